@@ -1,0 +1,112 @@
+#pragma once
+
+#include "platform/QuillJuce.h"
+#include <optional>
+
+namespace quill
+{
+    /** A filter as its render contexts see it: progress sink, cancel question and render scale. */
+    class IRenderCallbackTarget
+    {
+    public:
+        virtual ~IRenderCallbackTarget() = default;
+        /** Receives finished work units. */
+        virtual void reportRenderProgress (juce::int64 units) = 0;
+        /** True when running work should stop. */
+        virtual bool isRenderCancelled() = 0;
+        /** The scale of the render target (1 at full size). */
+        virtual double getRenderScale() = 0;
+    };
+
+    /** Receives progress units reported on a context. */
+    class IRenderProgressListener
+    {
+    public:
+        virtual ~IRenderProgressListener() = default;
+        virtual void progressUnits (juce::int64 units) = 0;
+    };
+
+    /** What a context needs of the render pipeline when it has no target of its own. The pipeline
+        installs itself; with none installed nothing is cancelled and the render mode is 0. */
+    class IRenderPipelineState
+    {
+    public:
+        virtual ~IRenderPipelineState() = default;
+        /** The render manager's stop state. */
+        virtual bool isRenderCancelled() = 0;
+        /** The render mode of the job the calling thread works for, 0 for none. */
+        virtual int getCurrentThreadRenderMode() = 0;
+    };
+
+    /** The context of one filter computation: the rectangle to compute (none: the whole output),
+        the target for progress and cancellation, a sticky cancelled flag and the render mode.
+
+        Contexts are passed by pointer and may be null; every accessor is static and accepts a null
+        context, answering the defaults (whole output, not cancelled, scale 1, mode 0).
+        A context belongs to the one thread that runs the computation.
+    */
+    class RenderContext
+    {
+    public:
+        using Area = std::optional<juce::Rectangle<int>>;
+
+        RenderContext (IRenderCallbackTarget* target = nullptr, Area area = {}, bool cancelled = false, int renderMode = 0);
+
+        /** A new context with the given area (or this one's), the same target, cancelled flag and
+            render mode; the listener and the stand-alone flag are not copied. */
+        std::unique_ptr<RenderContext> clone (Area area = {}) const;
+
+        /** Builds the same copy as clone() into an existing object. */
+        void cloneInto (RenderContext& other, Area area = {}) const;
+
+        void setArea (Area area) noexcept       { areaToCompute = area; }
+        void setTarget (IRenderCallbackTarget* t) noexcept { target = t; }
+        IRenderCallbackTarget* getTarget() const noexcept  { return target; }
+        void setProgressListener (IRenderProgressListener* l) noexcept { listener = l; }
+        void setStandAlone (bool b) noexcept    { standAlone = b; }
+        bool isStandAlone() const noexcept      { return standAlone; }
+        void setCancelled() noexcept            { cancelled = true; }
+        void setRenderMode (int m) noexcept     { renderMode = m; }
+
+        /** The area to compute, none for the whole output (and for a null context). */
+        static Area getArea (const RenderContext* ctx) noexcept;
+
+        /** 1 for a null context or one without target; else the target's render scale. */
+        static double getScale (const RenderContext* ctx);
+
+        /** Sticky: once true, stays true. Null contexts never cancel. */
+        static bool isCancelled (RenderContext* ctx);
+
+        /** Passes finished units to the target (unless cancelled) and to the listener. */
+        static void reportProgress (RenderContext* ctx, juce::int64 units);
+
+        /** The context's render mode, else the current render job's, else 0. */
+        static int getRenderMode (const RenderContext* ctx);
+
+        /** Installs the render pipeline's state (null removes it). */
+        static void setPipelineState (IRenderPipelineState* state) noexcept;
+        static IRenderPipelineState* getPipelineState() noexcept;
+
+    private:
+        IRenderCallbackTarget* target = nullptr;
+        IRenderProgressListener* listener = nullptr;
+        Area areaToCompute;
+        bool cancelled = false;
+        bool standAlone = false;
+        int renderMode = 0;
+    };
+
+    /** Sets a context's area for a scope and puts the previous one back afterwards
+        (an empty or missing previous area leaves the context without an area). */
+    class ScopedRenderArea
+    {
+    public:
+        ScopedRenderArea (RenderContext* ctx, RenderContext::Area area);
+        ~ScopedRenderArea();
+
+    private:
+        RenderContext* context;
+        juce::Rectangle<int> remembered;
+        JUCE_DECLARE_NON_COPYABLE (ScopedRenderArea)
+    };
+}

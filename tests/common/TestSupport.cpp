@@ -1,0 +1,38 @@
+#include "tests/common/TestSupport.h"
+#include "platform/PlatformFolders.h"
+
+namespace quill::test
+{
+    juce::File getTestConfigRoot()
+    {
+        return juce::File (juce::SystemStats::getEnvironmentVariable (platform::configRootVariable, {}));
+    }
+
+    juce::File makeTempFolder (const juce::String& prefix)
+    {
+        auto folder = getTestConfigRoot().getNonexistentChildFile (prefix, {}, false);
+        folder.createDirectory();
+        return folder;
+    }
+
+    juce::File getTestDataFolder()
+    {
+#ifdef QUILL_TEST_DATA
+        return juce::File (QUILL_TEST_DATA);
+#else
+        return juce::File::getCurrentWorkingDirectory().getChildFile ("tests/data");
+#endif
+    }
+
+    bool runMessageLoopUntil (std::function<bool()> done, int ms)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
+        while (juce::Time::getMillisecondCounter() < end)
+        {
+            if (done && done())
+                return true;
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        }
+        return done ? done() : true;
+    }
+}

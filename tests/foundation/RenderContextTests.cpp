@@ -1,0 +1,125 @@
+#include "foundation/RenderContext.h"
+#include <gtest/gtest.h>
+
+using namespace quill;
+
+namespace
+{
+    struct Target : IRenderCallbackTarget
+    {
+        bool cancel = false;
+        int cancelQuestions = 0;
+        juce::int64 units = 0;
+        void reportRenderProgress (juce::int64 u) override { units += u; }
+        bool isRenderCancelled() override { ++cancelQuestions; return cancel; }
+        double getRenderScale() override { return 0.25; }
+    };
+
+    struct Listener : IRenderProgressListener
+    {
+        juce::int64 units = 0;
+        void progressUnits (juce::int64 u) override { units += u; }
+    };
+
+    struct Pipeline : IRenderPipelineState
+    {
+        bool stop = false;
+        int mode = 0;
+        bool isRenderCancelled() override { return stop; }
+        int getCurrentThreadRenderMode() override { return mode; }
+    };
+}
+
+TEST (RenderContext, NullContextAnswersDefaults)
+{
+    EXPECT_FALSE (RenderContext::getArea (nullptr).has_value());
+    EXPECT_FALSE (RenderContext::isCancelled (nullptr));
+    EXPECT_EQ (RenderContext::getScale (nullptr), 1.0);
+    EXPECT_EQ (RenderContext::getRenderMode (nullptr), 0);
+    RenderContext::reportProgress (nullptr, 5);
+}
+
+TEST (RenderContext, CancelIsStickyAndProgressStillReachesTheListener)
+{
+    Target t;
+    Listener l;
+    RenderContext ctx (&t, juce::Rectangle<int> (1, 2, 3, 4));
+    ctx.setProgressListener (&l);
+    EXPECT_EQ (RenderContext::getScale (&ctx), 0.25);
+
+    RenderContext::reportProgress (&ctx, 3);
+    EXPECT_EQ (t.units, 3);
+    EXPECT_EQ (l.units, 3);
+
+    t.cancel = true;
+    EXPECT_TRUE (RenderContext::isCancelled (&ctx));
+    t.cancel = false;
+    const int asked = t.cancelQuestions;
+    EXPECT_TRUE (RenderContext::isCancelled (&ctx));
+    EXPECT_EQ (t.cancelQuestions, asked);   // not asked again
+
+    RenderContext::reportProgress (&ctx, 4);
+    EXPECT_EQ (t.units, 3);
+    EXPECT_EQ (l.units, 7);
+}
+
+TEST (RenderContext, WithoutTargetAsksThePipelineUnlessStandAlone)
+{
+    Pipeline p;
+    RenderContext::setPipelineState (&p);
+    RenderContext a, b;
+    b.setStandAlone (true);
+    p.stop = true;
+    EXPECT_TRUE (RenderContext::isCancelled (&a));
+    EXPECT_FALSE (RenderContext::isCancelled (&b));
+
+    p.mode = 6;
+    RenderContext c (nullptr, {}, false, 2);
+    EXPECT_EQ (RenderContext::getRenderMode (&c), 2);
+    EXPECT_EQ (RenderContext::getRenderMode (&b), 6);
+    RenderContext::setPipelineState (nullptr);
+    EXPECT_EQ (RenderContext::getRenderMode (&b), 0);
+}
+
+TEST (RenderContext, CloneKeepsTargetFlagAndModeButNotListener)
+{
+    Target t;
+    Listener l;
+    RenderContext ctx (&t, juce::Rectangle<int> (0, 0, 5, 5), true, 3);
+    ctx.setProgressListener (&l);
+    ctx.setStandAlone (true);
+
+    auto same = ctx.clone();
+    EXPECT_EQ (*RenderContext::getArea (same.get()), juce::Rectangle<int> (0, 0, 5, 5));
+    auto other = ctx.clone (juce::Rectangle<int> (1, 1, 2, 2));
+    EXPECT_EQ (*RenderContext::getArea (other.get()), juce::Rectangle<int> (1, 1, 2, 2));
+    EXPECT_TRUE (RenderContext::isCancelled (other.get()));
+    EXPECT_EQ (RenderContext::getRenderMode (other.get()), 3);
+    EXPECT_FALSE (other->isStandAlone());
+    RenderContext::reportProgress (other.get(), 1);
+    EXPECT_EQ (l.units, 0);
+}
+
+TEST (RenderContext, ScopedAreaRestoresOnlyANonEmptyArea)
+{
+    RenderContext ctx (nullptr, juce::Rectangle<int> (0, 0, 10, 10));
+    {
+        ScopedRenderArea scope (&ctx, juce::Rectangle<int> (2, 2, 3, 3));
+        EXPECT_EQ (*RenderContext::getArea (&ctx), juce::Rectangle<int> (2, 2, 3, 3));
+    }
+    EXPECT_EQ (*RenderContext::getArea (&ctx), juce::Rectangle<int> (0, 0, 10, 10));
+
+    RenderContext none;
+    {
+        ScopedRenderArea scope (&none, juce::Rectangle<int> (2, 2, 3, 3));
+    }
+    EXPECT_FALSE (RenderContext::getArea (&none).has_value());
+
+    RenderContext zero (nullptr, juce::Rectangle<int> (5, 5, 0, 4));
+    {
+        ScopedRenderArea scope (&zero, juce::Rectangle<int> (2, 2, 3, 3));
+    }
+    EXPECT_FALSE (RenderContext::getArea (&zero).has_value());
+
+    ScopedRenderArea nullScope (nullptr, juce::Rectangle<int> (1, 1, 1, 1));
+}

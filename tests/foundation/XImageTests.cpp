@@ -1,0 +1,247 @@
+#include "foundation/XImage.h"
+#include "foundation/Premultiply.h"
+#include "foundation/RenderContext.h"
+#include "foundation/ImageCacheException.h"
+#include <gtest/gtest.h>
+
+using namespace quill;
+
+TEST (Premultiply, ConversionsFollowTheFixedRounding)
+{
+    struct Case { uint32_t c, a; uint8_t pre; };
+    for (auto k : { Case { 255, 128, 127 }, Case { 200, 255, 200 }, Case { 200, 0, 0 }, Case { 1, 1, 0 }, Case { 255, 1, 1 } })
+        EXPECT_EQ (premultiplyChannel (k.c, k.a), k.pre) << k.c << " " << k.a;
+
+    EXPECT_EQ (unpremultiplyChannel (64, 128), 127);
+    EXPECT_EQ (unpremultiplyChannel (200, 100), 255);   // clamped
+    EXPECT_EQ (unpremultiplyChannel (9, 0), 0);
+    EXPECT_EQ (unpremultiplyChannel (9, 255), 9);
+}
+
+TEST (XImage, SizeRuleAndZeroSizedImages)
+{
+    EXPECT_EQ (CacheSupportedObject::roundAllocationSize (0), 512u);
+    EXPECT_EQ (CacheSupportedObject::roundAllocationSize (511), 512u);
+    EXPECT_EQ (CacheSupportedObject::roundAllocationSize (512), 1024u);
+    EXPECT_EQ (CacheSupportedObject::roundAllocationSize (1024), 1024u);
+    EXPECT_EQ (CacheSupportedObject::roundAllocationSize (1025), 2048u);
+
+    XImage empty (0, 0, true);
+    EXPECT_TRUE (empty.hasData());
+    EXPECT_EQ (empty.getLineStride(), 4);
+    EXPECT_EQ (empty.getRegisteredByteCount(), 512u);
+
+    XImage img (300, 2, true);
+    EXPECT_EQ (img.getLineStride(), 1200);
+    EXPECT_EQ (img.getRegisteredByteCount(), 3072u);
+}
+
+TEST (XImage, OffImageReadsAreTransparentAndReadsUnpremultiply)
+{
+    XImage img (4, 3, true);
+    img.setPixelWord (1, 1, 0x80404040u);   // (b, g, r, a) = (64, 64, 64, 128)
+    EXPECT_EQ (img.getPixelAt (1, 1).getARGB(), 0x807f7f7fu);
+    EXPECT_EQ (img.getPixelAtClamped (1, 1).getARGB(), 0x807f7f7fu);
+    for (auto p : { juce::Point<int> (-1, 0), { 4, 0 }, { 0, -1 }, { 0, 3 } })
+        EXPECT_EQ (img.getPixelAt (p.x, p.y).getARGB(), 0u);
+}
+
+TEST (XImage, ConvertsFromEveryJuceFormat)
+{
+    juce::Image rgb (juce::Image::RGB, 2, 1, true);
+    rgb.setPixelAt (0, 0, juce::Colour (0xff102030));
+    juce::Image single (juce::Image::SingleChannel, 2, 1, true);
+    single.setPixelAt (1, 0, juce::Colour (0x77ffffff));
+    juce::Image argb (juce::Image::ARGB, 2, 1, true);
+    argb.setPixelAt (0, 0, juce::Colour (0x80ff0000));
+
+    XImage a (rgb), b (single), c (argb);
+    EXPECT_EQ (a.getPixelWord (0, 0), 0xff102030u);
+    EXPECT_EQ (a.getPixelWord (1, 0), 0xff000000u);
+    EXPECT_EQ (b.getPixelWord (1, 0), 0x77000000u);
+    EXPECT_EQ (b.getPixelWord (0, 0), 0u);
+    {
+        // An ARGB source is copied as stored.
+        const juce::Image::BitmapData raw (argb, juce::Image::BitmapData::readOnly);
+        EXPECT_EQ (c.getPixelWord (0, 0), *reinterpret_cast<const juce::uint32*> (raw.getLinePointer (0)));
+        EXPECT_EQ (c.getPixelWord (0, 0) >> 24, 0x80u);
+    }
+
+    for (auto* src : { &rgb, &single })
+    {
+        auto copy = copyToXImage (*src);
+        XImage direct (*src);
+        EXPECT_EQ (std::memcmp (copy->getPixelData(), direct.getPixelData(), 8), 0);
+    }
+    EXPECT_EQ (convertToXImage (juce::Image()), nullptr);
+}
+
+TEST (XImage, JuceViewSharesThePixels)
+{
+    XImage img (8, 8, true);
+    {
+        juce::Graphics g (img.getImage());
+        g.fillAll (juce::Colours::red);
+    }
+    EXPECT_EQ (img.getPixelWord (3, 3), 0xffff0000u);
+
+    img.setPixelWord (0, 0, 0xff00ff00u);
+    EXPECT_EQ (img.getImage().getPixelAt (0, 0).getARGB(), 0xff00ff00u);
+}
+
+TEST (XImage, FillInvertAndAlphaHelpers)
+{
+    XImage img (3, 2, true);
+    fillImage (img, juce::Colour (0x80ff0000u), nullptr);
+    EXPECT_EQ (img.getPixelWord (2, 1), 0x807f0000u);
+
+    invertImage (img, false);
+    EXPECT_EQ (img.getPixelWord (0, 0), 0x8080ffffu);
+    invertImage (img, true);
+    EXPECT_EQ (img.getPixelWord (0, 0), 0x7f7f0000u);
+
+    XImage colour (2, 1, true), alpha (2, 1, true), mask (2, 1, true);
+    colour.setPixelWord (0, 0, 0xffc86432u);
+    colour.setPixelWord (1, 0, 0xffc86432u);
+    alpha.setPixelWord (0, 0, 0x80000000u);
+    alpha.setPixelWord (1, 0, 0x00000000u);
+    setAlphaFromImage (colour, alpha);
+    EXPECT_EQ (colour.getPixelWord (0, 0), premultiplyARGB (0x80c86432u));
+    EXPECT_EQ (colour.getPixelWord (1, 0), 0u);
+
+    XImage m (2, 1, true);
+    m.setPixelWord (0, 0, 0xffffffffu);
+    m.setPixelWord (1, 0, 0xff808080u);
+    mask.setPixelWord (0, 0, 0xff000000u);   // red 0
+    mask.setPixelWord (1, 0, 0xff800000u);   // red 128
+    multiplyAlphaByMask (m, mask, false);
+    EXPECT_EQ (m.getPixelWord (0, 0) >> 24, 0u);
+    EXPECT_EQ (m.getPixelWord (1, 0) >> 24, 128u);
+    m.setPixelWord (0, 0, 0xffffffffu);
+    multiplyAlphaByMask (m, mask, true);
+    EXPECT_EQ (m.getPixelWord (0, 0) >> 24, 255u);
+}
+
+TEST (XImage, CopyImageAreaClipsToBothImages)
+{
+    XImage src (4, 4, true), dest (4, 4, true);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            src.setPixelWord (x, y, 0xff000000u | (juce::uint32) (y * 4 + x));
+
+    EXPECT_TRUE (copyImageArea (&dest, 2, 1, &src, 0, 0, 4, 2, nullptr));   // reaches past the right edge
+    EXPECT_EQ (dest.getPixelWord (2, 1), 0xff000000u);
+    EXPECT_EQ (dest.getPixelWord (3, 2), 0xff000005u);
+    EXPECT_EQ (dest.getPixelWord (1, 1), 0u);
+    EXPECT_EQ (dest.getPixelWord (2, 3), 0u);
+
+    XImage d2 (4, 4, true);
+    EXPECT_TRUE (copyImageArea (&d2, -1, -1, &src, 0, 0, 3, 3, nullptr));   // shifted with the clip
+    EXPECT_EQ (d2.getPixelWord (0, 0), 0xff000005u);
+
+    XImage d3 (4, 4, true);
+    EXPECT_TRUE (copyImageArea (&d3, 0, 0, &src, 2, 2, 4, 4, nullptr));    // source overrun is not read
+    EXPECT_EQ (d3.getPixelWord (1, 1), 0xff00000fu);
+    EXPECT_EQ (d3.getPixelWord (2, 2), 0u);
+
+    EXPECT_FALSE (copyImageArea (&dest, 4, 0, &src, 0, 0, 2, 2, nullptr));
+    EXPECT_FALSE (copyImageArea (nullptr, 0, 0, &src, 0, 0, 2, 2, nullptr));
+}
+
+TEST (XImage, CopiesAndScaling)
+{
+    XImage img (400, 200, true);
+    fillImage (img, juce::Colours::blue, nullptr);
+
+    auto same = XImage::copy (&img, nullptr);
+    ASSERT_NE (same, nullptr);
+    EXPECT_EQ (std::memcmp (same->getPixelData(), img.getPixelData(), 400 * 200 * 4), 0);
+    EXPECT_EQ (XImage::copy (nullptr, nullptr), nullptr);
+
+    auto fit = scaleImageToFit (&img, 100, 100);
+    EXPECT_EQ (fit->getWidth(), 100);
+    EXPECT_EQ (fit->getHeight(), 50);
+    EXPECT_EQ (fit->getPixelWord (50, 25), 0xff0000ffu);
+
+    auto tall = scaleImageToFit (XImage::copy (&img, nullptr)->createCopy (200, 400, juce::Graphics::lowResamplingQuality, nullptr).get(), 100, 100);
+    EXPECT_EQ (tall->getWidth(), 50);
+    EXPECT_EQ (tall->getHeight(), 100);
+
+    auto fits = scaleImageToFit (&img, 1000, 1000);
+    EXPECT_EQ (fits->getWidth(), 400);
+    EXPECT_EQ (scaleImageToFit (nullptr, 10, 10), nullptr);
+}
+
+TEST (XImage, CancelledCopyStopsEarly)
+{
+    XImage img (16, 16, true);
+    fillImage (img, juce::Colours::white, nullptr);
+    RenderContext ctx (nullptr, {}, true);
+    auto copy = img.createCopy (-1, -1, juce::Graphics::mediumResamplingQuality, &ctx);
+    ASSERT_NE (copy, nullptr);
+    EXPECT_EQ (copy->getPixelWord (0, 0), 0u);   // cancelled before the first row
+
+    XImage target (16, 16, true);
+    fillImage (target, juce::Colours::white, &ctx);
+    EXPECT_EQ (target.getPixelWord (15, 15), 0u);
+}
+
+namespace
+{
+    int failuresLeft = 0;
+    void* failingAllocate (size_t bytes) noexcept
+    {
+        if (failuresLeft > 0) { --failuresLeft; return nullptr; }
+        return PixelMemory::standardAllocate (bytes);
+    }
+
+    void* neverAllocate (size_t) noexcept { return nullptr; }
+
+    struct CountingService : ICacheMemoryService
+    {
+        std::vector<juce::int64> rooms;
+        int swaps = 0;
+        void makeRoom (juce::int64 b) override { rooms.push_back (b); }
+        bool swapOutAll() override { ++swaps; return true; }
+    };
+}
+
+TEST (CacheRegistration, RetriesAfterMakingRoomThenThrows)
+{
+    CountingService service;
+    CacheMemoryHooks::setService (&service);
+    CacheMemoryHooks::setRetryDelayMs (0);
+    int lowMemoryCalls = 0;
+    CacheMemoryHooks::setLowMemoryHandler ([&] { ++lowMemoryCalls; });
+
+    failuresLeft = 5;   // the constructor's own attempt and four retries fail
+    PixelMemory::setAllocator (&failingAllocate);
+    {
+        XImage img (10, 10, true);
+        EXPECT_TRUE (img.hasData());
+        ASSERT_EQ (service.rooms.size(), 1u);
+        EXPECT_EQ (service.rooms[0], 2 * 512);   // twice the rounded 400 bytes
+        EXPECT_EQ (service.swaps, 0);
+    }
+
+    PixelMemory::setAllocator (&neverAllocate);
+    try
+    {
+        XImage img (10, 10, true);
+        FAIL() << "no exception";
+    }
+    catch (const ImageCacheException& e)
+    {
+        EXPECT_TRUE (e.getMessage().startsWith ("Not enough memory to handle this image.\n\n1. Try quitting other applications."));
+        EXPECT_TRUE (e.getMessage().endsWith ("The render will now abort."));
+        EXPECT_EQ (e.getSourceName(), "CacheSupportedObject");
+        EXPECT_EQ (e.getLineNumber(), 97);
+    }
+    EXPECT_EQ (service.swaps, 1);
+    EXPECT_EQ (lowMemoryCalls, 1);
+
+    PixelMemory::setAllocator (nullptr);
+    CacheMemoryHooks::setService (nullptr);
+    CacheMemoryHooks::setLowMemoryHandler (nullptr);
+    CacheMemoryHooks::setRetryDelayMs (100);
+}
