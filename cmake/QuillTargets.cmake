@@ -1,7 +1,7 @@
 # quill_library(NAME FOLDER DEPS...): one static library of a subsystem folder, its sources found by glob.
-# EXCLUDE names sub-folders whose sources belong to another library.
+# EXCLUDE names sub-folders, EXCLUDE_REGEX patterns of paths, whose sources belong to another library.
 function(quill_library name)
-    cmake_parse_arguments(Q "" "" "SOURCES_DIR;DEPS;EXCLUDE" ${ARGN})
+    cmake_parse_arguments(Q "" "" "SOURCES_DIR;DEPS;EXCLUDE;EXCLUDE_REGEX" ${ARGN})
     if(NOT Q_SOURCES_DIR)
         set(Q_SOURCES_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     endif()
@@ -12,6 +12,9 @@ function(quill_library name)
     endforeach()
     foreach(ex ${Q_EXCLUDE})
         list(FILTER srcs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${ex}/")
+    endforeach()
+    foreach(ex ${Q_EXCLUDE_REGEX})
+        list(FILTER srcs EXCLUDE REGEX "${ex}")
     endforeach()
     list(FILTER srcs INCLUDE REGEX "\\.cpp$|\\.h$")
     set(has_cpp ${srcs})
