@@ -1,0 +1,140 @@
+#pragma once
+
+#include "foundation/XImage.h"
+#include "foundation/Premultiply.h"
+#include "foundation/RenderContext.h"
+#include <cstdint>
+
+namespace quill
+{
+    /*  What every pixel kernel shares.
+
+        - Pixels are XImage words, premultiplied 0xAARRGGBB. A kernel changes the image it is given
+          in place (unless it hands back a new image through an out-argument, which the caller then
+          owns); it never deletes its input.
+        - Arguments: the image first, then the kernel's parameters, then the RenderContext last.
+          The context may be null: no area (whole image), nothing cancels, progress goes nowhere.
+        - The image a kernel gets is its filter's input over the render area, with the image's own
+          origin at the area's corner; row-loop kernels therefore only use the area's size, clipped
+          to the image (see getKernelExtent).
+        - Colour is worked on un-premultiplied (min (255, c x 255 / a), 0 at alpha 0) and written
+          back premultiplied ((c x a + 127) >> 8); at alpha 0 the pixel becomes 0.
+        - A cancelled kernel stops at once and returns KernelResult::ok, leaving what it finished.
+        - Kernels keep no state between calls: several run at once on different images.
+    */
+
+    /** Result codes of the kernels. */
+    namespace KernelResult
+    {
+        enum : int
+        {
+            ok              = 0,    ///< done, or stopped because the render was cancelled
+            failed          = 1,    ///< an allocation or an intermediate step failed
+            nullInput       = 2,    ///< a required image or input is null
+            noPixelMemory   = 3,    ///< a produced image has no pixel memory
+            badSize         = 13    ///< a radius or size parameter is not positive
+        };
+    }
+
+    /** How often a kernel asks its context whether the render was cancelled. */
+    enum class CancelCadence
+    {
+        perRow,                     ///< before each row
+        everyTenthRowAndPixel,      ///< at pixels whose row and column are both multiples of 10
+        everyTenthPixel             ///< at pixels whose column is a multiple of 10, in every row
+    };
+
+    /** The columns and rows a row-loop kernel processes. */
+    struct KernelExtent
+    {
+        int columns = 0;
+        int rows = 0;
+    };
+
+    /** The area's size clipped to the image (the image's size without an area). */
+    KernelExtent getKernelExtent (const XImage& image, const RenderContext* context) noexcept;
+
+    /** Whether the cancel check is due at (column, row) under a cadence; for perRow only column 0
+        of each row is due. */
+    constexpr bool isCancelCheckDue (CancelCadence cadence, int column, int row) noexcept
+    {
+        switch (cadence)
+        {
+            case CancelCadence::perRow:                 return column == 0;
+            case CancelCadence::everyTenthRowAndPixel:  return row % 10 == 0 && column % 10 == 0;
+            case CancelCadence::everyTenthPixel:        return column % 10 == 0;
+        }
+        return false;
+    }
+
+    /** The premultiplied word of un-premultiplied components with alpha a (0 at alpha 0). */
+    constexpr uint32_t packPremultiplied (uint32_t a, uint32_t r, uint32_t g, uint32_t b) noexcept
+    {
+        return a == 0 ? 0u
+                      : (a << 24) | ((uint32_t) premultiplyChannel (r, a) << 16)
+                                  | ((uint32_t) premultiplyChannel (g, a) << 8)
+                                  |  (uint32_t) premultiplyChannel (b, a);
+    }
+
+    /** Runs `fn (uint32_t& word, int x, int y)` over the kernel extent of an image, with cancel
+        checks at the given cadence and, when `reportProgress`, one progress report of the columns
+        count after each row. Returns KernelResult::nullInput for a null image, else ok. */
+    template <typename WordFunction>
+    int forEachPixelWord (XImage* image, RenderContext* context, CancelCadence cadence,
+                          bool reportProgress, WordFunction&& fn)
+    {
+        if (image == nullptr)
+            return KernelResult::nullInput;
+
+        const auto extent = getKernelExtent (*image, context);
+
+        for (int y = 0; y < extent.rows; ++y)
+        {
+            auto* line = image->getLine (y);
+
+            if (cadence == CancelCadence::perRow)
+            {
+                if (RenderContext::isCancelled (context))
+                    return KernelResult::ok;
+
+                for (int x = 0; x < extent.columns; ++x)
+                    fn (line[x], x, y);
+            }
+            else
+            {
+                const bool rowDue = cadence == CancelCadence::everyTenthPixel || y % 10 == 0;
+
+                for (int x = 0; x < extent.columns; ++x)
+                {
+                    if (rowDue && x % 10 == 0 && RenderContext::isCancelled (context))
+                        return KernelResult::ok;
+
+                    fn (line[x], x, y);
+                }
+            }
+
+            if (reportProgress)
+                RenderContext::reportProgress (context, extent.columns);
+        }
+
+        return KernelResult::ok;
+    }
+
+    /** Like forEachPixelWord, but hands `fn (int& r, int& g, int& b, int a)` the un-premultiplied
+        components and writes them back premultiplied with the pixel's alpha kept. */
+    template <typename ColourFunction>
+    int forEachPixelColour (XImage* image, RenderContext* context, CancelCadence cadence,
+                            bool reportProgress, ColourFunction&& fn)
+    {
+        return forEachPixelWord (image, context, cadence, reportProgress,
+                                 [&fn] (uint32_t& word, int, int)
+                                 {
+                                     const uint32_t a = word >> 24;
+                                     int r = unpremultiplyChannel ((word >> 16) & 0xff, a);
+                                     int g = unpremultiplyChannel ((word >> 8) & 0xff, a);
+                                     int b = unpremultiplyChannel (word & 0xff, a);
+                                     fn (r, g, b, (int) a);
+                                     word = packPremultiplied (a, (uint32_t) r, (uint32_t) g, (uint32_t) b);
+                                 });
+    }
+}

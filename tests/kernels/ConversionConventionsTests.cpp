@@ -1,0 +1,135 @@
+#include "kernels/KernelConventions.h"
+#include <gtest/gtest.h>
+
+using namespace quill;
+
+namespace
+{
+    // Cancels from the n-th question on; counts progress.
+    struct CountingTarget : IRenderCallbackTarget
+    {
+        int cancelFrom = -1;
+        int questions = 0;
+        juce::int64 units = 0;
+        void reportRenderProgress (juce::int64 u) override { units += u; }
+        bool isRenderCancelled() override { return cancelFrom >= 0 && ++questions > cancelFrom; }
+        double getRenderScale() override { return 1.0; }
+    };
+
+    std::unique_ptr<XImage> makeImage (int w, int h, uint32_t word)
+    {
+        auto image = std::make_unique<XImage> (w, h, false);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                image->setPixelWord (x, y, word);
+        return image;
+    }
+
+    int countWords (const XImage& image, uint32_t word)
+    {
+        int n = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                n += image.getPixelWord (x, y) == word ? 1 : 0;
+        return n;
+    }
+}
+
+TEST (KernelConventions, ExtentFollowsTheAreaClippedToTheImage)
+{
+    XImage image (20, 10, true);
+    struct Case { RenderContext::Area area; int columns, rows; };
+    const Case cases[] = {
+        { {},                                 20, 10 },
+        { juce::Rectangle<int> (5, 5, 4, 3),   4,  3 },   // the position does not matter
+        { juce::Rectangle<int> (0, 0, 50, 50), 20, 10 },
+        { juce::Rectangle<int> (0, 0, 0, 7),   0,  7 },
+    };
+    for (auto& c : cases)
+    {
+        RenderContext ctx (nullptr, c.area);
+        auto e = getKernelExtent (image, &ctx);
+        EXPECT_EQ (e.columns, c.columns);
+        EXPECT_EQ (e.rows, c.rows);
+    }
+    auto e = getKernelExtent (image, nullptr);
+    EXPECT_EQ (e.columns, 20);
+    EXPECT_EQ (e.rows, 10);
+}
+
+TEST (KernelConventions, RowLoopVisitsTheExtentAndReportsRows)
+{
+    EXPECT_EQ (forEachPixelWord (nullptr, nullptr, CancelCadence::perRow, true, [] (uint32_t&, int, int) {}),
+               KernelResult::nullInput);
+
+    auto image = makeImage (8, 6, 0xff000000u);
+    CountingTarget target;
+    RenderContext ctx (&target, juce::Rectangle<int> (3, 3, 5, 100));
+    EXPECT_EQ (forEachPixelWord (image.get(), &ctx, CancelCadence::perRow, true,
+                                 [] (uint32_t& w, int, int) { w = 0xffffffffu; }),
+               KernelResult::ok);
+    EXPECT_EQ (countWords (*image, 0xffffffffu), 5 * 6);
+    EXPECT_EQ (image->getPixelWord (5, 0), 0xff000000u);
+    EXPECT_EQ (target.units, 5 * 6);
+
+    // A null context: the whole image, nothing reported anywhere.
+    EXPECT_EQ (forEachPixelWord (image.get(), nullptr, CancelCadence::everyTenthPixel, true,
+                                 [] (uint32_t& w, int, int) { w = 1; }),
+               KernelResult::ok);
+    EXPECT_EQ (countWords (*image, 1), 8 * 6);
+}
+
+TEST (KernelConventions, CancelStopsAtTheCadenceAndKeepsTheRest)
+{
+    struct Case { CancelCadence cadence; int allowedQuestions; int expectedDone; };
+    // 25 x 25 image; the check that answers "cancelled" is the (allowed + 1)-th one.
+    const Case cases[] = {
+        { CancelCadence::perRow,                 3, 3 * 25 },             // rows 0-2 done
+        { CancelCadence::everyTenthPixel,        4, 25 + 10 },            // 3 checks a row: row 0, then x 0-9 of row 1
+        { CancelCadence::everyTenthRowAndPixel,  3, 10 * 25 },            // row 0 (3 checks), rows 1-9 unchecked
+        { CancelCadence::everyTenthRowAndPixel,  0, 0 },
+    };
+    for (auto& c : cases)
+    {
+        auto image = makeImage (25, 25, 0x80402010u);
+        CountingTarget target;
+        target.cancelFrom = c.allowedQuestions;
+        RenderContext ctx (&target);
+        EXPECT_EQ (forEachPixelWord (image.get(), &ctx, c.cadence, false, [] (uint32_t& w, int, int) { w = 7; }),
+                   KernelResult::ok);
+        EXPECT_EQ (countWords (*image, 7), c.expectedDone) << (int) c.cadence;
+        EXPECT_EQ (countWords (*image, 0x80402010u), 25 * 25 - c.expectedDone);
+    }
+}
+
+TEST (KernelConventions, ColourLoopUnpremultipliesAndWritesBackPremultiplied)
+{
+    auto image = std::make_unique<XImage> (4, 1, true);
+    image->setPixelWord (0, 0, 0x00000000u);
+    image->setPixelWord (1, 0, 0xff102030u);
+    image->setPixelWord (2, 0, 0x80404040u);   // un-premultiplied: 64 x 255 / 128 = 127
+    image->setPixelWord (3, 0, 0x00112233u);   // alpha 0 with stray colour
+
+    std::vector<int> seen;
+    forEachPixelColour (image.get(), nullptr, CancelCadence::perRow, false,
+                        [&seen] (int& r, int& g, int& b, int a)
+                        {
+                            seen.push_back (r);
+                            r = 255 - r;
+                            g = 255 - g;
+                            b = 255 - b;
+                        });
+    ASSERT_EQ (seen.size(), 4u);
+    EXPECT_EQ (seen[1], 0x10);
+    EXPECT_EQ (seen[2], 127);
+    EXPECT_EQ (seen[3], 0);
+
+    EXPECT_EQ (image->getPixelWord (0, 0), 0u);
+    EXPECT_EQ (image->getPixelWord (1, 0), 0xffefdfcfu);              // opaque: written as is
+    EXPECT_EQ (image->getPixelWord (2, 0), 0x80404040u);              // (128 x 128 + 127) >> 8 = 64
+    EXPECT_EQ (image->getPixelWord (3, 0), 0u);                       // alpha 0 stays 0
+
+    static_assert (packPremultiplied (0, 255, 255, 255) == 0u);
+    static_assert (packPremultiplied (255, 1, 2, 3) == 0xff010203u);
+    static_assert (packPremultiplied (100, 255, 0, 128) == 0x64640032u);
+}
