@@ -22,15 +22,21 @@ namespace quill
                 s->makeRoom (bytes);
         }
 
+        // Hands free heap pages back to the system, so that a large block can be mapped afresh.
+        void compactHeap()
+        {
+            malloc_trim (0);
+        }
+
         bool tryAllocate (CacheSupportedObject& object, bool clear)
         {
-            for (int attempt = 0; attempt < 10; ++attempt)
+            for (int attempt = 0; attempt < 10 && ! object.hasData(); ++attempt)
             {
                 if (object.allocateData (clear) && object.hasData())
                     return true;
                 juce::Thread::sleep (retryDelayMs.load());
             }
-            return false;
+            return object.hasData();
         }
     }
 
@@ -41,40 +47,51 @@ namespace quill
         return (bytes + 1023) & ~(size_t) 1023;
     }
 
-    void CacheSupportedObject::registerObject (CacheSupportedObject& object, bool clear, size_t byteCount)
+    void CacheSupportedObject::acquireMemory (bool clear, size_t byteSize)
     {
-        const auto bytes = (juce::int64) roundAllocationSize (byteCount);
+        const auto bytes = (juce::int64) byteSize;
 
-        if (! object.hasData())
+        if (! hasData())
         {
             makeRoom (2 * bytes);
+            compactHeap();
 
-            if (! tryAllocate (object, clear))
+            if (! tryAllocate (*this, clear))
             {
                 if (auto* s = cacheService.load())
                     s->swapOutAll();
 
+                std::function<void()> handler;
                 {
                     const juce::ScopedLock sl (hookLock);
-                    if (lowMemoryHandler)
-                        lowMemoryHandler();
+                    handler = lowMemoryHandler;
                 }
+                if (handler)
+                    handler();
 
-                if (! tryAllocate (object, clear))
+                compactHeap();
+
+                if (! tryAllocate (*this, clear))
                     throw ImageCacheException (ImageCacheException::notEnoughMemoryToHandleImage(), "CacheSupportedObject", 97);
             }
         }
 
         if (bytes > 4000000)
         {
-            // Give freed pages back, then check that a block this size could be had again; if not,
-            // the next image will need room, so make it now.
-            malloc_trim (0);
-            if (auto* probe = PixelMemory::allocate ((size_t) bytes))
+            // Check that a block this size could still be had; if not, the next image will need
+            // room, so make it now.
+            juce::Thread::sleep (1);
+            compactHeap();
+            if (auto* probe = PixelMemory::allocate (byteSize))
                 PixelMemory::release (probe);
             else
                 makeRoom (2 * bytes);
         }
+    }
+
+    void CacheSupportedObject::registerObject (CacheSupportedObject& object, bool clear, size_t byteCount)
+    {
+        object.acquireMemory (clear, roundAllocationSize (byteCount));
     }
 
     void CacheMemoryHooks::setService (ICacheMemoryService* service) noexcept { cacheService = service; }

@@ -22,9 +22,18 @@ namespace quill
             anything else is rounded up to a whole multiple of 1024. */
         static size_t roundAllocationSize (size_t bytes) noexcept;
 
-        /** Registers a freshly built object with the image cache. When its data is missing, makes
-            room and retries as the cache's memory policy says; throws ImageCacheException when the
-            memory cannot be had. */
+        /** Registers a freshly built object with the image cache, for `byteSize` bytes exactly.
+
+            When the object's data is missing: asks the cache to make room for twice the bytes,
+            gives freed heap memory back to the system and tries allocateData up to 10 times, a
+            retry delay apart; then swaps every cache item out, calls the low-memory handler and
+            tries 10 times more; then throws ImageCacheException. For blocks above 4,000,000 bytes
+            it afterwards checks that another block of that size could be had, and makes room when
+            it could not. Uses nothing of the object but hasData and allocateData.
+        */
+        void acquireMemory (bool clear, size_t byteSize);
+
+        /** acquireMemory for an image: the byte count passes through the size rule first. */
         static void registerObject (CacheSupportedObject& object, bool clear, size_t byteCount);
     };
 
@@ -34,7 +43,8 @@ namespace quill
     {
     public:
         virtual ~ICacheMemoryService() = default;
-        /** Writes least recently used items to disk until the bytes fit the memory budget. */
+        /** Writes least recently used items to disk until at least `bytes` were written out,
+            or nothing more can be. */
         virtual void makeRoom (juce::int64 bytes) = 0;
         /** Writes every in-memory item to its swap file; true when any was written. */
         virtual bool swapOutAll() = 0;
@@ -47,7 +57,8 @@ namespace quill
         static void setService (ICacheMemoryService* service) noexcept;
         static ICacheMemoryService* getService() noexcept;
 
-        /** The application's low-memory hook, called once the cache has swapped out everything. */
+        /** The application's low-memory hook (the style browser drops hidden thumbnails), called
+            once the cache has swapped out everything. Called without any lock held. */
         static void setLowMemoryHandler (std::function<void()> handler);
 
         /** Milliseconds slept after a failed attempt (100; tests shorten it). */
