@@ -1,0 +1,127 @@
+#include "model/pins/PinLock.h"
+
+namespace quill
+{
+    namespace
+    {
+        bool isMessageThread() noexcept
+        {
+            return juce::MessageManager::existsAndIsCurrentThread();
+        }
+    }
+
+    bool PinLock::isHeldByCurrentThread() const noexcept
+    {
+        return holder.load() == juce::Thread::getCurrentThreadId();
+    }
+
+    bool PinLock::tryEnter() noexcept
+    {
+        return section.tryEnter();
+    }
+
+    void PinLock::enterWaiting()
+    {
+        if (section.tryEnter())
+            return;
+
+        if (isMessageThread())
+        {
+            // The message thread keeps its loop alive: short slices of message dispatching between
+            // attempts, so a lock freed by a worker is taken at once.
+            auto* mm = juce::MessageManager::getInstance();
+
+            while (! section.tryEnter())
+                mm->runDispatchLoopUntil (1);
+
+            return;
+        }
+
+        section.enter();
+    }
+
+    //==============================================================================
+    ScopedLockOwner::ScopedLockOwner (PinLock& l) noexcept
+        : lock (l), nested (l.isHeldByCurrentThread())
+    {
+        if (! nested)
+            lock.holder.store (juce::Thread::getCurrentThreadId());
+    }
+
+    ScopedLockOwner::~ScopedLockOwner()
+    {
+        if (! nested)
+            lock.holder.store (nullptr);
+    }
+
+    //==============================================================================
+    ScopedPinLock::ScopedPinLock (PinLock& l)
+        : lock (l)
+    {
+        if (lock.isHeldByCurrentThread())
+            return;   // the caller holds it further up its stack
+
+        lock.enterWaiting();
+        entered = true;
+        lock.holder.store (juce::Thread::getCurrentThreadId());
+    }
+
+    ScopedPinLock::~ScopedPinLock()
+    {
+        if (entered)
+        {
+            lock.holder.store (nullptr);
+            lock.section.exit();
+        }
+    }
+
+    //==============================================================================
+    ScopedPinTryLock::ScopedPinTryLock (PinLock& l) noexcept
+        : lock (l)
+    {
+        if (lock.isHeldByCurrentThread())
+        {
+            locked = true;
+            return;
+        }
+
+        if (lock.section.tryEnter())
+        {
+            locked = entered = true;
+            lock.holder.store (juce::Thread::getCurrentThreadId());
+        }
+    }
+
+    ScopedPinTryLock::~ScopedPinTryLock()
+    {
+        if (entered)
+        {
+            lock.holder.store (nullptr);
+            lock.section.exit();
+        }
+    }
+
+    //==============================================================================
+    ScopedPinPairLock::ScopedPinPairLock (PinLock* a, PinLock* b)
+    {
+        if (a == b)
+            b = nullptr;
+
+        if (a != nullptr && b != nullptr && std::less<PinLock*>() (b, a))
+            std::swap (a, b);
+
+        if (a == nullptr)
+            std::swap (a, b);
+
+        if (a != nullptr)
+            first = std::make_unique<ScopedPinLock> (*a);
+        if (b != nullptr)
+            second = std::make_unique<ScopedPinLock> (*b);
+    }
+
+    ScopedPinPairLock::~ScopedPinPairLock()
+    {
+        second.reset();
+        first.reset();
+    }
+}
