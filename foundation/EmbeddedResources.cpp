@@ -1,0 +1,62 @@
+#include "foundation/EmbeddedResources.h"
+#include <cstring>
+
+namespace quill
+{
+    bool resourceNamesMatch (const char* a, const char* b) noexcept
+    {
+        auto upper = [] (unsigned char c) { return (c >= 'a' && c <= 'z') ? (unsigned char) (c - 32) : c; };
+
+        for (;; ++a, ++b)
+        {
+            const auto ca = upper ((unsigned char) *a);
+            const auto cb = upper ((unsigned char) *b);
+
+            if (ca != cb)
+                return false;
+            if (ca == 0)
+                return true;
+        }
+    }
+
+    const resources::EmbeddedEntry* findEmbeddedEntry (const resources::EmbeddedTable& table, const juce::String& name)
+    {
+        if (name.isEmpty())
+            return nullptr;
+
+        const char* wanted = name.toRawUTF8();
+
+        for (int i = 0; i < table.numEntries; ++i)
+            if (resourceNamesMatch (table.entries[i].name, wanted))
+                return table.entries + i;
+
+        return nullptr;
+    }
+
+    void listEmbeddedEntries (const resources::EmbeddedTable& table, const juce::String& prefix, juce::StringArray& names)
+    {
+        const char* p = prefix.toRawUTF8();
+        const size_t length = std::strlen (p);
+
+        for (int i = 0; i < table.numEntries; ++i)
+            if (std::strncmp (table.entries[i].name, p, length) == 0)
+                names.add (juce::String::fromUTF8 (table.entries[i].name));
+    }
+
+    bool findEmbeddedResource (const juce::String& name, const void*& data, int& size)
+    {
+        if (auto* entry = findEmbeddedEntry (resources::getEmbeddedTable(), name))
+        {
+            data = entry->data;
+            size = entry->size;
+            return true;
+        }
+
+        return false;
+    }
+
+    void listEmbeddedResources (const juce::String& prefix, juce::StringArray& names)
+    {
+        listEmbeddedEntries (resources::getEmbeddedTable(), prefix, names);
+    }
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/QuillJuce.h"
+#include "resources/EmbeddedResourceTable.h"
+
+namespace quill
+{
+    // Lookups over the table of files compiled into the program. The table is constant: these may
+    // run on any thread. Exact-name lookups ignore letter case and take the first entry in table
+    // order; prefix listings compare exactly.
+
+    /** The first entry whose name equals the given name ignoring case; true with its bytes and size,
+        false (outputs untouched) when there is none. */
+    bool findEmbeddedResource (const juce::String& name, const void*& data, int& size);
+
+    /** Appends, in table order, every entry name that begins with the prefix (case-sensitive, the
+        prefix taken as 8-bit text); an empty prefix lists all entries. */
+    void listEmbeddedResources (const juce::String& prefix, juce::StringArray& names);
+
+    /** The same operations over a given table (the program's own by default). */
+    const resources::EmbeddedEntry* findEmbeddedEntry (const resources::EmbeddedTable& table, const juce::String& name);
+    void listEmbeddedEntries (const resources::EmbeddedTable& table, const juce::String& prefix, juce::StringArray& names);
+
+    /** True when the 8-bit names are equal with every ASCII letter taken in upper case. */
+    bool resourceNamesMatch (const char* a, const char* b) noexcept;
+}
