@@ -1,0 +1,595 @@
+#include "foundation/FreeImageLoader.h"
+#include "foundation/XmpToolkit.h"
+#include "foundation/ImageCacheException.h"
+#include "foundation/Premultiply.h"
+#include "foundation/cmm/ColorManager.h"
+#include "app/core/Log.h"
+#include <FreeImage.h>
+#include <cmath>
+#include <mutex>
+
+namespace quill
+{
+    //==============================================================================
+    void FreeImageBitmap::reset (FIBITMAP* b) noexcept
+    {
+        if (bitmap != nullptr && bitmap != b)
+            FreeImage_Unload (bitmap);
+        bitmap = b;
+    }
+
+    juce::File imageFileFromPath (const juce::String& path)
+    {
+        return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    }
+
+    namespace
+    {
+        void logFailure (const juce::String& path, const juce::String& reason)
+        {
+            writeToLog ("Cannot load image file \"" + path + "\": " + reason);
+        }
+
+        void logSaveFailure (const juce::String& path, const juce::String& reason)
+        {
+            writeToLog ("Cannot save image file \"" + path + "\": " + reason);
+        }
+
+        void DLL_CALLCONV freeImageMessage (FREE_IMAGE_FORMAT fif, const char* message)
+        {
+            const char* name = fif != FIF_UNKNOWN ? FreeImage_GetFormatFromFIF (fif) : nullptr;
+            writeToLog (juce::String ("FreeImage (") + (name != nullptr ? name : "unknown format") + "): "
+                        + juce::String::fromUTF8 (message != nullptr ? message : ""));
+        }
+
+        void ensureFreeImage()
+        {
+            static std::once_flag once;
+            std::call_once (once, []
+            {
+                FreeImage_Initialise (FALSE);
+                FreeImage_SetOutputMessage (freeImageMessage);
+            });
+        }
+
+        std::mutex& saveLock()
+        {
+            static std::mutex lock;
+            return lock;
+        }
+
+        bool sizeIsLoadable (juce::int64 w, juce::int64 h)
+        {
+            return w > 0 && h > 0 && w * h <= FreeImageLoader::maxPixelsToLoad;
+        }
+
+        juce::String sizeText (juce::int64 w, juce::int64 h)
+        {
+            return juce::String (w) + " x " + juce::String (h);
+        }
+
+        // The size a GIF file declares (its logical screen), read from its header; false when the
+        // header is not there.
+        bool readGifSize (const juce::File& file, juce::int64& w, juce::int64& h)
+        {
+            juce::FileInputStream in (file);
+            juce::uint8 header[10] = {};
+            if (! in.openedOk() || in.read (header, 10) != 10)
+                return false;
+            w = header[6] | (header[7] << 8);
+            h = header[8] | (header[9] << 8);
+            return true;
+        }
+
+        // Checks the size a file declares before anything allocates its pixels, so that a header
+        // that claims a huge picture cannot exhaust memory.
+        bool checkDeclaredSize (const juce::File& file, FREE_IMAGE_FORMAT fif, const char* utf8Path, const juce::String& path)
+        {
+            juce::int64 w = 0, h = 0;
+            if (fif == FIF_GIF)
+            {
+                if (! readGifSize (file, w, h))
+                {
+                    logFailure (path, "the GIF header is incomplete");
+                    return false;
+                }
+            }
+            else if (FreeImage_FIFSupportsNoPixels (fif))
+            {
+                FreeImageBitmap header;
+                try
+                {
+                    header.reset (FreeImage_Load (fif, utf8Path, FIF_LOAD_NOPIXELS));
+                }
+                catch (...)
+                {
+                    throw InvalidFileException (path);
+                }
+                if (! header)
+                {
+                    logFailure (path, "its header cannot be read");
+                    return false;
+                }
+                w = FreeImage_GetWidth (header.get());
+                h = FreeImage_GetHeight (header.get());
+            }
+            else
+            {
+                return true;   // the format cannot tell its size without decoding
+            }
+
+            if (! sizeIsLoadable (w, h))
+            {
+                logFailure (path, "it declares a size of " + sizeText (w, h) + " pixels");
+                return false;
+            }
+            return true;
+        }
+
+        // Decodes PNG and GIF files with the class library's decoders.
+        std::unique_ptr<XImage> decodeWithClassLibrary (const juce::File& file, FREE_IMAGE_FORMAT fif, const juce::String& path)
+        {
+            juce::MemoryBlock data;
+            if (! file.loadFileAsData (data))
+                return nullptr;
+
+            try
+            {
+                juce::MemoryInputStream in (data, false);
+                juce::Image image;
+                if (fif == FIF_PNG)
+                {
+                    juce::PNGImageFormat png;
+                    image = png.decodeImage (in);
+                }
+                else
+                {
+                    juce::GIFImageFormat gif;
+                    image = gif.decodeImage (in);
+                }
+
+                if (! image.isValid())
+                    return nullptr;
+                return convertToXImage (image);
+            }
+            catch (const ImageCacheException&)
+            {
+                throw;
+            }
+            catch (const std::exception& e)
+            {
+                writeToLog (juce::String ("Exception in ") + __FILE__ + " line " + juce::String (__LINE__) + " decoding \"" + path + "\": " + e.what());
+            }
+            catch (...)
+            {
+                writeToLog (juce::String ("Exception in ") + __FILE__ + " line " + juce::String (__LINE__) + " decoding \"" + path + "\"");
+            }
+            return nullptr;
+        }
+
+        // Any bitmap FreeImage loaded, as 32 bits per pixel.
+        FreeImageBitmap to32Bits (FIBITMAP* dib)
+        {
+            const auto type = FreeImage_GetImageType (dib);
+            if (type == FIT_BITMAP || type == FIT_RGB16 || type == FIT_RGBA16)
+                return FreeImageBitmap (FreeImage_ConvertTo32Bits (dib));
+
+            FreeImageBitmap standard (FreeImage_ConvertToStandardType (dib, TRUE));
+            if (! standard)
+                return {};
+            return FreeImageBitmap (FreeImage_ConvertTo32Bits (standard.get()));
+        }
+
+        // Copies a 32-bit bitmap into a new XImage: rows flipped (FreeImage stores them bottom-up),
+        // colours premultiplied.
+        std::unique_ptr<XImage> copyFromBitmap (FIBITMAP* dib32)
+        {
+            const int w = (int) FreeImage_GetWidth (dib32);
+            const int h = (int) FreeImage_GetHeight (dib32);
+            auto image = std::make_unique<XImage> (w, h, false);
+
+            for (int r = 0; r < h; ++r)
+            {
+                const auto* src = FreeImage_GetScanLine (dib32, h - 1 - r);
+                auto* dst = image->getLine (r);
+
+                for (int x = 0; x < w; ++x, src += 4)
+                {
+                    const uint32_t a = src[FI_RGBA_ALPHA];
+                    const uint32_t red = src[FI_RGBA_RED], green = src[FI_RGBA_GREEN], blue = src[FI_RGBA_BLUE];
+                    dst[x] = (a << 24) | ((uint32_t) premultiplyChannel (red, a) << 16)
+                           | ((uint32_t) premultiplyChannel (green, a) << 8) | premultiplyChannel (blue, a);
+                }
+            }
+            return image;
+        }
+
+        void takeProfile (FIBITMAP* dib, CMM::ICCProfileImpl* profile, ImageFileInfo& info)
+        {
+            if (dib == nullptr)
+                return;
+            auto* icc = FreeImage_GetICCProfile (dib);
+            if (icc == nullptr || icc->size <= 0 || icc->data == nullptr)
+                return;
+
+            CMM::ColorManager::getInstance().loadProfileFromData (profile, icc->flags, icc->data, (size_t) icc->size);
+            info.flags &= ~(juce::uint32) ImageFileInfo::profileNameSet;
+            info.profileName.clear();
+        }
+    }
+
+    //==============================================================================
+    void FreeImageLoader::initialise()
+    {
+        ensureFreeImage();
+        FreeImage_Initialise (FALSE);   // counted; costs nothing when already up
+        XmpToolkit::initialise();
+    }
+
+    void FreeImageLoader::deInitialise()
+    {
+        writeToLog ("FreeImageLoader::deInitialise 1");
+        FreeImage_DeInitialise();
+        writeToLog ("FreeImageLoader::deInitialise 2");
+        XmpToolkit::terminate();
+        writeToLog ("FreeImageLoader::deInitialise 3");
+    }
+
+    int FreeImageLoader::formatFromExtension (const juce::String& extension)
+    {
+        return quill::formatFromExtension (extension);
+    }
+
+    int FreeImageLoader::jpegSaveFlags (int format, const ImageSaveOptions* options)
+    {
+        if (format != FIF_JPEG || options == nullptr)
+            return 0;
+
+        const double q = options->jpegQuality;
+        const struct { int flag; double distance; } choices[] = {
+            { JPEG_QUALITYSUPERB,  juce::jmin (std::abs (q - 1.0), 1.0) },
+            { JPEG_QUALITYGOOD,    std::abs (q - 0.75) },
+            { JPEG_QUALITYNORMAL,  std::abs (q - 0.5) },
+            { JPEG_QUALITYAVERAGE, std::abs (q - 0.25) },
+            { JPEG_QUALITYBAD,     std::abs (q - 0.1) },
+        };
+
+        auto best = choices[0];
+        for (auto& c : choices)
+            if (c.distance < best.distance)
+                best = c;
+
+        return best.flag | JPEG_OPTIMIZE | JPEG_SUBSAMPLING_420;
+    }
+
+    //==============================================================================
+    std::unique_ptr<XImage> FreeImageLoader::load (const juce::String& path, ImageFileInfo* info, CMM::ICCProfileImpl* profile)
+    {
+        if (getPathExtension (path).equalsIgnoreCase (".bin"))
+            return loadRawDump (path);
+
+        ensureFreeImage();
+        const auto file = imageFileFromPath (path);
+        if (! file.existsAsFile())
+        {
+            logFailure (path, file.isDirectory() ? "it is a folder" : "it does not exist");
+            return nullptr;
+        }
+        if (file.getSize() == 0)
+        {
+            logFailure (path, "the file is empty");
+            return nullptr;
+        }
+
+        const auto utf8 = file.getFullPathName().toStdString();
+        FREE_IMAGE_FORMAT fif = FreeImage_GetFileType (utf8.c_str(), 0);
+        if (fif == FIF_UNKNOWN)
+            fif = FreeImage_GetFIFFromFilename (utf8.c_str());
+        if (fif == FIF_UNKNOWN || ! FreeImage_FIFSupportsReading (fif))
+        {
+            logFailure (path, "its format is not known");
+            return nullptr;
+        }
+
+        if (! checkDeclaredSize (file, fif, utf8.c_str(), path))
+            return nullptr;
+
+        std::unique_ptr<XImage> image;
+        FreeImageBitmap decoded;
+        bool byClassLibrary = false;
+
+        // JUCE's JPEG reader lets the system libjpeg run on after a fatal error, which a damaged
+        // file turns into a crash; JPEG files go to FreeImage, whose reader stops cleanly.
+        if (fif == FIF_PNG || fif == FIF_GIF)
+        {
+            image = decodeWithClassLibrary (file, fif, path);
+            byClassLibrary = image != nullptr;
+        }
+
+        if (image == nullptr)
+        {
+            try
+            {
+                decoded.reset (FreeImage_Load (fif, utf8.c_str(), 0));
+            }
+            catch (...)
+            {
+                throw InvalidFileException (path);
+            }
+
+            if (! decoded)
+            {
+                logFailure (path, "the file cannot be decoded");
+                return nullptr;
+            }
+            if (! sizeIsLoadable (FreeImage_GetWidth (decoded.get()), FreeImage_GetHeight (decoded.get())))
+            {
+                logFailure (path, "its size is " + sizeText (FreeImage_GetWidth (decoded.get()), FreeImage_GetHeight (decoded.get())) + " pixels");
+                return nullptr;
+            }
+
+            auto bits32 = to32Bits (decoded.get());
+            if (! bits32)
+            {
+                logFailure (path, "its pixels cannot be converted");
+                return nullptr;
+            }
+            image = copyFromBitmap (bits32.get());
+        }
+
+        if (info != nullptr)
+        {
+            XmpToolkit::Session session;
+            readXmp (path, *info);
+        }
+
+        if (info != nullptr && profile != nullptr)
+        {
+            if (byClassLibrary)
+            {
+                // The class library's decoders drop the profile: read the file's header again for it.
+                if (FreeImage_FIFSupportsICCProfiles (fif))
+                {
+                    try
+                    {
+                        decoded.reset (FreeImage_Load (fif, utf8.c_str(), FreeImage_FIFSupportsNoPixels (fif) ? FIF_LOAD_NOPIXELS : 0));
+                    }
+                    catch (...)
+                    {
+                        throw InvalidFileException (path);
+                    }
+                }
+            }
+            takeProfile (decoded.get(), profile, *info);
+        }
+
+        if (info != nullptr)
+        {
+            info->flags |= ImageFileInfo::widthSet | ImageFileInfo::heightSet;
+            info->width = image->getWidth();
+            info->height = image->getHeight();
+        }
+        return image;
+    }
+
+    //==============================================================================
+    bool FreeImageLoader::copyToFipImage (const XImage& image, FreeImageBitmap& bitmap, int bitsPerPixel)
+    {
+        const int w = image.getWidth(), h = image.getHeight();
+        FreeImageBitmap dib (FreeImage_AllocateT (FIT_BITMAP, w, h, 32, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK));
+        if (! dib)
+            return false;
+
+        for (int r = 0; r < h; ++r)
+        {
+            const auto* src = image.getLine (r);
+            auto* dst = FreeImage_GetScanLine (dib.get(), h - 1 - r);
+
+            for (int x = 0; x < w; ++x, dst += 4)
+            {
+                const auto word = src[x];
+                const uint32_t a = word >> 24;
+                dst[FI_RGBA_RED]   = unpremultiplyChannel ((word >> 16) & 0xff, a);
+                dst[FI_RGBA_GREEN] = unpremultiplyChannel ((word >> 8) & 0xff, a);
+                dst[FI_RGBA_BLUE]  = unpremultiplyChannel (word & 0xff, a);
+                dst[FI_RGBA_ALPHA] = (BYTE) a;
+            }
+        }
+
+        if (bitsPerPixel == 24 || bitsPerPixel == 8)
+        {
+            FreeImageBitmap rgb (FreeImage_ConvertTo24Bits (dib.get()));
+            if (! rgb)
+                return false;
+
+            if (bitsPerPixel == 8)
+            {
+                FreeImageBitmap indexed (FreeImage_ColorQuantize (rgb.get(), FIQ_NNQUANT));
+                if (! indexed)
+                    return false;
+                bitmap = std::move (indexed);
+            }
+            else
+            {
+                bitmap = std::move (rgb);
+            }
+            return true;
+        }
+
+        bitmap = std::move (dib);
+        return true;
+    }
+
+    bool FreeImageLoader::save (const XImage& image, const juce::String& path, const ImageFileInfo* info, const ImageSaveOptions* options)
+    {
+        const std::lock_guard<std::mutex> sl (saveLock());
+
+        if (getPathExtension (path).equalsIgnoreCase (".bin"))
+            return saveRawDump (path, image);
+
+        ensureFreeImage();
+        if (path.isEmpty())
+        {
+            logSaveFailure (path, "no file name");
+            return false;
+        }
+
+        const auto file = imageFileFromPath (path);
+        if (file.isDirectory())
+        {
+            logSaveFailure (path, "a folder of that name exists");
+            return false;
+        }
+
+        const int format = formatFromExtension (getPathExtension (path));
+        const int bits = bitsPerPixelForFormat (format);
+        const int w = image.getWidth(), h = image.getHeight();
+        if (w < 1 || h < 1 || w > maxSideToSave || h > maxSideToSave || ! image.hasData())
+        {
+            logSaveFailure (path, "an image of " + sizeText (w, h) + " pixels cannot be written");
+            return false;
+        }
+
+        const auto utf8 = file.getFullPathName().toStdString();
+        const FREE_IMAGE_FORMAT fif = FreeImage_GetFIFFromFilename (utf8.c_str());
+        if (fif == FIF_UNKNOWN || ! FreeImage_FIFSupportsWriting (fif) || ! FreeImage_FIFSupportsExportBPP (fif, bits))
+        {
+            logSaveFailure (path, "the format cannot be written with " + juce::String (bits) + " bits per pixel");
+            return false;
+        }
+
+        FreeImageBitmap bitmap;
+        if (! copyToFipImage (image, bitmap, bits))
+        {
+            logSaveFailure (path, "the pixels cannot be converted");
+            return false;
+        }
+
+        if (info != nullptr && info->profileToEmbed != nullptr)
+        {
+            juce::MemoryBlock iccBytes;
+            if (info->profileToEmbed->saveToMemoryBlock (iccBytes) && iccBytes.getSize() > 0)
+                FreeImage_CreateICCProfile (bitmap.get(), iccBytes.getData(), (long) iccBytes.getSize());
+        }
+
+        // Written beside the target first, so that a failed write leaves an existing file whole.
+        juce::TemporaryFile temp (file, juce::TemporaryFile::useHiddenFile);
+        const auto tempPath = temp.getFile().getFullPathName().toStdString();
+        bool written = false;
+        try
+        {
+            written = FreeImage_Save (fif, bitmap.get(), tempPath.c_str(), jpegSaveFlags (format, options)) != FALSE;
+        }
+        catch (...)
+        {
+            written = false;
+        }
+
+        if (! written)
+        {
+            logSaveFailure (path, "the image-file library failed to write it");
+            return false;
+        }
+        if (! temp.overwriteTargetFileWithTemporary())
+        {
+            logSaveFailure (path, "the file cannot be replaced");
+            return false;
+        }
+
+        if (info != nullptr)
+        {
+            try
+            {
+                XmpToolkit::Session session;
+                writeXmp (path, format, info, options != nullptr && options->reuseSourceMetadata);
+            }
+            catch (const std::exception& e)
+            {
+                writeToLog ("XMP: no metadata written into \"" + path + "\": " + e.what());
+            }
+        }
+        return true;
+    }
+
+    //==============================================================================
+    bool FreeImageLoader::saveRawDump (const juce::String& path, const XImage& image)
+    {
+        if (path.isEmpty())
+            return false;
+
+        const auto file = imageFileFromPath (path);
+        juce::TemporaryFile temp (file, juce::TemporaryFile::useHiddenFile);
+        {
+            juce::FileOutputStream out (temp.getFile(), 32768);
+            if (! out.openedOk())
+            {
+                logSaveFailure (path, "the file cannot be created");
+                return false;
+            }
+
+            out.writeInt (image.getWidth());
+            out.writeInt (image.getHeight());
+
+            if (image.getWidth() > 0 && image.getHeight() > 0 && image.hasData())
+            {
+                const size_t rowBytes = (size_t) image.getWidth() * 4;
+                for (int y = 0; y < image.getHeight(); ++y)
+                    if (! out.write (image.getLine (y), rowBytes))
+                        break;
+            }
+
+            out.flush();
+            if (out.getStatus().failed())
+            {
+                logSaveFailure (path, out.getStatus().getErrorMessage());
+                return false;
+            }
+        }
+
+        if (! temp.overwriteTargetFileWithTemporary())
+        {
+            logSaveFailure (path, "the file cannot be replaced");
+            return false;
+        }
+        return true;
+    }
+
+    std::unique_ptr<XImage> FreeImageLoader::loadRawDump (const juce::String& path)
+    {
+        const auto file = imageFileFromPath (path);
+        juce::FileInputStream in (file);
+        if (file.isDirectory() || ! in.openedOk())
+        {
+            logFailure (path, "the raw image file cannot be opened");
+            return nullptr;
+        }
+
+        if (in.getTotalLength() < 8)
+        {
+            logFailure (path, "the raw image file has no header");
+            return nullptr;
+        }
+
+        const juce::int64 w = in.readInt();
+        const juce::int64 h = in.readInt();
+        // The declared size must be backed by the file's own bytes before any memory is taken.
+        if (w < 1 || h < 1 || w > std::numeric_limits<int>::max() / 4 || w * h * 4 > in.getNumBytesRemaining())
+        {
+            logFailure (path, "the raw image file declares " + sizeText (w, h) + " pixels for "
+                                 + juce::String (in.getNumBytesRemaining()) + " bytes");
+            return nullptr;
+        }
+
+        auto image = std::make_unique<XImage> ((int) w, (int) h, false);
+        const size_t rowBytes = (size_t) w * 4;
+        for (int y = 0; y < (int) h; ++y)
+        {
+            if (in.read (image->getLine ((int) y), (int) rowBytes) != (int) rowBytes)
+            {
+                logFailure (path, "the raw image file is shorter than it says");
+                return nullptr;
+            }
+        }
+        return image;
+    }
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "foundation/XImage.h"
+#include "foundation/ImageFileInfo.h"
+#include "foundation/ImageFileExceptions.h"
+
+struct FIBITMAP;
+
+namespace quill
+{
+    /** Owns one FreeImage bitmap and unloads it. */
+    class FreeImageBitmap
+    {
+    public:
+        FreeImageBitmap() = default;
+        explicit FreeImageBitmap (FIBITMAP* b) noexcept : bitmap (b) {}
+        FreeImageBitmap (FreeImageBitmap&& other) noexcept : bitmap (std::exchange (other.bitmap, nullptr)) {}
+        FreeImageBitmap& operator= (FreeImageBitmap&& other) noexcept { reset (std::exchange (other.bitmap, nullptr)); return *this; }
+        ~FreeImageBitmap() { reset(); }
+
+        /** Unloads the bitmap held and takes another. */
+        void reset (FIBITMAP* b = nullptr) noexcept;
+        FIBITMAP* get() const noexcept     { return bitmap; }
+        explicit operator bool() const noexcept { return bitmap != nullptr; }
+
+    private:
+        FIBITMAP* bitmap = nullptr;
+        JUCE_DECLARE_NON_COPYABLE (FreeImageBitmap)
+    };
+
+    /** The one place where image files are read into XImages and written from them.
+
+        Reading tries the class library's decoders for PNG and GIF and the image-file library
+        (FreeImage) for every other format; metadata travels as XMP through the XMP toolkit.
+        Files with the suffix ".bin" are raw dumps of an image's pixels, the program's own
+        working format.
+
+        `load` takes no lock; `save` holds one process-wide lock for the whole call, so saves never
+        run in parallel. Paths are UTF-8 texts; relative ones are taken from the working folder.
+    */
+    class FreeImageLoader
+    {
+    public:
+        /** Initialises FreeImage (counted) with a message handler that logs, and the XMP toolkit
+            once per process. Throws XMPInitializationException when the toolkit refuses. */
+        static void initialise();
+
+        /** Shuts FreeImage and the XMP toolkit down; called once at shut-down. */
+        static void deInitialise();
+
+        /** A new image from the file, or null. Fills `info` (metadata, size) and `profile` (an
+            embedded colour profile) when given. A failure inside the image-file library throws
+            InvalidFileException; everything else that fails is logged and gives null. */
+        static std::unique_ptr<XImage> load (const juce::String& path, ImageFileInfo* info = nullptr,
+                                             CMM::ICCProfileImpl* profile = nullptr);
+
+        /** Writes the image in the format the path's extension names; true when the file was
+            written (the metadata step does not change that). An existing file is replaced only
+            once the new one is complete. */
+        static bool save (const XImage& image, const juce::String& path, const ImageFileInfo* info = nullptr,
+                          const ImageSaveOptions* options = nullptr);
+
+        /** Loads a file that may have moved: when the path names no file, the file finder looks
+            for its name (the open project's folder first). `foundPath` receives where it was
+            found, empty for an embedded resource. */
+        static std::unique_ptr<XImage> loadByName (const juce::String& path, ImageFileInfo* info = nullptr,
+                                                   juce::String* foundPath = nullptr);
+
+        //==============================================================================
+        /** Reads the file's XMP into the record's metadata fields and flags, and keeps the packet. */
+        static void readXmp (const juce::String& path, ImageFileInfo& info);
+
+        /** Writes XMP into a file just saved: the record's packet when `reuseSourceMetadata` and it
+            is not empty, else one built from the record. True without a record. */
+        static bool writeXmp (const juce::String& path, int format, const ImageFileInfo* info, bool reuseSourceMetadata);
+
+        /** The RDF packet built from the record; every value in it is XML-escaped. */
+        static juce::String buildXmpPacket (int format, const ImageFileInfo& info);
+
+        //==============================================================================
+        /** The format of an extension (case ignored), -1 when not in the table. */
+        static int formatFromExtension (const juce::String& extension);
+
+        /** The FreeImage save flags: the nearest JPEG quality flag ORed with 0x24000 for JPEG
+            with options, else 0. */
+        static int jpegSaveFlags (int format, const ImageSaveOptions* options);
+
+        /** Fills a new 32-bit bitmap with the image un-premultiplied, bottom-up, and converts it
+            to the bit count (24; 8 by NeuQuant quantisation to 256 colours; 32 as it is). */
+        static bool copyToFipImage (const XImage& image, FreeImageBitmap& bitmap, int bitsPerPixel);
+
+        /** Writes the raw dump: width, height (32-bit little-endian), then the pixel block. */
+        static bool saveRawDump (const juce::String& path, const XImage& image);
+
+        /** Reads a raw dump; null for a file that cannot be opened, a size below 1 or too few bytes. */
+        static std::unique_ptr<XImage> loadRawDump (const juce::String& path);
+
+        //==============================================================================
+        /** Where by-name loading looks first: the folder of the open project's file. The document
+            installs this; without it there is no preferred folder. */
+        static void setProjectFolderProvider (std::function<juce::File()> provider);
+
+        /** Sets the application-wide don't-ask flag of by-name loading back to false; the shell
+            calls it when a project is created or opened. */
+        static void resetDontAskFlag();
+
+        /** The most pixels a file may declare to be loaded (width x height). */
+        static constexpr juce::int64 maxPixelsToLoad = (juce::int64) 1 << 28;
+
+        /** The most pixels on either side of a saved image. */
+        static constexpr int maxSideToSave = 65535;
+    };
+
+    /** A TIFF/XMP rational "a/b" as a number: a / b; a text without "/" gives 1.0; a zero
+        denominator or unreadable parts give NaN (not available). */
+    double parseRational (const juce::String& text);
+
+    /** The file a path names; a relative path is taken from the working folder. */
+    juce::File imageFileFromPath (const juce::String& path);
+}
