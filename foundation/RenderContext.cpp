@@ -13,6 +13,13 @@ namespace quill
     {
     }
 
+    RenderContext RenderContext::createSubContext (Area area) const
+    {
+        RenderContext copy;
+        cloneInto (copy, area);
+        return copy;
+    }
+
     std::unique_ptr<RenderContext> RenderContext::clone (Area area) const
     {
         auto copy = std::make_unique<RenderContext>();
@@ -95,7 +102,7 @@ namespace quill
     void RenderContext::setPipelineState (IRenderPipelineState* state) noexcept { pipelineState = state; }
     IRenderPipelineState* RenderContext::getPipelineState() noexcept           { return pipelineState.load(); }
 
-    ScopedRenderArea::ScopedRenderArea (RenderContext* ctx, RenderContext::Area area) : context (ctx)
+    RenderContext::ScopedArea::ScopedArea (RenderContext* ctx, Area area) : context (ctx)
     {
         if (context != nullptr)
         {
@@ -104,7 +111,7 @@ namespace quill
         }
     }
 
-    ScopedRenderArea::~ScopedRenderArea()
+    RenderContext::ScopedArea::~ScopedArea()
     {
         if (context != nullptr)
         {

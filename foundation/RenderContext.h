@@ -52,17 +52,24 @@ namespace quill
 
         RenderContext (IRenderCallbackTarget* target = nullptr, Area area = {}, bool cancelled = false, int renderMode = 0);
 
-        /** A new context with the given area (or this one's), the same target, cancelled flag and
-            render mode; the listener and the stand-alone flag are not copied. */
+        /** A sub-context for one step of a calculation: the given area (none: a copy of this one's),
+            the same target, cancelled flag and render mode; the listener and the stand-alone flag
+            are not carried over. Afterwards the two are independent: an area change or a cancel
+            seen through one does not reach the other. */
+        RenderContext createSubContext (Area area = {}) const;
+
+        /** The same sub-context on the heap. */
         std::unique_ptr<RenderContext> clone (Area area = {}) const;
 
-        /** Builds the same copy as clone() into an existing object. */
+        /** Builds the same sub-context into an existing object. */
         void cloneInto (RenderContext& other, Area area = {}) const;
 
         void setArea (Area area) noexcept       { areaToCompute = area; }
         void setTarget (IRenderCallbackTarget* t) noexcept { target = t; }
         IRenderCallbackTarget* getTarget() const noexcept  { return target; }
         void setProgressListener (IRenderProgressListener* l) noexcept { listener = l; }
+        /** With the flag set and no target, the render pipeline's stop state is not consulted. */
+        void setStandalone (bool b) noexcept    { standAlone = b; }
         void setStandAlone (bool b) noexcept    { standAlone = b; }
         bool isStandAlone() const noexcept      { return standAlone; }
         void setCancelled() noexcept            { cancelled = true; }
@@ -87,6 +94,21 @@ namespace quill
         static void setPipelineState (IRenderPipelineState* state) noexcept;
         static IRenderPipelineState* getPipelineState() noexcept;
 
+        /** Sets a context's area for a scope. On entry it remembers the area (an empty rectangle
+            when there is none); on exit it puts it back when its width and height are both above 0,
+            else it leaves the context without an area. A null context is ignored. */
+        class ScopedArea
+        {
+        public:
+            ScopedArea (RenderContext* ctx, Area area);
+            ~ScopedArea();
+
+        private:
+            RenderContext* context;
+            juce::Rectangle<int> remembered;
+            JUCE_DECLARE_NON_COPYABLE (ScopedArea)
+        };
+
     private:
         IRenderCallbackTarget* target = nullptr;
         IRenderProgressListener* listener = nullptr;
@@ -96,17 +118,6 @@ namespace quill
         int renderMode = 0;
     };
 
-    /** Sets a context's area for a scope and puts the previous one back afterwards
-        (an empty or missing previous area leaves the context without an area). */
-    class ScopedRenderArea
-    {
-    public:
-        ScopedRenderArea (RenderContext* ctx, RenderContext::Area area);
-        ~ScopedRenderArea();
+    using ScopedRenderArea = RenderContext::ScopedArea;
 
-    private:
-        RenderContext* context;
-        juce::Rectangle<int> remembered;
-        JUCE_DECLARE_NON_COPYABLE (ScopedRenderArea)
-    };
 }

@@ -123,3 +123,69 @@ TEST (RenderContext, ScopedAreaRestoresOnlyANonEmptyArea)
 
     ScopedRenderArea nullScope (nullptr, juce::Rectangle<int> (1, 1, 1, 1));
 }
+
+TEST (RenderContext, SubContextsAreIndependentOfTheirParent)
+{
+    Target t;
+    Listener l;
+    RenderContext parent (&t, juce::Rectangle<int> (4, 4, 8, 8), false, 5);
+    parent.setProgressListener (&l);
+
+    auto sub = parent.createSubContext();
+    EXPECT_EQ (*RenderContext::getArea (&sub), juce::Rectangle<int> (4, 4, 8, 8));
+    EXPECT_EQ (RenderContext::getRenderMode (&sub), 5);
+    EXPECT_EQ (RenderContext::getScale (&sub), 0.25);
+
+    sub.setArea (juce::Rectangle<int> (0, 0, 1, 1));
+    EXPECT_EQ (*RenderContext::getArea (&parent), juce::Rectangle<int> (4, 4, 8, 8));
+    parent.setArea ({});
+    EXPECT_EQ (*RenderContext::getArea (&sub), juce::Rectangle<int> (0, 0, 1, 1));
+
+    // The listener is not carried over.
+    RenderContext::reportProgress (&sub, 2);
+    EXPECT_EQ (t.units, 2);
+    EXPECT_EQ (l.units, 0);
+
+    // A cancel seen through the sub-context stays there, and vice versa once set.
+    t.cancel = true;
+    EXPECT_TRUE (RenderContext::isCancelled (&sub));
+    t.cancel = false;
+    EXPECT_FALSE (RenderContext::isCancelled (&parent));
+    EXPECT_TRUE (RenderContext::isCancelled (&sub));
+
+    parent.setCancelled();
+    auto second = parent.createSubContext (juce::Rectangle<int> (1, 2, 3, 4));
+    EXPECT_TRUE (RenderContext::isCancelled (&second));
+    EXPECT_EQ (*RenderContext::getArea (&second), juce::Rectangle<int> (1, 2, 3, 4));
+}
+
+TEST (RenderContext, StandaloneFlagIsNotInheritedBySubContexts)
+{
+    Pipeline p;
+    p.stop = true;
+    RenderContext::setPipelineState (&p);
+
+    RenderContext standalone;
+    standalone.setStandalone (true);
+    EXPECT_FALSE (RenderContext::isCancelled (&standalone));
+
+    auto sub = standalone.createSubContext();
+    EXPECT_TRUE (RenderContext::isCancelled (&sub));
+    EXPECT_FALSE (RenderContext::isCancelled (&standalone));
+
+    RenderContext::setPipelineState (nullptr);
+}
+
+TEST (RenderContext, NestedScopedAreas)
+{
+    RenderContext ctx (nullptr, juce::Rectangle<int> (0, 0, 100, 50));
+    {
+        RenderContext::ScopedArea outer (&ctx, juce::Rectangle<int> (10, 10, 20, 20));
+        {
+            RenderContext::ScopedArea inner (&ctx, std::nullopt);
+            EXPECT_FALSE (RenderContext::getArea (&ctx).has_value());
+        }
+        EXPECT_EQ (*RenderContext::getArea (&ctx), juce::Rectangle<int> (10, 10, 20, 20));
+    }
+    EXPECT_EQ (*RenderContext::getArea (&ctx), juce::Rectangle<int> (0, 0, 100, 50));
+}

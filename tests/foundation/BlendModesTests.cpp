@@ -1,0 +1,426 @@
+#include "foundation/BlendModes.h"
+#include "foundation/XImage.h"
+#include "foundation/RenderContext.h"
+#include <gtest/gtest.h>
+#include <cstdint>
+
+using namespace quill;
+
+namespace
+{
+    using Word = juce::uint32;
+
+    std::unique_ptr<XImage> filled (int w, int h, Word word)
+    {
+        auto image = std::make_unique<XImage> (w, h, false);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                image->setPixelWord (x, y, word);
+        return image;
+    }
+
+    Word blendOne (int mode, Word dest, Word src, float opacity = 100.0f)
+    {
+        auto d = filled (1, 1, dest);
+        auto s = filled (1, 1, src);
+        EXPECT_EQ (blendImages (d.get(), s.get(), 0, 0, mode, opacity), 0);
+        return d->getPixelWord (0, 0);
+    }
+
+    constexpr Word rgb (int r, int g, int b) { return 0xff000000u | ((Word) r << 16) | ((Word) g << 8) | (Word) b; }
+
+    // Small deterministic generator for pixel soups.
+    struct Lcg
+    {
+        uint64_t state;
+        Word next() { state = state * 6364136223846793005ull + 1442695040888963407ull; return (Word) (state >> 33); }
+        Word premultipliedPixel()
+        {
+            const Word a = next() % 256;
+            auto ch = [&] { return a == 0 ? 0u : next() % (a + 1); };
+            return (a << 24) | (ch() << 16) | (ch() << 8) | ch();
+        }
+    };
+
+    struct CancellingTarget : IRenderCallbackTarget
+    {
+        int allowed = 0;
+        int questions = 0;
+        void reportRenderProgress (juce::int64) override {}
+        bool isRenderCancelled() override { return ++questions > allowed; }
+        double getRenderScale() override { return 1.0; }
+    };
+
+    int countRowsChanged (const XImage& image, Word original)
+    {
+        int rows = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            rows += image.getPixelWord (0, y) != original ? 1 : 0;
+        return rows;
+    }
+}
+
+//==============================================================================
+TEST (BlendModes, NamesOfTheLayerModes)
+{
+    const juce::StringArray labels { "Normal", "Dissolve", "Darken", "Multiply", "Color Burn", "Linear Burn", "Lighten",
+                                     "Screen", "Color Dodge", "Linear Dodge", "Overlay", "Soft Light", "Hard Light",
+                                     "Vivid Light", "Linear Light", "PinLight", "Difference", "Exclusion", "Hue",
+                                     "Saturation", "Color", "Luminosity", "Xor" };
+    const juce::StringArray choices { "Normal", "Dissolve", "Darken", "Multiply", "ColorBurn", "LinearBurn", "Lighten",
+                                      "Screen", "ColorDodge", "LinearDodge", "Overlay", "SoftLight", "HardLight",
+                                      "VividLight", "LinearLight", "PinLight", "Difference", "Exclusion", "Hue",
+                                      "Saturation", "Color", "Luminosity", "Xor" };
+    EXPECT_EQ (BlendModes::getLayerLabels(), labels);
+    EXPECT_EQ (BlendModes::getChoiceNames(), choices);
+    EXPECT_EQ (BlendModes::getLayerLabel (5), "Color Burn");
+    EXPECT_EQ (BlendModes::getChoiceName (5), "ColorBurn");
+    EXPECT_EQ (BlendModes::getChoiceName (23), "Xor");
+    for (int mode : { 0, 24, 31, -3 })
+    {
+        EXPECT_TRUE (BlendModes::getLayerLabel (mode).isEmpty());
+        EXPECT_TRUE (BlendModes::getChoiceName (mode).isEmpty());
+    }
+}
+
+TEST (BlendModes, UnknownModesAndMissingImages)
+{
+    auto d = filled (2, 2, 0xff102030u);
+    auto s = filled (2, 2, 0xffffffffu);
+    for (int mode : { 0, 32, -1, 1000 })
+    {
+        EXPECT_EQ (blendImages (d.get(), s.get(), 0, 0, mode, 100.0f), 8);
+        EXPECT_EQ (d->getPixelWord (1, 1), 0xff102030u);
+    }
+    EXPECT_EQ (blendImages (d.get(), nullptr, 0, 0, blendNormal, 100.0f), 0);
+    EXPECT_EQ (blendImages (nullptr, s.get(), 0, 0, blendNormal, 100.0f), 0);
+    EXPECT_EQ (blendImages (nullptr, nullptr, 0, 0, 99, 100.0f), 0);
+    EXPECT_EQ (d->getPixelWord (0, 0), 0xff102030u);
+}
+
+// An opaque source at 100 % over an opaque destination gives the blend function itself:
+// destination (200, 100, 30), source (60, 128, 250), worked out channel by channel.
+TEST (BlendModes, EveryModeOpaqueAtFullOpacity)
+{
+    struct Case { int mode; Word expected; };
+    const Case cases[] = {
+        { blendNormal,          rgb (60, 128, 250) },
+        { blendDissolve,        rgb (60, 128, 250) },   // every draw is below 100
+        { blendDarken,          rgb (60, 100, 30) },
+        { blendMultiply,        rgb (46, 50, 29) },     // (d * s) >> 8
+        { blendColorBurn,       rgb (22, 0, 26) },
+        { blendLinearBurn,      rgb (4, 0, 24) },       // d + s - 256, clamped
+        { blendLighten,         rgb (200, 128, 250) },
+        { blendScreen,          rgb (214, 179, 251) },
+        { blendColorDodge,      rgb (255, 200, 255) },
+        { blendLinearDodge,     rgb (255, 228, 255) },
+        { blendOverlay,         rgb (172, 100, 58) },
+        { blendSoftLight,       rgb (146, 100, 139) },
+        { blendHardLight,       rgb (93, 100, 247) },
+        { blendVividLight,      rgb (138, 100, 255) },
+        { blendLinearLight,     rgb (65, 101, 255) },
+        { blendPinLight,        rgb (120, 100, 245) },
+        { blendDifference,      rgb (140, 28, 220) },
+        { blendExclusion,       rgb (167, 128, 222) },  // negative products shift toward minus infinity
+        { blendHue,             rgb (30, 94, 199) },    // through the HSL byte conversions
+        { blendSaturation,      rgb (224, 93, 5) },
+        { blendColor,           rgb (5, 88, 224) },
+        { blendLuminosity,      rgb (228, 140, 81) },
+        { blendXor,             rgb (244, 228, 228) },
+        { blendPaintMultiply,   rgb (47, 50, 29) },     // floor (d * s / 255)
+        { blendPaintNormal,     rgb (60, 128, 250) },
+        { blendOverlapXor,      rgb (244, 228, 228) },
+        { blendErase,           0x8064320fu },          // alpha halved to 128, colour re-premultiplied
+        { blendPaintDarken,     rgb (60, 100, 30) },
+        { blendPaintLighten,    rgb (200, 128, 250) },
+        { blendPaintScreen,     rgb (213, 178, 251) },  // 255 - floor ((255 - d)(255 - s) / 255)
+        { blendOverlapOverlay,  rgb (172, 100, 58) },
+    };
+    static_assert (std::size (cases) == 31);
+
+    for (auto& c : cases)
+        EXPECT_EQ (blendOne (c.mode, rgb (200, 100, 30), rgb (60, 128, 250)), c.expected)
+            << "mode " << c.mode << " " << BlendModes::getLayerLabel (c.mode);
+}
+
+TEST (BlendModes, ChannelEdgesOfTheBlendFunctions)
+{
+    struct Case { int mode; int d, s, expected; };
+    const Case cases[] = {
+        { blendMultiply,    200, 255, 199 },   // white multiplies by 255 / 256
+        { blendLinearBurn,  128, 128,   0 },   // 256, not 255
+        { blendColorBurn,   100,   0,   0 },
+        { blendColorDodge,   10, 255, 255 },
+        { blendVividLight,   77,   0,   0 },
+        { blendOverlay,     128, 200, 200 },   // d <= 128 takes the multiply branch
+        { blendSoftLight,   100, 128, 100 },
+        { blendPinLight,     90, 128,  90 },
+        { blendExclusion,     0, 255, 255 },   // 128 - (-32512 >> 8) = 128 + 127
+        { blendExclusion,   255, 255,   2 },   // 128 - (32258 >> 8)
+    };
+    for (auto& c : cases)
+    {
+        const Word result = blendOne (c.mode, rgb (c.d, c.d, c.d), rgb (c.s, c.s, c.s));
+        EXPECT_EQ ((int) (result & 0xff), c.expected) << "mode " << c.mode << " d " << c.d << " s " << c.s;
+        EXPECT_EQ (result >> 24, 255u);
+    }
+}
+
+// The compositing rules with partial alpha and opacity: destination grey 150 at alpha 200
+// (un-premultiplied 191), source grey 50 at alpha 128 (un-premultiplied 99).
+TEST (BlendModes, CompositingRulesWithPartialAlpha)
+{
+    struct Case { int mode; float opacity; Word dest, src, expected; };
+    const Case cases[] = {
+        // shift rule: coverage 128, A = round (127 x 200 / 255) + 128
+        { blendDarken,        100.0f, 0xc8969696u, 0x80323232u, 0xe47d7d7du },
+        // divide rule: floors, the colour stored as computed (already premultiplied)
+        { blendPaintDarken,   100.0f, 0xc8969696u, 0x80323232u, 0xe37c7c7cu },
+        // float rule
+        { blendPaintMultiply, 100.0f, 0xc8969696u, 0x80323232u, 0xe3727272u },
+        // Normal: e = 128, c = premultiply (99, 128) = 49, channel 49 + round (150 x 127 / 255)
+        { blendNormal,        100.0f, 0xc8969696u, 0x80323232u, 0xe47c7c7cu },
+        { blendPaintNormal,   100.0f, 0xc8969696u, 0x80323232u, 0xe47c7c7cu },
+        // Normal over transparent: (c, e)
+        { blendNormal,        100.0f, 0x00000000u, 0x80323232u, 0x80313131u },
+        // Normal at 50 %: strength 127, opaque white over opaque black
+        { blendNormal,         50.0f, 0xff000000u, 0xffffffffu, 0xff7f7f7fu },
+        // shift rule at 50 %: x = 127.5, white Multiply over 200 -> (99 + 100)
+        { blendMultiply,       50.0f, rgb (200, 200, 200), 0xffffffffu, rgb (199, 199, 199) },
+        // shift rule over a transparent destination shows the source colour at its coverage
+        { blendScreen,        100.0f, 0x00000000u, 0x80323232u, 0x80323232u },
+    };
+    for (auto& c : cases)
+        EXPECT_EQ (blendOne (c.mode, c.dest, c.src, c.opacity), c.expected)
+            << "mode " << c.mode << " opacity " << c.opacity;
+}
+
+// Mended rounding: an opaque source at 100 % reproduces itself, a transparent source (or
+// opacity 0) leaves every destination pixel as it was.
+TEST (BlendModes, OpaqueSourceReproducesItselfAndTransparentSourceChangesNothing)
+{
+    EXPECT_EQ (blendOne (blendNormal, 0xff000000u, 0xffffffffu), 0xffffffffu);
+    EXPECT_EQ (blendOne (blendPaintNormal, 0x80402010u, 0xff123456u), 0xff123456u);
+    EXPECT_EQ (blendOne (blendMultiply, rgb (200, 200, 200), 0xffffffffu), rgb (199, 199, 199));   // B itself
+
+    Lcg lcg { 7 };
+    for (int mode = BlendModes::firstMode; mode <= BlendModes::lastMode; ++mode)
+    {
+        for (int i = 0; i < 200; ++i)
+        {
+            const Word dest = lcg.premultipliedPixel();
+            const Word src = lcg.premultipliedPixel() & 0x00ffffffu;   // alpha 0 (with stray colour bits)
+            EXPECT_EQ (blendOne (mode, dest, src, 100.0f), dest) << "mode " << mode;
+            EXPECT_EQ (blendOne (mode, dest, lcg.premultipliedPixel(), 0.0f), dest) << "mode " << mode;
+        }
+    }
+}
+
+TEST (BlendModes, ResultsStayValidPremultipliedAndOpaqueStaysOpaque)
+{
+    Lcg lcg { 12345 };
+    const float opacities[] = { 3.0f, 37.5f, 50.0f, 99.0f, 100.0f };
+    for (int mode = BlendModes::firstMode; mode <= BlendModes::lastMode; ++mode)
+    {
+        for (float opacity : opacities)
+        {
+            for (int i = 0; i < 300; ++i)
+            {
+                const Word dest = lcg.premultipliedPixel();
+                const Word src = lcg.premultipliedPixel();
+                const Word out = blendOne (mode, dest, src, opacity);
+                const Word a = out >> 24;
+                ASSERT_LE ((out >> 16) & 0xff, a) << "mode " << mode << " " << std::hex << dest << " " << src;
+                ASSERT_LE ((out >> 8) & 0xff, a) << "mode " << mode;
+                ASSERT_LE (out & 0xff, a) << "mode " << mode;
+
+                if (mode != blendErase && mode != blendDissolve)
+                {
+                    const Word opaqueDest = dest | 0xff000000u;
+                    EXPECT_EQ (blendOne (mode, opaqueDest, src, opacity) >> 24, 255u) << "mode " << mode;
+                }
+            }
+        }
+    }
+}
+
+// Layer after layer, nothing degrades where a layer does not reach.
+TEST (BlendModes, UncoveredPixelsKeepTheirValuesOverManyLayers)
+{
+    for (int mode = BlendModes::firstMode; mode <= BlendModes::lastMode; ++mode)
+    {
+        auto d = filled (6, 6, 0xff80c0ffu);
+        d->setPixelWord (5, 5, 0x7f402010u);
+        auto s = filled (2, 2, 0xff336699u);
+        for (int layer = 0; layer < 10; ++layer)
+            blendImages (d.get(), s.get(), 1, 1, mode, 100.0f);
+
+        EXPECT_EQ (d->getPixelWord (0, 0), 0xff80c0ffu) << "mode " << mode;
+        EXPECT_EQ (d->getPixelWord (3, 3), 0xff80c0ffu) << "mode " << mode;
+        EXPECT_EQ (d->getPixelWord (5, 5), 0x7f402010u) << "mode " << mode;
+    }
+}
+
+TEST (BlendModes, OffsetsAndSourceBlocks)
+{
+    // Overlap family: the given block of the source, clipped to both images.
+    {
+        auto d = filled (4, 4, 0xff000000u);
+        auto s = filled (3, 3, 0xffffffffu);
+        blendImages (d.get(), s.get(), -1, 2, blendNormal, 100.0f, nullptr, 2, 5);
+        const char* expected[] = { "....", "....", "X...", "X..." };
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                EXPECT_EQ (d->getPixelWord (x, y), expected[y][x] == 'X' ? 0xffffffffu : 0xff000000u) << x << "," << y;
+    }
+    // The source position maps onto the destination: (dx - x, dy - y).
+    {
+        auto d = filled (3, 3, 0xff000000u);
+        auto s = std::make_unique<XImage> (2, 2, true);
+        s->setPixelWord (0, 0, rgb (1, 1, 1));
+        s->setPixelWord (1, 0, rgb (2, 2, 2));
+        s->setPixelWord (0, 1, rgb (3, 3, 3));
+        s->setPixelWord (1, 1, rgb (4, 4, 4));
+        blendImages (d.get(), s.get(), 1, 1, blendPaintNormal, 100.0f);
+        EXPECT_EQ (d->getPixelWord (1, 1), rgb (1, 1, 1));
+        EXPECT_EQ (d->getPixelWord (2, 1), rgb (2, 2, 2));
+        EXPECT_EQ (d->getPixelWord (1, 2), rgb (3, 3, 3));
+        EXPECT_EQ (d->getPixelWord (2, 2), rgb (4, 4, 4));
+        EXPECT_EQ (d->getPixelWord (0, 0), 0xff000000u);
+    }
+    // The temporary-image family always uses the whole source.
+    {
+        auto d = filled (4, 4, rgb (200, 200, 200));
+        auto s = filled (3, 3, rgb (10, 10, 10));
+        blendImages (d.get(), s.get(), 0, 0, blendDarken, 100.0f, nullptr, 1, 1);
+        EXPECT_EQ (d->getPixelWord (2, 2), rgb (10, 10, 10));
+        EXPECT_EQ (d->getPixelWord (3, 3), rgb (200, 200, 200));
+    }
+    // Far outside, and at offsets that would overflow: nothing, no crash.
+    for (int mode : { blendNormal, blendDarken, blendDissolve, blendLinearLight })
+    {
+        auto d = filled (4, 4, 0xff000000u);
+        auto s = filled (3, 3, 0xffffffffu);
+        for (auto [x, y] : { std::pair { 4, 0 }, { -3, 0 }, { 0, 9 }, { INT32_MAX, INT32_MAX }, { INT32_MIN, 0 } })
+            EXPECT_EQ (blendImages (d.get(), s.get(), x, y, mode, 100.0f, nullptr, INT32_MAX, 2), 0);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                ASSERT_EQ (d->getPixelWord (x, y), 0xff000000u) << "mode " << mode;
+    }
+}
+
+TEST (BlendModes, OpacityOutsideThePercentRange)
+{
+    EXPECT_EQ (blendOne (blendNormal, 0xff000000u, 0xffffffffu, 250.0f), 0xffffffffu);
+    EXPECT_EQ (blendOne (blendMultiply, rgb (9, 9, 9), 0xffffffffu, -20.0f), rgb (9, 9, 9));
+    EXPECT_EQ (blendOne (blendScreen, rgb (9, 9, 9), 0xffffffffu, std::numeric_limits<float>::quiet_NaN()), rgb (9, 9, 9));
+}
+
+TEST (BlendModes, EraseHalvesAlphaPerPass)
+{
+    auto d = filled (2, 1, 0xffc86420u);
+    d->setPixelWord (1, 0, 0x00000000u);
+    auto s = filled (2, 1, 0xffffffffu);
+    blendImages (d.get(), s.get(), 0, 0, blendErase, 100.0f);
+    EXPECT_EQ (d->getPixelWord (0, 0) >> 24, 128u);
+    blendImages (d.get(), s.get(), 0, 0, blendErase, 100.0f);
+    EXPECT_EQ (d->getPixelWord (0, 0) >> 24, 64u);
+    EXPECT_EQ (d->getPixelWord (1, 0), 0u);                        // nothing to erase
+
+    // Half opacity: k = 127, h = 63, alpha round (192 x 255 / 255) = 192, colour (255 x 192 + 127) >> 8.
+    EXPECT_EQ (blendOne (blendErase, 0xffffffffu, 0xffffffffu, 50.0f), 0xc0bfbfbfu);
+    // A faint source pixel with no strength left erases nothing.
+    EXPECT_EQ (blendOne (blendErase, 0xffffffffu, 0x01010101u, 10.0f), 0xffffffffu);
+}
+
+TEST (BlendModes, DissolveDrawsFromACopyOfTheSharedGenerator)
+{
+    const int w = 40, h = 30;
+    auto s = std::make_unique<XImage> (w - 10, h, true);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w - 10; ++x)
+            s->setPixelWord (x, y, x == 3 ? 0u : 0xff00ff00u);   // one transparent column
+
+    auto run = [&] (float opacity)
+    {
+        auto d = filled (w, h, 0xff000080u);
+        blendImages (d.get(), s.get(), 5, 0, blendDissolve, opacity);
+        return d;
+    };
+
+    const auto seedBefore = juce::Random::getSystemRandom().getSeed();
+    auto a = run (50.0f);
+    auto b = run (50.0f);
+    EXPECT_EQ (juce::Random::getSystemRandom().getSeed(), seedBefore);
+
+    // The generator of the Part: seed = (seed x 25214903917 + 11) mod 2^48, value = low 32 bits of seed >> 16.
+    uint64_t seed = (uint64_t) seedBefore;
+    int replaced = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            seed = (seed * 25214903917ull + 11ull) & 0xffffffffffffull;
+            const float r = (float) (juce::uint32) (seed >> 16) * (1.0f / 4294967296.0f);
+            const bool covered = x >= 5 && x < w - 5 && x != 8;
+            const bool take = 50.0f > r * 100.0f && covered;
+            replaced += take ? 1 : 0;
+            ASSERT_EQ (a->getPixelWord (x, y), take ? 0xff00ff00u : 0xff000080u) << x << "," << y;
+            ASSERT_EQ (b->getPixelWord (x, y), a->getPixelWord (x, y));
+        }
+    EXPECT_GT (replaced, 250);
+    EXPECT_LT (replaced, 620);
+
+    // 0 % changes nothing; 100 % takes every covered, non-transparent source pixel.
+    auto none = run (0.0f);
+    auto all = run (100.0f);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            ASSERT_EQ (none->getPixelWord (x, y), 0xff000080u);
+            const bool covered = x >= 5 && x < w - 5 && x != 8;
+            ASSERT_EQ (all->getPixelWord (x, y), covered ? 0xff00ff00u : 0xff000080u) << x << "," << y;
+        }
+}
+
+TEST (BlendModes, CancellationByMode)
+{
+    // Modes that check before each row stop after the rows already done; the others finish.
+    struct Case { int mode; int allowedQuestions; int rowsChanged; };
+    const Case cases[] = {
+        { blendDarken,          2, 2 },
+        { blendHue,             0, 0 },
+        { blendDissolve,        3, 3 },
+        { blendMultiply,        1, 1 },
+        { blendPaintMultiply,   4, 4 },
+        { blendOverlapOverlay,  2, 2 },
+        { blendLinearLight,     2, 1 },    // 2 checks a row of 20: row 0, then stops at row 1's first pixel
+        { blendNormal,          0, 8 },
+        { blendPaintNormal,     0, 8 },
+        { blendOverlapXor,      0, 8 },
+        { blendErase,           0, 8 },
+        { blendPaintDarken,     0, 8 },
+        { blendPaintLighten,    0, 8 },
+        { blendPaintScreen,     0, 8 },
+    };
+    for (auto& c : cases)
+    {
+        const Word original = rgb (200, 100, 50);
+        auto d = filled (20, 8, original);
+        auto s = filled (20, 8, rgb (10, 250, 90));
+        CancellingTarget target;
+        target.allowed = c.allowedQuestions;
+        RenderContext ctx (&target);
+        EXPECT_EQ (blendImages (d.get(), s.get(), 0, 0, c.mode, 100.0f, &ctx), 0);
+        EXPECT_EQ (countRowsChanged (*d, original), c.rowsChanged) << "mode " << c.mode;
+    }
+
+    // Linear Light stops at once inside a row: pixels 0-9 of row 1 done, 10 onwards not.
+    auto d = filled (20, 3, rgb (200, 100, 50));
+    auto s = filled (20, 3, rgb (10, 250, 90));
+    CancellingTarget target;
+    target.allowed = 3;
+    RenderContext ctx (&target);
+    blendImages (d.get(), s.get(), 0, 0, blendLinearLight, 100.0f, &ctx);
+    EXPECT_NE (d->getPixelWord (9, 1), rgb (200, 100, 50));
+    EXPECT_EQ (d->getPixelWord (10, 1), rgb (200, 100, 50));
+}
