@@ -1,0 +1,68 @@
+#include "model/FilterPropertyCommon.h"
+
+namespace quill
+{
+    FilterPropertyCommon::FilterPropertyCommon (const juce::String& n, const juce::String& d,
+                                                bool isSizeDependent, const juce::String& l)
+        : name (n), description (d), altName (n), altDescription (d), label (l),
+          sizeDependent (isSizeDependent)
+    {
+    }
+
+    FilterPropertyCommon::~FilterPropertyCommon() = default;
+
+    double FilterPropertyCommon::getStep() const                  { const juce::ScopedLock sl (valueLock); return step; }
+    void FilterPropertyCommon::setStep (double s)                 { const juce::ScopedLock sl (valueLock); step = s; }
+    int FilterPropertyCommon::getFlags() const                    { const juce::ScopedLock sl (valueLock); return flags; }
+    void FilterPropertyCommon::setFlags (int f)                   { const juce::ScopedLock sl (valueLock); flags = f; }
+
+    juce::String FilterPropertyCommon::getLabel() const
+    {
+        juce::String l, alt;
+        {
+            const juce::ScopedLock sl (valueLock);
+            l = label;
+            alt = altName;
+        }
+        return l.isNotEmpty() ? l : juce::translate (alt);
+    }
+
+    juce::String FilterPropertyCommon::getDeclaredLabel() const            { const juce::ScopedLock sl (valueLock); return label; }
+    void FilterPropertyCommon::setLabel (const juce::String& l)            { const juce::ScopedLock sl (valueLock); label = l; }
+    juce::String FilterPropertyCommon::getName() const                     { const juce::ScopedLock sl (valueLock); return name; }
+    void FilterPropertyCommon::setName (const juce::String& n)             { const juce::ScopedLock sl (valueLock); name = n; }
+    juce::String FilterPropertyCommon::getDescription() const              { const juce::ScopedLock sl (valueLock); return description; }
+    void FilterPropertyCommon::setDescription (const juce::String& d)      { const juce::ScopedLock sl (valueLock); description = d; }
+    juce::String FilterPropertyCommon::getAltName() const                  { const juce::ScopedLock sl (valueLock); return altName; }
+    void FilterPropertyCommon::setAltName (const juce::String& n)          { const juce::ScopedLock sl (valueLock); altName = n; }
+    juce::String FilterPropertyCommon::getAltDescription() const           { const juce::ScopedLock sl (valueLock); return altDescription; }
+    void FilterPropertyCommon::setAltDescription (const juce::String& d)   { const juce::ScopedLock sl (valueLock); altDescription = d; }
+    bool FilterPropertyCommon::isShown() const                             { const juce::ScopedLock sl (valueLock); return shown; }
+    void FilterPropertyCommon::setShown (bool b)                           { const juce::ScopedLock sl (valueLock); shown = b; }
+    bool FilterPropertyCommon::isExported() const                          { const juce::ScopedLock sl (valueLock); return exported; }
+    void FilterPropertyCommon::setExported (bool b)                        { const juce::ScopedLock sl (valueLock); exported = b; }
+    bool FilterPropertyCommon::isSizeDependent() const                     { const juce::ScopedLock sl (valueLock); return sizeDependent; }
+    void FilterPropertyCommon::setSizeDependent (bool b)                   { const juce::ScopedLock sl (valueLock); sizeDependent = b; }
+
+    void FilterPropertyCommon::copyCommonFrom (const FilterPropertyCommon& other)
+    {
+        if (&other == this)
+            return;
+
+        juce::String n, d, an, ad, l;
+        bool sh, ex, sd;
+        double st;
+        int fl;
+
+        {
+            const juce::ScopedLock sl (other.valueLock);
+            n = other.name; d = other.description; an = other.altName; ad = other.altDescription; l = other.label;
+            sh = other.shown; ex = other.exported; sd = other.sizeDependent; st = other.step; fl = other.flags;
+        }
+
+        const juce::ScopedLock sl (valueLock);
+        name = n; description = d; altName = an; altDescription = ad; label = l;
+        shown = sh; exported = ex; sizeDependent = sd; step = st; flags = fl;
+        changeCounter.store (other.changeCounter.load());
+    }
+}

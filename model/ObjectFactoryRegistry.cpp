@@ -1,0 +1,74 @@
+#include "model/ObjectFactoryRegistry.h"
+
+#include "foundation/XmlHelpers.h"
+#include "model/ObjectWithProperties.h"
+
+namespace quill
+{
+    namespace
+    {
+        juce::CriticalSection registryLock;
+        std::atomic<ObjectFactoryRegistry*> registryInstance { nullptr };
+        std::atomic<bool> registryDestroyed { false };
+    }
+
+    ObjectFactoryRegistry* ObjectFactoryRegistry::getInstance()
+    {
+        if (auto* existing = registryInstance.load())
+            return existing;
+
+        const juce::ScopedLock sl (registryLock);
+
+        if (registryInstance.load() == nullptr && ! registryDestroyed.load())
+            registryInstance.store (new ObjectFactoryRegistry());
+
+        return registryInstance.load();
+    }
+
+    void ObjectFactoryRegistry::deleteInstance()
+    {
+        const juce::ScopedLock sl (registryLock);
+        registryDestroyed.store (true);
+        delete registryInstance.exchange (nullptr);
+    }
+
+    ObjectFactoryRegistry::~ObjectFactoryRegistry() = default;
+
+    void ObjectFactoryRegistry::registerFactory (const juce::String& className, ObjectFactory* factory)
+    {
+        factories[className] = factory;
+    }
+
+    ObjectFactory* ObjectFactoryRegistry::findFactory (const juce::String& className) const
+    {
+        auto found = factories.find (className);
+        return found != factories.end() ? found->second : nullptr;
+    }
+
+    ObjectWithProperties* ObjectFactoryRegistry::createByName (const juce::String& className, Scene* scene) const
+    {
+        if (auto* factory = findFactory (className))
+            return factory->create (scene);
+
+        return nullptr;
+    }
+
+    int ObjectFactoryRegistry::createObjectFromXml (Scene* scene, const juce::XmlElement& element,
+                                                    juce::ReferenceCountedObjectPtr<ObjectWithProperties>& out) const
+    {
+        out = createByName (getAttributeIgnoringCase (&element, "classname"), scene);
+
+        if (out == nullptr)
+            return 1;
+
+        out->declarePropertiesNow();
+        return 0;
+    }
+
+    int ObjectFactoryRegistry::createObjectFromStream (Scene* scene, juce::InputStream& stream,
+                                                       juce::ReferenceCountedObjectPtr<ObjectWithProperties>& out) const
+    {
+        out = createByName (stream.readString(), scene);
+        return out != nullptr ? 0 : 1;
+    }
+}

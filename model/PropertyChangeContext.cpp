@@ -1,0 +1,74 @@
+#include "model/PropertyChangeContext.h"
+
+#include "model/SceneObjectBase.h"
+
+namespace quill
+{
+    namespace
+    {
+        std::atomic<IPropertyChangeEnvironment*> environment { nullptr };
+    }
+
+    void setPropertyChangeEnvironment (IPropertyChangeEnvironment* e) noexcept   { environment.store (e); }
+    IPropertyChangeEnvironment* getPropertyChangeEnvironment() noexcept         { return environment.load(); }
+
+    //==============================================================================
+    PropertyChangeContext::PropertyChangeContext() = default;
+
+    PropertyChangeContext::PropertyChangeContext (HasProperties* source)
+    {
+        if (source != nullptr)
+            sourceObject = dynamic_cast<SceneObjectBase*> (source->getObject());
+    }
+
+    PropertyChangeContext::~PropertyChangeContext() = default;
+
+    void PropertyChangeContext::repaintObjectBrowser()
+    {
+        if (auto* e = getPropertyChangeEnvironment())
+            e->repaintObjectBrowser();
+    }
+
+    void PropertyChangeContext::showFilterInViewport (GenericFilter* filter)
+    {
+        if (auto* e = getPropertyChangeEnvironment())
+            e->showFilterInViewport (filter);
+    }
+
+    void PropertyChangeContext::refreshPreview()
+    {
+        if (auto* e = getPropertyChangeEnvironment())
+            e->refreshPreview();
+    }
+
+    void PropertyChangeContext::countChange()
+    {
+        ++changeCount;
+    }
+
+    //==============================================================================
+    std::unique_ptr<PropertyChangeContext> PropertyChangeContextFactoryImpl::createContext (HasProperties* source)
+    {
+        return std::make_unique<PropertyChangeContext> (source);
+    }
+
+    std::unique_ptr<PropertyChangeContext> PropertyChangeContextFactory2Impl::createContext (HasProperties* source)
+    {
+        return std::make_unique<PropertyChangeContext2> (source);
+    }
+
+    //==============================================================================
+    std::optional<juce::Rectangle<int>> getRenderAreaForContext (PropertyChangeContext*)
+    {
+        if (auto* e = getPropertyChangeEnvironment())
+            return e->getCurrentRenderArea();
+
+        return std::nullopt;
+    }
+
+    void setViewportBusyForContext (PropertyChangeContext*, bool busy)
+    {
+        if (auto* e = getPropertyChangeEnvironment())
+            e->setMainViewportBusy (busy);
+    }
+}
