@@ -1,0 +1,646 @@
+#include "kernels/ColourToneKernels.h"
+#include "kernels/conversions/ColourConversions.h"
+#include <cmath>
+#include <vector>
+
+namespace quill
+{
+    namespace
+    {
+        inline int clampByte (int v) noexcept    { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+
+        inline int truncToByte (double v) noexcept
+        {
+            if (! (v > 0.0))
+                return 0;
+            return v >= 255.0 ? 255 : (int) v;
+        }
+
+        /** The word with alpha a and the un-premultiplied colour of `word`, premultiplied. */
+        inline uint32_t withAlpha (uint32_t word, uint32_t newAlpha) noexcept
+        {
+            const uint32_t a = word >> 24;
+            return packPremultiplied (newAlpha,
+                                      unpremultiplyChannel ((word >> 16) & 0xff, a),
+                                      unpremultiplyChannel ((word >> 8) & 0xff, a),
+                                      unpremultiplyChannel (word & 0xff, a));
+        }
+
+        inline uint32_t greyWord (uint32_t alpha, int grey) noexcept
+        {
+            return packPremultiplied (alpha, (uint32_t) grey, (uint32_t) grey, (uint32_t) grey);
+        }
+
+        /** A rectangle in image coordinates clipped to the image. */
+        juce::Rectangle<int> clipToImage (const XImage& image, PixelRectangle rectangle) noexcept
+        {
+            return rectangle.has_value() ? rectangle->getIntersection (image.getBounds()) : image.getBounds();
+        }
+
+        void brightnessContrast (int& r, int& g, int& b, int brightness, int contrast) noexcept
+        {
+            const int offset = brightness * 255 / 100;
+            const double factor = (contrast + 100.0) / 100.0;
+            const auto adjust = [&] (int c) { return clampByte ((int) ((offset + c - 128) * factor) + 128); };
+            r = adjust (r); g = adjust (g); b = adjust (b);
+        }
+
+        void hueSaturationLightness (int& r, int& g, int& b, int hueShift, int saturation, int lightness,
+                                     bool colorize) noexcept
+        {
+            double h, s, l;
+            rgbToHsl (r / 255.0, g / 255.0, b / 255.0, h, s, l);
+
+            const double d = hueShift / 180.0;
+            if (colorize)
+            {
+                h = (d + 1.0) * 0.5;
+            }
+            else
+            {
+                h += d;
+                if (h <= 0.0) h += 1.0;
+                if (h >= 1.0) h -= 1.0;
+            }
+
+            s += saturation / 100.0;
+            if (s <= 0.0) s = 0.0;
+            if (s >= 1.0) s = 1.0;
+
+            double rd, gd, bd;
+            hslToRgb (h, s, l, rd, gd, bd);
+
+            const float change = juce::jlimit (-1.0f, 1.0f, (float) (lightness / 100.0));
+            const auto light = [&] (double x)
+            {
+                return lightness < 0 ? x * (1.0 + change) : (1.0 - change) * x + change;
+            };
+
+            r = truncToByte (light (rd) * 255.0);
+            g = truncToByte (light (gd) * 255.0);
+            b = truncToByte (light (bd) * 255.0);
+        }
+
+        /** Runs a colour adjustment on one colour whose components count as premultiplied. */
+        template <typename Adjust>
+        void adjustPremultipliedColour (juce::Colour& colour, Adjust&& adjust) noexcept
+        {
+            const uint32_t a = colour.getAlpha();
+            int r = unpremultiplyChannel (colour.getRed(), a);
+            int g = unpremultiplyChannel (colour.getGreen(), a);
+            int b = unpremultiplyChannel (colour.getBlue(), a);
+            adjust (r, g, b);
+            colour = juce::Colour (packPremultiplied (a, (uint32_t) r, (uint32_t) g, (uint32_t) b));
+        }
+
+        /** One grey from un-premultiplied components per pixel, written back with the alpha. */
+        template <typename GreyFunction>
+        int grayscaleWith (XImage* image, RenderContext* context, GreyFunction&& grey)
+        {
+            return forEachPixelColour (image, context, CancelCadence::everyTenthPixel, true,
+                                       [&grey] (int& r, int& g, int& b, int)
+                                       {
+                                           r = g = b = clampByte (grey (r, g, b));
+                                       });
+        }
+
+        /** The un-premultiplied grey of a desaturated pixel. */
+        inline int greyOf (uint32_t word) noexcept
+        {
+            return unpremultiplyChannel ((word >> 16) & 0xff, word >> 24);
+        }
+
+        /** The lightness byte of the average colour of the image (0 without visible pixels);
+            false when the measurement was cancelled. */
+        bool measureLuminosity (XImage* image, RenderContext* context, int& luminosity)
+        {
+            double sums[3] = { 0.0, 0.0, 0.0 };
+            int count = 0;
+            accumulateAverageColour (image, sums, count, context);
+
+            int r = 0, g = 0, b = 0;
+            if (count > 0)
+            {
+                r = (int) (sums[0] / count);
+                g = (int) (sums[1] / count);
+                b = (int) (sums[2] / count);
+            }
+
+            int h, s;
+            rgbToHslBytes (r, g, b, h, s, luminosity);
+            return ! RenderContext::isCancelled (context);
+        }
+    }
+
+    //==============================================================================
+    int adjustBrightnessContrast (XImage* image, int brightness, int contrast, RenderContext* context)
+    {
+        return forEachPixelColour (image, context, CancelCadence::everyTenthPixel, true,
+                                   [=] (int& r, int& g, int& b, int) { brightnessContrast (r, g, b, brightness, contrast); });
+    }
+
+    int adjustHueSaturationLightness (XImage* image, int hueShift, int saturation, int lightness,
+                                      bool colorize, RenderContext* context)
+    {
+        return forEachPixelColour (image, context, CancelCadence::perRow, true,
+                                   [=] (int& r, int& g, int& b, int)
+                                   {
+                                       hueSaturationLightness (r, g, b, hueShift, saturation, lightness, colorize);
+                                   });
+    }
+
+    int applyGamma (XImage* image, double gamma, RenderContext* context)
+    {
+        if (std::isnan (gamma))
+            gamma = 1.0;
+        gamma = juce::jlimit (0.1, 10.0, gamma);
+
+        int table[256];
+        for (int i = 0; i < 256; ++i)
+            table[i] = juce::jmin (255, (int) (255.0 * std::pow (i / 255.0, 1.0 / gamma)));
+
+        return forEachPixelColour (image, context, CancelCadence::everyTenthPixel, true,
+                                   [&table] (int& r, int& g, int& b, int) { r = table[r]; g = table[g]; b = table[b]; });
+    }
+
+    int invertColours (XImage* image, RenderContext* context)
+    {
+        return forEachPixelColour (image, context, CancelCadence::everyTenthRowAndPixel, false,
+                                   [] (int& r, int& g, int& b, int) { r = 255 - r; g = 255 - g; b = 255 - b; });
+    }
+
+    int invertColoursAndAlpha (XImage* image, RenderContext* context)
+    {
+        return forEachPixelWord (image, context, CancelCadence::everyTenthRowAndPixel, false,
+                                 [] (uint32_t& word, int, int)
+                                 {
+                                     const uint32_t a = word >> 24;
+                                     if (a == 0)   { word = 0xffffffffu; return; }
+                                     if (a == 255) { word = 0; return; }
+
+                                     const uint32_t na = 255 - a;
+                                     const auto channel = [&] (int shift)
+                                     {
+                                         const uint32_t c = unpremultiplyChannel ((word >> shift) & 0xff, a);
+                                         return (((255 - c) * na + 127) >> 8) << shift;
+                                     };
+                                     word = (na << 24) | channel (16) | channel (8) | channel (0);
+                                 });
+    }
+
+    int extractChannel (XImage* image, int channelKind, PixelRectangle rectangle)
+    {
+        if (image == nullptr)
+            return KernelResult::nullInput;
+
+        const auto area = clipToImage (*image, rectangle);
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+        {
+            auto* line = image->getLine (y);
+
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                const auto straight = unpremultiplyARGB (line[x]);
+                uint32_t a = straight >> 24;
+                uint32_t r = (straight >> 16) & 0xff, g = (straight >> 8) & 0xff, b = straight & 0xff;
+
+                switch (channelKind)
+                {
+                    case 1: g = b = 0; break;
+                    case 2: r = b = 0; break;
+                    case 3: r = g = 0; break;
+                    case 4: case 5: case 6: case 7:
+                    {
+                        uint8_t ink[4];
+                        rgbToCmyk ((uint8_t) r, (uint8_t) g, (uint8_t) b, ink[0], ink[1], ink[2], ink[3]);
+                        const int keep = channelKind - 4;
+                        for (int i = 0; i < 4; ++i)
+                            if (i != keep)
+                                ink[i] = 0;
+                        const auto c = cmykToColour (ink[0], ink[1], ink[2], ink[3]);
+                        a = 255; r = c.getRed(); g = c.getGreen(); b = c.getBlue();
+                        break;
+                    }
+                    default: break;
+                }
+
+                line[x] = packPremultiplied (a, r, g, b);
+            }
+        }
+
+        return KernelResult::ok;
+    }
+
+    void buildEqualizationTable (const int histogram[256], bool stretch, int table[256]) noexcept
+    {
+        int lo = -1, hi = -1, used = 0;
+        for (int i = 0; i < 256; ++i)
+        {
+            table[i] = 0;
+            if (histogram[i] > 0)
+            {
+                if (lo < 0) lo = i;
+                hi = i;
+                ++used;
+            }
+        }
+
+        if (lo < 0)
+            return;   // nothing counted: no bin is ever looked up
+
+        const int n = stretch ? hi - lo : used;
+        const double step = 255.0 / n;   // a single used bin: infinite step, the bin maps to 0
+        double sum = 0.0;
+
+        for (int i = lo; i <= hi; ++i)
+        {
+            if (histogram[i] <= 0)
+                continue;
+            table[i] = sum >= 2147483647.0 ? 2147483647 : (int) sum;
+            sum += step;
+        }
+    }
+
+    int equalizeImage (XImage* image, bool stretch, RenderContext* context)
+    {
+        if (image == nullptr)
+            return KernelResult::nullInput;
+
+        const auto binOf = [] (uint32_t straight)
+        {
+            const auto hiComponent = juce::jmax ((straight >> 16) & 0xff, (straight >> 8) & 0xff, straight & 0xff);
+            const float brightness = (float) hiComponent / 255.0f;   // the class library's HSB brightness
+            return juce::jlimit (0, 255, (int) (brightness * 255.0f));
+        };
+
+        int histogram[256] = {};
+        const int w = image->getWidth(), h = image->getHeight();
+
+        for (int y = 0; y < h; ++y)
+        {
+            const auto* line = image->getLine (y);
+            for (int x = 0; x < w; ++x)
+            {
+                if (y % 10 == 0 && x % 10 == 0 && RenderContext::isCancelled (context))
+                    return KernelResult::ok;
+                ++histogram[binOf (unpremultiplyARGB (line[x]))];
+            }
+        }
+
+        if (RenderContext::isCancelled (context))
+            return KernelResult::ok;
+
+        int table[256];
+        buildEqualizationTable (histogram, stretch, table);
+
+        // The equalize filter renders whole images; an area reaching beyond the image is clipped.
+        const auto area = RenderContext::getArea (context).value_or (image->getBounds()).getIntersection (image->getBounds());
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+        {
+            auto* line = image->getLine (y);
+            const int row = y - area.getY();
+
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                if (row % 10 == 0 && (x - area.getX()) % 10 == 0 && RenderContext::isCancelled (context))
+                    return KernelResult::ok;
+
+                const auto straight = unpremultiplyARGB (line[x]);
+                const auto colour = juce::Colour (straight)
+                                        .withBrightness (juce::jmin (1.0f, (float) table[binOf (straight)] / 255.0f));
+                line[x] = packPremultiplied (straight >> 24, colour.getRed(), colour.getGreen(), colour.getBlue());
+            }
+
+            RenderContext::reportProgress (context, area.getWidth());
+        }
+
+        return KernelResult::ok;
+    }
+
+    void desaturate (XImage& image) noexcept
+    {
+        const int w = image.getWidth();
+        for (int y = 0; y < image.getHeight(); ++y)
+        {
+            auto* line = image.getLine (y);
+            for (int x = 0; x < w; ++x)
+            {
+                const uint32_t p = line[x];
+                const uint32_t a = p >> 24;
+                const int sum = (int) ((p >> 16) & 0xff) + (int) ((p >> 8) & 0xff) + (int) (p & 0xff);
+                uint32_t grey;
+
+                if (a < 255 && a > 0)
+                {
+                    const int level = 255 * sum / (3 * (int) a);
+                    grey = (uint32_t) ((level * (int) a + 0x7f) >> 8) & 0xff;
+                }
+                else
+                {
+                    grey = (uint32_t) (sum / 3);
+                }
+
+                line[x] = (a << 24) | (grey << 16) | (grey << 8) | grey;
+            }
+        }
+    }
+
+    int thresholdGreyRange (XImage* image, int low, int high, RenderContext* context)
+    {
+        if (image == nullptr)
+            return KernelResult::nullInput;
+
+        desaturate (*image);
+        return forEachPixelWord (image, context, CancelCadence::perRow, false,
+                                 [=] (uint32_t& word, int, int)
+                                 {
+                                     const int t = greyOf (word);
+                                     word = greyWord (word >> 24, t < low ? 0 : (t > high ? 255 : t));
+                                 });
+    }
+
+    int thresholdBlackWhite (XImage* image, int level, RenderContext* context)
+    {
+        if (image == nullptr)
+            return KernelResult::nullInput;
+
+        desaturate (*image);
+        return forEachPixelWord (image, context, CancelCadence::everyTenthPixel, false,
+                                 [=] (uint32_t& word, int, int)
+                                 {
+                                     word = greyWord (word >> 24, greyOf (word) >= level ? 255 : 0);
+                                 });
+    }
+
+    int thresholdThreeColours (XImage* image, int low, int high, juce::Colour lowColour,
+                               juce::Colour middleColour, juce::Colour highColour, RenderContext* context)
+    {
+        if (image == nullptr)
+            return KernelResult::nullInput;
+
+        const uint32_t words[3] = { premultiplyARGB (lowColour.getARGB()),
+                                    premultiplyARGB (middleColour.getARGB()),
+                                    premultiplyARGB (highColour.getARGB()) };
+
+        desaturate (*image);
+        return forEachPixelWord (image, context, CancelCadence::perRow, false,
+                                 [&] (uint32_t& word, int, int)
+                                 {
+                                     const int t = greyOf (word);
+                                     word = words[t < low ? 0 : (t > high ? 2 : 1)];
+                                 });
+    }
+
+    int applyToneCurve (XImage* image, const uint8_t* curve256, RenderContext* context)
+    {
+        if (curve256 == nullptr)
+            return KernelResult::nullInput;
+
+        return forEachPixelColour (image, context, CancelCadence::perRow, true,
+                                   [curve256] (int& r, int& g, int& b, int)
+                                   {
+                                       int h, s, l;
+                                       rgbToHslBytes (r, g, b, h, s, l);
+                                       hslToRgbBytes (h, s, curve256[juce::jlimit (0, 255, l)], r, g, b);
+                                       r = clampByte (r); g = clampByte (g); b = clampByte (b);
+                                   });
+    }
+
+    int applyChromaKey (XImage* image, juce::Colour key, int tolerancePercent, bool invert,
+                        bool returnMask, RenderContext* context)
+    {
+        const int kr = key.getRed(), kg = key.getGreen(), kb = key.getBlue();
+
+        return forEachPixelWord (image, context, CancelCadence::perRow, true,
+                                 [=] (uint32_t& word, int, int)
+                                 {
+                                     const auto straight = unpremultiplyARGB (word);
+                                     const int dr = (int) ((straight >> 16) & 0xff) - kr;
+                                     const int dg = (int) ((straight >> 8) & 0xff) - kg;
+                                     const int db = (int) (straight & 0xff) - kb;
+                                     const double d = std::sqrt ((dr * dr + dg * dg + db * db) / 196608.0);
+                                     const bool keyed = (d * 100.0 <= tolerancePercent) != invert;
+
+                                     if (! returnMask)
+                                     {
+                                         if (keyed)
+                                             word = 0;
+                                         return;
+                                     }
+
+                                     word = greyWord (255, keyed ? juce::jmin (255, (int) (d * 256.0)) : (int) (word >> 24));
+                                 });
+    }
+
+    int applyLuminanceKey (XImage* image, int minimum, int maximum, RenderContext* context)
+    {
+        return forEachPixelWord (image, context, CancelCadence::perRow, true,
+                                 [=] (uint32_t& word, int, int)
+                                 {
+                                     const auto straight = unpremultiplyARGB (word);
+                                     const int level = (int) (((straight >> 16) & 0xff) + ((straight >> 8) & 0xff) + (straight & 0xff)) / 3;
+                                     if (level < minimum || level > maximum)
+                                         word = 0;
+                                 });
+    }
+
+    int multiplyAlphaByLuminance (XImage* image, const XImage* second, int mode, bool greyFirst,
+                                  RenderContext* context)
+    {
+        if (image == nullptr || second == nullptr)
+            return KernelResult::nullInput;
+
+        auto scaled = second->createCopy (image->getWidth(), image->getHeight(), juce::Graphics::mediumResamplingQuality, nullptr);
+        if (scaled == nullptr)
+            return KernelResult::failed;
+        if (greyFirst)
+            desaturate (*scaled);
+
+        return forEachPixelWord (image, context, CancelCadence::everyTenthPixel, false,
+                                 [&] (uint32_t& word, int x, int y)
+                                 {
+                                     const auto m = scaled->getPixelWord (x, y);
+                                     uint32_t v = unpremultiplyChannel ((m >> 16) & 0xff, m >> 24);
+                                     if (mode == 1)
+                                         v = 255 - v;
+                                     word = withAlpha (word, (uint32_t) ((float) (word >> 24) * (float) v / 255.0f));
+                                 });
+    }
+
+    int multiplyAlphaByMaskAlpha (XImage* image, const XImage* mask, int mode, RenderContext* context)
+    {
+        if (image == nullptr || mask == nullptr)
+            return KernelResult::nullInput;
+
+        std::unique_ptr<XImage> scaled;
+        if (mask->getWidth() != image->getWidth() || mask->getHeight() != image->getHeight())
+        {
+            scaled = mask->createCopy (image->getWidth(), image->getHeight(), juce::Graphics::mediumResamplingQuality, nullptr);
+            if (scaled == nullptr)
+                return KernelResult::failed;
+            mask = scaled.get();
+        }
+
+        return forEachPixelWord (image, context, CancelCadence::everyTenthPixel, true,
+                                 [&] (uint32_t& word, int x, int y)
+                                 {
+                                     uint32_t m = mask->getPixelWord (x, y) >> 24;
+                                     if (mode == 1)
+                                         m = 255 - m;
+                                     word = withAlpha (word, (uint32_t) ((float) (word >> 24) * (float) m / 255.0f));
+                                 });
+    }
+
+    int grayscaleBT709 (XImage* image, RenderContext* context)
+    {
+        return grayscaleWith (image, context, [] (int r, int g, int b) { return (int) (0.2125 * r + 0.7154 * g + 0.0721 * b); });
+    }
+
+    int grayscaleRMY (XImage* image, RenderContext* context)
+    {
+        return grayscaleWith (image, context, [] (int r, int g, int b) { return (int) (0.5 * r + 0.419 * g + 0.081 * b); });
+    }
+
+    int grayscaleNTSC (XImage* image, RenderContext* context)
+    {
+        return grayscaleWith (image, context, [] (int r, int g, int b) { return (77 * r + 151 * g + 28 * b) >> 8; });
+    }
+
+    int grayscaleCustom (XImage* image, int redWeight, int greenWeight, int blueWeight, RenderContext* context)
+    {
+        if ((int64_t) redWeight + greenWeight + blueWeight == 0)
+            redWeight = greenWeight = blueWeight = 1;
+
+        const float wr = (float) redWeight, wg = (float) greenWeight, wb = (float) blueWeight;
+        const float total = wr + wg + wb;
+
+        return grayscaleWith (image, context, [=] (int r, int g, int b)
+                              {
+                                  const float v = (float) r * wr / total + (float) g * wg / total + (float) b * wb / total;
+                                  return truncToByte ((double) v);
+                              });
+    }
+
+    int mapGreyToGradient (XImage* image, const juce::ColourGradient& gradient, RenderContext* context)
+    {
+        if (image == nullptr || gradient.getNumColours() < 1)
+            return KernelResult::nullInput;
+
+        juce::HeapBlock<juce::PixelARGB> table;
+        int entries = 1;
+
+        if (gradient.getNumColours() >= 2)
+        {
+            entries = gradient.createLookupTable (juce::AffineTransform(), table);
+        }
+        else
+        {
+            table.malloc (1);
+            table[0] = gradient.getColour (0).getPixelARGB();
+        }
+
+        std::vector<uint32_t> straight ((size_t) entries);
+        for (int i = 0; i < entries; ++i)
+            straight[(size_t) i] = unpremultiplyARGB (table[i].getInARGBMaskOrder());
+
+        return forEachPixelColour (image, context, CancelCadence::everyTenthPixel, true,
+                                   [&] (int& r, int& g, int& b, int)
+                                   {
+                                       const int grey = (r + g + b) / 3;
+                                       const int index = juce::jlimit (0, entries - 1, (int) ((float) grey * (float) entries / 256.0f));
+                                       const auto c = straight[(size_t) index];
+                                       r = (int) ((c >> 16) & 0xff); g = (int) ((c >> 8) & 0xff); b = (int) (c & 0xff);
+                                   });
+    }
+
+    int accumulateAverageColour (XImage* image, double sums[3], int& count, RenderContext* context)
+    {
+        if (image == nullptr || sums == nullptr)
+            return KernelResult::nullInput;
+
+        // Only reads: writing each pixel back premultiplied again would let the rounding wear
+        // partly transparent pixels down at every measurement.
+        return forEachPixelWord (image, context, CancelCadence::everyTenthPixel, false,
+                                 [&] (uint32_t& word, int, int)
+                                 {
+                                     const uint32_t a = word >> 24;
+                                     if (a == 0)
+                                         return;
+                                     sums[0] += unpremultiplyChannel ((word >> 16) & 0xff, a);
+                                     sums[1] += unpremultiplyChannel ((word >> 8) & 0xff, a);
+                                     sums[2] += unpremultiplyChannel (word & 0xff, a);
+                                     ++count;
+                                 });
+    }
+
+    int setAverageLuminosity (XImage* image, int targetLuminosity, RenderContext* context)
+    {
+        if (image == nullptr)
+            return KernelResult::nullInput;
+
+        int luminosity = 0;
+        if (! measureLuminosity (image, context, luminosity))
+            return KernelResult::ok;
+
+        const bool darken = targetLuminosity < luminosity;
+        if (! darken && targetLuminosity <= luminosity)
+            return KernelResult::ok;
+
+        // Gamma steps 0.90, 0.89, ... 0.10 or 1.1, 1.2, ... 10.0, counted in whole steps so that
+        // the last one is reached exactly.
+        const int steps = darken ? 81 : 90;
+
+        for (int i = 0; i < steps; ++i)
+        {
+            const double gamma = darken ? (90 - i) / 100.0 : (11 + i) / 10.0;
+            const bool checkStep = i % 10 == 0;
+
+            if (checkStep && RenderContext::isCancelled (context))
+                return KernelResult::ok;
+
+            applyGamma (image, gamma, context);
+
+            if (checkStep && RenderContext::isCancelled (context))
+                return KernelResult::ok;
+
+            if (! measureLuminosity (image, context, luminosity))
+                return KernelResult::ok;
+
+            if (darken ? targetLuminosity >= luminosity : luminosity >= targetLuminosity)
+                break;
+        }
+
+        return KernelResult::ok;
+    }
+
+    int makeOpaque (XImage* image, PixelRectangle rectangle)
+    {
+        if (image == nullptr)
+            return KernelResult::nullInput;
+
+        const auto area = clipToImage (*image, rectangle);
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+        {
+            auto* line = image->getLine (y);
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                line[x] |= 0xff000000u;
+        }
+        return KernelResult::ok;
+    }
+
+    void adjustColourBrightnessContrast (juce::Colour& colour, int brightness, int contrast) noexcept
+    {
+        adjustPremultipliedColour (colour, [=] (int& r, int& g, int& b) { brightnessContrast (r, g, b, brightness, contrast); });
+    }
+
+    void adjustColourHueSaturationLightness (juce::Colour& colour, int hueShift, int saturation,
+                                             int lightness, bool colorize) noexcept
+    {
+        adjustPremultipliedColour (colour, [=] (int& r, int& g, int& b)
+                                   {
+                                       hueSaturationLightness (r, g, b, hueShift, saturation, lightness, colorize);
+                                   });
+    }
+}

@@ -1,0 +1,695 @@
+#include "kernels/NeighbourhoodKernels.h"
+#include "kernels/ColourToneKernels.h"
+#include "kernels/GeometricKernels.h"
+#include "foundation/BlendModes.h"
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace quill
+{
+    namespace
+    {
+        /** Exact truncating division of sums of bytes by one fixed divisor. A multiply and a
+            shift replace the division while the divisor is below 2^16 (then sum x error stays
+            below 2^40 for every sum of up to 2^16 bytes); larger divisors divide. */
+        struct ExactDivider
+        {
+            explicit ExactDivider (uint32_t d) noexcept
+                : divisor (d), useMultiply (d < 65536u),
+                  multiplier (useMultiply ? ((uint64_t (1) << 40) + d - 1) / d : 0)
+            {
+            }
+
+            uint32_t operator() (uint32_t sum) const noexcept
+            {
+                return useMultiply ? (uint32_t) (((uint64_t) sum * multiplier) >> 40) : sum / divisor;
+            }
+
+            uint32_t divisor;
+            bool useMultiply;
+            uint64_t multiplier;
+        };
+
+        constexpr int maxBoxBlurRadius = 32767;
+        constexpr int maxDrawnDiscSide = 2049;
+
+        inline int clampIndex (int v, int last) noexcept
+        {
+            return v < 0 ? 0 : (v > last ? last : v);
+        }
+
+        inline uint32_t packBytes (uint32_t b, uint32_t g, uint32_t r, uint32_t a) noexcept
+        {
+            return b | (g << 8) | (r << 16) | (a << 24);
+        }
+    }
+
+    //==============================================================================
+    int boxBlur (XImage* image, int radius, RenderContext* context)
+    {
+        if (image == nullptr)
+            return KernelResult::nullInput;
+
+        const auto extent = getKernelExtent (*image, context);
+        if (radius <= 0 || extent.columns <= 0 || extent.rows <= 0)
+            return KernelResult::ok;
+
+        const int w = image->getWidth(), h = image->getHeight();
+        const int cols = extent.columns, rows = extent.rows;
+
+        // Sums of 2r + 1 bytes stay exact in 32 bits, and the divisor below 2^16, up to this radius.
+        radius = juce::jmin (radius, maxBoxBlurRadius);
+        const ExactDivider divide ((uint32_t) (2 * radius + 1));
+
+        try
+        {
+            // Horizontally blurred rows of the region, kept in a ring of 2r + 2 rows: that is how
+            // far apart the rows entering and leaving the vertical window can lie. Rows below the
+            // region read the image unblurred, as the copy the vertical pass reads holds them.
+            const int ringSize = (int) juce::jmin ((int64_t) rows, 2 * (int64_t) radius + 2);
+            std::vector<uint32_t> ring ((size_t) ringSize * (size_t) cols);
+            int nextHorizontalRow = 0;
+
+            const auto horizontalRow = [&] (int y, uint32_t* out)
+            {
+                const auto* src = image->getLine (y);
+                const int last = w - 1;
+                uint32_t sb = 0, sg = 0, sr = 0, sa = 0;
+
+                for (int k = -radius; k <= radius; ++k)
+                {
+                    const auto p = src[clampIndex (k, last)];
+                    sb += p & 0xff; sg += (p >> 8) & 0xff; sr += (p >> 16) & 0xff; sa += p >> 24;
+                }
+
+                for (int x = 0; x < cols; ++x)
+                {
+                    out[x] = packBytes (divide (sb), divide (sg), divide (sr), divide (sa));
+
+                    const auto in = src[clampIndex (x + radius + 1, last)];
+                    const auto outP = src[clampIndex (x - radius, last)];
+                    sb += (in & 0xff) - (outP & 0xff);
+                    sg += ((in >> 8) & 0xff) - ((outP >> 8) & 0xff);
+                    sr += ((in >> 16) & 0xff) - ((outP >> 16) & 0xff);
+                    sa += (in >> 24) - (outP >> 24);
+                }
+            };
+
+            bool cancelled = false;
+
+            // The row of the vertical pass's source: blurred inside the region, the image below it.
+            const auto sourceRow = [&] (int y) -> const uint32_t*
+            {
+                if (y >= rows)
+                    return image->getLine (y);
+
+                while (nextHorizontalRow <= y)
+                {
+                    if (nextHorizontalRow % 10 == 0 && RenderContext::isCancelled (context))
+                        cancelled = true;
+                    horizontalRow (nextHorizontalRow, ring.data() + (size_t) (nextHorizontalRow % ringSize) * (size_t) cols);
+                    ++nextHorizontalRow;
+                }
+                return ring.data() + (size_t) (y % ringSize) * (size_t) cols;
+            };
+
+            std::vector<uint32_t> sums ((size_t) cols * 4, 0);
+            const int lastRow = h - 1;
+
+            const auto addRow = [&] (const uint32_t* p, bool subtract)
+            {
+                auto* s = sums.data();
+                if (subtract)
+                {
+                    for (int x = 0; x < cols; ++x, s += 4)
+                    {
+                        const auto v = p[x];
+                        s[0] -= v & 0xff; s[1] -= (v >> 8) & 0xff; s[2] -= (v >> 16) & 0xff; s[3] -= v >> 24;
+                    }
+                }
+                else
+                {
+                    for (int x = 0; x < cols; ++x, s += 4)
+                    {
+                        const auto v = p[x];
+                        s[0] += v & 0xff; s[1] += (v >> 8) & 0xff; s[2] += (v >> 16) & 0xff; s[3] += v >> 24;
+                    }
+                }
+            };
+
+            for (int k = -radius; k <= radius; ++k)
+            {
+                addRow (sourceRow (clampIndex (k, lastRow)), false);
+                if (cancelled)
+                    return KernelResult::ok;
+            }
+
+            for (int y = 0; y < rows; ++y)
+            {
+                if (y % 10 == 0 && RenderContext::isCancelled (context))
+                    return KernelResult::ok;
+
+                auto* out = image->getLine (y);
+                const auto* s = sums.data();
+                for (int x = 0; x < cols; ++x, s += 4)
+                    out[x] = packBytes (divide (s[0]), divide (s[1]), divide (s[2]), divide (s[3]));
+
+                if (y + 1 < rows)
+                {
+                    // The entering row first: it may need a horizontal row computed from the
+                    // image before the leaving one is dropped from the ring.
+                    const auto* entering = sourceRow (clampIndex (y + radius + 1, lastRow));
+                    addRow (entering, false);
+                    addRow (sourceRow (clampIndex (y - radius, lastRow)), true);
+                    if (cancelled)
+                        return KernelResult::ok;
+                }
+            }
+        }
+        catch (const std::bad_alloc&)
+        {
+            return KernelResult::failed;
+        }
+
+        return KernelResult::ok;
+    }
+
+    //==============================================================================
+    int gaussianBlur (XImage* image, float radius, RenderContext* context)
+    {
+        if (image == nullptr)
+            return KernelResult::nullInput;
+        if (! (radius > 0.0f))
+            return KernelResult::badSize;
+
+        const auto extent = getKernelExtent (*image, context);
+        const int w = image->getWidth(), h = image->getHeight();
+        const int cols = extent.columns, rows = extent.rows;
+        if (cols <= 0 || rows <= 0)
+            return KernelResult::ok;
+
+        // The side of the square kernel; beyond 2^24 cells the weights of the far cells no
+        // longer register in any sum of bytes.
+        const float sideF = 2.0f * radius + 1.0f;
+        const int side = sideF >= 16777216.0f ? 16777216 : (int) sideF;
+        const int centre = side / 2;
+        const double sigma = (double) radius;
+
+        try
+        {
+            // The square kernel's cell (i, j) is g (i - c) g (j - c) / (sum of g)^2: the product
+            // of two normalised one-dimensional kernels, applied as two passes. The sums are kept
+            // in double precision, so the rounding sees the kernel's exact value whatever the
+            // order of summation.
+            std::vector<double> weights ((size_t) side);
+            double total = 0.0;
+            for (int i = 0; i < side; ++i)
+            {
+                const double d = (double) (i - centre);
+                weights[(size_t) i] = std::exp (-(d * d) / (2.0 * sigma * sigma));
+                total += weights[(size_t) i];
+            }
+            for (auto& wt : weights)
+                wt /= total;
+
+            // Offsets that can reach an image cell: -(w - 1) .. (w - 1) and the same for rows.
+            const int lo = -centre, hi = side - 1 - centre;
+
+            const auto* source = image;
+            std::unique_ptr<XImage> copy;
+
+            // Rows of the region are written while later rows still read their neighbours above:
+            // read from a copy of those rows (every row the region's rows reach).
+            const int firstNeeded = juce::jmax (0, lo);
+            const int lastNeeded = (int) juce::jmin ((int64_t) h - 1, (int64_t) rows - 1 + hi);
+            if (lastNeeded >= firstNeeded)
+            {
+                copy = image->createCopy (-1, -1, juce::Graphics::mediumResamplingQuality, nullptr);
+                if (copy == nullptr)
+                    return KernelResult::failed;
+                source = copy.get();
+            }
+
+            constexpr int stripWidth = 256;
+            const int jLo = juce::jmax (lo, -(w - 1)), jHi = juce::jmin (hi, w - 1);
+            const int iLo = juce::jmax (lo, -(h - 1)), iHi = juce::jmin (hi, h - 1);
+            const int taps = iHi - iLo + 1;
+
+            std::vector<double> padded, horizontal, accumulator;
+
+            for (int stripX = 0; stripX < cols; stripX += stripWidth)
+            {
+                const int sw = juce::jmin (stripWidth, cols - stripX);
+                const int padW = sw + (jHi - jLo);
+                padded.assign ((size_t) padW * 4, 0.0);
+
+                // A ring of the horizontal results of the rows the vertical window spans.
+                horizontal.assign ((size_t) taps * (size_t) sw * 4, 0.0);
+                accumulator.assign ((size_t) sw * 4, 0.0);
+
+                const auto horizontalRow = [&] (int y, double* out)
+                {
+                    const auto* src = source->getLine (y);
+                    for (int k = 0; k < padW; ++k)
+                    {
+                        const int x = stripX + jLo + k;
+                        double* p = padded.data() + (size_t) k * 4;
+                        if (x < 0 || x >= w)
+                        {
+                            p[0] = p[1] = p[2] = p[3] = 0.0;
+                        }
+                        else
+                        {
+                            const auto v = src[x];
+                            p[0] = (double) (v & 0xff);
+                            p[1] = (double) ((v >> 8) & 0xff);
+                            p[2] = (double) ((v >> 16) & 0xff);
+                            p[3] = (double) (v >> 24);
+                        }
+                    }
+
+                    std::fill (out, out + (size_t) sw * 4, 0.0);
+                    const int n4 = sw * 4;
+                    for (int j = jLo; j <= jHi; ++j)
+                    {
+                        const double wt = weights[(size_t) (j + centre)];
+                        const double* in = padded.data() + (size_t) (j - jLo) * 4;
+                        for (int k = 0; k < n4; ++k)
+                            out[k] += wt * in[k];
+                    }
+                };
+
+                // Row y of the image sits in ring slot (y - iLo) mod taps once computed.
+                int nextRow = -1;
+                const auto ringSlot = [&] (int y) { return (size_t) (((y - iLo) % taps + taps) % taps) * (size_t) sw * 4; };
+
+                for (int y = 0; y < rows; ++y)
+                {
+                    if (y % 10 == 0 && RenderContext::isCancelled (context))
+                        return KernelResult::ok;
+
+                    const int top = juce::jmax (0, y + iLo), bottom = juce::jmin (h - 1, y + iHi);
+
+                    if (nextRow < top)
+                        nextRow = top;
+                    for (; nextRow <= bottom; ++nextRow)
+                        horizontalRow (nextRow, horizontal.data() + ringSlot (nextRow));
+
+                    std::fill (accumulator.begin(), accumulator.end(), 0.0);
+                    const int n4 = sw * 4;
+                    for (int yy = top; yy <= bottom; ++yy)
+                    {
+                        const double wt = weights[(size_t) (yy - y + centre)];
+                        const double* in = horizontal.data() + ringSlot (yy);
+                        for (int k = 0; k < n4; ++k)
+                            accumulator[(size_t) k] += wt * in[k];
+                    }
+
+                    auto* out = image->getLine (y) + stripX;
+                    for (int x = 0; x < sw; ++x)
+                    {
+                        uint32_t c[4];
+                        for (int ch = 0; ch < 4; ++ch)
+                        {
+                            const double v = std::nearbyint (accumulator[(size_t) (x * 4 + ch)]);
+                            c[ch] = v >= 255.0 ? 255u : ((uint32_t) (int) v & 0xffu);
+                        }
+                        out[x] = packBytes (c[0], c[1], c[2], c[3]);
+                    }
+                }
+            }
+        }
+        catch (const std::bad_alloc&)
+        {
+            return KernelResult::failed;
+        }
+
+        return KernelResult::ok;
+    }
+
+    //==============================================================================
+    int sharpen3x3 (XImage* image, float strengthPercent, RenderContext* context)
+    {
+        if (image == nullptr)
+            return KernelResult::nullInput;
+
+        const auto extent = getKernelExtent (*image, context);
+        const int w = image->getWidth(), h = image->getHeight();
+        const int cols = extent.columns, rows = extent.rows;
+        if (cols <= 0 || rows <= 0)
+            return KernelResult::ok;
+
+        // Only the region is sharpened, so only the region is blended back.
+        XImage sharpened (cols, rows, true);
+        if (! sharpened.hasData())
+            return KernelResult::failed;
+
+        for (int y = 0; y < rows; ++y)
+        {
+            const auto* above = y > 0 ? image->getLine (y - 1) : nullptr;
+            const auto* line = image->getLine (y);
+            const auto* below = y + 1 < h ? image->getLine (y + 1) : nullptr;
+            auto* out = sharpened.getLine (y);
+
+            for (int x = 0; x < cols; ++x)
+            {
+                if (y % 10 == 0 && x % 10 == 0 && RenderContext::isCancelled (context))
+                    return KernelResult::ok;
+
+                float sum[3] = { 0.0f, 0.0f, 0.0f };
+                float weights = 0.0f;
+
+                const auto addNeighbour = [&] (uint32_t p)
+                {
+                    const uint32_t a = p >> 24;
+                    const float wt = -(float) a / 255.0f;
+                    sum[0] += wt * (float) unpremultiplyChannel ((p >> 16) & 0xff, a);
+                    sum[1] += wt * (float) unpremultiplyChannel ((p >> 8) & 0xff, a);
+                    sum[2] += wt * (float) unpremultiplyChannel (p & 0xff, a);
+                    weights += wt;
+                };
+
+                if (above != nullptr) addNeighbour (above[x]);
+                if (x > 0)            addNeighbour (line[x - 1]);
+                if (x + 1 < w)        addNeighbour (line[x + 1]);
+                if (below != nullptr) addNeighbour (below[x]);
+
+                const uint32_t centre = line[x];
+                const uint32_t a = centre >> 24;
+                uint32_t c[3];
+                for (int ch = 0; ch < 3; ++ch)
+                {
+                    const float v = sum[ch] + (float) unpremultiplyChannel ((centre >> (16 - 8 * ch)) & 0xff, a) * (1.0f - weights);
+                    c[ch] = (uint32_t) juce::jlimit (0.0f, 255.0f, v);
+                }
+                out[x] = packPremultiplied (a, c[0], c[1], c[2]);
+            }
+
+            RenderContext::reportProgress (context, w);
+        }
+
+        if (RenderContext::isCancelled (context))
+            return KernelResult::ok;
+
+        return blendImageInto (image, &sharpened, 0, 0, blendNormal, strengthPercent, context) == 0
+                 ? KernelResult::ok : KernelResult::failed;
+    }
+
+    int emboss (XImage* image, int depth, RenderContext* context)
+    {
+        if (image == nullptr)
+            return KernelResult::nullInput;
+
+        std::unique_ptr<XImage> shifted = image->createCopy (-1, -1, juce::Graphics::mediumResamplingQuality, nullptr);
+        if (shifted == nullptr || invertColours (image, context) != KernelResult::ok)
+            return KernelResult::failed;
+        if (RenderContext::isCancelled (context))
+            return KernelResult::ok;
+
+        // dx = depth / 2 moves right; dy = -(depth / 2) moves down (offsetImage's dy points up).
+        const int half = depth / 2;
+        if (offsetImage (shifted, (float) half, (float) -half, context) != KernelResult::ok)
+            return KernelResult::failed;
+        if (RenderContext::isCancelled (context))
+            return KernelResult::ok;
+
+        if (blendImageInto (image, shifted.get(), 0, 0, blendNormal, 50.0f, context) != 0)
+            return KernelResult::failed;
+
+        RenderContext::reportProgress (context, 1);
+        shifted.reset();
+        desaturate (*image);
+        return KernelResult::ok;
+    }
+
+    //==============================================================================
+    int percentileFilter (XImage* image, int radius, int percentile, RenderContext* context)
+    {
+        if (image == nullptr)
+            return KernelResult::nullInput;
+
+        const auto extent = getKernelExtent (*image, context);
+        const int cols = extent.columns, rows = extent.rows;
+        if (radius < 0 || cols <= 0 || rows <= 0)
+            return KernelResult::ok;
+
+        percentile = juce::jlimit (0, 100, percentile);
+
+        // Nothing beyond the region is read: a disc wider than the region's diagonal adds no cells.
+        radius = juce::jmin (radius, cols + rows);
+        const int side = 2 * radius + 1;
+
+        try
+        {
+            // The disc as runs of cells per row: the cells a white ellipse over the whole scratch
+            // square covers clearly. Discs too large for a scratch image take the cells whose
+            // centres lie in the circle, which is what the drawn ellipse gives at that size.
+            struct Run { int dy, first, last; };
+            std::vector<Run> runs;
+
+            if (side <= maxDrawnDiscSide)
+            {
+                juce::Image scratch (juce::Image::ARGB, side, side, false);
+                {
+                    juce::Graphics g (scratch);
+                    g.fillAll (juce::Colours::black);
+                    g.setColour (juce::Colours::white);
+                    g.fillEllipse (0.0f, 0.0f, (float) side, (float) side);
+                }
+
+                const juce::Image::BitmapData bits (scratch, juce::Image::BitmapData::readOnly);
+                for (int i = 0; i < side; ++i)
+                {
+                    for (int j = 0; j < side; ++j)
+                    {
+                        if (bits.getPixelColour (j, i).getRed() <= 128)
+                            continue;
+                        int k = j;
+                        while (k + 1 < side && bits.getPixelColour (k + 1, i).getRed() > 128)
+                            ++k;
+                        runs.push_back ({ i - radius, j - radius, k - radius });
+                        j = k;
+                    }
+                }
+            }
+            else
+            {
+                const double r2 = ((double) radius + 0.5) * ((double) radius + 0.5);
+                for (int dy = -radius; dy <= radius; ++dy)
+                {
+                    const int half = (int) std::floor (std::sqrt (juce::jmax (0.0, r2 - (double) dy * dy)));
+                    runs.push_back ({ dy, -juce::jmin (half, radius), juce::jmin (half, radius) });
+                }
+            }
+
+            // The region un-premultiplied once, as (alpha, red, green, blue) levels.
+            std::vector<uint32_t> levels ((size_t) cols * (size_t) rows);
+            for (int y = 0; y < rows; ++y)
+            {
+                const auto* src = image->getLine (y);
+                for (int x = 0; x < cols; ++x)
+                    levels[(size_t) y * (size_t) cols + (size_t) x] = unpremultiplyARGB (src[x]);
+            }
+
+            // Per channel (0 blue, 1 green, 2 red, 3 alpha): histogram, a level and the number of
+            // window pixels at or below it, walked toward the answer as the window changes.
+            int histogram[4][256];
+            int level[4];
+            int atOrBelow[4];
+            int count = 0;
+
+            const auto add = [&] (uint32_t v)
+            {
+                for (int c = 0; c < 4; ++c)
+                {
+                    const int b = (int) ((v >> (8 * c)) & 0xff);
+                    ++histogram[c][b];
+                    if (b <= level[c])
+                        ++atOrBelow[c];
+                }
+                ++count;
+            };
+
+            const auto remove = [&] (uint32_t v)
+            {
+                for (int c = 0; c < 4; ++c)
+                {
+                    const int b = (int) ((v >> (8 * c)) & 0xff);
+                    --histogram[c][b];
+                    if (b <= level[c])
+                        --atOrBelow[c];
+                }
+                --count;
+            };
+
+            const auto cell = [&] (int x, int y) { return levels[(size_t) y * (size_t) cols + (size_t) x]; };
+
+            for (int y = 0; y < rows; ++y)
+            {
+                if (RenderContext::isCancelled (context))
+                    return KernelResult::ok;
+
+                std::memset (histogram, 0, sizeof (histogram));
+                for (int c = 0; c < 4; ++c) { level[c] = 0; atOrBelow[c] = 0; }
+                count = 0;
+
+                for (const auto& run : runs)
+                {
+                    const int sy = y + run.dy;
+                    if (sy < 0 || sy >= rows)
+                        continue;
+                    for (int sx = juce::jmax (0, run.first), end = juce::jmin (cols - 1, run.last); sx <= end; ++sx)
+                        add (cell (sx, sy));
+                }
+
+                auto* out = image->getLine (y);
+
+                for (int x = 0; x < cols; ++x)
+                {
+                    if (x > 0)
+                    {
+                        if (RenderContext::isCancelled (context))
+                            return KernelResult::ok;
+
+                        // Moving right by one: each run's first cell leaves, the cell after
+                        // its last enters.
+                        for (const auto& run : runs)
+                        {
+                            const int sy = y + run.dy;
+                            if (sy < 0 || sy >= rows)
+                                continue;
+                            const int leavingX = x - 1 + run.first, enteringX = x + run.last;
+                            if (leavingX >= 0 && leavingX < cols)
+                                remove (cell (leavingX, sy));
+                            if (enteringX >= 0 && enteringX < cols)
+                                add (cell (enteringX, sy));
+                        }
+                    }
+
+                    const int target = juce::jmax (percentile * count / 100, 1);
+                    uint32_t result[4];
+
+                    for (int c = 0; c < 4; ++c)
+                    {
+                        auto* hist = histogram[c];
+                        int v = level[c], n = atOrBelow[c];
+                        while (n < target && v < 255)           { ++v; n += hist[v]; }
+                        while (v > 0 && n - hist[v] >= target)  { n -= hist[v]; --v; }
+                        level[c] = v;
+                        atOrBelow[c] = n;
+                        result[c] = (uint32_t) v;
+                    }
+
+                    out[x] = packPremultiplied (result[3], result[2], result[1], result[0]);
+                }
+            }
+        }
+        catch (const std::bad_alloc&)
+        {
+            return KernelResult::failed;
+        }
+
+        return KernelResult::ok;
+    }
+
+    //==============================================================================
+    int mosaic (XImage* image, int tileSize, float gapPercent, juce::Colour background, RenderContext* context)
+    {
+        if (image == nullptr)
+            return KernelResult::nullInput;
+
+        const int n = juce::jmax (1, tileSize);
+        const float gap = std::isfinite (gapPercent) ? juce::jlimit (0.0f, 100.0f, gapPercent) : 0.0f;
+
+        const auto area = RenderContext::getArea (context).value_or (image->getBounds());
+        const auto extent = getKernelExtent (*image, context);
+        const int cols = extent.columns, rows = extent.rows;
+        if (cols <= 0 || rows <= 0)
+            return KernelResult::ok;
+
+        const int ax = area.getX(), ay = area.getY();
+        const auto floorToGrid = [n] (int v) { return (int) (std::floor ((double) v / n) * n); };
+        const int firstX = floorToGrid (ax), firstY = floorToGrid (ay);
+        const int tilesAcross = (int) (((int64_t) ax + cols - firstX + n - 1) / n);
+        const int tilesDown = (int) (((int64_t) ay + rows - firstY + n - 1) / n);
+
+        try
+        {
+            // 1. The mean of each tile's visible pixels, as a premultiplied colour.
+            std::vector<juce::Colour> tileColours ((size_t) tilesAcross * (size_t) tilesDown);
+
+            for (int ty = 0; ty < tilesDown; ++ty)
+            {
+                if (RenderContext::isCancelled (context))
+                    return KernelResult::ok;
+
+                const int y0 = juce::jmax (0, firstY + ty * n - ay), y1 = juce::jmin (rows, firstY + (ty + 1) * n - ay);
+
+                for (int tx = 0; tx < tilesAcross; ++tx)
+                {
+                    const int x0 = juce::jmax (0, firstX + tx * n - ax), x1 = juce::jmin (cols, firstX + (tx + 1) * n - ax);
+                    uint64_t sb = 0, sg = 0, sr = 0, sa = 0, count = 0;
+
+                    for (int y = y0; y < y1; ++y)
+                    {
+                        const auto* line = image->getLine (y);
+                        for (int x = x0; x < x1; ++x)
+                        {
+                            const auto p = line[x];
+                            if ((p >> 24) == 0)
+                                continue;
+                            sb += p & 0xff; sg += (p >> 8) & 0xff; sr += (p >> 16) & 0xff; sa += p >> 24;
+                            ++count;
+                        }
+                    }
+
+                    if (count > 0)
+                    {
+                        const auto mean = packBytes ((uint32_t) (sb / count), (uint32_t) (sg / count),
+                                                     (uint32_t) (sr / count), (uint32_t) (sa / count));
+                        // The mean of premultiplied words is premultiplied: drawing takes it straight.
+                        tileColours[(size_t) (ty * tilesAcross + tx)] = juce::Colour (unpremultiplyARGB (mean));
+                    }
+                }
+            }
+
+            // 2. Background, then the tiles with the gap to their right and below.
+            const juce::Rectangle<int> region (cols, rows);
+            const auto backgroundWord = premultiplyARGB (background.getARGB());
+            for (int y = 0; y < rows; ++y)
+                std::fill (image->getLine (y), image->getLine (y) + cols, backgroundWord);
+
+            const float squareSide = (float) n * (100.0f - gap) / 100.0f;
+            if (squareSide <= 0.0f)
+                return KernelResult::ok;
+
+            juce::Graphics g (image->getImage());
+            g.reduceClipRegion (region);
+
+            for (int ty = 0; ty < tilesDown; ++ty)
+            {
+                if (RenderContext::isCancelled (context))
+                    return KernelResult::ok;
+
+                for (int tx = 0; tx < tilesAcross; ++tx)
+                {
+                    const auto colour = tileColours[(size_t) (ty * tilesAcross + tx)];
+                    if (colour.getAlpha() == 0)
+                        continue;
+
+                    g.setColour (colour);
+                    g.fillRect (juce::Rectangle<float> ((float) (firstX + tx * n - ax), (float) (firstY + ty * n - ay),
+                                                        squareSide, squareSide));
+                }
+            }
+        }
+        catch (const std::bad_alloc&)
+        {
+            return KernelResult::failed;
+        }
+
+        return KernelResult::ok;
+    }
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "kernels/KernelConventions.h"
+
+namespace quill
+{
+    /*  Neighbourhood kernels: an output pixel depends on the input pixels around it. The rules of
+        KernelConventions.h hold; in addition:
+
+        - They work in place. Their region is the kernel extent (the area's size at the image's
+          top-left corner, clipped to the image); outside it the image is left alone. Reads reach
+          outside the region into the rest of the image (the percentile filter alone reads only
+          inside the region), so a tile computed with a margin as wide as the kernel's reach gives
+          the same pixels as the whole image. `mosaic` alone works in the area's absolute
+          coordinates.
+        - Their cost per pixel does not grow with the radius where the text promises it: the box
+          blur runs sums, the Gaussian is applied as two one-dimensional passes, the percentile
+          filter updates its histograms with the cells that enter and leave its disc.
+    */
+
+    /** Box blur of radius r on the stored (premultiplied) bytes: a horizontal pass of windows of
+        2r + 1 pixels, then a vertical one, each sum divided by 2r + 1 (truncated). Positions
+        beyond the image repeat its edge pixels. A radius of 0 or less leaves the image unchanged.
+        Cancel check before every tenth row of each pass. 0; 2 for a null image. */
+    int boxBlur (XImage* image, int radius, RenderContext* context);
+
+    /** Gaussian blur: the normalised Gaussian of sigma = radius on a square of side
+        trunc (2 x radius + 1) cells, centred at cell side / 2, applied to all four stored bytes
+        of every pixel of the region; cells beyond the image are left out (not renormalised). Each
+        sum is rounded to nearest (halves to even), 255 and above giving 255.
+        0; 2 for a null image; 13 for a radius at or below 0 (image unchanged). */
+    int gaussianBlur (XImage* image, float radius, RenderContext* context);
+
+    /** 3 x 3 sharpen of the un-premultiplied colour, blended over the image (normal mode) with
+        the strength as opacity percent. The four edge neighbours inside the image weigh
+        -alpha / 255 each, the centre 1 minus their sum. Cancel check every tenth row and pixel;
+        progress of the image width per row. 0; 2 for a null image; 1 when a step fails. */
+    int sharpen3x3 (XImage* image, float strengthPercent, RenderContext* context);
+
+    /** Percentile filter over a disc of radius r (a radius of 0 is one pixel; below 0 nothing
+        happens): each of alpha and the un-premultiplied red, green and blue becomes the smallest
+        level reached by max (percentile x E / 100, 1) of the E disc pixels inside the region.
+        Percentile 0 is the minimum, 100 the maximum (values beyond are clamped), 50 the median.
+        Cancel check per row and per pixel. 0; 2 for a null image. */
+    int percentileFilter (XImage* image, int radius, int percentile, RenderContext* context);
+
+    /** Emboss: the colours are inverted, a copy of the original shifted by depth / 2 right and
+        down (left and up for a negative depth) is blended over at 50 %, and the image is
+        desaturated. 0; 2 for a null image; 1 when a step fails. */
+    int emboss (XImage* image, int depth, RenderContext* context);
+
+    /** Mosaic of square tiles of side n on the grid anchored at the canvas origin (the area's
+        absolute position): each tile takes the mean of its pixels inside the area that are not
+        fully transparent; the region is cleared to the background colour and each tile drawn as
+        a square of side n x (100 - gap) / 100 at its grid position. A tile size below 1 is taken
+        as 1, the gap is clamped to 0..100. Cancel check per tile row. 0; 2 for a null image. */
+    int mosaic (XImage* image, int tileSize, float gapPercent, juce::Colour background, RenderContext* context);
+}

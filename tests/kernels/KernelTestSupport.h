@@ -1,0 +1,138 @@
+#pragma once
+
+#include "foundation/XImage.h"
+#include "foundation/Premultiply.h"
+#include "foundation/RenderContext.h"
+#include <gtest/gtest.h>
+#include <memory>
+#include <random>
+
+namespace quill::test
+{
+    /** A render target that counts cancel questions and progress units and can answer
+        "cancelled" from the n-th question on. */
+    struct CountingTarget : public IRenderCallbackTarget
+    {
+        explicit CountingTarget (int cancelFromQuestion = -1) : cancelFrom (cancelFromQuestion) {}
+
+        void reportRenderProgress (juce::int64 units) override { progress += units; ++reports; }
+        bool isRenderCancelled() override
+        {
+            ++questions;
+            return cancelFrom >= 0 && questions > cancelFrom;
+        }
+        double getRenderScale() override { return 1.0; }
+
+        int cancelFrom;
+        int questions = 0;
+        int reports = 0;
+        juce::int64 progress = 0;
+    };
+
+    /** A valid premultiplied word from any 32 random bits. */
+    inline uint32_t premultipliedFrom (uint32_t bits) noexcept
+    {
+        return premultiplyARGB (bits);
+    }
+
+    /** An image of random valid premultiplied pixels; `alphaMode` 0 random alpha, 1 opaque,
+        2 a mix of opaque, transparent and partial pixels. */
+    inline std::unique_ptr<XImage> makeRandomImage (int w, int h, uint32_t seed, int alphaMode = 0)
+    {
+        auto image = std::make_unique<XImage> (w, h, true);
+        std::mt19937 random (seed);
+
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                uint32_t bits = random();
+                if (alphaMode == 1)
+                    bits |= 0xff000000u;
+                else if (alphaMode == 2)
+                {
+                    const auto pick = random() % 4;
+                    bits = pick == 0 ? (bits & 0x00ffffffu) : (pick == 1 ? bits | 0xff000000u : bits);
+                }
+                image->setPixelWord (x, y, premultipliedFrom (bits));
+            }
+        return image;
+    }
+
+    /** An image of one word. */
+    inline std::unique_ptr<XImage> makeFilledImage (int w, int h, uint32_t word)
+    {
+        auto image = std::make_unique<XImage> (w, h, false);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                image->setPixelWord (x, y, word);
+        return image;
+    }
+
+    inline std::unique_ptr<XImage> copyOf (const XImage& image)
+    {
+        return image.createCopy (-1, -1, juce::Graphics::mediumResamplingQuality, nullptr);
+    }
+
+    /** The block of an image as a new image (parts outside are transparent). */
+    inline std::unique_ptr<XImage> cropOf (const XImage& image, juce::Rectangle<int> r)
+    {
+        auto out = std::make_unique<XImage> (r.getWidth(), r.getHeight(), true);
+        for (int y = 0; y < r.getHeight(); ++y)
+            for (int x = 0; x < r.getWidth(); ++x)
+            {
+                const int sx = r.getX() + x, sy = r.getY() + y;
+                if (sx >= 0 && sy >= 0 && sx < image.getWidth() && sy < image.getHeight())
+                    out->setPixelWord (x, y, image.getPixelWord (sx, sy));
+            }
+        return out;
+    }
+
+    /** Empty when equal, else the first differing pixel and its two words. */
+    inline ::testing::AssertionResult imagesEqual (const XImage& a, const XImage& b)
+    {
+        if (a.getWidth() != b.getWidth() || a.getHeight() != b.getHeight())
+            return ::testing::AssertionFailure() << "sizes " << a.getWidth() << "x" << a.getHeight()
+                                                 << " and " << b.getWidth() << "x" << b.getHeight();
+        int differences = 0;
+        juce::String first;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelWord (x, y) != b.getPixelWord (x, y))
+                {
+                    if (differences++ == 0)
+                        first << "(" << x << ", " << y << "): " << juce::String::toHexString ((int) a.getPixelWord (x, y))
+                              << " vs " << juce::String::toHexString ((int) b.getPixelWord (x, y));
+                }
+        if (differences == 0)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << differences << " pixels differ, first at " << first.toStdString();
+    }
+
+    /** Runs a kernel on the whole image and, separately, tile by tile: each tile is cut out with
+        a margin (clipped to the image), computed with a context whose area is the tile's widened
+        rectangle, and its interior written into the result. The two results must agree. */
+    template <typename Kernel>
+    ::testing::AssertionResult tiledEqualsWhole (const XImage& source, int tileSize, int margin, Kernel&& kernel)
+    {
+        auto whole = copyOf (source);
+        kernel (*whole, nullptr);
+
+        XImage tiled (source.getWidth(), source.getHeight(), true);
+        for (int ty = 0; ty < source.getHeight(); ty += tileSize)
+            for (int tx = 0; tx < source.getWidth(); tx += tileSize)
+            {
+                const juce::Rectangle<int> tile (tx, ty, tileSize, tileSize);
+                const auto widened = tile.expanded (margin).getIntersection (source.getBounds());
+                auto piece = cropOf (source, widened);
+                RenderContext context (nullptr, widened);
+                kernel (*piece, &context);
+
+                const auto inner = tile.getIntersection (source.getBounds());
+                for (int y = inner.getY(); y < inner.getBottom(); ++y)
+                    for (int x = inner.getX(); x < inner.getRight(); ++x)
+                        tiled.setPixelWord (x, y, piece->getPixelWord (x - widened.getX(), y - widened.getY()));
+            }
+
+        return imagesEqual (*whole, tiled);
+    }
+}
