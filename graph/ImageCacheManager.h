@@ -1,0 +1,162 @@
+#pragma once
+
+#include "foundation/CacheSupportedObject.h"
+#include "graph/ImageCacheItem.h"
+#include <functional>
+#include <map>
+
+namespace quill
+{
+    class XImage;
+
+    /** The cache of the filter graph's intermediate images.
+
+        Every image output pin keeps its computed tiles in one item, identified by an int id, and
+        reads areas back from it. When memory runs short, whole items are written to swap files,
+        least recently used first, and read back when they are needed again; an item on disk is
+        read and patched in its file without being brought back, and only whole-image reads bring
+        it back first. The cache is also the memory service of every XImage and VectorField2D
+        (CacheSupportedObject): it installs itself when created and removes itself when destroyed.
+
+        There is no memory budget: swapping is driven by failed allocations. "ImageCache.memory" is
+        a kept preference (stored, clamped, shown) that no decision depends on.
+
+        Swap files live in a folder of the cache's own, "ImageCache" inside the chosen cache folder
+        ("ImageCache.cachepath", by default the user data folder's "System"), named by the item id
+        with ".dat". Files of an earlier run in that folder are deleted at construction; nothing
+        else is ever deleted, so a cache folder the user chose may hold other files.
+
+        Thread safety: one re-entrant manager lock over the item map, the paths and the preference,
+        always taken before an item's own lock. All operations may be called from any thread.
+    */
+    class ImageCacheManager : public ICacheMemoryService
+    {
+    public:
+        /** The name of the cache's own folder inside the chosen cache folder. */
+        static constexpr const char* swapFolderName = "ImageCache";
+
+        /** A cache whose default folder is the program's user data folder's "System". */
+        ImageCacheManager();
+
+        /** A cache whose default folder is `userDataFolder`'s "System" (created when missing). */
+        explicit ImageCacheManager (const juce::File& userDataFolder);
+
+        ~ImageCacheManager() override;
+
+        /** The application's cache, created on first use. Null while it is being created (a call
+            from inside its own construction). */
+        static ImageCacheManager* getInstance();
+
+        /** Destroys the application's cache (shut-down, and tests that want a fresh one). */
+        static void deleteInstance();
+
+        //==============================================================================
+        /** Stores the preference, clamped to 0..100. */
+        void setMemoryPercent (int percent);
+        int getMemoryPercent() const;
+
+        /** The cache folder chosen later in the run (empty until set); swap files go to its own
+            sub-folder from then on. */
+        void setCachePath (const juce::String& path);
+        juce::String getCachePath() const;
+
+        /** The cache folder read from the settings at construction. */
+        juce::String getSettingsCachePath() const;
+
+        /** Re-reads "ImageCache.memory" (default 50) and "ImageCache.cachepath" (default empty);
+            only a non-empty path changes anything, and then both values are applied. */
+        void applySettings();
+
+        /** The folder the swap files go to now: the cache's own sub-folder of the cache path when
+            set, else of the settings' cache path. */
+        juce::File getSwapFolder() const;
+
+        /** The swap file of an item: the swap folder, the id in decimal, ".dat". */
+        juce::File getSwapFilePath (int id) const;
+
+        //==============================================================================
+        /** True when an item exists under the id. */
+        bool containsItem (int id) const;
+
+        /** Replaces any item under the id by a new empty item of the size. Always true. */
+        bool createItem (int id, int width, int height);
+
+        /** Removes the item, deleting its swap file when it lies on disk. Always true. */
+        bool removeItem (int id);
+
+        /** The item's size; the outputs are left alone and false returned when there is no item. */
+        bool getItemSize (int id, int& width, int& height);
+
+        struct Size { int width = 0, height = 0; };
+
+        /** Brings an item that lies on disk back into memory and answers its size ((0, 0) without
+            item). */
+        Size ensureInMemory (int id);
+
+        /** A new image of w x h holding the area (x, y, w, h) of the item, read from the swap file
+            when the item lies on disk. The part of the rectangle inside the item lands at its own
+            place in the result, the rest is transparent black. Null without item, for an empty
+            item, or when the rectangle misses the item or the swap file cannot be read. */
+        std::unique_ptr<XImage> getImageArea (int id, int x, int y, int w, int h);
+
+        /** Copies the w x h block at (srcX, srcY) of `source` to (destX, destY) of the item,
+            clipped to the item and to the source: into memory (making room first when the pixels
+            cannot be allocated) or, for an item on disk, into its swap file. True when stored or
+            when there is no item; false when the swap file could not be patched (the area is then
+            not stored and must not be taken as valid). Throws ImageCacheException when memory
+            cannot be had or a swap file cannot be written. */
+        bool storeImageArea (int id, const XImage* source, int destX, int destY, int srcX, int srcY, int w, int h);
+
+        /** A new image of the whole item, which is brought back into memory first. Null without
+            item or when its pixels cannot be read. */
+        std::unique_ptr<XImage> getImageCopy (int id);
+
+        //==============================================================================
+        /** Brings an item on disk back into memory (making room for it first). False without item. */
+        bool swapIn (int id);
+
+        /** Writes the item to its swap file; false without item or data. */
+        bool swapOutItem (int id);
+
+        /** Reads the item back from its swap file; false without item or when it cannot be read. */
+        bool swapInItem (int id);
+
+        /** Writes every item in memory to its swap file, in id order; true when any was in memory. */
+        bool swapOutAll() override;
+
+        /** Writes least recently used items (other than `exceptItemId`) to disk until at least
+            `bytesNeeded` bytes were written: first among items at least that large, then among
+            all. True when enough was written (when the render was cancelled first: when anything
+            was); false when nothing more could be written, and for 0 bytes. */
+        bool makeRoom (juce::int64 bytesNeeded, int exceptItemId);
+
+        /** makeRoom excepting no item, as the memory registration of images asks it. */
+        void makeRoom (juce::int64 bytesNeeded) override;
+
+        /** An id that no item has, for makeRoom's `exceptItemId`. */
+        static constexpr int noItem = std::numeric_limits<int>::min();
+
+        //==============================================================================
+        /** Shows a warning to the user. The default posts an alert titled "Quillmont" to the
+            message thread (swap files fail on render threads, which must not show dialogs). */
+        static void setWarningHandler (std::function<void (const juce::String& text)> handler);
+
+        /** Asks the running render to stop; installed by the render pipeline. */
+        static void setRenderCancelHandler (std::function<void()> handler);
+
+        /** Called by items whose swap file cannot be written. */
+        static void reportDiskFailure();
+
+    private:
+        ImageCacheItem* findItem (int id) const;
+        juce::File getFileOf (int id, const ImageCacheItem& item) const;
+        void deleteOldSwapFiles() const;
+
+        mutable juce::CriticalSection lock;
+        std::map<int, std::unique_ptr<ImageCacheItem>> items;
+        int memoryPercent = 40;
+        juce::String settingsCachePath, cachePath;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ImageCacheManager)
+    };
+}
