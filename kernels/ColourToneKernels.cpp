@@ -352,6 +352,9 @@ namespace quill
         if (image == nullptr)
             return KernelResult::nullInput;
 
+        if (RenderContext::isCancelled (context))
+            return KernelResult::ok;
+
         desaturate (*image);
         return forEachPixelWord (image, context, CancelCadence::perRow, false,
                                  [=] (uint32_t& word, int, int)
@@ -365,6 +368,9 @@ namespace quill
     {
         if (image == nullptr)
             return KernelResult::nullInput;
+
+        if (RenderContext::isCancelled (context))
+            return KernelResult::ok;
 
         desaturate (*image);
         return forEachPixelWord (image, context, CancelCadence::everyTenthPixel, false,
@@ -383,6 +389,9 @@ namespace quill
         const uint32_t words[3] = { premultiplyARGB (lowColour.getARGB()),
                                     premultiplyARGB (middleColour.getARGB()),
                                     premultiplyARGB (highColour.getARGB()) };
+
+        if (RenderContext::isCancelled (context))
+            return KernelResult::ok;
 
         desaturate (*image);
         return forEachPixelWord (image, context, CancelCadence::perRow, false,
