@@ -1,0 +1,188 @@
+#pragma once
+
+#include "model/filter/GenericFilter.h"
+#include "model/filter/IFilterGraph.h"
+#include "model/filter/IRenderTargetContext.h"
+#include <functional>
+
+namespace quill
+{
+    class GraphManager;
+
+    /** Result codes of the graph operations. */
+    namespace GraphErrorCode
+    {
+        enum
+        {
+            ok                = 0,
+            alreadyPresent    = 1,   ///< filter already in the graph; a refused layer connection or drop
+            nullArgument      = 2,   ///< null argument, a missing pin or a missing owner filter
+            layerOutOfRange   = 5,
+            linkFailed        = 6,   ///< a link failed, or a filter kind is not allowed there
+            alreadyConnected  = 10,
+            incompatible      = 11,  ///< incompatible filters, or the link would close a cycle
+            pinTypesDiffer    = 12,
+            notFound          = 13,
+            pinLocked         = 14
+        };
+    }
+
+    /** What a graph tells the objects that watch it. The graph does not own its listeners and
+        never deletes them through this interface. */
+    class IGraphManagerCallbacks
+    {
+    public:
+        /** The filter's first output pin holds a new result (arrives on the storing thread,
+            as a rule a render worker). */
+        virtual void graphOutputChanged (GenericFilter* filter, OutputPin* outputPin) = 0;
+
+        /** A filter reports a message. */
+        virtual void filterMessage (int severity, GenericFilter* filter, int code, const juce::String& text) = 0;
+
+        /** A filter was added (called under the graph lock). */
+        virtual void filterAdded (GraphManager* graph, GenericFilter* filter)   { juce::ignoreUnused (graph, filter); }
+
+        /** A filter was removed (called under the graph lock). */
+        virtual void filterRemoved (GraphManager* graph, GenericFilter* filter) { juce::ignoreUnused (graph, filter); }
+
+    protected:
+        ~IGraphManagerCallbacks() = default;
+    };
+
+    /** One filter graph: the style of one scene object or the inner graph of a complex filter.
+
+        It owns its filters by counted references, wires their pins under one re-entrant graph lock
+        with a cycle check, always holds one result filter (kind 5, named "Result"), finds the
+        source and result filters, reports changes to its listeners and tells its filters for
+        which render target they compute.
+
+        The list is changed on the message thread; render threads read it (getFilter) while
+        rendering is suspended around model changes.
+    */
+    class GraphManager : public juce::ReferenceCountedObject,
+                         public IFilterGraph
+    {
+    public:
+        using Ptr = juce::ReferenceCountedObjectPtr<GraphManager>;
+
+        /** Makes the result filter of a new graph. The result filter's own module installs it;
+            without one a graph starts empty. */
+        using ResultFilterFactory = std::function<GenericFilter::Ptr()>;
+        static void setResultFilterFactory (ResultFilterFactory factory);
+
+        /** A graph holding only a new result filter "Result"; a non-null listener is added first,
+            so it hears of that filter being added. */
+        explicit GraphManager (IGraphManagerCallbacks* listener = nullptr);
+
+        /** Forgets the listeners without telling them, then releases the filters from the last to
+            the first; each filter's pointer back to this graph is cleared first, so a filter held
+            elsewhere never reaches a graph that is gone. */
+        ~GraphManager() override;
+
+        //==============================================================================
+        /** 2 for null; under the lock 1 when already listed; else the filter's setGraphManager
+            (this graph, name) (a non-empty name renames it), whose non-zero code is answered with
+            the filter not added; else appends it, tells the listeners and answers 0. */
+        int addFilter (GenericFilter* filter, const juce::String& name = {});
+
+        /** 2 for null; under the lock 13 when not listed; else detaches the filter (disconnecting
+            all its pins), removes it, tells the listeners and answers 0. */
+        int removeFilter (GenericFilter* filter);
+
+        /** Appends every filter, in order; 0. */
+        int getAllFilters (juce::ReferenceCountedArray<GenericFilter>& out) const;
+
+        int getNumFilters() const noexcept;
+
+        /** The filter at the index (no reference taken), null outside the list. */
+        GenericFilter* getFilter (int index) const noexcept;
+
+        /** The index of the filter, -1 when absent. */
+        int indexOfFilter (const GenericFilter* filter) const noexcept;
+
+        /** The first filter whose global id equals the id, or null. */
+        GenericFilter* findFilterByGlobalId (const juce::Uuid& id) const;
+
+        /** The first filter of kind 0, or null. */
+        GenericFilter* getSourceFilter() override;
+
+        /** The first filter of kind 5, or null. */
+        GenericFilter* getResultFilter() const;
+
+        /** Exchanges the result filter with the filter at index 0; 0. */
+        int moveResultFilterFirst();
+
+        /** The first filter that has an output pin without any connection, or null. */
+        GenericFilter* findFilterWithFreeOutput() const;
+
+        //==============================================================================
+        /** Connects an output pin to an input pin: 2 when a pin or its owner is missing, 11 when
+            both pins belong to one filter or when the link would close a cycle, else (under the
+            graph lock) OutputPin::connect's answer. */
+        int connectPins (OutputPin* outputPin, InputPin* inputPin);
+
+        /** True when `candidate` can be reached downstream from `start` (through the filters fed by
+            its output pins, and theirs): a link from `candidate`'s output to `start`'s input would
+            close a cycle. */
+        static bool isDownstreamOf (GenericFilter* candidate, GenericFilter* start);
+
+        /** Connects output pin 0 of the source filter to a new layer input of the result filter at
+            the index; 0, or 1 when there is no source filter or the connection failed. */
+        int connectSourceToResult (int layerIndex);
+
+        //==============================================================================
+        /** Ignored when null or already listed. */
+        void addListener (IGraphManagerCallbacks* listener);
+        void removeListener (IGraphManagerCallbacks* listener);
+
+        /** While notifications are disabled, no listener is called. */
+        void setNotificationsEnabled (bool enabled) noexcept { notificationsEnabled.store (enabled); }
+        bool areNotificationsEnabled() const noexcept        { return notificationsEnabled.load(); }
+
+        void notifyOutputChanged (GenericFilter* filter, OutputPin* pin) override;
+        void notifyFilterMessage (int severity, int code, GenericFilter* filter, const juce::String& text) override;
+        void notifyFilterAdded (GenericFilter* filter);
+        void notifyFilterRemoved (GenericFilter* filter);
+
+        //==============================================================================
+        /** The graph's own render target context (not owned), or null. */
+        void setRenderTargetContext (IRenderTargetContext* context) noexcept { renderTargetContext.store (context); }
+        IRenderTargetContext* getRenderTargetContext() const noexcept       { return renderTargetContext.load(); }
+
+        /** The scale of the graph's own context; else of the context registered for the calling
+            thread, which is the registry's default context (the project's preview) without one. */
+        double getRenderScale() override;
+
+        /** The size from the same two sources in the same order. */
+        void getTargetSize (int& width, int& height) override;
+
+        //==============================================================================
+        /** Invalidates the whole output of every source, generator and image generator other than
+            the source filter, after the source image or the canvas size changed. */
+        void updateSizeDependents();
+
+        /** Scales the size-dependent properties of every filter. */
+        void scaleSizeProperties (double factor);
+
+        /** Clears the export marks of every filter and of all their pins; 0. */
+        int clearPinAndFilterExports();
+
+        /** Clears the exported flag of every property of every filter; 0. */
+        int unexportAllProperties();
+
+        /** Sets the alternative name of every property of every filter to its name; 0. */
+        int resetAlternativeNames();
+
+        /** The graph lock (re-entrant). */
+        const juce::CriticalSection& getLock() const noexcept { return lock; }
+
+    private:
+        juce::ReferenceCountedArray<GenericFilter, juce::CriticalSection> filters;
+        juce::CriticalSection lock;
+        juce::Array<IGraphManagerCallbacks*, juce::CriticalSection> listeners;
+        std::atomic<bool> notificationsEnabled { true };
+        std::atomic<IRenderTargetContext*> renderTargetContext { nullptr };
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GraphManager)
+    };
+}

@@ -1,0 +1,16 @@
+#include "model/filter/VendorInfo.h"
+
+namespace quill
+{
+    int fillDefaultVendorInfo (VendorStrings* record)
+    {
+        if (record == nullptr)
+            return 2;
+
+        record->vendorName = "Marvek";
+        record->vendorContact = "https://www.marvek.com";
+        record->vendorComment = {};
+        record->vendorCopyright = juce::String::fromUTF8 ("Copyright \xc2\xa9 Marvek. All rights reserved.");
+        return 0;
+    }
+}

@@ -1,0 +1,242 @@
+#include "model/pins/ImageOutputPin.h"
+#include "model/pins/ChangeWave.h"
+#include "model/filter/GenericFilter.h"
+#include "graph/ImageCacheManager.h"
+
+namespace quill
+{
+    namespace
+    {
+        ImageCacheManager* cache()
+        {
+            return ImageCacheManager::getInstance();
+        }
+
+        /** The parts of the invalid list inside a rectangle. */
+        juce::RectangleList<int> invalidPartsWithin (const juce::RectangleList<int>& invalid, juce::Rectangle<int> r)
+        {
+            juce::RectangleList<int> parts;
+            invalid.getIntersectionWith (r, parts);
+            return parts;
+        }
+    }
+
+    ImageOutputPin::ImageOutputPin (GenericFilter* o, const juce::String& n)
+        : OutputPin (o, n)
+    {
+    }
+
+    ImageOutputPin::~ImageOutputPin()
+    {
+        if (auto* c = cache())
+            c->removeItem (getCacheId());
+    }
+
+    //==============================================================================
+    void ImageOutputPin::invalidate (const Area& newArea)
+    {
+        if (newArea.has_value() && (newArea->getWidth() <= 0 || newArea->getHeight() <= 0))
+            return;
+
+        OutputPin::invalidate (newArea);
+    }
+
+    void ImageOutputPin::areaInvalidated (juce::Rectangle<int> newArea, bool partOnly)
+    {
+        auto* c = cache();
+
+        if (c == nullptr)
+            return;
+
+        auto id = getCacheId();
+
+        if (! c->containsItem (id))
+        {
+            c->createItem (id, newArea.getWidth(), newArea.getHeight());
+            freshItem.store (true);
+            return;
+        }
+
+        if (partOnly)
+            return;   // the item keeps the results outside the part
+
+        int w = 0, h = 0;
+        c->getItemSize (id, w, h);
+
+        if (w != newArea.getWidth() || h != newArea.getHeight() || ! freshItem.load())
+            c->createItem (id, newArea.getWidth(), newArea.getHeight());
+
+        freshItem.store (true);
+    }
+
+    void ImageOutputPin::resultsForgotten()
+    {
+        if (auto* c = cache())
+            if (c->containsItem (getCacheId()))
+                c->removeItem (getCacheId());
+
+        freshItem.store (true);
+    }
+
+    //==============================================================================
+    std::unique_ptr<XImage> ImageOutputPin::getResult (const Area& rectangle)
+    {
+        if (! rectangle.has_value() || rectangle->getWidth() <= 0 || rectangle->getHeight() <= 0)
+            return {};
+
+        std::optional<juce::Rectangle<int>> missing;
+
+        {
+            ScopedPinLock sl (lock);
+
+            if (! area.has_value())
+                return {};
+
+            if (invalid.intersectsRectangle (*rectangle))
+                missing = invalidPartsWithin (invalid, *rectangle).getBounds();
+        }
+
+        // The filter computes outside the pin lock: other threads read valid parts meanwhile, and
+        // the filter's store takes the lock itself.
+        if (missing.has_value())
+            if (auto* o = getOwner())
+                if (o->calculate (missing) != 0)
+                    return {};   // failed or cancelled: no blank tile in place of a result
+
+        ScopedPinLock sl (lock);
+        auto* c = cache();
+
+        if (c == nullptr || ! c->containsItem (getCacheId()))
+            return {};
+
+        return c->getImageArea (getCacheId(), rectangle->getX(), rectangle->getY(),
+                                rectangle->getWidth(), rectangle->getHeight());
+    }
+
+    void ImageOutputPin::storeImage (const XImage* image, const Area& rectangle)
+    {
+        GenericFilter* owner = nullptr;
+
+        {
+            ScopedPinLock sl (lock);
+
+            owner = getOwner();
+
+            if (image == nullptr || ! rectangle.has_value() || owner == nullptr || owner->isRenderCancelled())
+                return;
+
+            auto covered = owner->rendersPartially() ? *rectangle : area.value_or (*rectangle);
+            auto* c = cache();
+
+            if (c == nullptr || ! area.has_value() || ! c->containsItem (getCacheId()))
+                return;
+
+            auto overlap = area->getIntersection (covered);
+
+            if (overlap.getWidth() <= 0 || overlap.getHeight() <= 0)
+                return;
+
+            // The image may be smaller than what it claims to cover: only its own pixels are read.
+            auto imageBounds = juce::Rectangle<int> (covered.getX(), covered.getY(), image->getWidth(), image->getHeight())
+                                   .getIntersection (covered);
+            auto parts = invalidPartsWithin (invalid, imageBounds);
+
+            for (int i = parts.getNumRectangles(); --i >= 0;)
+            {
+                auto r = parts.getRectangle (i);
+
+                if (c->storeImageArea (getCacheId(), image, r.getX(), r.getY(),
+                                       r.getX() - covered.getX(), r.getY() - covered.getY(),
+                                       r.getWidth(), r.getHeight()))
+                {
+                    freshItem.store (false);
+                    markValid (r);
+                }
+            }
+
+            raiseVersion();
+        }
+
+        owner->outputUpdated (this);
+    }
+
+    //==============================================================================
+    void ImageOutputPin::prepareProgress (const Area& rectangle)
+    {
+        auto* o = getOwner();
+
+        if (! rectangle.has_value() || o == nullptr)
+            return;
+
+        ScopedPinLock sl (lock);
+
+        if (! area.has_value())
+            return;
+
+        int expected = 0;
+
+        if (o->rendersPartially())
+        {
+            for (auto r : invalidPartsWithin (invalid, *rectangle))
+                expected += o->getWorkPixelCount (r);
+        }
+        else
+        {
+            expected = o->getWorkPixelCount (area);
+        }
+
+        expectedUnits.store (expected);
+        finishedUnits.store (0);
+    }
+
+    float ImageOutputPin::estimateRenderCost (const Area& rectangle)
+    {
+        auto* o = getOwner();
+
+        if (! rectangle.has_value() || o == nullptr)
+            return 0.0f;
+
+        ScopedPinLock sl (lock);
+
+        if (! area.has_value())
+            return 0.0f;
+
+        float cost = 0.0f;
+
+        if (o->rendersPartially())
+        {
+            for (auto r : invalidPartsWithin (invalid, *rectangle))
+                cost += o->getRenderCost (r);
+        }
+        else
+        {
+            cost = o->getRenderCost (area);
+        }
+
+        cost += 10.0f;
+        renderCost.store (cost);
+        return cost;
+    }
+
+    std::unique_ptr<XImage> ImageOutputPin::getImage()
+    {
+        if (auto* c = cache())
+            return c->getImageCopy (getCacheId());
+
+        return {};
+    }
+
+    int ImageOutputPin::getImageSize (int& width, int& height)
+    {
+        width = height = 0;
+
+        if (auto* c = cache())
+        {
+            auto size = c->ensureInMemory (getCacheId());
+            width = size.width;
+            height = size.height;
+        }
+
+        return 0;
+    }
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "model/pins/OutputPin.h"
+
+namespace quill
+{
+    /** The output pin of an image: its results live in one image cache item as large as its area,
+        which the pin makes at the first invalidation with an area, renews when the size changes or
+        when a whole invalidation meets an item that already holds results, and drops at reset and
+        destruction. This is the pin the render pipeline's tile workers ask for each tile.
+    */
+    class ImageOutputPin : public OutputPin
+    {
+    public:
+        using Ptr = juce::ReferenceCountedObjectPtr<ImageOutputPin>;
+
+        ImageOutputPin (GenericFilter* owner, const juce::String& name);
+        ~ImageOutputPin() override;
+
+        //==============================================================================
+        /** A zero-sized area does nothing at all; otherwise prepares the cache item first. */
+        void invalidate (const Area& area) override;
+
+        /** Serves a rectangle: makes the owner calculate the bounding box of its still-invalid part
+            (outside the pin lock), then answers a new image of exactly the rectangle from the cache.
+            Null for a null or empty rectangle, without area, or when the calculation failed or was
+            cancelled before the rectangle became valid. */
+        std::unique_ptr<XImage> getResult (const Area& rectangle) override;
+
+        /** The same as getResult. */
+        std::unique_ptr<XImage> compute (const Area& rectangle) { return getResult (rectangle); }
+
+        void prepareProgress (const Area& rectangle) override;
+        float estimateRenderCost (const Area& rectangle) override;
+
+        /** A copy of the whole cache item; null without item. */
+        std::unique_ptr<XImage> getImage() override;
+
+        /** Image pins keep no image of their own: null. */
+        XImage* getOwnedImage() override { return nullptr; }
+
+        /** The cache item's size (bringing a swapped item back first); 0. */
+        int getImageSize (int& width, int& height) override;
+
+        //==============================================================================
+        /** Stores an image the owner computed for a rectangle: writes only the parts that are still
+            invalid (clipped to the image, so a short image is never over-read), marks them valid and
+            raises the version; tells the owner when this is its first output. A null image or
+            rectangle, a cancelled render or a missing owner stores nothing. */
+        void storeImage (const XImage* image, const Area& rectangle);
+
+        /** True while the cache item was created or renewed and nothing was stored into it. */
+        bool isFreshItem() const noexcept { return freshItem.load(); }
+
+    protected:
+        void areaInvalidated (juce::Rectangle<int> area, bool partOnly) override;
+        void resultsForgotten() override;
+
+    private:
+        std::atomic<bool> freshItem { true };
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ImageOutputPin)
+    };
+}
