@@ -14,4 +14,37 @@ namespace quill
 
         return extent;
     }
+
+    juce::Colour randomColourFromSeed (int seed)
+    {
+        PseudoRandomTable table (seed, 1.0);
+        const auto blue = (uint8_t) table.nextInt (256);
+        const auto green = (uint8_t) table.nextInt (256);
+        const auto red = (uint8_t) table.nextInt (256);
+        return juce::Colour (red, green, blue, (uint8_t) 255);
+    }
+
+    void displaceMidpoints (float* values, int lo, int hi, float factor, float amplitude,
+                            PseudoRandomTable& table, RenderContext* context)
+    {
+        if (values == nullptr)
+            return;
+
+        // The left half recurses, the right half continues in this loop; depth stays log2 (n).
+        for (;;)
+        {
+            const int mid = (lo + hi) / 2;
+            values[mid] += table.nextFloat() * amplitude - amplitude * 0.5f;
+
+            if (hi - lo <= 2 || RenderContext::isCancelled (context))
+                return;
+
+            values[(lo + mid) / 2] = (values[lo] + values[mid]) * 0.5f;
+            values[(mid + hi) / 2] = (values[hi] + values[mid]) * 0.5f;
+            amplitude = factor * amplitude;
+
+            displaceMidpoints (values, lo, mid, factor, amplitude, table, context);
+            lo = mid;
+        }
+    }
 }

@@ -3,6 +3,7 @@
 #include "foundation/XImage.h"
 #include "foundation/Premultiply.h"
 #include "foundation/RenderContext.h"
+#include "foundation/PseudoRandomTable.h"
 #include <cstdint>
 
 namespace quill
@@ -137,4 +138,17 @@ namespace quill
                                      word = packPremultiplied (a, (uint32_t) r, (uint32_t) g, (uint32_t) b);
                                  });
     }
+
+    //==============================================================================
+    /** An opaque colour drawn from a table seeded with `seed` (scale 1): blue, green, then red,
+        each nextInt (256). The same seed always gives the same colour. */
+    juce::Colour randomColourFromSeed (int seed);
+
+    /** Fractal midpoint displacement of values[lo..hi] in place, in single precision: the
+        midpoint moves by u x amplitude - amplitude / 2 (u from the table), the quarter points are
+        set halfway between their ends and the midpoint, and both halves follow with the amplitude
+        times factor, the left half first (depth first). Runs of 2 or less stop after their
+        midpoint, and so does everything once the render is cancelled. */
+    void displaceMidpoints (float* values, int lo, int hi, float factor, float amplitude,
+                            PseudoRandomTable& table, RenderContext* context);
 }

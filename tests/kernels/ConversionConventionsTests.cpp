@@ -133,3 +133,66 @@ TEST (KernelConventions, ColourLoopUnpremultipliesAndWritesBackPremultiplied)
     static_assert (packPremultiplied (255, 1, 2, 3) == 0xff010203u);
     static_assert (packPremultiplied (100, 255, 0, 128) == 0x64640032u);
 }
+
+TEST (KernelConventions, RandomColourFromSeedDrawsBlueGreenRed)
+{
+    for (int seed : { 0, 1, 4711, 67270 })
+    {
+        PseudoRandomTable table (seed, 1.0);
+        const int blue = table.nextInt (256), green = table.nextInt (256), red = table.nextInt (256);
+        const auto colour = randomColourFromSeed (seed);
+        EXPECT_EQ (colour.getAlpha(), 255);
+        EXPECT_EQ (colour.getRed(), red);
+        EXPECT_EQ (colour.getGreen(), green);
+        EXPECT_EQ (colour.getBlue(), blue);
+        EXPECT_EQ (randomColourFromSeed (seed).getARGB(), colour.getARGB());
+    }
+    EXPECT_NE (randomColourFromSeed (1).getARGB(), randomColourFromSeed (2).getARGB());
+}
+
+TEST (KernelConventions, MidpointDisplacementOrderAndShape)
+{
+    // A run of 4: midpoint 2, quarter points interpolated, then 1 (left half) before 3.
+    {
+        PseudoRandomTable draws (99, 1.0);
+        const float u2 = draws.nextFloat(), u1 = draws.nextFloat(), u3 = draws.nextFloat();
+
+        float v[5] = { 10.0f, 0.0f, 0.0f, 0.0f, 30.0f };
+        PseudoRandomTable table (99, 1.0);
+        displaceMidpoints (v, 0, 4, 0.5f, 8.0f, table, nullptr);
+
+        const float mid = 0.0f + (u2 * 8.0f - 8.0f * 0.5f);
+        EXPECT_FLOAT_EQ (v[2], mid);
+        EXPECT_FLOAT_EQ (v[1], (10.0f + mid) * 0.5f + (u1 * 4.0f - 4.0f * 0.5f));
+        EXPECT_FLOAT_EQ (v[3], (30.0f + mid) * 0.5f + (u3 * 4.0f - 4.0f * 0.5f));
+        EXPECT_EQ (v[0], 10.0f);
+        EXPECT_EQ (v[4], 30.0f);
+        EXPECT_EQ (table.getPosition(), draws.getPosition());
+    }
+
+    // With the amplitude gone after the first level the run becomes two straight lines.
+    {
+        PseudoRandomTable draws (5, 1.0);
+        const float d = draws.nextFloat() * 16.0f - 8.0f;
+        float v[9] = {};
+        PseudoRandomTable table (5, 1.0);
+        displaceMidpoints (v, 0, 8, 0.0f, 16.0f, table, nullptr);
+        for (int i = 0; i <= 8; ++i)
+            EXPECT_FLOAT_EQ (v[i], d * (float) (i <= 4 ? i : 8 - i) / 4.0f) << i;
+    }
+
+    // A cancelled render stops after the first midpoint.
+    {
+        CountingTarget target;
+        target.cancelFrom = 0;
+        RenderContext ctx (&target);
+        float v[9] = {};
+        PseudoRandomTable table (5, 1.0);
+        displaceMidpoints (v, 0, 8, 1.0f, 16.0f, table, &ctx);
+        int changed = 0;
+        for (float value : v)
+            changed += value != 0.0f ? 1 : 0;
+        EXPECT_LE (changed, 1);
+        EXPECT_EQ (table.getPosition(), PseudoRandomTable (5, 1.0).getPosition() + 1);
+    }
+}
