@@ -1,6 +1,7 @@
 #include "foundation/XPalette.h"
 #include "foundation/EmbeddedResources.h"
 #include "tests/common/TestSupport.h"
+#include "tests/foundation/EnvelopeTestHelpers.h"
 #include <gtest/gtest.h>
 
 using namespace quill;
@@ -338,7 +339,7 @@ TEST (XPalette, PaletteFilesAndTexts)
 
 TEST (XPalette, HostilePaletteFilesAreRefusedOrTolerated)
 {
-    const auto dir = test::getTestDataFolder().getChildFile ("palettes");
+    const auto dir = test::fixtureFolder ("palettes");
 
     // Not XML at all, and a document cut off in the middle: no palette.
     EXPECT_EQ (XPalette::loadFromFile (dir.getChildFile ("truncated.pal")), nullptr);
