@@ -413,6 +413,16 @@ namespace quill
         else if (opacity > 100.0f)
             opacity = 100.0f;
 
+        // A source that is the destination itself, shifted, would read pixels already blended.
+        std::unique_ptr<XImage> sourceCopy;
+        if (src == dest && (x != 0 || y != 0))
+        {
+            sourceCopy = XImage::copy (src, nullptr);
+            if (sourceCopy == nullptr)
+                return 0;
+            src = sourceCopy.get();
+        }
+
         const auto& t = alphaTables();
         const Coverage coverage { opacity / 100.0f };
         const int strength = (int) (opacity * 255.0f / 100.0f);

@@ -309,6 +309,27 @@ TEST (BlendModes, OffsetsAndSourceBlocks)
     }
 }
 
+TEST (BlendModes, AnImageBlendedOntoItself)
+{
+    // Shifted by one column, each pixel takes its left neighbour as it was before the call.
+    for (int mode : { blendPaintNormal, blendLighten })
+    {
+        auto image = std::make_unique<XImage> (4, 1, true);
+        for (int x = 0; x < 4; ++x)
+            image->setPixelWord (x, 0, rgb (10 + x * 50, 0, 0));
+        blendImages (image.get(), image.get(), 1, 0, mode, 100.0f);
+        EXPECT_EQ (image->getPixelWord (0, 0), rgb (10, 0, 0));
+        for (int x = 1; x < 4; ++x)
+            EXPECT_EQ (image->getPixelWord (x, 0), mode == blendLighten ? rgb (10 + x * 50, 0, 0) : rgb (10 + (x - 1) * 50, 0, 0))
+                << "mode " << mode << " x " << x;
+    }
+
+    // In place without an offset: Screen of an image over itself.
+    auto image = filled (2, 2, rgb (100, 100, 100));
+    blendImages (image.get(), image.get(), 0, 0, blendScreen, 100.0f);
+    EXPECT_EQ (image->getPixelWord (1, 1), rgb (255 - ((155 * 155) >> 8), 255 - ((155 * 155) >> 8), 255 - ((155 * 155) >> 8)));
+}
+
 TEST (BlendModes, OpacityOutsideThePercentRange)
 {
     EXPECT_EQ (blendOne (blendNormal, 0xff000000u, 0xffffffffu, 250.0f), 0xffffffffu);
