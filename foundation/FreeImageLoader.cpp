@@ -5,8 +5,13 @@
 #include "foundation/cmm/ColorManager.h"
 #include "app/core/Log.h"
 #include <FreeImage.h>
+#include <zlib.h>
+#include <tiffio.h>
 #include <cmath>
 #include <mutex>
+#include <cstring>
+#include <cstdarg>
+#include <cstdio>
 
 namespace quill
 {
@@ -42,6 +47,15 @@ namespace quill
                         + juce::String::fromUTF8 (message != nullptr ? message : ""));
         }
 
+        // libtiff speaks to stderr unless told otherwise; FreeImage's TIFF reader makes it list
+        // every tag it does not know. Such chatter is kept for trace logs only.
+        void tiffMessage (const char* module, const char* format, va_list args)
+        {
+            char text[512];
+            std::vsnprintf (text, sizeof (text), format, args);
+            writeToLogIfTracing (juce::String ("libtiff (") + (module != nullptr ? module : "") + "): " + juce::String::fromUTF8 (text));
+        }
+
         void ensureFreeImage()
         {
             static std::once_flag once;
@@ -49,6 +63,8 @@ namespace quill
             {
                 FreeImage_Initialise (FALSE);
                 FreeImage_SetOutputMessage (freeImageMessage);
+                TIFFSetErrorHandler (tiffMessage);
+                TIFFSetWarningHandler (tiffMessage);
             });
         }
 
@@ -126,8 +142,8 @@ namespace quill
             return true;
         }
 
-        // Decodes PNG and GIF files with the class library's decoders.
-        std::unique_ptr<XImage> decodeWithClassLibrary (const juce::File& file, FREE_IMAGE_FORMAT fif, const juce::String& path)
+        // Decodes a file with the class library's GIF decoder.
+        std::unique_ptr<XImage> decodeWithClassLibrary (const juce::File& file, const juce::String& path)
         {
             juce::MemoryBlock data;
             if (! file.loadFileAsData (data))
@@ -136,17 +152,8 @@ namespace quill
             try
             {
                 juce::MemoryInputStream in (data, false);
-                juce::Image image;
-                if (fif == FIF_PNG)
-                {
-                    juce::PNGImageFormat png;
-                    image = png.decodeImage (in);
-                }
-                else
-                {
-                    juce::GIFImageFormat gif;
-                    image = gif.decodeImage (in);
-                }
+                juce::GIFImageFormat gif;
+                const auto image = gif.decodeImage (in);
 
                 if (! image.isValid())
                     return nullptr;
@@ -204,17 +211,121 @@ namespace quill
             return image;
         }
 
-        void takeProfile (FIBITMAP* dib, CMM::ICCProfileImpl* profile, ImageFileInfo& info)
+        juce::uint32 bigEndian32 (const juce::uint8* p) noexcept
         {
-            if (dib == nullptr)
-                return;
-            auto* icc = FreeImage_GetICCProfile (dib);
-            if (icc == nullptr || icc->size <= 0 || icc->data == nullptr)
-                return;
+            return ((juce::uint32) p[0] << 24) | ((juce::uint32) p[1] << 16) | ((juce::uint32) p[2] << 8) | p[3];
+        }
 
-            CMM::ColorManager::getInstance().loadProfileFromData (profile, icc->flags, icc->data, (size_t) icc->size);
+        // The profile of a PNG file's iCCP chunk. FreeImage as built here does not hand it out.
+        // Every length is checked against the file, the chunk's CRC must match, and the inflated
+        // profile is capped, so a damaged file gives no profile rather than harm.
+        bool readPngProfile (const juce::File& file, juce::MemoryBlock& profile)
+        {
+            constexpr size_t maxProfileBytes = 16 * 1024 * 1024;
+            juce::MemoryBlock data;
+            if (! file.loadFileAsData (data) || data.getSize() < 8 + 12)
+                return false;
+
+            const auto* bytes = static_cast<const juce::uint8*> (data.getData());
+            const size_t size = data.getSize();
+            for (size_t pos = 8; pos + 12 <= size;)
+            {
+                const size_t length = bigEndian32 (bytes + pos);
+                if (length > size - pos - 12)
+                    return false;
+                const auto* type = bytes + pos + 4;
+                const auto* body = type + 4;
+
+                if (std::memcmp (type, "IDAT", 4) == 0 || std::memcmp (type, "IEND", 4) == 0)
+                    return false;   // the profile comes before the pixels or not at all
+
+                if (std::memcmp (type, "iCCP", 4) == 0)
+                {
+                    const auto crc = (juce::uint32) crc32 (0, type, (uInt) (length + 4));
+                    if (crc != bigEndian32 (body + length))
+                        return false;
+
+                    // Name (1 to 79 bytes), NUL, compression method 0, then the zlib stream.
+                    size_t nameEnd = 0;
+                    while (nameEnd < length && nameEnd < 80 && body[nameEnd] != 0)
+                        ++nameEnd;
+                    if (nameEnd == 0 || nameEnd >= 80 || nameEnd + 2 > length || body[nameEnd + 1] != 0)
+                        return false;
+
+                    z_stream z {};
+                    if (inflateInit (&z) != Z_OK)
+                        return false;
+                    z.next_in = const_cast<Bytef*> (body + nameEnd + 2);
+                    z.avail_in = (uInt) (length - nameEnd - 2);
+
+                    juce::MemoryBlock out;
+                    int status = Z_OK;
+                    while (status == Z_OK)
+                    {
+                        const size_t done = out.getSize();
+                        if (done >= maxProfileBytes)
+                            break;
+                        out.setSize (juce::jmin (maxProfileBytes, done + 65536));
+                        z.next_out = static_cast<Bytef*> (out.getData()) + done;
+                        z.avail_out = (uInt) (out.getSize() - done);
+                        status = inflate (&z, Z_NO_FLUSH);
+                        out.setSize (done + (out.getSize() - done - z.avail_out));
+                    }
+                    inflateEnd (&z);
+                    if (status != Z_STREAM_END || out.getSize() == 0)
+                        return false;
+                    profile = std::move (out);
+                    return true;
+                }
+                pos += length + 12;
+            }
+            return false;
+        }
+
+        // The profile of a TIFF file's ICC tag, read with libtiff itself: FreeImage as built here
+        // hands out the TIFF profile with its first bytes overwritten.
+        bool readTiffProfile (const juce::File& file, juce::MemoryBlock& profile)
+        {
+            TIFF* tif = TIFFOpen (file.getFullPathName().toRawUTF8(), "r");
+            if (tif == nullptr)
+                return false;
+            uint32_t count = 0;
+            void* data = nullptr;
+            const bool found = TIFFGetField (tif, TIFFTAG_ICCPROFILE, &count, &data) == 1 && data != nullptr && count > 0;
+            if (found)
+                profile = juce::MemoryBlock (data, count);
+            TIFFClose (tif);
+            return found;
+        }
+
+        void takeProfile (const void* data, size_t size, juce::uint16 flags, CMM::ICCProfileImpl* profile, ImageFileInfo& info)
+        {
+            CMM::ColorManager::getInstance().loadProfileFromData (profile, flags, data, size);
             info.flags &= ~(juce::uint32) ImageFileInfo::profileNameSet;
             info.profileName.clear();
+        }
+
+        void takeProfile (FIBITMAP* dib, FREE_IMAGE_FORMAT fif, const juce::File& file, CMM::ICCProfileImpl* profile, ImageFileInfo& info)
+        {
+            juce::MemoryBlock own;
+            if (fif == FIF_TIFF)
+            {
+                if (readTiffProfile (file, own))
+                    takeProfile (own.getData(), own.getSize(), 0, profile, info);
+                return;
+            }
+
+            if (auto* icc = dib != nullptr ? FreeImage_GetICCProfile (dib) : nullptr)
+            {
+                if (icc->size > 0 && icc->data != nullptr)
+                {
+                    takeProfile (icc->data, (size_t) icc->size, icc->flags, profile, info);
+                    return;
+                }
+            }
+
+            if (fif == FIF_PNG && readPngProfile (file, own))
+                takeProfile (own.getData(), own.getSize(), 0, profile, info);
         }
     }
 
@@ -298,11 +409,12 @@ namespace quill
         FreeImageBitmap decoded;
         bool byClassLibrary = false;
 
-        // JUCE's JPEG reader lets the system libjpeg run on after a fatal error, which a damaged
-        // file turns into a crash; JPEG files go to FreeImage, whose reader stops cleanly.
-        if (fif == FIF_PNG || fif == FIF_GIF)
+        // JUCE's PNG and JPEG readers over the system libpng and libjpeg crash on damaged files
+        // (its error handlers return into, or jump past, the library's own recovery); FreeImage's
+        // readers stop cleanly, so those formats go to FreeImage. GIF is JUCE's own code.
+        if (fif == FIF_GIF)
         {
-            image = decodeWithClassLibrary (file, fif, path);
+            image = decodeWithClassLibrary (file, path);
             byClassLibrary = image != nullptr;
         }
 
@@ -360,7 +472,7 @@ namespace quill
                     }
                 }
             }
-            takeProfile (decoded.get(), profile, *info);
+            takeProfile (decoded.get(), fif, file, profile, *info);
         }
 
         if (info != nullptr)

@@ -172,7 +172,7 @@ namespace quill
             "<xmp:CreateDate>{1}</xmp:CreateDate><xmp:MetadataDate>{3}</xmp:MetadataDate></rdf:Description>"
             "<rdf:Description rdf:about=\"\" xmlns:tiff=\"http://ns.adobe.com/tiff/1.0/\">"
             "<tiff:Orientation>{8}</tiff:Orientation><tiff:XResolution>{5}</tiff:XResolution>"
-            "<tiff:YResolution>{6}</tiff:YResolution><tiff:ResolutionUnit>{7}</tiff:ResolutionUnit></rdf:Description>"
+            "<tiff:YResolution>{6}</tiff:YResolution>{7}</rdf:Description>"
             "<rdf:Description rdf:about=\"\" xmlns:exif=\"http://ns.adobe.com/exif/1.0/\">"
             "<exif:PixelXDimension>{9}</exif:PixelXDimension><exif:PixelYDimension>{10}</exif:PixelYDimension>"
             "<exif:ColorSpace>{13}</exif:ColorSpace></rdf:Description>"
@@ -310,7 +310,11 @@ namespace quill
         args.add (escapeXml (mimeTypeForFormat (format)));       // 4
         args.add (rationalText (info.xResolution));              // 5
         args.add (rationalText (info.yResolution));              // 6: the vertical resolution
-        args.add (juce::String (info.resolutionUnit));           // 7
+        // 7: a unit TIFF does not know (the record's default is 0) is left out: the TIFF handler
+        // copies it into the file's own tag, which other readers then refuse.
+        args.add (info.resolutionUnit >= 1 && info.resolutionUnit <= 3
+                      ? "<tiff:ResolutionUnit>" + juce::String (info.resolutionUnit) + "</tiff:ResolutionUnit>"
+                      : juce::String());
         args.add (juce::String (info.orientation));              // 8
         args.add (juce::String (info.width));                    // 9
         args.add (juce::String (info.height));                   // 10

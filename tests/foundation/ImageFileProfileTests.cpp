@@ -1,0 +1,159 @@
+#include "foundation/FreeImageLoader.h"
+#include "foundation/ImageFile.h"
+#include "foundation/cmm/ColorManager.h"
+#include "tests/common/TestSupport.h"
+#include <gtest/gtest.h>
+#include <lcms2.h>
+#include <thread>
+
+using namespace quill;
+
+namespace
+{
+    // An RGB profile of our own with a description no other profile has.
+    juce::MemoryBlock makeProfileBytes (const char* description)
+    {
+        cmsCIExyY white { 0.3127, 0.3290, 1.0 };
+        cmsCIExyYTRIPLE primaries { { 0.64, 0.33, 1.0 }, { 0.21, 0.71, 1.0 }, { 0.15, 0.06, 1.0 } };
+        cmsToneCurve* gamma = cmsBuildGamma (nullptr, 2.2);
+        cmsToneCurve* curves[3] { gamma, gamma, gamma };
+        cmsHPROFILE h = cmsCreateRGBProfile (&white, &primaries, curves);
+        cmsFreeToneCurve (gamma);
+
+        cmsMLU* mlu = cmsMLUalloc (nullptr, 1);
+        cmsMLUsetASCII (mlu, "en", "US", description);
+        cmsWriteTag (h, cmsSigProfileDescriptionTag, mlu);
+        cmsMLUfree (mlu);
+
+        cmsUInt32Number size = 0;
+        cmsSaveProfileToMem (h, nullptr, &size);
+        juce::MemoryBlock bytes (size);
+        cmsSaveProfileToMem (h, bytes.getData(), &size);
+        cmsCloseProfile (h);
+        return bytes;
+    }
+
+    int runTool (const juce::StringArray& args)
+    {
+        juce::ChildProcess process;
+        if (! process.start (args))
+            return -1;
+        process.readAllProcessOutput();
+        process.waitForProcessToFinish (60000);
+        return (int) process.getExitCode();
+    }
+}
+
+TEST (ColourProfile, BytesDescriptionAndXmlForm)
+{
+    const auto bytes = makeProfileBytes ("Quill Test RGB");
+    auto profile = CMM::ICCProfileImpl::createFromData (bytes.getData(), bytes.getSize());
+    ASSERT_NE (profile, nullptr);
+    EXPECT_TRUE (profile->hasIccInformation());
+    EXPECT_EQ (profile->getDescription(), juce::String ("Quill Test RGB"));
+
+    juce::MemoryBlock saved ("x", 1);
+    ASSERT_TRUE (profile->saveToMemoryBlock (saved));
+    EXPECT_EQ (saved.getSize(), bytes.getSize() + 1) << "the bytes are appended";
+    EXPECT_EQ (std::memcmp (static_cast<const char*> (saved.getData()) + 1, bytes.getData(), bytes.getSize()), 0);
+
+    juce::XmlElement element ("inputprofile");
+    ASSERT_TRUE (profile->saveToXml (element));
+    for (auto* child : { "profiledata", "profile1", "profile2", "renderingintent", "embedded", "embeddedname", "hasIccInformation" })
+        EXPECT_NE (element.getChildByName (child), nullptr) << child;
+    EXPECT_EQ (element.getChildByName ("profile1")->getAllSubText(), juce::String ("embedded"));
+
+    // Through text and back: the same profile.
+    auto reparsed = juce::parseXML (element.toString());
+    ASSERT_NE (reparsed, nullptr);
+    auto restored = CMM::ICCProfileImpl::createFromXml (*reparsed);
+    ASSERT_NE (restored, nullptr);
+    EXPECT_EQ (restored->getDescription(), juce::String ("Quill Test RGB"));
+    EXPECT_EQ (restored->getProfileData (0), bytes);
+    EXPECT_TRUE (restored->hasIccInformation());
+
+    // Damaged forms give no profile.
+    juce::XmlElement broken ("inputprofile");
+    broken.createNewChildElement ("profiledata")->addTextElement ("not base64 at all");
+    EXPECT_EQ (CMM::ICCProfileImpl::createFromXml (broken), nullptr);
+    juce::MemoryOutputStream lying;
+    lying.writeInt (1);
+    lying.writeInt (1 << 30);   // a length far beyond the block
+    juce::XmlElement overlong ("inputprofile");
+    overlong.createNewChildElement ("profiledata")->addTextElement (lying.getMemoryBlock().toBase64Encoding());
+    EXPECT_EQ (CMM::ICCProfileImpl::createFromXml (overlong), nullptr);
+
+    EXPECT_EQ (CMM::ICCProfileImpl::createFromData ("garbage", 7), nullptr);
+    auto srgb = CMM::ICCProfileImpl::createSRGB();
+    ASSERT_NE (srgb, nullptr);
+    EXPECT_EQ (srgb->getDescription(), juce::String (CMM::ColorManager::sRGBProfileName));
+}
+
+TEST (ColourProfile, ManagerIsOneObjectForEveryThread)
+{
+    std::vector<CMM::ColorManager*> seen (8);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < seen.size(); ++i)
+        threads.emplace_back ([&seen, i] { seen[i] = &CMM::ColorManager::getInstance(); });
+    for (auto& t : threads)
+        t.join();
+    for (auto* m : seen)
+        EXPECT_EQ (m, &CMM::ColorManager::getInstance());
+
+    // Loading into no profile does nothing; bad bytes leave the profile without information.
+    const auto bytes = makeProfileBytes ("Quill Other");
+    CMM::ColorManager::getInstance().loadProfileFromData (nullptr, 0, bytes.getData(), bytes.getSize());
+    CMM::QLMICCProfile profile;
+    CMM::ColorManager::getInstance().loadProfileFromData (&profile, 0, "bad", 3);
+    EXPECT_FALSE (profile.hasIccInformation());
+    CMM::ColorManager::getInstance().loadProfileFromData (&profile, 0, bytes.getData(), bytes.getSize());
+    EXPECT_EQ (profile.getDescription(), juce::String ("Quill Other"));
+}
+
+TEST (ColourProfile, EmbeddedProfileSurvivesSaveAndLoad)
+{
+    FreeImageLoader::initialise();
+    auto folder = test::makeTempFolder ("icc");
+    const auto bytes = makeProfileBytes ("Quill Embedded RGB");
+
+    XImage image (16, 12, true);
+    fillImage (image, juce::Colour (0xc0336699), nullptr);
+
+    for (auto* name : { "p.png", "p.jpg", "p.tif" })
+    {
+        auto file = folder.getChildFile (name);
+        ImageFileInfo info;
+        info.profileToEmbed = CMM::ICCProfileImpl::createFromData (bytes.getData(), bytes.getSize());
+        ASSERT_EQ (saveImageFile (&image, file.getFullPathName(), &info), 0) << name;
+
+        // ImageMagick finds the same bytes in the file.
+        auto extracted = folder.getChildFile (juce::String (name) + ".icc");
+        ASSERT_EQ (runTool ({ "/usr/bin/convert", file.getFullPathName(), "icc:" + extracted.getFullPathName() }), 0) << name;
+        juce::MemoryBlock fromFile;
+        extracted.loadFileAsData (fromFile);
+        EXPECT_EQ (fromFile, bytes) << name;
+
+        // And so do we; the record's profile name gives way to the profile itself.
+        std::unique_ptr<XImage> loaded;
+        ImageFileInfo read;
+        read.profileName = "stale";
+        read.flags = ImageFileInfo::profileNameSet;
+        CMM::QLMICCProfile profile;
+        ASSERT_EQ (loadImageFile (file.getFullPathName(), loaded, &read, &profile), 0) << name;
+        EXPECT_TRUE (profile.hasIccInformation()) << name;
+        EXPECT_EQ (profile.getDescription(), juce::String ("Quill Embedded RGB")) << name;
+        EXPECT_EQ (profile.getProfileData (0), bytes) << name;
+        EXPECT_FALSE (read.hasFlag (ImageFileInfo::profileNameSet)) << name;
+        EXPECT_TRUE (read.profileName.isEmpty()) << name;
+    }
+
+    // A file without a profile leaves the profile empty.
+    auto plain = folder.getChildFile ("plain.png");
+    ASSERT_EQ (saveImageFile (&image, plain.getFullPathName()), 0);
+    std::unique_ptr<XImage> loaded;
+    ImageFileInfo read;
+    CMM::QLMICCProfile profile;
+    ASSERT_EQ (loadImageFile (plain.getFullPathName(), loaded, &read, &profile), 0);
+    EXPECT_FALSE (profile.hasIccInformation());
+    folder.deleteRecursively();
+}

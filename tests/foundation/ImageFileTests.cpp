@@ -1,0 +1,794 @@
+#include "foundation/FreeImageLoader.h"
+#include "foundation/ImageFile.h"
+#include "foundation/ImageFileOrientation.h"
+#include "foundation/ImageLoadingCtx.h"
+#include "foundation/Premultiply.h"
+#include "tests/common/TestSupport.h"
+#include <gtest/gtest.h>
+#include <zlib.h>
+#include <thread>
+
+using namespace quill;
+
+namespace
+{
+    struct ToolResult { int exitCode; juce::String output; };
+
+    // Runs one of the image tools installed in /usr/bin (never a wrapper on the PATH).
+    ToolResult runTool (const juce::StringArray& args)
+    {
+        juce::ChildProcess process;
+        if (! process.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+            return { -1, "cannot start " + args[0] };
+        auto output = process.readAllProcessOutput();
+        process.waitForProcessToFinish (60000);
+        return { (int) process.getExitCode(), output };
+    }
+
+    // Captures log lines for the lifetime of the object.
+    struct LogCapture : juce::Logger
+    {
+        LogCapture()  { previous = juce::Logger::getCurrentLogger(); juce::Logger::setCurrentLogger (this); }
+        ~LogCapture() override { juce::Logger::setCurrentLogger (previous); }
+        void logMessage (const juce::String& message) override { const juce::ScopedLock sl (lock); lines.add (message); }
+        bool contains (const juce::String& text) const
+        {
+            const juce::ScopedLock sl (lock);
+            for (auto& l : lines)
+                if (l.contains (text))
+                    return true;
+            return false;
+        }
+        juce::Logger* previous = nullptr;
+        juce::CriticalSection lock;
+        juce::StringArray lines;
+    };
+
+    // A straight (un-premultiplied) RGBA pattern with every kind of alpha.
+    std::vector<juce::uint8> makeRgba (int w, int h, bool opaque)
+    {
+        std::vector<juce::uint8> rgba ((size_t) w * (size_t) h * 4);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                auto* p = &rgba[((size_t) y * (size_t) w + (size_t) x) * 4];
+                p[0] = (juce::uint8) (x * 255 / juce::jmax (1, w - 1));
+                p[1] = (juce::uint8) (y * 255 / juce::jmax (1, h - 1));
+                p[2] = (juce::uint8) ((x * 7 + y * 13) & 0xff);
+                p[3] = opaque ? 255 : (juce::uint8) ((x + y * w) * 37 % 256);
+                if (p[3] == 0)
+                    p[0] = p[1] = p[2] = 0;   // transparent pixels carry no colour once premultiplied
+            }
+        return rgba;
+    }
+
+    // Smooth gradients, for the formats that lose detail by design.
+    std::vector<juce::uint8> makeSmoothRgba (int w, int h)
+    {
+        std::vector<juce::uint8> rgba ((size_t) w * (size_t) h * 4);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                auto* p = &rgba[((size_t) y * (size_t) w + (size_t) x) * 4];
+                p[0] = (juce::uint8) (x * 255 / (w - 1));
+                p[1] = (juce::uint8) (y * 255 / (h - 1));
+                p[2] = (juce::uint8) ((x + y) * 255 / (w + h - 2));
+                p[3] = 255;
+            }
+        return rgba;
+    }
+
+    std::unique_ptr<XImage> imageFromRgba (const std::vector<juce::uint8>& rgba, int w, int h)
+    {
+        auto image = std::make_unique<XImage> (w, h, false);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                auto* p = &rgba[((size_t) y * (size_t) w + (size_t) x) * 4];
+                image->setPixelWord (x, y, premultiplyARGB (((juce::uint32) p[3] << 24) | ((juce::uint32) p[0] << 16) | ((juce::uint32) p[1] << 8) | p[2]));
+            }
+        return image;
+    }
+
+    bool writeBytes (const juce::File& f, const void* data, size_t size)
+    {
+        f.deleteFile();
+        return f.replaceWithData (data, size);
+    }
+
+    // ImageMagick's reading of a file as 8-bit RGBA.
+    std::vector<juce::uint8> readWithImageMagick (const juce::File& file, const juce::File& scratch)
+    {
+        auto raw = scratch.getChildFile (file.getFileName() + ".rgba");
+        // ImageMagick keeps a TGA's bottom-left origin as an attribute: -auto-orient applies it.
+        auto r = runTool ({ "/usr/bin/convert", file.getFullPathName() + "[0]", "-auto-orient", "-depth", "8", "rgba:" + raw.getFullPathName() });
+        EXPECT_EQ (r.exitCode, 0) << r.output;
+        juce::MemoryBlock block;
+        raw.loadFileAsData (block);
+        auto* b = static_cast<const juce::uint8*> (block.getData());
+        return std::vector<juce::uint8> (b, b + block.getSize());
+    }
+
+    juce::File writeWithImageMagick (const std::vector<juce::uint8>& rgba, int w, int h, const juce::File& target, const juce::StringArray& extra = {})
+    {
+        auto raw = target.getSiblingFile (target.getFileName() + ".src.rgba");
+        EXPECT_TRUE (writeBytes (raw, rgba.data(), rgba.size()));
+        juce::StringArray args { "/usr/bin/convert", "-size", juce::String (w) + "x" + juce::String (h), "-depth", "8", "rgba:" + raw.getFullPathName() };
+        args.addArray (extra);
+        const auto ext = target.getFileExtension().toLowerCase();
+        if (ext == ".tga")
+            args.addArray ({ "-orient", "TopLeft" });   // else it flags the origin bottom-left while writing top-down
+        // The plain BMP header every reader knows (ImageMagick writes version 5 by default).
+        args.add ((ext == ".bmp" ? "BMP3:" : "") + target.getFullPathName());
+        auto r = runTool (args);
+        EXPECT_EQ (r.exitCode, 0) << r.output;
+        return target;
+    }
+
+    juce::String identify (const juce::File& file, const juce::String& format)
+    {
+        return runTool ({ "/usr/bin/identify", "-format", format, file.getFullPathName() + "[0]" }).output.trim();
+    }
+
+    int maxChannelDifference (const std::vector<juce::uint8>& a, const std::vector<juce::uint8>& b, bool colourOnly)
+    {
+        if (a.size() != b.size())
+            return 1000;
+        int worst = 0;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (! colourOnly || (i % 4) != 3)
+                worst = juce::jmax (worst, std::abs ((int) a[i] - (int) b[i]));
+        return worst;
+    }
+
+    double meanChannelDifference (const std::vector<juce::uint8>& a, const std::vector<juce::uint8>& b)
+    {
+        if (a.size() != b.size() || a.empty())
+            return 1000;
+        double sum = 0;
+        for (size_t i = 0; i < a.size(); ++i)
+            if ((i % 4) != 3)
+                sum += std::abs ((int) a[i] - (int) b[i]);
+        return sum / (double) (a.size() / 4 * 3);
+    }
+
+    // The image's pixels as straight RGBA, the way a file stores them.
+    std::vector<juce::uint8> straightRgba (const XImage& image)
+    {
+        std::vector<juce::uint8> out ((size_t) image.getWidth() * (size_t) image.getHeight() * 4);
+        size_t i = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const auto s = unpremultiplyARGB (image.getPixelWord (x, y));
+                out[i++] = (juce::uint8) (s >> 16); out[i++] = (juce::uint8) (s >> 8); out[i++] = (juce::uint8) s; out[i++] = (juce::uint8) (s >> 24);
+            }
+        return out;
+    }
+
+    std::vector<juce::uint8> premultipliedRgba (const std::vector<juce::uint8>& straight)
+    {
+        auto out = straight;
+        for (size_t i = 0; i < out.size(); i += 4)
+            for (int c = 0; c < 3; ++c)
+                out[i + (size_t) c] = premultiplyChannel (out[i + (size_t) c], out[i + 3]);
+        return out;
+    }
+
+    std::vector<juce::uint8> storedRgba (const XImage& image)
+    {
+        std::vector<juce::uint8> out;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const auto s = image.getPixelWord (x, y);
+                out.push_back ((juce::uint8) (s >> 16)); out.push_back ((juce::uint8) (s >> 8)); out.push_back ((juce::uint8) s); out.push_back ((juce::uint8) (s >> 24));
+            }
+        return out;
+    }
+
+    struct ImageFiles : ::testing::Test
+    {
+        void SetUp() override    { FreeImageLoader::initialise(); folder = test::makeTempFolder ("imagefiles"); }
+        void TearDown() override { folder.deleteRecursively(); }
+        juce::File folder;
+    };
+}
+
+//==============================================================================
+TEST (ImageFileFormats, TableByExtensionIgnoringCase)
+{
+    struct Case { const char* ext; int format; const char* mime; int bits; };
+    const Case cases[] = {
+        { ".jpg", 2, "image/jpeg", 24 }, { ".JPEG", 2, "image/jpeg", 24 }, { ".Jpg", 2, "image/jpeg", 24 },
+        { ".png", 13, "image/png", 32 }, { ".bmp", 0, "image/bmp", 24 }, { ".tga", 17, "image/targa", 32 },
+        { ".gif", 25, "image/gif", 8 },  { ".TIF", 18, "image/tiff", 32 },
+        { ".tiff", -1, "image/unknown", 32 }, { ".jpe", -1, "image/unknown", 32 }, { ".exr", -1, "image/unknown", 32 }, { "", -1, "image/unknown", 32 },
+    };
+    for (auto& c : cases)
+    {
+        const int format = FreeImageLoader::formatFromExtension (c.ext);
+        EXPECT_EQ (format, c.format) << c.ext;
+        EXPECT_EQ (mimeTypeForFormat (format), juce::String (c.mime)) << c.ext;
+        EXPECT_EQ (bitsPerPixelForFormat (format), c.bits) << c.ext;
+    }
+
+    EXPECT_EQ (getPathExtension ("/a.b/picture"), juce::String());
+    EXPECT_EQ (getPathExtension ("/a/picture.tar.BIN"), juce::String (".BIN"));
+}
+
+TEST (ImageFileFormats, JpegQualityChoosesTheNearestFlag)
+{
+    struct Case { float quality; int flag; };
+    const Case cases[] = { { 1.0f, 0x80 }, { 0.875f, 0x80 }, { 0.8f, 0x100 }, { 0.75f, 0x100 }, { 0.5f, 0x200 },
+                           { 0.3f, 0x400 }, { 0.25f, 0x400 }, { 0.1f, 0x800 }, { 0.0f, 0x800 }, { 5.0f, 0x80 } };
+    for (auto& c : cases)
+    {
+        ImageSaveOptions options;
+        options.jpegQuality = c.quality;
+        EXPECT_EQ (FreeImageLoader::jpegSaveFlags (2, &options), c.flag | 0x24000) << c.quality;
+        EXPECT_EQ (FreeImageLoader::jpegSaveFlags (13, &options), 0);
+    }
+    EXPECT_EQ (FreeImageLoader::jpegSaveFlags (2, nullptr), 0);
+}
+
+//==============================================================================
+TEST_F (ImageFiles, RawDumpLayoutAndRoundTrip)
+{
+    XImage image (3, 2, true);
+    for (int i = 0; i < 6; ++i)
+        image.setPixelWord (i % 3, i / 3, 0x80402010u + (juce::uint32) i);
+
+    auto file = folder.getChildFile ("picture.bin");
+    writeBytes (file, std::string (100, 'x').data(), 100);   // an older, longer file is replaced, not appended to
+    ASSERT_EQ (saveImageFile (&image, file.getFullPathName()), 0);
+
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    ASSERT_EQ (bytes.getSize(), 32u);
+    const juce::uint8 header[] = { 3, 0, 0, 0, 2, 0, 0, 0, 0x10, 0x20, 0x40, 0x80 };
+    EXPECT_EQ (std::memcmp (bytes.getData(), header, sizeof (header)), 0);
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*") , 1)
+        << "no temporary file is left behind";
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+
+    // The suffix decides, in any case, whatever the content.
+    auto upper = folder.getChildFile ("picture.BIN");
+    file.copyFileTo (upper);
+    for (auto& f : { file, upper })
+    {
+        std::unique_ptr<XImage> loaded;
+        ASSERT_EQ (loadImageFile (f.getFullPathName(), loaded), 0) << f.getFileName();
+        ASSERT_EQ (loaded->getWidth(), 3);
+        ASSERT_EQ (loaded->getHeight(), 2);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ (loaded->getPixelWord (i % 3, i / 3), 0x80402010u + (juce::uint32) i);
+    }
+}
+
+TEST_F (ImageFiles, RawDumpRefusesDamagedHeadersAndShortFiles)
+{
+    auto dump = [] (juce::int32 w, juce::int32 h, size_t pixelBytes)
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt (w);
+        out.writeInt (h);
+        for (size_t i = 0; i < pixelBytes; ++i)
+            out.writeByte ((char) i);
+        return out.getMemoryBlock();
+    };
+
+    struct Case { const char* name; juce::MemoryBlock data; };
+    const Case cases[] = {
+        { "empty", juce::MemoryBlock() },
+        { "header only half", juce::MemoryBlock ("\x03\x00\x00", 3) },
+        { "zero width", dump (0, 5, 0) },
+        { "negative height", dump (3, -2, 24) },
+        { "one byte short", dump (3, 2, 23) },
+        { "huge declared size", dump (1 << 30, 1 << 30, 16) },
+        { "product overflows 32 bits", dump (65536, 65536, 16) },
+    };
+
+    LogCapture log;
+    for (auto& c : cases)
+    {
+        auto file = folder.getChildFile (juce::String (c.name).replaceCharacter (' ', '_') + ".bin");
+        writeBytes (file, c.data.getData(), c.data.getSize());
+        std::unique_ptr<XImage> loaded;
+        EXPECT_EQ (loadImageFile (file.getFullPathName(), loaded), 1) << c.name;
+        EXPECT_EQ (loaded, nullptr) << c.name;
+        EXPECT_TRUE (log.contains (file.getFileName())) << c.name;
+    }
+
+    // A longer file reads its declared pixels.
+    auto longer = folder.getChildFile ("longer.bin");
+    auto data = dump (2, 1, 12);
+    writeBytes (longer, data.getData(), data.getSize());
+    std::unique_ptr<XImage> loaded;
+    EXPECT_EQ (loadImageFile (longer.getFullPathName(), loaded), 0);
+}
+
+//==============================================================================
+// Files ImageMagick wrote, read by us: the premultiplied pixels of what ImageMagick reads.
+TEST_F (ImageFiles, ReadsWhatImageMagickWrites)
+{
+    const int w = 37, h = 23;
+    struct Case { const char* name; bool opaque; juce::StringArray extra; int tolerance; };
+    const Case cases[] = {
+        { "png.png", false, {}, 0 },
+        { "grey.png", true, { "-colorspace", "Gray" }, 0 },
+        { "tga.tga", false, {}, 0 },
+        { "tif.tif", false, {}, 0 },
+        { "bmp.bmp", true, { "-type", "TrueColor" }, 0 },
+        { "gif.gif", true, {}, 0 },
+        { "jpg.jpg", true, { "-quality", "92" }, 6 },   // two IDCTs; both libjpeg, different settings
+        { "16bit.tif", false, { "-depth", "16" }, 0 },
+    };
+
+    for (auto& c : cases)
+    {
+        auto file = writeWithImageMagick (makeRgba (w, h, c.opaque), w, h, folder.getChildFile (c.name), c.extra);
+        auto expected = premultipliedRgba (readWithImageMagick (file, folder));
+
+        std::unique_ptr<XImage> loaded;
+        ImageFileInfo info;
+        ASSERT_EQ (loadImageFile (file.getFullPathName(), loaded, &info), 0) << c.name;
+        ASSERT_EQ (loaded->getWidth(), w) << c.name;
+        ASSERT_EQ (loaded->getHeight(), h) << c.name;
+        EXPECT_TRUE (info.hasFlag (ImageFileInfo::widthSet | ImageFileInfo::heightSet));
+        EXPECT_EQ (info.width, w);
+        EXPECT_EQ (info.height, h);
+        EXPECT_LE (maxChannelDifference (storedRgba (*loaded), expected, false), c.tolerance) << c.name;
+    }
+}
+
+// Files we write, read by ImageMagick: our un-premultiplied pixels, at the bit depth of the table.
+TEST_F (ImageFiles, WritesWhatImageMagickReads)
+{
+    const int w = 41, h = 29;
+    auto translucent = imageFromRgba (makeRgba (w, h, false), w, h);
+    auto opaque = imageFromRgba (makeRgba (w, h, true), w, h);
+    auto smooth = imageFromRgba (makeSmoothRgba (w, h), w, h);
+
+    struct Case { const char* name; const XImage& image; const char* channels; double meanTolerance; };
+    const Case cases[] = {
+        { "a.png", *translucent, "srgba", 0 }, { "a.tga", *translucent, "srgba", 0 }, { "a.tif", *translucent, "srgba", 0 },
+        { "a.tiff", *translucent, "srgba", 0 }, { "a.bmp", *opaque, "srgb", 0 }, { "a.jpg", *smooth, "srgb", 1.0 },
+        { "a.JPEG", *smooth, "srgb", 1.0 }, { "a.gif", *smooth, "srgb", 8.0 },   // 256 colours for a three-way gradient
+    };
+
+    for (auto& c : cases)
+    {
+        auto file = folder.getChildFile (c.name);
+        auto& image = c.image;
+        ImageSaveOptions options;
+        options.jpegQuality = 1.0f;
+        ASSERT_EQ (saveImageFile (&image, file.getFullPathName(), nullptr, &options), 0) << c.name;
+
+        EXPECT_EQ (identify (file, "%[channels]"), juce::String (c.channels)) << c.name;
+        auto read = readWithImageMagick (file, folder);
+        auto ours = straightRgba (image);
+        if (c.meanTolerance == 0)
+            EXPECT_EQ (maxChannelDifference (read, ours, false), 0) << c.name;
+        else
+            EXPECT_LT (meanChannelDifference (read, ours), c.meanTolerance) << c.name;
+    }
+
+    EXPECT_EQ (identify (folder.getChildFile ("a.gif"), "%[type]"), juce::String ("Palette"));
+    EXPECT_EQ (identify (folder.getChildFile ("a.bmp"), "%[bit-depth]/%[type]"), juce::String ("8/TrueColor"));
+}
+
+TEST_F (ImageFiles, JpegQualityReachesTheEncoder)
+{
+    auto image = imageFromRgba (makeRgba (64, 64, true), 64, 64);
+    juce::int64 sizes[2] {};
+    const float qualities[] = { 0.1f, 1.0f };
+    for (int i = 0; i < 2; ++i)
+    {
+        ImageSaveOptions options;
+        options.jpegQuality = qualities[i];
+        auto file = folder.getChildFile ("q" + juce::String (i) + ".jpg");
+        ASSERT_EQ (saveImageFile (image.get(), file.getFullPathName(), nullptr, &options), 0);
+        sizes[i] = file.getSize();
+        const int estimated = identify (file, "%Q").getIntValue();
+        EXPECT_EQ (estimated, i == 0 ? 10 : 100);   // FreeImage's bad and superb qualities
+    }
+    EXPECT_LT (sizes[0], sizes[1]);
+}
+
+TEST_F (ImageFiles, SemiTransparentPixelIsPremultipliedOnLoadAndRestoredOnSave)
+{
+    // Blue 200, green 100, red 50, alpha 128, written by ImageMagick as TGA (read through FreeImage).
+    const std::vector<juce::uint8> rgba { 50, 100, 200, 128 };
+    auto file = writeWithImageMagick (rgba, 1, 1, folder.getChildFile ("pixel.tga"));
+
+    std::unique_ptr<XImage> loaded;
+    ASSERT_EQ (loadImageFile (file.getFullPathName(), loaded), 0);
+    const juce::uint32 expected = (128u << 24) | ((juce::uint32) premultiplyChannel (50, 128) << 16)
+                                | ((juce::uint32) premultiplyChannel (100, 128) << 8) | premultiplyChannel (200, 128);
+    EXPECT_EQ (loaded->getPixelWord (0, 0), expected);
+    EXPECT_EQ (expected, 0x80193264u);
+
+    auto saved = folder.getChildFile ("again.tga");
+    ASSERT_EQ (saveImageFile (loaded.get(), saved.getFullPathName()), 0);
+    const auto read = readWithImageMagick (saved, folder);
+    ASSERT_EQ (read.size(), 4u);
+    EXPECT_EQ (read, (std::vector<juce::uint8> { unpremultiplyChannel (25, 128), unpremultiplyChannel (50, 128), unpremultiplyChannel (100, 128), 128 }));
+    EXPECT_EQ (loaded->getPixelWord (0, 0), expected) << "the source image is left unchanged";
+}
+
+TEST_F (ImageFiles, SavingRefusesWhatCannotBeWritten)
+{
+    XImage small (4, 4, true);
+    XImage wide (FreeImageLoader::maxSideToSave + 1, 1, true);
+    XImage empty (0, 0, true);
+    auto existing = folder.getChildFile ("keep.png");
+    writeBytes (existing, "old", 3);
+
+    LogCapture log;
+    struct Case { const XImage* image; juce::String path; };
+    const Case cases[] = {
+        { &wide, folder.getChildFile ("wide.png").getFullPathName() },
+        { &empty, folder.getChildFile ("empty.png").getFullPathName() },
+        { &small, folder.getChildFile ("a.exr").getFullPathName() },
+        { &small, folder.getChildFile ("a.unknownsuffix").getFullPathName() },
+        { &small, folder.getChildFile ("missing/folder/a.png").getFullPathName() },
+        { &small, folder.getFullPathName() + "/" },
+        { nullptr, folder.getChildFile ("null.png").getFullPathName() },
+        { &small, "" },
+    };
+    for (auto& c : cases)
+    {
+        EXPECT_EQ (saveImageFile (c.image, c.path), 1) << c.path;
+        EXPECT_TRUE (log.contains ("Cannot save image file \"" + c.path + "\"")) << c.path;
+    }
+
+    // A folder named like an image is never replaced.
+    auto dir = folder.getChildFile ("dir.png");
+    dir.createDirectory();
+    EXPECT_EQ (saveImageFile (&small, dir.getFullPathName()), 1);
+    EXPECT_TRUE (dir.isDirectory());
+
+    // Nothing written under the failed names, and the earlier file is intact.
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "*"), 1);
+    EXPECT_EQ (existing.loadFileAsString(), juce::String ("old"));
+
+    // A save that succeeds replaces it.
+    EXPECT_EQ (saveImageFile (&small, existing.getFullPathName()), 0);
+    EXPECT_GT (existing.getSize(), 3);
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "*"), 1);
+}
+
+//==============================================================================
+TEST (ImageFileOrientation, EachValueTurnsTheImageUpright)
+{
+    // A 3 x 2 image whose pixels are numbered row by row:  0 1 2 / 3 4 5.
+    auto make = []
+    {
+        auto image = std::make_unique<XImage> (3, 2, false);
+        for (int i = 0; i < 6; ++i)
+            image->setPixelWord (i % 3, i / 3, 0xff000000u | (juce::uint32) i);
+        return image;
+    };
+
+    struct Case { int orientation; int w, h; std::vector<int> rows; };
+    const Case cases[] = {
+        { 1, 3, 2, { 0, 1, 2, 3, 4, 5 } },
+        { 2, 3, 2, { 2, 1, 0, 5, 4, 3 } },
+        { 3, 3, 2, { 5, 4, 3, 2, 1, 0 } },
+        { 4, 3, 2, { 3, 4, 5, 0, 1, 2 } },
+        { 5, 2, 3, { 0, 3, 1, 4, 2, 5 } },   // transposed
+        { 6, 2, 3, { 3, 0, 4, 1, 5, 2 } },   // quarter turn clockwise
+        { 7, 2, 3, { 5, 2, 4, 1, 3, 0 } },   // transverse
+        { 8, 2, 3, { 2, 5, 1, 4, 0, 3 } },   // three quarter turns clockwise
+        { 0, 3, 2, { 0, 1, 2, 3, 4, 5 } },
+        { 9, 3, 2, { 0, 1, 2, 3, 4, 5 } },
+    };
+
+    for (auto& c : cases)
+    {
+        auto image = make();
+        EXPECT_EQ (turnImageUpright (image, c.orientation), 0);
+        ASSERT_EQ (image->getWidth(), c.w) << c.orientation;
+        ASSERT_EQ (image->getHeight(), c.h) << c.orientation;
+        std::vector<int> rows;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                rows.push_back ((int) (image->getPixelWord (x, y) & 0xff));
+        EXPECT_EQ (rows, c.rows) << "orientation " << c.orientation;
+    }
+
+    std::unique_ptr<XImage> none;
+    EXPECT_EQ (turnImageUpright (none, 6), 2);
+}
+
+TEST_F (ImageFiles, OrientationFromTheFileIsApplied)
+{
+    const int w = 30, h = 20;
+    auto rgba = makeRgba (w, h, true);
+
+    // TIFF with its orientation tag, written by ImageMagick.
+    auto tif = writeWithImageMagick (rgba, w, h, folder.getChildFile ("turned.tif"), { "-orient", "RightTop" });
+    ASSERT_EQ (identify (tif, "%[orientation]"), juce::String ("RightTop"));
+
+    // JPEG with an Exif orientation of 6, the way cameras store it: an APP1 segment after SOI.
+    auto plain = writeWithImageMagick (rgba, w, h, folder.getChildFile ("plain.jpg"), { "-quality", "95" });
+    juce::MemoryBlock jpeg;
+    plain.loadFileAsData (jpeg);
+    const juce::uint8 exif[] = {
+        0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0,
+        'I', 'I', 0x2A, 0x00, 0x08, 0x00, 0x00, 0x00,                      // TIFF header, IFD at 8
+        0x01, 0x00,                                                       // one entry
+        0x12, 0x01, 0x03, 0x00, 0x01, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00,   // Orientation SHORT 1 = 6
+        0x00, 0x00, 0x00, 0x00 };                                         // no next IFD
+    juce::MemoryBlock withExif;
+    withExif.append (jpeg.getData(), 2);
+    withExif.append (exif, sizeof (exif));
+    withExif.append (static_cast<const char*> (jpeg.getData()) + 2, jpeg.getSize() - 2);
+    auto exifJpeg = folder.getChildFile ("exif.jpg");
+    writeBytes (exifJpeg, withExif.getData(), withExif.getSize());
+    ASSERT_EQ (identify (exifJpeg, "%[orientation]"), juce::String ("RightTop"));
+
+    for (auto& file : { tif, exifJpeg })
+    {
+        std::unique_ptr<XImage> upright;
+        ImageFileInfo info;
+        ASSERT_EQ (loadImageFile (file.getFullPathName(), upright, &info), 0) << file.getFileName();
+        EXPECT_TRUE (info.hasFlag (ImageFileInfo::orientationSet)) << file.getFileName();
+        EXPECT_EQ (info.orientation, 6);
+        ASSERT_EQ (upright->getWidth(), h) << file.getFileName();
+        ASSERT_EQ (upright->getHeight(), w) << file.getFileName();
+
+        // Without a record no metadata is read and the image stays as stored.
+        std::unique_ptr<XImage> stored;
+        ASSERT_EQ (loadImageFile (file.getFullPathName(), stored), 0);
+        ASSERT_EQ (stored->getWidth(), w);
+
+        // The stored top-left pixel is the upright top-right one.
+        const auto a = stored->getPixelWord (0, 0), b = upright->getPixelWord (h - 1, 0);
+        for (int shift = 0; shift < 24; shift += 8)
+            EXPECT_NEAR ((int) ((a >> shift) & 0xff), (int) ((b >> shift) & 0xff), 2) << file.getFileName();
+    }
+}
+
+//==============================================================================
+TEST_F (ImageFiles, LoadingContextDecodesEachFileOnceAndKeepsFilesApart)
+{
+    auto a = writeWithImageMagick (makeRgba (8, 6, false), 8, 6, folder.getChildFile ("a.png"));
+    auto b = writeWithImageMagick (makeRgba (5, 9, true), 5, 9, folder.getChildFile ("b.tif"));
+    auto bAlias = folder.getChildFile ("sub/../b.tif").getFullPathName();   // the same file by another name
+
+    std::unique_ptr<XImage> first, again, other, otherAgain;
+    ImageFileInfo infoA, infoAgain;
+    {
+        ImageLoadingCtx context;
+        EXPECT_TRUE (context.isRegistered());
+        EXPECT_EQ (ImageLoadingCtx::getCurrent(), &context);
+        {
+            ImageLoadingCtx nested;
+            EXPECT_FALSE (nested.isRegistered());
+            EXPECT_EQ (ImageLoadingCtx::getCurrent(), &context);
+        }
+        EXPECT_EQ (ImageLoadingCtx::getCurrent(), &context) << "a nested context leaves the outer one registered";
+
+        ASSERT_EQ (loadImageFile (a.getFullPathName(), first, &infoA), 0);
+        ASSERT_EQ (loadImageFile (b.getFullPathName(), other), 0);
+
+        // Decoded once: the files may go away, the context still answers.
+        a.deleteFile();
+        b.deleteFile();
+        ASSERT_EQ (loadImageFile (a.getFullPathName(), again, &infoAgain), 0);
+        ASSERT_EQ (loadImageFile (bAlias, otherAgain), 0);
+        EXPECT_NE (again.get(), first.get()) << "every load gets its own copy";
+
+        // Another thread has no context and reads the disk.
+        std::thread ([&] {
+            EXPECT_EQ (ImageLoadingCtx::getCurrent(), nullptr);
+            std::unique_ptr<XImage> none;
+            EXPECT_EQ (loadImageFile (a.getFullPathName(), none), 1);
+        }).join();
+    }
+    EXPECT_EQ (ImageLoadingCtx::getCurrent(), nullptr);
+
+    EXPECT_EQ (storedRgba (*again), storedRgba (*first));
+    EXPECT_EQ (infoAgain.width, 8);
+    EXPECT_TRUE (infoAgain.hasFlag (ImageFileInfo::widthSet));
+    ASSERT_EQ (other->getWidth(), 5) << "a second file in the context is its own picture";
+    EXPECT_EQ (storedRgba (*otherAgain), storedRgba (*other));
+
+    std::unique_ptr<XImage> gone;
+    EXPECT_EQ (loadImageFile (a.getFullPathName(), gone), 1);
+}
+
+//==============================================================================
+namespace
+{
+    void putBigEndian32 (juce::MemoryBlock& block, size_t offset, juce::uint32 v)
+    {
+        auto* p = static_cast<juce::uint8*> (block.getData()) + offset;
+        p[0] = (juce::uint8) (v >> 24); p[1] = (juce::uint8) (v >> 16); p[2] = (juce::uint8) (v >> 8); p[3] = (juce::uint8) v;
+    }
+
+    void putLittleEndian16 (juce::MemoryBlock& block, size_t offset, juce::uint16 v)
+    {
+        auto* p = static_cast<juce::uint8*> (block.getData()) + offset;
+        p[0] = (juce::uint8) v; p[1] = (juce::uint8) (v >> 8);
+    }
+
+    void putLittleEndian32 (juce::MemoryBlock& block, size_t offset, juce::uint32 v)
+    {
+        putLittleEndian16 (block, offset, (juce::uint16) v);
+        putLittleEndian16 (block, offset + 2, (juce::uint16) (v >> 16));
+    }
+
+    // The JPEG's first frame header (SOF0..SOF15, not DHT/JPG/DAC), or 0.
+    size_t findJpegFrameHeader (const juce::MemoryBlock& block)
+    {
+        auto* p = static_cast<const juce::uint8*> (block.getData());
+        size_t i = 2;
+        while (i + 4 < block.getSize() && p[i] == 0xFF)
+        {
+            const auto marker = p[i + 1];
+            if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
+                return i;
+            i += 2 + (size_t) ((p[i + 2] << 8) | p[i + 3]);
+        }
+        return 0;
+    }
+
+    // A minimal uncompressed little-endian TIFF that declares the given size but holds 4 bytes.
+    juce::MemoryBlock tinyTiff (juce::uint32 w, juce::uint32 h)
+    {
+        juce::MemoryOutputStream out;
+        out.write ("II\x2A\x00\x08\x00\x00\x00", 8);
+        const juce::uint16 entries = 8;
+        out.writeShort ((short) entries);
+        auto entry = [&] (juce::uint16 tag, juce::uint16 type, juce::uint32 count, juce::uint32 value)
+        {
+            out.writeShort ((short) tag); out.writeShort ((short) type); out.writeInt ((int) count); out.writeInt ((int) value);
+        };
+        const juce::uint32 dataOffset = 8 + 2 + entries * 12 + 4;
+        entry (256, 4, 1, w);          // ImageWidth
+        entry (257, 4, 1, h);          // ImageLength
+        entry (258, 3, 1, 8);          // BitsPerSample
+        entry (259, 3, 1, 1);          // no compression
+        entry (262, 3, 1, 1);          // black is zero
+        entry (273, 4, 1, dataOffset); // StripOffsets
+        entry (278, 4, 1, h);          // RowsPerStrip
+        entry (279, 4, 1, 4);          // StripByteCounts
+        out.writeInt (0);
+        out.writeInt (0x7f7f7f7f);
+        return out.getMemoryBlock();
+    }
+}
+
+TEST_F (ImageFiles, DamagedFilesFailWithALogLine)
+{
+    const int w = 48, h = 32;
+    const juce::StringArray formats { "png", "jpg", "bmp", "tga", "gif", "tif" };
+    LogCapture log;
+
+    auto expectFailure = [&] (const juce::File& file, const juce::String& what)
+    {
+        std::unique_ptr<XImage> loaded;
+        ImageFileInfo info;
+        auto profile = CMM::ICCProfileImpl::Ptr (new CMM::QLMICCProfile());
+        int result = -1;
+        EXPECT_NO_THROW (result = loadImageFile (file.getFullPathName(), loaded, &info, profile.get())) << what;
+        EXPECT_EQ (result, 1) << what;
+        EXPECT_EQ (loaded, nullptr) << what;
+        EXPECT_TRUE (log.contains (file.getFileName())) << what << ": no log line";
+    };
+
+    for (auto& format : formats)
+    {
+        auto good = writeWithImageMagick (makeRgba (w, h, format == "jpg" || format == "bmp"), w, h,
+                                          folder.getChildFile ("good." + format), format == "bmp" ? juce::StringArray { "-type", "TrueColor" } : juce::StringArray());
+        juce::MemoryBlock bytes;
+        good.loadFileAsData (bytes);
+
+        // Cut off: only the first few bytes, so that no decoder can make a picture of them.
+        auto cut = folder.getChildFile ("cut." + format);
+        writeBytes (cut, bytes.getData(), juce::jmin ((size_t) 12, bytes.getSize()));
+        expectFailure (cut, format + " cut short");
+
+        // Header overwritten with noise after the signature.
+        juce::MemoryBlock noisy (bytes);
+        juce::Random random (42);
+        for (size_t i = 4; i < juce::jmin ((size_t) 64, noisy.getSize()); ++i)
+            static_cast<juce::uint8*> (noisy.getData())[i] = (juce::uint8) random.nextInt (256);
+        auto corrupt = folder.getChildFile ("corrupt." + format);
+        writeBytes (corrupt, noisy.getData(), noisy.getSize());
+        std::unique_ptr<XImage> maybe;
+        EXPECT_NO_THROW (loadImageFile (corrupt.getFullPathName(), maybe)) << format;   // may decode as noise, never crash
+
+        // A header that declares a picture far beyond memory.
+        juce::MemoryBlock huge (bytes);
+        if (format == "png")
+        {
+            putBigEndian32 (huge, 16, 200000); putBigEndian32 (huge, 20, 200000);
+            const auto crc = (juce::uint32) crc32 (0, static_cast<const Bytef*> (huge.getData()) + 12, 17);
+            putBigEndian32 (huge, 29, crc);
+        }
+        else if (format == "jpg")
+        {
+            const auto sof = findJpegFrameHeader (huge);
+            ASSERT_NE (sof, 0u);
+            auto* p = static_cast<juce::uint8*> (huge.getData()) + sof;
+            p[5] = p[6] = p[7] = p[8] = 0xFF;   // 65535 x 65535
+        }
+        else if (format == "bmp")
+        {
+            putLittleEndian32 (huge, 18, 100000); putLittleEndian32 (huge, 22, 100000);
+        }
+        else if (format == "tga")
+        {
+            putLittleEndian16 (huge, 12, 65535); putLittleEndian16 (huge, 14, 65535);
+        }
+        else if (format == "gif")
+        {
+            putLittleEndian16 (huge, 6, 65535); putLittleEndian16 (huge, 8, 65535);
+        }
+        else
+        {
+            huge = tinyTiff (100000, 100000);
+        }
+        auto hugeFile = folder.getChildFile ("huge." + format);
+        writeBytes (hugeFile, huge.getData(), huge.getSize());
+        expectFailure (hugeFile, format + " with a huge declared size");
+
+        // Nothing at all, and a folder of the name.
+        auto empty = folder.getChildFile ("empty." + format);
+        writeBytes (empty, "", 0);
+        empty.create();
+        expectFailure (empty, format + " empty");
+
+        auto dir = folder.getChildFile ("folder." + format);
+        dir.createDirectory();
+        expectFailure (dir, format + " folder");
+    }
+
+    // A small TIFF that the same header makes readable, to show the huge one failed for its size.
+    auto tiny = folder.getChildFile ("tiny.tif");
+    auto tinyData = tinyTiff (2, 2);
+    writeBytes (tiny, tinyData.getData(), tinyData.getSize());
+    std::unique_ptr<XImage> loaded;
+    EXPECT_EQ (loadImageFile (tiny.getFullPathName(), loaded), 0);
+
+    std::unique_ptr<XImage> none;
+    EXPECT_EQ (loadImageFile ("", none), 13);
+    expectFailure (folder.getChildFile ("missing.png"), "missing file");
+}
+
+// Damaged variants of real files, many of each format: every one must end in an answer.
+TEST_F (ImageFiles, MutatedFilesNeverCrashTheDecoders)
+{
+    const int w = 24, h = 16;
+    juce::Random random (1234);
+    for (auto& format : juce::StringArray { "png", "jpg", "bmp", "tga", "gif", "tif" })
+    {
+        auto good = writeWithImageMagick (makeRgba (w, h, false), w, h, folder.getChildFile ("m." + format));
+        juce::MemoryBlock bytes;
+        good.loadFileAsData (bytes);
+
+        for (int round = 0; round < 48; ++round)
+        {
+            juce::MemoryBlock mutated (bytes);
+            auto* p = static_cast<juce::uint8*> (mutated.getData());
+            const int flips = 1 + random.nextInt (8);
+            for (int i = 0; i < flips; ++i)
+                p[random.nextInt ((int) mutated.getSize())] = (juce::uint8) random.nextInt (256);
+            if (round % 3 == 0)
+                mutated.setSize ((size_t) random.nextInt ((int) mutated.getSize()) + 1);
+
+            auto file = folder.getChildFile ("mutated." + format);
+            writeBytes (file, mutated.getData(), mutated.getSize());
+            std::unique_ptr<XImage> loaded;
+            ImageFileInfo info;
+            int result = -1;
+            EXPECT_NO_THROW (result = loadImageFile (file.getFullPathName(), loaded, &info)) << format << " round " << round;
+            EXPECT_TRUE (result == 0 || result == 1);
+            EXPECT_EQ (result == 0, loaded != nullptr);
+        }
+    }
+}
