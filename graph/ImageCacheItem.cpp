@@ -10,7 +10,10 @@ namespace quill
 {
     namespace
     {
-        constexpr int wholeWriteBufferBytes = 32768;
+        // Swap files are written straight through: every write then reports its own failure,
+        // and no flush is needed, which in JUCE would also sync the file to the disk - pointless
+        // for scratch data that the next start deletes anyway.
+        constexpr size_t unbuffered = 0;
 
         // InputStream::read takes an int count: large items are read in pieces.
         bool readFully (juce::InputStream& in, juce::uint8* data, juce::int64 bytes)
@@ -111,21 +114,18 @@ namespace quill
     {
         const juce::ScopedLock sl (lock);
 
-        if (onDisk || ! hasData())
+        // An image whose buffer could not be allocated holds nothing worth writing; taking
+        // memory for it now would only turn a shortage of memory into a disk error.
+        if (onDisk || ! hasPixelData())
             return false;
 
-        auto* data = lockPixels();
+        file.deleteFile();
+        file.getParentDirectory().createDirectory();
+
         bool written = false;
-
-        if (data != nullptr)
         {
-            file.deleteFile();
-            file.getParentDirectory().createDirectory();
-
-            juce::FileOutputStream out (file, wholeWriteBufferBytes);
-            written = out.openedOk()
-                   && out.write (data, (size_t) getByteSize())
-                   && (out.flush(), out.getStatus().wasOk());
+            juce::FileOutputStream out (file, unbuffered);
+            written = out.openedOk() && out.write (pixels, (size_t) getByteSize());
         }
 
         if (! written)
@@ -216,7 +216,7 @@ namespace quill
             return false;
 
         // Rewrite exactly the bytes of the block, row by row, at their places in the file.
-        juce::FileOutputStream out (file, (size_t) block->dest.getWidth() * bytesPerPixel);
+        juce::FileOutputStream out (file, unbuffered);
         if (! out.openedOk())
             return false;
 
@@ -230,10 +230,6 @@ namespace quill
             if (! out.setPosition (offset) || ! out.write (row, rowBytes))
                 return false;
         }
-
-        out.flush();
-        if (! out.getStatus().wasOk())
-            return false;
 
         timer.succeeded();
         return true;

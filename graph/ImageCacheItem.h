@@ -71,7 +71,7 @@ namespace quill
 
         //==============================================================================
         /** Writes the whole pixel buffer to `file` (replacing it), then frees the image: the item
-            is on disk. False without action when the item has no data or is on disk already.
+            is on disk. False without action when the item has no pixels in memory.
             Throws ImageCacheException when the file cannot be written; the item then stays in
             memory and the user and the render pipeline are told (see ImageCacheManager). */
         bool writeToDisk (const juce::File& file);

@@ -28,10 +28,10 @@ namespace
 //==============================================================================
 TEST_F (ImageCacheTest, MakeRoomSwapsLargeEnoughItemsFirstThenTheOldest)
 {
-    // Used in the order C, A, D, B (C the oldest).
-    fillItem (3, 100, 100, 3);  nextMillisecond();   // C: 40000 bytes
+    // Used in the order D, C, A, B (D the oldest, but small).
+    fillItem (4, 10, 10, 4);    nextMillisecond();   // D: 400 bytes
+    fillItem (3, 100, 100, 3);  nextMillisecond();   // C: 40000
     fillItem (1, 100, 100, 1);  nextMillisecond();   // A: 40000
-    fillItem (4, 10, 10, 4);    nextMillisecond();   // D: 400
     fillItem (2, 50, 50, 2);    nextMillisecond();   // B: 10000
     cache->createItem (5, 200, 200);                  // no pixels: never chosen
     nextMillisecond();
@@ -42,6 +42,7 @@ TEST_F (ImageCacheTest, MakeRoomSwapsLargeEnoughItemsFirstThenTheOldest)
     EXPECT_TRUE (cache->makeRoom (40000, ImageCacheManager::noItem));
     EXPECT_TRUE (cache->getSwapFilePath (3).existsAsFile());
     EXPECT_FALSE (cache->getSwapFilePath (1).exists());
+    EXPECT_FALSE (cache->getSwapFilePath (4).exists());
     EXPECT_EQ (log.count ("Low memory. Occupied memory size is imagecache is [0] by [5] items"), 1);
     EXPECT_EQ (log.count ("Additional memory after disk operation, 0 MB"), 1);
 
@@ -157,9 +158,17 @@ TEST_F (ImageCacheTest, StoresMakeRoomForTheirPixelsOrThrow)
     catch (const ImageCacheException& e)
     {
         EXPECT_EQ (e.getSourceName(), "ImageCacheManager");
-        EXPECT_TRUE (e.getMessage().startsWith ("Not enough memory to calculate this image.\n\n1. Try quitting other applications.\n"));
-        EXPECT_TRUE (e.getMessage().endsWith ("4. Try simplifying the style.\n\nThe render will now abort."));
+        EXPECT_EQ (e.getMessage(), "Not enough memory to calculate this image.\n\n1. Try quitting other applications.\n"
+                                   "2. Save your project, then try to restart Quillmont.\n3. Try using a smaller image.\n"
+                                   "4. Try simplifying the style.\n\nThe render will now abort.");
     }
+
+    // The item left without pixels has nothing to write: swapping everything out under the same
+    // shortage is no disk error.
+    EXPECT_NO_THROW (cache->swapOutAll());
+    EXPECT_TRUE (warnings.isEmpty());
+    EXPECT_FALSE (cache->getSwapFilePath (3).exists());
+    EXPECT_TRUE (cache->getSwapFilePath (2).existsAsFile());
 
     // A swapped item that cannot come back into memory is still served from its file.
     ASSERT_TRUE (cache->getSwapFilePath (1).existsAsFile());
@@ -185,14 +194,15 @@ TEST_F (ImageCacheTest, UnwritableSwapFolderWarnsCancelsAndThrows)
     catch (const ImageCacheException& e)
     {
         EXPECT_EQ (e.getSourceName(), "ImageCacheItem");
-        EXPECT_TRUE (e.getMessage().startsWith ("Saving the cache is failed.\n\n1. Try quitting other applications.\n"));
-        EXPECT_TRUE (e.getMessage().endsWith ("The render will now abort."));
+        EXPECT_EQ (e.getMessage(), "Saving the cache is failed.\n\n1. Try quitting other applications.\n"
+                                   "2. Save your project, then try to restart Quillmont.\n3. Try using a smaller image.\n"
+                                   "4. Try simplifying the style.\n\nThe render will now abort.");
     }
 
     ASSERT_EQ (warnings.size(), 1);
-    EXPECT_TRUE (warnings[0].startsWith ("Quillmont could not save the temporary image data to the selected hard disk.\n\n"
-                                         "1. Try changing your cache directory in Preferences.\n"));
-    EXPECT_TRUE (warnings[0].endsWith ("\n\n The render will now abort."));
+    EXPECT_EQ (warnings[0], "Quillmont could not save the temporary image data to the selected hard disk.\n\n"
+                            "1. Try changing your cache directory in Preferences.\n2. Try freeing more space on your hard disk.\n"
+                            "3. Try using a smaller image.\n4. Try simplifying the style.\n\n The render will now abort.");
     EXPECT_EQ (cancelRequests, 1);
 
     // The pixels stayed in memory.
