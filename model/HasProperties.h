@@ -139,8 +139,8 @@ namespace quill
         void addListener (IPropertyChangeListener* listener) override;
         void removeListener (IPropertyChangeListener* listener) override;
 
-        /** Calls every listener in order; the count is read afresh before each call, so listeners
-            may remove themselves. */
+        /** Calls every listener in order; the count is read afresh before each call, and listeners
+            may remove themselves without the next one missing the call. */
         void notifyPropertyChanged (HasProperties* source, const juce::String& propertyName,
                                     PropertyChangeContext* context) override;
 

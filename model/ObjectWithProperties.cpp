@@ -22,17 +22,29 @@ namespace quill
     void NotifyPropertyChangedImpl::notifyPropertyChanged (HasProperties* source, const juce::String& name,
                                                            PropertyChangeContext* context)
     {
+        // The count is read afresh each time, and a listener that removed itself (or an earlier
+        // one) does not make the next one miss the notification.
         for (int i = 0; i < listeners.size(); ++i)
-            listeners.getUnchecked (i)->propertyChanged (source, name, context);
+        {
+            auto* listener = listeners.getUnchecked (i);
+            listener->propertyChanged (source, name, context);
+
+            if (i < listeners.size() && listeners.getUnchecked (i) != listener)
+                --i;
+        }
     }
 
     void NotifyPropertyChangedImpl::notifyUntilHandled (HasProperties* source, const juce::String& name, bool& handled)
     {
         for (int i = 0; i < listeners.size(); ++i)
         {
-            listeners.getUnchecked (i)->handlePropertyChange (source, name, handled);
+            auto* listener = listeners.getUnchecked (i);
+            listener->handlePropertyChange (source, name, handled);
             if (handled)
                 return;
+
+            if (i < listeners.size() && listeners.getUnchecked (i) != listener)
+                --i;
         }
     }
 

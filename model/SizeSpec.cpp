@@ -65,6 +65,15 @@ namespace quill
             return text;
         }
 
+        /** The shortest text that reads back as the same double, in the C locale. (The class
+            library's own conversion for attributes follows the process's C++ locale.) */
+        juce::String formatExact (double value)
+        {
+            char buffer[40];
+            auto result = std::to_chars (buffer, buffer + sizeof (buffer), value);
+            return juce::String (buffer, (size_t) (result.ptr - buffer));
+        }
+
         std::optional<juce::String> attribute (const juce::XmlElement* element, const char* name)
         {
             auto index = findAttributeIgnoringCase (element, name);
@@ -168,10 +177,10 @@ namespace quill
             return 2;
 
         auto* child = parent->createNewChildElement ("sizespec");
-        child->setAttribute ("widthinpixel", width);
-        child->setAttribute ("heightinpixel", height);
+        child->setAttribute ("widthinpixel", formatExact (width));
+        child->setAttribute ("heightinpixel", formatExact (height));
         child->setAttribute ("unit", unit);
-        child->setAttribute ("dpi", resolution);
+        child->setAttribute ("dpi", formatExact (resolution));
         child->setAttribute ("resample", resample ? 1 : 0);
         child->setAttribute ("valid", valid ? 1 : 0);
         return 0;
@@ -186,10 +195,10 @@ namespace quill
         if (child == nullptr)
             return 0;
 
-        if (auto t = attribute (child, "widthinpixel"))   width = t->getDoubleValue();
-        if (auto t = attribute (child, "heightinpixel"))  height = t->getDoubleValue();
+        if (auto t = attribute (child, "widthinpixel"))   width = PropertyText::parseDouble (*t);
+        if (auto t = attribute (child, "heightinpixel"))  height = PropertyText::parseDouble (*t);
         if (auto t = attribute (child, "unit"))           unit = parseLeadingInt (*t);
-        if (auto t = attribute (child, "dpi"))            resolution = t->getDoubleValue();
+        if (auto t = attribute (child, "dpi"))            resolution = PropertyText::parseDouble (*t);
         if (auto t = attribute (child, "resample"))       resample = PropertyText::parseBool (*t);
         if (auto t = attribute (child, "valid"))          valid = PropertyText::parseBool (*t);
         return 0;

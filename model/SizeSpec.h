@@ -66,7 +66,8 @@ namespace quill
 
         //==============================================================================
         /** Adds a child "sizespec" with "widthinpixel", "heightinpixel", "unit", "dpi", "resample"
-            and "valid"; 0, or 2 for a null parent. */
+            and "valid" (numbers in the C locale, the shortest text that reads back exactly); 0, or 2
+            for a null parent. */
         int writeXml (juce::XmlElement* parent) const;
 
         /** Reads the "sizespec" child back, each missing attribute keeping its value; 0 also when
