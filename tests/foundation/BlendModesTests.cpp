@@ -374,7 +374,7 @@ TEST (BlendModes, DissolveDrawsFromACopyOfTheSharedGenerator)
     auto b = run (50.0f);
     EXPECT_EQ (juce::Random::getSystemRandom().getSeed(), seedBefore);
 
-    // The generator of the Part: seed = (seed x 25214903917 + 11) mod 2^48, value = low 32 bits of seed >> 16.
+    // The shared generator: seed = (seed x 25214903917 + 11) mod 2^48, value = low 32 bits of seed >> 16.
     uint64_t seed = (uint64_t) seedBefore;
     int replaced = 0;
     for (int y = 0; y < h; ++y)
