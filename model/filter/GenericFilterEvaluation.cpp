@@ -48,7 +48,8 @@ namespace quill
         if (! rendersPartially())
             r = *outputArea;
 
-        return r.getIntersection (*outputArea);
+        r = r.getIntersection (*outputArea);
+        return r.isEmpty() ? juce::Rectangle<int>() : r;
     }
 
     int GenericFilter::calculate (const Area& requested)
