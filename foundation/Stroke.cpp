@@ -542,9 +542,11 @@ namespace quill
             const auto stampImage = stamp->getImage();
             for (long long k = firstK; k <= lastK; ++k)
             {
-                const float d = (float) k * step;
-                const float px = a.x + dx * (len > 0.0f ? d / len : 0.0f) - o.x;
-                const float py = a.y + dy * (len > 0.0f ? d / len : 0.0f) - o.y;
+                // In double, so that stamps far along long segments still land on their pixels.
+                const double d = (double) ((float) k * step);
+                const double f = len > 0.0f ? d / (double) len : 0.0;
+                const double px = (double) a.x + (double) dx * f - (double) o.x;
+                const double py = (double) a.y + (double) dy * f - (double) o.y;
                 g.drawImageAt (stampImage, (int) (px - w / 2.0f), (int) (py - w / 2.0f));
             }
         }

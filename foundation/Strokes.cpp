@@ -11,7 +11,10 @@ namespace quill
 {
     namespace
     {
-        constexpr juce::uint32 transparentWhite = 0x00FFFFFFu;
+        // Drawing starts on transparent black, the only transparent premultiplied word: a
+        // "transparent white" (0x00FFFFFF) would add white to whatever it is composited onto,
+        // whitening a picture drawStrokes draws on and the anti-aliased edges of every stroke.
+        constexpr juce::uint32 transparent = 0x00000000u;
         constexpr juce::uint32 opaqueWhite = 0xFFFFFFFFu;
         constexpr juce::uint32 opaqueBlack = 0xFF000000u;
 
@@ -236,7 +239,7 @@ namespace quill
         if (mask != nullptr && (mask->getWidth() != area.getWidth() || mask->getHeight() != area.getHeight()))
             return;
 
-        fillWords (target, transparentWhite);
+        fillWords (target, transparent);
 
         {
             juce::Graphics g (target.getImage());
@@ -334,7 +337,7 @@ namespace quill
             return;
 
         XImage offscreen (clip.getWidth(), clip.getHeight(), false);
-        fillWords (offscreen, transparentWhite);
+        fillWords (offscreen, transparent);
 
         {
             juce::Graphics og (offscreen.getImage());
