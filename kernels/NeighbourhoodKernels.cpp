@@ -40,6 +40,53 @@ namespace quill
             return v < 0 ? 0 : (v > last ? last : v);
         }
 
+        using Quad = double __attribute__ ((vector_size (32)));
+
+        /** out[k] = sum over t of weight[t] x source[t][k], for k below n (a multiple of 4).
+            Blocks of sixteen sums stay in registers while the sources stream past; a clone for
+            processors with AVX2 takes four at a time. */
+        __attribute__ ((target_clones ("avx2", "default")))
+        void weightedSum (double* out, const double* const* source, const double* weight, int taps, int n) noexcept
+        {
+            int k = 0;
+            for (; k + 16 <= n; k += 16)
+            {
+                Quad a0 = { 0.0, 0.0, 0.0, 0.0 }, a1 = a0, a2 = a0, a3 = a0;
+                for (int t = 0; t < taps; ++t)
+                {
+                    const double w = weight[t];
+                    const Quad wt = { w, w, w, w };
+                    const double* s = source[t] + k;
+                    Quad v0, v1, v2, v3;
+                    std::memcpy (&v0, s, sizeof (Quad));
+                    std::memcpy (&v1, s + 4, sizeof (Quad));
+                    std::memcpy (&v2, s + 8, sizeof (Quad));
+                    std::memcpy (&v3, s + 12, sizeof (Quad));
+                    a0 += wt * v0;
+                    a1 += wt * v1;
+                    a2 += wt * v2;
+                    a3 += wt * v3;
+                }
+                std::memcpy (out + k, &a0, sizeof (Quad));
+                std::memcpy (out + k + 4, &a1, sizeof (Quad));
+                std::memcpy (out + k + 8, &a2, sizeof (Quad));
+                std::memcpy (out + k + 12, &a3, sizeof (Quad));
+            }
+            for (; k < n; k += 4)
+            {
+                Quad a0 = { 0.0, 0.0, 0.0, 0.0 };
+                for (int t = 0; t < taps; ++t)
+                {
+                    const double w = weight[t];
+                    const Quad wt = { w, w, w, w };
+                    Quad v;
+                    std::memcpy (&v, source[t] + k, sizeof (Quad));
+                    a0 += wt * v;
+                }
+                std::memcpy (out + k, &a0, sizeof (Quad));
+            }
+        }
+
         inline uint32_t packBytes (uint32_t b, uint32_t g, uint32_t r, uint32_t a) noexcept
         {
             return b | (g << 8) | (r << 16) | (a << 24);
@@ -238,6 +285,10 @@ namespace quill
             const int taps = iHi - iLo + 1;
 
             std::vector<double> padded, horizontal, accumulator;
+            std::vector<const double*> horizontalSources ((size_t) (jHi - jLo + 1)), verticalSources ((size_t) taps);
+            std::vector<double> horizontalWeights ((size_t) (jHi - jLo + 1)), verticalWeights ((size_t) taps);
+            for (int j = jLo; j <= jHi; ++j)
+                horizontalWeights[(size_t) (j - jLo)] = weights[(size_t) (j + centre)];
 
             for (int stripX = 0; stripX < cols; stripX += stripWidth)
             {
@@ -270,15 +321,9 @@ namespace quill
                         }
                     }
 
-                    std::fill (out, out + (size_t) sw * 4, 0.0);
-                    const int n4 = sw * 4;
                     for (int j = jLo; j <= jHi; ++j)
-                    {
-                        const double wt = weights[(size_t) (j + centre)];
-                        const double* in = padded.data() + (size_t) (j - jLo) * 4;
-                        for (int k = 0; k < n4; ++k)
-                            out[k] += wt * in[k];
-                    }
+                        horizontalSources[(size_t) (j - jLo)] = padded.data() + (size_t) (j - jLo) * 4;
+                    weightedSum (out, horizontalSources.data(), horizontalWeights.data(), jHi - jLo + 1, sw * 4);
                 };
 
                 // Row y of the image sits in ring slot (y - iLo) mod taps once computed.
@@ -297,15 +342,13 @@ namespace quill
                     for (; nextRow <= bottom; ++nextRow)
                         horizontalRow (nextRow, horizontal.data() + ringSlot (nextRow));
 
-                    std::fill (accumulator.begin(), accumulator.end(), 0.0);
-                    const int n4 = sw * 4;
-                    for (int yy = top; yy <= bottom; ++yy)
+                    int used = 0;
+                    for (int yy = top; yy <= bottom; ++yy, ++used)
                     {
-                        const double wt = weights[(size_t) (yy - y + centre)];
-                        const double* in = horizontal.data() + ringSlot (yy);
-                        for (int k = 0; k < n4; ++k)
-                            accumulator[(size_t) k] += wt * in[k];
+                        verticalWeights[(size_t) used] = weights[(size_t) (yy - y + centre)];
+                        verticalSources[(size_t) used] = horizontal.data() + ringSlot (yy);
                     }
+                    weightedSum (accumulator.data(), verticalSources.data(), verticalWeights.data(), used, sw * 4);
 
                     auto* out = image->getLine (y) + stripX;
                     for (int x = 0; x < sw; ++x)
@@ -486,105 +529,143 @@ namespace quill
 
             // The region un-premultiplied once, as (alpha, red, green, blue) levels.
             std::vector<uint32_t> levels ((size_t) cols * (size_t) rows);
+            bool allOpaque = true;
             for (int y = 0; y < rows; ++y)
             {
                 const auto* src = image->getLine (y);
                 for (int x = 0; x < cols; ++x)
+                {
                     levels[(size_t) y * (size_t) cols + (size_t) x] = unpremultiplyARGB (src[x]);
+                    allOpaque = allOpaque && (src[x] >> 24) == 255;
+                }
             }
 
+            // The runs whose row lies inside the region for the current row, with that row.
+            struct ActiveRun { const uint32_t* row; int first, last; };
+            std::vector<ActiveRun> active;
+            active.reserve (runs.size());
+
+            // Columns where every run's leaving and entering cell lies inside the region.
+            const int interiorFrom = 1 + radius, interiorTo = cols - radius;
+
             // Per channel (0 blue, 1 green, 2 red, 3 alpha): histogram, a level and the number of
-            // window pixels at or below it, walked toward the answer as the window changes.
+            // window pixels at or below it, walked toward the answer as the window changes. An
+            // opaque region keeps alpha 255 everywhere, so its alpha histogram is not kept.
             int histogram[4][256];
             int level[4];
             int atOrBelow[4];
-            int count = 0;
 
-            const auto add = [&] (uint32_t v)
+            const auto filterRows = [&]<int channels>() -> bool
             {
-                for (int c = 0; c < 4; ++c)
+                int count = 0;
+
+                const auto add = [&] (uint32_t v)
                 {
-                    const int b = (int) ((v >> (8 * c)) & 0xff);
-                    ++histogram[c][b];
-                    if (b <= level[c])
-                        ++atOrBelow[c];
-                }
-                ++count;
-            };
-
-            const auto remove = [&] (uint32_t v)
-            {
-                for (int c = 0; c < 4; ++c)
-                {
-                    const int b = (int) ((v >> (8 * c)) & 0xff);
-                    --histogram[c][b];
-                    if (b <= level[c])
-                        --atOrBelow[c];
-                }
-                --count;
-            };
-
-            const auto cell = [&] (int x, int y) { return levels[(size_t) y * (size_t) cols + (size_t) x]; };
-
-            for (int y = 0; y < rows; ++y)
-            {
-                if (RenderContext::isCancelled (context))
-                    return KernelResult::ok;
-
-                std::memset (histogram, 0, sizeof (histogram));
-                for (int c = 0; c < 4; ++c) { level[c] = 0; atOrBelow[c] = 0; }
-                count = 0;
-
-                for (const auto& run : runs)
-                {
-                    const int sy = y + run.dy;
-                    if (sy < 0 || sy >= rows)
-                        continue;
-                    for (int sx = juce::jmax (0, run.first), end = juce::jmin (cols - 1, run.last); sx <= end; ++sx)
-                        add (cell (sx, sy));
-                }
-
-                auto* out = image->getLine (y);
-
-                for (int x = 0; x < cols; ++x)
-                {
-                    if (x > 0)
+                    for (int c = 0; c < channels; ++c)
                     {
-                        if (RenderContext::isCancelled (context))
-                            return KernelResult::ok;
+                        const int b = (int) ((v >> (8 * c)) & 0xff);
+                        ++histogram[c][b];
+                        atOrBelow[c] += (int) (b <= level[c]);
+                    }
+                    ++count;
+                };
 
-                        // Moving right by one: each run's first cell leaves, the cell after
-                        // its last enters.
-                        for (const auto& run : runs)
+                const auto remove = [&] (uint32_t v)
+                {
+                    for (int c = 0; c < channels; ++c)
+                    {
+                        const int b = (int) ((v >> (8 * c)) & 0xff);
+                        --histogram[c][b];
+                        atOrBelow[c] -= (int) (b <= level[c]);
+                    }
+                    --count;
+                };
+
+                // One cell leaves and one enters: the count stays.
+                const auto exchange = [&] (uint32_t leavingCell, uint32_t enteringCell)
+                {
+                    for (int c = 0; c < channels; ++c)
+                    {
+                        const int out = (int) ((leavingCell >> (8 * c)) & 0xff), in = (int) ((enteringCell >> (8 * c)) & 0xff);
+                        --histogram[c][out];
+                        ++histogram[c][in];
+                        atOrBelow[c] += (int) (in <= level[c]) - (int) (out <= level[c]);
+                    }
+                };
+
+                for (int y = 0; y < rows; ++y)
+                {
+                    if (RenderContext::isCancelled (context))
+                        return false;
+
+                    std::memset (histogram, 0, sizeof (histogram));
+                    for (int c = 0; c < 4; ++c) { level[c] = 0; atOrBelow[c] = 0; }
+                    count = 0;
+                    active.clear();
+
+                    for (const auto& run : runs)
+                    {
+                        const int sy = y + run.dy;
+                        if (sy < 0 || sy >= rows)
+                            continue;
+                        active.push_back ({ levels.data() + (size_t) sy * (size_t) cols, run.first, run.last });
+                        for (int sx = juce::jmax (0, run.first), end = juce::jmin (cols - 1, run.last); sx <= end; ++sx)
+                            add (active.back().row[sx]);
+                    }
+
+                    auto* out = image->getLine (y);
+
+                    for (int x = 0; x < cols; ++x)
+                    {
+                        if (x > 0)
                         {
-                            const int sy = y + run.dy;
-                            if (sy < 0 || sy >= rows)
-                                continue;
-                            const int leavingX = x - 1 + run.first, enteringX = x + run.last;
-                            if (leavingX >= 0 && leavingX < cols)
-                                remove (cell (leavingX, sy));
-                            if (enteringX >= 0 && enteringX < cols)
-                                add (cell (enteringX, sy));
+                            if (RenderContext::isCancelled (context))
+                                return false;
+
+                            // Moving right by one: each run's first cell leaves, the cell after
+                            // its last enters.
+                            if (x >= interiorFrom && x < interiorTo)
+                            {
+                                for (const auto& run : active)
+                                    exchange (run.row[x - 1 + run.first], run.row[x + run.last]);
+                            }
+                            else
+                            {
+                                for (const auto& run : active)
+                                {
+                                    const int leavingX = x - 1 + run.first, enteringX = x + run.last;
+                                    if (leavingX >= 0 && leavingX < cols)
+                                        remove (run.row[leavingX]);
+                                    if (enteringX >= 0 && enteringX < cols)
+                                        add (run.row[enteringX]);
+                                }
+                            }
                         }
+
+                        const int target = juce::jmax (percentile * count / 100, 1);
+                        uint32_t result[4] = { 0, 0, 0, 255 };
+
+                        for (int c = 0; c < channels; ++c)
+                        {
+                            auto* hist = histogram[c];
+                            int v = level[c], n = atOrBelow[c];
+                            while (n < target && v < 255)           { ++v; n += hist[v]; }
+                            while (v > 0 && n - hist[v] >= target)  { n -= hist[v]; --v; }
+                            level[c] = v;
+                            atOrBelow[c] = n;
+                            result[c] = (uint32_t) v;
+                        }
+
+                        out[x] = packPremultiplied (result[3], result[2], result[1], result[0]);
                     }
-
-                    const int target = juce::jmax (percentile * count / 100, 1);
-                    uint32_t result[4];
-
-                    for (int c = 0; c < 4; ++c)
-                    {
-                        auto* hist = histogram[c];
-                        int v = level[c], n = atOrBelow[c];
-                        while (n < target && v < 255)           { ++v; n += hist[v]; }
-                        while (v > 0 && n - hist[v] >= target)  { n -= hist[v]; --v; }
-                        level[c] = v;
-                        atOrBelow[c] = n;
-                        result[c] = (uint32_t) v;
-                    }
-
-                    out[x] = packPremultiplied (result[3], result[2], result[1], result[0]);
                 }
-            }
+                return true;
+            };
+
+            if (allOpaque)
+                filterRows.template operator()<3>();
+            else
+                filterRows.template operator()<4>();
         }
         catch (const std::bad_alloc&)
         {

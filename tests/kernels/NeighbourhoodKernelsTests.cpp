@@ -260,9 +260,10 @@ TEST (PercentileFilter, MatchesTheSortedDiscForEveryRadiusAndPercentile)
 {
     for (const auto& rc : regionCases)
         for (int r : { 0, 1, 2, 4 })
-            for (int percentile : { 0, 25, 50, 100 })
+            for (int percentile : { 0, 25, 50, 75, 100 })
             {
-                auto image = makeRandomImage (rc.w, rc.h, (uint32_t) (r * 7 + percentile + rc.w), 2);
+                // Opaque regions take a path of their own (no alpha histogram).
+                auto image = makeRandomImage (rc.w, rc.h, (uint32_t) (r * 7 + percentile + rc.w), percentile % 2 == 0 ? 2 : 1);
                 auto expected = copyOf (*image);
                 const auto region = juce::Rectangle<int> (rc.area.getWidth(), rc.area.getHeight()).getIntersection (image->getBounds());
                 referencePercentile (*expected, r, percentile, region);
