@@ -1,7 +1,12 @@
 #include "tests/model/ModelTestSupport.h"
 
 #include "model/LabelProperty.h"
+#include "model/PropertyText.h"
 #include "model/PropertyTypeNotExpectedException.h"
+#include "tests/common/TestSupport.h"
+
+#include <cmath>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -445,4 +450,43 @@ TEST (PropertyCopies, LabelFallsBackToTheTranslatedAlternativeName)
     std::unique_ptr<juce::XmlElement> element;
     EXPECT_EQ (empty.writeXml (element), 0);
     EXPECT_EQ (element->getStringAttribute ("flags"), "0");
+}
+
+TEST (PropertyElement, FloatingPointTextMatchesTheCFormatOfAPeer)
+{
+    // Python's "%.9g" is the C library's; compare a spread of values, including the switches
+    // between fixed and exponent forms, widened floats, subnormals and the special values.
+    juce::Array<double> values { 0.0, -0.0, 0.1, (double) 0.1f, 1.0 / 3.0, 2.5, 1e-5, 1.0001e-4, 9.99999999e-5,
+                                 123456789.0, 1234567890.0, 999999999.5, 1e16, -7.25e-300, 4.9e-324,
+                                 (double) 3.4028235e38f, 1.7976931348623157e308, 100.0, 1e9, -1e-10 };
+    juce::Random random (42);
+    for (int i = 0; i < 200; ++i)
+        values.add ((random.nextDouble() - 0.5) * std::pow (10.0, random.nextInt (40) - 20));
+
+    juce::StringArray hexes, ours;
+    for (auto v : values)
+    {
+        char hex[64];
+        std::snprintf (hex, sizeof (hex), "%a", v);
+        hexes.add (hex);
+        ours.add (PropertyText::formatDouble (v));
+    }
+    ours.add (PropertyText::formatDouble (std::numeric_limits<double>::infinity()));
+    ours.add (PropertyText::formatDouble (-std::numeric_limits<double>::infinity()));
+    ours.add (PropertyText::formatDouble (std::numeric_limits<double>::quiet_NaN()));
+
+    auto input = makeTempFolder ("peer").getChildFile ("values.txt");
+    ASSERT_TRUE (input.replaceWithText (hexes.joinIntoString ("\n")));
+
+    juce::ChildProcess python;
+    ASSERT_TRUE (python.start (juce::StringArray { "/usr/bin/python3", "-c",
+        "import sys\n"
+        "for line in open(sys.argv[1]): print('%.9g' % float.fromhex(line.strip()))\n"
+        "print('%.9g' % float('inf')); print('%.9g' % float('-inf')); print('%.9g' % float('nan'))\n",
+        input.getFullPathName() }));
+
+    auto theirs = juce::StringArray::fromLines (python.readAllProcessOutput().trimEnd());
+    ASSERT_EQ (theirs.size(), ours.size());
+    for (int i = 0; i < ours.size(); ++i)
+        EXPECT_EQ (ours[i], theirs[i]) << "value " << i;
 }
