@@ -2,6 +2,8 @@
 #include "foundation/FreeImageLoader.h"
 #include "foundation/ImageFileOrientation.h"
 #include "foundation/ImageLoadingCtx.h"
+#include "foundation/FileFinder.h"
+#include "foundation/FoundFile.h"
 #include "app/core/Log.h"
 
 namespace quill
@@ -13,6 +15,65 @@ namespace quill
             static juce::CriticalSection lock;
             return lock;
         }
+
+        // The don't-ask flag shared by every by-name load, and where the open project lives.
+        std::atomic<bool> dontAskForMovedImages { false };
+        std::mutex projectFolderLock;
+        std::function<juce::File()> projectFolderProvider;
+
+        void addFolderOfFile (const juce::File& file)
+        {
+            if (auto* finder = FileFinder::getInstance())
+                finder->addUserPath (file, false);
+        }
+    }
+
+    //==============================================================================
+    void FreeImageLoader::setProjectFolderProvider (std::function<juce::File()> provider)
+    {
+        const std::lock_guard<std::mutex> sl (projectFolderLock);
+        projectFolderProvider = std::move (provider);
+    }
+
+    void FreeImageLoader::resetDontAskFlag()
+    {
+        dontAskForMovedImages = false;
+    }
+
+    std::unique_ptr<XImage> FreeImageLoader::loadByName (const juce::String& path, ImageFileInfo* info, juce::String* foundPath)
+    {
+        const auto file = imageFileFromPath (path);
+        if (file.existsAsFile())
+            return load (path, info, nullptr);
+
+        juce::File projectFolder;
+        {
+            const std::lock_guard<std::mutex> sl (projectFolderLock);
+            if (projectFolderProvider)
+                projectFolder = projectFolderProvider();
+        }
+
+        auto* finder = FileFinder::getInstance();
+        if (finder == nullptr)
+            return nullptr;
+
+        // The search may ask the user and change the flag; each search works on its own copy.
+        bool dontAsk = dontAskForMovedImages.load();
+        const auto found = finder->findFileIn (file.getFileName(),
+                                               projectFolder == juce::File() ? juce::String() : projectFolder.getFullPathName(),
+                                               &dontAsk, true, TRANS ("Loading Image File"));
+        if (dontAsk)
+            dontAskForMovedImages = true;
+
+        if (found.isMissing())
+        {
+            writeToLog ("Cannot load image file \"" + path + "\": it was not found");
+            return nullptr;
+        }
+
+        if (foundPath != nullptr)
+            *foundPath = found.isFoundOnDisk() ? found.getFile().getFullPathName() : juce::String();
+        return found.loadImage();
     }
 
     int loadImageFile (const juce::String& path, std::unique_ptr<XImage>& image, ImageFileInfo* info, CMM::ICCProfileImpl* profile)
@@ -53,6 +114,8 @@ namespace quill
         if (info != nullptr && info->hasFlag (ImageFileInfo::orientationSet))
             result = turnImageUpright (loaded, info->orientation);
 
+        addFolderOfFile (file);
+
         if (context != nullptr)
         {
             context->setImage (file, XImage::copy (loaded.get(), nullptr));
@@ -62,6 +125,33 @@ namespace quill
 
         image = std::move (loaded);
         return result;
+    }
+
+    int loadImageFileByName (const juce::String& path, std::unique_ptr<XImage>& image, ImageFileInfo* info, juce::String* foundPath)
+    {
+        if (path.isEmpty())
+            return imageFileEmptyPath;
+
+        std::unique_ptr<XImage> loaded;
+        try
+        {
+            loaded = FreeImageLoader::loadByName (path, info, foundPath);
+        }
+        catch (const InvalidFileException& e)
+        {
+            writeToLog ("Cannot load image file \"" + path + "\": " + e.what());
+            return imageFileFailed;
+        }
+
+        if (loaded == nullptr)
+            return imageFileFailed;
+
+        if (info != nullptr && info->hasFlag (ImageFileInfo::orientationSet))
+            turnImageUpright (loaded, info->orientation);
+
+        addFolderOfFile (imageFileFromPath (path));
+        image = std::move (loaded);
+        return imageFileOk;
     }
 
     int saveImageFile (const XImage* image, const juce::String& path, const ImageFileInfo* info, const ImageSaveOptions* options)

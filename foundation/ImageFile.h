@@ -20,6 +20,14 @@ namespace quill
     int loadImageFile (const juce::String& path, std::unique_ptr<XImage>& image,
                        ImageFileInfo* info = nullptr, CMM::ICCProfileImpl* profile = nullptr);
 
+    /** Loads an image file that may have moved: when the path names no file, its name is looked
+        for through the file finder (the open project's folder first, then embedded resources and
+        the known folders; the user is asked unless told not to). `foundPath` receives where it
+        was found, empty for an embedded resource. 0 loaded, 1 not found or not readable, 13 the
+        path is empty. */
+    int loadImageFileByName (const juce::String& path, std::unique_ptr<XImage>& image,
+                             ImageFileInfo* info = nullptr, juce::String* foundPath = nullptr);
+
     /** Saves an image in the format the path's extension names: 0 saved, 1 failed. */
     int saveImageFile (const XImage* image, const juce::String& path,
                        const ImageFileInfo* info = nullptr, const ImageSaveOptions* options = nullptr);
