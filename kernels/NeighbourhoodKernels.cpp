@@ -43,10 +43,9 @@ namespace quill
         using Quad = double __attribute__ ((vector_size (32)));
 
         /** out[k] = sum over t of weight[t] x source[t][k], for k below n (a multiple of 4).
-            Blocks of sixteen sums stay in registers while the sources stream past; a clone for
-            processors with AVX2 takes four at a time. */
-        __attribute__ ((target_clones ("avx2", "default")))
-        void weightedSum (double* out, const double* const* source, const double* weight, int taps, int n) noexcept
+            Blocks of sixteen sums stay in registers while the sources stream past. */
+        __attribute__ ((always_inline)) inline
+        void weightedSumBody (double* out, const double* const* source, const double* weight, int taps, int n) noexcept
         {
             int k = 0;
             for (; k + 16 <= n; k += 16)
@@ -85,6 +84,28 @@ namespace quill
                 }
                 std::memcpy (out + k, &a0, sizeof (Quad));
             }
+        }
+
+        __attribute__ ((target ("avx2")))
+        void weightedSumAvx2 (double* out, const double* const* source, const double* weight, int taps, int n) noexcept
+        {
+            weightedSumBody (out, source, weight, taps, n);
+        }
+
+        void weightedSumPlain (double* out, const double* const* source, const double* weight, int taps, int n) noexcept
+        {
+            weightedSumBody (out, source, weight, taps, n);
+        }
+
+        /** Four products at a time where the processor has AVX2. Chosen per call rather than by
+            an ifunc resolver, which would run before the sanitizers' runtime is up. Both forms do
+            the same double-precision multiplications and additions in the same order. */
+        void weightedSum (double* out, const double* const* source, const double* weight, int taps, int n) noexcept
+        {
+            if (__builtin_cpu_supports ("avx2"))
+                weightedSumAvx2 (out, source, weight, taps, n);
+            else
+                weightedSumPlain (out, source, weight, taps, n);
         }
 
         inline uint32_t packBytes (uint32_t b, uint32_t g, uint32_t r, uint32_t a) noexcept
