@@ -516,10 +516,15 @@ namespace quill
         if (sets == nullptr)
             return 0;
 
+        // Stored directly: reading a file is no new application of a preset or style, so owners
+        // that announce applications (scene objects tell their listeners) stay silent.
         auto appliedText = getAttributeIgnoringCase (sets, "appliedpresetorstyle");
         if (appliedText.isNotEmpty())
-            setAppliedPresetOrStyle (juce::Uuid (appliedText),
-                                     PropertyText::parseBool (getAttributeIgnoringCase (sets, "appliedpresetorstylemodified", "0")));
+        {
+            const juce::ScopedLock sl (getPropertyLock());
+            appliedPresetOrStyle = juce::Uuid (appliedText);
+            appliedPresetOrStyleModified = PropertyText::parseBool (getAttributeIgnoringCase (sets, "appliedpresetorstylemodified", "0"));
+        }
 
         int result = 0;
 

@@ -28,6 +28,11 @@ namespace quill::test
         int getDescriptor (FilterInfo*) override                  { return 0; }
         void propertiesUpdated (int code) override                { updatedCodes.add (code); }
         HasProperties* getParentProperties() override             { return parent; }
+        void setAppliedPresetOrStyle (const juce::Uuid& id, bool modified) override
+        {
+            ++applications;
+            ObjectWithProperties::setAppliedPresetOrStyle (id, modified);
+        }
 
         /** Declares one property; the value is owned by it. */
         Property* add (int typeId, FilterPropertyCommon* value, bool listed = true)
@@ -40,6 +45,7 @@ namespace quill::test
         juce::Array<int> changedIndices;
         juce::Array<int> updatedCodes;
         int propertiesChangedCount = 0;
+        int applications = 0;
         PropertyChangeContext* lastContext = nullptr;
     };
 

@@ -127,6 +127,7 @@ TEST (PropertySets, IdentifiersAndAppliedPresetRoundTrip)
     EXPECT_EQ (loaded->getGlobalId(), o->getGlobalId());
     EXPECT_EQ (loaded->getAppliedPresetOrStyleId(), preset);
     EXPECT_TRUE (loaded->isAppliedPresetOrStyleModified());
+    EXPECT_EQ (loaded->applications, 0) << "reading is no new application of the preset";
     EXPECT_EQ (loaded->getProperty (2)->asFloatProperty()->getValue(), 0.125f);
 
     // A short identifier text fills the leading bytes; the rest stay zero.
