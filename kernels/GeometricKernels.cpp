@@ -227,6 +227,9 @@ namespace quill
             return KernelResult::nullInput;
 
         const auto area = RenderContext::getArea (context).value_or (image->getBounds());
+        if (area.isEmpty())
+            return KernelResult::ok;
+
         const int ax = area.getX(), ay = area.getY();
         // Squares start below the area's end; those beyond the image draw nothing.
         const int right = juce::jmin (area.getRight(), ax + image->getWidth());

@@ -712,8 +712,9 @@ namespace quill
             return KernelResult::ok;
 
         const int ax = area.getX(), ay = area.getY();
-        const auto floorToGrid = [n] (int v) { return (int) (std::floor ((double) v / n) * n); };
-        const int firstX = floorToGrid (ax), firstY = floorToGrid (ay);
+        // Tile positions in 64 bits: a tile size near the int range would overflow them.
+        const auto floorToGrid = [n] (int v) { return (int64_t) std::floor ((double) v / n) * n; };
+        const int64_t firstX = floorToGrid (ax), firstY = floorToGrid (ay);
         const int tilesAcross = (int) (((int64_t) ax + cols - firstX + n - 1) / n);
         const int tilesDown = (int) (((int64_t) ay + rows - firstY + n - 1) / n);
 
@@ -727,11 +728,13 @@ namespace quill
                 if (RenderContext::isCancelled (context))
                     return KernelResult::ok;
 
-                const int y0 = juce::jmax (0, firstY + ty * n - ay), y1 = juce::jmin (rows, firstY + (ty + 1) * n - ay);
+                const int y0 = (int) juce::jmax ((int64_t) 0, firstY + (int64_t) ty * n - ay);
+                const int y1 = (int) juce::jmin ((int64_t) rows, firstY + (int64_t) (ty + 1) * n - ay);
 
                 for (int tx = 0; tx < tilesAcross; ++tx)
                 {
-                    const int x0 = juce::jmax (0, firstX + tx * n - ax), x1 = juce::jmin (cols, firstX + (tx + 1) * n - ax);
+                    const int x0 = (int) juce::jmax ((int64_t) 0, firstX + (int64_t) tx * n - ax);
+                    const int x1 = (int) juce::jmin ((int64_t) cols, firstX + (int64_t) (tx + 1) * n - ax);
                     uint64_t sb = 0, sg = 0, sr = 0, sa = 0, count = 0;
 
                     for (int y = y0; y < y1; ++y)
@@ -782,7 +785,7 @@ namespace quill
                         continue;
 
                     g.setColour (colour);
-                    g.fillRect (juce::Rectangle<float> ((float) (firstX + tx * n - ax), (float) (firstY + ty * n - ay),
+                    g.fillRect (juce::Rectangle<float> ((float) (firstX + (int64_t) tx * n - ax), (float) (firstY + (int64_t) ty * n - ay),
                                                         squareSide, squareSide));
                 }
             }
