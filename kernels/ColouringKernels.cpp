@@ -189,7 +189,7 @@ namespace quill
             }
         }
 
-        RenderContext::reportProgress (context, (juce::int64) region.getWidth() * region.getHeight());
+        RenderContext::reportProgress (context, (juce::int64) area.getWidth() * area.getHeight());
         return KernelResult::ok;
     }
 

@@ -30,7 +30,7 @@ namespace quill
     /** The frame mask: the region (area or whole image) white, then a black rectangle (rounded
         with the corner size when asked) inset by the frame width from the canvas edges, placed
         by the area's canvas position. Without a canvas size the image's size is the canvas.
-        Reports the region's pixel count. 0; 2 without an image. */
+        Reports the area's pixel count. 0; 2 without an image. */
     int drawFrame (XImage* image, std::optional<juce::Point<int>> canvasSize, int frameWidth, bool rounded,
                    int cornerSize, RenderContext* context);
 
