@@ -1,6 +1,5 @@
 #include "foundation/FreeImageLoader.h"
 #include "foundation/XmpToolkit.h"
-#include "foundation/ImageCacheException.h"
 #include "foundation/Premultiply.h"
 #include "foundation/cmm/ColorManager.h"
 #include "app/core/Log.h"
@@ -84,16 +83,37 @@ namespace quill
             return juce::String (w) + " x " + juce::String (h);
         }
 
-        // The size a GIF file declares (its logical screen), read from its header; false when the
-        // header is not there.
+        // The size a GIF file declares: the larger of its logical screen and its first frame,
+        // read from the headers; false when they are not there.
         bool readGifSize (const juce::File& file, juce::int64& w, juce::int64& h)
         {
             juce::FileInputStream in (file);
-            juce::uint8 header[10] = {};
-            if (! in.openedOk() || in.read (header, 10) != 10)
+            juce::uint8 header[13] = {};
+            if (! in.openedOk() || in.read (header, 13) != 13)
                 return false;
             w = header[6] | (header[7] << 8);
             h = header[8] | (header[9] << 8);
+            if ((header[10] & 0x80) != 0)
+                in.skipNextBytes (3 << ((header[10] & 7) + 1));   // global colour table
+
+            for (int blocks = 0; blocks < 4096 && ! in.isExhausted(); ++blocks)
+            {
+                const int introducer = in.readByte();
+                if (introducer == 0x2C)   // image descriptor
+                {
+                    juce::uint8 d[8] = {};
+                    if (in.read (d, 8) != 8)
+                        return false;
+                    w = juce::jmax (w, (juce::int64) (d[4] | (d[5] << 8)));
+                    h = juce::jmax (h, (juce::int64) (d[6] | (d[7] << 8)));
+                    return true;
+                }
+                if (introducer != 0x21)   // only extensions come before the first frame
+                    return true;
+                in.readByte();   // label
+                for (int length = (juce::uint8) in.readByte(); length > 0 && ! in.isExhausted(); length = (juce::uint8) in.readByte())
+                    in.skipNextBytes (length);
+            }
             return true;
         }
 
@@ -140,38 +160,6 @@ namespace quill
                 return false;
             }
             return true;
-        }
-
-        // Decodes a file with the class library's GIF decoder.
-        std::unique_ptr<XImage> decodeWithClassLibrary (const juce::File& file, const juce::String& path)
-        {
-            juce::MemoryBlock data;
-            if (! file.loadFileAsData (data))
-                return nullptr;
-
-            try
-            {
-                juce::MemoryInputStream in (data, false);
-                juce::GIFImageFormat gif;
-                const auto image = gif.decodeImage (in);
-
-                if (! image.isValid())
-                    return nullptr;
-                return convertToXImage (image);
-            }
-            catch (const ImageCacheException&)
-            {
-                throw;
-            }
-            catch (const std::exception& e)
-            {
-                writeToLog (juce::String ("Exception in ") + __FILE__ + " line " + juce::String (__LINE__) + " decoding \"" + path + "\": " + e.what());
-            }
-            catch (...)
-            {
-                writeToLog (juce::String ("Exception in ") + __FILE__ + " line " + juce::String (__LINE__) + " decoding \"" + path + "\"");
-            }
-            return nullptr;
         }
 
         // Any bitmap FreeImage loaded, as 32 bits per pixel.
@@ -405,41 +393,31 @@ namespace quill
         if (! checkDeclaredSize (file, fif, utf8.c_str(), path))
             return nullptr;
 
-        std::unique_ptr<XImage> image;
+        // Every format is decoded by FreeImage. JUCE's own PNG, JPEG and GIF readers (over the
+        // system libpng and libjpeg) crash on damaged files, which a load must survive.
         FreeImageBitmap decoded;
-        bool byClassLibrary = false;
-
-        // JUCE's PNG and JPEG readers over the system libpng and libjpeg crash on damaged files
-        // (its error handlers return into, or jump past, the library's own recovery); FreeImage's
-        // readers stop cleanly, so those formats go to FreeImage. GIF is JUCE's own code.
-        if (fif == FIF_GIF)
+        try
         {
-            image = decodeWithClassLibrary (file, path);
-            byClassLibrary = image != nullptr;
+            decoded.reset (FreeImage_Load (fif, utf8.c_str(), 0));
+        }
+        catch (...)
+        {
+            throw InvalidFileException (path);
         }
 
-        if (image == nullptr)
+        if (! decoded)
         {
-            try
-            {
-                decoded.reset (FreeImage_Load (fif, utf8.c_str(), 0));
-            }
-            catch (...)
-            {
-                throw InvalidFileException (path);
-            }
+            logFailure (path, "the file cannot be decoded");
+            return nullptr;
+        }
+        if (! sizeIsLoadable (FreeImage_GetWidth (decoded.get()), FreeImage_GetHeight (decoded.get())))
+        {
+            logFailure (path, "its size is " + sizeText (FreeImage_GetWidth (decoded.get()), FreeImage_GetHeight (decoded.get())) + " pixels");
+            return nullptr;
+        }
 
-            if (! decoded)
-            {
-                logFailure (path, "the file cannot be decoded");
-                return nullptr;
-            }
-            if (! sizeIsLoadable (FreeImage_GetWidth (decoded.get()), FreeImage_GetHeight (decoded.get())))
-            {
-                logFailure (path, "its size is " + sizeText (FreeImage_GetWidth (decoded.get()), FreeImage_GetHeight (decoded.get())) + " pixels");
-                return nullptr;
-            }
-
+        std::unique_ptr<XImage> image;
+        {
             auto bits32 = to32Bits (decoded.get());
             if (! bits32)
             {
@@ -449,6 +427,10 @@ namespace quill
             image = copyFromBitmap (bits32.get());
         }
 
+        // The decoded bitmap is kept only for its colour profile.
+        if (info == nullptr || profile == nullptr)
+            decoded.reset();
+
         if (info != nullptr)
         {
             XmpToolkit::Session session;
@@ -456,24 +438,7 @@ namespace quill
         }
 
         if (info != nullptr && profile != nullptr)
-        {
-            if (byClassLibrary)
-            {
-                // The class library's decoders drop the profile: read the file's header again for it.
-                if (FreeImage_FIFSupportsICCProfiles (fif))
-                {
-                    try
-                    {
-                        decoded.reset (FreeImage_Load (fif, utf8.c_str(), FreeImage_FIFSupportsNoPixels (fif) ? FIF_LOAD_NOPIXELS : 0));
-                    }
-                    catch (...)
-                    {
-                        throw InvalidFileException (path);
-                    }
-                }
-            }
             takeProfile (decoded.get(), fif, file, profile, *info);
-        }
 
         if (info != nullptr)
         {

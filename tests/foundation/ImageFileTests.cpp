@@ -300,6 +300,12 @@ TEST_F (ImageFiles, RawDumpRefusesDamagedHeadersAndShortFiles)
         EXPECT_TRUE (log.contains (file.getFileName())) << c.name;
     }
 
+    auto dir = folder.getChildFile ("folder.bin");
+    dir.createDirectory();
+    std::unique_ptr<XImage> fromFolder;
+    EXPECT_EQ (loadImageFile (dir.getFullPathName(), fromFolder), 1);
+    EXPECT_TRUE (log.contains ("folder.bin"));
+
     // A longer file reads its declared pixels.
     auto longer = folder.getChildFile ("longer.bin");
     auto data = dump (2, 1, 12);
