@@ -5,6 +5,7 @@
 #include "foundation/StrokeKernels.h"
 #include "foundation/XImage.h"
 #include <cmath>
+#include <map>
 
 namespace quill
 {
@@ -490,12 +491,32 @@ namespace quill
         if (! (largestWidth >= 1.0f) || largestWidth > (float) largestStampSide)
             return;
 
-        const auto tip = spray ? makeSprayTip ((int) largestWidth) : makeSoftTip ((int) largestWidth);
+        // The soft tip depends on its size alone: each drawing thread keeps the small ones it
+        // made (at most 64 of up to 256 x 256 pixels).
+        thread_local std::map<int, std::unique_ptr<XImage>> softTips;
+        std::unique_ptr<XImage> ownTip;
+        const XImage* tip = nullptr;
+        const int tipSide = (int) largestWidth;
+        if (spray || tipSide > 256)
+        {
+            ownTip = spray ? makeSprayTip (tipSide) : makeSoftTip (tipSide);
+            tip = ownTip.get();
+        }
+        else
+        {
+            if (softTips.size() >= 64 && softTips.count (tipSide) == 0)
+                softTips.clear();
+            auto& cached = softTips[tipSide];
+            if (cached == nullptr)
+                cached = makeSoftTip (tipSide);
+            tip = cached.get();
+        }
         const auto o = origin.toFloat();
 
-        // One stamp serves every stamp of the same size and colour.
-        std::unique_ptr<XImage> stamp;
-        int stampSide = -1;
+        // One resampled tip serves every stamp of its size, one coloured stamp every stamp of
+        // the same size and colour.
+        std::unique_ptr<XImage> resized, stamp;
+        int resizedSide = -1;
         juce::Colour stampColour;
 
         for (int i = 0; i < n - 1; ++i)
@@ -529,11 +550,17 @@ namespace quill
             if (! clipStampRange (a.x, a.y, ux, uy, len, step, bounds, firstK, lastK))
                 continue;
 
-            if (side != stampSide || a.colour != stampColour || stamp == nullptr)
+            if (side != resizedSide || resized == nullptr)
             {
-                auto resized = tip->createCopy (side, side, juce::Graphics::mediumResamplingQuality, nullptr);
-                stamp = resized != nullptr ? StrokeKernels::createColouredMask (a.colour, *resized) : nullptr;
-                stampSide = side;
+                resized = tip->createCopy (side, side, juce::Graphics::mediumResamplingQuality, nullptr);
+                resizedSide = side;
+                stamp.reset();
+            }
+            if (resized == nullptr)
+                continue;
+            if (stamp == nullptr || a.colour != stampColour)
+            {
+                stamp = StrokeKernels::createColouredMask (a.colour, *resized);
                 stampColour = a.colour;
             }
             if (stamp == nullptr)

@@ -67,15 +67,17 @@ namespace quill
             const uint8_t* pb = b[k];
 
             for (int row = 0; row < rows; ++row, pa += rowLengthA, pb += rowLengthB)
-            {
-                uint32_t rowSum = 0;   // a row of at most ~22000 channel values fits 32 bits
-                for (int i = 0; i < bytes; ++i)
+                for (int start = 0; start < bytes; start += 16384)   // 32-bit partial sums cannot wrap
                 {
-                    const int d = (int) pa[i] - (int) pb[i];
-                    rowSum += (uint32_t) (d * d);
+                    const int end = std::min (bytes, start + 16384);
+                    uint32_t sum = 0;
+                    for (int i = start; i < end; ++i)
+                    {
+                        const int d = (int) pa[i] - (int) pb[i];
+                        sum += (uint32_t) (d * d);
+                    }
+                    total += sum;
                 }
-                total += rowSum;
-            }
         }
         return total;
     }
@@ -230,16 +232,89 @@ namespace quill
             return;
 
         const int rowLength = getRowLength();
+
+        if (step == 1)
+        {
+            // A one-level tree keeps the best of the rejected positions, so every error counts.
+            for (int i = 0; i <= grid.getMaxY(); ++i)
+                for (int j = 0; j <= grid.getMaxX(); ++j)
+                {
+                    const uint64_t e = overlapError (grid, mask, target, targetRowLength, grid.regionsAt (j, i), rowLength);
+
+                    if ((float) e < threshold)
+                        list.offer (j + xOffset, i + yOffset, e);
+                    else if (e < best.error)
+                        best = { j, i, e };
+                }
+            return;
+        }
+
+        // Every position is offered. The masked regions become runs of bytes that are contiguous
+        // in both buffers, measured from the patch's corner, and a position stops being measured
+        // once it is worse than the worst entry of a full list, which it could not enter.
+        struct Span { const uint8_t* target; size_t sourceOffset; int bytes; };
+        std::vector<Span> spans;
+        const int o = grid.getOverlap(), p = grid.getPatchSize();
+        const int columnOf[8] = { 0, o, p - o, 0, p - o, 0, o, p - o };
+        const int rowOf[8]    = { 0, 0, 0, o, o, p - o, p - o, p - o };
+        const auto origin = grid.regionsAt (0, 0);
+
+        for (int k = 0; k < 8; ++k)
+        {
+            if ((mask & (1 << k)) == 0 || target[k] == nullptr || origin[k] == nullptr)
+                continue;
+            const int bytes = 3 * grid.getRegionWidth (k);
+            if (bytes <= 0)
+                continue;
+            for (int r = 0; r < grid.getRegionHeight (k); ++r)
+                spans.push_back ({ target[k] + (size_t) r * (size_t) targetRowLength,
+                                   (size_t) (rowOf[k] + r) * (size_t) rowLength + 3 * (size_t) columnOf[k], bytes });
+        }
+
+        std::sort (spans.begin(), spans.end(), [] (const Span& a, const Span& b) { return a.target < b.target; });
+        std::vector<Span> merged;
+        for (auto& sp : spans)
+        {
+            if (! merged.empty() && merged.back().target + merged.back().bytes == sp.target
+                  && merged.back().sourceOffset + (size_t) merged.back().bytes == sp.sourceOffset)
+                merged.back().bytes += sp.bytes;
+            else
+                merged.push_back (sp);
+        }
+
         for (int i = 0; i <= grid.getMaxY(); ++i)
+        {
+            const uint8_t* rowStart = buffer + (size_t) i * (size_t) rowLength;
             for (int j = 0; j <= grid.getMaxX(); ++j)
             {
-                const uint64_t e = overlapError (grid, mask, target, targetRowLength, grid.regionsAt (j, i), rowLength);
+                const uint8_t* corner = rowStart + 3 * (size_t) j;
+                const uint64_t bound = list.isFull() ? list[0].error : std::numeric_limits<uint64_t>::max();
+                uint64_t e = 0;
 
-                if (step != 1 || (float) e < threshold)
+                for (auto& sp : merged)
+                {
+                    const uint8_t* a = sp.target;
+                    const uint8_t* b = corner + sp.sourceOffset;
+                    // Chunks of at most 16384 bytes keep each 32-bit partial sum from wrapping.
+                    for (int start = 0; start < sp.bytes; start += 16384)
+                    {
+                        const int end = std::min (sp.bytes, start + 16384);
+                        uint32_t sum = 0;
+                        for (int n = start; n < end; ++n)
+                        {
+                            const int d = (int) a[n] - (int) b[n];
+                            sum += (uint32_t) (d * d);
+                        }
+                        e += sum;
+                    }
+                    if (e > bound)
+                        break;
+                }
+
+                if (e <= bound)
                     list.offer (j * step + xOffset, i * step + yOffset, e);
-                else if (e < best.error)
-                    best = { j, i, e };
             }
+        }
     }
 
     PatchCandidate PatchPyramid::bestFullResolutionPosition (const PatchRegions& target, int targetRowLength,

@@ -157,6 +157,12 @@ namespace quill
         PatchRegions findBestPatch (const PatchRegions& target, int targetRowLength, int mask,
                                     float threshold, int capacity);
 
+        /** Scans the leaves below this node (depth first, children in order) for a target at the
+            leaf scale: every position of a coarse leaf is offered to the list; in a one-level tree
+            only those within the threshold are, the best other one being kept aside. */
+        void collectCandidates (const PatchRegions& target, int targetRowLength, int mask,
+                                float threshold, PatchCandidateList& list);
+
         /** The position findBestPatch chose last. */
         PatchCandidate getLastChoice() const noexcept { return lastChoice; }
 
@@ -180,8 +186,6 @@ namespace quill
         static int drawBelow (juce::Random& random, int n) noexcept;
 
     private:
-        void collectCandidates (const PatchRegions& target, int targetRowLength, int mask,
-                                float threshold, PatchCandidateList& list);
         PatchCandidate bestFullResolutionPosition (const PatchRegions& target, int targetRowLength, int mask) const;
 
         int width = 0, height = 0;

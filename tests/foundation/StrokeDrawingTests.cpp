@@ -3,7 +3,6 @@
 #include "foundation/Premultiply.h"
 #include "foundation/RenderContext.h"
 #include "foundation/XImage.h"
-#include "tests/common/TestSupport.h"
 #include <gtest/gtest.h>
 #include <cmath>
 
@@ -150,7 +149,8 @@ namespace
         with a copy over white in the temp folder for looking at. */
     void expectMatchesGolden (const XImage& image, const juce::String& name)
     {
-        const auto file = test::getTestDataFolder().getChildFile ("strokes").getChildFile (name + ".png");
+        // QUILL_TEST_DATA is defined for this program (the shared helper library does not see it).
+        const auto file = juce::File (QUILL_TEST_DATA).getChildFile ("strokes").getChildFile (name + ".png");
         const auto actual = roundTripThroughPng (image.getImage());
 
         if (juce::SystemStats::getEnvironmentVariable ("QUILL_UPDATE_GOLDENS", {}) == "1")

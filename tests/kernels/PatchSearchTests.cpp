@@ -289,6 +289,48 @@ TEST (PatchPyramid, FindBestPatchFindsAnExactCopy)
     }
 }
 
+TEST (PatchPyramid, LeafScanMatchesAPlainScanOfEveryLeaf)
+{
+    // The scan skips positions that cannot enter a full list; the list must come out as a plain
+    // measurement of every position of every leaf would leave it.
+    auto source = makeSource (150, 130);
+    TextureQuilter quilter;
+    quilter.init (*source, 4);
+    int P = 48, O = 16;
+    quilter.getRoot().preparePatchSize (P, O, 1);
+
+    // A reduced target of 6 x 6 pixels (overlap 2) with varied content.
+    auto target = rgbBuffer (6, 6, [] (int x, int y, int ch) { return (uint8_t) (37 * x + 91 * y + 53 * ch); });
+    const auto targetRegions = PatchRegions::locate (target.data(), 6, 6, 6, 2, 0, 0);
+
+    std::vector<PatchPyramid*> leaves;
+    std::function<void (PatchPyramid&)> gather = [&] (PatchPyramid& n)
+    {
+        if (n.getLevels() == 1) { leaves.push_back (&n); return; }
+        for (int i = 0; i < 4; ++i) gather (*n.getChild (i));
+    };
+    gather (quilter.getRoot());
+    ASSERT_EQ (leaves.size(), 64u);
+
+    for (int mask : { 0x29, 0x07, 0x97, 0xFF, 0xE0 | 0x94, 0x01 })
+        for (int capacity : { 1, 4, 9 })
+        {
+            PatchCandidateList fast (capacity);
+            quilter.getRoot().collectCandidates (targetRegions, 18, mask, 0.0f, fast);
+
+            PatchCandidateList plain (capacity);
+            for (auto* leaf : leaves)
+            {
+                const auto& grid = leaf->getGrid();
+                for (int i = 0; i <= grid.getMaxY(); ++i)
+                    for (int j = 0; j <= grid.getMaxX(); ++j)
+                        plain.offer (j * 8 + leaf->getXOffset(), i * 8 + leaf->getYOffset(),
+                                     overlapError (grid, mask, targetRegions, 18, grid.regionsAt (j, i), leaf->getRowLength()));
+            }
+            EXPECT_EQ (fast.getEntries(), plain.getEntries()) << "mask " << mask << " capacity " << capacity;
+        }
+}
+
 TEST (PatchPyramid, FindBestPatchFallsBackWhenNoLeafHasRoom)
 {
     // 36 pixels: the root has positions for a 32 patch, the leaves (4 pixels for a 4 patch) none.
