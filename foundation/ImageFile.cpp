@@ -73,6 +73,11 @@ namespace quill
 
         if (foundPath != nullptr)
             *foundPath = found.isFoundOnDisk() ? found.getFile().getFullPathName() : juce::String();
+
+        // A file found on disk is the user's and may be damaged: it is read like any other image
+        // file (which also fills the record). Embedded pictures are the program's own.
+        if (found.isFoundOnDisk())
+            return load (found.getFile().getFullPathName(), info, nullptr);
         return found.loadImage();
     }
 

@@ -44,8 +44,10 @@ TEST_F (ByName, AMovedFileIsFoundBesideTheProject)
 
     std::unique_ptr<XImage> image;
     juce::String foundPath;
-    ASSERT_EQ (loadImageFileByName (gone.getFullPathName(), image, nullptr, &foundPath), 0);
+    ImageFileInfo foundInfo;
+    ASSERT_EQ (loadImageFileByName (gone.getFullPathName(), image, &foundInfo, &foundPath), 0);
     EXPECT_EQ (image->getWidth(), 7);
+    EXPECT_EQ (foundInfo.height, 5) << "the record is filled from the found file";
     EXPECT_EQ (foundPath, there.getFullPathName()) << "found in a folder below the project's";
 
     // The folder of the path as given becomes a search folder.
