@@ -30,10 +30,10 @@ namespace quill
 
     /** The one place where image files are read into XImages and written from them.
 
-        Reading tries the class library's decoders for PNG and GIF and the image-file library
-        (FreeImage) for every other format; metadata travels as XMP through the XMP toolkit.
-        Files with the suffix ".bin" are raw dumps of an image's pixels, the program's own
-        working format.
+        Every format is read and written by the image-file library (FreeImage): the class
+        library's own readers crash on damaged files. A file's declared size is checked before
+        its pixels are allocated. Metadata travels as XMP through the XMP toolkit. Files with the
+        suffix ".bin" are raw dumps of an image's pixels, the program's own working format.
 
         `load` takes no lock; `save` holds one process-wide lock for the whole call, so saves never
         run in parallel. Paths are UTF-8 texts; relative ones are taken from the working folder.
