@@ -28,6 +28,9 @@ namespace quill
         if (width <= 0 || height <= 0 || patchSize <= 0 || sourceWidth <= 0 || sourceHeight <= 0)
             return nullptr;
 
+        // Without a coarse candidate every patch would be searched at full resolution.
+        candidateCount = std::max (1, candidateCount);
+
         int P = patchSize, O = overlap;
         root.preparePatchSize (P, O, seed);
 

@@ -38,6 +38,7 @@ namespace quill
             @param tolerance       the share of the overlap's energy a mismatch may reach and
                                    still count as good (0 takes the best candidate every time)
             @param candidateCount  how many coarse candidates are checked at full resolution
+                                   (at least 1)
             @param seed            non-zero: the run is repeatable; 0 keeps the generator's state */
         std::unique_ptr<XImage> createTiledImage (int width, int height, int patchSize, int overlap,
                                                   float tolerance, int candidateCount, int seed,
