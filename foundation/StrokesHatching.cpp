@@ -1,4 +1,4 @@
-#include "model/hatching/HatchLineTracer.h"
+#include "foundation/Strokes.h"
 #include "foundation/PseudoRandomTable.h"
 #include "foundation/RenderContext.h"
 #include "foundation/XImage.h"
@@ -33,9 +33,9 @@ namespace quill
         };
     }
 
-    void traceHatchLines (Strokes& strokes, const XImage& image, const juce::Rectangle<int>& fullRect,
-                          float spacing, float angle, float waviness, int runLength, int seed,
-                          RenderContext* context)
+    void Strokes::traceHatchLines (const XImage& image, const juce::Rectangle<int>& fullRect,
+                                   float spacing, float angle, float waviness, int runLength, int seed,
+                                   RenderContext* context)
     {
         int x0 = 0, y0 = 0, x1, y1;
         float W, H;
@@ -172,7 +172,7 @@ namespace quill
                 stroke->addPoint ({ q.x - fx0, q.y - fy0 });
             }
             stroke->fitBezier (10.0);
-            strokes.addStroke (std::move (stroke));
+            addStroke (std::move (stroke));
         }
     }
 }

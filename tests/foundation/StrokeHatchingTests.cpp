@@ -1,4 +1,4 @@
-#include "model/hatching/HatchLineTracer.h"
+#include "foundation/Strokes.h"
 #include "foundation/RenderContext.h"
 #include "foundation/XImage.h"
 #include <gtest/gtest.h>
@@ -46,20 +46,20 @@ namespace
     }
 }
 
-TEST (HatchTracing, WhiteImageGivesNoStrokes)
+TEST (StrokeHatching, WhiteImageGivesNoStrokes)
 {
     auto white = filled (80, 60, 0xFFFFFFFFu);
     Strokes strokes;
     for (float angle : { 0.0f, 0.7f, 1.5707964f })
-        traceHatchLines (strokes, *white, { 0, 0, 80, 60 }, 4.0f, angle, 0.5f, 10, 1, nullptr);
+        strokes.traceHatchLines (*white, { 0, 0, 80, 60 }, 4.0f, angle, 0.5f, 10, 1, nullptr);
     EXPECT_EQ (strokes.size(), 0);
 }
 
-TEST (HatchTracing, BlackAreaGivesChainsOfCapLongStrokes)
+TEST (StrokeHatching, BlackAreaGivesChainsOfCapLongStrokes)
 {
     auto black = filled (64, 48, 0xFF000000u);
     Strokes strokes;
-    traceHatchLines (strokes, *black, { 0, 0, 64, 48 }, 6.0f, 0.0f, 0.0f, 10, 3, nullptr);
+    strokes.traceHatchLines (*black, { 0, 0, 64, 48 }, 6.0f, 0.0f, 0.0f, 10, 3, nullptr);
     ASSERT_GT (strokes.size(), 20);
 
     int atEdges = 0;
@@ -95,7 +95,7 @@ TEST (HatchTracing, BlackAreaGivesChainsOfCapLongStrokes)
     EXPECT_GT (atEdges, 0);
 }
 
-TEST (HatchTracing, SameSeedSameStrokesOtherSeedOtherStrokes)
+TEST (StrokeHatching, SameSeedSameStrokesOtherSeedOtherStrokes)
 {
     auto image = filled (70, 50, 0xFFFFFFFFu);
     for (int y = 10; y < 40; ++y)
@@ -103,9 +103,9 @@ TEST (HatchTracing, SameSeedSameStrokesOtherSeedOtherStrokes)
             image->setPixelWord (x, y, (x / 7 + y / 5) % 3 == 0 ? 0xFFFFFFFFu : 0xFF202020u);
 
     Strokes a, b, c;
-    traceHatchLines (a, *image, { 0, 0, 70, 50 }, 5.0f, 0.6f, 0.8f, 12, 42, nullptr);
-    traceHatchLines (b, *image, { 0, 0, 70, 50 }, 5.0f, 0.6f, 0.8f, 12, 42, nullptr);
-    traceHatchLines (c, *image, { 0, 0, 70, 50 }, 5.0f, 0.6f, 0.8f, 12, 43, nullptr);
+    a.traceHatchLines (*image, { 0, 0, 70, 50 }, 5.0f, 0.6f, 0.8f, 12, 42, nullptr);
+    b.traceHatchLines (*image, { 0, 0, 70, 50 }, 5.0f, 0.6f, 0.8f, 12, 42, nullptr);
+    c.traceHatchLines (*image, { 0, 0, 70, 50 }, 5.0f, 0.6f, 0.8f, 12, 43, nullptr);
     ASSERT_GT (a.size(), 0);
     EXPECT_TRUE (sameStrokes (a, b));
     EXPECT_FALSE (sameStrokes (a, c));
@@ -114,20 +114,20 @@ TEST (HatchTracing, SameSeedSameStrokesOtherSeedOtherStrokes)
     for (int seed : { std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), -17 })
     {
         Strokes x, y;
-        traceHatchLines (x, *image, { 0, 0, 70, 50 }, 5.0f, 0.6f, 0.8f, 12, seed, nullptr);
-        traceHatchLines (y, *image, { 0, 0, 70, 50 }, 5.0f, 0.6f, 0.8f, 12, seed, nullptr);
+        x.traceHatchLines (*image, { 0, 0, 70, 50 }, 5.0f, 0.6f, 0.8f, 12, seed, nullptr);
+        y.traceHatchLines (*image, { 0, 0, 70, 50 }, 5.0f, 0.6f, 0.8f, 12, seed, nullptr);
         EXPECT_GT (x.size(), 0);
         EXPECT_TRUE (sameStrokes (x, y));
     }
 }
 
-TEST (HatchTracing, WithoutWavinessPointsLieOnTheRun)
+TEST (StrokeHatching, WithoutWavinessPointsLieOnTheRun)
 {
     auto black = filled (60, 60, 0xFF000000u);
     for (float angle : { 0.3f, 1.0f, -0.8f })
     {
         Strokes strokes;
-        traceHatchLines (strokes, *black, { 0, 0, 60, 60 }, 7.0f, angle, 0.0f, 15, 9, nullptr);
+        strokes.traceHatchLines (*black, { 0, 0, 60, 60 }, 7.0f, angle, 0.0f, 15, 9, nullptr);
         ASSERT_GT (strokes.size(), 0);
         for (int i = 0; i < strokes.size(); ++i)
         {
@@ -143,7 +143,7 @@ TEST (HatchTracing, WithoutWavinessPointsLieOnTheRun)
 
         // With waviness the points swing off the segment.
         Strokes wavy;
-        traceHatchLines (wavy, *black, { 0, 0, 60, 60 }, 7.0f, angle, 1.0f, 15, 9, nullptr);
+        wavy.traceHatchLines (*black, { 0, 0, 60, 60 }, 7.0f, angle, 1.0f, 15, 9, nullptr);
         float largest = 0;
         for (int i = 0; i < wavy.size(); ++i)
         {
@@ -161,21 +161,21 @@ TEST (HatchTracing, WithoutWavinessPointsLieOnTheRun)
     }
 }
 
-TEST (HatchTracing, TransparentPixelsCountAsDark)
+TEST (StrokeHatching, TransparentPixelsCountAsDark)
 {
     auto clear = filled (40, 40, 0u);
     Strokes strokes;
-    traceHatchLines (strokes, *clear, { 0, 0, 40, 40 }, 5.0f, 0.0f, 0.0f, 10, 1, nullptr);
+    strokes.traceHatchLines (*clear, { 0, 0, 40, 40 }, 5.0f, 0.0f, 0.0f, 10, 1, nullptr);
     EXPECT_GT (strokes.size(), 0);
 }
 
-TEST (HatchTracing, PointsAreRelativeToTheArea)
+TEST (StrokeHatching, PointsAreRelativeToTheArea)
 {
     // The lower-right quarter of a 64 x 64 picture, dark.
     auto tile = filled (32, 32, 0xFF000000u);
     RenderContext context (nullptr, juce::Rectangle<int> (32, 32, 32, 32));
     Strokes strokes;
-    traceHatchLines (strokes, *tile, { 0, 0, 64, 64 }, 4.0f, 0.4f, 0.0f, 10, 5, &context);
+    strokes.traceHatchLines (*tile, { 0, 0, 64, 64 }, 4.0f, 0.4f, 0.0f, 10, 5, &context);
     ASSERT_GT (strokes.size(), 0);
     for (int i = 0; i < strokes.size(); ++i)
         for (auto& p : strokes.getStroke (i).getOriginals())
@@ -188,7 +188,7 @@ TEST (HatchTracing, PointsAreRelativeToTheArea)
         }
 }
 
-TEST (HatchTracing, DegenerateSettingsStillGiveSoundStrokes)
+TEST (StrokeHatching, DegenerateSettingsStillGiveSoundStrokes)
 {
     auto black = filled (50, 40, 0xFF000000u);
     struct Case { const char* what; juce::Rectangle<int> full; float spacing, angle; int runLength; };
@@ -202,7 +202,7 @@ TEST (HatchTracing, DegenerateSettingsStillGiveSoundStrokes)
     {
         Strokes strokes;
         RenderContext context (nullptr, juce::Rectangle<int> (0, 0, 50, 40));
-        traceHatchLines (strokes, *black, c.full, c.spacing, c.angle, 0.7f, c.runLength, 2, &context);
+        strokes.traceHatchLines (*black, c.full, c.spacing, c.angle, 0.7f, c.runLength, 2, &context);
         EXPECT_GT (strokes.size(), 0) << c.what;
         const float longest = (float) std::max (1, c.runLength) + 2.0f + 0.7f * std::max (c.spacing, 0.5f);
         for (int i = 0; i < strokes.size(); ++i)
@@ -215,13 +215,13 @@ TEST (HatchTracing, DegenerateSettingsStillGiveSoundStrokes)
     }
 }
 
-TEST (HatchTracing, RunsOpenAtTheEndOfALineCloseThere)
+TEST (StrokeHatching, RunsOpenAtTheEndOfALineCloseThere)
 {
     // Lines three heights long, nearly horizontal, in a picture far wider than tall: those that
     // cross the top or bottom edge end inside the picture with a run still open.
     auto black = filled (1000, 10, 0xFF000000u);
     Strokes strokes;
-    traceHatchLines (strokes, *black, { 0, 0, 1000, 10 }, 2.0f, 1.5f, 0.0f, 100, 4, nullptr);
+    strokes.traceHatchLines (*black, { 0, 0, 1000, 10 }, 2.0f, 1.5f, 0.0f, 100, 4, nullptr);
     ASSERT_GT (strokes.size(), 0);
     for (int i = 0; i < strokes.size(); ++i)
     {
@@ -233,7 +233,7 @@ TEST (HatchTracing, RunsOpenAtTheEndOfALineCloseThere)
     }
 }
 
-TEST (HatchTracing, CancelledTracingAddsNothing)
+TEST (StrokeHatching, CancelledTracingAddsNothing)
 {
     auto black = filled (40, 40, 0xFF000000u);
     Strokes strokes;
@@ -244,6 +244,6 @@ TEST (HatchTracing, CancelledTracingAddsNothing)
     CancellingTarget target;
     target.questionsBeforeCancel = 5;
     RenderContext context (&target);
-    traceHatchLines (strokes, *black, { 0, 0, 40, 40 }, 4.0f, 0.0f, 0.0f, 10, 1, &context);
+    strokes.traceHatchLines (*black, { 0, 0, 40, 40 }, 4.0f, 0.0f, 0.0f, 10, 1, &context);
     EXPECT_EQ (strokes.size(), 1);
 }
