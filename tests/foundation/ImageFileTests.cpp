@@ -10,6 +10,13 @@
 
 using namespace quill;
 
+#if defined (__SANITIZE_THREAD__)
+// FreeImage's TIFF reader, over Debian's libtiff 4.5, copies a TIFF's colour profile out of memory
+// that libtiff has already freed (the loader reads the profile itself, with libtiff, for that
+// reason). That fault is FreeImage's and not a matter of threads: keep it out of the race runs.
+extern "C" const char* __tsan_default_suppressions() { return "called_from_lib:libfreeimage.so\n"; }
+#endif
+
 namespace
 {
     struct ToolResult { int exitCode; juce::String output; };
@@ -375,7 +382,18 @@ TEST_F (ImageFiles, WritesWhatImageMagickReads)
         auto read = readWithImageMagick (file, folder);
         auto ours = straightRgba (image);
         if (c.meanTolerance == 0)
+        {
             EXPECT_EQ (maxChannelDifference (read, ours, false), 0) << c.name;
+
+            // ImageMagick's own comparison with the same pixels written by ImageMagick (not for
+            // TGA: compare takes the stored row order, and the two files differ in origin).
+            if (file.hasFileExtension ("tga"))
+                continue;
+            auto reference = writeWithImageMagick (ours, w, h, folder.getChildFile (juce::String ("reference-") + c.name));
+            auto compared = runTool ({ "/usr/bin/compare", "-metric", "AE", file.getFullPathName(), reference.getFullPathName(), "null:" });
+            EXPECT_EQ (compared.exitCode, 0) << c.name << ": " << compared.output;
+            EXPECT_EQ (compared.output.trim(), juce::String ("0")) << c.name;
+        }
         else
             EXPECT_LT (meanChannelDifference (read, ours), c.meanTolerance) << c.name;
     }
