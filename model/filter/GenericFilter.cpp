@@ -450,6 +450,18 @@ namespace quill
         return result;
     }
 
+    VectorField2D::Ptr GenericFilter::cropVectorFieldToArea (const VectorField2D* field, juce::Rectangle<int> origin,
+                                                             juce::Rectangle<int> target, RenderContext* context)
+    {
+        if (field == nullptr || target.getWidth() <= 0 || target.getHeight() <= 0)
+            return {};
+
+        VectorField2D::Ptr result (new VectorField2D (target.getWidth(), target.getHeight(), true));
+        result->copyRegion (*field, 0, 0, target.getX() - origin.getX(), target.getY() - origin.getY(),
+                            target.getWidth(), target.getHeight(), context);
+        return result;
+    }
+
     //==============================================================================
     int GenericFilter::saveToXml (std::unique_ptr<juce::XmlElement>& out)
     {

@@ -7,12 +7,11 @@
 #include "model/filter/IFilterGraph.h"
 #include "model/pins/ImageOutputPin.h"
 #include "foundation/RenderContext.h"
+#include "foundation/VectorField2D.h"
 #include <functional>
 
 namespace quill
 {
-    class VectorField2D;
-
     /** A filter that can be bypassed. */
     class IBypassingFilter
     {
@@ -274,6 +273,11 @@ namespace quill
             image or an empty target. */
         static std::unique_ptr<XImage> cropImageToArea (RenderContext* context, const XImage* image,
                                                         juce::Rectangle<int> origin, juce::Rectangle<int> target);
+
+        /** The same for a vector field: a new zero field of the target's size holding the part of
+            `field` under `target`; null for a null field or an empty target. */
+        static VectorField2D::Ptr cropVectorFieldToArea (const VectorField2D* field, juce::Rectangle<int> origin,
+                                                         juce::Rectangle<int> target, RenderContext* context);
 
         //==============================================================================
         // Evaluation

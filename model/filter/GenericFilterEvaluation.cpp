@@ -1,6 +1,7 @@
 #include "model/filter/GenericFilter.h"
 #include "model/filter/FilterRenderEnvironment.h"
 #include "model/pins/ChangeWave.h"
+#include "kernels/ColourToneKernels.h"
 #include <cmath>
 #include <set>
 
@@ -494,7 +495,7 @@ namespace quill
         auto start = juce::Time::getHighResolutionTicks();
 
         for (int i = 0; i < 10; ++i)
-            invertImage (image, false);
+            invertColours (&image, nullptr);
 
         auto seconds = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start);
         return seconds * 1000.0 / 10.0;

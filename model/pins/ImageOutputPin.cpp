@@ -103,10 +103,11 @@ namespace quill
                 if (o->calculate (missing) != 0)
                     return {};   // failed or cancelled: no blank tile in place of a result
 
+        // Null when the pin has no item (getImageArea answers null for an absent id).
         ScopedPinLock sl (lock);
         auto* c = cache();
 
-        if (c == nullptr || ! c->containsItem (getCacheId()))
+        if (c == nullptr)
             return {};
 
         return c->getImageArea (getCacheId(), rectangle->getX(), rectangle->getY(),

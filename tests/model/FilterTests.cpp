@@ -744,6 +744,20 @@ TEST (Filter, CropImageToArea)
 
     EXPECT_EQ (GenericFilter::cropImageToArea (nullptr, nullptr, Rect (10, 10), Rect (10, 10)), nullptr);
     EXPECT_EQ (GenericFilter::cropImageToArea (nullptr, &source, Rect (10, 10), Rect (0, 0, 0, 5)), nullptr);
+
+    VectorField2D field (20, 10, true);
+    field.set (12, 6, { 1.0f, -2.0f });
+    auto part = GenericFilter::cropVectorFieldToArea (&field, Rect (100, 50, 20, 10), Rect (110, 55, 15, 10), nullptr);
+    ASSERT_NE (part, nullptr);
+    EXPECT_EQ (part->getWidth(), 15);
+    EXPECT_FLOAT_EQ (part->get (2, 1).y, -2.0f);
+    EXPECT_FLOAT_EQ (part->get (12, 8).x, 0.0f);
+    EXPECT_EQ (GenericFilter::cropVectorFieldToArea (nullptr, Rect (10, 10), Rect (10, 10), nullptr), nullptr);
+}
+
+TEST (Filter, RenderSpeedIsMeasured)
+{
+    EXPECT_GT (GenericFilter::measureRenderSpeed(), 0.0);
 }
 
 TEST (Filter, VendorDefaults)
