@@ -335,6 +335,9 @@ namespace quill
         /** Maps the change to the outputs and invalidates them. */
         virtual void invalidateArea (const Area& area, Pin* pin);
 
+        /** Invalidates the whole output; filters with caches of their own drop them here first. */
+        virtual void invalidateAll();
+
         /** Revalidates the properties, invalidates every output and activates everything
             downstream; 0, or a filter's code when its settings cannot be used. */
         virtual int onPropertiesChanged (PropertyChangeContext* context);

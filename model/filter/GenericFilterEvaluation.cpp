@@ -12,9 +12,8 @@ namespace quill
         /** One waiting step of 9 ms; the message thread keeps its message loop running meanwhile. */
         void waitOneStep()
         {
-            if (juce::MessageManager::existsAndIsCurrentThread())
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (9);
-            else
+            if (! juce::MessageManager::existsAndIsCurrentThread()
+                 || ! juce::MessageManager::getInstance()->runDispatchLoopUntil (9))
                 juce::Thread::sleep (9);
         }
 
@@ -294,6 +293,11 @@ namespace quill
             else
                 output->invalidate (mapped);
         }
+    }
+
+    void GenericFilter::invalidateAll()
+    {
+        invalidate();
     }
 
     int GenericFilter::onPropertiesChanged (PropertyChangeContext*)

@@ -32,7 +32,8 @@ namespace quill
             auto* mm = juce::MessageManager::getInstance();
 
             while (! section.tryEnter())
-                mm->runDispatchLoopUntil (1);
+                if (! mm->runDispatchLoopUntil (1))
+                    juce::Thread::sleep (1);   // the loop is quitting: no messages to keep alive
 
             return;
         }
