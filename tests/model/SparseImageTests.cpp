@@ -1,0 +1,147 @@
+#include "model/SparseImage.h"
+#include "model/filter/FilterRenderEnvironment.h"
+#include "tests/model/FilterTestFilters.h"
+#include <gtest/gtest.h>
+
+using namespace quill;
+using namespace quill::test;
+
+namespace
+{
+    /** A render target of a size the test sets, installed while it lives. */
+    struct TestTargetEnvironment : IFilterRenderEnvironment, IRenderTargetContext
+    {
+        TestTargetEnvironment (int w, int h) : width (w), height (h) { FilterRenderEnvironment::set (this); }
+        ~TestTargetEnvironment() override { FilterRenderEnvironment::set (nullptr); }
+
+        IRenderTargetContext* getTargetContextForCurrentThread() override { return this; }
+        bool isFinalRenderRunning() override { return false; }
+        bool hasCurrentProject() override { return false; }
+        void renderPinSynchronously (OutputPin&) override {}
+
+        void getTargetSize (int& w, int& h) override { w = width; h = height; }
+        float getScale() override { return 1.0f; }
+
+        int width, height;
+    };
+
+    struct Source
+    {
+        Source (int w, int h) : gen (new TestGenerator (w, h)) { gen->invalidate(); }
+
+        TestGenerator& g()   { return *static_cast<TestGenerator*> (gen.get()); }
+        OutputPin* pin()     { return gen->getOutputPin (0); }
+
+        GenericFilter::Ptr gen;
+    };
+}
+
+TEST (SparseImage, NeedsASourceWithArea)
+{
+    EXPECT_EQ (SparseImage::createForSource (nullptr), nullptr);
+
+    GenericFilter::Ptr gen (new TestGenerator (10, 10));   // never invalidated: no area
+    EXPECT_EQ (SparseImage::createForSource (gen->getOutputPin (0)), nullptr);
+}
+
+TEST (SparseImage, TilesOfTheTargetSize)
+{
+    TestTargetEnvironment target (64, 64);
+    Source source (100, 70);
+    auto image = SparseImage::createForSource (source.pin());
+    ASSERT_NE (image, nullptr);
+
+    EXPECT_EQ (image->getWidth(), 100);
+    EXPECT_EQ (image->getHeight(), 70);
+    ASSERT_EQ (image->getNumTiles(), 4);
+    EXPECT_EQ (*image->getTileRect (0), Rect (0, 0, 64, 64));
+    EXPECT_EQ (*image->getTileRect (1), Rect (64, 0, 36, 64));
+    EXPECT_EQ (*image->getTileRect (2), Rect (0, 64, 64, 6));
+    EXPECT_EQ (*image->getTileRect (3), Rect (64, 64, 36, 6));
+    EXPECT_FALSE (image->getTileRect (4).has_value());
+    EXPECT_FALSE (image->getTileRect (-1).has_value());
+    EXPECT_EQ (source.g().getProcessCount(), 0);
+}
+
+TEST (SparseImage, ReadsComputeEachTileOnce)
+{
+    TestTargetEnvironment target (64, 64);
+    Source source (100, 70);
+    auto image = SparseImage::createForSource (source.pin());
+    ASSERT_NE (image, nullptr);
+
+    // The target changing size later does not move the grid under the tiles already computed.
+    target.width = target.height = 32;
+
+    struct Read { int x, y; };
+    for (auto r : { Read { 70, 10 }, Read { 99, 63 }, Read { 64, 0 }, Read { 5, 69 }, Read { 63, 64 } })
+        EXPECT_EQ (image->getPixelAt (r.x, r.y).getARGB(), generatorPixel (r.x, r.y)) << r.x << ", " << r.y;
+
+    EXPECT_EQ (source.g().getProcessedAreas(), juce::Array<Rect> ({ Rect (64, 0, 36, 64), Rect (0, 64, 64, 6) }));
+
+    // outside: transparent; clamped: the nearest edge pixel
+    EXPECT_EQ (image->getPixelAt (-1, 5).getARGB(), 0u);
+    EXPECT_EQ (image->getPixelAt (100, 5).getARGB(), 0u);
+    EXPECT_EQ (image->getPixelAt (5, 70).getARGB(), 0u);
+    EXPECT_EQ (image->getPixelAtClamped (-1, 5).getARGB(), generatorPixel (0, 5));
+    EXPECT_EQ (image->getPixelAtClamped (100, 5).getARGB(), generatorPixel (99, 5));
+    EXPECT_EQ (image->getPixelAtClamped (500, 500).getARGB(), generatorPixel (99, 69));
+}
+
+TEST (SparseImage, PixelsComeBackPremultiplied)
+{
+    // A filter whose output is one semi-transparent grey: stored as (64, 64, 64, 128).
+    struct GreyFilter : CountingFilter
+    {
+        GreyFilter() : CountingFilter ("Grey", {}) { initialize(); }
+        void createPins() override { addImagePins (false); }
+        Area getInputAreaForOutputArea (const Area&, Pin*) override { return Rect (50, 50); }
+
+        int process (RenderContext* context) override
+        {
+            Rect area;
+
+            if (! begin (context, area))
+                return failWith.load();
+
+            XImage image (area.getWidth(), area.getHeight(), false);
+
+            for (int y = 0; y < image.getHeight(); ++y)
+                for (int x = 0; x < image.getWidth(); ++x)
+                    image.setPixelWord (x, y, 0x80404040u);
+
+            getImageOutput()->storeImage (&image, area);
+            return 0;
+        }
+    };
+
+    GenericFilter::Ptr grey (new GreyFilter());
+    grey->invalidate();
+    auto image = SparseImage::createForSource (grey->getOutputPin (0), 32, 32);
+    ASSERT_NE (image, nullptr);
+    EXPECT_EQ (image->getPixelAt (40, 40).getARGB(), 0x80404040u);
+    EXPECT_EQ (image->getPixelAt (10, 10).getARGB(), 0x80404040u);
+}
+
+TEST (SparseImage, ATileThatCouldNotBeComputedIsAskedAgain)
+{
+    Source source (100, 70);
+    auto image = SparseImage::createForSource (source.pin(), 64, 64);
+    ASSERT_NE (image, nullptr);
+
+    source.g().failWith = 1;
+    EXPECT_EQ (image->getPixelAt (3, 3).getARGB(), 0u);
+    EXPECT_EQ (source.g().getProcessCount(), 1);
+
+    source.g().failWith = 0;
+    EXPECT_EQ (image->getPixelAt (3, 3).getARGB(), generatorPixel (3, 3));
+    EXPECT_EQ (image->getPixelAt (4, 3).getARGB(), generatorPixel (4, 3));
+    EXPECT_EQ (source.g().getProcessCount(), 2);
+
+    // Without a render target the whole area is one tile.
+    Source whole (100, 70);
+    auto single = SparseImage::createForSource (whole.pin());
+    ASSERT_NE (single, nullptr);
+    EXPECT_EQ (single->getNumTiles(), 1);
+    EXPECT_EQ (single->getPixelAt (99, 69).getARGB(), generatorPixel (99, 69));
+}
