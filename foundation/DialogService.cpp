@@ -91,6 +91,11 @@ namespace quill
         return result != juce::File();
     }
 
+    int JuceDialogService::runModalDialog (juce::DialogWindow::LaunchOptions& options)
+    {
+        return options.runModal();
+    }
+
     //==============================================================================
     ScriptedDialogService::Answer ScriptedDialogService::next()
     {
@@ -158,5 +163,13 @@ namespace quill
 
         result = a.file;
         return true;
+    }
+
+    int ScriptedDialogService::runModalDialog (juce::DialogWindow::LaunchOptions& options)
+    {
+        calls.push_back ({ Kind::dialog, juce::MessageBoxIconType::NoIcon, options.dialogTitle, {}, {}, {}, {},
+                           options.content.get() });
+        auto a = next();
+        return a.showDialog ? options.runModal() : a.result;
     }
 }

@@ -39,6 +39,10 @@ namespace quill
         /** The platform's file-open chooser; true with the picked file. An empty pattern means all files. */
         virtual bool chooseFileToOpen (const juce::String& title, const juce::File& initialLocation,
                                        const juce::String& filePatterns, juce::File& result) = 0;
+
+        /** Runs a dialog window of the program (the options name its content) modally; the result
+            is the code its content exits with, 0 when it is closed. */
+        virtual int runModalDialog (juce::DialogWindow::LaunchOptions& options) = 0;
     };
 
     //==============================================================================
@@ -81,6 +85,7 @@ namespace quill
         bool askForText (const juce::String&, const juce::String&, const juce::String&, const juce::String&,
                          juce::String&, juce::Component*) override;
         bool chooseFileToOpen (const juce::String&, const juce::File&, const juce::String&, juce::File&) override;
+        int runModalDialog (juce::DialogWindow::LaunchOptions&) override;
     };
 
     //==============================================================================
@@ -89,7 +94,7 @@ namespace quill
     class ScriptedDialogService : public DialogService
     {
     public:
-        enum class Kind { messageBox, yesNoCancel, okCancel, askForText, chooseFile };
+        enum class Kind { messageBox, yesNoCancel, okCancel, askForText, chooseFile, dialog };
 
         /** One recorded call. */
         struct Call
@@ -100,7 +105,7 @@ namespace quill
             juce::StringArray buttons;       /**< Button texts in order; for askForText the label first. */
             juce::String text;               /**< askForText: the text handed in; chooseFile: the pattern. */
             juce::File location;             /**< chooseFile: the initial location. */
-            juce::Component* parent = nullptr;
+            juce::Component* parent = nullptr;   /**< Boxes: the parent; dialog: its content. */
         };
 
         /** One scripted answer. */
@@ -110,6 +115,7 @@ namespace quill
             juce::String text;               /**< askForText: the new text. */
             juce::File file;                 /**< chooseFile: the picked file. */
             std::function<void()> action;    /**< Run before answering (may inspect the screen). */
+            bool showDialog = false;         /**< dialog: run the real window instead of answering. */
         };
 
         void addAnswer (Answer answer)       { answers.push_back (std::move (answer)); }
@@ -127,6 +133,7 @@ namespace quill
         bool askForText (const juce::String&, const juce::String&, const juce::String&, const juce::String&,
                          juce::String&, juce::Component*) override;
         bool chooseFileToOpen (const juce::String&, const juce::File&, const juce::String&, juce::File&) override;
+        int runModalDialog (juce::DialogWindow::LaunchOptions&) override;
 
     private:
         Answer next();
