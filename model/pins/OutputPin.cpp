@@ -2,6 +2,7 @@
 #include "model/pins/ChangeWave.h"
 #include "model/filter/GenericFilter.h"
 #include "model/filter/FilterRenderEnvironment.h"
+#include "foundation/BlendModes.h"
 
 namespace quill
 {
@@ -352,7 +353,7 @@ namespace quill
             return 0;
 
         auto result = std::make_unique<XImage> (w, h, true);
-        copyPixels (result.get(), scaled.get(), nullptr);
+        blendImages (result.get(), scaled.get(), 0, 0, 25, 100.0f);   // plain drawing
         thumbnail = std::move (result);
         return current;
     }

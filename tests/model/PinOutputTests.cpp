@@ -341,6 +341,7 @@ TEST (PinOutput, ThumbnailIsRebuiltOnlyForANewVersionAndNeverWaits)
     ASSERT_NE (thumbnail, nullptr);
     EXPECT_EQ (thumbnail->getWidth(), 50);
     EXPECT_EQ (thumbnail->getHeight(), 25);
+    EXPECT_EQ (thumbnail->getPixelWord (10, 10) >> 24, 0xffu);   // the opaque picture drawn in
 
     auto* kept = thumbnail.get();
     EXPECT_EQ (pin->getThumbnail (thumbnail, 50, version), version);
