@@ -1,7 +1,10 @@
 #include "tests/model/ModelTestSupport.h"
 
+#include "foundation/FileFinder.h"
 #include "foundation/XImage.h"
 #include "model/PropertyRegistry.h"
+#include "model/ThumbnailProvider.h"
+#include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -104,4 +107,41 @@ TEST (PropertyRegistry, ItemsKeepImagesAndBuildTheirModelOnce)
 
     juce::ReferenceCountedObjectPtr<QuickListItem> pick (new QuickListItem ("a", "b", "c"));
     EXPECT_EQ (pick->texts[2], "c");
+}
+
+TEST (ThumbnailProvider, JoinsTheSettingsIntoAFileNameAndFallsBackToABlankImage)
+{
+    auto folder = quill::test::makeTempFolder ("thumbs");
+    juce::Image picture (juce::Image::ARGB, 12, 8, true);
+    picture.setPixelAt (1, 1, juce::Colours::red);
+    {
+        juce::FileOutputStream out (folder.getChildFile ("texture_Paper_01.png"));
+        ASSERT_TRUE (out.openedOk());
+        juce::PNGImageFormat().writeImageToStream (picture, out);
+    }
+    ASSERT_NE (FileFinder::getInstance(), nullptr);
+    FileFinder::getInstance()->addSearchFolder (folder.getFullPathName(), false);
+
+    juce::PropertySet settings;
+    settings.setValue ("resourceprefix", "texture_Paper_");
+    settings.setValue ("itemselection", "01");
+    settings.setValue ("extension", ".png");
+
+    SimpleResourceThumbnailProvider provider;
+    auto found = provider.getThumbnail (settings, 64, 48);
+    ASSERT_NE (found, nullptr);
+    EXPECT_EQ (found->getWidth(), 12);
+    EXPECT_EQ (found->getHeight(), 8);
+    EXPECT_EQ (found->getPixelWord (1, 1), 0xffff0000u);
+
+    settings.setValue ("itemselection", "02");
+    auto missing = provider.getThumbnail (settings, 64, 48);
+    ASSERT_NE (missing, nullptr);
+    EXPECT_EQ (missing->getWidth(), 64);
+    EXPECT_EQ (missing->getHeight(), 48);
+    EXPECT_EQ (missing->getPixelWord (10, 10), 0u);
+
+    auto nothing = provider.getThumbnail (juce::PropertySet(), 5, 7);
+    EXPECT_EQ (nothing->getWidth(), 5);
+    EXPECT_EQ (nothing->getHeight(), 7);
 }
