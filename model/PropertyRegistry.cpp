@@ -1,5 +1,6 @@
 #include "model/PropertyRegistry.h"
 
+#include "foundation/ScopedWaitCursor.h"
 #include "foundation/XImage.h"
 #include "model/ObjectWithProperties.h"
 
@@ -41,9 +42,8 @@ namespace quill
     {
         if (selectorModel == nullptr && modelBuilder != nullptr)
         {
-            juce::MouseCursor::showWaitCursor();
+            const ScopedWaitCursor wait;   // also restores the cursor if building throws
             selectorModel = modelBuilder->buildModel();
-            juce::MouseCursor::hideWaitCursor();
         }
 
         return selectorModel;
