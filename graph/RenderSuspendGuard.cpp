@@ -1,0 +1,96 @@
+#include "graph/RenderSuspendGuard.h"
+#include "graph/RenderManager.h"
+#include <atomic>
+
+namespace quill
+{
+    namespace
+    {
+        std::atomic<int> suspendCount { 0 };
+        juce::CriticalSection resumedLock;
+        std::function<void()> resumedHandler;
+    }
+
+    int RenderSuspendGuard::getSuspendCount() noexcept                 { return suspendCount.load(); }
+    int RenderSuspendGuard::exchangeSuspendCount (int value) noexcept  { return suspendCount.exchange (value); }
+    int RenderSuspendGuard::addToSuspendCount (int delta) noexcept     { return suspendCount.fetch_add (delta) + delta; }
+
+    void RenderSuspendGuard::setRenderingResumedHandler (std::function<void()> handler)
+    {
+        const juce::ScopedLock sl (resumedLock);
+        resumedHandler = std::move (handler);
+    }
+
+    RenderSuspendGuard::RenderSuspendGuard (bool clearQueue, bool reenableRendering)
+        : reenable (reenableRendering)
+    {
+        const int before = suspendCount.fetch_add (1);
+        auto* manager = RenderManager::getInstance();
+
+        if (manager == nullptr)
+            return;
+
+        if (clearQueue)
+        {
+            if (! manager->isStopping())
+            {
+                manager->stopRendering();
+                manager->clearQueue();
+            }
+        }
+        else if (before == 0)
+        {
+            manager->stopRendering();
+        }
+    }
+
+    RenderSuspendGuard::~RenderSuspendGuard()
+    {
+        release();
+    }
+
+    int RenderSuspendGuard::release()
+    {
+        if (std::exchange (released, true))
+            return suspendCount.load();
+
+        int now = suspendCount.load();
+
+        while (now > 0 && ! suspendCount.compare_exchange_weak (now, now - 1))
+        {
+        }
+
+        now = suspendCount.load();
+
+        if (now == 0)
+        {
+            if (reenable)
+                if (auto* manager = RenderManager::getInstance())
+                    manager->enableRendering();
+
+            std::function<void()> handler;
+
+            {
+                const juce::ScopedLock sl (resumedLock);
+                handler = resumedHandler;
+            }
+
+            if (handler)
+                handler();
+        }
+
+        return now;
+    }
+
+    RenderBlockGuard::RenderBlockGuard()
+    {
+        if (auto* manager = RenderManager::getInstance())
+            manager->blockQueue();
+    }
+
+    RenderBlockGuard::~RenderBlockGuard()
+    {
+        if (auto* manager = RenderManager::getInstance())
+            manager->unblockQueue();
+    }
+}
