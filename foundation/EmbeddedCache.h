@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/QuillJuce.h"
+#include <map>
+
+namespace quill
+{
+    class XImage;
+
+    /** Images kept on disk under a 16-byte key, so that undo snapshots need not carry the pictures
+        of embedded sources in their XML.
+
+        Each stored image is one file, "<key as 32 lower-case hex digits>.bin" in the folder
+        "EmbeddedCache" of the user data folder, holding only the pixel words (premultiplied ARGB,
+        rows from the top); width and height live in memory, so the files serve only the running
+        program. The cache is emptied, files and all, when a project is started or opened and at
+        shut-down. Used on the message thread; it has no lock of its own.
+    */
+    class EmbeddedCache
+    {
+    public:
+        virtual ~EmbeddedCache();
+
+        /** The singleton, created on first use. */
+        static EmbeddedCache* getInstance();
+
+        /** Destroys the singleton (at shut-down); its files stay until clear. */
+        static void deleteInstance();
+
+        /** Keeps the image under the key (replacing what was there). A null image does nothing;
+            an image of width 0 records its height and no file. */
+        void store (const juce::Uuid& key, const XImage* image);
+
+        /** A new image of the key's entry, or null (unknown key, width 0, file missing or short).
+            With `remove` the entry leaves the cache; its file stays until the next clear. */
+        std::unique_ptr<XImage> load (const juce::Uuid& key, bool remove);
+
+        /** Deletes every entry's file and the cache folder, and empties the cache. */
+        void clear();
+
+        /** The cache folder's path; the user data folder and the cache folder are created when missing. */
+        juce::String getFolder() const;
+
+        /** The file name of a key: its 16 bytes in stored order as lower-case hex, then ".bin". */
+        static juce::String getFileNameForKey (const juce::Uuid& key);
+
+        /** Number of entries held. */
+        int getNumEntries() const noexcept   { return (int) entries.size(); }
+
+    private:
+        EmbeddedCache();
+
+        struct Entry
+        {
+            int width = 0, height = 0;
+            juce::String path;
+        };
+
+        struct KeyOrder
+        {
+            bool operator() (const juce::Uuid& a, const juce::Uuid& b) const noexcept
+            {
+                return memcmp (a.getRawData(), b.getRawData(), 16) < 0;
+            }
+        };
+
+        std::map<juce::Uuid, Entry, KeyOrder> entries;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EmbeddedCache)
+    };
+
+    /** EmbeddedCache::clear on the singleton. */
+    void clearEmbeddedCache();
+}
