@@ -1,5 +1,7 @@
 #include "foundation/EmbeddedResources.h"
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 namespace quill
 {
@@ -43,9 +45,47 @@ namespace quill
                 names.add (juce::String::fromUTF8 (table.entries[i].name));
     }
 
+    namespace
+    {
+        std::string upperName (const char* name)
+        {
+            std::string s (name);
+            for (auto& c : s)
+                if (c >= 'a' && c <= 'z')
+                    c = (char) (c - 32);
+            return s;
+        }
+
+        // Upper-cased name -> index of its first entry; the table is constant, so one index serves
+        // every thread once built.
+        const std::unordered_map<std::string, int>& getProgramIndex()
+        {
+            static const std::unordered_map<std::string, int> index = []
+            {
+                std::unordered_map<std::string, int> m;
+                const auto table = resources::getEmbeddedTable();
+                m.reserve ((size_t) table.numEntries);
+                for (int i = 0; i < table.numEntries; ++i)
+                    m.emplace (upperName (table.entries[i].name), i);   // keeps the first of equal names
+                return m;
+            }();
+            return index;
+        }
+    }
+
+    const resources::EmbeddedEntry* findEmbeddedEntry (const juce::String& name)
+    {
+        if (name.isEmpty())
+            return nullptr;
+
+        const auto& index = getProgramIndex();
+        auto it = index.find (upperName (name.toRawUTF8()));
+        return it != index.end() ? resources::getEmbeddedTable().entries + it->second : nullptr;
+    }
+
     bool findEmbeddedResource (const juce::String& name, const void*& data, int& size)
     {
-        if (auto* entry = findEmbeddedEntry (resources::getEmbeddedTable(), name))
+        if (auto* entry = findEmbeddedEntry (name))
         {
             data = entry->data;
             size = entry->size;

@@ -17,7 +17,11 @@ namespace quill
         prefix taken as 8-bit text); an empty prefix lists all entries. */
     void listEmbeddedResources (const juce::String& prefix, juce::StringArray& names);
 
-    /** The same operations over a given table (the program's own by default). */
+    /** The program's entry of that name (case ignored, first in table order), or null. Looked up
+        through an index built on first use. */
+    const resources::EmbeddedEntry* findEmbeddedEntry (const juce::String& name);
+
+    /** The same operations over any table, by walking it. */
     const resources::EmbeddedEntry* findEmbeddedEntry (const resources::EmbeddedTable& table, const juce::String& name);
     void listEmbeddedEntries (const resources::EmbeddedTable& table, const juce::String& prefix, juce::StringArray& names);
 

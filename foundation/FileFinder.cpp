@@ -74,7 +74,7 @@ namespace quill
         if (! embeddedLookupEnabled)
             return;
 
-        if (auto* entry = findEmbeddedEntry (resources::getEmbeddedTable(), name))
+        if (auto* entry = findEmbeddedEntry (name))
         {
             FoundFile found (name);
             found.setEmbedded (entry->data, entry->size);

@@ -409,6 +409,16 @@ TEST (EmbeddedResources, ProgramTableHoldsResourcesDataInOrder)
             EXPECT_GE (e.group, table.entries[i - 1].group);
     }
 
+    // The index answers what walking the table answers, for every name in any case.
+    for (int i = 0; i < table.numEntries; ++i)
+    {
+        const juce::String n (table.entries[i].name);
+        for (auto& variant : { n, n.toUpperCase(), n.toLowerCase() })
+            EXPECT_EQ (findEmbeddedEntry (variant), findEmbeddedEntry (table, variant)) << variant;
+    }
+    EXPECT_EQ (findEmbeddedEntry (juce::String()), nullptr);
+    EXPECT_EQ (findEmbeddedEntry ("sample.jpg "), nullptr);
+
     juce::StringArray all;
     listEmbeddedResources ({}, all);
     EXPECT_EQ (all.size(), table.numEntries);

@@ -7,6 +7,7 @@
 #include "tests/foundation/EnvelopeTestHelpers.h"
 #include <gtest/gtest.h>
 #include <csignal>
+#include <thread>
 #include <sys/resource.h>
 #include <zlib.h>
 
@@ -489,4 +490,41 @@ TEST (MemoryBlockText, MatchesTheClassLibraryAndRefusesHostileLengths)
     }
     EXPECT_TRUE (decodeMemoryBlockText ("0.", r));
     EXPECT_TRUE (r.isEmpty());
+}
+
+TEST (InformationFile, CallsRunSideBySide)
+{
+    // Every call builds its own cipher and streams: several threads at once, no shared state.
+    auto folder = test::makeTempFolder ("threads");
+    std::atomic<int> failures { 0 };
+    std::vector<std::thread> threads;
+
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back ([&, t]
+        {
+            for (int k = 0; k < 10; ++k)
+            {
+                juce::XmlElement e ("style");
+                e.setAttribute ("thread", t);
+                e.setAttribute ("round", k);
+                const auto path = folder.getChildFile ("t" + juce::String (t) + ".style").getFullPathName();
+
+                if (writeInformationFile (path, &e, InformationFileKind::style) != R::ok)
+                    ++failures;
+
+                std::unique_ptr<juce::XmlElement> back;
+                if (readInformationElement (path, back, true) != R::ok || back == nullptr
+                    || back->getIntAttribute ("thread") != t || back->getIntAttribute ("round") != k)
+                    ++failures;
+
+                std::unique_ptr<juce::XmlDocument> fromText;
+                if (readInformationText (juce::File (path).loadFileAsString(), fromText) != R::ok)
+                    ++failures;
+            }
+        });
+
+    for (auto& th : threads)
+        th.join();
+
+    EXPECT_EQ (failures.load(), 0);
 }
