@@ -39,6 +39,7 @@ namespace quill
         pathLabel.setText (TRANS ("Directory path:"), juce::dontSendNotification);
 
         pathEditor.setName ("filename");
+        pathEditor.setEscapeAndReturnKeysConsumed (false);   // Escape closes the prompt from the field too
 
         browseButton.setButtonText ("...");
         okButton.setButtonText ("OK");

@@ -104,6 +104,7 @@ TEST (PromptForFileName, LayoutTextsAndNames)
     ASSERT_NE (editor, nullptr);
     EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (157, 76, w - 217, 21));
     EXPECT_EQ (editor->getText(), "");
+    EXPECT_FALSE (editor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));   // passed on to the window
 
     // All toggles start off; the two "Add" toggles are one radio group.
     auto* add = findWithText<juce::Button> (prompt, "Add to the directory list");
