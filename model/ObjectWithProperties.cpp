@@ -161,6 +161,22 @@ namespace quill
         return addProperty (std::unique_ptr<Property> (property));
     }
 
+    Property* ObjectWithProperties::insertProperty (int index, std::unique_ptr<Property> property)
+    {
+        const juce::ScopedLock sl (getPropertyLock());
+
+        if (! juce::isPositiveAndNotGreaterThan (index, properties.size()))
+            index = properties.size();
+
+        return properties.insert (index, property.release());
+    }
+
+    void ObjectWithProperties::removeProperties (int start, int count)
+    {
+        const juce::ScopedLock sl (getPropertyLock());
+        properties.removeRange (start, count, true);
+    }
+
     int ObjectWithProperties::getNumProperties() const
     {
         const juce::ScopedLock sl (getPropertyLock());

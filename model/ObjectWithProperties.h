@@ -10,7 +10,8 @@ namespace quill
         by a re-entrant property lock, change notification, the "propertySets" XML form of the
         values, a random global identifier and the identifier of the preset or style last applied.
 
-        Properties are declared once (declarePropertiesNow) and from then on the list only grows.
+        Properties are declared once (declarePropertiesNow) and from then on the list only grows,
+        except where an owner inserts and removes groups of its own (insertProperty, removeProperties).
 
         The saved form, written into the owner's element:
         @code
@@ -113,6 +114,14 @@ namespace quill
         /** Appends a property to the list (declareProperties does this) and returns it. */
         Property* addProperty (std::unique_ptr<Property> property);
         Property* addProperty (Property* property);
+
+        /** Inserts a property at the position (appended when the position is outside the list)
+            and returns it. Objects whose properties come in groups that come and go (the result
+            filter's layers) use this and removeProperties; everything else only appends. */
+        Property* insertProperty (int index, std::unique_ptr<Property> property);
+
+        /** Deletes the properties at start .. start + count - 1 (clipped to the list). */
+        void removeProperties (int start, int count);
 
         /** Lets the property list share another lock (a filter points it at its own). The lock
             must outlive this object. */

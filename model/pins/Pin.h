@@ -123,6 +123,11 @@ namespace quill
         const juce::String& getExportedName() const    { return exportedName; }
         void setExportedName (const juce::String& n)   { exportedName = n; }
 
+        /** Non-zero while the pin is locked against rewiring (graph operations that would remove
+            what feeds it refuse with 14). */
+        int getLockValue() const noexcept              { return lockValue.load(); }
+        void setLockValue (int value) noexcept         { lockValue.store (value); }
+
     protected:
         Pin (GenericFilter* owner, const juce::String& name, int direction);
 
@@ -135,6 +140,7 @@ namespace quill
         PinType type;
         bool exported = false;
         juce::String exportedName;
+        std::atomic<int> lockValue { 0 };
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Pin)
     };
