@@ -376,6 +376,18 @@ namespace quill
             listeners.getUnchecked (i)->filterSourceReplaced (this);
     }
 
+    void GenericFilter::notifyListenersMovedBy (float dx, float dy)
+    {
+        for (int i = 0; i < listeners.size(); ++i)
+            listeners.getUnchecked (i)->filterMovedBy (this, dx, dy);
+    }
+
+    void GenericFilter::notifyListenersMovedTo (float x, float y)
+    {
+        for (int i = 0; i < listeners.size(); ++i)
+            listeners.getUnchecked (i)->filterMovedTo (this, x, y);
+    }
+
     //==============================================================================
     void GenericFilter::notifyFilterMessage (int severity, int code, const juce::String& text)
     {

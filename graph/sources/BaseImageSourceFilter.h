@@ -1,0 +1,201 @@
+#pragma once
+
+#include "model/sources/SourceFilter.h"
+#include "model/sources/FilterAction.h"
+#include "model/result/BitmapEditorInterfaces.h"
+#include "model/LabelProperty.h"
+#include "graph/sources/ImageSourceServices.h"
+
+namespace quill
+{
+    /** The source filter that brings one picture into a graph: it holds the file path, loads the
+        file, keeps the picture's original size and resolution, shows read-only information about
+        it and offers the pre-processing adjustments (rotation, resize, brightness, contrast, gamma,
+        saturation, flip, mirror) and a crop rectangle; its output is one image pin.
+
+        Preparation: the picture is prepared once per change for the whole output at the render
+        scale (target scale x Resize), in the fixed order resize, colour conversion, brightness and
+        contrast, gamma, saturation, flip, mirror, rotation, and stored in the image cache; tiles
+        are then served from the cache. Every invalidation raises a change counter, which process
+        reads and resets under the processing lock, so that of several tile workers exactly one
+        prepares and the others wait for it and serve the cached picture.
+
+        Failures to load (a missing or damaged file, including a loader that throws) are reported
+        to the graph as "Cannot load image." with the loader's code (16 for a thrown load); nothing
+        escapes to the tile worker.
+
+        The property reactions, the actions and the file prompt run on the message thread.
+        Subclasses supply the loading (loadImage) and may render their own picture (renderOwnImage).
+    */
+    class BaseImageSourceFilter : public SourceFilter,
+                                  public IFilterAction,
+                                  public IFilterActionHandler,
+                                  public IConnectedFilterInfo,
+                                  public ISupportsRealtimeSliders
+    {
+    public:
+        using Ptr = juce::ReferenceCountedObjectPtr<BaseImageSourceFilter>;
+
+        /** Positions of the thirteen properties in the list. */
+        enum PropertyIndex
+        {
+            imagePathIndex = 0, actualSizeIndex, physicalDimensionsIndex, resolutionIndex, colorProfileIndex,
+            rotationIndex, resizeIndex, brightnessIndex, contrastIndex, gammaIndex, saturationIndex,
+            flipIndex, mirrorIndex, numBaseProperties
+        };
+
+        /** Preparation flags. */
+        enum PreparationFlags { applyAdjustments = 1, convertProfile = 2 };
+
+        BaseImageSourceFilter (const juce::String& name, const juce::String& description);
+        ~BaseImageSourceFilter() override;
+
+        //==============================================================================
+        void createPins() override;
+        void declareProperties() override;
+        void propertyChanged (int index, PropertyChangeContext* context) override;
+
+        int saveToXml (std::unique_ptr<juce::XmlElement>& out) override;
+        int loadFromXml (const juce::XmlElement* element) override;
+
+        int process (RenderContext* context) override;
+        Area getInputAreaForOutputArea (const Area& area, Pin* pin) override;
+        int getWorkPixelCount (const Area& area) override;
+        void invalidateArea (const Area& area, Pin* pin) override;
+        IFilterAction* asFilterAction() override { return this; }
+
+        //==============================================================================
+        // Source operations
+
+        /** 5 when no file exists at the path (nothing changes); else stores the names and flags
+            (bits 16 to 19 cleared), sets Image Path and, unless a bit of 16 to 19 was given, runs
+            the Image Path reaction with the context. 0. */
+        int setImageFile (const juce::String& path, const juce::String& itemName,
+                          const juce::String& itemDisplayName, int flags, PropertyChangeContext* context) override;
+        juce::String getImagePath() override;
+
+        int getSourceWidth() override  { return getImageWidth(); }
+        int getSourceHeight() override { return getImageHeight(); }
+
+        /** The size specification's width or height (truncated) while it is valid, else the
+            original size. */
+        int getImageWidth();
+        int getImageHeight();
+
+        void setResizePercent (int percent) override;
+        int getResizePercent();
+        void setCropRect (int x, int y, int width, int height) override;
+        juce::Rectangle<int> getCropRect() const noexcept { return cropRect; }
+        void setTransX (float x) override  { transX = x; }
+        float getTransX() override         { return transX; }
+        void setTransY (float y) override  { transY = y; }
+        float getTransY() override         { return transY; }
+        void relocateMissingFile() override;
+        void refreshGeometry() override;
+        float getEffectiveScale() override;
+
+        /** The original size and the stored size of the source. */
+        void setSourceSize (int width, int height) override { setImageSize (width, height); }
+        void setImageSize (int width, int height);
+        int getOriginalWidth() const noexcept  { return originalWidth; }
+        int getOriginalHeight() const noexcept { return originalHeight; }
+
+        juce::String getItemName() override        { return itemName; }
+        juce::String getItemDisplayName() override { return itemDisplayName.isNotEmpty() ? itemDisplayName : itemName; }
+
+        /** The source filter's setter; then dirty, and a non-null image's size is the original size. */
+        void setSourceImage (std::unique_ptr<XImage> image, bool embedded) override;
+
+        /** Loads the file (finding it when missing, not probing); null on failure. With `check`, a
+            loaded image without pixels empties the path (uncounted) and gives null; otherwise the
+            info labels are updated. */
+        std::unique_ptr<XImage> loadPreviewImage (bool check);
+
+        void getInfoText (ImageFileInfo& info) override { info.formatText = infoText; }
+        void applyImageFileInfo (const ImageFileInfo* info) override;
+        bool hasNoMetadata() override { return noMetadata; }
+        juce::String getFileWildcard() override { return {}; }
+        juce::String getFileFilter() { return getFileWildcard(); }
+
+        int prepareImage (RenderContext* context, std::unique_ptr<XImage>& image, int preparationFlags) override;
+        void setDirty() override { dirty = true; }
+        std::unique_ptr<XImage> createThumbnail (int size) override;
+        void transformSize (float& width, float& height) override;
+        void refreshInfoLabels() override;
+
+        /** Loads the picture: 0 with a new image. The base loads nothing (1). */
+        virtual int loadImage (const juce::String& path, std::unique_ptr<XImage>& image, bool findIfMissing, bool probeOnly);
+
+        /** Draws the filter's own picture (self-rendered sources); 8 here. */
+        virtual int renderOwnImage (std::unique_ptr<XImage>& image);
+
+        /** A last step on the sized picture; nothing here. */
+        virtual void finishImage (XImage& image);
+
+        //==============================================================================
+        // Geometry
+
+        /** The rectangle (0, 0, w, h) of the prepared output; w and h the original size times
+            Resize (and the target scale unless `withoutTargetScale`), rotated. */
+        juce::Rectangle<int> getOutputRect (bool withoutTargetScale);
+
+        /** The prepared picture's size, answered from a cache until the picture changes. */
+        int getProcessedSize (int& width, int& height);
+
+        void rebuildRotation();
+        void keepCentreOnResize();
+        juce::AffineTransform getRotationTransform() const noexcept { return rotation; }
+
+        void updateInfoLabels();
+
+        bool isFindingEnabled() const noexcept { return enableFindingFile; }
+        void setSelfRendered (bool b) noexcept { selfRendered = b; }
+        int getLastPreparedWidth() const noexcept  { return (int) lastPreparedWidth; }
+        int getLastPreparedHeight() const noexcept { return (int) lastPreparedHeight; }
+
+        //==============================================================================
+        // Actions and the painting editor's questions
+
+        bool getActionButton (const juce::String& name, juce::String& caption, int& width,
+                              int& first, int& second, IFilterActionHandler*& handler) override;
+        bool listActions (juce::StringArray& names) override;
+        bool performAction (const juce::String& name, int argument, IFilterActionObserver* observer) override;
+        int getEditTitle (juce::String& title) override;
+        bool supportsRealtime (const juce::String& propertyName) override;
+
+        /** Typed access to the properties. */
+        int getIntValue (int index);
+        bool getBoolValue (int index);
+
+    protected:
+        /** The Image Path value's path replaced without counting a change. */
+        void setImagePathUncounted (const juce::String& path);
+
+    private:
+        int prepareImageUnchecked (RenderContext* context, std::unique_ptr<XImage>& image, int flags);
+        int loadWithLowMemoryRetry (const juce::String& path, std::unique_ptr<XImage>& image);
+        int rotateImage (std::unique_ptr<XImage>& image);
+        juce::Rectangle<float> transformedBounds (float width, float height) const;
+        void tellListenersMovedTo();
+        void setIntValue (int index, int value);
+
+        bool enableFindingFile = true;
+        int changeCounter = 0;
+        juce::String infoText;
+        bool selfRendered = false;
+        bool noMetadata = false;
+        std::unique_ptr<juce::XmlElement> retouchElement, recallElement;   // kept as read
+        float lastPreparedWidth = 0, lastPreparedHeight = 0;
+        juce::String itemName, itemDisplayName;
+        float transX = 0, transY = 0;
+        int originalWidth = 0, originalHeight = 0;
+        int lastOutputWidth = 0, lastOutputHeight = 0, lastOutputX = 0, lastOutputY = 0;
+        juce::Rectangle<int> cropRect;
+        juce::AffineTransform rotation;
+        int processedWidth = 0, processedHeight = 0;
+        std::atomic<bool> dirty { true };
+        juce::CriticalSection processingLock, changeLock;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BaseImageSourceFilter)
+    };
+}

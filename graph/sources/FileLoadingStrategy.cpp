@@ -1,0 +1,74 @@
+#include "graph/sources/FileLoadingStrategy.h"
+#include "graph/sources/BaseImageSourceFilter.h"
+#include "foundation/FileFinder.h"
+#include "foundation/ImageFile.h"
+#include "app/core/Log.h"
+
+namespace quill
+{
+    int IMageFileLoadingStrategy::load (BaseImageSourceFilter& source, const juce::String& path, const juce::String& itemName,
+                                        int flags, std::unique_ptr<XImage>& image, bool findIfMissing)
+    {
+        image.reset();
+        const bool probing = (flags & probeOnly) != 0;
+        const bool exists = juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile();
+        juce::String file = path;
+
+        if (! exists && findIfMissing)
+        {
+            auto* finder = FileFinder::getInstance();
+            auto found = finder != nullptr
+                           ? finder->findFile (juce::File::createFileWithoutCheckingPath (path).getFileName(), nullptr, "Loading Image File")
+                           : FoundFile();
+
+            if (! found.isFoundOnDisk())
+                return 16;
+
+            file = found.getFile().getFullPathName();
+
+            if (! probing)
+                source.setImageFile (file, itemName, {}, 0, nullptr);
+        }
+
+        ImageFileInfo info;
+        CMM::ICCProfileImpl::Ptr profile (new CMM::ICCProfileImpl());
+
+        if (loadImageFile (file, image, &info, profile.get()) != 0 || image == nullptr)
+        {
+            image.reset();
+            return 16;
+        }
+
+        limitImageSize (image);
+
+        if (! probing)
+        {
+            source.setImageSize (image->getWidth(), image->getHeight());
+
+            if (! source.getSizeSpec().isValid() && ! source.hasNoMetadata())
+                source.applyImageFileInfo (&info);
+
+            if (profile->hasIccInformation())
+                source.setInputProfile (profile.get(), "Embedded");
+        }
+
+        return 0;
+    }
+
+    int PSDFileLoadingStrategy::load (BaseImageSourceFilter&, const juce::String& path, const juce::String& itemName,
+                                      int, std::unique_ptr<XImage>& image, bool)
+    {
+        image.reset();
+        writeToLog ("PSD files cannot be loaded as image sources yet: " + path
+                    + (itemName.isNotEmpty() ? " (layer " + itemName + ")" : juce::String()));
+        return 1;
+    }
+
+    IFileLoadingStrategy::Ptr createLoadingStrategyForExtension (const juce::String& extension, const juce::String& itemName)
+    {
+        if (extension == ".psd")
+            return new PSDFileLoadingStrategy (itemName.isNotEmpty());
+
+        return new IMageFileLoadingStrategy();
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/QuillJuce.h"
+
+namespace quill
+{
+    /** What source filters need of the document model above them: whether a project-level undo
+        snapshot is being written or restored, and the project canvas's size. The document model
+        installs it; with none installed no snapshot is in progress and the canvas is 0 x 0. */
+    class ISourceDocumentState
+    {
+    public:
+        virtual ~ISourceDocumentState() = default;
+
+        /** True while a project undo snapshot is being written. */
+        virtual bool isSavingState() = 0;
+
+        /** True while a project undo snapshot is being restored. */
+        virtual bool isRestoringState() = 0;
+
+        /** The current project's canvas size (0 x 0 without a project). */
+        virtual juce::Point<int> getCanvasSize() = 0;
+    };
+
+    struct SourceDocumentState
+    {
+        /** Installs the state (null removes it); the caller keeps ownership. */
+        static void set (ISourceDocumentState* state) noexcept;
+        static ISourceDocumentState* get() noexcept;
+    };
+}
