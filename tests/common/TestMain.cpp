@@ -1,9 +1,22 @@
+#include "platform/QuillJuce.h"
 #include "platform/PlatformFolders.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
 
+namespace
+{
+    juce::JUCEApplicationBase* noApplicationObject() { return nullptr; }
+}
+
 int main (int argc, char** argv)
 {
+    // JUCE installs its X error handlers (and Xlib's thread support) only for a standalone
+    // application; without them the first harmless X error of a window on the virtual display ends
+    // the process. A test program has no application object but must behave like one towards X,
+    // so it says it is one before anything touches the display. The factory is never called.
+    if (juce::JUCEApplicationBase::createInstance == nullptr)
+        juce::JUCEApplicationBase::createInstance = &noApplicationObject;
+
     ::testing::InitGoogleTest (&argc, argv);
 
     // Every test process gets its own configuration folder, so no test touches the user's files
