@@ -111,6 +111,10 @@ namespace quill
             brushes.clear();
         }
 
+        // Tips differ in size: the size measured for the previous tip is no longer the output's.
+        if (index == brushIndexIndex)
+            setDirty();
+
         BaseImageSourceFilter::propertyChanged (index, context);
     }
 }
