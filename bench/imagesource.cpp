@@ -1,0 +1,164 @@
+// The image file source preparing a 24-megapixel photograph for a render: resize 50 %, brightness,
+// contrast, gamma and saturation, and a 30-degree rotation. Measured: the time from a change to the
+// first 256 x 256 tile (the whole picture is prepared once for it), and to all tiles of the output.
+
+#include "graph/sources/ImageSourceFilter.h"
+#include "graph/GraphManager.h"
+#include "model/filter/FilterRenderEnvironment.h"
+#include <benchmark/benchmark.h>
+
+namespace
+{
+    using namespace quill;
+
+    struct Target : IRenderTargetContext
+    {
+        void getTargetSize (int& w, int& h) override { w = 6000; h = 4000; }
+        float getScale() override                    { return 1.0f; }
+    };
+
+    struct Environment : IFilterRenderEnvironment
+    {
+        IRenderTargetContext* getTargetContextForCurrentThread() override { return &target; }
+        bool isFinalRenderRunning() override { return false; }
+        bool hasCurrentProject() override    { return true; }
+        void renderPinSynchronously (OutputPin&) override {}
+        Target target;
+    };
+
+    juce::File photograph()
+    {
+        static const juce::File file = []
+        {
+            auto f = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quill-bench-24mp.jpg");
+
+            if (! f.existsAsFile())
+            {
+                juce::Image image (juce::Image::RGB, 6000, 4000, false);
+                juce::Random random (42);
+                juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
+
+                for (int y = 0; y < 4000; ++y)
+                    for (int x = 0; x < 6000; ++x)
+                        data.setPixelColour (x, y, juce::Colour ((juce::uint8) (x / 24 + random.nextInt (16)),
+                                                                 (juce::uint8) (y / 16 + random.nextInt (16)),
+                                                                 (juce::uint8) ((x + y) / 40), (juce::uint8) 255));
+
+                juce::FileOutputStream out (f);
+                juce::JPEGImageFormat jpeg;
+                jpeg.setQuality (0.85f);
+                jpeg.writeImageToStream (image, out);
+            }
+
+            return f;
+        }();
+
+        return file;
+    }
+
+    struct Setup
+    {
+        Setup()
+        {
+            FilterRenderEnvironment::set (&environment);
+            graph = new GraphManager();
+            graph->setRenderTargetContext (&environment.target);
+            source = new ImageSourceFilter ("Source", {});
+            graph->addFilter (source.get());
+
+            using I = BaseImageSourceFilter::PropertyIndex;
+            for (auto [index, value] : { std::pair { (int) I::resizeIndex, 50 }, { (int) I::brightnessIndex, 10 },
+                                         { (int) I::contrastIndex, 15 }, { (int) I::gammaIndex, 20 },
+                                         { (int) I::saturationIndex, 25 }, { (int) I::rotationIndex, 30 } })
+                source->getProperty (index)->asIntProperty()->setValue (value);
+
+            // The size budget applies to slider changes; the file is set with the values in place.
+            source->setImageFile (photograph().getFullPathName(), {}, {}, 0, nullptr);
+        }
+
+        ~Setup()
+        {
+            source = nullptr;
+            graph = nullptr;
+            FilterRenderEnvironment::set (nullptr);
+        }
+
+        /** A change of a tone setting: the next request prepares the picture again. */
+        void change (int step)
+        {
+            auto* brightness = source->getProperty (BaseImageSourceFilter::brightnessIndex)->asIntProperty();
+            brightness->setValue (10 + (step % 2));
+            source->propertyChanged (BaseImageSourceFilter::brightnessIndex, nullptr);
+        }
+
+        Environment environment;
+        GraphManager::Ptr graph;
+        juce::ReferenceCountedObjectPtr<ImageSourceFilter> source;
+    };
+
+    Setup& setup()
+    {
+        static Setup s;
+        return s;
+    }
+
+    void BM_ImageSourceFirstTile (benchmark::State& state)
+    {
+        auto& s = setup();
+        auto* pin = s.source->getOutputPin (0);
+        int step = 0;
+
+        for (auto _ : state)
+        {
+            s.change (++step);
+            auto tile = pin->getResult (juce::Rectangle<int> (0, 0, 256, 256));
+            benchmark::DoNotOptimize (tile.get());
+        }
+
+        if (auto area = pin->getOutputArea())
+            state.counters["outputWidth"] = area->getWidth(), state.counters["outputHeight"] = area->getHeight();
+    }
+
+    void BM_ImageSourceWholeImage (benchmark::State& state)
+    {
+        auto& s = setup();
+        auto* pin = s.source->getOutputPin (0);
+        int step = 0;
+
+        for (auto _ : state)
+        {
+            s.change (++step);
+            auto area = pin->getOutputArea().value_or (juce::Rectangle<int>());
+            int tiles = 0;
+
+            for (int y = 0; y < area.getHeight(); y += 256)
+                for (int x = 0; x < area.getWidth(); x += 256)
+                {
+                    auto tile = pin->getResult (juce::Rectangle<int> (x, y, 256, 256));
+                    benchmark::DoNotOptimize (tile.get());
+                    ++tiles;
+                }
+
+            state.counters["tiles"] = tiles;
+        }
+    }
+
+    /** Serving tiles of a prepared picture: what every request after the first costs. */
+    void BM_ImageSourceCachedTile (benchmark::State& state)
+    {
+        auto& s = setup();
+        auto* pin = s.source->getOutputPin (0);
+        s.change (0);
+        pin->getResult (juce::Rectangle<int> (0, 0, 256, 256));
+
+        for (auto _ : state)
+        {
+            auto tile = pin->getResult (juce::Rectangle<int> (512, 512, 256, 256));
+            benchmark::DoNotOptimize (tile.get());
+        }
+    }
+}
+
+BENCHMARK (BM_ImageSourceFirstTile)->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (BM_ImageSourceWholeImage)->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (BM_ImageSourceCachedTile)->Unit (benchmark::kMicrosecond);
