@@ -1310,9 +1310,11 @@ namespace quill
                 if (auto* services = ImageSourceServices::get())
                     folder = services->getProjectFolder();
 
-                // The finder asks the user only on the message thread; elsewhere it only searches.
+                // The finder asks the user only on the message thread (elsewhere it only searches),
+                // and never under the host's plug-in call.
+                bool dontAsk = isPluginMode();
                 auto result = finder->findFileIn (juce::File::createFileWithoutCheckingPath (path).getFileName(), folder,
-                                                  nullptr, false, "Loading Image File");
+                                                  &dontAsk, false, "Loading Image File");
                 if (result.isFoundOnDisk())
                     found = result.getFile();
             }

@@ -30,7 +30,7 @@ namespace quill
 
     //==============================================================================
     SourceFilter::SourceFilter (const juce::String& name, const juce::String& description)
-        : GeneratorFilter (name, description)
+        : ImageGeneratorFilter (name, description)
     {
         setKind (sourceKind);
     }
@@ -205,7 +205,7 @@ namespace quill
     //==============================================================================
     int SourceFilter::saveToXml (std::unique_ptr<juce::XmlElement>& out)
     {
-        if (auto code = GeneratorFilter::saveToXml (out); code != 0)
+        if (auto code = ImageGeneratorFilter::saveToXml (out); code != 0)
             return code;
 
         // 1. The preview of an exported source.
@@ -267,7 +267,7 @@ namespace quill
 
     int SourceFilter::loadFromXml (const juce::XmlElement* element)
     {
-        if (auto code = GeneratorFilter::loadFromXml (element); code != 0)
+        if (auto code = ImageGeneratorFilter::loadFromXml (element); code != 0)
             return code;
 
         if (auto* thumbnail = getChildByNameIgnoringCase (element, "thumbnail"))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/generators/GeneratorFilter.h"
+#include "model/generators/ImageGeneratorFilter.h"
 #include "model/sources/PSDResolutionData.h"
 #include "model/SizeSpec.h"
 #include "foundation/cmm/ICCProfileImpl.h"
@@ -29,7 +29,7 @@ namespace quill
         changes it. The held image and the flags are not locked. A second lock is kept for the
         subclasses (their processing lock).
     */
-    class SourceFilter : public GeneratorFilter
+    class SourceFilter : public ImageGeneratorFilter
     {
     public:
         using Ptr = juce::ReferenceCountedObjectPtr<SourceFilter>;
@@ -44,9 +44,6 @@ namespace quill
 
         SourceFilter (const juce::String& name, const juce::String& description);
         ~SourceFilter() override;
-
-        /** Sources produce images. */
-        bool isImageGenerator() override { return true; }
 
         //==============================================================================
         // XML
