@@ -706,8 +706,14 @@ namespace quill
         {
             code = renderOwnImage (picture);
 
+            // The drawn picture becomes the held image and gives the original size; the size
+            // measurement that may be running right now stays valid, so the dirty flag is left.
             if (picture != nullptr)
+            {
                 SourceFilter::setSourceImage (XImage::copy (picture.get(), nullptr), false);
+                originalWidth = picture->getWidth();
+                originalHeight = picture->getHeight();
+            }
         }
         else if (auto* held = getSourceImage())
         {

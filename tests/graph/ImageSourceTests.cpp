@@ -645,3 +645,53 @@ namespace quill
         }
     }
 }
+
+namespace quill
+{
+    namespace
+    {
+        /** A source that draws its own picture, as the text source does. */
+        class DrawingSource : public BaseImageSourceFilter
+        {
+        public:
+            DrawingSource() : BaseImageSourceFilter ("Drawn", {}) { initialize(); setSelfRendered (true); }
+
+            int renderOwnImage (std::unique_ptr<XImage>& image) override
+            {
+                image = std::make_unique<XImage> (test::makePattern (30, 20));
+                return failWith;
+            }
+
+            int failWith = 0;
+        };
+    }
+
+    TEST_F (ImageSourceTest, SelfRenderedPicturesGoThroughTheSamePreparation)
+    {
+        juce::ReferenceCountedObjectPtr<DrawingSource> drawn (new DrawingSource());
+        graph->removeFilter (source.get());
+        graph->addFilter (drawn.get());
+
+        drawn->getProperty (Index::resizeIndex)->asIntProperty()->setValue (50);
+        drawn->getProperty (Index::gammaIndex)->asIntProperty()->setValue (20);
+        drawn->invalidate();
+
+        auto area = drawn->getOutputPin (0)->getOutputArea();
+        ASSERT_EQ (area, juce::Rectangle<int> (15, 10));
+
+        auto expected = std::make_unique<XImage> (test::makePattern (30, 20));
+        std::unique_ptr<XImage> resized;
+        ASSERT_EQ (resizeKeepingAspect (expected.get(), 15, 10, AspectMode::asGiven, resized, juce::Graphics::highResamplingQuality), 0);
+        applyGamma (resized.get(), std::pow (10.0, 0.2), nullptr);
+        EXPECT_TRUE (test::samePixels (drawn->getOutputPin (0)->getResult (*area).get(), resized.get()));
+        EXPECT_EQ (drawn->getOriginalWidth(), 30);
+        ASSERT_NE (drawn->getSourceImage(), nullptr);   // the drawn picture is kept, not embedded
+        EXPECT_FALSE (drawn->getFlagBit0());
+
+        // A drawing that fails is reported like a load that fails.
+        drawn->failWith = 7;
+        drawn->setDirty();
+        drawn->invalidate();
+        EXPECT_TRUE (listener.log.contains ("message 0 Drawn 7 Cannot load image.")) << listener.log.joinIntoString ("\n");
+    }
+}
