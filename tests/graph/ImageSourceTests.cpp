@@ -695,3 +695,35 @@ namespace quill
         EXPECT_TRUE (listener.log.contains ("message 0 Drawn 7 Cannot load image.")) << listener.log.joinIntoString ("\n");
     }
 }
+
+namespace quill
+{
+    TEST_F (ImageSourceTest, GeneratorInputPassesItsPictureAsItArrives)
+    {
+        juce::ReferenceCountedObjectPtr<test::TestGenerator> generator (new test::TestGenerator (40, 30));
+        graph->addFilter (generator.get());
+        generator->invalidate();   // as the factory does: the generator's output gets its area
+
+        // What a style's owner feeds a source through: an input pin that is not one of the source's own.
+        InputPin::Ptr feed (new InputPin (source.get(), "Feed"));
+        feed->setType (PinType::image, 1);
+        ASSERT_EQ (graph->connectPins (generator->getOutputPin (0), feed.get()), 0);
+        source->setGeneratorInput (feed.get());
+
+        // Adjustments do not apply to a fed picture.
+        source->getProperty (Index::brightnessIndex)->asIntProperty()->setValue (50);
+        EXPECT_EQ (source->getWorkPixelCount (juce::Rectangle<int> (10, 10)), 1);
+        source->invalidate (juce::Rectangle<int> (40, 30));
+        ASSERT_EQ (source->getOutputPin (0)->getOutputArea(), juce::Rectangle<int> (40, 30));
+
+        const juce::Rectangle<int> r (10, 5, 20, 10);
+        auto tile = source->getOutputPin (0)->getResult (r);
+        ASSERT_NE (tile, nullptr);
+
+        for (int y = 0; y < r.getHeight(); ++y)
+            for (int x = 0; x < r.getWidth(); ++x)
+                ASSERT_EQ (tile->getPixelWord (x, y), test::generatorPixel (r.getX() + x, r.getY() + y)) << x << "," << y;
+
+        source->setGeneratorInput (nullptr);
+    }
+}
