@@ -164,17 +164,49 @@ namespace quill
             g.fillPath (polygon);
         }
 
+        // The grid's dashes (1 on, 1 off, 1 thick) are gathered into one path per direction and
+        // batch and filled at once: drawn one by one, these few thousand squares would cost far
+        // more than the curve itself.
         g.setColour (gridColour);
-        const float dashes[] = { 1.0f, 1.0f };
+        juce::Path vertical, horizontal;
 
         for (int k = 1; k <= 9; ++k)
         {
-            if ((k == 4 || k == 8) && RenderContext::isCancelled (context))
-                return;
+            if (k == 4 || k == 8)
+            {
+                g.fillPath (vertical);
+                g.fillPath (horizontal);
+                vertical.clear();
+                horizontal.clear();
+
+                if (RenderContext::isCancelled (context))
+                    return;
+            }
 
             auto c = (float) ((S * k) / 10);
-            g.drawDashedLine (juce::Line<float> (c, 0.0f, c, bottom), dashes, 2, 1.0f);
-            g.drawDashedLine (juce::Line<float> (0.0f, c, bottom, c), dashes, 2, 1.0f);
+            addDashes (vertical, juce::Line<float> (c, 0.0f, c, bottom));
+            addDashes (horizontal, juce::Line<float> (0.0f, c, bottom, c));
+        }
+
+        g.fillPath (vertical);
+        g.fillPath (horizontal);
+    }
+
+    void CurveGenerator::addDashes (juce::Path& path, juce::Line<float> line)
+    {
+        // The dashes as the class library's dashed line places them.
+        const auto delta = (line.getEnd() - line.getStart()).toDouble();
+        const auto step = 1.0 / delta.getDistanceFromOrigin();
+        bool on = true;
+
+        for (double alpha = 0.0; alpha < 1.0; on = ! on)
+        {
+            auto last = alpha;
+            alpha += step;
+
+            if (on)
+                path.addLineSegment ({ line.getStart() + (delta * last).toFloat(),
+                                       line.getStart() + (delta * std::min (1.0, alpha)).toFloat() }, 1.0f);
         }
     }
 }

@@ -94,6 +94,9 @@ namespace quill
         void setInvert (bool newInvert) noexcept { invert = newInvert; }
 
     private:
+        /** Appends the dashes (1 on, 1 off) of a line 1 pixel thick. */
+        static void addDashes (juce::Path& path, juce::Line<float> line);
+
         double domainStart = 0.0, domainEnd = 1.0;
         double rangeStart = 0.0, rangeEnd = 1.0;
         bool invert = false;

@@ -508,6 +508,31 @@ TEST (CurvePreview, ColoursAndGrid)
     EXPECT_NE (preview->getPixelWord (2, 32) & 0xff, 0xffu);   // a dash of the horizontal line at 32
     EXPECT_EQ (preview->getPixelWord (50, 5), 0xffffffffu);   // between the lines
 
+    // the grid is the class library's dashed lines (compared where the picture is white behind it)
+    XImage reference (320, 320, false);
+    {
+        auto view = reference.getImage();
+        juce::Graphics g (view);
+        g.fillAll (juce::Colours::white);
+        g.setColour (curve.getGridColour());
+        const float dashes[] = { 1.0f, 1.0f };
+
+        for (int k = 1; k <= 9; ++k)
+        {
+            auto c = (float) ((320 * k) / 10);
+            g.drawDashedLine ({ c, 0.0f, c, 319.0f }, dashes, 2, 1.0f);
+            g.drawDashedLine ({ 0.0f, c, 319.0f, c }, dashes, 2, 1.0f);
+        }
+    }
+
+    int worst = 0;
+
+    for (int y = 0; y < 160; ++y)
+        for (int x = 0; x < 150; ++x)
+            worst = std::max (worst, channelDistance (preview->getPixelWord (x, y), reference.getPixelWord (x, y)));
+
+    EXPECT_LE (worst, 2);
+
     // A cancelled drawing leaves the picture white.
     CancellingTarget target;
     RenderContext cancelled (&target);
