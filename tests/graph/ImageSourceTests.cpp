@@ -727,3 +727,121 @@ namespace quill
         source->setGeneratorInput (nullptr);
     }
 }
+
+namespace quill
+{
+    namespace
+    {
+        /** Answers the canvas-size question as a test says and records what the source asked for. */
+        struct RecordingServices : IImageSourceServices
+        {
+            RecordingServices()  { ImageSourceServices::set (this); }
+            ~RecordingServices() override { ImageSourceServices::set (nullptr); }
+
+            void askCanvasSizeQuestion (CanvasSizeOptions& o) override
+            {
+                log.add (juce::String ("ask ") + (o.offerRescaleStyles ? "offering rescale" : "plain"));
+                o.rescaleStyles = answerRescale;
+            }
+
+            bool setCanvasSizeQuestionEnabled (bool e) override { log.add (juce::String ("question ") + (e ? "on" : "off")); return true; }
+            void rescaleStyle (BaseImageSourceFilter&, int ow, int oh, int nw, int nh) override
+            {
+                log.add ("rescale " + juce::String (ow) + "x" + juce::String (oh) + " to " + juce::String (nw) + "x" + juce::String (nh));
+            }
+            void broadcastSourceChange (BaseImageSourceFilter&, Property* p) override { log.add ("broadcast " + p->getName()); }
+            juce::String getProjectFolder() override { return {}; }
+            std::optional<juce::String> getActiveObjectName() override { return juce::String ("Photo"); }
+            int getMaximumImageSide() override { return maximumSide; }
+            void convertImage (XImage&, CMM::ICCProfileImpl&, RenderContext*) override { log.add ("convert"); }
+            juce::ReferenceCountedObjectPtr<CMM::ICCProfileImpl> createProfileByName (const juce::String&) override { return {}; }
+
+            juce::StringArray log;
+            bool answerRescale = false;
+            int maximumSide = 0;
+        };
+    }
+
+    TEST_F (ImageSourceTest, FileChangesAskAboutTheCanvasAndTellTheApplication)
+    {
+        RecordingServices services;
+        MoveListener moves;
+        source->addFilterListener (&moves);
+
+        // A first file: the question offers the style rescale, listeners hear of the new path.
+        auto first = usePattern (30, 20, "first.png");
+        EXPECT_EQ (services.log, juce::StringArray ({ "question off", "ask offering rescale", "question on" }));
+        EXPECT_TRUE (moves.log.contains ("changed Image Path"));
+
+        // The user rescales the style to the second file's size.
+        services.log.clear();
+        services.answerRescale = true;
+        auto second = test::writeImageFile (test::makePattern (60, 40), "second.png");
+        ASSERT_EQ (source->setImageFile (second.getFullPathName(), {}, {}, 2, nullptr), 0);
+        EXPECT_TRUE (services.log.contains ("question on"));
+        EXPECT_TRUE (services.log.contains ("rescale 30x20 to 60x40")) << services.log.joinIntoString ("\n");
+
+        // A file dropped by the editor (change kinds 1 and 2): no question, the source counts as replaced.
+        services.log.clear();
+        moves.log.clear();
+        PropertyChangeContext dropped;
+        dropped.setEditorCode (1);
+        ASSERT_EQ (source->setImageFile (first.getFullPathName(), {}, {}, 0, &dropped), 0);
+        EXPECT_FALSE (services.log.joinIntoString (" ").contains ("ask"));
+        EXPECT_TRUE (services.log.contains ("broadcast Image Path"));
+        EXPECT_TRUE (moves.log.contains ("replaced"));
+
+        // Batch work clears both permissions: no question, no listener notices.
+        services.log.clear();
+        moves.log.clear();
+        PropertyChangeContext batch;
+        batch.setMayAsk (false);
+        batch.setMayNotify (false);
+        ASSERT_EQ (source->setImageFile (second.getFullPathName(), {}, {}, 0, &batch), 0);
+        EXPECT_FALSE (services.log.joinIntoString (" ").contains ("ask"));
+        EXPECT_FALSE (moves.log.contains ("changed Image Path"));
+        EXPECT_FALSE (moves.log.contains ("replaced"));
+
+        // Slider changes of the geometry go to the application as well.
+        services.log.clear();
+        setInt (Index::rotationIndex, 10);
+        EXPECT_TRUE (services.log.contains ("broadcast Rotation"));
+
+        juce::String title;
+        EXPECT_EQ (source->getEditTitle (title), 0);
+        EXPECT_EQ (title, "Photo: Retouch");
+        source->removeFilterListener (&moves);
+    }
+
+    TEST_F (ImageSourceTest, PicturesAreLimitedToThePreferredSize)
+    {
+        RecordingServices services;
+        services.maximumSide = 50;
+        usePattern (200, 100);
+        EXPECT_EQ (source->getOriginalWidth(), 50);
+        EXPECT_EQ (source->getOriginalHeight(), 25);
+
+        // The file's own size, read from its metadata, stays the size the source stands for.
+        ASSERT_TRUE (source->getSizeSpec().isValid());
+        EXPECT_EQ (source->getImageWidth(), 200);
+        EXPECT_EQ (source->getOutputPin (0)->getOutputArea(), juce::Rectangle<int> (200, 100));
+    }
+
+    TEST_F (ImageSourceTest, ExportedSourcesSaveTheirPreview)
+    {
+        usePattern (24, 12);
+        source->setSourceOrGeneratorExportMode (2);
+        renderWhole();
+
+        std::unique_ptr<juce::XmlElement> xml;
+        ASSERT_EQ (source->saveToXml (xml), 0);
+        auto* thumbnail = xml->getChildByName ("thumbnail");
+        ASSERT_NE (thumbnail, nullptr);
+        EXPECT_EQ (thumbnail->getIntAttribute ("thumbWidth"), 24);
+        EXPECT_EQ (thumbnail->getIntAttribute ("thumbHeight"), 12);
+
+        source->setSourceOrGeneratorExportMode (0);
+        ASSERT_EQ (source->saveToXml (xml), 0);
+        EXPECT_EQ (xml->getChildByName ("thumbnail"), nullptr);
+    }
+}
