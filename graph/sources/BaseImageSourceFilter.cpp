@@ -1059,6 +1059,15 @@ namespace quill
         // 5.
         invalidate();
 
+        // A new file has a size of its own: the measurement just made (which loaded it) used the
+        // rotation built for the old size, so the rotation is rebuilt and the size measured again.
+        if (isPath && (getIntValue (rotationIndex) != 0 || ! rotation.isIdentity()))
+        {
+            rebuildRotation();
+            dirty = true;
+            invalidate();
+        }
+
         auto* graph = getGraphManager();
         const bool isGraphSource = graph != nullptr && graph->getSourceFilter() == this;
 

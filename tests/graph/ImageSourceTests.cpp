@@ -845,3 +845,20 @@ namespace quill
         EXPECT_EQ (xml->getChildByName ("thumbnail"), nullptr);
     }
 }
+
+namespace quill
+{
+    TEST_F (ImageSourceTest, GeometrySetBeforeTheFileShapesItsFirstPreparation)
+    {
+        // A style or project sets the rotation first and the file afterwards.
+        source->getProperty (Index::rotationIndex)->asIntProperty()->setValue (90);
+        usePattern (40, 20);
+
+        EXPECT_EQ (source->getOutputPin (0)->getOutputArea(), juce::Rectangle<int> (20, 40));
+        auto picture = renderWhole();
+        ASSERT_NE (picture, nullptr);
+        EXPECT_EQ (picture->getWidth(), 20);
+        EXPECT_EQ (picture->getHeight(), 40);
+        EXPECT_EQ (picture->getPixelWord (10, 20) >> 24, 255u);
+    }
+}
