@@ -8,6 +8,7 @@
 namespace quill
 {
     class GraphManager;
+    class IStyleFactory;
 
     /** Result codes of the graph operations. */
     namespace GraphErrorCode
@@ -175,6 +176,74 @@ namespace quill
 
         /** The graph lock (re-entrant). */
         const juce::CriticalSection& getLock() const noexcept { return lock; }
+
+        //==============================================================================
+        // Editing operations (graph/editing/GraphEditing.cpp). They run on the message thread,
+        // as a rule inside an undo scope, and answer GraphErrorCode values; every operation that
+        // rewires around the result filter keeps its layers (ResultFilter::ScopedLayerKeeping)
+        // while it does.
+
+        /** The pin of `candidates` that matches `pin` of `pins` by type (strict: kind and format,
+            else kind): the first such one, or with `sameOrdinal` the one whose position among the
+            matching pins equals pin's among its own. Null when pin is null, not in `pins`, or
+            nothing matches. */
+        static Pin* findMatchingPin (const juce::Array<Pin*>& pins, const juce::Array<Pin*>& candidates, Pin* pin,
+                                     bool sameOrdinal, bool strict);
+
+        /** Adds the filter and connects it relative to layer `layer` of the result filter by an
+            insertion mode (0 new first layer, 1 new last layer, 2 new layer at `layer`, 3 at
+            layer + 1, 4 replaces layer's content, 5 in front of the layer's input, 6 behind the
+            source in the layer's chain). 13 for a mode above 7, 2 for null, a refused addFilter's
+            code, 6 when the filter cannot be connected there. */
+        int insertFilter (GenericFilter* filter, int mode, int layer);
+
+        /** Drops a filter on a layer (position 0) or as a new layer (other positions); refused
+            drops and failed connections are told to the user and the filter goes. 0 or 1. */
+        int dropFilter (int layer, GenericFilter* filter, const FilterInfo* styleInfo, int position, int placement, int replace);
+
+        /** A style made by the factory dropped on a layer: 5 for a layer out of range, the
+            factory's code, 1 for a refused drop, else 0 with the filter handed out when asked. */
+        int applyStyleToLayer (IStyleFactory* factory, int layer, int position, int placement, GenericFilter::Ptr* created);
+
+        /** Puts `b` in front of input `inputIndex` of `a`. */
+        int insertFilterBefore (GenericFilter* a, int inputIndex, GenericFilter* b, const juce::String& name);
+
+        /** Puts `b` behind output `outputIndex` of `a`: for all its consumers, or with onlyOne 1
+            for consumer number `consumerIndex` only. */
+        int insertFilterAfter (GenericFilter* a, int outputIndex, int consumerIndex, GenericFilter* b,
+                               const juce::String& name, int onlyOne);
+
+        /** A new painting filter behind the pin (an output of `filter`, or an input fed by one);
+            null when there is no pin or it was not found. */
+        GenericFilter::Ptr attachBitmapEditorFilter (GenericFilter* filter, Pin* pin, bool pinIsOutput);
+
+        /** Links the consumers of the filter's output 0 to the source of its input 0, so that
+            the filter can be taken out of its chain; the last link's result (0 when none). */
+        int bridgeFilter (GenericFilter* filter);
+
+        /** Exchanges two neighbouring filters of a chain, or with testOnly only answers whether
+            they can be exchanged. */
+        int swapFilters (GenericFilter* a, GenericFilter* b, bool testOnly);
+
+        /** Puts `newFilter` in `oldFilter`'s place: inputs and outputs relinked by type and
+            ordinal, the old filter removed. 11 when either is the result filter. */
+        int replaceFilter (GenericFilter* oldFilter, GenericFilter* newFilter, const juce::String& name);
+
+        /** Removes every filter (the source stays, disconnected, when asked) and adds a new result
+            filter after what is left. 0. */
+        int reset (bool keepSource);
+
+        /** The graph becomes its source, its result filter and this style on layer 0; the layer
+            masks of layers that exist again are kept. */
+        int setStyleFilter (GenericFilter* styleFilter);
+
+        /** Installs a style made by the factory (dissolved into this graph when the factory asks
+            for it); the filter is handed out when asked. */
+        int applyStyleFromFactory (IStyleFactory* factory, GenericFilter::Ptr* created, const juce::var& argument);
+
+        /** Installs a style read from a "complexFilter" element; with a canvas its size-dependent
+            settings are adapted to it. 1 when the element is no "complexFilter". */
+        int loadStyleFromXml (const juce::XmlElement* element, const juce::Rectangle<int>* canvas);
 
     private:
         juce::ReferenceCountedArray<GenericFilter, juce::CriticalSection> filters;
