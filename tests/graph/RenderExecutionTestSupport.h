@@ -168,6 +168,27 @@ namespace quill::test
         const int margin;
     };
 
+    /** A generator that holds its computation until the test opens it or the render is
+        cancelled (or a safety limit of 20 s passes). */
+    class GateGenerator : public PositionGenerator
+    {
+    public:
+        GateGenerator (int w, int h) : PositionGenerator (w, h)
+        {
+            onProcess = [this] (RenderContext* context)
+            {
+                ++entered;
+                const auto limit = juce::Time::getMillisecondCounter() + 20000;
+
+                while (! open.load() && ! RenderContext::isCancelled (context) && juce::Time::getMillisecondCounter() < limit)
+                    juce::Thread::sleep (1);
+            };
+        }
+
+        std::atomic<bool> open { false };
+        std::atomic<int> entered { 0 };
+    };
+
     /** A result filter (kind 5) with layer inputs whose output is its first layer. */
     class PassResult : public RenderTestFilter
     {
@@ -306,6 +327,9 @@ namespace quill::test
 
         void renderStarted (int w, int h, int reserved, OutputPin* pin) override
         {
+            if (journal != nullptr)
+                journal->add (name + " started");
+
             const juce::ScopedLock sl (lock);
             events.add ("started " + juce::String (w) + "x" + juce::String (h));
             reservedValues.add (reserved);
@@ -323,6 +347,10 @@ namespace quill::test
                 onFinished();
 
             record (cancelled ? "finished cancelled" : "finished");
+
+            if (journal != nullptr)
+                journal->add (name + (cancelled ? " cancelled" : " finished"));
+
             finishedCount++;
         }
 
@@ -372,8 +400,21 @@ namespace quill::test
             return runMessageLoopUntil ([this] { return finishedCount.load() > 0; }, ms);
         }
 
+        /** A log shared by several callbacks: "<name> started", "<name> finished" or "<name> cancelled". */
+        struct Journal
+        {
+            void add (const juce::String& e)  { const juce::ScopedLock sl (lock); entries.add (e); }
+            juce::StringArray get() const     { const juce::ScopedLock sl (lock); return entries; }
+            int indexOf (const juce::String& e) const { return get().indexOf (e); }
+
+            mutable juce::CriticalSection lock;
+            juce::StringArray entries;
+        };
+
         std::atomic<int> mode;
         std::atomic<int> finishedCount { 0 };
+        Journal* journal = nullptr;
+        juce::String name;
         std::atomic<IRenderItem*> lastItem { nullptr };
         juce::ReferenceCountedObjectPtr<juce::ReferenceCountedObject> owner;
         std::function<void()> onFinished;
@@ -578,6 +619,10 @@ namespace quill::test
             return runMessageLoopUntil (std::move (condition), ms);
         }
 
+        /** Callbacks that live until the pipeline is gone: queued requests outlive a test's body. */
+        RecordingCallbacks& newCallbacks (int mode = 0) { return *ownedCallbacks.add (new RecordingCallbacks (mode)); }
+
+        juce::OwnedArray<RecordingCallbacks> ownedCallbacks;
         ScriptedDialogService dialogs;
         ScopedDialogService dialogScope { dialogs };
     };

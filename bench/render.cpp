@@ -1,0 +1,355 @@
+// The render pipeline end to end: a 4000 x 3000 picture through source -> box blur (radius 3) ->
+// brightness/contrast, rendered as one pin job by renderPinSynchronously.
+// - "Render": wall time of a whole render with 1, 2, 4 and 8 tile workers, for three tilings:
+//   preview tiles (256 x 256, row by row), final tiles (1024 x 1024, row by row) and the default
+//   "Auto" grid. Every iteration starts from an invalid source, so every pixel is computed again.
+//   "speedup" is the time of one worker over this one (same tiling), "Mpx/s" the picture's
+//   megapixels per second.
+// - "FirstTileLatency": from enqueueRender on the render queue to the first delivered tile (preview
+//   tiles, 4 workers): the queue's look-up cadence, the job start and one tile's computation, for
+//   the 4000 x 3000 picture (whose first stores allocate its cache items) and for a 512 x 512 one
+//   (mostly the pipeline's own overhead).
+
+#include "graph/RenderManager.h"
+#include "graph/RenderExecutionThread.h"
+#include "graph/RenderOrderGenerator.h"
+#include "model/filter/GenericFilter.h"
+#include "kernels/NeighbourhoodKernels.h"
+#include "kernels/ColourToneKernels.h"
+#include "platform/PlatformFolders.h"
+#include <benchmark/benchmark.h>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+
+using namespace quill;
+
+namespace
+{
+    constexpr int pictureWidth = 4000, pictureHeight = 3000;
+
+    /** JUCE's message manager on the benchmark's thread, and a configuration folder of its own. */
+    void initialiseOnce()
+    {
+        static bool done = false;
+
+        if (done)
+            return;
+
+        done = true;
+        auto root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("quill-bench-render", {}, false);
+        root.createDirectory();
+        setenv (platform::configRootVariable, root.getFullPathName().toRawUTF8(), 1);
+        new juce::ScopedJuceInitialiser_GUI();   // lives as long as the process
+    }
+
+    class BenchFilter : public GenericFilter
+    {
+    public:
+        BenchFilter (const juce::String& name, bool withInput) : GenericFilter (name, "bench"), hasInput (withInput) {}
+
+        void declareProperties() override {}
+
+        void createPins() override
+        {
+            if (hasInput)
+            {
+                InputPin::Ptr in (new InputPin (this, "Image"));
+                in->setType (PinType::image, 1);
+                addInputPin (in.get());
+            }
+
+            ImageOutputPin::Ptr out (new ImageOutputPin (this, "Output"));
+            out->setType (PinType::image, 1);
+            addOutputPin (out.get());
+        }
+
+        ImageOutputPin* output() { return dynamic_cast<ImageOutputPin*> (getOutputPin (0)); }
+
+    protected:
+        const bool hasInput;
+    };
+
+    /** A photograph stand-in: smooth gradients with some texture, computed per area. */
+    class PictureSource : public BenchFilter
+    {
+    public:
+        PictureSource (int w, int h) : BenchFilter ("Picture", false), width (w), height (h) { setKind (sourceKind); initialize(); }
+
+        bool isImageGenerator() override { return true; }
+        Area getInputAreaForOutputArea (const Area&, Pin*) override { return juce::Rectangle<int> (width, height); }
+
+        const int width, height;
+
+        int process (RenderContext* context) override
+        {
+            auto area = RenderContext::getArea (context);
+
+            if (! area.has_value() || area->isEmpty())
+                return 0;
+
+            XImage image (area->getWidth(), area->getHeight(), false);
+
+            for (int y = 0; y < area->getHeight(); ++y)
+            {
+                auto* row = image.getLine (y);
+                const int gy = area->getY() + y;
+
+                for (int x = 0; x < area->getWidth(); ++x)
+                {
+                    const int gx = area->getX() + x;
+                    const auto r = (juce::uint32) ((gx * 255) / width);
+                    const auto g = (juce::uint32) ((gy * 255) / height);
+                    const auto b = (juce::uint32) (((gx ^ gy) * 7) & 0xff);
+                    row[x] = 0xff000000u | (r << 16) | (g << 8) | b;
+                }
+            }
+
+            output()->storeImage (&image, area);
+            return 0;
+        }
+    };
+
+    class BlurFilter : public BenchFilter
+    {
+    public:
+        BlurFilter() : BenchFilter ("Blur", true) { initialize(); }
+
+        int process (RenderContext* context) override
+        {
+            auto area = RenderContext::getArea (context);
+
+            if (! area.has_value() || area->isEmpty())
+                return 0;
+
+            const auto needed = getRequiredArea (area, radius);
+            auto input = getInputPin (0)->getResult (needed);
+
+            if (input == nullptr)
+                return 1;
+
+            boxBlur (input.get(), radius, context);
+            auto image = cropImageToArea (context, input.get(), needed, *area);
+            output()->storeImage (image.get(), area);
+            return 0;
+        }
+
+        static constexpr int radius = 3;
+    };
+
+    class ToneFilter : public BenchFilter
+    {
+    public:
+        ToneFilter() : BenchFilter ("Tone", true) { initialize(); }
+
+        int process (RenderContext* context) override
+        {
+            auto area = RenderContext::getArea (context);
+
+            if (! area.has_value() || area->isEmpty())
+                return 0;
+
+            auto image = getInputPin (0)->getResult (area);
+
+            if (image == nullptr)
+                return 1;
+
+            adjustBrightnessContrast (image.get(), 20, 15, context);
+            output()->storeImage (image.get(), area);
+            return 0;
+        }
+    };
+
+    struct Chain
+    {
+        Chain (int w = pictureWidth, int h = pictureHeight) : source (new PictureSource (w, h))
+        {
+            source->invalidate();
+            source->getOutputPin (0)->connect (blur->getInputPin (0));
+            blur->getOutputPin (0)->connect (tone->getInputPin (0));
+        }
+
+        OutputPin* pin() { return tone->getOutputPin (0); }
+
+        /** Makes every pixel invalid again. */
+        void invalidate() { source->invalidate(); }
+
+        GenericFilter::Ptr source, blur { new BlurFilter() }, tone { new ToneFilter() };
+    };
+
+    enum Tiling { previewTiles = 0, finalTiles = 1, autoGrid = 2 };
+
+    void configure (int workers, int tiling)
+    {
+        auto& order = RenderOrderGenerator::getInstance();
+        order.setNumThreads (workers);
+        order.setAlgorithm (tiling == autoGrid ? RenderOrderGenerator::automatic : RenderOrderGenerator::linear);
+        const int side = tiling == finalTiles ? 1024 : 256;
+        order.setPreviewTileWidth (side);
+        order.setPreviewTileHeight (side);
+    }
+
+    void Render (benchmark::State& state)
+    {
+        initialiseOnce();
+        const int workers = (int) state.range (0), tiling = (int) state.range (1);
+        configure (workers, tiling);
+
+        Chain chain;
+
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            chain.invalidate();
+            state.ResumeTiming();
+
+            renderPinSynchronously (chain.pin(), nullptr);
+        }
+
+        state.counters["Mpx/s"] = benchmark::Counter ((double) pictureWidth * pictureHeight / 1.0e6 * (double) state.iterations(),
+                                                      benchmark::Counter::kIsRate);
+        state.SetLabel (tiling == previewTiles ? "preview 256" : tiling == finalTiles ? "final 1024" : "auto grid");
+    }
+
+    /** Records the wall time of each run, so that speed-ups against one worker can be reported. */
+    class SpeedupReporter : public benchmark::ConsoleReporter
+    {
+    public:
+        void ReportRuns (const std::vector<Run>& runs) override
+        {
+            auto copy = runs;
+
+            for (auto& run : copy)
+            {
+                const auto& name = run.run_name.function_name;
+
+                if (name == "Render" && run.iterations > 0)
+                {
+                    // "workers:N/tiling:M"
+                    const juce::String args (run.run_name.args);
+                    const int workers = args.upToFirstOccurrenceOf ("/", false, false).fromFirstOccurrenceOf (":", false, false).getIntValue();
+                    const int tiling = args.fromFirstOccurrenceOf ("/", false, false).fromFirstOccurrenceOf (":", false, false).getIntValue();
+                    const double seconds = run.GetAdjustedRealTime();
+
+                    if (workers == 1)
+                        oneWorker[tiling] = seconds;
+
+                    if (auto it = oneWorker.find (tiling); it != oneWorker.end() && seconds > 0)
+                        run.counters["speedup"] = benchmark::Counter (it->second / seconds);
+                }
+            }
+
+            ConsoleReporter::ReportRuns (copy);
+        }
+
+    private:
+        std::map<int, double> oneWorker;
+    };
+
+    //==============================================================================
+    /** Callbacks that note when the first tile arrives and when the job ends. */
+    class LatencyCallbacks : public IRenderCallbacks
+    {
+    public:
+        void tileRendered (const XImage*, juce::Rectangle<int>, OutputPin*) override
+        {
+            std::lock_guard<std::mutex> lock (mutex);
+
+            if (firstTile == 0)
+                firstTile = juce::Time::getMillisecondCounterHiRes();
+
+            changed.notify_all();
+        }
+
+        void renderFinished (bool, OutputPin*) override
+        {
+            std::lock_guard<std::mutex> lock (mutex);
+            finished = true;
+            changed.notify_all();
+        }
+
+        void progressChanged (double, OutputPin*, const juce::String&) override {}
+        void renderStarted (int, int, int, OutputPin*) override {}
+        void renderReset() override {}
+        int getRenderMode() override { return 0; }
+        void renderQueued() override {}
+        void setRenderItem (IRenderItem*) override {}
+        void clearRenderItem (IRenderItem*) override {}
+        juce::ReferenceCountedObjectPtr<juce::ReferenceCountedObject> getOwner() override { return {}; }
+        juce::String getName() override { return {}; }
+
+        void reset()
+        {
+            std::lock_guard<std::mutex> lock (mutex);
+            firstTile = 0;
+            finished = false;
+        }
+
+        double waitForFirstTile()
+        {
+            std::unique_lock<std::mutex> lock (mutex);
+            changed.wait (lock, [this] { return firstTile != 0 || finished; });
+            return firstTile;
+        }
+
+        void waitForFinish()
+        {
+            std::unique_lock<std::mutex> lock (mutex);
+            changed.wait (lock, [this] { return finished; });
+        }
+
+    private:
+        std::mutex mutex;
+        std::condition_variable changed;
+        double firstTile = 0;
+        bool finished = false;
+    };
+
+    void FirstTileLatency (benchmark::State& state)
+    {
+        initialiseOnce();
+        configure (4, previewTiles);
+
+        auto* manager = RenderManager::getInstance();
+        manager->startThread();
+
+        const bool small = state.range (0) != 0;
+        Chain chain (small ? 512 : pictureWidth, small ? 512 : pictureHeight);
+        LatencyCallbacks callbacks;
+        state.SetLabel (small ? "512 x 512" : "4000 x 3000");
+
+        for (auto _ : state)
+        {
+            chain.invalidate();
+            callbacks.reset();
+
+            const double start = juce::Time::getMillisecondCounterHiRes();
+            manager->enqueueRender (chain.pin(), &callbacks, nullptr, {}, nullptr, 16);
+            const double first = callbacks.waitForFirstTile();
+            state.SetIterationTime ((first - start) / 1000.0);
+
+            // The rest of the job is not measured: cancel it and let the queue forget it.
+            RenderExecutionThread::getInstance()->cancelAndWait();
+            callbacks.waitForFinish();
+
+            while (manager->hasCurrentItem())
+                juce::Thread::sleep (1);
+        }
+
+        manager->signalThreadShouldExit();
+        manager->waitForThreadToExit (-1);
+    }
+}
+
+BENCHMARK (Render)->ArgsProduct ({ { 1, 2, 4, 8 }, { previewTiles, finalTiles, autoGrid } })
+    ->ArgNames ({ "workers", "tiling" })->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
+BENCHMARK (FirstTileLatency)->Arg (0)->Arg (1)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (20);
+
+int main (int argc, char** argv)
+{
+    benchmark::Initialize (&argc, argv);
+    SpeedupReporter reporter;
+    benchmark::RunSpecifiedBenchmarks (&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
