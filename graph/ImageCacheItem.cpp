@@ -34,6 +34,13 @@ namespace quill
             return "Saving the cache is failed.\n\n" + ImageCacheException::memoryFixes();
         }
 
+        // Called once the item's lock is released: the handlers may do anything.
+        [[noreturn]] void reportWriteFailure (int line)
+        {
+            ImageCacheManager::reportDiskFailure();
+            throw ImageCacheException (savingCacheFailedMessage(), "ImageCacheItem", line);
+        }
+
         // Developers' timing of the area operations, in debug builds only: a line per tile
         // would drown everything else in a release build's output.
         struct AreaTimer
@@ -60,65 +67,45 @@ namespace quill
         PixelMemory::release (pixels);
     }
 
-    bool ImageCacheItem::isOnDisk() const       { const juce::ScopedLock sl (lock); return onDisk; }
-    bool ImageCacheItem::hasImage() const       { const juce::ScopedLock sl (lock); return imageExists; }
-    bool ImageCacheItem::hasPixelData() const   { const juce::ScopedLock sl (lock); return imageExists && pixels != nullptr; }
-    juce::File ImageCacheItem::getSwapFile() const { const juce::ScopedLock sl (lock); return swapFile; }
-    juce::int64 ImageCacheItem::getLastUse() const { const juce::ScopedLock sl (lock); return lastUse; }
-    void ImageCacheItem::stamp()                { const juce::ScopedLock sl (lock); lastUse = juce::Time::currentTimeMillis(); }
-
-    bool ImageCacheItem::hasData() const
+    void ImageCacheItem::stamp() noexcept
     {
-        const juce::ScopedLock sl (lock);
-        return onDisk ? ! imageExists : imageExists;
-    }
-
-    juce::uint8* ImageCacheItem::allocatePixels (bool clear)
-    {
-        PixelMemory::release (pixels);
-        const auto bytes = (size_t) getByteSize();
-        pixels = static_cast<juce::uint8*> (PixelMemory::allocate (bytes));
-        imageExists = true;
-
-        if (pixels != nullptr && clear)
-            std::memset (pixels, 0, bytes);
-        return pixels;
-    }
-
-    juce::uint8* ImageCacheItem::getImage()
-    {
-        const juce::ScopedLock sl (lock);
-        if (imageExists && pixels != nullptr)
-            return pixels;
-        return allocatePixels (true);
-    }
-
-    juce::uint8* ImageCacheItem::lockPixels()
-    {
-        const juce::ScopedLock sl (lock);
-        if (imageExists && pixels != nullptr)
-            return pixels;
-        return allocatePixels (false);
-    }
-
-    void ImageCacheItem::deleteImage()
-    {
-        const juce::ScopedLock sl (lock);
-        PixelMemory::release (pixels);
-        pixels = nullptr;
-        imageExists = false;
+        lastUse.store (juce::Time::currentTimeMillis());
     }
 
     //==============================================================================
-    bool ImageCacheItem::writeToDisk (const juce::File& file)
+    bool ImageCacheItem::allocatePixels (bool clear)
     {
-        const juce::ScopedLock sl (lock);
+        releasePixels();
+        const auto bytes = (size_t) getByteSize();
+        pixels = static_cast<juce::uint8*> (PixelMemory::allocate (bytes));
+        imageExists = true;
+        pixelsExist = pixels != nullptr;
 
-        // An image whose buffer could not be allocated holds nothing worth writing; taking
-        // memory for it now would only turn a shortage of memory into a disk error.
-        if (onDisk || ! hasPixelData())
-            return false;
+        if (pixels != nullptr && clear)
+            std::memset (pixels, 0, bytes);
+        return pixels != nullptr;
+    }
 
+    void ImageCacheItem::releasePixels()
+    {
+        PixelMemory::release (pixels);
+        pixels = nullptr;
+        pixelsExist = false;
+        imageExists = false;
+    }
+
+    bool ImageCacheItem::getImage()
+    {
+        const ImageCacheItemLock::ScopedWhole whole (lock);
+
+        if (removed || onDisk || pixels != nullptr)
+            return true;
+        return allocatePixels (true);
+    }
+
+    //==============================================================================
+    bool ImageCacheItem::writeWhole (const juce::File& file)
+    {
         file.deleteFile();
         file.getParentDirectory().createDirectory();
 
@@ -133,45 +120,88 @@ namespace quill
             // The pixels are still in memory: keep them there and leave no partial file behind.
             file.deleteFile();
             writeToLog ("ImageCacheItem::writeToDisk: cannot write " + file.getFullPathName());
-            ImageCacheManager::reportDiskFailure();
-            throw ImageCacheException (savingCacheFailedMessage(), "ImageCacheItem", __LINE__);
+            return false;
         }
 
-        onDisk = true;
         swapFile = file;
-        deleteImage();
+        onDisk = true;
+        releasePixels();
         return true;
     }
 
-    bool ImageCacheItem::readFromDisk (const juce::File& file)
+    bool ImageCacheItem::writeToDisk (const juce::File& file)
     {
-        const juce::ScopedLock sl (lock);
+        {
+            const ImageCacheItemLock::ScopedWhole whole (lock);
 
-        if (! onDisk || ! hasData() || ! file.existsAsFile())
+            // An image whose buffer could not be allocated holds nothing worth writing; taking
+            // memory for it now would only turn a shortage of memory into a disk error.
+            if (removed || onDisk || ! hasPixelData())
+                return false;
+
+            if (writeWhole (file))
+                return true;
+        }
+        reportWriteFailure (__LINE__);
+    }
+
+    ImageCacheItem::SwapOutResult ImageCacheItem::tryWriteToDisk (const juce::File& file)
+    {
+        {
+            const ImageCacheItemLock::ScopedWhole whole (lock, true);
+
+            if (! whole.isLocked())
+                return SwapOutResult::busy;
+
+            if (removed || onDisk || ! hasPixelData())
+                return SwapOutResult::nothingToWrite;
+
+            if (writeWhole (file))
+                return SwapOutResult::written;
+        }
+        reportWriteFailure (__LINE__);
+    }
+
+    bool ImageCacheItem::readFromDisk()
+    {
+        const ImageCacheItemLock::ScopedWhole whole (lock);
+
+        if (removed || ! onDisk || ! hasData() || ! swapFile.existsAsFile())
             return false;
 
-        auto* data = lockPixels();
         bool complete = false;
 
-        if (data != nullptr)
+        if (allocatePixels (false))
         {
-            juce::FileInputStream in (file);
+            juce::FileInputStream in (swapFile);
             complete = in.openedOk() && in.getTotalLength() == getByteSize()
-                    && readFully (in, data, getByteSize());
+                    && readFully (in, pixels, getByteSize());
         }
 
         if (! complete)
         {
-            deleteImage();
+            releasePixels();
             return false;
         }
 
-        file.deleteFile();
+        swapFile.deleteFile();
         swapFile = juce::File();
         onDisk = false;
         return true;
     }
 
+    void ImageCacheItem::remove()
+    {
+        const ImageCacheItemLock::ScopedWhole whole (lock);
+
+        if (onDisk && swapFile != juce::File())
+            swapFile.deleteFile();
+
+        releasePixels();
+        removed = true;
+    }
+
+    //==============================================================================
     std::optional<ImageCacheItem::ClippedBlock> ImageCacheItem::clipBlock (juce::Rectangle<int> itemBounds,
                                                                            juce::Rectangle<int> sourceBounds,
                                                                            int destX, int destY, int srcX, int srcY,
@@ -199,33 +229,64 @@ namespace quill
         return result;
     }
 
-    bool ImageCacheItem::saveImageAreaToDisk (const juce::File& file, const XImage& source,
-                                              int destX, int destY, int srcX, int srcY, int w, int h)
+    ImageCacheItem::AreaResult ImageCacheItem::readArea (juce::Rectangle<int> area, XImage& dest, int destX, int destY)
     {
-        const juce::ScopedLock sl (lock);
-        AreaTimer timer ("ImageCacheItem::saveImageAreaToDisk");
+        const ImageCacheItemLock::ScopedArea held (lock, area, false);
 
-        if (! onDisk || ! hasData() || ! file.existsAsFile() || file.getSize() != getByteSize())
-            return false;
+        if (removed)
+            return AreaResult::removed;
 
+        if (onDisk)
+            return readAreaFromDisk (area, dest, destX, destY) ? AreaResult::done : AreaResult::failed;
+
+        copyAreaTo (area, dest, destX, destY);
+        return AreaResult::done;
+    }
+
+    ImageCacheItem::AreaResult ImageCacheItem::storeArea (const XImage& source, int destX, int destY,
+                                                          int srcX, int srcY, int w, int h)
+    {
         const auto block = clipBlock (getBounds(), source.getBounds(), destX, destY, srcX, srcY, w, h);
         if (! block.has_value())
-            return true;
+            return isRemoved() ? AreaResult::removed : AreaResult::done;
+
+        const ImageCacheItemLock::ScopedArea held (lock, block->dest, true);
+
+        if (removed)
+            return AreaResult::removed;
+
+        if (onDisk)
+            return saveImageAreaToDisk (source, *block) ? AreaResult::done : AreaResult::failed;
+
+        if (pixels == nullptr)
+            return AreaResult::noPixels;
+
+        copyAreaFrom (source, *block);
+        return AreaResult::done;
+    }
+
+    //==============================================================================
+    bool ImageCacheItem::saveImageAreaToDisk (const XImage& source, const ClippedBlock& block)
+    {
+        AreaTimer timer ("ImageCacheItem::saveImageAreaToDisk");
+
+        if (! onDisk || ! hasData() || ! swapFile.existsAsFile() || swapFile.getSize() != getByteSize())
+            return false;
 
         if (! source.hasData())
             return false;
 
         // Rewrite exactly the bytes of the block, row by row, at their places in the file.
-        juce::FileOutputStream out (file, unbuffered);
+        juce::FileOutputStream out (swapFile, unbuffered);
         if (! out.openedOk())
             return false;
 
-        const auto rowBytes = (size_t) block->dest.getWidth() * bytesPerPixel;
-        for (int r = 0; r < block->dest.getHeight(); ++r)
+        const auto rowBytes = (size_t) block.dest.getWidth() * bytesPerPixel;
+        for (int r = 0; r < block.dest.getHeight(); ++r)
         {
-            const auto offset = (juce::int64) block->dest.getX() * bytesPerPixel
-                              + (juce::int64) (block->dest.getY() + r) * getLineStride();
-            const auto* row = source.getLine (block->srcY + r) + block->srcX;
+            const auto offset = (juce::int64) block.dest.getX() * bytesPerPixel
+                              + (juce::int64) (block.dest.getY() + r) * getLineStride();
+            const auto* row = source.getLine (block.srcY + r) + block.srcX;
 
             if (! out.setPosition (offset) || ! out.write (row, rowBytes))
                 return false;
@@ -235,15 +296,14 @@ namespace quill
         return true;
     }
 
-    bool ImageCacheItem::readAreaFromDisk (const juce::File& file, juce::Rectangle<int> area,
-                                           XImage& dest, int destX, int destY)
+    bool ImageCacheItem::readAreaFromDisk (juce::Rectangle<int> area, XImage& dest, int destX, int destY)
     {
-        const juce::ScopedLock sl (lock);
+        AreaTimer timer ("ImageCacheItem::loadImageAreaFromDisk");
 
         if (! onDisk || ! hasData() || ! getBounds().contains (area) || ! dest.hasData())
             return false;
 
-        juce::FileInputStream in (file);
+        juce::FileInputStream in (swapFile);
         if (! in.openedOk() || in.getTotalLength() != getByteSize())
             return false;
 
@@ -254,51 +314,33 @@ namespace quill
             if (! in.setPosition (offset) || in.read (dest.getLine (destY + i) + destX, rowBytes) != rowBytes)
                 return false;
         }
-        return true;
-    }
-
-    std::unique_ptr<XImage> ImageCacheItem::loadImageAreaFromDisk (const juce::File& file, int x, int y, int w, int h)
-    {
-        const juce::ScopedLock sl (lock);
-        AreaTimer timer ("ImageCacheItem::loadImageAreaFromDisk");
-
-        const juce::Rectangle<int> area (x, y, w, h);
-        if (! onDisk || ! hasData() || ! file.existsAsFile() || area.isEmpty() || ! getBounds().contains (area))
-            return nullptr;
-
-        auto image = std::make_unique<XImage> (w, h, false);
-        if (! readAreaFromDisk (file, area, *image, 0, 0))
-            return nullptr;
 
         timer.succeeded();
-        return image;
+        return true;
     }
 
     void ImageCacheItem::copyAreaTo (juce::Rectangle<int> area, XImage& dest, int destX, int destY) const
     {
-        const juce::ScopedLock sl (lock);
         const auto rowBytes = (size_t) area.getWidth() * bytesPerPixel;
 
         for (int i = 0; i < area.getHeight(); ++i)
         {
             auto* to = dest.getLine (destY + i) + destX;
-            if (imageExists && pixels != nullptr)
+            if (pixels != nullptr)
                 std::memcpy (to, pixels + (area.getY() + i) * getLineStride() + (juce::int64) area.getX() * bytesPerPixel, rowBytes);
             else
                 std::memset (to, 0, rowBytes);
         }
     }
 
-    void ImageCacheItem::copyAreaFrom (const XImage& source, int destX, int destY, int srcX, int srcY, int w, int h)
+    void ImageCacheItem::copyAreaFrom (const XImage& source, const ClippedBlock& block)
     {
-        const juce::ScopedLock sl (lock);
-        const auto block = clipBlock (getBounds(), source.getBounds(), destX, destY, srcX, srcY, w, h);
-        if (! block.has_value() || pixels == nullptr || ! source.hasData())
+        if (pixels == nullptr || ! source.hasData())
             return;
 
-        const auto rowBytes = (size_t) block->dest.getWidth() * bytesPerPixel;
-        for (int r = 0; r < block->dest.getHeight(); ++r)
-            std::memcpy (pixels + (block->dest.getY() + r) * getLineStride() + (juce::int64) block->dest.getX() * bytesPerPixel,
-                         source.getLine (block->srcY + r) + block->srcX, rowBytes);
+        const auto rowBytes = (size_t) block.dest.getWidth() * bytesPerPixel;
+        for (int r = 0; r < block.dest.getHeight(); ++r)
+            std::memcpy (pixels + (block.dest.getY() + r) * getLineStride() + (juce::int64) block.dest.getX() * bytesPerPixel,
+                         source.getLine (block.srcY + r) + block.srcX, rowBytes);
     }
 }

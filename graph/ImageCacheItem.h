@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/QuillJuce.h"
+#include "graph/ImageCacheItemLock.h"
+#include <atomic>
 #include <optional>
 
 namespace quill
@@ -13,15 +14,25 @@ namespace quill
         The swap file holds the rows exactly as they are in memory: no header, height rows of
         width x 4 bytes, top row first, each pixel the little-endian word 0xAARRGGBB.
 
-        Every operation takes the item's own lock. The manager always holds its own lock before it
-        takes an item's, and an item never calls back into the manager.
+        Items are shared by counted references: the manager's map holds one, and every operation
+        in flight holds its own, so an item removed from the map lives on until the last copy out
+        of it has finished. An operation that reaches an item after its removal does nothing and
+        says so (`removed`, or false with isRemoved()); the manager then looks the id up again.
+
+        Locking: every operation takes the item's own lock (ImageCacheItemLock) and lets it go
+        before it returns. Whole-item operations hold the item alone; area operations run
+        alongside each other unless their areas overlap with a write. The state queries wait for
+        nothing. An item never calls into the manager while it holds its lock, and nothing here
+        builds an XImage under the lock (making an image's memory may call the manager).
     */
-    class ImageCacheItem
+    class ImageCacheItem : public juce::ReferenceCountedObject
     {
     public:
+        using Ptr = juce::ReferenceCountedObjectPtr<ImageCacheItem>;
+
         /** A new item in memory without pixels: it has no data until something is stored. */
         ImageCacheItem (int width, int height);
-        ~ImageCacheItem();
+        ~ImageCacheItem() override;
 
         int getWidth() const noexcept  { return width; }
         int getHeight() const noexcept { return height; }
@@ -33,79 +44,83 @@ namespace quill
         /** width x height x 4 bytes, in 64 bits (large images overflow an int). */
         juce::int64 getByteSize() const noexcept   { return getLineStride() * height; }
 
-        /** The item's lock; the manager takes it after its own. */
-        juce::CriticalSection& getLock() noexcept  { return lock; }
-
         //==============================================================================
+        // State, readable at any time without waiting (a snapshot: operations in flight may change it).
+
         /** True while the pixels lie in the swap file. */
-        bool isOnDisk() const;
+        bool isOnDisk() const noexcept      { return onDisk.load(); }
 
         /** True when the item holds an image in memory (whose pixel buffer may be missing). */
-        bool hasImage() const;
+        bool hasImage() const noexcept      { return imageExists.load(); }
 
         /** True when the item holds an image and its pixel buffer exists. */
-        bool hasPixelData() const;
+        bool hasPixelData() const noexcept  { return imageExists.load() && pixelsExist.load(); }
 
         /** True when the pixels can be had: in the swap file (no image in memory), or in memory. */
-        bool hasData() const;
+        bool hasData() const noexcept       { return onDisk.load() != imageExists.load(); }
 
-        /** The file the pixels were last written to (a null file before that). */
-        juce::File getSwapFile() const;
+        /** True once remove() has run. */
+        bool isRemoved() const noexcept     { return removed.load(); }
 
         /** Milliseconds since 1970 of the last access. */
-        juce::int64 getLastUse() const;
+        juce::int64 getLastUse() const noexcept { return lastUse.load(); }
 
         /** Sets the last access to now. */
-        void stamp();
+        void stamp() noexcept;
 
         //==============================================================================
-        /** The pixel rows for writing: creates a cleared image when there is none, or replaces one
-            whose buffer is missing. Null when the buffer cannot be allocated. */
-        juce::uint8* getImage();
+        // Whole-item operations: each waits until no other operation is in flight on the item.
 
-        /** The same, but a new image is not cleared (it is about to be overwritten whole). */
-        juce::uint8* lockPixels();
+        /** Makes sure an item in memory has its pixel buffer: allocates a cleared image when there
+            is none, or replaces one whose buffer is missing. True when the item has its buffer,
+            lies on disk or was removed (a store then takes its own way); false when the buffer
+            cannot be allocated. */
+        bool getImage();
 
         /** Frees the pixel buffer and forgets the image. */
         void deleteImage();
 
-        //==============================================================================
         /** Writes the whole pixel buffer to `file` (replacing it), then frees the image: the item
-            is on disk. False without action when the item has no pixels in memory.
+            is on disk. False without action when the item has no pixels in memory or was removed.
             Throws ImageCacheException when the file cannot be written; the item then stays in
             memory and the user and the render pipeline are told (see ImageCacheManager). */
         bool writeToDisk (const juce::File& file);
 
-        /** Reads the whole item back from its swap file and deletes the file: the item is in memory.
-            False when the item is not on disk, the file is missing or short, or no memory could be
-            had; the item then stays on disk. */
-        bool readFromDisk (const juce::File& file);
+        enum class SwapOutResult { written, nothingToWrite, busy };
 
-        /** Patches a block of `source` into the swap file of an item on disk: the block at
-            (srcX, srcY) of size w x h goes to (destX, destY), clipped to the item and to the
-            source, and only the bytes of that block are rewritten. False when the item is not on
-            disk, the file is missing or short, or the write fails. True when there was nothing
-            to patch. */
-        bool saveImageAreaToDisk (const juce::File& file, const XImage& source,
-                                  int destX, int destY, int srcX, int srcY, int w, int h);
+        /** writeToDisk without waiting: `busy` when another operation is in flight. */
+        SwapOutResult tryWriteToDisk (const juce::File& file);
 
-        /** A new image of the area (x, y, w, h), which must lie inside the item, read row by row
-            from the swap file. Null when the item is not on disk, the file is missing or short,
-            or the area leaves the item. */
-        std::unique_ptr<XImage> loadImageAreaFromDisk (const juce::File& file, int x, int y, int w, int h);
+        /** Reads the whole item back from the swap file it was written to and deletes the file:
+            the item is in memory. False when the item is not on disk, the file is missing or
+            short, or no memory could be had; the item then stays on disk. */
+        bool readFromDisk();
 
-        /** Reads the area (inside the item) from the swap file into `dest` at (destX, destY),
-            which must fit. False on a missing or short file. */
-        bool readAreaFromDisk (const juce::File& file, juce::Rectangle<int> area,
-                               XImage& dest, int destX, int destY);
+        /** Deletes the swap file when the item lies on disk, frees the pixels and marks the item
+            removed. Waits for the operations in flight to finish first. */
+        void remove();
 
-        /** Copies the item's pixels of `area` (inside the item) into `dest` at (destX, destY);
-            an item without pixels gives transparent black. Only for an item in memory. */
-        void copyAreaTo (juce::Rectangle<int> area, XImage& dest, int destX, int destY) const;
+        //==============================================================================
+        // Area operations: they wait only for whole-item operations and for areas in flight that
+        // overlap with a write.
 
-        /** Copies a block of `source` into the item's pixels, clipped to the item and the source.
-            The pixels must exist (getImage). */
-        void copyAreaFrom (const XImage& source, int destX, int destY, int srcX, int srcY, int w, int h);
+        enum class AreaResult
+        {
+            done,       ///< copied
+            failed,     ///< the swap file is missing or short, or could not be written
+            removed,    ///< the item was removed: as if there were no item
+            noPixels    ///< a store into an item in memory without pixel buffer: getImage first
+        };
+
+        /** Copies the item's pixels of `area` (inside the item) into `dest` at (destX, destY),
+            which must fit: from memory (an item without pixels gives transparent black) or from
+            the swap file, reading only the rows of the area. */
+        AreaResult readArea (juce::Rectangle<int> area, XImage& dest, int destX, int destY);
+
+        /** Copies the block at (srcX, srcY) of size w x h of `source` to (destX, destY) of the item,
+            clipped to the item and to the source: into the pixels in memory, or for an item on
+            disk into its swap file, where only the bytes of the block are rewritten. */
+        AreaResult storeArea (const XImage& source, int destX, int destY, int srcX, int srcY, int w, int h);
 
         //==============================================================================
         /** Where a block of a source lands in an item: the destination rectangle and the source
@@ -122,14 +137,24 @@ namespace quill
         static constexpr int bytesPerPixel = 4;
 
     private:
-        juce::uint8* allocatePixels (bool clear);
+        // These run with the lock already held.
+        bool allocatePixels (bool clear);
+        void releasePixels();
+        bool writeWhole (const juce::File& file);
+        bool saveImageAreaToDisk (const XImage& source, const ClippedBlock& block);
+        bool readAreaFromDisk (juce::Rectangle<int> area, XImage& dest, int destX, int destY);
+        void copyAreaTo (juce::Rectangle<int> area, XImage& dest, int destX, int destY) const;
+        void copyAreaFrom (const XImage& source, const ClippedBlock& block);
 
-        mutable juce::CriticalSection lock;
+        ImageCacheItemLock lock;
         const int width, height;
-        bool onDisk = false;
-        bool imageExists = false;
+
+        // Changed only while the item is held alone; atomic so that the queries need no lock.
+        std::atomic<bool> onDisk { false }, imageExists { false }, pixelsExist { false }, removed { false };
+        std::atomic<juce::int64> lastUse;
+
+        // Guarded by the lock.
         juce::uint8* pixels = nullptr;
-        juce::int64 lastUse = 0;
         juce::File swapFile;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ImageCacheItem)

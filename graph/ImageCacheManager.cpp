@@ -5,6 +5,8 @@
 #include "app/core/AppProperties.h"
 #include "app/core/Log.h"
 #include "platform/PlatformFolders.h"
+#include <algorithm>
+#include <vector>
 
 namespace quill
 {
@@ -94,7 +96,7 @@ namespace quill
         if (CacheMemoryHooks::getService() == this)
             CacheMemoryHooks::setService (nullptr);
 
-        const juce::ScopedLock sl (lock);
+        const std::lock_guard<std::mutex> sl (lock);
         items.clear();
     }
 
@@ -147,31 +149,31 @@ namespace quill
     //==============================================================================
     void ImageCacheManager::setMemoryPercent (int percent)
     {
-        const juce::ScopedLock sl (lock);
+        const std::lock_guard<std::mutex> sl (lock);
         memoryPercent = juce::jlimit (0, 100, percent);
     }
 
     int ImageCacheManager::getMemoryPercent() const
     {
-        const juce::ScopedLock sl (lock);
+        const std::lock_guard<std::mutex> sl (lock);
         return memoryPercent;
     }
 
     void ImageCacheManager::setCachePath (const juce::String& path)
     {
-        const juce::ScopedLock sl (lock);
+        const std::lock_guard<std::mutex> sl (lock);
         cachePath = path;
     }
 
     juce::String ImageCacheManager::getCachePath() const
     {
-        const juce::ScopedLock sl (lock);
+        const std::lock_guard<std::mutex> sl (lock);
         return cachePath;
     }
 
     juce::String ImageCacheManager::getSettingsCachePath() const
     {
-        const juce::ScopedLock sl (lock);
+        const std::lock_guard<std::mutex> sl (lock);
         return settingsCachePath;
     }
 
@@ -187,69 +189,75 @@ namespace quill
         }
     }
 
-    juce::File ImageCacheManager::getSwapFolder() const
+    juce::File ImageCacheManager::getSwapFolderLocked() const
     {
-        const juce::ScopedLock sl (lock);
         const auto& base = cachePath.isNotEmpty() && juce::File::isAbsolutePath (cachePath) ? cachePath : settingsCachePath;
         return juce::File (base).getChildFile (swapFolderName);
     }
 
+    juce::File ImageCacheManager::getSwapFilePathLocked (int id) const
+    {
+        return getSwapFolderLocked().getChildFile (juce::String (id) + ".dat");
+    }
+
+    juce::File ImageCacheManager::getSwapFolder() const
+    {
+        const std::lock_guard<std::mutex> sl (lock);
+        return getSwapFolderLocked();
+    }
+
     juce::File ImageCacheManager::getSwapFilePath (int id) const
     {
-        return getSwapFolder().getChildFile (juce::String (id) + ".dat");
+        const std::lock_guard<std::mutex> sl (lock);
+        return getSwapFilePathLocked (id);
     }
 
-    juce::File ImageCacheManager::getFileOf (int id, const ImageCacheItem& item) const
+    ImageCacheItem::Ptr ImageCacheManager::findItem (int id) const
     {
-        // An item on disk stays with the file it was written to, even when the folder changed since.
-        if (item.isOnDisk())
-            if (auto f = item.getSwapFile(); f != juce::File())
-                return f;
-        return getSwapFilePath (id);
-    }
-
-    ImageCacheItem* ImageCacheManager::findItem (int id) const
-    {
+        const std::lock_guard<std::mutex> sl (lock);
         const auto it = items.find (id);
-        return it != items.end() ? it->second.get() : nullptr;
+        return it != items.end() ? it->second : nullptr;
     }
 
     //==============================================================================
     bool ImageCacheManager::containsItem (int id) const
     {
-        const juce::ScopedLock sl (lock);
         return findItem (id) != nullptr;
     }
 
     bool ImageCacheManager::createItem (int id, int width, int height)
     {
-        const juce::ScopedLock sl (lock);
-        removeItem (id);
-        items[id] = std::make_unique<ImageCacheItem> (width, height);
+        ImageCacheItem::Ptr fresh (new ImageCacheItem (width, height));
+
+        const std::lock_guard<std::mutex> sl (lock);
+        removeItemLocked (id);
+        items[id] = std::move (fresh);
         return true;
     }
 
     bool ImageCacheManager::removeItem (int id)
     {
-        const juce::ScopedLock sl (lock);
-
-        if (auto* item = findItem (id))
-        {
-            {
-                const juce::ScopedLock il (item->getLock());
-                if (item->isOnDisk())
-                    getFileOf (id, *item).deleteFile();
-            }
-            items.erase (id);
-        }
+        const std::lock_guard<std::mutex> sl (lock);
+        removeItemLocked (id);
         return true;
+    }
+
+    void ImageCacheManager::removeItemLocked (int id)
+    {
+        const auto it = items.find (id);
+        if (it == items.end())
+            return;
+
+        // Waits for the item's operations in flight (none of which needs the manager lock), so
+        // that its swap file is gone before a new item under the id can be written to the same
+        // file.
+        it->second->remove();
+        items.erase (it);
     }
 
     bool ImageCacheManager::getItemSize (int id, int& width, int& height)
     {
-        const juce::ScopedLock sl (lock);
-
-        auto* item = findItem (id);
+        auto item = findItem (id);
         if (item == nullptr)
             return false;
 
@@ -261,176 +269,194 @@ namespace quill
 
     ImageCacheManager::Size ImageCacheManager::ensureInMemory (int id)
     {
-        const juce::ScopedLock sl (lock);
-
-        auto* item = findItem (id);
+        auto item = findItem (id);
         if (item == nullptr)
             return {};
 
-        swapIn (id);
-
-        const juce::ScopedLock il (item->getLock());
+        swapInFound (*item);
         item->stamp();
         return { item->getWidth(), item->getHeight() };
     }
 
     std::unique_ptr<XImage> ImageCacheManager::getImageArea (int id, int x, int y, int w, int h)
     {
-        const juce::ScopedLock sl (lock);
-
-        auto* item = findItem (id);
-        if (item == nullptr)
-            return nullptr;
-
-        const juce::ScopedLock il (item->getLock());
-        item->stamp();
-
-        const juce::Rectangle<int> requested (x, y, w, h);
-        const auto part = requested.getIntersection (item->getBounds());
-        if (w <= 0 || h <= 0 || part.isEmpty())
-            return nullptr;
-
-        // Made before the item's state is looked at: making its memory may swap the item out.
-        const bool whole = part == requested;
-        auto result = std::make_unique<XImage> (w, h, ! whole);
-        if (! result->hasData())
-            return nullptr;
-
-        // The visible part stays at its own place in the result, also when the rectangle starts
-        // left of or above the item: callers widen their areas by margins.
-        const int offX = part.getX() - x, offY = part.getY() - y;
-
-        if (item->isOnDisk())
+        // An item replaced or removed between the look-up and the copy is looked up again: the
+        // read then comes after the removal, as if it had started later.
+        for (;;)
         {
-            if (! item->readAreaFromDisk (getFileOf (id, *item), part, *result, offX, offY))
+            auto item = findItem (id);
+            if (item == nullptr)
                 return nullptr;
+
+            item->stamp();
+
+            const juce::Rectangle<int> requested (x, y, w, h);
+            const auto part = requested.getIntersection (item->getBounds());
+            if (w <= 0 || h <= 0 || part.isEmpty())
+                return nullptr;
+
+            // Made before the item is locked: making its memory may swap the item out, and the
+            // read then comes from the swap file.
+            const bool whole = part == requested;
+            auto result = std::make_unique<XImage> (w, h, ! whole);
+            if (! result->hasData())
+                return nullptr;
+
+            // The visible part stays at its own place in the result, also when the rectangle
+            // starts left of or above the item: callers widen their areas by margins.
+            const int offX = part.getX() - x, offY = part.getY() - y;
+
+            switch (item->readArea (part, *result, offX, offY))
+            {
+                case ImageCacheItem::AreaResult::done:     return result;
+                case ImageCacheItem::AreaResult::removed:  continue;
+                case ImageCacheItem::AreaResult::failed:
+                case ImageCacheItem::AreaResult::noPixels: return nullptr;
+            }
         }
-        else
-        {
-            item->copyAreaTo (part, *result, offX, offY);
-        }
-        return result;
     }
 
     bool ImageCacheManager::storeImageArea (int id, const XImage* source, int destX, int destY,
                                             int srcX, int srcY, int w, int h)
     {
-        const juce::ScopedLock sl (lock);
-
-        auto* item = findItem (id);
-        if (item == nullptr)
-            return true;
-
-        const juce::ScopedLock il (item->getLock());
-        item->stamp();
-
-        if (source == nullptr || ! source->hasData())
-            return false;
-
-        if (! ImageCacheItem::clipBlock (item->getBounds(), source->getBounds(), destX, destY, srcX, srcY, w, h))
-            return true;
-
-        if (item->isOnDisk())
-            return item->saveImageAreaToDisk (getFileOf (id, *item), *source, destX, destY, srcX, srcY, w, h);
-
-        if (item->getImage() == nullptr)
+        for (;;)
         {
-            // Swap other items out and try once more before giving up on the render.
-            if (! makeRoom (item->getByteSize(), id))
-                throwNotEnoughMemoryToCalculate (__LINE__);
-            if (item->getImage() == nullptr)
-                throwNotEnoughMemoryToCalculate (__LINE__);
-        }
+            auto item = findItem (id);
+            if (item == nullptr)
+                return true;
 
-        item->copyAreaFrom (*source, destX, destY, srcX, srcY, w, h);
-        return true;
+            item->stamp();
+
+            if (source == nullptr || ! source->hasData())
+                return false;
+
+            if (! ImageCacheItem::clipBlock (item->getBounds(), source->getBounds(), destX, destY, srcX, srcY, w, h))
+                return true;
+
+            for (bool roomMade = false;;)
+            {
+                const auto stored = item->storeArea (*source, destX, destY, srcX, srcY, w, h);
+
+                if (stored == ImageCacheItem::AreaResult::done)     return true;
+                if (stored == ImageCacheItem::AreaResult::failed)   return false;
+                if (stored == ImageCacheItem::AreaResult::removed)  break;   // into the item now under the id
+
+                // The first store into an item allocates its pixel block, under the item's lock
+                // only.
+                if (item->getImage())
+                    continue;
+
+                // Swap other items out and try once more before giving up on the render.
+                if (roomMade || ! makeRoom (item->getByteSize(), id))
+                    throwNotEnoughMemoryToCalculate (__LINE__);
+                roomMade = true;
+
+                if (! item->getImage())
+                    throwNotEnoughMemoryToCalculate (__LINE__);
+            }
+        }
     }
 
     std::unique_ptr<XImage> ImageCacheManager::getImageCopy (int id)
     {
-        const juce::ScopedLock sl (lock);
-
-        auto* item = findItem (id);
-        if (item == nullptr)
-            return nullptr;
-
-        swapIn (id);
-
-        const juce::ScopedLock il (item->getLock());
-        item->stamp();
-
-        auto result = std::make_unique<XImage> (item->getWidth(), item->getHeight(), false);
-        if (! result->hasData())
-            return nullptr;
-
-        // When it could not be brought back, it is still read whole from its file.
-        if (item->isOnDisk())
+        for (;;)
         {
-            if (! item->readAreaFromDisk (getFileOf (id, *item), item->getBounds(), *result, 0, 0))
+            auto item = findItem (id);
+            if (item == nullptr)
                 return nullptr;
+
+            swapInFound (*item);
+            item->stamp();
+
+            auto result = std::make_unique<XImage> (item->getWidth(), item->getHeight(), false);
+            if (! result->hasData())
+                return nullptr;
+
+            // When it could not be brought back (or went out again to make the copy's memory),
+            // it is read whole from its file.
+            switch (item->readArea (item->getBounds(), *result, 0, 0))
+            {
+                case ImageCacheItem::AreaResult::done:     return result;
+                case ImageCacheItem::AreaResult::removed:  continue;
+                case ImageCacheItem::AreaResult::failed:
+                case ImageCacheItem::AreaResult::noPixels: return nullptr;
+            }
         }
-        else
-        {
-            item->copyAreaTo (item->getBounds(), *result, 0, 0);
-        }
-        return result;
     }
 
     //==============================================================================
     bool ImageCacheManager::swapIn (int id)
     {
-        const juce::ScopedLock sl (lock);
-
-        auto* item = findItem (id);
+        auto item = findItem (id);
         if (item == nullptr)
             return false;
 
-        if (item->isOnDisk())
-        {
-            makeRoom (item->getByteSize(), noItem);
-            swapInItem (id);
-        }
+        swapInFound (*item);
         return true;
+    }
+
+    void ImageCacheManager::swapInFound (ImageCacheItem& item)
+    {
+        if (item.isOnDisk())
+        {
+            makeRoom (item.getByteSize(), noItem);
+            item.stamp();
+            item.readFromDisk();
+        }
     }
 
     bool ImageCacheManager::swapOutItem (int id)
     {
-        const juce::ScopedLock sl (lock);
+        for (;;)
+        {
+            ImageCacheItem::Ptr item;
+            juce::File file;
+            {
+                const std::lock_guard<std::mutex> sl (lock);
+                const auto it = items.find (id);
+                if (it == items.end())
+                    return false;
+                item = it->second;
+                file = getSwapFilePathLocked (id);
+            }
 
-        auto* item = findItem (id);
-        if (item == nullptr)
-            return false;
-
-        item->stamp();
-        return item->writeToDisk (getSwapFilePath (id));
+            item->stamp();
+            const bool written = item->writeToDisk (file);
+            if (written || ! item->isRemoved())
+                return written;
+        }
     }
 
     bool ImageCacheManager::swapInItem (int id)
     {
-        const juce::ScopedLock sl (lock);
+        for (;;)
+        {
+            auto item = findItem (id);
+            if (item == nullptr)
+                return false;
 
-        auto* item = findItem (id);
-        if (item == nullptr)
-            return false;
-
-        item->stamp();
-        return item->readFromDisk (getFileOf (id, *item));
+            item->stamp();
+            if (item->readFromDisk())
+                return true;
+            if (! item->isRemoved())
+                return false;
+        }
     }
 
     bool ImageCacheManager::swapOutAll()
     {
-        const juce::ScopedLock sl (lock);
-
-        bool anyInMemory = false;
-        for (auto& [id, item] : items)
+        std::vector<int> inMemory;
         {
-            if (! item->isOnDisk())
-            {
-                anyInMemory = true;
-                swapOutItem (id);
-            }
+            const std::lock_guard<std::mutex> sl (lock);
+            for (auto& [id, item] : items)
+                if (! item->isOnDisk())
+                    inMemory.push_back (id);
         }
-        return anyInMemory;
+
+        // In id order, each under its own lock only.
+        for (auto id : inMemory)
+            swapOutItem (id);
+        return ! inMemory.empty();
     }
 
     void ImageCacheManager::makeRoom (juce::int64 bytesNeeded)
@@ -440,56 +466,105 @@ namespace quill
 
     bool ImageCacheManager::makeRoom (juce::int64 bytesNeeded, int exceptItemId)
     {
-        const juce::ScopedLock sl (lock);
-
         juce::int64 occupied = 0;
-        for (auto& [id, item] : items)
-            if (! item->isOnDisk())
-                occupied += item->getByteSize();
+        int itemCount = 0;
+        {
+            const std::lock_guard<std::mutex> sl (lock);
+            for (auto& [id, item] : items)
+                if (! item->isOnDisk())
+                    occupied += item->getByteSize();
+            itemCount = (int) items.size();
+        }
 
         writeToLog ("Low memory. Occupied memory size is imagecache is ["
                     + juce::String (juce::roundToInt ((double) occupied / (1024.0 * 1024.0)))
-                    + "] by [" + juce::String ((int) items.size()) + "] items");
+                    + "] by [" + juce::String (itemCount) + "] items");
 
         juce::int64 freed = 0;
         bool result = false;
 
         if (bytesNeeded > 0)
         {
+            // Items another thread was working on when they were chosen, and items that had
+            // nothing to write by the time they were reached: both left out of later choices.
+            std::vector<ImageCacheItem::Ptr> busy, spent;
+            auto isIn = [] (const std::vector<ImageCacheItem::Ptr>& list, const ImageCacheItem* item)
+            {
+                return std::find (list.begin(), list.end(), item) != list.end();
+            };
+
             while (! isRenderCancelled())
             {
-                const auto now = juce::Time::currentTimeMillis();
-
-                auto choose = [&] (bool largeEnoughOnly)
+                ImageCacheItem::Ptr chosen;
+                juce::File file;
+                bool mustWait = false;
                 {
-                    int chosen = noItem;
-                    auto best = now;
-                    for (auto& [id, item] : items)
+                    const std::lock_guard<std::mutex> sl (lock);
+                    const auto now = juce::Time::currentTimeMillis();
+
+                    // The least recently used item in memory, excepting one; on equal times the
+                    // lower id wins. `fromBusy` chooses among the busy items only.
+                    auto choose = [&] (bool largeEnoughOnly, bool fromBusy)
                     {
-                        if (id == exceptItemId || item->isOnDisk() || ! item->hasPixelData())
-                            continue;
-                        if (largeEnoughOnly && item->getByteSize() < bytesNeeded)
-                            continue;
-                        if (item->getLastUse() < best)
+                        auto it = items.end();
+                        auto best = now;
+                        for (auto i = items.begin(); i != items.end(); ++i)
                         {
-                            best = item->getLastUse();
-                            chosen = id;
+                            auto* item = i->second.get();
+                            if (i->first == exceptItemId || item->isOnDisk() || ! item->hasPixelData())
+                                continue;
+                            if (largeEnoughOnly && item->getByteSize() < bytesNeeded)
+                                continue;
+                            if (isIn (spent, item) || isIn (busy, item) != fromBusy)
+                                continue;
+                            if (item->getLastUse() < best)
+                            {
+                                best = item->getLastUse();
+                                it = i;
+                            }
                         }
+                        return it;
+                    };
+
+                    auto pick = [&] (bool fromBusy)
+                    {
+                        auto it = choose (true, fromBusy);
+                        return it != items.end() ? it : choose (false, fromBusy);
+                    };
+
+                    auto it = pick (false);
+                    if (it == items.end())
+                    {
+                        // Every candidate is in use: wait for the best of them rather than fail.
+                        it = pick (true);
+                        mustWait = true;
                     }
-                    return chosen;
-                };
+                    if (it == items.end())
+                        return false;
 
-                auto chosen = choose (true);
-                if (chosen == noItem)
-                    chosen = choose (false);
-                if (chosen == noItem)
-                    return false;
+                    chosen = it->second;
+                    file = getSwapFilePathLocked (it->first);
+                }
 
-                const auto size = findItem (chosen)->getByteSize();
-                if (! swapOutItem (chosen))
-                    return false;
+                // Written out under the item's lock only: the other items' traffic goes on.
+                const auto outcome = mustWait ? (chosen->writeToDisk (file) ? ImageCacheItem::SwapOutResult::written
+                                                                            : ImageCacheItem::SwapOutResult::nothingToWrite)
+                                              : chosen->tryWriteToDisk (file);
 
-                freed += size;
+                if (outcome == ImageCacheItem::SwapOutResult::busy)
+                {
+                    busy.push_back (chosen);
+                    continue;
+                }
+
+                if (outcome == ImageCacheItem::SwapOutResult::nothingToWrite)
+                {
+                    spent.push_back (chosen);
+                    continue;
+                }
+
+                chosen->stamp();
+                freed += chosen->getByteSize();
                 juce::Thread::sleep (1);
                 result = true;
 

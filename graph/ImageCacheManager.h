@@ -3,7 +3,9 @@
 #include "foundation/CacheSupportedObject.h"
 #include "graph/ImageCacheItem.h"
 #include <functional>
+#include <limits>
 #include <map>
+#include <mutex>
 
 namespace quill
 {
@@ -26,8 +28,23 @@ namespace quill
         with ".dat". Files of an earlier run in that folder are deleted at construction; nothing
         else is ever deleted, so a cache folder the user chose may hold other files.
 
-        Thread safety: one re-entrant manager lock over the item map, the paths and the preference,
-        always taken before an item's own lock. All operations may be called from any thread.
+        Threads and locks. All operations may be called from any thread; tile workers working on
+        different items, or on disjoint areas of one item, do not wait for each other.
+        - The manager lock guards the item map, the paths and the preference, and nothing else:
+          it is held only to look items up, to add and remove them and to pick makeRoom's
+          victims, never while pixels are copied, a pixel block is allocated or a swap file is
+          read or written.
+        - Each item has its own lock (ImageCacheItemLock) over its pixels, its swap file and its
+          in-memory or on-disk state: copies and swap-file I/O run under it alone.
+        - Lock order: the manager lock, then an item's lock, never the reverse. Code that holds an
+          item's lock never takes the manager lock (nor builds an XImage, whose memory may need
+          makeRoom); the manager waits for an item's lock only to remove the item.
+        - Items are counted references: an operation holds the item it found, so an item removed
+          or replaced meanwhile stays alive until the copy in flight has finished, and then acts
+          as if it were absent. Removal waits for the item's operations in flight before it
+          deletes the swap file, so a new item under the same id never loses its file.
+        - makeRoom and swapOutAll write items out under the item's lock only; makeRoom skips an
+          item that is busy and waits for one only when nothing else can be written.
     */
     class ImageCacheManager : public ICacheMemoryService
     {
@@ -148,12 +165,21 @@ namespace quill
         static void reportDiskFailure();
 
     private:
-        ImageCacheItem* findItem (int id) const;
-        juce::File getFileOf (int id, const ImageCacheItem& item) const;
+        /** The item under the id (a reference of the caller's own), or null. */
+        ImageCacheItem::Ptr findItem (int id) const;
+
+        /** Removes the item under the id; the manager lock is held. */
+        void removeItemLocked (int id);
+
+        /** swapIn for an item found. */
+        void swapInFound (ImageCacheItem& item);
+
+        juce::File getSwapFolderLocked() const;
+        juce::File getSwapFilePathLocked (int id) const;
         void deleteOldSwapFiles() const;
 
-        mutable juce::CriticalSection lock;
-        std::map<int, std::unique_ptr<ImageCacheItem>> items;
+        mutable std::mutex lock;
+        std::map<int, ImageCacheItem::Ptr> items;
         int memoryPercent = 40;
         juce::String settingsCachePath, cachePath;
 

@@ -212,64 +212,207 @@ TEST_F (ImageCacheTest, UnwritableSwapFolderWarnsCancelsAndThrows)
 }
 
 //==============================================================================
-// Tile workers store and read tiles while other threads swap items in and out.
-TEST_F (ImageCacheTest, ConcurrentTileTrafficWhileSwapping)
+// Tile workers store and read back disjoint tiles of shared items, and tiles of items of their
+// own, while one thread swaps items out and in, makes room and copies whole items, and another
+// removes and re-creates items. Every pixel read is checked: a tile read, or a tile of a whole
+// copy, holds exactly one store of its owner (or, before the first store, nothing), at its place.
+namespace
 {
-    constexpr int side = 128, tile = 32, workers = 4, rounds = 6;
-    for (int id = 0; id < workers; ++id)
-        cache->createItem (id, side, side);
-    cache->createItem (100, side, side);   // one item every worker writes its own column band into
+    constexpr int stressSide = 128, stressTile = 32, stressTilesPerRow = stressSide / stressTile;
+    constexpr int stressTiles = stressTilesPerRow * stressTilesPerRow;
+    constexpr int stressWorkers = 8, stressRounds = 20;
+    constexpr int sharedItems = 3, replacedItem = 50, churnItem = 60, ownItemBase = 100;
+
+    int stressTag (int worker, int round) { return 1 + worker * stressRounds + round; }
+    int ownerOfTag (int tag)               { return (tag - 1) / stressRounds; }
+
+    /** A tile whose pixels say where in the item they belong. */
+    std::unique_ptr<XImage> makeTile (int tag, int tileX, int tileY)
+    {
+        auto img = std::make_unique<XImage> (stressTile, stressTile, false);
+        for (int y = 0; y < stressTile; ++y)
+            for (int x = 0; x < stressTile; ++x)
+                img->setPixelWord (x, y, patternWord (tag, tileX + x, tileY + y));
+        return img;
+    }
+
+    /** The tag of one whole store found in the tile at (tileX, tileY) of `img` (placed at
+        (imgX, imgY) of it): 0 when all of it is transparent, -1 when it is a mixture or
+        misplaced. */
+    int tagOfTile (const XImage& img, int imgX, int imgY, int tileX, int tileY)
+    {
+        const auto first = img.getPixelWord (imgX, imgY);
+        const int tag = first == 0 ? 0 : (int) (first >> 24);
+
+        for (int y = 0; y < stressTile; ++y)
+            for (int x = 0; x < stressTile; ++x)
+                if (img.getPixelWord (imgX + x, imgY + y) != (tag == 0 ? 0u : patternWord (tag, tileX + x, tileY + y)))
+                    return -1;
+        return tag;
+    }
+
+    int tileX (int t) { return (t % stressTilesPerRow) * stressTile; }
+    int tileY (int t) { return (t / stressTilesPerRow) * stressTile; }
+    int ownerOfTile (int t) { return t % stressWorkers; }
+}
+
+TEST_F (ImageCacheTest, ConcurrentTileTrafficWhileSwappingRemovingAndRecreating)
+{
+    for (int id = 0; id < sharedItems; ++id)
+        cache->createItem (id, stressSide, stressSide);
+    cache->createItem (replacedItem, stressSide, stressSide);
+    for (int w = 0; w < stressWorkers; ++w)
+        cache->createItem (ownItemBase + w, stressTile, stressTile);
 
     std::atomic<bool> stop { false };
-    std::atomic<int> badReads { 0 };
+    std::atomic<int> badReads { 0 }, badCopies { 0 }, missingReads { 0 }, exceptions { 0 };
+    std::vector<std::thread> threads;
 
-    std::thread swapper ([&]
+    // Swapping and whole copies, on every item.
+    threads.emplace_back ([&]
     {
-        for (int turn = 0; ! stop; ++turn)
+        try
         {
-            cache->swapOutAll();
-            for (int id = 0; id < workers; ++id)
-                cache->swapInItem (id);
-            if (turn % 16 == 0)
-                cache->makeRoom (side * side * 4, ImageCacheManager::noItem);
+            for (int turn = 0; ! stop; ++turn)
+            {
+                switch (turn % 6)
+                {
+                    case 0:  cache->swapOutAll(); break;
+                    case 1:  for (int id = 0; id < sharedItems; ++id) cache->swapInItem (id); break;
+                    case 2:  cache->makeRoom (stressSide * stressSide * 4, turn % 12 == 2 ? 0 : ImageCacheManager::noItem); break;
+                    case 3:  cache->swapOutItem (turn % sharedItems); cache->swapOutItem (replacedItem); break;
+                    case 4:  cache->ensureInMemory (replacedItem); cache->swapIn (churnItem); break;
+                    default:
+                    {
+                        const int id = turn % 4 == 1 ? replacedItem : (turn / 6) % sharedItems;
+                        auto copy = cache->getImageCopy (id);
+                        if (copy == nullptr)
+                        {
+                            ++missingReads;
+                            break;
+                        }
+                        for (int t = 0; t < stressTiles; ++t)
+                        {
+                            const int tag = tagOfTile (*copy, tileX (t), tileY (t), tileX (t), tileY (t));
+                            if (tag < 0 || (tag > 0 && ownerOfTag (tag) != ownerOfTile (t)))
+                                ++badCopies;
+                        }
+                        break;
+                    }
+                }
+            }
         }
+        catch (...) { ++exceptions; }
     });
 
-    std::vector<std::thread> threads;
-    for (int w = 0; w < workers; ++w)
+    // Removal and re-creation: one item the workers use is replaced under them; another comes and
+    // goes, on disk and in memory, with its pixels checked each time.
+    threads.emplace_back ([&]
+    {
+        try
+        {
+            for (int turn = 0; ! stop; ++turn)
+            {
+                if (turn % 3 == 0)
+                    cache->createItem (replacedItem, stressSide, stressSide);
+
+                cache->createItem (churnItem, stressSide, stressSide);
+                const auto tile = makeTile (200, 0, 0);
+                cache->storeImageArea (churnItem, tile.get(), 0, 0, 0, 0, stressTile, stressTile);
+                if (turn % 2 == 0)
+                    cache->swapOutItem (churnItem);
+
+                auto back = cache->getImageArea (churnItem, 0, 0, stressTile, stressTile);
+                if (back == nullptr || tagOfTile (*back, 0, 0, 0, 0) != 200)
+                    ++badReads;
+                cache->removeItem (churnItem);
+            }
+        }
+        catch (...) { ++exceptions; }
+    });
+
+    for (int w = 0; w < stressWorkers; ++w)
     {
         threads.emplace_back ([&, w]
         {
-            for (int round = 1; round <= rounds; ++round)
+            try
             {
-                const auto img = makePattern (tile, tile, round);
-                for (int ty = 0; ty < side; ty += tile)
-                    for (int tx = 0; tx < side; tx += tile)
-                    {
-                        cache->storeImageArea (w, img.get(), tx, ty, 0, 0, tile, tile);
-                        auto back = cache->getImageArea (w, tx, ty, tile, tile);
-                        if (back == nullptr || back->getPixelWord (5, 7) != patternWord (round, 5, 7))
-                            ++badReads;
-                    }
+                for (int round = 0; round < stressRounds; ++round)
+                {
+                    const int tag = stressTag (w, round);
 
-                cache->storeImageArea (100, img.get(), w * tile, (round % 4) * tile, 0, 0, tile, tile);
+                    // Disjoint tiles of the shared items, each read back at once and checked:
+                    // no other thread writes these tiles, so only this store may come back.
+                    for (int id = 0; id < sharedItems; ++id)
+                        for (int t = w; t < stressTiles; t += stressWorkers)
+                        {
+                            const auto tile = makeTile (tag, tileX (t), tileY (t));
+                            cache->storeImageArea (id, tile.get(), tileX (t), tileY (t), 0, 0, stressTile, stressTile);
+                            auto back = cache->getImageArea (id, tileX (t), tileY (t), stressTile, stressTile);
+                            if (back == nullptr)
+                                ++missingReads;
+                            else if (tagOfTile (*back, 0, 0, tileX (t), tileY (t)) != tag)
+                                ++badReads;
+                        }
+
+                    // The replaced item: the store may land in an item replaced meanwhile, so the
+                    // tile reads back as this store or as nothing, never as anything else.
+                    const int t = w;
+                    const auto tile = makeTile (tag, tileX (t), tileY (t));
+                    cache->storeImageArea (replacedItem, tile.get(), tileX (t), tileY (t), 0, 0, stressTile, stressTile);
+                    auto back = cache->getImageArea (replacedItem, tileX (t) - 4, tileY (t) - 4, stressTile + 8, stressTile + 8);
+                    if (back == nullptr)
+                        ++missingReads;
+                    else if (const int found = tagOfTile (*back, 4, 4, tileX (t), tileY (t)); found != tag && found != 0)
+                        ++badReads;
+
+                    // An item of its own, read back whole.
+                    const auto own = makeTile (tag, 0, 0);
+                    cache->storeImageArea (ownItemBase + w, own.get(), 0, 0, 0, 0, stressTile, stressTile);
+                    auto whole = cache->getImageCopy (ownItemBase + w);
+                    if (whole == nullptr)
+                        ++missingReads;
+                    else if (tagOfTile (*whole, 0, 0, 0, 0) != tag)
+                        ++badReads;
+                }
             }
+            catch (...) { ++exceptions; }
         });
     }
 
-    for (auto& t : threads)
-        t.join();
+    for (size_t i = 2; i < threads.size(); ++i)
+        threads[i].join();
     stop = true;
-    swapper.join();
+    threads[0].join();
+    threads[1].join();
 
+    EXPECT_EQ (exceptions.load(), 0);
     EXPECT_EQ (badReads.load(), 0);
-    for (int id = 0; id < workers; ++id)
+    EXPECT_EQ (badCopies.load(), 0);
+    EXPECT_EQ (missingReads.load(), 0);   // items that exist never lose their pixels or files
+
+    // Every tile of the shared items holds its owner's last store, in memory and after a round
+    // trip through the swap files.
+    for (bool swapped : { false, true })
     {
-        const auto words = readAll (id);
-        ASSERT_EQ (words.size(), (size_t) (side * side));
-        EXPECT_EQ (words[(size_t) (side * 100 + 70)], patternWord (rounds, 70 % tile, 100 % tile));
+        if (swapped)
+            ASSERT_TRUE (cache->swapOutAll());
+
+        for (int id = 0; id < sharedItems; ++id)
+        {
+            auto copy = cache->getImageCopy (id);
+            ASSERT_NE (copy, nullptr);
+            for (int t = 0; t < stressTiles; ++t)
+                EXPECT_EQ (tagOfTile (*copy, tileX (t), tileY (t), tileX (t), tileY (t)), stressTag (ownerOfTile (t), stressRounds - 1))
+                    << "item " << id << " tile " << t;
+        }
     }
-    const auto shared = readAll (100);
-    for (int w = 0; w < workers; ++w)
-        EXPECT_EQ (shared[(size_t) ((rounds % 4) * tile * side + w * tile + 1)], patternWord (rounds, 1, 0));
+
+    // Removal deleted every swap file it had to, and no removed item wrote one afterwards.
+    ASSERT_TRUE (cache->swapOutAll());
+    for (int id : { 0, 1, 2, replacedItem, churnItem })
+        cache->removeItem (id);
+    for (int w = 0; w < stressWorkers; ++w)
+        cache->removeItem (ownItemBase + w);
+    EXPECT_EQ (cache->getSwapFolder().findChildFiles (juce::File::findFiles, false, "*.dat").size(), 0);
 }

@@ -103,6 +103,10 @@ TEST_F (ImageCacheTest, ConstructionReadsTheSettingsAndClearsOnlyItsOwnFolder)
 
 TEST (ImageCacheInstance, LazySingletonInstallsItselfAsTheMemoryService)
 {
+    // Earlier tests may have made the instance and, with caches of their own, taken its place as
+    // the memory service: start from none.
+    ImageCacheManager::deleteInstance();
+
     auto* first = ImageCacheManager::getInstance();
     ASSERT_NE (first, nullptr);
     EXPECT_EQ (ImageCacheManager::getInstance(), first);
