@@ -1,5 +1,7 @@
 #include "graph/catalogue/FilterFactory.h"
 #include "graph/catalogue/FilterTypeCatalogue.h"
+#include "graph/sources/ABRSourceFilter.h"
+#include "graph/sources/ImageSourceFilter.h"
 #include "app/core/Log.h"
 #include <atomic>
 #include <mutex>
@@ -139,9 +141,16 @@ namespace quill
         //==============================================================================
         // The classes of the graph's own libraries. The filter libraries above the graph install
         // theirs with registerFilterClasses.
+        template <typename FilterClass>
+        GenericFilter* construct (const juce::String& name, const juce::String& description)
+        {
+            return new FilterClass (name, description);
+        }
+
         const FilterClassRegistration builtInClasses[] =
         {
-            { -1, nullptr, nullptr }   // (none yet)
+            {  0, "ImageSourceFilter", construct<ImageSourceFilter> },
+            { 96, "ABRSourceFilter",   construct<ABRSourceFilter> },
         };
 
         std::once_flag builtInClassesOnce;

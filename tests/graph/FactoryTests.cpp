@@ -1,6 +1,8 @@
 #include "graph/catalogue/FilterFactory.h"
 #include "graph/catalogue/FilterTypeCatalogue.h"
 #include "tests/model/FilterTestFilters.h"
+#include "graph/sources/ABRSourceFilter.h"
+#include "graph/sources/ImageSourceFilter.h"
 #include <gtest/gtest.h>
 
 namespace quill::test
@@ -217,6 +219,36 @@ namespace quill::test
         GenericFilter::Ptr holder;
         EXPECT_EQ (0, createFilter (2, &holder));
         EXPECT_EQ (0, registerFilterClasses (nullptr, 3));
+    }
+
+    TEST (FilterFactory, TheGraphsOwnSourcesAreBuiltIn)
+    {
+        GenericFilter::Ptr image, brush;
+        ASSERT_EQ (0, createFilter (0, &image));
+        ASSERT_EQ (0, createFilter (96, &brush));
+
+        ASSERT_NE (nullptr, dynamic_cast<ImageSourceFilter*> (image.get()));
+        EXPECT_EQ ("Secondary Image Source", image->getName());
+        EXPECT_EQ (0, image->getTypeIndex());
+        EXPECT_TRUE (image->rendersPartially());
+        EXPECT_EQ (-1, image->getBypassInputIndex());
+
+        ASSERT_NE (nullptr, dynamic_cast<ABRSourceFilter*> (brush.get()));
+        EXPECT_EQ ("ABR Source Filter", brush->getName());
+        EXPECT_EQ (96, brush->getTypeIndex());
+        EXPECT_FALSE (brush->rendersPartially());
+
+        // A test's own class for a type replaces the built-in one until it is taken away again.
+        const FilterClassRegistration stand { 0, "ImageSourceFilter",
+                                              [] (const juce::String& n, const juce::String&) -> GenericFilter* { return new TestInvert (0, n); } };
+        ASSERT_EQ (0, registerFilterClasses (&stand, 1));
+        GenericFilter::Ptr replaced;
+        ASSERT_EQ (0, createFilter (0, &replaced));
+        EXPECT_NE (nullptr, dynamic_cast<TestInvert*> (replaced.get()));
+
+        unregisterFilterClass (0);
+        ASSERT_EQ (0, createFilter (0, &replaced));
+        EXPECT_NE (nullptr, dynamic_cast<ImageSourceFilter*> (replaced.get()));
     }
 
     TEST (FilterFactory, TheCaseTableNamesEveryBuiltInClass)
