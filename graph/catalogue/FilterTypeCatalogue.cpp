@@ -2,6 +2,7 @@
 #include "foundation/EmbeddedResources.h"
 #include "model/filter/GenericFilter.h"
 #include "model/pins/Pin.h"
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -230,8 +231,8 @@ namespace quill
             const RawEntry* rows;
             size_t numRows;
             std::vector<FilterTypeDescriptor> entries;   // the rows, then the terminator
-            bool built = false;
-            bool requested = false;
+            std::atomic<bool> built { false };
+            std::atomic<bool> requested { false };
         };
 
         Table sourceTable    { sourceRows,    std::size (sourceRows),    {} };
@@ -270,12 +271,8 @@ namespace quill
             });
         }
 
-        void build (Table& table)
+        void fill (Table& table)
         {
-            const std::lock_guard<std::mutex> sl (buildLock);
-
-            if (table.built)
-                return;
 
             table.entries.reserve (table.numRows + 1);
 
@@ -301,6 +298,23 @@ namespace quill
             table.entries.push_back (std::move (terminator));
 
             table.built = true;
+        }
+
+        void build (Table& table)
+        {
+            if (table.built.load())
+                return;
+
+            {
+                const std::lock_guard<std::mutex> sl (buildLock);
+
+                if (table.built)
+                    return;
+
+                fill (table);
+            }
+
+            // Outside the build lock: a filter's descriptor holds the lookup's lock while it asks.
             installGuidLookup();
         }
 
