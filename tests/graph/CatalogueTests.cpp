@@ -2,6 +2,7 @@
 #include "tests/model/FilterTestFilters.h"
 #include <gtest/gtest.h>
 #include <set>
+#include <thread>
 
 namespace quill::test
 {
@@ -341,5 +342,46 @@ namespace quill::test
         filter.setTypeIndex (6);
         ASSERT_EQ (0, filter.getDescriptor (&info));
         EXPECT_TRUE (info.typeGuid.isNull());
+    }
+}
+
+namespace quill::test
+{
+    // Filters are created by loaders, the graph editor, render and plug-in code on their own
+    // threads; the catalogue is only read there.
+    TEST (Catalogue, LookupsFromManyThreadsAgree)
+    {
+        std::atomic<int> mismatches { 0 };
+        std::vector<std::thread> threads;
+
+        for (int t = 0; t < 6; ++t)
+        {
+            threads.emplace_back ([&mismatches, t]
+            {
+                for (int round = 0; round < 200; ++round)
+                {
+                    const int id = (t * 31 + round) % 104;
+                    auto* e = findFilterTypeById (id);
+                    juce::Uuid guid;
+                    getFilterTypeGuid (id, guid);
+
+                    if ((e != nullptr ? e->guid : juce::Uuid::null()) != guid)
+                        ++mismatches;
+
+                    TestInvert filter;
+                    filter.setTypeIndex (id);
+                    FilterInfo info;
+                    filter.getDescriptor (&info);
+
+                    if (info.typeGuid != guid)
+                        ++mismatches;
+                }
+            });
+        }
+
+        for (auto& thread : threads)
+            thread.join();
+
+        EXPECT_EQ (0, mismatches.load());
     }
 }
