@@ -601,6 +601,10 @@ namespace quill
         if (list == nullptr)
             return 2;
 
+        // Invalidation reaches pin locks that render threads hold; it waits until the property
+        // lock is let go.
+        juce::ReferenceCountedArray<GenericFilter> changed;
+
         {
             const juce::ScopedLock sl (getPropertyLock());
 
@@ -631,10 +635,15 @@ namespace quill
                     continue;
 
                 inner->updatePropertiesFrom (&copies, context);
-                inner->invalidateAll();
-                invalidateAll();
+                changed.addIfNotAlreadyThere (inner);
             }
         }
+
+        for (auto* inner : changed)
+            inner->invalidateAll();
+
+        if (! changed.isEmpty())
+            invalidateAll();
 
         propertiesUpdated (0);
 

@@ -211,6 +211,10 @@ namespace quill::test
         auto* inner = innerInvert (*style);
         ASSERT_NE (nullptr, inner);
 
+        ASSERT_NE (nullptr, render (*outer));
+        auto* outerResult = outer->getResultFilter()->getOutputPin (0);
+        ASSERT_FALSE (outerResult->isDirty());
+
         juce::OwnedArray<Property> panel;
         style->getPropertiesLocked (&panel, false);
         panel[0]->asIntProperty()->setValue (55);
@@ -220,6 +224,7 @@ namespace quill::test
         EXPECT_EQ (55, inner->amount()->getValue());
         EXPECT_EQ (55, style->getProperty (0)->asIntProperty()->getValue());
         EXPECT_GT (inner->invalidateAllCount.load(), before);
+        EXPECT_TRUE (outerResult->isDirty());   // the style passed the inner change on
 
         // A list whose counter is not newer changes nothing.
         juce::OwnedArray<Property> stale;
