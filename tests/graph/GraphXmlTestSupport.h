@@ -212,6 +212,21 @@ namespace quill::test
 
     inline GenericFilter* makeEmptyCodedStyle() { return new StyleCoded(); }
 
+    /** The element written for a graph, with no descriptor or vendor texts. */
+    inline std::unique_ptr<juce::XmlElement> writeGraph (GraphManager& graph)
+    {
+        std::unique_ptr<juce::XmlElement> element;
+        EXPECT_EQ (0, createComplexFilterXml (graph, element, true, nullptr, nullptr));
+        return element;
+    }
+
+    /** A whole-output pull of the graph's result. */
+    inline std::unique_ptr<XImage> renderResult (GraphManager& graph)
+    {
+        auto* output = graph.getResultFilter()->getOutputPin (0);
+        return output != nullptr ? output->getResult (output->getOutputArea()) : nullptr;
+    }
+
     /** Installs the result filter and the style filters for one test. */
     class StyleTest : public ::testing::Test
     {
@@ -266,20 +281,8 @@ namespace quill::test
             return graph;
         }
 
-        /** The element written for a graph, with no descriptor or vendor texts. */
-        static std::unique_ptr<juce::XmlElement> write (GraphManager& graph)
-        {
-            std::unique_ptr<juce::XmlElement> element;
-            EXPECT_EQ (0, createComplexFilterXml (graph, element, true, nullptr, nullptr));
-            return element;
-        }
-
-        /** A whole-output pull of the graph's result. */
-        static std::unique_ptr<XImage> render (GraphManager& graph)
-        {
-            auto* output = graph.getResultFilter()->getOutputPin (0);
-            return output != nullptr ? output->getResult (output->getOutputArea()) : nullptr;
-        }
+        static std::unique_ptr<juce::XmlElement> write (GraphManager& graph) { return writeGraph (graph); }
+        static std::unique_ptr<XImage> render (GraphManager& graph)         { return renderResult (graph); }
 
         juce::ReferenceCountedObjectPtr<StyleSource> source;
         juce::ReferenceCountedObjectPtr<StyleInvert> invert;

@@ -3,6 +3,8 @@
 #include "foundation/XmlHelpers.h"
 #include "graph/xml/GraphXmlReading.h"
 #include "app/core/AppFlags.h"
+#include "graph/sources/ImageSourceFilter.h"
+#include "tests/tools/SourceTestEnvironment.h"
 
 namespace quill::test
 {
@@ -430,5 +432,65 @@ namespace quill::test
         // The live graph still holds its own source, in its place.
         EXPECT_EQ (source.get(), graph->getFilter (1));
         EXPECT_EQ (101, source->getTypeIndex());
+    }
+}
+
+//==============================================================================
+namespace quill::test
+{
+    // The factory's own image source (not the test stand-in) inside a style inside a graph:
+    // written, read back and rendered, the picture is the same.
+    TEST (GraphXmlWithImageSource, AStyleOverARealPictureRoundTripsAndRendersAlike)
+    {
+        installResultFilter();
+        const FilterClassRegistration invertClass { 2, "InvertTransFilter", makeStyleFilter<StyleInvert> };
+        ASSERT_EQ (0, registerFilterClasses (&invertClass, 1));
+
+        TestSourceEnvironment env;
+        auto file = writeImageFile (makePattern (40, 30), "picture.png");
+
+        // The style: its own image source -> invert -> result.
+        GraphManager::Ptr inner (new GraphManager());
+        GenericFilter::Ptr innerSource, innerInvert;
+        ASSERT_EQ (0, createFilter (0, &innerSource));
+        ASSERT_EQ (0, createFilter (2, &innerInvert));
+        inner->addFilter (innerSource.get());
+        inner->addFilter (innerInvert.get());
+        ASSERT_EQ (0, inner->connectPins (innerSource->getOutputPin (0), innerInvert->getInputPin (0)));
+        ASSERT_NE (nullptr, inner->getResultFilter()->getInputPinForInsert (innerInvert->getOutputPin (0), 1, 0));
+        auto styleElement = writeGraph (*inner);
+
+        // The scene: the picture -> the style -> result.
+        GraphManager::Ptr scene (new GraphManager());
+        scene->setRenderTargetContext (&env.target);
+        GenericFilter::Ptr photo, style;
+        ASSERT_EQ (0, createFilter (0, &photo));
+        auto* image = dynamic_cast<ImageSourceFilter*> (photo.get());
+        ASSERT_NE (nullptr, image);
+        ASSERT_EQ (0, createComplexFilterFromXml (styleElement.get(), -1, &style, nullptr));
+        scene->addFilter (photo.get());
+        scene->addFilter (style.get());
+        ASSERT_EQ (0, image->setImageFile (file.getFullPathName(), {}, {}, 0, nullptr));
+        ASSERT_EQ (0, scene->connectPins (photo->getOutputPin (0), style->getInputPin (0)));
+        ASSERT_NE (nullptr, scene->getResultFilter()->getInputPinForInsert (style->getOutputPin (0), 1, 0));
+
+        auto first = renderResult (*scene);
+        ASSERT_NE (nullptr, first);
+        EXPECT_EQ (40, first->getWidth());
+
+        auto saved = writeGraph (*scene);
+        GraphManager::Ptr loaded;
+        ASSERT_EQ (0, loadGraphFromComplexFilterXml (saved.get(), loaded, nullptr));
+        loaded->setRenderTargetContext (&env.target);
+
+        auto second = renderResult (*loaded);
+        ASSERT_NE (nullptr, second);
+        EXPECT_TRUE (samePixels (first.get(), second.get()));
+        EXPECT_EQ (invertPixel (first->getPixelWord (3, 4)), image->getOutputPin (0)->getResult (Rect (3, 4, 1, 1))->getPixelWord (0, 0));
+
+        loaded = nullptr;
+        scene = nullptr;
+        unregisterFilterClass (2);
+        GraphManager::setResultFilterFactory ({});
     }
 }
