@@ -1,5 +1,6 @@
 #include "tests/graph/GraphXmlTestSupport.h"
 #include "graph/RenderTargetContext.h"
+#include "tests/tools/SourceTestEnvironment.h"
 #include "foundation/XmlHelpers.h"
 #include "model/generators/VirtualSourceFilter.h"
 #include "model/pins/VirtualInputPin.h"
@@ -255,6 +256,30 @@ namespace quill::test
         EXPECT_EQ (inner->amount()->getMinimum(), own->getMinimum());
         EXPECT_EQ (20, own->getValue());
         EXPECT_EQ (200, own->getMaximum());
+    }
+
+    TEST_F (ComplexFilterTest, AdaptingToACanvasScalesTheInnerValuesAndTheOwnCopies)
+    {
+        TestSourceEnvironment env;   // a project is open; the target is 800 x 600 at scale 1
+        auto element = chainStyle ([this] { invert->getProperty (0)->setExported (true); });
+
+        GenericFilter::Ptr made;
+        ASSERT_EQ (0, createComplexFilterFromXml (element.get(), -1, &made, &env.target));
+        auto* style = dynamic_cast<ComplexFilter*> (made.get());
+
+        style->adaptToCanvasSize (400, 300);   // made for a canvas half as large
+
+        auto* own = style->getProperty (0)->asIntProperty();
+        EXPECT_EQ (20, innerInvert (*style)->amount()->getValue());
+        EXPECT_EQ (20, own->getValue());
+        EXPECT_EQ (200, own->getMaximum());
+
+        GenericFilter::Ptr coded;
+        ASSERT_EQ (0, createFilter (100, &coded));
+        auto* codedStyle = dynamic_cast<ComplexFilter*> (coded.get());
+        codedStyle->getInnerGraph()->setRenderTargetContext (&env.target);
+        codedStyle->adaptToDefaultCanvasSize();   // 800 x 600: nothing to scale
+        EXPECT_EQ (10, codedStyle->getProperty (0)->asIntProperty()->getValue());
     }
 
     TEST_F (ComplexFilterTest, AStyleRendersThroughItsVirtualPinsAndBypasses)
