@@ -41,7 +41,7 @@ namespace quill
         virtual void renderFinished (bool cancelled, OutputPin* targetPin) = 0;
 
         /** Render-mode bits: 1 announce at enqueue, 2 refresh the display, 4 passed to the filters. */
-        virtual int getRenderMode() = 0;
+        virtual int getRenderMode()     { return 0; }
 
         /** A request of these callbacks ended without running. */
         virtual void renderQueued() = 0;
@@ -56,6 +56,6 @@ namespace quill
         virtual juce::ReferenceCountedObjectPtr<juce::ReferenceCountedObject> getOwner() = 0;
 
         /** A name for diagnostics; empty by default. */
-        virtual juce::String getName() = 0;
+        virtual juce::String getName()  { return {}; }
     };
 }

@@ -141,9 +141,19 @@ namespace quill
         if (manager == nullptr)
             return;
 
-        // The running job may still refer to the manager's contexts and timer.
+        // First the queue thread, so that it starts nothing more; then the running job, which may
+        // still refer to the manager's contexts and timer.
+        manager->signalThreadShouldExit();
+        manager->notify();
+        manager->waitForThreadToExit (-1);
+
         if (auto* thread = RenderExecutionThread::getInstanceWithoutCreating())
             thread->cancelAndWait();
+
+        {
+            const juce::ScopedLock sl (instanceLock);
+            instance.store (nullptr);
+        }
 
         delete manager;
     }

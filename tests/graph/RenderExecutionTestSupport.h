@@ -545,8 +545,8 @@ namespace quill::test
         std::atomic<int> fullScaleCalls { 0 }, restoreCalls { 0 };
         std::atomic<bool> restoredOnMessageThread { false };
         bool throwOnFullScale = false;
-        int lastCollectMode = -1;
-        bool lastCollectFinal = false;
+        std::atomic<int> lastCollectMode { -1 };
+        std::atomic<bool> lastCollectFinal { false };
         mutable juce::CriticalSection lock;
         juce::StringArray events;
     };

@@ -211,7 +211,7 @@ TEST_F (RenderResults, DamagedFilesAreRefused)
         { "exact", header (3, 2, 24), true },
         { "short", header (3, 2, 23), false },
         { "long", header (3, 2, 25), false },
-        { "twoDumps", [&] { auto b = header (3, 2, 24); b.append (b.getData(), b.getSize()); return b; }(), false },
+        { "twoDumps", [&] { auto b = header (3, 2, 24); const auto once = b; b.append (once.getData(), once.getSize()); return b; }(), false },
         { "zeroWidth", header (0, 2, 0), false },
         { "negative", header (-3, 2, 24), false },
         { "huge", header (0x7fffffff, 0x7fffffff, 16), false },
