@@ -1,6 +1,7 @@
 #include "tests/model/FilterTestFilters.h"
 #include "model/presets/FilterPropertyPreset.h"
 #include "foundation/XmlHelpers.h"
+#include "tests/common/TestSupport.h"
 #include <gtest/gtest.h>
 
 namespace quill::test
@@ -115,6 +116,13 @@ namespace quill::test
         ASSERT_TRUE (picture.isValid());
         EXPECT_EQ (50, picture.getWidth());
         EXPECT_EQ (25, picture.getHeight());
+
+        // ImageMagick reads the same bytes as a 50 x 25 PNG.
+        auto png = makeTempFolder ("preset").getChildFile ("thumbnail.png");
+        ASSERT_TRUE (png.replaceWithData (block.getData(), block.getSize()));
+        juce::ChildProcess identify;
+        ASSERT_TRUE (identify.start (juce::StringArray { "/usr/bin/identify", "-format", "%m %w %h", png.getFullPathName() }));
+        EXPECT_EQ ("PNG 50 25", identify.readAllProcessOutput().trim());
 
         // Generators get no picture even when they have one.
         auto generatorPreset = save (*generator);
