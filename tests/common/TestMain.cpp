@@ -2,6 +2,7 @@
 #include "platform/PlatformFolders.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace
 {
@@ -21,9 +22,17 @@ int main (int argc, char** argv)
 
     // Every test process gets its own configuration folder, so no test touches the user's files
     // and tests running side by side do not meet.
-    auto root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                    .getNonexistentChildFile ("quillmont-test-", {}, false);
-    root.createDirectory();
+    // The name carries the process id: test programs run side by side, and two of them must never
+    // share (or delete) one folder.
+    auto temp = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    juce::File root;
+    for (juce::Random random;;)
+    {
+        root = temp.getChildFile ("quillmont-test-" + juce::String ((int) getpid()) + "-"
+                                  + juce::String::toHexString (random.nextInt64()));
+        if (! root.exists() && root.createDirectory().wasOk())
+            break;
+    }
     setenv (quill::platform::configRootVariable, root.getFullPathName().toRawUTF8(), 1);
 
     int result = 0;
