@@ -3,6 +3,7 @@
 #include "model/pins/IPinVisitor.h"
 #include "model/PropertyChangeContext.h"
 #include "model/PropertyText.h"
+#include "model/presets/FilterPropertyPreset.h"
 #include "foundation/XmlHelpers.h"
 #include <cmath>
 
@@ -615,5 +616,16 @@ namespace quill
     juce::uint8 GenericFilter::getBypassMode()
     {
         return bypassMode.load();
+    }
+
+    //==============================================================================
+    int GenericFilter::savePresetToXml (std::unique_ptr<juce::XmlElement>& out, const juce::String& presetName, int thumbnailSize)
+    {
+        return saveFilterPreset (*this, out, presetName, thumbnailSize);
+    }
+
+    int GenericFilter::applyPresetXml (const juce::XmlElement* element)
+    {
+        return applyFilterPreset (*this, element);
     }
 }

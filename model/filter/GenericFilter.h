@@ -386,6 +386,11 @@ namespace quill
         int mapPropertyIndex (int index) override;
         void visitInputFilter (IPinVisitor& visitor, int index) override;
 
+        /** Writes a "filterPropertyPreset" element of this filter's values (see saveFilterPreset). */
+        int savePresetToXml (std::unique_ptr<juce::XmlElement>& out, const juce::String& presetName, int thumbnailSize) override;
+        /** Applies a "filterPropertyPreset" element to this filter (see applyFilterPreset). */
+        int applyPresetXml (const juce::XmlElement* element) override;
+
         //==============================================================================
         // IRenderCallbackTarget
 

@@ -157,6 +157,23 @@ namespace quill::test
         EXPECT_FALSE (filter->isAppliedPresetOrStyleModified());
     }
 
+    TEST_F (PresetTest, EveryFilterSavesAndAppliesPresetsThroughItsObjectInterface)
+    {
+        juce::ReferenceCountedObjectPtr<PresetFilter> filter (new PresetFilter());
+        filter->named ("Radius")->asIntProperty()->setValue (21);
+        HasProperties& object = *filter;
+
+        std::unique_ptr<juce::XmlElement> preset;
+        ASSERT_EQ (0, object.savePresetToXml (preset, "Mine", 50));
+        ASSERT_NE (preset, nullptr);
+        EXPECT_TRUE (preset->hasTagName ("filterPropertyPreset"));
+
+        filter->named ("Radius")->asIntProperty()->setValue (4);
+        ASSERT_EQ (0, object.applyPresetXml (preset.get()));
+        EXPECT_EQ (21, filter->named ("Radius")->asIntProperty()->getValue());
+        EXPECT_EQ (2, object.applyPresetXml (nullptr));
+    }
+
     TEST_F (PresetTest, AnOlderPresetLeavesNewPropertiesAlone)
     {
         PresetFilter::withRadius = false;
