@@ -9,6 +9,7 @@
 #include "graph/GraphManager.h"
 #include "graph/ImageCacheManager.h"
 #include "model/filter/FilterRenderEnvironment.h"
+#include "model/pins/VectorFieldOutputPin.h"
 #include "foundation/ImageCacheException.h"
 #include "foundation/MessageBoxes.h"
 #include "app/core/AppFlags.h"
@@ -42,9 +43,21 @@ namespace quill
         /** What the model and the tile order ask of the render pipeline, answered by it. */
         class PipelineHooks : public IRenderPipelineState,
                               public IFilterRenderEnvironment,
-                              public RenderOrderGenerator::IFinalRenderQuery
+                              public RenderOrderGenerator::IFinalRenderQuery,
+                              public IRenderTileOrder
         {
         public:
+            // Pins that split their own work (vector fields) follow the job's tiles.
+            int getTileWidth() override  { return RenderOrderGenerator::getInstance().getTileWidth(); }
+            int getTileHeight() override { return RenderOrderGenerator::getInstance().getTileHeight(); }
+
+            std::vector<juce::Rectangle<int>> createRenderOrder (int width, int height) override
+            {
+                RenderTileList tiles;
+                RenderOrderGenerator::getInstance().createRenderOrder (width, height, tiles);
+                return tiles.getTiles();
+            }
+
             bool isRenderCancelled() override                { return quill::isRenderCancelled(); }
             int getCurrentThreadRenderMode() override        { return CalculatingThread::getCurrentThreadRenderMode(); }
 
@@ -68,6 +81,7 @@ namespace quill
                 RenderContext::setPipelineState (this);
                 FilterRenderEnvironment::set (this);
                 RenderOrderGenerator::setFinalRenderQuery (this);
+                IRenderTileOrder::install (this);
                 ImageCacheManager::setRenderCancelHandler ([]
                 {
                     if (auto* thread = RenderExecutionThread::getInstanceWithoutCreating())
@@ -84,6 +98,8 @@ namespace quill
                     FilterRenderEnvironment::set (nullptr);
 
                 RenderOrderGenerator::setFinalRenderQuery (nullptr);
+                if (&IRenderTileOrder::get() == this)
+                    IRenderTileOrder::install (nullptr);
                 ImageCacheManager::setRenderCancelHandler ({});
             }
         };
