@@ -38,11 +38,12 @@ namespace quill
           in-memory or on-disk state: copies and swap-file I/O run under it alone.
         - Lock order: the manager lock, then an item's lock, never the reverse. Code that holds an
           item's lock never takes the manager lock (nor builds an XImage, whose memory may need
-          makeRoom); the manager waits for an item's lock only to remove the item.
+          makeRoom); the only wait for an item's lock under the manager lock is removal's.
         - Items are counted references: an operation holds the item it found, so an item removed
-          or replaced meanwhile stays alive until the copy in flight has finished, and then acts
-          as if it were absent. Removal waits for the item's operations in flight before it
-          deletes the swap file, so a new item under the same id never loses its file.
+          or replaced meanwhile stays alive until the copy in flight has finished. An operation
+          that reaches an item after its removal looks the id up again, as if it had started
+          after the removal. Removal waits for the item's operations in flight before it deletes
+          the swap file, so a new item under the same id never loses its file.
         - makeRoom and swapOutAll write items out under the item's lock only; makeRoom skips an
           item that is busy and waits for one only when nothing else can be written.
     */
