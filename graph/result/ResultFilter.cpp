@@ -328,9 +328,21 @@ namespace quill
         return dynamic_cast<AlphaMap*> (v->getValue().get());
     }
 
+    AlphaMap::Ptr ResultFilter::getLayerAlphaMapReference (int layer)
+    {
+        auto* v = typedValue<PropertyObjectPtr> (getLayerProperty (layer, LayerProperty::alphaMap));
+
+        if (v == nullptr)
+            return {};
+
+        // The value's copy holds a reference of its own while the map is looked at.
+        auto value = v->getValue();
+        return AlphaMap::Ptr (dynamic_cast<AlphaMap*> (value.get()));
+    }
+
     std::shared_ptr<const XImage> ResultFilter::getLayerMaskImage (int layer)
     {
-        AlphaMap::Ptr map (getLayerAlphaMap (layer));
+        auto map = getLayerAlphaMapReference (layer);
 
         if (map == nullptr)
             return {};
@@ -525,7 +537,7 @@ namespace quill
         if (auto code = postProcessing->savePropertiesToXml (settings))
             return code;
 
-        AlphaMap::Ptr mask (getAlphaMap());
+        auto mask = getImageMaskReference();
 
         if (mask != nullptr && mask->canSerialize())
         {

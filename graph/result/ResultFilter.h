@@ -259,6 +259,8 @@ namespace quill
 
     private:
         Property* getLayerProperty (int layer, int offset) const;
+        AlphaMap::Ptr getImageMaskReference();
+        AlphaMap::Ptr getLayerAlphaMapReference (int layer);
         int indexOfLayerMap (const AlphaMap* map);
         void dropMapListenerUnlessShared (AlphaMap* map, int exceptLayer);
         std::optional<juce::Point<int>> getResultImageSize();

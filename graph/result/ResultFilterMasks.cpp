@@ -22,7 +22,7 @@ namespace quill
         if (image == nullptr)
             return;
 
-        AlphaMap::Ptr map (getLayerAlphaMap (layer));
+        auto map = getLayerAlphaMapReference (layer);
 
         if (map == nullptr || map->getSourceKind() == AlphaMap::notMasked || ! getUseLayerAlphaMap (layer))
             return;
@@ -105,6 +105,14 @@ namespace quill
         return imageMask.get();
     }
 
+    AlphaMap::Ptr ResultFilter::getImageMaskReference()
+    {
+        // Taken under the lock: a replacement on the message thread may release the last other
+        // reference while a worker uses the mask.
+        const juce::SpinLock::ScopedLockType sl (imageMaskLock);
+        return imageMask;
+    }
+
     AlphaMap* ResultFilter::getOrCreateAlphaMap()
     {
         if (auto* existing = getAlphaMap())
@@ -140,13 +148,13 @@ namespace quill
 
     bool ResultFilter::isAlphaMapEnabled()
     {
-        AlphaMap::Ptr mask (getAlphaMap());
+        auto mask = getImageMaskReference();
         return mask != nullptr && mask->isEnabled();
     }
 
     void ResultFilter::setAlphaMapEnabled (bool enabled)
     {
-        if (AlphaMap::Ptr mask { getAlphaMap() })
+        if (auto mask = getImageMaskReference())
             mask->setEnabled (enabled);
     }
 
@@ -182,7 +190,7 @@ namespace quill
         if (image == nullptr)
             return 0;
 
-        AlphaMap::Ptr mask (getAlphaMap());
+        auto mask = getImageMaskReference();
 
         if (mask == nullptr || ! mask->isEnabled())
             return 0;

@@ -542,3 +542,30 @@ TEST_F (ResultLayers, NewGraphsStartWithAResultFilter)
     EXPECT_NE (dynamic_cast<ResultFilter*> (graph->getFilter (0)), nullptr);
     EXPECT_EQ (graph->getFilter (0)->getName(), "Result");
 }
+
+TEST_F (ResultLayers, APanelsLayerChangeInvalidatesAndAVisibilityChangeIsToldBack)
+{
+    struct Wrapper : public ILayerPropertyWrapper
+    {
+        void layerPropertyNotification (int what, ILayerPropertyWrapper* w) override { told.add (what); self = w; }
+        juce::Array<int> told;
+        ILayerPropertyWrapper* self = nullptr;
+    } wrapper;
+
+    auto graph = makeGraph();
+    auto* r = resultOf (*graph);
+    addColourLayer (*graph, 0xff000001u, 10, 10);
+    addColourLayer (*graph, 0xff000002u, 10, 10);
+
+    for (int index : { 1, 8 + 1, 8 + 2, 2 })
+    {
+        renderResult (*r, Rect (10, 10));
+        EXPECT_FALSE (r->getOutputPin (0)->isDirty());
+        r->layerPropertyChanged (index, &wrapper);
+        EXPECT_TRUE (r->getOutputPin (0)->isDirty()) << index;
+    }
+
+    EXPECT_EQ (wrapper.told, juce::Array<int> ({ 2, 2 }));
+    EXPECT_EQ (wrapper.self, &wrapper);
+    r->layerPropertyChanged (2, nullptr);
+}
