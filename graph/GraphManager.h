@@ -178,7 +178,7 @@ namespace quill
         const juce::CriticalSection& getLock() const noexcept { return lock; }
 
         //==============================================================================
-        // Editing operations (graph/editing/GraphEditing.cpp). They run on the message thread,
+        // Editing operations (defined in graph/editing/). They run on the message thread,
         // as a rule inside an undo scope, and answer GraphErrorCode values; every operation that
         // rewires around the result filter keeps its layers (ResultFilter::ScopedLayerKeeping)
         // while it does.
