@@ -42,7 +42,10 @@ namespace quill
             pin->notifyListeners();
         }
 
-        pins.outputs.clear();
+        {
+            const juce::SpinLock::ScopedLockType progress (outputListLock);
+            pins.outputs.clear();
+        }
     }
 
     void GenericFilter::initialize()
@@ -157,6 +160,7 @@ namespace quill
             return nullArgument;
 
         ScopedPinLock sl (pinLock);
+        const juce::SpinLock::ScopedLockType progress (outputListLock);
         pins.outputs.add (pin);
         return ok;
     }
@@ -581,14 +585,12 @@ namespace quill
     //==============================================================================
     void GenericFilter::reportRenderProgress (juce::int64 units)
     {
-        juce::ReferenceCountedArray<OutputPin> outputs;
+        // Kernels report once a row from every tile worker: the pin lock (held through whole
+        // computations) would make them queue, so the output list has a short lock of its own for
+        // this, and adding progress is an atomic add.
+        const juce::SpinLock::ScopedLockType progress (outputListLock);
 
-        {
-            ScopedPinLock sl (pinLock);
-            outputs = pins.outputs;
-        }
-
-        for (auto* output : outputs)
+        for (auto* output : pins.outputs)
             output->addProgress ((int) units);
     }
 

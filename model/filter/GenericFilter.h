@@ -415,6 +415,10 @@ namespace quill
             juce::ReferenceCountedArray<OutputPin> outputs;
         };
 
+        // Guards changes of the output list (together with the pin lock) and the progress pass
+        // that reads it without the pin lock.
+        juce::SpinLock outputListLock;
+
         void scaleSizeDependentProperties (double factor, bool& anyScaled);
         int waitForBusyFilter (RenderContext& context, const Area& requested);
 

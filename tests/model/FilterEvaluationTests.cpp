@@ -66,6 +66,9 @@ TEST (FilterEvaluation, NonPartialFilterComputesOnceWhileTheOtherThreadWaits)
 
     // The busy flag is set: this one must wait for the first thread's whole-output result.
     std::thread b ([&] { secondResult = chain.mirror->calculate (Rect (200, 100, 100, 100)); });
+    // calculate itself does not look at the cache: b must be inside it, waiting on the busy flag,
+    // before the first computation may end. Waiting shows no state of its own, so give b time.
+    juce::Thread::sleep (200);
     gate.open();
     a.join();
     b.join();
