@@ -1,4 +1,5 @@
 #include "graph/ImageCacheManager.h"
+#include "foundation/MessageBoxes.h"
 #include "foundation/ImageCacheException.h"
 #include "foundation/RenderContext.h"
 #include "foundation/XImage.h"
@@ -30,10 +31,8 @@ namespace quill
             if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
                 return;
 
-            juce::MessageManager::callAsync ([text]
-            {
-                juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Quillmont", text);
-            });
+            // Through the program's dialog service (posted when called off the message thread).
+            showMessageBox (juce::MessageBoxIconType::WarningIcon, productName, text);
         }
 
         bool isRenderCancelled()
