@@ -430,21 +430,57 @@ namespace quill
 
     void OutputPin::removeRenderItem (PinListener* listener)
     {
-        const juce::ScopedLock sl (listenerLock);
-        listeners.removeFirstMatchingValue (listener);
+        const auto me = juce::Thread::getCurrentThreadId();
+
+        for (bool removed = false;; juce::Thread::yield())
+        {
+            const juce::ScopedLock sl (listenerLock);
+
+            if (! removed)
+            {
+                listeners.removeFirstMatchingValue (listener);
+                removed = true;
+            }
+
+            // A notification running on another thread may be inside this listener's call. A
+            // thread that is itself notifying does not wait: two such threads would wait for
+            // each other.
+            bool othersNotifying = false;
+            for (auto id : notifyingThreads)
+                othersNotifying = othersNotifying || id != me;
+
+            if (! othersNotifying || notifyingThreads.contains (me))
+                return;
+        }
     }
 
     void OutputPin::notifyListeners()
     {
+        // Listeners are called outside the lock (they may remove themselves). A listener removed
+        // by another thread meanwhile is skipped, and removal waits until calls in flight on other
+        // threads are over, so no listener is called after its removal has returned.
+        const auto me = juce::Thread::getCurrentThreadId();
         juce::Array<PinListener*> copy;
 
         {
             const juce::ScopedLock sl (listenerLock);
             copy = listeners;
+            notifyingThreads.add (me);
         }
 
         for (auto* l : copy)
+        {
+            {
+                const juce::ScopedLock sl (listenerLock);
+                if (! listeners.contains (l))
+                    continue;
+            }
+
             l->pinInvalidated (this);
+        }
+
+        const juce::ScopedLock sl (listenerLock);
+        notifyingThreads.removeFirstMatchingValue (me);
     }
 
     //==============================================================================

@@ -101,6 +101,8 @@ namespace quill
 
         /** Render requests that listen to the pin; no duplicates. */
         void addRenderItem (PinListener* listener);
+        /** Removes a listener. Once it returns, no notification calls the listener any more: it waits
+            for notifications in flight on other threads. */
         void removeRenderItem (PinListener* listener);
 
         /** Tells every listener (a copy of the list, outside the listener lock) that the pin's result
@@ -156,6 +158,7 @@ namespace quill
 
         juce::CriticalSection listenerLock;
         juce::Array<PinListener*> listeners;
+        juce::Array<juce::Thread::ThreadID> notifyingThreads;   // threads inside notifyListeners
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OutputPin)
     };

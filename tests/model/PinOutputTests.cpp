@@ -429,6 +429,40 @@ TEST (PinOutput, ListenersHearWhenTheFilterIsDestroyed)
     pin->removeRenderItem (&stays);
 }
 
+TEST (PinOutput, NoListenerIsCalledAfterItsRemovalReturned)
+{
+    // A render request destroyed on one thread while another thread notifies the pin: once
+    // removal has returned, the request may be freed, so no call may be running or still to come.
+    struct SlowListener : PinListener
+    {
+        std::atomic<bool> entered { false }, finished { false };
+        void pinInvalidated (OutputPin*) override
+        {
+            entered = true;
+            juce::Thread::sleep (50);
+            finished = true;
+        }
+    };
+
+    GenericFilter::Ptr f (new ManualFilter());
+    OutputPin::Ptr pin = f->getOutputPin (0);
+    SlowListener first, second;
+    pin->addRenderItem (&first);
+    pin->addRenderItem (&second);
+
+    std::thread notifier ([&] { pin->notifyListeners(); });
+    while (! first.entered)
+        juce::Thread::yield();
+
+    pin->removeRenderItem (&second);   // not reached yet by the notifier: it is skipped
+    EXPECT_TRUE (first.finished);      // and removal waited for the call in flight
+    EXPECT_FALSE (second.entered);
+
+    pin->removeRenderItem (&first);
+    notifier.join();
+    EXPECT_FALSE (second.entered);
+}
+
 TEST (PinOutput, VirtualOutputWithoutInnerPin)
 {
     GenericFilter::Ptr owner (new ManualFilter()), inner (new ManualFilter());
