@@ -54,19 +54,29 @@ namespace quill::test
         }
     };
 
-    /** Records what a graph tells its listeners. */
+    /** Records what a graph tells its listeners. Output notices come from the tile workers, so
+        recording is locked; read `log` once the workers are done. */
     class RecordingListener : public IGraphManagerCallbacks
     {
     public:
-        void graphOutputChanged (GenericFilter* f, OutputPin*) override   { log.add ("output " + f->getName()); }
+        void graphOutputChanged (GenericFilter* f, OutputPin*) override   { record ("output " + f->getName()); }
         void filterMessage (int severity, GenericFilter* f, int code, const juce::String& text) override
         {
-            log.add ("message " + juce::String (severity) + " " + (f != nullptr ? f->getName() : "-")
-                     + " " + juce::String (code) + " " + text);
+            record ("message " + juce::String (severity) + " " + (f != nullptr ? f->getName() : "-")
+                    + " " + juce::String (code) + " " + text);
         }
-        void filterAdded (GraphManager*, GenericFilter* f) override   { log.add ("added " + f->getName()); }
-        void filterRemoved (GraphManager*, GenericFilter* f) override { log.add ("removed " + f->getName()); }
+        void filterAdded (GraphManager*, GenericFilter* f) override   { record ("added " + f->getName()); }
+        void filterRemoved (GraphManager*, GenericFilter* f) override { record ("removed " + f->getName()); }
 
         juce::StringArray log;
+
+    private:
+        void record (const juce::String& line)
+        {
+            const juce::ScopedLock sl (lock);
+            log.add (line);
+        }
+
+        juce::CriticalSection lock;
     };
 }
