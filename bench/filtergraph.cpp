@@ -6,9 +6,6 @@
 //   change; every pin renews its cache item, whose pixels are allocated again by the first store.
 // - "PartInvalidation": after the generator's output was invalidated band by band, as a painting
 //   does; the cache items and their pixels are kept.
-// The filters compute their whole output at the first pull (one thread computes, the others wait
-// for it), except in the "TileFilters" cases, whose filters render partially: every pull computes
-// just its tile through all three filters, as tile workers do with most built-in filters.
 
 #include "graph/GraphManager.h"
 #include "graph/ImageCacheManager.h"
@@ -128,7 +125,7 @@ namespace
     juce::uint32 swapChannels (juce::uint32 p) { return (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16); }
 }
 
-static void pullTiles (benchmark::State& state, bool wholeInvalidation, bool tileFilters = false)
+static void pullTiles (benchmark::State& state, bool wholeInvalidation)
 {
     static CacheFolder cacheFolder;
     const int threads = (int) state.range (0);
@@ -137,10 +134,7 @@ static void pullTiles (benchmark::State& state, bool wholeInvalidation, bool til
     GenericFilter::Ptr gen (new Generator()), inv (new PixelFilter<invert>()), swap (new PixelFilter<swapChannels>());
 
     for (auto* f : { gen.get(), inv.get(), swap.get() })
-    {
-        f->setPartialRendering (tileFilters);
         graph->addFilter (f);
-    }
 
     gen->invalidate();
     graph->connectPins (gen->getOutputPin (0), inv->getInputPin (0));
@@ -187,10 +181,6 @@ static void pullTiles (benchmark::State& state, bool wholeInvalidation, bool til
 }
 static void FilterGraphPullTiles4096WholeInvalidation (benchmark::State& state) { pullTiles (state, true); }
 static void FilterGraphPullTiles4096PartInvalidation (benchmark::State& state)  { pullTiles (state, false); }
-static void FilterGraphPullTiles4096TileFiltersWholeInvalidation (benchmark::State& state) { pullTiles (state, true, true); }
-static void FilterGraphPullTiles4096TileFiltersPartInvalidation (benchmark::State& state)  { pullTiles (state, false, true); }
 
 BENCHMARK (FilterGraphPullTiles4096WholeInvalidation)->Arg (1)->Arg (2)->Arg (4)->Arg (8)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (FilterGraphPullTiles4096PartInvalidation)->Arg (1)->Arg (2)->Arg (4)->Arg (8)->Unit (benchmark::kMillisecond)->UseRealTime();
-BENCHMARK (FilterGraphPullTiles4096TileFiltersWholeInvalidation)->Arg (1)->Arg (2)->Arg (4)->Arg (8)->Unit (benchmark::kMillisecond)->UseRealTime();
-BENCHMARK (FilterGraphPullTiles4096TileFiltersPartInvalidation)->Arg (1)->Arg (2)->Arg (4)->Arg (8)->Unit (benchmark::kMillisecond)->UseRealTime();
