@@ -11,14 +11,6 @@ namespace quill
         {
             return ImageCacheManager::getInstance();
         }
-
-        /** The parts of the invalid list inside a rectangle. */
-        juce::RectangleList<int> invalidPartsWithin (const juce::RectangleList<int>& invalid, juce::Rectangle<int> r)
-        {
-            juce::RectangleList<int> parts;
-            invalid.getIntersectionWith (r, parts);
-            return parts;
-        }
     }
 
     ImageOutputPin::ImageOutputPin (GenericFilter* o, const juce::String& n)
@@ -86,15 +78,8 @@ namespace quill
 
         std::optional<juce::Rectangle<int>> missing;
 
-        {
-            ScopedPinLock sl (lock);
-
-            if (! area.has_value())
-                return {};
-
-            if (invalid.intersectsRectangle (*rectangle))
-                missing = invalidPartsWithin (invalid, *rectangle).getBounds();
-        }
+        if (! findMissingBounds (*rectangle, missing))
+            return {};
 
         // The filter computes outside the pin lock: other threads read valid parts meanwhile, and
         // the filter's store takes the lock itself.
@@ -140,7 +125,7 @@ namespace quill
             // The image may be smaller than what it claims to cover: only its own pixels are read.
             auto imageBounds = juce::Rectangle<int> (covered.getX(), covered.getY(), image->getWidth(), image->getHeight())
                                    .getIntersection (covered);
-            auto parts = invalidPartsWithin (invalid, imageBounds);
+            auto parts = invalidPartsWithin (imageBounds);
 
             for (int i = parts.getNumRectangles(); --i >= 0;)
             {
@@ -178,7 +163,7 @@ namespace quill
 
         if (o->rendersPartially())
         {
-            for (auto r : invalidPartsWithin (invalid, *rectangle))
+            for (auto r : invalidPartsWithin (*rectangle))
                 expected += o->getWorkPixelCount (r);
         }
         else
@@ -206,7 +191,7 @@ namespace quill
 
         if (o->rendersPartially())
         {
-            for (auto r : invalidPartsWithin (invalid, *rectangle))
+            for (auto r : invalidPartsWithin (*rectangle))
                 cost += o->getRenderCost (r);
         }
         else

@@ -145,6 +145,29 @@ namespace quill
         Area area;
         juce::RectangleList<int> invalid;
 
+        /** The parts of the invalid list inside a rectangle (call under the pin lock). */
+        juce::RectangleList<int> invalidPartsWithin (juce::Rectangle<int> r) const
+        {
+            juce::RectangleList<int> parts;
+            invalid.getIntersectionWith (r, parts);
+            return parts;
+        }
+
+        /** Under the pin lock: false when the pin has no area; else true, with `missing` set to the
+            bounds of the still-invalid part of the rectangle (none when it is all valid). */
+        bool findMissingBounds (juce::Rectangle<int> rectangle, std::optional<juce::Rectangle<int>>& missing)
+        {
+            ScopedPinLock sl (lock);
+
+            if (! area.has_value())
+                return false;
+
+            if (invalid.intersectsRectangle (rectangle))
+                missing = invalidPartsWithin (rectangle).getBounds();
+
+            return true;
+        }
+
         std::atomic<int> expectedUnits { 0 }, finishedUnits { 0 };
         std::atomic<float> renderCost { 0.0f };
 

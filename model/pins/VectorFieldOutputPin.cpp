@@ -29,13 +29,6 @@ namespace quill
 
         DefaultTileOrder defaultTileOrder;
         std::atomic<IRenderTileOrder*> installedTileOrder { nullptr };
-
-        juce::RectangleList<int> invalidPartsWithin (const juce::RectangleList<int>& invalid, juce::Rectangle<int> r)
-        {
-            juce::RectangleList<int> parts;
-            invalid.getIntersectionWith (r, parts);
-            return parts;
-        }
     }
 
     void IRenderTileOrder::install (IRenderTileOrder* order) noexcept
@@ -83,15 +76,8 @@ namespace quill
 
         std::optional<juce::Rectangle<int>> missing;
 
-        {
-            ScopedPinLock sl (lock);
-
-            if (! area.has_value())
-                return {};
-
-            if (invalid.intersectsRectangle (*rectangle))
-                missing = invalidPartsWithin (invalid, *rectangle).getBounds();
-        }
+        if (! findMissingBounds (*rectangle, missing))
+            return {};
 
         if (missing.has_value())
         {
@@ -152,7 +138,7 @@ namespace quill
             auto fieldBounds = juce::Rectangle<int> (covered.getX(), covered.getY(), computed->getWidth(), computed->getHeight())
                                    .getIntersection (covered);
 
-            for (auto part : invalidPartsWithin (invalid, fieldBounds))
+            for (auto part : invalidPartsWithin (fieldBounds))
             {
                 field->copyRegion (*computed, part.getX(), part.getY(), part.getX() - covered.getX(),
                                    part.getY() - covered.getY(), part.getWidth(), part.getHeight(), context);
@@ -201,7 +187,7 @@ namespace quill
 
         int expected = 0;
 
-        for (auto r : invalidPartsWithin (invalid, *rectangle))
+        for (auto r : invalidPartsWithin (*rectangle))
             expected += o->getWorkPixelCount (r);
 
         expectedUnits.store (expected);
@@ -222,7 +208,7 @@ namespace quill
 
         float cost = 10.0f;
 
-        for (auto r : invalidPartsWithin (invalid, *rectangle))
+        for (auto r : invalidPartsWithin (*rectangle))
             cost += o->getRenderCost (r);
 
         renderCost.store (cost);
