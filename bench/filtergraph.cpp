@@ -8,7 +8,7 @@
 //   does; the cache items and their pixels are kept.
 
 #include "graph/GraphManager.h"
-#include "graph/ImageCacheManager.h"
+#include "graph/cache/ImageCacheManager.h"
 #include "platform/PlatformFolders.h"
 #include <benchmark/benchmark.h>
 #include <thread>

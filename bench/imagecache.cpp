@@ -8,7 +8,7 @@
 // - "NewItems": every thread re-creates its item first, so the first store allocates the item's
 //   16 MB pixel block.
 
-#include "graph/ImageCacheManager.h"
+#include "graph/cache/ImageCacheManager.h"
 #include "foundation/XImage.h"
 #include <benchmark/benchmark.h>
 #include <atomic>

@@ -12,7 +12,7 @@
 #include "model/InputImage.h"
 #include "model/generators/CurveGeneratorNoise.h"
 #include "model/filter/GenericFilter.h"
-#include "graph/ImageCacheManager.h"
+#include "graph/cache/ImageCacheManager.h"
 #include "platform/PlatformFolders.h"
 #include <benchmark/benchmark.h>
 

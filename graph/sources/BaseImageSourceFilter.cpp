@@ -1,6 +1,6 @@
 #include "graph/sources/BaseImageSourceFilter.h"
 #include "graph/GraphManager.h"
-#include "graph/ImageCacheManager.h"
+#include "graph/cache/ImageCacheManager.h"
 #include "graph/RenderExecutionThread.h"
 #include "graph/RenderManager.h"
 #include "graph/RenderSuspendGuard.h"

@@ -1,7 +1,7 @@
 #include "model/pins/ImageOutputPin.h"
 #include "model/pins/ChangeWave.h"
 #include "model/filter/GenericFilter.h"
-#include "graph/ImageCacheManager.h"
+#include "graph/cache/ImageCacheManager.h"
 
 namespace quill
 {

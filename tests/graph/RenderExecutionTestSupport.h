@@ -10,7 +10,7 @@
 #include "graph/RenderSuspendGuard.h"
 #include "graph/RenderOrderGenerator.h"
 #include "graph/GraphManager.h"
-#include "graph/ImageCacheManager.h"
+#include "graph/cache/ImageCacheManager.h"
 #include "graph/RenderResultFiles.h"
 #include "model/filter/GenericFilter.h"
 #include "foundation/ImageCacheException.h"

@@ -1,5 +1,5 @@
 #include "tests/graph/RenderExecutionTestSupport.h"
-#include "graph/RenderCalculatingThread.h"
+#include "graph/CalculatingThread.h"
 #include "graph/RenderErrors.h"
 #include "foundation/BlendModes.h"
 #include "app/core/AppFlags.h"

@@ -1,6 +1,6 @@
 #include "tests/model/FilterTestFilters.h"
 #include "model/pins/VirtualOutputPin.h"
-#include "graph/ImageCacheManager.h"
+#include "graph/cache/ImageCacheManager.h"
 #include <gtest/gtest.h>
 #include <thread>
 

@@ -7,7 +7,7 @@
 #include "tests/graph/GraphTestSupport.h"
 #include "tests/common/TestSupport.h"
 #include "model/filter/FilterRenderEnvironment.h"
-#include "graph/ImageCacheManager.h"
+#include "graph/cache/ImageCacheManager.h"
 #include "foundation/XImage.h"
 
 namespace quill::test

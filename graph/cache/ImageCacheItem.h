@@ -1,6 +1,6 @@
 #pragma once
 
-#include "graph/ImageCacheItemLock.h"
+#include "graph/cache/ImageCacheItemLock.h"
 #include <atomic>
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "graph/RenderCalculatingThread.h"
+#include "graph/CalculatingThread.h"
 #include "graph/RenderExecutionThread.h"
 #include "graph/RenderManager.h"
 #include "graph/RenderErrors.h"

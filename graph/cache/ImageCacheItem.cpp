@@ -1,5 +1,5 @@
-#include "graph/ImageCacheItem.h"
-#include "graph/ImageCacheManager.h"
+#include "graph/cache/ImageCacheItem.h"
+#include "graph/cache/ImageCacheManager.h"
 #include "foundation/ImageCacheException.h"
 #include "foundation/XImage.h"
 #include "app/core/Log.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/CacheSupportedObject.h"
-#include "graph/ImageCacheItem.h"
+#include "graph/cache/ImageCacheItem.h"
 #include <functional>
 #include <limits>
 #include <map>

@@ -1,4 +1,4 @@
-#include "graph/ImageCacheItemLock.h"
+#include "graph/cache/ImageCacheItemLock.h"
 #include <algorithm>
 
 namespace quill

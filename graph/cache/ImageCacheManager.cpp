@@ -1,4 +1,4 @@
-#include "graph/ImageCacheManager.h"
+#include "graph/cache/ImageCacheManager.h"
 #include "foundation/MessageBoxes.h"
 #include "foundation/ImageCacheException.h"
 #include "foundation/RenderContext.h"
