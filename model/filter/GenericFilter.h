@@ -43,6 +43,10 @@ namespace quill
         the filter's own critical section, which is the property lock of its ObjectWithProperties part;
         the busy flag of a filter that cannot render partially by a small lock of its own. The listener
         list has no lock: it is used on the message thread.
+
+        docs/render-path.md walks one tile from the render queue through calculate and process and
+        back to the cache, and gives the order of these locks against those of pins, graphs, the
+        render queue and the image cache.
     */
     class GenericFilter : public ObjectWithProperties,
                           public IRenderCallbackTarget,
