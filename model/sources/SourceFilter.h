@@ -5,8 +5,7 @@
 // their saved form) and the interface to the document model above (SourceFilterServices.h). It
 // needs nothing of the graph, so it is built and tested with the model. The sources that load and
 // prepare a picture (graph/sources: BaseImageSourceFilter with the image-file and brush-file
-// sources) use the render pipeline and GraphManager, so they sit in the graph
-// library.
+// sources) use the render pipeline and GraphManager, so they sit in the graph library.
 
 #include "model/generators/ImageGeneratorFilter.h"
 #include "model/sources/PSDResolutionData.h"
