@@ -137,6 +137,9 @@ def psd_tools_fixtures():
 
 
 def imagemagick(*args):
+    args = list(args)
+    if args[-1].endswith('.png'):   # no time stamps: the same input gives the same bytes
+        args[-1:-1] = ['-define', 'png:exclude-chunk=date,time']
     subprocess.run(['convert', *args], check=True)
 
 
@@ -148,10 +151,11 @@ def imagemagick_fixtures():
         imagemagick('-size', '%dx%d' % (W, H), 'gradient:red-blue', '-alpha', 'set', '-channel', 'A',
                     '-fx', 'i<6?1:0.5', '+channel', a)
         imagemagick('-size', '%dx%d' % (W, H), 'gradient:yellow-navy', '-rotate', '90', '-resize', '%dx%d!' % (W, H), '-depth', '8', b)
-        # One image with alpha: ImageMagick writes it as the merged image and one layer.
+        # One image with alpha: ImageMagick writes it as the merged image and one layer. Its
+        # export of a merged image with alpha is not the stored data (it composes it), so only
+        # the layer has a reference.
         out = os.path.join(OUT, 'im_rgba.psd')
         imagemagick(a, '-depth', '8', '-compress', 'RLE', out)
-        imagemagick(out + '[0]', '-define', 'png:color-type=6', os.path.join(OUT, 'im_rgba.merged.png'))
         imagemagick(out + '[1]', '-define', 'png:color-type=6', os.path.join(OUT, 'im_rgba.layer1.png'))
         out = os.path.join(OUT, 'im_rgb_raw.psd')
         imagemagick(b, '-type', 'TrueColor', '-depth', '8', '-compress', 'None', out)
