@@ -2,6 +2,7 @@
 
 #include "PSDExportImport/PSDFile.h"
 #include "PSDExportImport/PSDFileException.h"
+#include "PSDExportImport/PSDColorComposer.h"
 #include "tests/common/TestSupport.h"
 #include <gtest/gtest.h>
 #include <cstdint>
