@@ -2,6 +2,7 @@
 #include "foundation/XmpToolkit.h"
 #include "foundation/Premultiply.h"
 #include "foundation/cmm/ColorManager.h"
+#include "foundation/io/SafeFileWriter.h"
 #include "app/core/Log.h"
 #include <FreeImage.h>
 #include <zlib.h>
@@ -117,6 +118,22 @@ namespace quill
             return true;
         }
 
+        // The size of a TIFF file's first image, read with libtiff itself. FreeImage's header-only
+        // TIFF load copies the colour profile from memory libtiff has already freed.
+        bool readTiffSize (const juce::File& file, juce::int64& w, juce::int64& h)
+        {
+            TIFF* tif = TIFFOpen (file.getFullPathName().toRawUTF8(), "r");
+            if (tif == nullptr)
+                return false;
+            uint32_t width = 0, height = 0;
+            const bool found = TIFFGetField (tif, TIFFTAG_IMAGEWIDTH, &width) == 1
+                            && TIFFGetField (tif, TIFFTAG_IMAGELENGTH, &height) == 1;
+            TIFFClose (tif);
+            w = width;
+            h = height;
+            return found;
+        }
+
         // Checks the size a file declares before anything allocates its pixels, so that a header
         // that claims a huge picture cannot exhaust memory.
         bool checkDeclaredSize (const juce::File& file, FREE_IMAGE_FORMAT fif, const char* utf8Path, const juce::String& path)
@@ -127,6 +144,14 @@ namespace quill
                 if (! readGifSize (file, w, h))
                 {
                     logFailure (path, "the GIF header is incomplete");
+                    return false;
+                }
+            }
+            else if (fif == FIF_TIFF)
+            {
+                if (! readTiffSize (file, w, h))
+                {
+                    logFailure (path, "its header cannot be read");
                     return false;
                 }
             }
@@ -549,13 +574,19 @@ namespace quill
                 FreeImage_CreateICCProfile (bitmap.get(), iccBytes.getData(), (long) iccBytes.getSize());
         }
 
-        // Written beside the target first, so that a failed write leaves an existing file whole.
-        juce::TemporaryFile temp (file, juce::TemporaryFile::useHiddenFile);
-        const auto tempPath = temp.getFile().getFullPathName().toStdString();
+        // Encoded into memory, because the image-file library does not notice a short write to a
+        // file; the bytes then go through the safe writer beside the target.
+        struct MemoryDeleter { void operator() (FIMEMORY* m) const noexcept { FreeImage_CloseMemory (m); } };
+        std::unique_ptr<FIMEMORY, MemoryDeleter> encoded (FreeImage_OpenMemory());
+        BYTE* bytes = nullptr;
+        DWORD byteCount = 0;
         bool written = false;
         try
         {
-            written = FreeImage_Save (fif, bitmap.get(), tempPath.c_str(), jpegSaveFlags (format, options)) != FALSE;
+            written = encoded != nullptr
+                   && FreeImage_SaveToMemory (fif, bitmap.get(), encoded.get(), jpegSaveFlags (format, options)) != FALSE
+                   && FreeImage_AcquireMemory (encoded.get(), &bytes, &byteCount) != FALSE
+                   && bytes != nullptr && byteCount > 0;
         }
         catch (...)
         {
@@ -567,23 +598,46 @@ namespace quill
             logSaveFailure (path, "the image-file library failed to write it");
             return false;
         }
-        if (! temp.overwriteTargetFileWithTemporary())
+
+        SafeFileWriter::Transaction transaction (file);
+        juce::String error;
+        if (! transaction.write (bytes, byteCount, &error))
         {
-            logSaveFailure (path, "the file cannot be replaced");
+            logSaveFailure (path, error);
             return false;
         }
 
+        // The metadata goes into the temporary file, so that the target is replaced only once.
+        juce::int64 expectedSize = byteCount;
         if (info != nullptr)
         {
+            bool xmpWritten = false;
             try
             {
                 XmpToolkit::Session session;
-                writeXmp (path, format, info, options != nullptr && options->reuseSourceMetadata);
+                xmpWritten = writeXmp (transaction.getTemporaryFile().getFullPathName(), format, info,
+                                       options != nullptr && options->reuseSourceMetadata);
             }
             catch (const std::exception& e)
             {
                 writeToLog ("XMP: no metadata written into \"" + path + "\": " + e.what());
             }
+
+            // A failed metadata update may have left the temporary file half rewritten: the image
+            // is written again without it, and the save still counts as done.
+            if (xmpWritten)
+                expectedSize = -1;
+            else if (! transaction.write (bytes, byteCount, &error))
+            {
+                logSaveFailure (path, error);
+                return false;
+            }
+        }
+
+        if (! transaction.commit (expectedSize, &error))
+        {
+            logSaveFailure (path, error);
+            return false;
         }
         return true;
     }
@@ -595,37 +649,30 @@ namespace quill
             return false;
 
         const auto file = imageFileFromPath (path);
-        juce::TemporaryFile temp (file, juce::TemporaryFile::useHiddenFile);
+        if (file.isDirectory())
         {
-            juce::FileOutputStream out (temp.getFile(), 32768);
-            if (! out.openedOk())
-            {
-                logSaveFailure (path, "the file cannot be created");
-                return false;
-            }
-
-            out.writeInt (image.getWidth());
-            out.writeInt (image.getHeight());
-
-            if (image.getWidth() > 0 && image.getHeight() > 0 && image.hasData())
-            {
-                const size_t rowBytes = (size_t) image.getWidth() * 4;
-                for (int y = 0; y < image.getHeight(); ++y)
-                    if (! out.write (image.getLine (y), rowBytes))
-                        break;
-            }
-
-            out.flush();
-            if (out.getStatus().failed())
-            {
-                logSaveFailure (path, out.getStatus().getErrorMessage());
-                return false;
-            }
+            logSaveFailure (path, "a folder of that name exists");
+            return false;
         }
 
-        if (! temp.overwriteTargetFileWithTemporary())
+        // The two sizes as little-endian words, then the rows as they are in memory.
+        const bool hasPixels = image.getWidth() > 0 && image.getHeight() > 0 && image.hasData();
+        const juce::uint32 sizes[2] = { juce::ByteOrder::swapIfBigEndian ((juce::uint32) image.getWidth()),
+                                        juce::ByteOrder::swapIfBigEndian ((juce::uint32) image.getHeight()) };
+        juce::uint8 header[8];
+        std::memcpy (header, sizes, sizeof (header));
+
+        SafeFileWriter::Transaction transaction (file);
+        juce::String error;
+        bool written = transaction.begin (&error) && transaction.append (header, sizeof (header), &error);
+        const size_t rowBytes = hasPixels ? (size_t) image.getWidth() * 4 : 0;
+
+        for (int y = 0; written && hasPixels && y < image.getHeight(); ++y)
+            written = transaction.append (image.getLine (y), rowBytes, &error);
+
+        if (! written || ! transaction.commit ((juce::int64) sizeof (header) + (juce::int64) rowBytes * (hasPixels ? image.getHeight() : 0), &error))
         {
-            logSaveFailure (path, "the file cannot be replaced");
+            logSaveFailure (path, error);
             return false;
         }
         return true;

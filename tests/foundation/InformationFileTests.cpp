@@ -368,7 +368,7 @@ TEST (InformationFile, HostileAndDamagedFilesNeverCrash)
         { "damaged-zlib.prj",         R::parseError },
         { "wrong-key.prj",            R::parseError },
         { "inflates-beyond-size.prj", R::parseError },   // cut at size + 16 bytes, no huge buffer
-        { "huge-size.prj",            R::ok },           // a large size only limits; the data is small
+        { "huge-size.prj",            R::parseError },   // a size past the 1 GiB limit is refused before inflating
     };
 
     for (auto& c : cases)
