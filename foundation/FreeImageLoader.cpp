@@ -68,6 +68,12 @@ namespace quill
             });
         }
 
+        struct FreeImageMemoryDeleter
+        {
+            void operator() (FIMEMORY* m) const noexcept { FreeImage_CloseMemory (m); }
+        };
+        using FreeImageMemory = std::unique_ptr<FIMEMORY, FreeImageMemoryDeleter>;
+
         std::mutex& saveLock()
         {
             static std::mutex lock;
@@ -118,25 +124,78 @@ namespace quill
             return true;
         }
 
-        // The size of a TIFF file's first image, read with libtiff itself. FreeImage's header-only
-        // TIFF load copies the colour profile from memory libtiff has already freed.
-        bool readTiffSize (const juce::File& file, juce::int64& w, juce::int64& h)
+        // The size of a TIFF file's first image, and whether it has a colour profile, read with
+        // libtiff itself: FreeImage's TIFF loads copy the profile from memory libtiff has already
+        // freed (see hideTiffProfile).
+        bool readTiffSize (const juce::File& file, juce::int64& w, juce::int64& h, bool& hasProfile)
         {
             TIFF* tif = TIFFOpen (file.getFullPathName().toRawUTF8(), "r");
             if (tif == nullptr)
                 return false;
-            uint32_t width = 0, height = 0;
+            uint32_t width = 0, height = 0, profileSize = 0;
+            void* profileData = nullptr;
             const bool found = TIFFGetField (tif, TIFFTAG_IMAGEWIDTH, &width) == 1
                             && TIFFGetField (tif, TIFFTAG_IMAGELENGTH, &height) == 1;
+            hasProfile = TIFFGetField (tif, TIFFTAG_ICCPROFILE, &profileSize, &profileData) == 1 && profileSize > 0;
             TIFFClose (tif);
             w = width;
             h = height;
             return found;
         }
 
+        // Renames the colour-profile tag of a TIFF file's first directory (in memory) to a tag
+        // nobody knows, so that FreeImage decodes the pixels without touching the profile, which
+        // it would copy from freed memory; the profile itself is read with libtiff. The new number
+        // sits just below the old one, so the directory stays sorted. False when the bytes are not
+        // a TIFF file whose first directory can be walked.
+        bool hideTiffProfile (juce::MemoryBlock& bytes)
+        {
+            auto* b = static_cast<juce::uint8*> (bytes.getData());
+            const size_t size = bytes.getSize();
+            if (size < 16 || ! ((b[0] == 'I' && b[1] == 'I') || (b[0] == 'M' && b[1] == 'M')))
+                return false;
+
+            const bool little = b[0] == 'I';
+            auto read = [&] (size_t at, int n) -> juce::uint64
+            {
+                juce::uint64 v = 0;
+                for (int i = 0; i < n; ++i)
+                    v |= (juce::uint64) b[at + (size_t) (little ? i : n - 1 - i)] << (8 * i);
+                return v;
+            };
+
+            const auto version = read (2, 2);
+            const bool big = version == 43;
+            if (version != 42 && ! big)
+                return false;
+
+            const int countBytes = big ? 8 : 2, entryBytes = big ? 20 : 12;
+            const auto ifd = big ? read (8, 8) : read (4, 4);
+            if (ifd > size || size - ifd < (size_t) countBytes)
+                return false;
+
+            const auto entries = read ((size_t) ifd, countBytes);
+            const size_t first = (size_t) ifd + (size_t) countBytes;
+            if (entries > (size - first) / (size_t) entryBytes)
+                return false;
+
+            for (size_t i = 0; i < entries; ++i)
+            {
+                const size_t at = first + i * (size_t) entryBytes;
+                if (read (at, 2) == TIFFTAG_ICCPROFILE)
+                {
+                    const juce::uint16 hidden = TIFFTAG_ICCPROFILE - 1;
+                    b[at + (little ? 0 : 1)] = (juce::uint8) (hidden & 0xff);
+                    b[at + (little ? 1 : 0)] = (juce::uint8) (hidden >> 8);
+                }
+            }
+            return true;
+        }
+
         // Checks the size a file declares before anything allocates its pixels, so that a header
         // that claims a huge picture cannot exhaust memory.
-        bool checkDeclaredSize (const juce::File& file, FREE_IMAGE_FORMAT fif, const char* utf8Path, const juce::String& path)
+        bool checkDeclaredSize (const juce::File& file, FREE_IMAGE_FORMAT fif, const char* utf8Path, const juce::String& path,
+                                bool& tiffHasProfile)
         {
             juce::int64 w = 0, h = 0;
             if (fif == FIF_GIF)
@@ -149,7 +208,7 @@ namespace quill
             }
             else if (fif == FIF_TIFF)
             {
-                if (! readTiffSize (file, w, h))
+                if (! readTiffSize (file, w, h, tiffHasProfile))
                 {
                     logFailure (path, "its header cannot be read");
                     return false;
@@ -415,7 +474,8 @@ namespace quill
             return nullptr;
         }
 
-        if (! checkDeclaredSize (file, fif, utf8.c_str(), path))
+        bool tiffHasProfile = false;
+        if (! checkDeclaredSize (file, fif, utf8.c_str(), path, tiffHasProfile))
             return nullptr;
 
         // Every format is decoded by FreeImage. JUCE's own PNG, JPEG and GIF readers (over the
@@ -423,7 +483,17 @@ namespace quill
         FreeImageBitmap decoded;
         try
         {
-            decoded.reset (FreeImage_Load (fif, utf8.c_str(), 0));
+            juce::MemoryBlock bytes;
+            if (tiffHasProfile && file.getSize() < 0xffffffffLL && file.loadFileAsData (bytes) && hideTiffProfile (bytes))
+            {
+                FreeImageMemory memory (FreeImage_OpenMemory (static_cast<BYTE*> (bytes.getData()), (DWORD) bytes.getSize()));
+                if (memory != nullptr)
+                    decoded.reset (FreeImage_LoadFromMemory (fif, memory.get(), 0));
+            }
+            else if (! tiffHasProfile)
+            {
+                decoded.reset (FreeImage_Load (fif, utf8.c_str(), 0));
+            }
         }
         catch (...)
         {
@@ -576,8 +646,7 @@ namespace quill
 
         // Encoded into memory, because the image-file library does not notice a short write to a
         // file; the bytes then go through the safe writer beside the target.
-        struct MemoryDeleter { void operator() (FIMEMORY* m) const noexcept { FreeImage_CloseMemory (m); } };
-        std::unique_ptr<FIMEMORY, MemoryDeleter> encoded (FreeImage_OpenMemory());
+        FreeImageMemory encoded (FreeImage_OpenMemory());
         BYTE* bytes = nullptr;
         DWORD byteCount = 0;
         bool written = false;
