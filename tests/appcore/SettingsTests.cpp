@@ -94,7 +94,7 @@ TEST (Settings, MalformedAndInvalidUtf8FilesAreKeptAside)
 
     struct Case { const char* name; std::string bytes; };
     const Case cases[] = {
-        { "hangs the parser", "<??><p e=\"\"><??>2" },
+        { "hangs the parser", "<?\?><p e=\"\"><?\?>2" },
         { "invalid UTF-8",    "<PROPERTIES><VALUE name=\"language\" val=\"d\xe9\xff\"/></PROPERTIES>" },
         { "another root",     "<SETTINGS><VALUE name=\"language\" val=\"de\"/></SETTINGS>" },
     };
@@ -127,7 +127,7 @@ TEST (Settings, ValuesRoundTripWhateverTheyLookLike)
     auto file = getMainSettingsFile();
     file.deleteFile();
 
-    const juce::String values[] = { "<recent><file path=\"/a\"/></recent>", "<??><p e=\"\"><??>2", "a < b & c", "" };
+    const juce::String values[] = { "<recent><file path=\"/a\"/></recent>", "<?\?><p e=\"\"><?\?>2", "a < b & c", "" };
     auto* props = createAppProperties();
     for (int i = 0; i < 4; ++i)
         props->setValue ("v" + juce::String (i), values[i]);

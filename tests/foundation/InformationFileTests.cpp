@@ -415,7 +415,7 @@ TEST (InformationFile, MalformedAndCutDocumentsAreFormatErrors)
 
     struct Case { const char* name; juce::String text; };
     const Case cases[] = {
-        { "hangs the class library", "<??><p e=\"\"><??>2" },
+        { "hangs the class library", "<?\?><p e=\"\"><?\?>2" },
         { "30,000 levels deep",      juce::String (deep) },
         { "30,000 levels inside",    "<Information file=\"x\" size=\"" + juce::String ((int) deep.size()) + "\" version=\"3.0.4990\" data=\"" + deepData + "\"/>" },
         { "size 0",                  envelope ("size=\"0\"") },

@@ -367,7 +367,7 @@ TEST (XPalette, MalformedAndInvalidUtf8PaletteFilesAreRefused)
 
     struct Case { const char* name; std::string bytes; };
     const Case cases[] = {
-        { "hangs the parser", "<??><p e=\"\"><??>2" },
+        { "hangs the parser", "<?\?><p e=\"\"><?\?>2" },
         { "invalid UTF-8",    "<Palette Name=\"W\xe4rme\xff\" Colors=\"ffff0000\"/>" },
         { "cut UTF-8 at end", "<Palette Colors=\"1\"/>\xe2\x82" },
         { "30,000 deep",      deep },
@@ -380,7 +380,7 @@ TEST (XPalette, MalformedAndInvalidUtf8PaletteFilesAreRefused)
         EXPECT_EQ (XPalette::loadFromFile (file), nullptr) << c.name;
     }
 
-    EXPECT_EQ (XPalette::createFromXmlText ("<??><p e=\"\"><??>2"), nullptr);
+    EXPECT_EQ (XPalette::createFromXmlText ("<?\?><p e=\"\"><?\?>2"), nullptr);
 }
 
 TEST (XPalette, ShippedPalettesLoadFromResources)

@@ -23,7 +23,7 @@ TEST (XmlReader, RefusesMalformedDocumentsBeforeTheyAreParsed)
 {
     struct Case { const char* name; std::string bytes; const char* reason; };
     const Case cases[] = {
-        { "hangs the class library",   "<??><p e=\"\"><??>2",                     "line 1" },
+        { "hangs the class library",   "<?\?><p e=\"\"><?\?>2",                     "line 1" },
         { "lone continuation byte",    "<a v=\"\x80\"/>",                          "not valid UTF-8 (byte 6)" },
         { "cut multi-byte sequence",   "<a>\xc3</a>",                              "not valid UTF-8" },
         { "overlong slash",            "<a>\xc0\xaf</a>",                          "not valid UTF-8" },
@@ -59,7 +59,7 @@ TEST (XmlReader, ReadsWellFormedDocumentsAsTheClassLibraryDoes)
     const char* texts[] = {
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"a\" val=\"&lt;1&gt; &amp; &#x263A;\"/>\n</PROPERTIES>",
         "<!-- before --><a x='1'>text <b>bold</b> tail<![CDATA[<raw>]]><?pi data?></a><!-- after -->",
-        "<palette name=\"Gr\xc3\xbc" "n \xe2\x82\xac \xf0\x9f\x8e\xa8\"><colour v=\"ff00ff00\"/>\n\n</palette>",
+        "<palette name=\"Gr\xc3\xbcn \xe2\x82\xac \xf0\x9f\x8e\xa8\"><colour v=\"ff00ff00\"/>\n\n</palette>",
         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xc3\xa9</a>",   // read as UTF-8 whatever it says
     };
 
