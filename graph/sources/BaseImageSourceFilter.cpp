@@ -244,14 +244,14 @@ namespace quill
 
     int BaseImageSourceFilter::getImageWidth()
     {
-        const juce::ScopedLock sl (getSizeLock());
-        return getSizeSpec().isValid() ? (int) getSizeSpec().getWidth() : originalWidth;
+        const auto spec = getSizeSpec().snapshot();
+        return spec.valid ? (int) spec.width : originalWidth;
     }
 
     int BaseImageSourceFilter::getImageHeight()
     {
-        const juce::ScopedLock sl (getSizeLock());
-        return getSizeSpec().isValid() ? (int) getSizeSpec().getHeight() : originalHeight;
+        const auto spec = getSizeSpec().snapshot();
+        return spec.valid ? (int) spec.height : originalHeight;
     }
 
     void BaseImageSourceFilter::setResizePercent (int percent)
@@ -407,22 +407,14 @@ namespace quill
                 label->setText (text);
         };
 
-        double specWidth = 0, specHeight = 0, specResolution = 96;
-        int specUnit = 0;
-        bool resample = true, valid = false;
-
-        {
-            const juce::ScopedLock sl (getSizeLock());
-            valid = getSizeSpec().isValid();
-            getSizeSpec().get (specWidth, specHeight, specResolution, specUnit, resample);
-        }
-
-        const int w = valid ? (int) specWidth : getImageWidth();
-        const int h = valid ? (int) specHeight : getImageHeight();
+        const auto spec = getSizeSpec().snapshot();
+        const bool valid = spec.valid;
+        const int w = valid ? (int) spec.width : getImageWidth();
+        const int h = valid ? (int) spec.height : getImageHeight();
         setLabel (actualSizeIndex, juce::String (w) + " x " + juce::String (h) + " pixel");
 
         const int unit = AppSettings::getInt ("generalsettings.defaultunit", 3);
-        const double resolution = valid ? specResolution : (double) getUnitDefaultResolution (unit);
+        const double resolution = valid ? spec.resolution : (double) getUnitDefaultResolution (unit);
 
         auto convert = [&] (double pixels) -> double
         {
@@ -439,7 +431,7 @@ namespace quill
 
         const auto unitName = unit == SizeSpec::percent ? getUnitName (SizeSpec::pixel) : getUnitName (unit);
         setLabel (physicalDimensionsIndex, juce::String (convert (w), 2) + " x " + juce::String (convert (h), 2) + " " + unitName);
-        setLabel (resolutionIndex, valid ? juce::String ((int) specResolution) + " DPI" : juce::String ("96 DPI"));
+        setLabel (resolutionIndex, valid ? juce::String ((int) spec.resolution) + " DPI" : juce::String ("96 DPI"));
         setLabel (colorProfileIndex, getInputProfileName());
     }
 
@@ -580,20 +572,10 @@ namespace quill
         if (getProcessedSize (w, h) != 0)
             return {};
 
-        double specWidth = 0, specHeight = 0, resolution = 0;
-        int unit = 0;
-        bool resample = true, valid = false;
-
-        {
-            const juce::ScopedLock sl (getSizeLock());
-            valid = getSizeSpec().isValid();
-            getSizeSpec().get (specWidth, specHeight, resolution, unit, resample);
-        }
-
-        if (valid)
+        if (const auto spec = getSizeSpec().snapshot(); spec.valid)
         {
             const double c = getTargetScale() * getResizePercent() / 100.0;
-            float fw = (float) (int) (specWidth * c), fh = (float) (int) (specHeight * c);
+            float fw = (float) (int) (spec.width * c), fh = (float) (int) (spec.height * c);
             transformSize (fw, fh);
             return juce::Rectangle<int> (0, 0, (int) fw, (int) fh);
         }
@@ -740,21 +722,13 @@ namespace quill
         // 3. Size at the render scale.
         if (sizeIt)
         {
-            double specWidth = 0, specHeight = 0, resolution = 0;
-            int unit = 0;
-            bool resample = true, valid = false;
-
-            {
-                const juce::ScopedLock sl (getSizeLock());
-                valid = getSizeSpec().isValid();
-                getSizeSpec().get (specWidth, specHeight, resolution, unit, resample);
-            }
-
+            const auto spec = getSizeSpec().snapshot();
+            const bool resample = spec.resample;
             int resizeCode = 0;
 
-            if (valid)
+            if (spec.valid)
             {
-                const auto w = (juce::int64) specWidth, h = (juce::int64) specHeight;
+                const auto w = (juce::int64) spec.width, h = (juce::int64) spec.height;
                 const auto scaledW = (juce::int64) ((float) w * l / 100.0f), scaledH = (juce::int64) ((float) h * l / 100.0f);
 
                 if (w != picture->getWidth() || h != picture->getHeight())
