@@ -179,6 +179,13 @@ namespace quill
         void tellListenersMovedTo();
         void setIntValue (int index, int value);
 
+        /** The render manager's largest side of a prepared picture (800, or 65000 in plug-in mode,
+            without one). */
+        static int renderSizeBudget();
+
+        /** Rounds to the nearest integer, halves to even. */
+        static int roundEven (float v);
+
         bool enableFindingFile = true;
         int changeCounter = 0;
         juce::String infoText;
