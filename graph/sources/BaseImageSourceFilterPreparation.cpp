@@ -4,6 +4,7 @@
 #include "kernels/ColourToneKernels.h"
 #include "kernels/GeometricKernels.h"
 #include "foundation/ImageFileExceptions.h"
+#include "foundation/ImageFileOrientation.h"
 #include "app/core/AppFlags.h"
 #include "app/core/Log.h"
 #include <cmath>
@@ -36,6 +37,28 @@ namespace quill
         }
 
         const char* const cannotLoad = "Cannot load image.";
+
+        /** The upright-turn orientation (1 none, 6 a quarter clockwise, 3 a half, 8 three
+            quarters) that a rotation is, when it is a whole number of quarter turns placing the
+            picture's bounds at the origin to within a pixel (a picture resized to whole pixels
+            may be up to a pixel smaller than the size the rotation was built for); else 0. */
+        int uprightOrientationFor (const juce::AffineTransform& t, juce::Rectangle<float> bounds)
+        {
+            const auto near = [] (float v, float target) { return std::abs (v - target) < 1.0e-4f; };
+
+            if (! near (t.mat00, t.mat11) || ! near (t.mat01, -t.mat10))
+                return 0;
+
+            if (std::abs (bounds.getX()) >= 1.0f || std::abs (bounds.getY()) >= 1.0f)
+                return 0;
+
+            if (near (t.mat00, 1.0f) && near (t.mat10, 0.0f))  return 1;
+            if (near (t.mat00, 0.0f) && near (t.mat10, 1.0f))  return 6;   // (x, y) to (-y, x): clockwise on screen
+            if (near (t.mat00, -1.0f) && near (t.mat10, 0.0f)) return 3;
+            if (near (t.mat00, 0.0f) && near (t.mat10, -1.0f)) return 8;
+
+            return 0;
+        }
     }
 
     //==============================================================================
@@ -252,6 +275,12 @@ namespace quill
             return 0;
 
         auto b = transformedBounds ((float) picture->getWidth(), (float) picture->getHeight());
+
+        // A whole number of quarter turns moves the stored words, as the loader turns a photograph
+        // upright: drawn through the resampler, the float rounding of the turn fades an edge row.
+        if (const int orientation = uprightOrientationFor (rotation, b); orientation != 0)
+            return turnImageUpright (picture, orientation);
+
         const int w = juce::jmax (1, roundEven (std::abs (b.getWidth())));
         const int h = juce::jmax (1, roundEven (std::abs (b.getHeight())));
 

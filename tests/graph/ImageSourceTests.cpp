@@ -5,6 +5,7 @@
 #include "kernels/GeometricKernels.h"
 #include "foundation/ImageFile.h"
 #include "foundation/ImageFileExceptions.h"
+#include "foundation/ImageFileOrientation.h"
 #include "model/PropertyChangeContext.h"
 #include <thread>
 
@@ -306,6 +307,53 @@ namespace quill
         EXPECT_EQ (picture->getPixelWord (0, 0) >> 24, 0u);
         EXPECT_EQ (picture->getPixelWord (picture->getWidth() - 1, picture->getHeight() - 1) >> 24, 0u);
         EXPECT_EQ (picture->getPixelWord (picture->getWidth() / 2, picture->getHeight() / 2) >> 24, 255u);
+    }
+
+    TEST_F (ImageSourceTest, QuarterTurnsMoveEveryPixelExactly)
+    {
+        // An odd size, so that half of it is not whole pixels: at 50 % the turn is built for
+        // 30.5 x 20.5 and meets a 30 x 20 picture.
+        usePattern (61, 41);
+
+        const auto translucentPixels = [] (const XImage& image)
+        {
+            int n = 0;
+
+            for (int y = 0; y < image.getHeight(); ++y)
+                for (int x = 0; x < image.getWidth(); ++x)
+                    n += (image.getPixelWord (x, y) >> 24) < 255 ? 1 : 0;
+
+            return n;
+        };
+
+        struct Case { int degrees, resize, orientation; };
+        const Case cases[] = { { 90, 100, 6 }, { 180, 100, 3 }, { -90, 100, 8 },
+                               { 90, 50, 6 },  { 180, 50, 3 },  { -90, 50, 8 } };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.degrees) + " degrees at " + juce::String (c.resize) + " %");
+
+            setInt (Index::rotationIndex, 0);
+            setInt (Index::resizeIndex, c.resize);
+            auto upright = renderWhole();
+            ASSERT_NE (upright, nullptr);
+
+            // The opaque photograph stays opaque; a resize may leave an edge of its own, which the
+            // turn must carry along and not add to.
+            const int before = translucentPixels (*upright);
+
+            if (c.resize == 100)
+                EXPECT_EQ (before, 0);
+
+            setInt (Index::rotationIndex, c.degrees);
+            auto turned = renderWhole();
+            ASSERT_NE (turned, nullptr);
+            EXPECT_EQ (translucentPixels (*turned), before);
+
+            ASSERT_EQ (turnImageUpright (upright, c.orientation), 0);
+            EXPECT_TRUE (test::samePixels (turned.get(), upright.get()));
+        }
     }
 
     TEST_F (ImageSourceTest, SizeBudgetLowersResize)
