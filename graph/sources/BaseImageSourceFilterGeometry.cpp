@@ -112,18 +112,22 @@ namespace quill
             return 0;
         }
 
+        // Only the size is wanted: the picture is prepared upright and its turned size computed.
         std::unique_ptr<XImage> picture;
 
-        if (auto code = prepareImage (nullptr, picture, 0); code != 0)
+        if (auto code = prepareImageUnchecked (nullptr, picture, 0, PreparationGoal::sizeOnly); code != 0)
             return code;
 
         if (picture == nullptr)
             return 0;
 
+        const auto size = getGeneratorInput() != nullptr ? juce::Point<int> (picture->getWidth(), picture->getHeight())
+                                                         : getRotatedSize (picture->getWidth(), picture->getHeight());
+
         {
             const juce::ScopedLock sl (changeLock);
-            processedWidth = width = picture->getWidth();
-            processedHeight = height = picture->getHeight();
+            processedWidth = width = size.x;
+            processedHeight = height = size.y;
         }
 
         dirty = false;

@@ -8,6 +8,8 @@
 #include "app/core/AppFlags.h"
 #include "app/core/Log.h"
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #if JUCE_LINUX
  #include <malloc.h>
@@ -107,7 +109,8 @@ namespace quill
         return code;
     }
 
-    int BaseImageSourceFilter::prepareImageUnchecked (RenderContext* context, std::unique_ptr<XImage>& out, int flags)
+    int BaseImageSourceFilter::prepareImageUnchecked (RenderContext* context, std::unique_ptr<XImage>& out, int flags,
+                                                      PreparationGoal goal, PendingAdjustments* pending)
     {
         const int resize = getResizePercent();
         const float l = (float) getTargetScale() * (float) resize;
@@ -127,8 +130,19 @@ namespace quill
             return 0;
         };
 
+        // An upright picture whose rotation (and, for a lazy picture, adjustments) is still to come:
+        // the last prepared size is already the turned one.
+        auto finishUpright = [this, &out] (std::unique_ptr<XImage> p)
+        {
+            const auto size = getRotatedSize (p->getWidth(), p->getHeight());
+            lastPreparedWidth = (float) size.x;
+            lastPreparedHeight = (float) size.y;
+            out = std::move (p);
+            return 0;
+        };
+
         // 1. Where the picture comes from.
-        bool sizeIt = true;
+        bool sizeIt = true, loadedFromPath = false;
 
         if (auto* input = getGeneratorInput())
         {
@@ -160,9 +174,14 @@ namespace quill
         {
             return finish (nullptr);
         }
+        else if (takeSizedPicture (path, l, picture))
+        {
+            sizeIt = false;   // loaded and sized for the same file, scale and size specification before
+        }
         else
         {
             code = loadWithLowMemoryRetry (path, picture);
+            loadedFromPath = true;
         }
 
         // 2.
@@ -202,6 +221,9 @@ namespace quill
                 notifyFilterMessage (0, resizeCode, "resizeImage failed.");
                 return resizeCode;
             }
+
+            if (loadedFromPath)
+                keepSizedPicture (path, l, *picture);
         }
 
         // 4.
@@ -232,7 +254,41 @@ namespace quill
             }
         }
 
-        // 7. Adjustments.
+        if (goal == PreparationGoal::sizeOnly)
+            return finishUpright (std::move (picture));
+
+        // 7. Adjustments. Each is done pixel by pixel, so a lazy picture gets flip and mirror now
+        // and the others band by band as tiles are asked for (the order of pixel-wise steps and
+        // moves of whole pixels does not change any pixel).
+        if ((flags & applyAdjustments) != 0 && goal == PreparationGoal::lazyPicture)
+        {
+            auto step = [this] (int result, const char* message)
+            {
+                if (result != 0)
+                    notifyFilterMessage (0, result, message);
+                return result;
+            };
+
+            if (flip)
+                if (auto c = step (flipVertical (picture.get(), sub.get()), "Flip algorithm failed.")) return c;
+
+            if (mirror)
+                if (auto c = step (mirrorHorizontal (picture.get(), sub.get()), "Mirror algorithm failed.")) return c;
+
+            if (pending != nullptr)
+                *pending = { brightness, contrast, gamma, saturation };
+
+            return finishUpright (std::move (picture));
+        }
+
+        if (goal == PreparationGoal::lazyPicture)
+        {
+            if (pending != nullptr)
+                *pending = {};
+
+            return finishUpright (std::move (picture));
+        }
+
         if ((flags & applyAdjustments) != 0)
         {
             auto step = [this] (int result, const char* message)
@@ -281,10 +337,8 @@ namespace quill
         if (const int orientation = uprightOrientationFor (rotation, b); orientation != 0)
             return turnImageUpright (picture, orientation);
 
-        const int w = juce::jmax (1, roundEven (std::abs (b.getWidth())));
-        const int h = juce::jmax (1, roundEven (std::abs (b.getHeight())));
-
-        auto rotated = std::make_unique<XImage> (w, h, true);
+        const auto size = getRotatedSize (picture->getWidth(), picture->getHeight());
+        auto rotated = std::make_unique<XImage> (size.x, size.y, true);
 
         {
             juce::Graphics g (rotated->getImage());
@@ -293,6 +347,243 @@ namespace quill
         }
 
         picture = std::move (rotated);
+        return 0;
+    }
+
+    juce::Point<int> BaseImageSourceFilter::getRotatedSize (int width, int height) const
+    {
+        if (rotation.isIdentity())
+            return { width, height };
+
+        auto b = transformedBounds ((float) width, (float) height);
+
+        if (const int orientation = uprightOrientationFor (rotation, b); orientation != 0)
+            return orientation == 6 || orientation == 8 ? juce::Point<int> (height, width) : juce::Point<int> (width, height);
+
+        return { juce::jmax (1, roundEven (std::abs (b.getWidth()))), juce::jmax (1, roundEven (std::abs (b.getHeight()))) };
+    }
+
+    //==============================================================================
+    // The sized picture kept between preparations
+
+    bool BaseImageSourceFilter::takeSizedPicture (const juce::String& path, float scale, std::unique_ptr<XImage>& picture)
+    {
+        const juce::ScopedLock sl (sizedLock);
+
+        if (sized == nullptr || sized->path != path || sized->scale != scale || sized->item != itemName
+             || sized->sourceFlags != getSourceFlags())
+            return false;
+
+        const juce::File file (path);
+        const auto spec = getSizeSpec().snapshot();
+
+        // A file rewritten in place, or a size specification set since, is loaded anew.
+        if (file.getLastModificationTime() != sized->modified || file.getSize() != sized->fileSize
+             || spec.valid != sized->spec.valid || spec.width != sized->spec.width
+             || spec.height != sized->spec.height || spec.resample != sized->spec.resample)
+            return false;
+
+        picture = XImage::copy (sized->picture.get(), nullptr);
+        return picture != nullptr && picture->hasData();
+    }
+
+    void BaseImageSourceFilter::keepSizedPicture (const juce::String& path, float scale, const XImage& picture)
+    {
+        const juce::ScopedLock sl (sizedLock);
+        sized.reset();
+
+        // A final render prepares once and needs its memory for the result.
+        if (! loadsOnlyTheFile() || isFinalRenderRunning())
+            return;
+
+        auto kept = std::make_unique<SizedPicture>();
+        const juce::File file (path);
+        kept->path = path;
+        kept->item = itemName;
+        kept->sourceFlags = getSourceFlags();
+        kept->modified = file.getLastModificationTime();
+        kept->fileSize = file.getSize();
+        kept->scale = scale;
+        kept->spec = getSizeSpec().snapshot();
+        kept->picture = XImage::copy (&picture, nullptr);
+
+        if (kept->picture != nullptr && kept->picture->hasData())
+            sized = std::move (kept);
+    }
+
+    void BaseImageSourceFilter::forgetSizedPicture()
+    {
+        const juce::ScopedLock sl (sizedLock);
+        sized.reset();
+    }
+
+    //==============================================================================
+    // The lazy picture
+
+    namespace
+    {
+        constexpr int bandRows = 64;
+
+        int bandCount (int rows) noexcept { return (rows + bandRows - 1) / bandRows; }
+
+        /** Copies rows [top, bottom) between two images of the same width. */
+        void copyRows (const XImage& from, XImage& to, int fromTop, int toTop, int rows)
+        {
+            const size_t bytes = (size_t) juce::jmin (from.getWidth(), to.getWidth()) * 4;
+
+            for (int i = 0; i < rows; ++i)
+                std::memcpy (to.getLine (toTop + i), from.getLine (fromTop + i), bytes);
+        }
+    }
+
+    void BaseImageSourceFilter::startLazyPicture (std::unique_ptr<XImage> upright, const PendingAdjustments& adjustments)
+    {
+        lazy = std::make_unique<LazyPicture>();
+        auto& p = *lazy;
+        p.rotation = rotation;
+        p.adjustments = adjustments;
+        p.adjustedBands.assign ((size_t) bandCount (upright->getHeight()), false);
+        p.upright = std::move (upright);
+
+        if (! p.rotation.isIdentity())
+        {
+            const int w = p.upright->getWidth(), h = p.upright->getHeight();
+            auto b = transformedBounds ((float) w, (float) h);
+
+            if (const int orientation = uprightOrientationFor (p.rotation, b); orientation != 0)
+            {
+                // Quarter turns move whole rows into columns: the picture is adjusted and turned at once.
+                if (adjustUprightRows (0, h) == 0)
+                {
+                    turnImageUpright (p.upright, orientation);
+                    p.adjustedBands.assign ((size_t) bandCount (p.upright->getHeight()), true);
+                }
+            }
+            else
+            {
+                const auto size = getRotatedSize (w, h);
+                p.turned = std::make_unique<XImage> (size.x, size.y, true);
+            }
+        }
+
+        const auto* output = p.turned != nullptr ? p.turned.get() : p.upright.get();
+        p.bandsToStore = bandCount (output->getHeight());
+        p.storedBands.assign ((size_t) p.bandsToStore, false);
+    }
+
+    int BaseImageSourceFilter::adjustUprightRows (int top, int bottom)
+    {
+        auto& p = *lazy;
+        const auto& a = p.adjustments;
+        auto& picture = *p.upright;
+
+        auto step = [this] (int result, const char* message)
+        {
+            if (result != 0)
+                notifyFilterMessage (0, result, message);
+            return result;
+        };
+
+        top = juce::jmax (0, top);
+        bottom = juce::jmin (picture.getHeight(), bottom);
+
+        for (int band = top / bandRows; band * bandRows < bottom; ++band)
+        {
+            if (p.adjustedBands[(size_t) band])
+                continue;
+
+            const int first = band * bandRows, rows = juce::jmin (bandRows, picture.getHeight() - first);
+
+            if (a.brightness != 0 || a.contrast != 0 || a.gamma != 0 || a.saturation != 0)
+            {
+                // The kernels work on whole images: the band is adjusted in a copy of its rows.
+                XImage part (picture.getWidth(), rows, false);
+
+                if (! part.hasData())
+                    return step (1, "Brightness/Contrast algorithm failed.");
+
+                copyRows (picture, part, first, 0, rows);
+
+                if (a.brightness != 0 || a.contrast != 0)
+                    if (auto c = step (adjustBrightnessContrast (&part, a.brightness, a.contrast, nullptr),
+                                       "Brightness/Contrast algorithm failed.")) return c;
+
+                if (a.gamma != 0)
+                    if (auto c = step (applyGamma (&part, std::pow (10.0, a.gamma / 100.0), nullptr),
+                                       "Gamma algorithm failed.")) return c;
+
+                if (a.saturation != 0)
+                    if (auto c = step (adjustHueSaturationLightness (&part, 0, a.saturation, 0, false, nullptr),
+                                       "Hue/Saturation/Lightness algorithm failed.")) return c;
+
+                copyRows (part, picture, 0, first, rows);
+            }
+
+            p.adjustedBands[(size_t) band] = true;
+        }
+
+        return 0;
+    }
+
+    int BaseImageSourceFilter::makeRowsReady (int top, int bottom)
+    {
+        auto* cache = ImageCacheManager::getInstance();
+        auto* pin = getOutputPin (0);
+
+        if (lazy == nullptr || cache == nullptr || pin == nullptr || ! cache->containsItem (pin->getCacheId()))
+            return 0;
+
+        auto& p = *lazy;
+        const auto* output = p.turned != nullptr ? p.turned.get() : p.upright.get();
+        int itemWidth = 0, itemHeight = 0;
+        cache->getItemSize (pin->getCacheId(), itemWidth, itemHeight);
+
+        top = juce::jmax (0, top);
+        bottom = juce::jmin (output->getHeight(), bottom);
+
+        for (int band = top / bandRows; band * bandRows < bottom; ++band)
+        {
+            if (p.storedBands[(size_t) band])
+                continue;
+
+            const int first = band * bandRows, last = juce::jmin (output->getHeight(), first + bandRows);
+
+            if (p.turned != nullptr)
+            {
+                // The upright rows this band's pixels are drawn from, with the resampler's reach.
+                auto inverse = p.rotation.inverted();
+                float ys[4] = { (float) first, (float) first, (float) last, (float) last };
+                float xs[4] = { 0.0f, (float) output->getWidth(), 0.0f, (float) output->getWidth() };
+
+                for (int i = 0; i < 4; ++i)
+                    inverse.transformPoint (xs[i], ys[i]);
+
+                const auto low = juce::jmin (ys[0], ys[1], ys[2], ys[3]), high = juce::jmax (ys[0], ys[1], ys[2], ys[3]);
+
+                if (auto code = adjustUprightRows ((int) std::floor (low) - 4, (int) std::ceil (high) + 4); code != 0)
+                    return code;
+
+                juce::Graphics g (p.turned->getImage());
+                g.reduceClipRegion (0, first, p.turned->getWidth(), last - first);
+                g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+                g.drawImageTransformed (p.upright->getImage(), p.rotation, false);
+            }
+            else if (auto code = adjustUprightRows (first, last); code != 0)
+            {
+                return code;
+            }
+
+            if (first < itemHeight)
+                cache->storeImageArea (pin->getCacheId(), output, 0, first, 0, first,
+                                       juce::jmin (output->getWidth(), itemWidth), juce::jmin (last, itemHeight) - first);
+
+            p.storedBands[(size_t) band] = true;
+            --p.bandsToStore;
+        }
+
+        if (p.bandsToStore == 0)
+            lazy.reset();
+
         return 0;
     }
 
@@ -354,8 +645,11 @@ namespace quill
 
                 RenderContext whole (nullptr, std::nullopt, false, RenderContext::getRenderMode (context));
                 std::unique_ptr<XImage> picture;
+                PendingAdjustments pending;
+                lazy.reset();
 
-                if (auto code = prepareImage (&whole, picture, applyAdjustments | convertProfile); code != 0)
+                if (auto code = prepareImageUnchecked (&whole, picture, applyAdjustments | convertProfile,
+                                                       PreparationGoal::lazyPicture, &pending); code != 0)
                 {
                     settled = true;   // reported once; the next change prepares again
                     return code;
@@ -373,21 +667,28 @@ namespace quill
                     return 0;   // the scope gives the count back: the next request prepares again
                 }
 
-                lastOutputWidth = picture->getWidth();
-                lastOutputHeight = picture->getHeight();
+                const auto size = getRotatedSize (picture->getWidth(), picture->getHeight());
+                lastOutputWidth = size.x;
+                lastOutputHeight = size.y;
                 lastOutputX = (int) transX;
                 lastOutputY = (int) transY;
 
-                if (cache != nullptr && pin != nullptr && cache->containsItem (pin->getCacheId()))
-                {
-                    int itemWidth = 0, itemHeight = 0;
-                    cache->getItemSize (pin->getCacheId(), itemWidth, itemHeight);
-                    cache->storeImageArea (pin->getCacheId(), picture.get(), 0, 0, 0, 0,
-                                           juce::jmin (picture->getWidth(), itemWidth),
-                                           juce::jmin (picture->getHeight(), itemHeight));
-                }
-
+                startLazyPicture (std::move (picture), pending);
                 settled = true;
+            }
+
+            // The rows of the request are adjusted, turned and stored now; the rest when asked for.
+            if (lazy != nullptr)
+            {
+                const auto rows = RenderContext::getArea (context);
+                const int top = rows.has_value() ? rows->getY() : 0;
+                const int bottom = rows.has_value() ? rows->getBottom() : std::numeric_limits<int>::max();
+
+                if (auto code = makeRowsReady (top, bottom); code != 0)
+                {
+                    lazy.reset();
+                    return code;
+                }
             }
         }
 

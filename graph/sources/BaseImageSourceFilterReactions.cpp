@@ -65,6 +65,7 @@ namespace quill
         if (isPath)
         {
             dirty = true;
+            forgetSizedPicture();
             {
                 const juce::ScopedLock sl (getSizeLock());
                 getSizeSpec() = SizeSpec();
