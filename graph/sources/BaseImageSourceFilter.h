@@ -231,8 +231,11 @@ namespace quill
         int adjustUprightRows (int top, int bottom);
         int makeRowsReady (int top, int bottom);
 
-        /** The size rotateImage gives a picture of the size. */
-        juce::Point<int> getRotatedSize (int width, int height) const;
+        /** The size rotateImage gives a picture of the size under a rotation transform. */
+        static juce::Point<int> getRotatedSize (const juce::AffineTransform& rotation, int width, int height);
+
+        /** The bounding box of (0, 0, width, height) under a transform. */
+        static juce::Rectangle<float> boundsUnder (const juce::AffineTransform& t, float width, float height);
         int loadWithLowMemoryRetry (const juce::String& path, std::unique_ptr<XImage>& image);
         int rotateImage (std::unique_ptr<XImage>& image);
         juce::Rectangle<float> transformedBounds (float width, float height) const;

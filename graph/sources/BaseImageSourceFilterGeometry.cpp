@@ -7,18 +7,18 @@ namespace quill
     namespace
     {
         constexpr float degreesToRadians = 3.1415927f / 180.0f;
+    }
 
-        juce::Rectangle<float> boundsUnder (const juce::AffineTransform& t, float w, float h)
-        {
-            float xs[4] = { 0, w, w, 0 }, ys[4] = { 0, 0, h, h };
+    juce::Rectangle<float> BaseImageSourceFilter::boundsUnder (const juce::AffineTransform& t, float w, float h)
+    {
+        float xs[4] = { 0, w, w, 0 }, ys[4] = { 0, 0, h, h };
 
-            for (int i = 0; i < 4; ++i)
-                t.transformPoint (xs[i], ys[i]);
+        for (int i = 0; i < 4; ++i)
+            t.transformPoint (xs[i], ys[i]);
 
-            auto minX = juce::jmin (xs[0], xs[1], xs[2], xs[3]), maxX = juce::jmax (xs[0], xs[1], xs[2], xs[3]);
-            auto minY = juce::jmin (ys[0], ys[1], ys[2], ys[3]), maxY = juce::jmax (ys[0], ys[1], ys[2], ys[3]);
-            return { minX, minY, maxX - minX, maxY - minY };
-        }
+        auto minX = juce::jmin (xs[0], xs[1], xs[2], xs[3]), maxX = juce::jmax (xs[0], xs[1], xs[2], xs[3]);
+        auto minY = juce::jmin (ys[0], ys[1], ys[2], ys[3]), maxY = juce::jmax (ys[0], ys[1], ys[2], ys[3]);
+        return { minX, minY, maxX - minX, maxY - minY };
     }
 
     int BaseImageSourceFilter::roundEven (float v)
@@ -122,7 +122,7 @@ namespace quill
             return 0;
 
         const auto size = getGeneratorInput() != nullptr ? juce::Point<int> (picture->getWidth(), picture->getHeight())
-                                                         : getRotatedSize (picture->getWidth(), picture->getHeight());
+                                                         : getRotatedSize (rotation, picture->getWidth(), picture->getHeight());
 
         {
             const juce::ScopedLock sl (changeLock);

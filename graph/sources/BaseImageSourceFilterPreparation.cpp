@@ -134,7 +134,7 @@ namespace quill
         // the last prepared size is already the turned one.
         auto finishUpright = [this, &out] (std::unique_ptr<XImage> p)
         {
-            const auto size = getRotatedSize (p->getWidth(), p->getHeight());
+            const auto size = getRotatedSize (rotation, p->getWidth(), p->getHeight());
             lastPreparedWidth = (float) size.x;
             lastPreparedHeight = (float) size.y;
             out = std::move (p);
@@ -337,7 +337,7 @@ namespace quill
         if (const int orientation = uprightOrientationFor (rotation, b); orientation != 0)
             return turnImageUpright (picture, orientation);
 
-        const auto size = getRotatedSize (picture->getWidth(), picture->getHeight());
+        const auto size = getRotatedSize (rotation, picture->getWidth(), picture->getHeight());
         auto rotated = std::make_unique<XImage> (size.x, size.y, true);
 
         {
@@ -350,14 +350,14 @@ namespace quill
         return 0;
     }
 
-    juce::Point<int> BaseImageSourceFilter::getRotatedSize (int width, int height) const
+    juce::Point<int> BaseImageSourceFilter::getRotatedSize (const juce::AffineTransform& t, int width, int height)
     {
-        if (rotation.isIdentity())
+        if (t.isIdentity())
             return { width, height };
 
-        auto b = transformedBounds ((float) width, (float) height);
+        auto b = boundsUnder (t, (float) width, (float) height);
 
-        if (const int orientation = uprightOrientationFor (rotation, b); orientation != 0)
+        if (const int orientation = uprightOrientationFor (t, b); orientation != 0)
             return orientation == 6 || orientation == 8 ? juce::Point<int> (height, width) : juce::Point<int> (width, height);
 
         return { juce::jmax (1, roundEven (std::abs (b.getWidth()))), juce::jmax (1, roundEven (std::abs (b.getHeight()))) };
@@ -448,7 +448,7 @@ namespace quill
         if (! p.rotation.isIdentity())
         {
             const int w = p.upright->getWidth(), h = p.upright->getHeight();
-            auto b = transformedBounds ((float) w, (float) h);
+            auto b = boundsUnder (p.rotation, (float) w, (float) h);
 
             if (const int orientation = uprightOrientationFor (p.rotation, b); orientation != 0)
             {
@@ -461,7 +461,7 @@ namespace quill
             }
             else
             {
-                const auto size = getRotatedSize (w, h);
+                const auto size = getRotatedSize (p.rotation, w, h);
                 p.turned = std::make_unique<XImage> (size.x, size.y, true);
             }
         }
@@ -667,7 +667,7 @@ namespace quill
                     return 0;   // the scope gives the count back: the next request prepares again
                 }
 
-                const auto size = getRotatedSize (picture->getWidth(), picture->getHeight());
+                const auto size = getRotatedSize (rotation, picture->getWidth(), picture->getHeight());
                 lastOutputWidth = size.x;
                 lastOutputHeight = size.y;
                 lastOutputX = (int) transX;
