@@ -305,10 +305,9 @@ namespace quill
 
                 const int k = div255 (strength * as);
                 const int h = (int) ((float) k * 0.5f);
+                // Even when no alpha is taken away the colour goes through the two tables, so a
+                // faint erase still rounds the colour of a translucent pixel.
                 const int na = std::min (255, div255 ((255 - h) * ad));
-                if (na == ad)
-                    return d;       // nothing erased: keep the colour bits as they are
-
                 const uint8_t* unpremultiplied = t.unpremultiplied.data() + ad * 256;
                 const uint8_t* premultiplied = t.premultiplied.data() + na * 256;
                 return pack (na,

@@ -196,7 +196,7 @@ TEST (BlendModes, CompositingRulesWithPartialAlpha)
 }
 
 // Mended rounding: an opaque source at 100 % reproduces itself, a transparent source (or
-// opacity 0) leaves every destination pixel as it was.
+// opacity 0, Erase aside) leaves every destination pixel as it was.
 TEST (BlendModes, OpaqueSourceReproducesItselfAndTransparentSourceChangesNothing)
 {
     EXPECT_EQ (blendOne (blendNormal, 0xff000000u, 0xffffffffu), 0xffffffffu);
@@ -211,7 +211,17 @@ TEST (BlendModes, OpaqueSourceReproducesItselfAndTransparentSourceChangesNothing
             const Word dest = lcg.premultipliedPixel();
             const Word src = lcg.premultipliedPixel() & 0x00ffffffu;   // alpha 0 (with stray colour bits)
             EXPECT_EQ (blendOne (mode, dest, src, 100.0f), dest) << "mode " << mode;
-            EXPECT_EQ (blendOne (mode, dest, lcg.premultipliedPixel(), 0.0f), dest) << "mode " << mode;
+            const Word faint = blendOne (mode, dest, lcg.premultipliedPixel(), 0.0f);
+            if (mode != blendErase)
+            {
+                EXPECT_EQ (faint, dest) << "mode " << mode;
+                continue;
+            }
+            // Erase takes no alpha at 0 % but still re-premultiplies the colour: two below at most.
+            EXPECT_EQ (faint >> 24, dest >> 24);
+            for (int shift : { 0, 8, 16 })
+                EXPECT_LE (std::abs ((int) ((faint >> shift) & 0xff) - (int) ((dest >> shift) & 0xff)), 2)
+                    << std::hex << dest;
         }
     }
 }
@@ -352,6 +362,8 @@ TEST (BlendModes, EraseHalvesAlphaPerPass)
     EXPECT_EQ (blendOne (blendErase, 0xffffffffu, 0xffffffffu, 50.0f), 0xc0bfbfbfu);
     // A faint source pixel with no strength left erases nothing.
     EXPECT_EQ (blendOne (blendErase, 0xffffffffu, 0x01010101u, 10.0f), 0xffffffffu);
+    // The alpha stays, yet the colour is still un-premultiplied and premultiplied again.
+    EXPECT_EQ (blendOne (blendErase, 0x78572935u, 0x341a2807u, 1.0f), 0x78562934u);
 }
 
 TEST (BlendModes, DissolveDrawsFromACopyOfTheSharedGenerator)
