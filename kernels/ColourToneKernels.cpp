@@ -1,6 +1,6 @@
 #include "kernels/ColourToneKernels.h"
 #include "kernels/conversions/ColourConversions.h"
-#include "kernels/VectorDispatch.h"
+#include "foundation/VectorDispatch.h"
 #include <cstring>
 #include <limits>
 #include <cmath>

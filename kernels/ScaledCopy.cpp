@@ -1,5 +1,5 @@
 #include "kernels/ScaledCopy.h"
-#include "kernels/VectorDispatch.h"
+#include "foundation/VectorDispatch.h"
 #include <algorithm>
 #include <cstring>
 #include <functional>
