@@ -25,7 +25,7 @@ namespace quill
                 return KernelResult::failed;
 
             // The separable copy gives the drawing's pixels at a fraction of its time.
-            if (quality != juce::Graphics::lowResamplingQuality && (width != image.getWidth() || height != image.getHeight()))
+            if (quality != juce::Graphics::lowResamplingQuality)
                 result = makeSeparableScaledCopy (image, width, height);
             if (result == nullptr)
                 result = image.createCopy (width, height, quality, nullptr);

@@ -300,22 +300,10 @@ namespace quill
     }
 
     //==============================================================================
-    std::unique_ptr<XImage> makeDrawnScaledCopy (const XImage& image, int width, int height)
-    {
-        auto result = std::make_unique<XImage> (width, height, true);
-        if (! result->hasData())
-            return result;
-
-        juce::Graphics g (result->getImage());
-        g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
-        g.drawImage (image.getImage(), 0, 0, width, height, 0, 0, image.getWidth(), image.getHeight());
-        return result;
-    }
-
     std::unique_ptr<XImage> makeSeparableScaledCopy (const XImage& image, int width, int height)
     {
         const int sw = image.getWidth(), sh = image.getHeight();
-        if (width < 1 || height < 1 || sw < 1 || sh < 1 || ! image.hasData())
+        if (width < 1 || height < 1 || sw < 1 || sh < 1 || (width == sw && height == sh) || ! image.hasData())
             return nullptr;
 
         // The transform the drawing builds, and the edges of its path in 1/256 pixel.
@@ -336,7 +324,7 @@ namespace quill
 
         auto result = std::make_unique<XImage> (width, height, false);
         if (! result->hasData())
-            return result;
+            return nullptr;
 
         const auto sourceRow = [&image] (int y) { return reinterpret_cast<const uint8_t*> (image.getLine (y)); };
         const auto destinationRow = [&result] (int y) { return reinterpret_cast<uint8_t*> (result->getLine (y)); };

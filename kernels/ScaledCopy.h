@@ -16,13 +16,9 @@ namespace quill
     */
 
     /** The pixels `image.createCopy (width, height, quality)` draws with medium or high quality,
-        byte for byte, when the scale's tables come out as the drawing's always do for sizes
-        below 2^20; null when the copy cannot be made this way (then the caller draws it), and a
-        copy without pixel memory when the new image has none. `width` and `height` are at least 1
-        and differ from the image's own size in at least one axis. */
+        byte for byte, when the drawing's path edges fall where they always do for sizes below
+        2^20; null when the copy cannot be made this way or the new image gets no pixel memory
+        (the caller then draws it, as before), and for the image's own size, which createCopy copies
+        plainly. */
     std::unique_ptr<XImage> makeSeparableScaledCopy (const XImage& image, int width, int height);
-
-    /** The same pixels through the class library's drawing: the reference the separable copy is
-        held to. */
-    std::unique_ptr<XImage> makeDrawnScaledCopy (const XImage& image, int width, int height);
 }

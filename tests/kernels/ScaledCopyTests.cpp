@@ -43,7 +43,7 @@ TEST (ScaledCopy, SameBytesAsTheDrawing)
         for (auto& c : cases)
         {
             auto image = makeRandomImage (c.sw, c.sh, (uint32_t) (c.sw * 131 + c.dw * 7 + alphaMode), alphaMode);
-            auto drawn = makeDrawnScaledCopy (*image, c.dw, c.dh);
+            auto drawn = image->createCopy (c.dw, c.dh, juce::Graphics::mediumResamplingQuality, nullptr);
             auto fast = makeSeparableScaledCopy (*image, c.dw, c.dh);
             if (fast == nullptr)
                 continue;
@@ -56,7 +56,7 @@ TEST (ScaledCopy, SameBytesAsTheDrawing)
     auto clear = makeFilledImage (30, 20, 0);
     auto fast = makeSeparableScaledCopy (*clear, 15, 40);
     ASSERT_NE (fast, nullptr);
-    EXPECT_EQ (firstDifference (*fast, *makeDrawnScaledCopy (*clear, 15, 40)), "");
+    EXPECT_EQ (firstDifference (*fast, *clear->createCopy (15, 40, juce::Graphics::mediumResamplingQuality, nullptr)), "");
 }
 
 // The kernels that scale take the separable path and still give what createCopy draws.
