@@ -303,13 +303,56 @@ namespace quill
             n = ((n + 127) * 32897u) >> 23;
         }
 
+        using Bytes16 = uint8_t __attribute__ ((vector_size (16)));
+        using Words16 = uint16_t __attribute__ ((vector_size (32)));
+        using Words4 = uint32 __attribute__ ((vector_size (16)));
+        using SignedWords4 = int32_t __attribute__ ((vector_size (16)));
+        using PixelMasks = int64_t __attribute__ ((vector_size (32)));
+
+        /** div255 on 16-bit lanes: with m = n + 127, (m + 1 + (m >> 8)) >> 8 is m / 255 for
+            0 <= n <= 65025, and no step leaves 16 bits. */
+        [[gnu::always_inline]] inline void div255Words (Words16& n) noexcept
+        {
+            const Words16 m = n + 127;
+            n = (m + 1 + (m >> 8)) >> 8;
+        }
+
+        /** The Normal rule on four pixels whose source pixels are all opaque: the source's
+            alpha, and so the strength e, is the same for all, and every step fits 16-bit lanes. */
+        [[gnu::always_inline]] inline void normalOverOpaqueSource (uint32* d, const uint32* s, uint16_t e) noexcept
+        {
+            Bytes16 sourceBytes, destBytes;
+            std::memcpy (&sourceBytes, s, sizeof (sourceBytes));
+            std::memcpy (&destBytes, d, sizeof (destBytes));
+            const Words16 source = __builtin_convertvector (sourceBytes, Words16);
+            const Words16 dest = __builtin_convertvector (destBytes, Words16);
+
+            const auto keep = (uint16_t) (255 - e);
+            Words16 c = e == 255 ? source : (Words16) ((source * e + 127) >> 8);
+            const Words16 alphaLane = { 0, 0, 0, 0xffff, 0, 0, 0, 0xffff, 0, 0, 0, 0xffff, 0, 0, 0, 0xffff };
+            c = (c & ~alphaLane) | (e & alphaLane);
+
+            Words16 kept = dest * keep;
+            div255Words (kept);
+
+            // A transparent destination pixel takes the source colour as it is: a mask over the
+            // pixel's four lanes (one 64-bit lane of the widened bytes).
+            Words4 destWords;
+            std::memcpy (&destWords, d, sizeof (destWords));
+            const auto clearDest = (Words16) __builtin_convertvector ((SignedWords4) ((destWords >> 24) == 0), PixelMasks);
+            const Words16 result = (c & clearDest) | ((c + kept) & ~clearDest);
+            const Bytes16 bytes = __builtin_convertvector (result, Bytes16);
+            std::memcpy (d, &bytes, sizeof (bytes));
+        }
+
         /** The Normal rule on a row, eight pixels at a time with the rule's own integer steps:
             un-premultiplying divides in single precision, which is exact for these operands (a
             quotient below 2^15 that is not whole lies at least 1/a from the next integer, more
-            than half a unit in its last place). Eight opaque source pixels skip the division. */
+            than half a unit in its last place). Opaque source pixels take 16-bit lanes. */
         QUILL_VECTOR_LOOP
         void normalRow (uint32* d, const uint32* s, int n, int strength, const AlphaTables& t) noexcept
         {
+            const int opaqueStrength = div255 (strength * 255);
             int i = 0;
             for (; i + 8 <= n; i += 8)
             {
@@ -325,7 +368,13 @@ namespace quill
 
                 uint64_t pairs[4];
                 std::memcpy (pairs, s + i, sizeof (pairs));
-                const bool allOpaque = ((pairs[0] & pairs[1] & pairs[2] & pairs[3]) & 0xff000000ff000000ull) == 0xff000000ff000000ull;
+                if (((pairs[0] & pairs[1] & pairs[2] & pairs[3]) & 0xff000000ff000000ull) == 0xff000000ff000000ull)
+                {
+                    normalOverOpaqueSource (d + i, s + i, (uint16_t) opaqueStrength);
+                    normalOverOpaqueSource (d + i + 4, s + i + 4, (uint16_t) opaqueStrength);
+                    continue;
+                }
+
                 const FloatLanes sourceAlpha = __builtin_convertvector ((SignedLanes) as, FloatLanes);
 
                 Lanes keptAlpha = ad * keep;
@@ -334,12 +383,8 @@ namespace quill
                 for (int shift = 0; shift <= 16; shift += 8)
                 {
                     const Lanes sc = (source >> shift) & 255;
-                    Lanes straight = sc;
-                    if (! allOpaque)
-                    {
-                        const auto quotient = __builtin_convertvector (__builtin_convertvector ((SignedLanes) (sc * 255), FloatLanes) / sourceAlpha, SignedLanes);
-                        straight = opaqueSource ? sc : (Lanes) (quotient > 255 ? 255 : quotient);
-                    }
+                    const auto quotient = __builtin_convertvector (__builtin_convertvector ((SignedLanes) (sc * 255), FloatLanes) / sourceAlpha, SignedLanes);
+                    const Lanes straight = opaqueSource ? sc : (Lanes) (quotient > 255 ? 255 : quotient);
                     const Lanes c = fullStrength ? straight : ((straight * e + 127) >> 8);
                     spread |= c << shift;
                     Lanes kept = ((dest >> shift) & 255) * keep;
