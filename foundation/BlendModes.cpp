@@ -375,7 +375,8 @@ namespace quill
                     continue;
                 }
 
-                const FloatLanes sourceAlpha = __builtin_convertvector ((SignedLanes) as, FloatLanes);
+                // Transparent lanes keep the destination; dividing them by 1 keeps every quotient finite.
+                const FloatLanes sourceAlpha = __builtin_convertvector ((SignedLanes) (as == 0 ? 1 : as), FloatLanes);
 
                 Lanes keptAlpha = ad * keep;
                 div255Lanes (keptAlpha);

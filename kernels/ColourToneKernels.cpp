@@ -193,7 +193,8 @@ namespace quill
                 }
 
                 const SignedLanes opaque = (SignedLanes) (a == 255);
-                const FloatLanes alpha = __builtin_convertvector ((SignedLanes) a, FloatLanes);
+                // Transparent lanes are thrown away at the end; dividing them by 1 keeps every quotient finite.
+                const FloatLanes alpha = __builtin_convertvector ((SignedLanes) (a == 0 ? 1 : a), FloatLanes);
                 for (int shift = 0; shift <= 16; shift += 8)
                 {
                     const SignedLanes c = (SignedLanes) ((word >> shift) & 255);
