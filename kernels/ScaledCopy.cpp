@@ -124,7 +124,7 @@ namespace quill
         }
 
         //==============================================================================
-        // Horizontal passes: a source row to one 16-bit sum per destination byte.
+        // Horizontal passes: a source row to one weighted sum per destination byte.
 
         QUILL_VECTOR_LOOP
         void horizontalGeneral (const uint8_t* source, uint32_t* sums, const Taps& taps, int width) noexcept
