@@ -13,11 +13,20 @@ namespace quill
 
     void BuiltInFilter::createPins()
     {
-        InputPin::Ptr in (new InputPin (this, "Input"));
+        addImageInput ("Input");
+        addImageOutput ("Output");
+    }
+
+    void BuiltInFilter::addImageInput (const juce::String& name)
+    {
+        InputPin::Ptr in (new InputPin (this, name));
         in->setType (PinType::image, 1);
         addInputPin (in.get());
+    }
 
-        ImageOutputPin::Ptr out (new ImageOutputPin (this, "Output"));
+    void BuiltInFilter::addImageOutput (const juce::String& name)
+    {
+        ImageOutputPin::Ptr out (new ImageOutputPin (this, name));
         out->setType (PinType::image, 1);
         addOutputPin (out.get());
     }
@@ -111,6 +120,56 @@ namespace quill
         return addProperty (new Property (Property::boolType,
                                           new FilterProperty<bool> (false, true, value, name, description, false, name),
                                           true));
+    }
+
+    Property* BuiltInFilter::declareEnum (const juce::String& name, const juce::StringArray& items,
+                                          const juce::String& description, const juce::String& key)
+    {
+        EnumProperty value;
+        value.addItemsFromNames (items);
+        value.setSelected (0);
+        return addProperty (new Property (Property::enumType,
+                                          new FilterProperty<EnumProperty> (value, value, value, name, description, false,
+                                                                            key.isEmpty() ? name : key),
+                                          true));
+    }
+
+    Property* BuiltInFilter::declareColour (const juce::String& name, juce::Colour value, const juce::String& description)
+    {
+        return addProperty (new Property (Property::colourType,
+                                          new FilterProperty<juce::Colour> (value, value, value, name, description, false, name),
+                                          true));
+    }
+
+    int BuiltInFilter::enumIndex (int index) const
+    {
+        if (auto* p = getProperty (index))
+            if (auto* v = p->asEnumProperty())
+            {
+                const auto e = v->getValue();
+                return e.hasSelection() ? e.getSelectedIndex() : -1;
+            }
+        return -1;
+    }
+
+    juce::Colour BuiltInFilter::colourValue (int index, juce::Colour fallback) const
+    {
+        if (auto* p = getProperty (index))
+            if (auto* v = p->asColourProperty())
+                return v->getValue();
+        return fallback;
+    }
+
+    void BuiltInFilter::setVisible (int index, bool visible)
+    {
+        if (auto* p = getProperty (index))
+            p->setListed (visible);
+    }
+
+    bool BuiltInFilter::isInputConnected (int inputIndex)
+    {
+        auto* pin = getInputPin (inputIndex);
+        return pin != nullptr && pin->isConnected();
     }
 
     int BuiltInFilter::intValue (int index, int fallback) const

@@ -148,6 +148,10 @@ namespace quill
             return 0;
         }
 
+        /** Adds an image input or output pin (kind 1, format 1) with the name. */
+        void addImageInput (const juce::String& name);
+        void addImageOutput (const juce::String& name);
+
         /** The image of an input over a rectangle, or null (unconnected, failed or empty). */
         std::unique_ptr<XImage> pullInput (int inputIndex, juce::Rectangle<int> rectangle);
 
@@ -162,10 +166,23 @@ namespace quill
         Property* declareInt (const juce::String& name, int value, int minimum, int maximum,
                               const juce::String& description = {}, bool sizeDependent = false);
         Property* declareBool (const juce::String& name, bool value, const juce::String& description = {});
+        /** An enumeration of plain names (their values -1), the first selected. */
+        Property* declareEnum (const juce::String& name, const juce::StringArray& items,
+                               const juce::String& description = {}, const juce::String& key = {});
+        Property* declareColour (const juce::String& name, juce::Colour value, const juce::String& description = {});
 
         /** Current values by property index (their own locks; a wrong kind gives the fallback). */
         int intValue (int index, int fallback = 0) const;
         bool boolValue (int index, bool fallback = false) const;
+        /** The selected item's index; -1 when nothing valid is selected. */
+        int enumIndex (int index) const;
+        juce::Colour colourValue (int index, juce::Colour fallback = {}) const;
+
+        /** Shows or hides a property in the panels (range rules). */
+        void setVisible (int index, bool visible);
+
+        /** True when the input pin exists and is connected to an output. */
+        bool isInputConnected (int inputIndex);
 
         void setCostConstant (float constant) noexcept              { costConstant = constant; }
         void setFailureText (const juce::String& text)              { failureText = text; }

@@ -26,11 +26,7 @@ namespace
             if (input)
                 BuiltInFilter::createPins();
             else
-            {
-                ImageOutputPin::Ptr out (new ImageOutputPin (this, "Output"));
-                out->setType (PinType::image, 1);
-                addOutputPin (out.get());
-            }
+                addImageOutput ("Output");
         }
 
         void declareProperties() override
