@@ -99,8 +99,11 @@ namespace quill
         if (foreground == nullptr)
             foreground = std::make_unique<XImage> (background->getWidth(), background->getHeight(), true);
 
-        const int dx = juce::jmax (0, X - area->getX()), dy = juce::jmax (0, Y - area->getY());
-        if (const int code = blendImages (background.get(), foreground.get(), dx, dy, mode, opacity, context, -1, -1); code != 0)
+        // Pins answer exactly the rectangle asked for (transparent outside their area), so the
+        // foreground pulled over the moved rectangle already lines up with the tile: it is drawn
+        // at (0, 0). (Placing it at max (0, X - x) would only hold for inputs that answer the
+        // clipped part of a rectangle reaching past their border, and shifted such tiles twice.)
+        if (const int code = blendImages (background.get(), foreground.get(), 0, 0, mode, opacity, context, -1, -1); code != 0)
             return reportFailure (code);
 
         if (RenderContext::isCancelled (context))

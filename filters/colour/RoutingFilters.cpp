@@ -65,6 +65,16 @@ namespace quill
         addImageOutput ("Output");
     }
 
+    GenericFilter::Area PriorityTF::getInputAreaForOutputArea (const Area&, Pin*)
+    {
+        for (int input = 0; input < 2; ++input)
+            if (auto* pin = getInputPin (input))
+                if (auto source = pin->getSource())
+                    if (auto area = source->getOutputArea())
+                        return juce::Rectangle<int> (0, 0, area->getWidth(), area->getHeight());
+        return {};
+    }
+
     int PriorityTF::process (RenderContext* context)
     {
         if (getInputPin (0) == nullptr)

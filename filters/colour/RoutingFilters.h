@@ -28,6 +28,10 @@ namespace quill
         void createPins() override;
         void declareProperties() override {}
         int process (RenderContext* context) override;
+
+        /** The whole area of the main input's source when it has one, else the secondary's;
+            computes nothing (invalidation runs on the thread that made the change). */
+        Area getInputAreaForOutputArea (const Area& area, Pin* pin) override;
     };
 
     /** Forwards its input, or with "Show" off a transparent image of the same size. */

@@ -9,6 +9,8 @@
 #include "tests/tools/SourceTestEnvironment.h"
 #include "filters/BuiltInFilters.h"
 #include "foundation/InformationFile.h"
+#include "graph/catalogue/FilterFactory.h"
+#include "graph/result/ResultFilter.h"
 #include "graph/result/ResultFilterInstaller.h"
 #include "graph/sources/BaseImageSourceFilter.h"
 #include "graph/xml/ComplexFilterXml.h"
@@ -42,6 +44,44 @@ namespace quill::test
                 EXPECT_EQ (0, source->setImageFile (photo.getFullPathName(), {}, {}, 0, nullptr));
             else
                 ADD_FAILURE() << styleName << " has no image source";
+        }
+
+        /** A graph built in code: the image source reading `photo`, then the filters of the types
+            chained input 0 to output 0, the last one on the result's first layer. */
+        FilterHarness (std::initializer_list<int> chain, const juce::File& photo, float scale = 1.0f)
+        {
+            env.target.scale = scale;
+            graph = new GraphManager (&listener);
+            graph->setRenderTargetContext (&env.target);
+
+            GenericFilter::Ptr source;
+            EXPECT_EQ (0, createFilter (0, &source));
+            graph->addFilter (source.get());
+            GenericFilter::Ptr previous = source;
+            for (int type : chain)
+            {
+                GenericFilter::Ptr next;
+                EXPECT_EQ (0, createFilter (type, &next)) << type;
+                graph->addFilter (next.get());
+                EXPECT_EQ (0, graph->connectPins (previous->getOutputPin (0), next->getInputPin (0)));
+                previous = next;
+            }
+            connectToResult (*previous);
+            EXPECT_EQ (0, dynamic_cast<BaseImageSourceFilter&> (*source).setImageFile (photo.getFullPathName(), {}, {}, 0, nullptr));
+        }
+
+        /** Puts a filter's first output on the result's first layer. */
+        void connectToResult (GenericFilter& filter)
+        {
+            auto* result = dynamic_cast<ResultFilter*> (graph->getResultFilter());
+            EXPECT_NE (nullptr, result->getInputPinForInsert (filter.getOutputPin (0), 1, 0));
+        }
+
+        /** The source's own picture over its whole area. */
+        std::unique_ptr<XImage> sourcePicture() const
+        {
+            auto* pin = filterOfType (0)->getOutputPin (0);
+            return pin->getResult (*pin->getOutputArea());
         }
 
         /** The first filter of the graph with that type index, or null. */
@@ -96,7 +136,7 @@ namespace quill::test
             return missing ? nullptr : std::move (whole);
         }
 
-        /** Sets an int or bool property of a filter and tells the filter, as the panels do. */
+        /** Sets an int or bool property of a filter and tells the filter, as the property panels do. */
         static void setValue (GenericFilter& filter, int index, int value)
         {
             auto* p = filter.getProperty (index);
@@ -104,7 +144,7 @@ namespace quill::test
                 i->setValue (value);
             else if (auto* b = p->asBoolProperty())
                 b->setValue (value != 0);
-            filter.propertyChanged (index, nullptr);
+            filter.propertiesChanged (nullptr);
         }
 
         juce::StringArray messages() const   { return listener.log; }

@@ -28,9 +28,22 @@ namespace
         std::unique_ptr<juce::XmlElement> xml;
         EXPECT_EQ (0, p->writeXml (xml));
         auto description = p->getValue()->getDescription();
+        // Ranges as declared (the originals): a filter may narrow its working range later.
+        juce::String value = xml->getStringAttribute ("value"), minimum = xml->getStringAttribute ("originalmin"),
+                     maximum = xml->getStringAttribute ("originalmax");
+        if (auto* e = p->asEnumProperty())
+        {
+            // Enumerations: the selected index and the item names.
+            const auto items = e->getValue();
+            juce::StringArray names;
+            for (int i = 0; i < items.getNumItems(); ++i)
+                names.add (items.getItem (i)->name);
+            value = juce::String (items.getSelectedIndex());
+            minimum = names.joinIntoString ("|");
+            maximum = "-";
+        }
         return juce::StringArray { juce::String (filter.getTypeIndex()), juce::String (index), p->getName(),
-                                   juce::String (p->getTypeId()), xml->getStringAttribute ("value"),
-                                   xml->getStringAttribute ("min"), xml->getStringAttribute ("max"),
+                                   juce::String (p->getTypeId()), value, minimum, maximum,
                                    p->getValue()->isSizeDependent() ? "1" : "0",
                                    description.isEmpty() ? "-" : description }.joinIntoString ("\t");
     }
