@@ -71,7 +71,7 @@ namespace quill
             if (auto* pin = getInputPin (input))
                 if (auto source = pin->getSource())
                     if (auto area = source->getOutputArea())
-                        return juce::Rectangle<int> (0, 0, area->getWidth(), area->getHeight());
+                        return area;
         return {};
     }
 

@@ -19,6 +19,17 @@ namespace quill::test
     {
         static const std::vector<FilterStyle> styles {
             {  2, "invert.style" },
+            {  3, "blend.style" },
+            { 23, "luminance-key.style" },
+            { 31, "set-alpha.style" },
+            { 37, "threshold.style" },
+            { 38, "switch.style" },
+            { 39, "extract-rgb.style" },
+            { 43, "tone-mapping.style" },
+            { 55, "grayscale.style" },
+            { 62, "chroma-key.style" },
+            { 71, "priority.style" },
+            { 78, "show-hide.style" },
             { 10, "brightness-contrast.style" },
             { 11, "hue-saturation-lightness.style" },
             { 56, "average-color.style" },

@@ -148,7 +148,10 @@ TEST_F (FilterTest, AverageColourKeepsTheAlphaMaskAndMeasuresOncePerChange)
 TEST_F (FilterTest, RunOnTestImageCountsItsRuns)
 {
     struct Case { int typeIndex; int runs; };
-    for (auto c : { Case { 2, 10 }, Case { 10, 10 }, Case { 11, 1 }, Case { 56, 10 }, Case { 60, 10 }, Case { 61, 10 }, Case { 88, 10 } })
+    for (auto c : { Case { 2, 10 }, Case { 3, 10 }, Case { 10, 10 }, Case { 11, 1 }, Case { 23, 10 }, Case { 31, 10 },
+                    Case { 37, 10 }, Case { 38, 1 }, Case { 39, 10 }, Case { 40, 10 }, Case { 43, 1 }, Case { 55, 10 },
+                    Case { 56, 10 }, Case { 60, 10 }, Case { 61, 10 }, Case { 62, 10 }, Case { 71, 1 }, Case { 78, 10 },
+                    Case { 88, 10 } })   // 43: no curve connected, so nothing to run
     {
         GenericFilter::Ptr filter;
         ASSERT_EQ (0, createFilter (c.typeIndex, &filter));
