@@ -499,43 +499,33 @@ namespace quill
     }
 
     //==============================================================================
-    juce::int64 PSDLayerImageDataSerializer::getSize() const
+    template <typename Function>
+    static void forEachImage (PSDFileBlock& layers, Function&& f)
     {
-        juce::int64 total = 0;
-
         for (int i = 0; i < layers.getNumFields(); ++i)
         {
             auto* layer = static_cast<PSDLayer*> (layers.getField (i));
-            total += layer->getLayerImage().getSize();
+            f (layer->getLayerImage());
 
             if (layer->getMaskImage().isIncluded())
-                total += layer->getMaskImage().getSize();
+                f (layer->getMaskImage());
         }
+    }
 
+    juce::int64 PSDLayerImageDataSerializer::getSize() const
+    {
+        juce::int64 total = 0;
+        forEachImage (layers, [&] (PSDImage& image) { total += image.getSize(); });
         return total;
     }
 
     void PSDLayerImageDataSerializer::writeContent (juce::OutputStream& out, PSDWriteContext& context)
     {
-        for (int i = 0; i < layers.getNumFields(); ++i)
-        {
-            auto* layer = static_cast<PSDLayer*> (layers.getField (i));
-            layer->getLayerImage().write (out, context);
-
-            if (layer->getMaskImage().isIncluded())
-                layer->getMaskImage().write (out, context);
-        }
+        forEachImage (layers, [&] (PSDImage& image) { image.write (out, context); });
     }
 
     void PSDLayerImageDataSerializer::readContent (juce::InputStream& in, PSDReadContext& context)
     {
-        for (int i = 0; i < layers.getNumFields(); ++i)
-        {
-            auto* layer = static_cast<PSDLayer*> (layers.getField (i));
-            layer->getLayerImage().read (in, context);
-
-            if (layer->getMaskImage().isIncluded())
-                layer->getMaskImage().read (in, context);
-        }
+        forEachImage (layers, [&] (PSDImage& image) { image.read (in, context); });
     }
 }

@@ -290,7 +290,8 @@ namespace quill
 
     void PSDLayer::writeUnicodeName (juce::OutputStream& out, PSDWriteContext& context)
     {
-        auto utf16 = getName().toUTF16();
+        auto text = getName();   // keeps the UTF-16 copy below alive
+        auto utf16 = text.toUTF16();
         std::vector<juce::uint16> units;
 
         for (auto p = utf16; ! p.isEmpty() && units.size() < 255;)
