@@ -63,7 +63,7 @@ static void MedianFilter (benchmark::State& state)
         percentileFilter (image.get(), (int) state.range (0), 50, nullptr);
     setRate (state);
 }
-BENCHMARK (MedianFilter)->Arg (10)->Unit (benchmark::kMillisecond);
+BENCHMARK (MedianFilter)->Arg (2)->Arg (10)->Unit (benchmark::kMillisecond);
 
 static void Sharpen (benchmark::State& state)
 {

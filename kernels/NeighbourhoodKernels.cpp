@@ -3,6 +3,7 @@
 #include "kernels/GeometricKernels.h"
 #include "foundation/BlendModes.h"
 #include <cmath>
+#include <immintrin.h>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -114,16 +115,9 @@ namespace quill
         }
     }
 
-    //==============================================================================
-    int boxBlur (XImage* image, int radius, RenderContext* context)
+    /** The box blur one word at a time, with a division that stays exact for any divisor. */
+    int boxBlurScalar (XImage* image, int radius, KernelExtent extent, RenderContext* context)
     {
-        if (image == nullptr)
-            return KernelResult::nullInput;
-
-        const auto extent = getKernelExtent (*image, context);
-        if (radius <= 0 || extent.columns <= 0 || extent.rows <= 0)
-            return KernelResult::ok;
-
         const int w = image->getWidth(), h = image->getHeight();
         const int cols = extent.columns, rows = extent.rows;
 
@@ -233,6 +227,212 @@ namespace quill
                     addRow (sourceRow (clampIndex (y - radius, lastRow)), true);
                     if (cancelled)
                         return KernelResult::ok;
+                }
+            }
+        }
+        catch (const std::bad_alloc&)
+        {
+            return KernelResult::failed;
+        }
+
+        return KernelResult::ok;
+    }
+
+
+    namespace
+    {
+        /** The largest divisor whose truncating division (n + 1/2) x fl (1 / d) in single
+            precision gets exactly right for every sum n of at most d bytes: the product is off
+            by at most 256 x 2^-23 relative, and (n + 1/2) / d lies at least 1/2d from an integer. */
+        constexpr int maxFloatDivisor = 16383;
+
+        /** The four bytes of a word as 32-bit lanes. */
+        __attribute__ ((target ("avx2"))) inline
+        __m128i widen (uint32_t word) noexcept
+        {
+            return _mm_cvtepu8_epi32 (_mm_cvtsi32_si128 ((int) word));
+        }
+
+        /** The bytes of words[2i], words[2i + 1] as 32-bit lanes. */
+        __attribute__ ((target ("avx2"))) inline
+        __m256i widen8 (const uint32_t* words, int i) noexcept
+        {
+            return _mm256_cvtepu8_epi32 (_mm_loadl_epi64 ((const __m128i*) (words + 2 * i)));
+        }
+
+        /** One row of the horizontal pass: `ext` holds the row with its edge words repeated r
+            times on either side, `out` receives cols words. */
+        __attribute__ ((target ("avx2")))
+        void boxRowAvx2 (const uint32_t* ext, uint32_t* out, int cols, int radius, float reciprocal) noexcept
+        {
+            __m128i sum = _mm_setzero_si128();
+            for (int k = 0; k <= 2 * radius; ++k)
+                sum = _mm_add_epi32 (sum, widen (ext[k]));
+
+            const __m128 r4 = _mm_set1_ps (reciprocal), half = _mm_set1_ps (0.5f);
+            const uint32_t* entering = ext + 2 * radius + 1;
+            for (int x = 0; x < cols; ++x)
+            {
+                const __m128i q = _mm_cvttps_epi32 (_mm_mul_ps (_mm_add_ps (_mm_cvtepi32_ps (sum), half), r4));
+                const __m128i w16 = _mm_packus_epi32 (q, q);
+                out[x] = (uint32_t) _mm_cvtsi128_si32 (_mm_packus_epi16 (w16, w16));
+                sum = _mm_sub_epi32 (_mm_add_epi32 (sum, widen (entering[x])), widen (ext[x]));
+            }
+        }
+
+        /** Quotients of 32 sums (eight words) as eight words. */
+        __attribute__ ((target ("avx2"))) inline
+        __m256i divideAndPack (const __m256i* s, __m256 r8) noexcept
+        {
+            const __m256 half = _mm256_set1_ps (0.5f);
+            __m256i q[4];
+            for (int i = 0; i < 4; ++i)
+                q[i] = _mm256_cvttps_epi32 (_mm256_mul_ps (_mm256_add_ps (_mm256_cvtepi32_ps (s[i]), half), r8));
+            const __m256i bytes = _mm256_packus_epi16 (_mm256_packus_epi32 (q[0], q[1]), _mm256_packus_epi32 (q[2], q[3]));
+            return _mm256_permutevar8x32_epi32 (bytes, _mm256_setr_epi32 (0, 4, 1, 5, 2, 6, 3, 7));
+        }
+
+        /** One row of the vertical pass: writes the quotients of the column sums (when `out` is
+            not null), then moves the sums on by the entering row and the leaving one (either may
+            be null). */
+        __attribute__ ((target ("avx2")))
+        void boxColumnsAvx2 (int32_t* sums, uint32_t* out, const uint32_t* entering, const uint32_t* leaving,
+                             int cols, float reciprocal) noexcept
+        {
+            const __m256 r8 = _mm256_set1_ps (reciprocal);
+            int x = 0;
+            for (; x + 8 <= cols; x += 8)
+            {
+                __m256i s[4];
+                for (int i = 0; i < 4; ++i)
+                    s[i] = _mm256_loadu_si256 ((const __m256i*) (sums + 4 * x) + i);
+                if (out != nullptr)
+                    _mm256_storeu_si256 ((__m256i*) (out + x), divideAndPack (s, r8));
+                if (entering != nullptr)
+                    for (int i = 0; i < 4; ++i)
+                        s[i] = _mm256_add_epi32 (s[i], widen8 (entering + x, i));
+                if (leaving != nullptr)
+                    for (int i = 0; i < 4; ++i)
+                        s[i] = _mm256_sub_epi32 (s[i], widen8 (leaving + x, i));
+                for (int i = 0; i < 4; ++i)
+                    _mm256_storeu_si256 ((__m256i*) (sums + 4 * x) + i, s[i]);
+            }
+            for (; x < cols; ++x)
+            {
+                int32_t* s = sums + 4 * x;
+                for (int c = 0; c < 4; ++c)
+                {
+                    if (out != nullptr)
+                    {
+                        const auto q = (uint32_t) (int32_t) (((float) s[c] + 0.5f) * reciprocal);
+                        out[x] = (c == 0 ? 0u : out[x] & ~(0xffu << (8 * c))) | (q << (8 * c));
+                    }
+                    if (entering != nullptr)
+                        s[c] += (int32_t) ((entering[x] >> (8 * c)) & 0xff);
+                    if (leaving != nullptr)
+                        s[c] -= (int32_t) ((leaving[x] >> (8 * c)) & 0xff);
+                }
+            }
+        }
+    }
+
+    //==============================================================================
+    int boxBlur (XImage* image, int radius, RenderContext* context)
+    {
+        if (image == nullptr)
+            return KernelResult::nullInput;
+
+        const auto extent = getKernelExtent (*image, context);
+        if (radius <= 0 || extent.columns <= 0 || extent.rows <= 0)
+            return KernelResult::ok;
+
+        // The vectors need AVX2; other processors, and divisors beyond the single-precision
+        // quotient's reach, take the word-at-a-time form.
+        if (2 * (int64_t) radius + 1 > maxFloatDivisor || ! __builtin_cpu_supports ("avx2"))
+            return boxBlurScalar (image, radius, extent, context);
+
+        const int w = image->getWidth(), h = image->getHeight();
+        const int cols = extent.columns, rows = extent.rows;
+        const float reciprocal = 1.0f / (float) (2 * radius + 1);
+
+        try
+        {
+            // Horizontally blurred rows of the region, kept in a ring of 2r + 2 rows: that is how
+            // far apart the rows entering and leaving the vertical window can lie. Rows below the
+            // region read the image unblurred, as the copy the vertical pass reads holds them.
+            const int ringSize = (int) juce::jmin ((int64_t) rows, 2 * (int64_t) radius + 2);
+            std::vector<uint32_t> ring ((size_t) ringSize * (size_t) cols);
+            std::vector<uint32_t> ext ((size_t) cols + 2 * (size_t) radius + 1);
+            int nextHorizontalRow = 0;
+            bool cancelled = false;
+
+            const auto horizontalRow = [&] (int y, uint32_t* out)
+            {
+                // The row with its edge words repeated, as far as the windows of the region reach.
+                const auto* src = image->getLine (y);
+                const int last = w - 1;
+                const int n = cols + 2 * radius + 1;
+                int k = 0;
+                for (; k < n && k - radius < 0; ++k)
+                    ext[(size_t) k] = src[0];
+                const int direct = juce::jmin (n, last + radius + 1);
+                if (direct > k)
+                {
+                    std::memcpy (ext.data() + k, src + (k - radius), (size_t) (direct - k) * 4);
+                    k = direct;
+                }
+                for (; k < n; ++k)
+                    ext[(size_t) k] = src[last];
+
+                boxRowAvx2 (ext.data(), out, cols, radius, reciprocal);
+            };
+
+            // The row of the vertical pass's source: blurred inside the region, the image below it.
+            const auto sourceRow = [&] (int y) -> const uint32_t*
+            {
+                if (y >= rows)
+                    return image->getLine (y);
+
+                while (nextHorizontalRow <= y)
+                {
+                    if (nextHorizontalRow % 10 == 0 && RenderContext::isCancelled (context))
+                        cancelled = true;
+                    horizontalRow (nextHorizontalRow, ring.data() + (size_t) (nextHorizontalRow % ringSize) * (size_t) cols);
+                    ++nextHorizontalRow;
+                }
+                return ring.data() + (size_t) (y % ringSize) * (size_t) cols;
+            };
+
+            std::vector<int32_t> sums ((size_t) cols * 4, 0);
+            const int lastRow = h - 1;
+
+            for (int k = -radius; k <= radius; ++k)
+            {
+                boxColumnsAvx2 (sums.data(), nullptr, sourceRow (clampIndex (k, lastRow)), nullptr, cols, reciprocal);
+                if (cancelled)
+                    return KernelResult::ok;
+            }
+
+            for (int y = 0; y < rows; ++y)
+            {
+                if (y % 10 == 0 && RenderContext::isCancelled (context))
+                    return KernelResult::ok;
+
+                auto* out = image->getLine (y);
+                if (y + 1 < rows)
+                {
+                    // The entering row first: it may need a horizontal row computed from the
+                    // image before the leaving one is dropped from the ring. The output row is
+                    // written after both are fetched, since a row below the region may be one of them.
+                    const auto* entering = sourceRow (clampIndex (y + radius + 1, lastRow));
+                    const auto* leaving = sourceRow (clampIndex (y - radius, lastRow));
+                    boxColumnsAvx2 (sums.data(), out, entering, leaving, cols, reciprocal);
+                    if (cancelled)
+                        return KernelResult::ok;
+                }
+                else
+                {
+                    boxColumnsAvx2 (sums.data(), out, nullptr, nullptr, cols, reciprocal);
                 }
             }
         }
