@@ -444,6 +444,343 @@ namespace quill
         return KernelResult::ok;
     }
 
+
+    namespace
+    {
+        /** The double-precision value of the four channels of one output cell, summed in the
+            order of the two-pass form: each row's horizontal sum from the leftmost tap, then the
+            rows from the top. Each lane does the same products and sums in the same order as
+            the one-channel form; AVX2 without FMA, so no product is fused into its sum. */
+        __attribute__ ((target ("avx2"))) inline
+        __m256d cellChannels (uint32_t word) noexcept
+        {
+            return _mm256_cvtepi32_pd (_mm_cvtepu8_epi32 (_mm_cvtsi32_si128 ((int) word)));
+        }
+
+        __attribute__ ((target ("avx2"), noinline))
+        void exactGaussianPixel (const uint32_t* const* sourceRows, int w, const double* weights, int centre, int jLo, int jHi,
+                                 int x, int y, int top, int bottom, double* out) noexcept
+        {
+            const int first = juce::jmax (jLo, -x), last = juce::jmin (jHi, w - 1 - x);
+            __m256d sum = _mm256_setzero_pd();
+            int yy = top;
+            // Four rows side by side; their sums join the total in row order.
+            for (; yy + 4 <= bottom + 1; yy += 4)
+            {
+                __m256d h0 = _mm256_setzero_pd(), h1 = h0, h2 = h0, h3 = h0;
+                const uint32_t* l0 = sourceRows[yy - top] + x;
+                const uint32_t* l1 = sourceRows[yy + 1 - top] + x;
+                const uint32_t* l2 = sourceRows[yy + 2 - top] + x;
+                const uint32_t* l3 = sourceRows[yy + 3 - top] + x;
+                for (int j = first; j <= last; ++j)
+                {
+                    const __m256d wj = _mm256_set1_pd (weights[j + centre]);
+                    h0 = _mm256_add_pd (h0, _mm256_mul_pd (wj, cellChannels (l0[j])));
+                    h1 = _mm256_add_pd (h1, _mm256_mul_pd (wj, cellChannels (l1[j])));
+                    h2 = _mm256_add_pd (h2, _mm256_mul_pd (wj, cellChannels (l2[j])));
+                    h3 = _mm256_add_pd (h3, _mm256_mul_pd (wj, cellChannels (l3[j])));
+                }
+                sum = _mm256_add_pd (sum, _mm256_mul_pd (_mm256_set1_pd (weights[yy - y + centre]), h0));
+                sum = _mm256_add_pd (sum, _mm256_mul_pd (_mm256_set1_pd (weights[yy + 1 - y + centre]), h1));
+                sum = _mm256_add_pd (sum, _mm256_mul_pd (_mm256_set1_pd (weights[yy + 2 - y + centre]), h2));
+                sum = _mm256_add_pd (sum, _mm256_mul_pd (_mm256_set1_pd (weights[yy + 3 - y + centre]), h3));
+            }
+            for (; yy <= bottom; ++yy)
+            {
+                __m256d h = _mm256_setzero_pd();
+                const uint32_t* l = sourceRows[yy - top] + x;
+                for (int j = first; j <= last; ++j)
+                    h = _mm256_add_pd (h, _mm256_mul_pd (_mm256_set1_pd (weights[j + centre]), cellChannels (l[j])));
+                sum = _mm256_add_pd (sum, _mm256_mul_pd (_mm256_set1_pd (weights[yy - y + centre]), h));
+            }
+            _mm256_store_pd (out, sum);
+        }
+
+        /** The Gaussian's two passes in single precision, eight lanes at a time. Every sum is
+            a run of at most n fused multiply-adds of non-negative terms, so with u = 2^-24 the
+            result lies within about (taps across + taps down + 3) u x value of the exact sum,
+            and the double-precision form within a far smaller distance of it. Where the single
+            precision value is further than both from a rounding boundary, both round alike;
+            the few cells closer to one are summed again in double precision. */
+        struct VectorGaussian
+        {
+            const XImage& source;
+            XImage& image;
+            const double* weights;
+            int centre, jLo, jHi, iLo, iHi, cols, rows;
+            RenderContext* context;
+
+            bool wholeRows = false;                 // one strip of the region's width, `source` is `image`
+            std::vector<float> floatWeights = {};   // weights[0..side) in single precision
+            float tolerance = 0.0f;                 // the bound above, per unit of value
+            std::vector<float> padded = {};         // one strip row as floats, with the taps' reach
+            std::vector<uint32_t> originals = {};   // wholeRows: a ring of the rows read, before they are written
+
+            bool run();
+            void horizontalRow (int yy, int stripX, int sw, float* out);
+            void verticalSums (const float* const* rowsUsed, const float* rowWeights, int used, bool paired,
+                               size_t offset, __m256* acc) const;
+        };
+
+        /** The vertical single-precision sums of sixteen pixels from the ring rows. Paired: the
+            rows are the whole symmetric window and the two at the same distance share a product. */
+        __attribute__ ((target ("avx2,fma"), always_inline)) inline
+        void VectorGaussian::verticalSums (const float* const* rowsUsed, const float* rowWeights, int used, bool paired,
+                                           size_t offset, __m256* acc) const
+        {
+            __m256 a0, a1, a2, a3, a4, a5, a6, a7;
+            if (paired)
+            {
+                const int mid = used / 2;
+                const __m256 wc = _mm256_broadcast_ss (rowWeights + mid);
+                const float* m = rowsUsed[mid] + offset;
+                a0 = _mm256_mul_ps (wc, _mm256_loadu_ps (m));
+                a1 = _mm256_mul_ps (wc, _mm256_loadu_ps (m + 8));
+                a2 = _mm256_mul_ps (wc, _mm256_loadu_ps (m + 16));
+                a3 = _mm256_mul_ps (wc, _mm256_loadu_ps (m + 24));
+                a4 = _mm256_mul_ps (wc, _mm256_loadu_ps (m + 32));
+                a5 = _mm256_mul_ps (wc, _mm256_loadu_ps (m + 40));
+                a6 = _mm256_mul_ps (wc, _mm256_loadu_ps (m + 48));
+                a7 = _mm256_mul_ps (wc, _mm256_loadu_ps (m + 56));
+                for (int j = 1; j <= mid; ++j)
+                {
+                    const __m256 wt = _mm256_broadcast_ss (rowWeights + mid + j);
+                    const float* u = rowsUsed[mid - j] + offset;
+                    const float* d = rowsUsed[mid + j] + offset;
+                    a0 = _mm256_fmadd_ps (wt, _mm256_add_ps (_mm256_loadu_ps (u), _mm256_loadu_ps (d)), a0);
+                    a1 = _mm256_fmadd_ps (wt, _mm256_add_ps (_mm256_loadu_ps (u + 8), _mm256_loadu_ps (d + 8)), a1);
+                    a2 = _mm256_fmadd_ps (wt, _mm256_add_ps (_mm256_loadu_ps (u + 16), _mm256_loadu_ps (d + 16)), a2);
+                    a3 = _mm256_fmadd_ps (wt, _mm256_add_ps (_mm256_loadu_ps (u + 24), _mm256_loadu_ps (d + 24)), a3);
+                    a4 = _mm256_fmadd_ps (wt, _mm256_add_ps (_mm256_loadu_ps (u + 32), _mm256_loadu_ps (d + 32)), a4);
+                    a5 = _mm256_fmadd_ps (wt, _mm256_add_ps (_mm256_loadu_ps (u + 40), _mm256_loadu_ps (d + 40)), a5);
+                    a6 = _mm256_fmadd_ps (wt, _mm256_add_ps (_mm256_loadu_ps (u + 48), _mm256_loadu_ps (d + 48)), a6);
+                    a7 = _mm256_fmadd_ps (wt, _mm256_add_ps (_mm256_loadu_ps (u + 56), _mm256_loadu_ps (d + 56)), a7);
+                }
+            }
+            else
+            {
+                a0 = a1 = a2 = a3 = a4 = a5 = a6 = a7 = _mm256_setzero_ps();
+                for (int t = 0; t < used; ++t)
+                {
+                    const __m256 wt = _mm256_broadcast_ss (rowWeights + t);
+                    const float* s = rowsUsed[t] + offset;
+                    a0 = _mm256_fmadd_ps (wt, _mm256_loadu_ps (s), a0);
+                    a1 = _mm256_fmadd_ps (wt, _mm256_loadu_ps (s + 8), a1);
+                    a2 = _mm256_fmadd_ps (wt, _mm256_loadu_ps (s + 16), a2);
+                    a3 = _mm256_fmadd_ps (wt, _mm256_loadu_ps (s + 24), a3);
+                    a4 = _mm256_fmadd_ps (wt, _mm256_loadu_ps (s + 32), a4);
+                    a5 = _mm256_fmadd_ps (wt, _mm256_loadu_ps (s + 40), a5);
+                    a6 = _mm256_fmadd_ps (wt, _mm256_loadu_ps (s + 48), a6);
+                    a7 = _mm256_fmadd_ps (wt, _mm256_loadu_ps (s + 56), a7);
+                }
+            }
+            acc[0] = a0; acc[1] = a1; acc[2] = a2; acc[3] = a3; acc[4] = a4; acc[5] = a5; acc[6] = a6; acc[7] = a7;
+        }
+
+        /** The horizontal single-precision sums of one strip row into `out`. */
+        __attribute__ ((target ("avx2,fma")))
+        void VectorGaussian::horizontalRow (int yy, int stripX, int sw, float* out)
+        {
+            const int w = source.getWidth(), across = jHi - jLo + 1, blocks = (sw + 7) / 8;
+            const float* wf = floatWeights.data();
+            // The strip's row with the taps' reach on either side; zeros beyond the image.
+            const auto* src = source.getLine (yy);
+            const int firstX = stripX + jLo;
+            const int padW = sw + across - 1;
+            const int inFrom = juce::jlimit (0, padW, -firstX), inTo = juce::jlimit (inFrom, padW, w - firstX);
+            float* q = padded.data();
+            std::memset (q, 0, (size_t) inFrom * 16);
+            int k = inFrom;
+            for (; k + 2 <= inTo; k += 2)
+            {
+                _mm_prefetch ((const char*) (src + firstX + k) + 512, _MM_HINT_T0);
+                _mm256_storeu_ps (q + 4 * k, _mm256_cvtepi32_ps (_mm256_cvtepu8_epi32 (_mm_loadl_epi64 ((const __m128i*) (src + firstX + k)))));
+            }
+            for (; k < inTo; ++k)
+                _mm_storeu_ps (q + 4 * k, _mm_cvtepi32_ps (_mm_cvtepu8_epi32 (_mm_cvtsi32_si128 ((int) src[firstX + k]))));
+            std::memset (q + 4 * inTo, 0, (size_t) (padW - inTo) * 16);
+
+            // Sixteen pixels a block: eight chains of sums keep both multiply-add units busy.
+            for (int b = 0; b < blocks; b += 2)
+            {
+                const float* base = padded.data() + (size_t) b * 32;
+                __m256 a[8];
+                for (int i = 0; i < 8; ++i)
+                    a[i] = _mm256_setzero_ps();
+                if (jLo == -jHi)
+                {
+                    // Symmetric taps: the two cells at the same distance share one product
+                    // (their sum of bytes is exact).
+                    const float* mid = base + (size_t) jHi * 4;
+                    const __m256 wc = _mm256_broadcast_ss (wf + centre);
+                    for (int i = 0; i < 8; ++i)
+                        a[i] = _mm256_mul_ps (wc, _mm256_loadu_ps (mid + 8 * i));
+                    for (int j = 1; j <= jHi; ++j)
+                    {
+                        const __m256 wt = _mm256_broadcast_ss (wf + (centre + j));
+                        const float* l = mid - (size_t) j * 4;
+                        const float* r = mid + (size_t) j * 4;
+                        for (int i = 0; i < 8; ++i)
+                            a[i] = _mm256_fmadd_ps (wt, _mm256_add_ps (_mm256_loadu_ps (l + 8 * i), _mm256_loadu_ps (r + 8 * i)), a[i]);
+                    }
+                }
+                else
+                {
+                    for (int t = 0; t < across; ++t)
+                    {
+                        const __m256 wt = _mm256_broadcast_ss (wf + (t + jLo + centre));
+                        const float* s = base + (size_t) t * 4;
+                        for (int i = 0; i < 8; ++i)
+                            a[i] = _mm256_fmadd_ps (wt, _mm256_loadu_ps (s + 8 * i), a[i]);
+                    }
+                }
+                float* o = out + (size_t) b * 32;
+                for (int i = 0; i < 8; ++i)
+                    _mm256_storeu_ps (o + 8 * i, a[i]);
+            }
+        }
+
+        __attribute__ ((target ("avx2,fma")))
+        bool VectorGaussian::run()
+        {
+            const int h = source.getHeight();
+            const int across = jHi - jLo + 1, taps = iHi - iLo + 1;
+            const float* wf = floatWeights.data();
+
+            // Strips narrow enough that the ring of horizontal rows stays in the second-level cache.
+            const int stripWidth = wholeRows ? cols : juce::jlimit (64, 4096, ((1 << 18) / (16 * juce::jmax (1, taps))) & ~7);
+            const int paddedStrip = (juce::jmin (stripWidth, cols) + 15) & ~15;
+            padded.assign ((size_t) (paddedStrip + across + 16) * 4, 0.0f);
+            // Ring rows a little more than a power of two apart, so that they do not share cache sets.
+            const size_t ringStride = (size_t) paddedStrip * 4 + 48;
+            std::vector<float> ring ((size_t) taps * ringStride, 0.0f);
+            std::vector<const float*> rowsUsed ((size_t) taps);
+            const bool symmetricRows = iLo == -iHi;
+            std::vector<float> zeros (symmetricRows ? ringStride : 0, 0.0f);
+            std::vector<const uint32_t*> sourceRows ((size_t) taps);
+            const int w = source.getWidth();
+            if (wholeRows)
+                originals.resize ((size_t) taps * (size_t) w);
+            const auto originalRow = [&] (int yy) -> const uint32_t*
+            {
+                return wholeRows ? originals.data() + (size_t) (((yy - iLo) % taps + taps) % taps) * (size_t) w
+                                 : source.getLine (yy);
+            };
+            const __m256 half = _mm256_set1_ps (0.5f), top255 = _mm256_set1_ps (255.0f);
+            const __m256 tol = _mm256_set1_ps (tolerance), slack = _mm256_set1_ps (tolerance * 2.0f + 1.0e-6f);
+            const __m256 absMask = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7fffffff));
+
+            for (int stripX = 0; stripX < cols; stripX += stripWidth)
+            {
+                const int sw = juce::jmin (stripWidth, cols - stripX);
+                const int blocks = (sw + 7) / 8;           // eight pixels, 32 floats, a block
+
+                const auto ringRow = [&] (int yy) { return ring.data() + (size_t) (((yy - iLo) % taps + taps) % taps) * ringStride; };
+                int nextRow = -1;
+
+                for (int y = 0; y < rows; ++y)
+                {
+                    if (y % 10 == 0 && RenderContext::isCancelled (context))
+                        return false;
+
+                    const int top = juce::jmax (0, y + iLo), bottom = juce::jmin (h - 1, y + iHi);
+                    if (nextRow < top)
+                        nextRow = top;
+                    for (; nextRow <= bottom; ++nextRow)
+                    {
+                        horizontalRow (nextRow, stripX, sw, ringRow (nextRow));
+                        if (wholeRows)
+                            std::memcpy (const_cast<uint32_t*> (originalRow (nextRow)), source.getLine (nextRow), (size_t) w * 4);
+                    }
+
+                    sourceRows[0] = nullptr;
+                    int used = bottom - top + 1;
+                    const float* rowWeights = wf + (top - y + centre);
+                    if (symmetricRows)
+                    {
+                        // All the taps, rows beyond the image reading zeros (exact no-ops), in pairs.
+                        used = taps;
+                        rowWeights = wf + (iLo + centre);
+                        for (int t = 0; t < taps; ++t)
+                        {
+                            const int yy = y + iLo + t;
+                            rowsUsed[(size_t) t] = yy < 0 || yy >= h ? zeros.data() : ringRow (yy);
+                        }
+                    }
+                    else
+                    {
+                        for (int yy = top; yy <= bottom; ++yy)
+                            rowsUsed[(size_t) (yy - top)] = ringRow (yy);
+                    }
+
+                    auto* out = image.getLine (y) + stripX;
+                    for (int b = 0; b < blocks; b += 2)
+                    {
+                        __m256 acc[8];
+                        verticalSums (rowsUsed.data(), rowWeights, used, symmetricRows, (size_t) b * 32, acc);
+
+                        for (int sub = 0; sub < 2 && b + sub < blocks; ++sub)
+                        {
+                            const int x0 = (b + sub) * 8;
+                            const __m256* a = acc + 4 * sub;
+                            __m256i q[4];
+                            for (int i = 0; i < 4; ++i)
+                            {
+                                // Certain where |a - round (a)| < 1/2 - (tolerance x a + slack).
+                                const __m256 r = _mm256_round_ps (a[i], _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+                                const __m256 distance = _mm256_and_ps (_mm256_sub_ps (a[i], r), absMask);
+                                const __m256 limit = _mm256_sub_ps (half, _mm256_fmadd_ps (tol, a[i], slack));
+                                int uncertain = _mm256_movemask_ps (_mm256_cmp_ps (distance, limit, _CMP_NLT_UQ));
+                                __m256 value = _mm256_min_ps (r, top255);
+
+                                if (uncertain != 0)
+                                {
+                                    if (sourceRows[0] == nullptr)
+                                        for (int yy = top; yy <= bottom; ++yy)
+                                            sourceRows[(size_t) (yy - top)] = originalRow (yy);
+                                    alignas (32) float lanes[8];
+                                    _mm256_store_ps (lanes, value);
+                                    int done = -1;
+                                    alignas (32) double exact[4];
+                                    for (; uncertain != 0; uncertain &= uncertain - 1)
+                                    {
+                                        const int lane = __builtin_ctz ((unsigned) uncertain);
+                                        const int x = x0 + i * 2 + lane / 4;
+                                        if (x >= sw)
+                                            continue;
+                                        if (x != done)
+                                        {
+                                            exactGaussianPixel (sourceRows.data(), w, weights, centre, jLo, jHi, stripX + x, y, top, bottom, exact);
+                                            done = x;
+                                        }
+                                        const double v = std::nearbyint (exact[lane % 4]);
+                                        lanes[lane] = v >= 255.0 ? 255.0f : (float) v;
+                                    }
+                                    value = _mm256_load_ps (lanes);
+                                }
+                                q[i] = _mm256_cvtps_epi32 (value);
+                            }
+
+                            const __m256i bytes = _mm256_packus_epi16 (_mm256_packus_epi32 (q[0], q[1]), _mm256_packus_epi32 (q[2], q[3]));
+                            const __m256i words = _mm256_permutevar8x32_epi32 (bytes, _mm256_setr_epi32 (0, 4, 1, 5, 2, 6, 3, 7));
+                            if (x0 + 8 <= sw)
+                            {
+                                _mm256_storeu_si256 ((__m256i*) (out + x0), words);
+                            }
+                            else
+                            {
+                                alignas (32) uint32_t tail[8];
+                                _mm256_store_si256 ((__m256i*) tail, words);
+                                std::memcpy (out + x0, tail, (size_t) (sw - x0) * 4);
+                            }
+                        }
+                    }
+                }
+            }
+            return true;
+        }
+    }
+
     //==============================================================================
     int gaussianBlur (XImage* image, float radius, RenderContext* context)
     {
@@ -485,6 +822,16 @@ namespace quill
             // Offsets that can reach an image cell: -(w - 1) .. (w - 1) and the same for rows.
             const int lo = -centre, hi = side - 1 - centre;
 
+            const int jLo = juce::jmax (lo, -(w - 1)), jHi = juce::jmin (hi, w - 1);
+            const int iLo = juce::jmax (lo, -(h - 1)), iHi = juce::jmin (hi, h - 1);
+            const int taps = iHi - iLo + 1;
+            const bool vector = __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+
+            // The single-precision passes run over whole rows while their ring of horizontal
+            // rows fits the second-level cache; they then read the image itself, as no row is
+            // written before the last one its window reaches has been read.
+            const bool wholeRows = vector && (int64_t) taps * cols * 16 <= ((int64_t) 3 << 19);
+
             const auto* source = image;
             std::unique_ptr<XImage> copy;
 
@@ -492,7 +839,7 @@ namespace quill
             // read from a copy of those rows (every row the region's rows reach).
             const int firstNeeded = juce::jmax (0, lo);
             const int lastNeeded = (int) juce::jmin ((int64_t) h - 1, (int64_t) rows - 1 + hi);
-            if (lastNeeded >= firstNeeded)
+            if (lastNeeded >= firstNeeded && ! wholeRows)
             {
                 copy = image->createCopy (-1, -1, juce::Graphics::mediumResamplingQuality, nullptr);
                 if (copy == nullptr)
@@ -500,10 +847,23 @@ namespace quill
                 source = copy.get();
             }
 
+            if (vector)
+            {
+                VectorGaussian pass { *source, *image, weights.data(), centre, jLo, jHi, iLo, iHi, cols, rows, context };
+                pass.wholeRows = wholeRows;
+                pass.floatWeights.assign (weights.begin(), weights.end());
+                // Roundings: the weights (one each pass), the horizontal chain (the centre's product and
+                // one per pair, or one per tap), the vertical chain likewise, and the pairs' sums
+                // of rounded rows (together at most one more), with one to spare.
+                const int across = jHi - jLo + 1;
+                const int horizontalRoundings = jLo == -jHi ? jHi + 1 : across;
+                const int verticalRoundings = iLo == -iHi ? iHi + 2 : taps;
+                pass.tolerance = (float) (1.01 * (double) (horizontalRoundings + verticalRoundings + 3) * std::ldexp (1.0, -24));
+                pass.run();
+                return KernelResult::ok;
+            }
+
             constexpr int stripWidth = 256;
-            const int jLo = juce::jmax (lo, -(w - 1)), jHi = juce::jmin (hi, w - 1);
-            const int iLo = juce::jmax (lo, -(h - 1)), iHi = juce::jmin (hi, h - 1);
-            const int taps = iHi - iLo + 1;
 
             std::vector<double> padded, horizontal, accumulator;
             std::vector<const double*> horizontalSources ((size_t) (jHi - jLo + 1)), verticalSources ((size_t) taps);
