@@ -2,10 +2,13 @@
 #include "kernels/ColourToneKernels.h"
 #include "kernels/GeometricKernels.h"
 #include "foundation/BlendModes.h"
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <immintrin.h>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace quill
@@ -1048,6 +1051,244 @@ namespace quill
         return KernelResult::ok;
     }
 
+
+    namespace
+    {
+        //==============================================================================
+        /** A compare-exchange of a selection network: lane-wise, `a` takes the smaller value
+            and `b` the larger; an output no later step reads is not computed. */
+        struct Comparator { int a = 0, b = 0; bool keepMin = true, keepMax = true; };
+
+        template <int N>
+        struct SelectionNetwork
+        {
+            Comparator steps[N * N] = {};
+            int count = 0;
+        };
+
+        /** Batcher's odd-even merge sort for N inputs (padded to a power of two with inputs above
+            every value, whose comparators change nothing and are left out), keeping only the
+            steps the output at `rank` depends on. */
+        template <int N>
+        constexpr SelectionNetwork<N> makeSelectionNetwork (int rank)
+        {
+            int size = 1;
+            while (size < N)
+                size *= 2;
+
+            Comparator all[N * N] = {};
+            int total = 0;
+            for (int p = 1; p < size; p *= 2)
+                for (int k = p; k >= 1; k /= 2)
+                    for (int j = k % p; j <= size - 1 - k; j += 2 * k)
+                        for (int i = 0; i <= (k - 1 < size - j - k - 1 ? k - 1 : size - j - k - 1); ++i)
+                            if ((i + j) / (p * 2) == (i + j + k) / (p * 2) && i + j + k < N)
+                                all[total++] = { i + j, i + j + k, true, true };
+
+            bool needed[N] = {};
+            needed[rank] = true;
+            Comparator kept[N * N] = {};
+            int count = 0;
+            for (int t = total - 1; t >= 0; --t)
+            {
+                auto c = all[t];
+                if (! needed[c.a] && ! needed[c.b])
+                    continue;
+                c.keepMin = needed[c.a];
+                c.keepMax = needed[c.b];
+                needed[c.a] = needed[c.b] = true;
+                kept[count++] = c;
+            }
+
+            SelectionNetwork<N> network;
+            for (int t = 0; t < count; ++t)
+                network.steps[t] = kept[count - 1 - t];
+            network.count = count;
+            return network;
+        }
+
+        template <int N, int Rank>
+        inline constexpr SelectionNetwork<N> selectionNetwork = makeSelectionNetwork<N> (Rank);
+
+        template <Comparator c>
+        __attribute__ ((target ("avx2"), always_inline)) inline
+        void compareExchange (__m256i* v) noexcept
+        {
+            const __m256i lo = _mm256_min_epu8 (v[c.a], v[c.b]);
+            if constexpr (c.keepMax)
+                v[c.b] = _mm256_max_epu8 (v[c.a], v[c.b]);
+            if constexpr (c.keepMin)
+                v[c.a] = lo;
+        }
+
+        template <int N, int Rank, size_t... S>
+        __attribute__ ((target ("avx2"), always_inline)) inline
+        void runSelectionNetwork (__m256i* v, std::index_sequence<S...>) noexcept
+        {
+            (compareExchange<selectionNetwork<N, Rank>.steps[S]> (v), ...);
+        }
+
+        /** The byte at `Rank` among the N cells, lane by lane, for runs of eight pixels: `cells`
+            holds the offsets of the N disc cells in `levels` (row-major, `stride` words a row),
+            from the pixel at `first`. Writes `count` words (a multiple of 8) to out. */
+        template <int N, int Rank>
+        __attribute__ ((target ("avx2")))
+        void selectRow (const uint32_t* levels, const ptrdiff_t* cells, int count, uint32_t* out) noexcept
+        {
+            for (int x = 0; x < count; x += 8)
+            {
+                __m256i v[N];
+                for (int c = 0; c < N; ++c)
+                    v[c] = _mm256_loadu_si256 ((const __m256i*) (levels + cells[c] + x));
+                runSelectionNetwork<N, Rank> (v, std::make_index_sequence<(size_t) selectionNetwork<N, Rank>.count>());
+                _mm256_storeu_si256 ((__m256i*) (out + x), v[Rank]);
+            }
+        }
+
+        using SelectRowFunction = void (*) (const uint32_t*, const ptrdiff_t*, int, uint32_t*) noexcept;
+
+        template <int N, size_t... R>
+        constexpr std::array<SelectRowFunction, N> makeSelectRowTable (std::index_sequence<R...>)
+        {
+            return { &selectRow<N, (int) R>... };
+        }
+
+        template <int N>
+        inline constexpr auto selectRowTable = makeSelectRowTable<N> (std::make_index_sequence<N>());
+
+        /** The premultiplied words of eight straight ones; opaque runs go through unchanged. */
+        __attribute__ ((target ("avx2")))
+        void premultiplyRun (const uint32_t* straight, uint32_t* out, int count) noexcept
+        {
+            const __m256i alpha = _mm256_set1_epi32 ((int) 0xff000000u);
+            int x = 0;
+            for (; x + 8 <= count; x += 8)
+            {
+                const __m256i v = _mm256_loadu_si256 ((const __m256i*) (straight + x));
+                if (_mm256_movemask_epi8 (_mm256_cmpeq_epi32 (_mm256_and_si256 (v, alpha), alpha)) == -1)
+                {
+                    _mm256_storeu_si256 ((__m256i*) (out + x), v);
+                    continue;
+                }
+                for (int i = 0; i < 8; ++i)
+                    out[x + i] = premultiplyARGB (straight[x + i]);
+            }
+            for (; x < count; ++x)
+                out[x] = premultiplyARGB (straight[x]);
+        }
+
+        /** Un-premultiplies a run of words; whether every one was opaque. */
+        __attribute__ ((target ("avx2")))
+        bool unpremultiplyRun (const uint32_t* words, uint32_t* out, int count) noexcept
+        {
+            const __m256i alpha = _mm256_set1_epi32 ((int) 0xff000000u);
+            bool opaque = true;
+            int x = 0;
+            for (; x + 8 <= count; x += 8)
+            {
+                const __m256i v = _mm256_loadu_si256 ((const __m256i*) (words + x));
+                _mm256_storeu_si256 ((__m256i*) (out + x), v);
+                if (_mm256_movemask_epi8 (_mm256_cmpeq_epi32 (_mm256_and_si256 (v, alpha), alpha)) == -1)
+                    continue;
+                opaque = false;
+                for (int i = 0; i < 8; ++i)
+                    out[x + i] = unpremultiplyARGB (words[x + i]);
+            }
+            for (; x < count; ++x)
+            {
+                out[x] = unpremultiplyARGB (words[x]);
+                opaque = opaque && (words[x] >> 24) == 255;
+            }
+            return opaque;
+        }
+    }
+
+
+    namespace
+    {
+        struct DiscRun { int dy, first, last; };
+
+        /** The percentile filter with selection networks for the pixels whose whole disc lies
+            inside the region, and the same selection done directly, per channel, for the pixels
+            near its edges. Same cancel questions as the histogram form: one before each row and
+            one before each pixel after the first. */
+        template <typename Runs>
+        int percentileByNetworks (XImage& image, const uint32_t* levels, int cols, int rows, int radius, int percentile,
+                                  const Runs& runs, int discCells, RenderContext* context)
+        {
+            std::vector<ptrdiff_t> cells;
+            for (const auto& run : runs)
+                for (int dx = run.first; dx <= run.last; ++dx)
+                    cells.push_back ((ptrdiff_t) run.dy * cols + dx);
+
+            const int fullRank = juce::jmax (percentile * discCells / 100, 1) - 1;
+            const SelectRowFunction select = discCells == 9 ? selectRowTable<9>[(size_t) fullRank]
+                                                            : selectRowTable<21>[(size_t) fullRank];
+
+            std::vector<uint32_t> straight ((size_t) cols);
+            std::vector<int> values[4];
+            for (auto& v : values)
+                v.reserve (cells.size());
+
+            // The cells inside the region, sorted per channel: what the histograms give.
+            const auto direct = [&] (int x, int y) -> uint32_t
+            {
+                for (auto& v : values)
+                    v.clear();
+                for (const auto& run : runs)
+                {
+                    const int sy = y + run.dy;
+                    if (sy < 0 || sy >= rows)
+                        continue;
+                    const auto* row = levels + (size_t) sy * (size_t) cols;
+                    for (int sx = juce::jmax (0, x + run.first), end = juce::jmin (cols - 1, x + run.last); sx <= end; ++sx)
+                        for (int c = 0; c < 4; ++c)
+                            values[c].push_back ((int) ((row[sx] >> (8 * c)) & 0xff));
+                }
+                const int target = juce::jmax (percentile * (int) values[0].size() / 100, 1);
+                uint32_t word = 0;
+                for (int c = 0; c < 4; ++c)
+                {
+                    std::nth_element (values[c].begin(), values[c].begin() + (target - 1), values[c].end());
+                    word |= (uint32_t) values[c][(size_t) (target - 1)] << (8 * c);
+                }
+                return word;
+            };
+
+            const bool asks = context != nullptr;
+            for (int y = 0; y < rows; ++y)
+            {
+                if (RenderContext::isCancelled (context))
+                    return KernelResult::ok;
+
+                const bool interiorRow = y >= radius && y < rows - radius;
+                const int from = interiorRow ? juce::jmin (radius, cols) : cols;
+                const int span = interiorRow ? juce::jmax (0, cols - radius - from) & ~7 : 0;
+                const auto* centre = levels + (size_t) y * (size_t) cols;
+
+                for (int x = 0; x < cols; ++x)
+                {
+                    if (x > 0 && asks && RenderContext::isCancelled (context))
+                        return KernelResult::ok;
+
+                    if (x == from && span > 0)
+                    {
+                        for (int i = 1; i < span && asks; ++i)
+                            if (RenderContext::isCancelled (context))
+                                return KernelResult::ok;
+                        select (centre + from, cells.data(), span, straight.data() + from);
+                        x += span - 1;
+                        continue;
+                    }
+                    straight[(size_t) x] = direct (x, y);
+                }
+
+                premultiplyRun (straight.data(), image.getLine (y), cols);
+            }
+            return KernelResult::ok;
+        }
+    }
+
     //==============================================================================
     int percentileFilter (XImage* image, int radius, int percentile, RenderContext* context)
     {
@@ -1108,18 +1349,35 @@ namespace quill
                 }
             }
 
+            int discCells = 0;
+            for (const auto& run : runs)
+                discCells += run.last - run.first + 1;
+
+            // The 3 x 3 and 21-cell discs of radius 1 and 2 go through selection networks where
+            // the processor has AVX2, eight pixels at a time.
+            const bool networks = (discCells == 9 || discCells == 21) && __builtin_cpu_supports ("avx2");
+
             // The region un-premultiplied once, as (alpha, red, green, blue) levels.
             std::vector<uint32_t> levels ((size_t) cols * (size_t) rows);
             bool allOpaque = true;
             for (int y = 0; y < rows; ++y)
             {
                 const auto* src = image->getLine (y);
+                auto* dst = levels.data() + (size_t) y * (size_t) cols;
+                if (networks)
+                {
+                    allOpaque = unpremultiplyRun (src, dst, cols) && allOpaque;
+                    continue;
+                }
                 for (int x = 0; x < cols; ++x)
                 {
-                    levels[(size_t) y * (size_t) cols + (size_t) x] = unpremultiplyARGB (src[x]);
+                    dst[x] = unpremultiplyARGB (src[x]);
                     allOpaque = allOpaque && (src[x] >> 24) == 255;
                 }
             }
+
+            if (networks)
+                return percentileByNetworks (*image, levels.data(), cols, rows, radius, percentile, runs, discCells, context);
 
             // The runs whose row lies inside the region for the current row, with that row.
             struct ActiveRun { const uint32_t* row; int first, last; };
