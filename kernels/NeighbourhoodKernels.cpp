@@ -1128,24 +1128,23 @@ namespace quill
             (compareExchange<selectionNetwork<N, Rank>.steps[S]> (v), ...);
         }
 
-        /** The byte at `Rank` among the N cells, lane by lane, for runs of eight pixels: `cells`
-            holds the offsets of the N disc cells in `levels` (row-major, `stride` words a row),
-            from the pixel at `first`. Writes `count` words (a multiple of 8) to out. */
+        /** The byte at `Rank` among the N cells, lane by lane, for runs of eight pixels: cell c
+            of the pixel at x is cells[c][x]. Writes `count` words (a multiple of 8) to out. */
         template <int N, int Rank>
         __attribute__ ((target ("avx2")))
-        void selectRow (const uint32_t* levels, const ptrdiff_t* cells, int count, uint32_t* out) noexcept
+        void selectRow (const uint32_t* const* cells, int count, uint32_t* out) noexcept
         {
             for (int x = 0; x < count; x += 8)
             {
                 __m256i v[N];
                 for (int c = 0; c < N; ++c)
-                    v[c] = _mm256_loadu_si256 ((const __m256i*) (levels + cells[c] + x));
+                    v[c] = _mm256_loadu_si256 ((const __m256i*) (cells[c] + x));
                 runSelectionNetwork<N, Rank> (v, std::make_index_sequence<(size_t) selectionNetwork<N, Rank>.count>());
                 _mm256_storeu_si256 ((__m256i*) (out + x), v[Rank]);
             }
         }
 
-        using SelectRowFunction = void (*) (const uint32_t*, const ptrdiff_t*, int, uint32_t*) noexcept;
+        using SelectRowFunction = void (*) (const uint32_t* const*, int, uint32_t*) noexcept;
 
         template <int N, size_t... R>
         constexpr std::array<SelectRowFunction, N> makeSelectRowTable (std::index_sequence<R...>)
@@ -1208,49 +1207,52 @@ namespace quill
     {
         struct DiscRun { int dy, first, last; };
 
-        /** The percentile filter with selection networks for the pixels whose whole disc lies
-            inside the region, and the same selection done directly, per channel, for the pixels
-            near its edges. Same cancel questions as the histogram form: one before each row and
-            one before each pixel after the first. */
+        /** The percentile filter with selection networks for the pixels whose disc reaches past
+            neither side of the region, and the same selection done directly, per channel, for
+            the pixels near those sides. Disc cells above or below the region read levels of 255
+            in every channel, which leaves the rank-th smallest of the cells inside where it is.
+            The levels of the rows the disc spans are kept in a ring, made before the image row
+            is written. Same cancel questions as the histogram form: one before each row and one
+            before each pixel after the first. */
         template <typename Runs>
-        int percentileByNetworks (XImage& image, const uint32_t* levels, int cols, int rows, int radius, int percentile,
+        int percentileByNetworks (XImage& image, int cols, int rows, int radius, int percentile,
                                   const Runs& runs, int discCells, RenderContext* context)
         {
-            std::vector<ptrdiff_t> cells;
-            for (const auto& run : runs)
-                for (int dx = run.first; dx <= run.last; ++dx)
-                    cells.push_back ((ptrdiff_t) run.dy * cols + dx);
+            const int ringRows = 2 * radius + 1;
+            std::vector<uint32_t> ring ((size_t) ringRows * (size_t) cols + 8);
+            const std::vector<uint32_t> above ((size_t) cols + 8, 0xffffffffu);
+            std::vector<uint32_t> straight ((size_t) cols + 8);
+            std::vector<const uint32_t*> cells;
+            const auto levelsRow = [&] (int sy) { return ring.data() + (size_t) (sy % ringRows) * (size_t) cols; };
 
-            const int fullRank = juce::jmax (percentile * discCells / 100, 1) - 1;
-            const SelectRowFunction select = discCells == 9 ? selectRowTable<9>[(size_t) fullRank]
-                                                            : selectRowTable<21>[(size_t) fullRank];
+            int nextLevels = 0;
+            const auto prepareLevels = [&] (int upTo)
+            {
+                for (; nextLevels <= upTo && nextLevels < rows; ++nextLevels)
+                    unpremultiplyRun (image.getLine (nextLevels), levelsRow (nextLevels), cols);
+            };
 
-            std::vector<uint32_t> straight ((size_t) cols);
-            std::vector<int> values[4];
-            for (auto& v : values)
-                v.reserve (cells.size());
-
-            // The cells inside the region, sorted per channel: what the histograms give.
+            uint8_t values[4][21];
+            // The cells inside the region, per channel: what the histograms give.
             const auto direct = [&] (int x, int y) -> uint32_t
             {
-                for (auto& v : values)
-                    v.clear();
+                int n = 0;
                 for (const auto& run : runs)
                 {
                     const int sy = y + run.dy;
                     if (sy < 0 || sy >= rows)
                         continue;
-                    const auto* row = levels + (size_t) sy * (size_t) cols;
-                    for (int sx = juce::jmax (0, x + run.first), end = juce::jmin (cols - 1, x + run.last); sx <= end; ++sx)
+                    const auto* row = levelsRow (sy);
+                    for (int sx = juce::jmax (0, x + run.first), end = juce::jmin (cols - 1, x + run.last); sx <= end; ++sx, ++n)
                         for (int c = 0; c < 4; ++c)
-                            values[c].push_back ((int) ((row[sx] >> (8 * c)) & 0xff));
+                            values[c][n] = (uint8_t) (row[sx] >> (8 * c));
                 }
-                const int target = juce::jmax (percentile * (int) values[0].size() / 100, 1);
+                const int target = juce::jmax (percentile * n / 100, 1);
                 uint32_t word = 0;
                 for (int c = 0; c < 4; ++c)
                 {
-                    std::nth_element (values[c].begin(), values[c].begin() + (target - 1), values[c].end());
-                    word |= (uint32_t) values[c][(size_t) (target - 1)] << (8 * c);
+                    std::nth_element (values[c], values[c] + (target - 1), values[c] + n);
+                    word |= (uint32_t) values[c][target - 1] << (8 * c);
                 }
                 return word;
             };
@@ -1261,10 +1263,25 @@ namespace quill
                 if (RenderContext::isCancelled (context))
                     return KernelResult::ok;
 
-                const bool interiorRow = y >= radius && y < rows - radius;
-                const int from = interiorRow ? juce::jmin (radius, cols) : cols;
-                const int span = interiorRow ? juce::jmax (0, cols - radius - from) & ~7 : 0;
-                const auto* centre = levels + (size_t) y * (size_t) cols;
+                prepareLevels (y + radius);
+
+                // The columns whose disc stays inside the region across: all its rows inside give
+                // the same count of cells for each of them.
+                const int from = juce::jmin (radius, cols);
+                const int span = juce::jmax (0, cols - radius - from) & ~7;
+                cells.clear();
+                int inside = 0;
+                for (const auto& run : runs)
+                {
+                    const int sy = y + run.dy;
+                    const bool in = sy >= 0 && sy < rows;
+                    inside += in ? run.last - run.first + 1 : 0;
+                    for (int dx = run.first; dx <= run.last; ++dx)
+                        cells.push_back ((in ? levelsRow (sy) : above.data()) + from + dx);
+                }
+                const int rank = juce::jmax (percentile * inside / 100, 1) - 1;
+                const SelectRowFunction select = discCells == 9 ? selectRowTable<9>[(size_t) rank]
+                                                                : selectRowTable<21>[(size_t) rank];
 
                 for (int x = 0; x < cols; ++x)
                 {
@@ -1276,7 +1293,7 @@ namespace quill
                         for (int i = 1; i < span && asks; ++i)
                             if (RenderContext::isCancelled (context))
                                 return KernelResult::ok;
-                        select (centre + from, cells.data(), span, straight.data() + from);
+                        select (cells.data(), span, straight.data() + from);
                         x += span - 1;
                         continue;
                     }
@@ -1357,27 +1374,21 @@ namespace quill
             // the processor has AVX2, eight pixels at a time.
             const bool networks = (discCells == 9 || discCells == 21) && __builtin_cpu_supports ("avx2");
 
+            if (networks)
+                return percentileByNetworks (*image, cols, rows, radius, percentile, runs, discCells, context);
+
             // The region un-premultiplied once, as (alpha, red, green, blue) levels.
             std::vector<uint32_t> levels ((size_t) cols * (size_t) rows);
             bool allOpaque = true;
             for (int y = 0; y < rows; ++y)
             {
                 const auto* src = image->getLine (y);
-                auto* dst = levels.data() + (size_t) y * (size_t) cols;
-                if (networks)
-                {
-                    allOpaque = unpremultiplyRun (src, dst, cols) && allOpaque;
-                    continue;
-                }
                 for (int x = 0; x < cols; ++x)
                 {
-                    dst[x] = unpremultiplyARGB (src[x]);
+                    levels[(size_t) y * (size_t) cols + (size_t) x] = unpremultiplyARGB (src[x]);
                     allOpaque = allOpaque && (src[x] >> 24) == 255;
                 }
             }
-
-            if (networks)
-                return percentileByNetworks (*image, levels.data(), cols, rows, radius, percentile, runs, discCells, context);
 
             // The runs whose row lies inside the region for the current row, with that row.
             struct ActiveRun { const uint32_t* row; int first, last; };
