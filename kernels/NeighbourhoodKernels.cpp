@@ -523,6 +523,10 @@ namespace quill
             void horizontalRow (int yy, int stripX, int sw, float* out);
             void verticalSums (const float* const* rowsUsed, const float* rowWeights, int used, bool paired,
                                size_t offset, __m256* acc) const;
+            bool finishBlock (const __m256* a, uint32_t* out, int n) const;
+            void finishUncertainBlock (const __m256* a, const uint32_t* const* sourceRows, int w, int x, int n,
+                                       int y, int top, int bottom, uint32_t* out) const;
+            static void storeWords (const __m256i* q, uint32_t* out, int n);
         };
 
         /** The vertical single-precision sums of sixteen pixels from the ring rows. Paired: the
@@ -646,47 +650,61 @@ namespace quill
         __attribute__ ((target ("avx2,fma")))
         bool VectorGaussian::run()
         {
-            const int h = source.getHeight();
+            const int h = source.getHeight(), w = source.getWidth();
             const int across = jHi - jLo + 1, taps = iHi - iLo + 1;
             const float* wf = floatWeights.data();
 
+            // Two output rows a step: the second reads the ring rows the first has just brought
+            // into the first-level cache. The rings hold the taps of both.
+            constexpr int rowsPerStep = 2;
+            const int slots = taps + rowsPerStep - 1;
+
             // Strips narrow enough that the ring of horizontal rows stays in the second-level cache.
-            const int stripWidth = wholeRows ? cols : juce::jlimit (64, 4096, ((1 << 18) / (16 * juce::jmax (1, taps))) & ~7);
+            const int stripWidth = wholeRows ? cols : juce::jlimit (64, 4096, ((1 << 18) / (16 * juce::jmax (1, slots))) & ~7);
             const int paddedStrip = (juce::jmin (stripWidth, cols) + 15) & ~15;
             padded.assign ((size_t) (paddedStrip + across + 16) * 4, 0.0f);
             // Ring rows a little more than a power of two apart, so that they do not share cache sets.
             const size_t ringStride = (size_t) paddedStrip * 4 + 48;
-            std::vector<float> ring ((size_t) taps * ringStride, 0.0f);
-            std::vector<const float*> rowsUsed ((size_t) taps);
+            std::vector<float> ring ((size_t) slots * ringStride, 0.0f);
             const bool symmetricRows = iLo == -iHi;
             std::vector<float> zeros (symmetricRows ? ringStride : 0, 0.0f);
-            std::vector<const uint32_t*> sourceRows ((size_t) taps);
-            const int w = source.getWidth();
             if (wholeRows)
-                originals.resize ((size_t) taps * (size_t) w);
+                originals.resize ((size_t) slots * (size_t) w);
+            const auto slotOf = [&] (int yy) { return (size_t) (((yy - iLo) % slots + slots) % slots); };
+            const auto ringRow = [&] (int yy) { return ring.data() + slotOf (yy) * ringStride; };
             const auto originalRow = [&] (int yy) -> const uint32_t*
             {
-                return wholeRows ? originals.data() + (size_t) (((yy - iLo) % taps + taps) % taps) * (size_t) w
-                                 : source.getLine (yy);
+                return wholeRows ? originals.data() + slotOf (yy) * (size_t) w : source.getLine (yy);
             };
-            const __m256 half = _mm256_set1_ps (0.5f), top255 = _mm256_set1_ps (255.0f);
-            const __m256 tol = _mm256_set1_ps (tolerance), slack = _mm256_set1_ps (tolerance * 2.0f + 1.0e-6f);
-            const __m256 absMask = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7fffffff));
+
+            struct OutputRow
+            {
+                int y = 0, top = 0, bottom = 0, used = 0;
+                const float* rowWeights = nullptr;
+                std::vector<const float*> rowsUsed;
+                std::vector<const uint32_t*> sourceRows;
+            };
+            OutputRow outputs[rowsPerStep];
+            for (auto& o : outputs)
+            {
+                o.rowsUsed.resize ((size_t) taps);
+                o.sourceRows.resize ((size_t) taps);
+            }
 
             for (int stripX = 0; stripX < cols; stripX += stripWidth)
             {
                 const int sw = juce::jmin (stripWidth, cols - stripX);
                 const int blocks = (sw + 7) / 8;           // eight pixels, 32 floats, a block
-
-                const auto ringRow = [&] (int yy) { return ring.data() + (size_t) (((yy - iLo) % taps + taps) % taps) * ringStride; };
                 int nextRow = -1;
 
-                for (int y = 0; y < rows; ++y)
+                for (int y = 0; y < rows; y += rowsPerStep)
                 {
+                    // The step's rows are even, so every tenth row is a step's first.
                     if (y % 10 == 0 && RenderContext::isCancelled (context))
                         return false;
 
-                    const int top = juce::jmax (0, y + iLo), bottom = juce::jmin (h - 1, y + iHi);
+                    const int count = juce::jmin (rowsPerStep, rows - y);
+                    const int top = juce::jmax (0, y + iLo), bottom = juce::jmin (h - 1, y + count - 1 + iHi);
                     if (nextRow < top)
                         nextRow = top;
                     for (; nextRow <= bottom; ++nextRow)
@@ -696,91 +714,140 @@ namespace quill
                             std::memcpy (const_cast<uint32_t*> (originalRow (nextRow)), source.getLine (nextRow), (size_t) w * 4);
                     }
 
-                    sourceRows[0] = nullptr;
-                    int used = bottom - top + 1;
-                    const float* rowWeights = wf + (top - y + centre);
-                    if (symmetricRows)
+                    for (int k = 0; k < count; ++k)
                     {
-                        // All the taps, rows beyond the image reading zeros (exact no-ops), in pairs.
-                        used = taps;
-                        rowWeights = wf + (iLo + centre);
-                        for (int t = 0; t < taps; ++t)
+                        auto& o = outputs[k];
+                        o.y = y + k;
+                        o.top = juce::jmax (0, o.y + iLo);
+                        o.bottom = juce::jmin (h - 1, o.y + iHi);
+                        o.sourceRows[0] = nullptr;
+                        if (symmetricRows)
                         {
-                            const int yy = y + iLo + t;
-                            rowsUsed[(size_t) t] = yy < 0 || yy >= h ? zeros.data() : ringRow (yy);
+                            // All the taps, rows beyond the image reading zeros (exact no-ops), in pairs.
+                            o.used = taps;
+                            o.rowWeights = wf + (iLo + centre);
+                            for (int t = 0; t < taps; ++t)
+                            {
+                                const int yy = o.y + iLo + t;
+                                o.rowsUsed[(size_t) t] = yy < 0 || yy >= h ? zeros.data() : ringRow (yy);
+                            }
+                        }
+                        else
+                        {
+                            o.used = o.bottom - o.top + 1;
+                            o.rowWeights = wf + (o.top - o.y + centre);
+                            for (int yy = o.top; yy <= o.bottom; ++yy)
+                                o.rowsUsed[(size_t) (yy - o.top)] = ringRow (yy);
                         }
                     }
-                    else
-                    {
-                        for (int yy = top; yy <= bottom; ++yy)
-                            rowsUsed[(size_t) (yy - top)] = ringRow (yy);
-                    }
 
-                    auto* out = image.getLine (y) + stripX;
                     for (int b = 0; b < blocks; b += 2)
-                    {
-                        __m256 acc[8];
-                        verticalSums (rowsUsed.data(), rowWeights, used, symmetricRows, (size_t) b * 32, acc);
-
-                        for (int sub = 0; sub < 2 && b + sub < blocks; ++sub)
+                        for (int k = 0; k < count; ++k)
                         {
-                            const int x0 = (b + sub) * 8;
-                            const __m256* a = acc + 4 * sub;
-                            __m256i q[4];
-                            for (int i = 0; i < 4; ++i)
-                            {
-                                // Certain where |a - round (a)| < 1/2 - (tolerance x a + slack).
-                                const __m256 r = _mm256_round_ps (a[i], _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-                                const __m256 distance = _mm256_and_ps (_mm256_sub_ps (a[i], r), absMask);
-                                const __m256 limit = _mm256_sub_ps (half, _mm256_fmadd_ps (tol, a[i], slack));
-                                int uncertain = _mm256_movemask_ps (_mm256_cmp_ps (distance, limit, _CMP_NLT_UQ));
-                                __m256 value = _mm256_min_ps (r, top255);
+                            auto& o = outputs[k];
+                            __m256 acc[8];
+                            verticalSums (o.rowsUsed.data(), o.rowWeights, o.used, symmetricRows, (size_t) b * 32, acc);
 
-                                if (uncertain != 0)
+                            for (int sub = 0; sub < 2 && b + sub < blocks; ++sub)
+                            {
+                                const int x0 = (b + sub) * 8;
+                                if (! finishBlock (acc + 4 * sub, image.getLine (o.y) + stripX + x0, juce::jmin (8, sw - x0)))
                                 {
-                                    if (sourceRows[0] == nullptr)
-                                        for (int yy = top; yy <= bottom; ++yy)
-                                            sourceRows[(size_t) (yy - top)] = originalRow (yy);
-                                    alignas (32) float lanes[8];
-                                    _mm256_store_ps (lanes, value);
-                                    int done = -1;
-                                    alignas (32) double exact[4];
-                                    for (; uncertain != 0; uncertain &= uncertain - 1)
-                                    {
-                                        const int lane = __builtin_ctz ((unsigned) uncertain);
-                                        const int x = x0 + i * 2 + lane / 4;
-                                        if (x >= sw)
-                                            continue;
-                                        if (x != done)
-                                        {
-                                            exactGaussianPixel (sourceRows.data(), w, weights, centre, jLo, jHi, stripX + x, y, top, bottom, exact);
-                                            done = x;
-                                        }
-                                        const double v = std::nearbyint (exact[lane % 4]);
-                                        lanes[lane] = v >= 255.0 ? 255.0f : (float) v;
-                                    }
-                                    value = _mm256_load_ps (lanes);
+                                    if (o.sourceRows[0] == nullptr)
+                                        for (int yy = o.top; yy <= o.bottom; ++yy)
+                                            o.sourceRows[(size_t) (yy - o.top)] = originalRow (yy);
+                                    finishUncertainBlock (acc + 4 * sub, o.sourceRows.data(), w, stripX + x0, juce::jmin (8, sw - x0),
+                                                          o.y, o.top, o.bottom, image.getLine (o.y) + stripX + x0);
                                 }
-                                q[i] = _mm256_cvtps_epi32 (value);
-                            }
-
-                            const __m256i bytes = _mm256_packus_epi16 (_mm256_packus_epi32 (q[0], q[1]), _mm256_packus_epi32 (q[2], q[3]));
-                            const __m256i words = _mm256_permutevar8x32_epi32 (bytes, _mm256_setr_epi32 (0, 4, 1, 5, 2, 6, 3, 7));
-                            if (x0 + 8 <= sw)
-                            {
-                                _mm256_storeu_si256 ((__m256i*) (out + x0), words);
-                            }
-                            else
-                            {
-                                alignas (32) uint32_t tail[8];
-                                _mm256_store_si256 ((__m256i*) tail, words);
-                                std::memcpy (out + x0, tail, (size_t) (sw - x0) * 4);
                             }
                         }
-                    }
                 }
             }
             return true;
+        }
+
+        /** Rounds and stores eight pixels (n of them) whose sums are all certain; false, with
+            nothing stored, when one is not. */
+        __attribute__ ((target ("avx2,fma"), always_inline)) inline
+        bool VectorGaussian::finishBlock (const __m256* a, uint32_t* out, int n) const
+        {
+            const __m256 half = _mm256_set1_ps (0.5f), top255 = _mm256_set1_ps (255.0f);
+            const __m256 tol = _mm256_set1_ps (tolerance), slack = _mm256_set1_ps (tolerance * 2.0f + 1.0e-6f);
+            const __m256 absMask = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7fffffff));
+
+            __m256i q[4];
+            __m256 doubt = _mm256_setzero_ps();
+            for (int i = 0; i < 4; ++i)
+            {
+                // Certain where |a - round (a)| < 1/2 - (tolerance x a + slack).
+                const __m256 r = _mm256_round_ps (a[i], _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+                const __m256 distance = _mm256_and_ps (_mm256_sub_ps (a[i], r), absMask);
+                const __m256 limit = _mm256_sub_ps (half, _mm256_fmadd_ps (tol, a[i], slack));
+                doubt = _mm256_or_ps (doubt, _mm256_cmp_ps (distance, limit, _CMP_NLT_UQ));
+                q[i] = _mm256_cvtps_epi32 (_mm256_min_ps (r, top255));
+            }
+            if (_mm256_movemask_ps (doubt) != 0)
+                return false;
+
+            storeWords (q, out, n);
+            return true;
+        }
+
+        __attribute__ ((target ("avx2,fma"), always_inline)) inline
+        void VectorGaussian::storeWords (const __m256i* q, uint32_t* out, int n)
+        {
+            const __m256i bytes = _mm256_packus_epi16 (_mm256_packus_epi32 (q[0], q[1]), _mm256_packus_epi32 (q[2], q[3]));
+            const __m256i words = _mm256_permutevar8x32_epi32 (bytes, _mm256_setr_epi32 (0, 4, 1, 5, 2, 6, 3, 7));
+            if (n == 8)
+            {
+                _mm256_storeu_si256 ((__m256i*) out, words);
+            }
+            else
+            {
+                alignas (32) uint32_t tail[8];
+                _mm256_store_si256 ((__m256i*) tail, words);
+                std::memcpy (out, tail, (size_t) n * 4);
+            }
+        }
+
+        /** finishBlock for a block with a sum in doubt: those cells are summed again exactly. */
+        __attribute__ ((target ("avx2,fma"), noinline))
+        void VectorGaussian::finishUncertainBlock (const __m256* a, const uint32_t* const* sourceRows, int w, int x, int n,
+                                                   int y, int top, int bottom, uint32_t* out) const
+        {
+            const __m256 half = _mm256_set1_ps (0.5f), top255 = _mm256_set1_ps (255.0f);
+            const __m256 tol = _mm256_set1_ps (tolerance), slack = _mm256_set1_ps (tolerance * 2.0f + 1.0e-6f);
+            const __m256 absMask = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7fffffff));
+
+            __m256i q[4];
+            for (int i = 0; i < 4; ++i)
+            {
+                const __m256 r = _mm256_round_ps (a[i], _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+                const __m256 distance = _mm256_and_ps (_mm256_sub_ps (a[i], r), absMask);
+                const __m256 limit = _mm256_sub_ps (half, _mm256_fmadd_ps (tol, a[i], slack));
+                int uncertain = _mm256_movemask_ps (_mm256_cmp_ps (distance, limit, _CMP_NLT_UQ));
+                alignas (32) float lanes[8];
+                _mm256_store_ps (lanes, _mm256_min_ps (r, top255));
+
+                int done = -1;
+                alignas (32) double exact[4];
+                for (; uncertain != 0; uncertain &= uncertain - 1)
+                {
+                    const int lane = __builtin_ctz ((unsigned) uncertain);
+                    const int px = i * 2 + lane / 4;
+                    if (px >= n)
+                        continue;
+                    if (px != done)
+                    {
+                        exactGaussianPixel (sourceRows, w, weights, centre, jLo, jHi, x + px, y, top, bottom, exact);
+                        done = px;
+                    }
+                    const double v = std::nearbyint (exact[lane % 4]);
+                    lanes[lane] = v >= 255.0 ? 255.0f : (float) v;
+                }
+                q[i] = _mm256_cvtps_epi32 (_mm256_load_ps (lanes));
+            }
+            storeWords (q, out, n);
         }
     }
 
