@@ -116,6 +116,43 @@ namespace quill
         {
             return b | (g << 8) | (r << 16) | (a << 24);
         }
+
+        /** Horizontally blurred rows of the region, kept in a ring of 2r + 2 rows: that is how
+            far apart the rows entering and leaving the vertical window can lie. Rows are made on
+            demand, with a cancel check before every tenth; rows below the region are the
+            image's own, unblurred, as the copy the vertical pass reads holds them. */
+        struct BoxRowRing
+        {
+            BoxRowRing (XImage& im, int regionRows, int regionCols, int radius, RenderContext* ctx)
+                : image (im), rows (regionRows), cols (regionCols),
+                  size ((int) juce::jmin ((int64_t) regionRows, 2 * (int64_t) radius + 2)), context (ctx),
+                  ring ((size_t) size * (size_t) regionCols)
+            {
+            }
+
+            template <typename MakeRow>
+            const uint32_t* row (int y, MakeRow&& makeRow)
+            {
+                if (y >= rows)
+                    return image.getLine (y);
+
+                while (next <= y)
+                {
+                    if (next % 10 == 0 && RenderContext::isCancelled (context))
+                        cancelled = true;
+                    makeRow (next, ring.data() + (size_t) (next % size) * (size_t) cols);
+                    ++next;
+                }
+                return ring.data() + (size_t) (y % size) * (size_t) cols;
+            }
+
+            XImage& image;
+            int rows, cols, size;
+            RenderContext* context;
+            std::vector<uint32_t> ring;
+            int next = 0;
+            bool cancelled = false;
+        };
     }
 
     /** The box blur one word at a time, with a division that stays exact for any divisor. */
@@ -130,12 +167,7 @@ namespace quill
 
         try
         {
-            // Horizontally blurred rows of the region, kept in a ring of 2r + 2 rows: that is how
-            // far apart the rows entering and leaving the vertical window can lie. Rows below the
-            // region read the image unblurred, as the copy the vertical pass reads holds them.
-            const int ringSize = (int) juce::jmin ((int64_t) rows, 2 * (int64_t) radius + 2);
-            std::vector<uint32_t> ring ((size_t) ringSize * (size_t) cols);
-            int nextHorizontalRow = 0;
+            BoxRowRing ring (*image, rows, cols, radius, context);
 
             const auto horizontalRow = [&] (int y, uint32_t* out)
             {
@@ -162,23 +194,8 @@ namespace quill
                 }
             };
 
-            bool cancelled = false;
-
             // The row of the vertical pass's source: blurred inside the region, the image below it.
-            const auto sourceRow = [&] (int y) -> const uint32_t*
-            {
-                if (y >= rows)
-                    return image->getLine (y);
-
-                while (nextHorizontalRow <= y)
-                {
-                    if (nextHorizontalRow % 10 == 0 && RenderContext::isCancelled (context))
-                        cancelled = true;
-                    horizontalRow (nextHorizontalRow, ring.data() + (size_t) (nextHorizontalRow % ringSize) * (size_t) cols);
-                    ++nextHorizontalRow;
-                }
-                return ring.data() + (size_t) (y % ringSize) * (size_t) cols;
-            };
+            const auto sourceRow = [&] (int y) { return ring.row (y, horizontalRow); };
 
             std::vector<uint32_t> sums ((size_t) cols * 4, 0);
             const int lastRow = h - 1;
@@ -207,7 +224,7 @@ namespace quill
             for (int k = -radius; k <= radius; ++k)
             {
                 addRow (sourceRow (clampIndex (k, lastRow)), false);
-                if (cancelled)
+                if (ring.cancelled)
                     return KernelResult::ok;
             }
 
@@ -228,7 +245,7 @@ namespace quill
                     const auto* entering = sourceRow (clampIndex (y + radius + 1, lastRow));
                     addRow (entering, false);
                     addRow (sourceRow (clampIndex (y - radius, lastRow)), true);
-                    if (cancelled)
+                    if (ring.cancelled)
                         return KernelResult::ok;
                 }
             }
@@ -360,14 +377,8 @@ namespace quill
 
         try
         {
-            // Horizontally blurred rows of the region, kept in a ring of 2r + 2 rows: that is how
-            // far apart the rows entering and leaving the vertical window can lie. Rows below the
-            // region read the image unblurred, as the copy the vertical pass reads holds them.
-            const int ringSize = (int) juce::jmin ((int64_t) rows, 2 * (int64_t) radius + 2);
-            std::vector<uint32_t> ring ((size_t) ringSize * (size_t) cols);
+            BoxRowRing ring (*image, rows, cols, radius, context);
             std::vector<uint32_t> ext ((size_t) cols + 2 * (size_t) radius + 1);
-            int nextHorizontalRow = 0;
-            bool cancelled = false;
 
             const auto horizontalRow = [&] (int y, uint32_t* out)
             {
@@ -391,20 +402,7 @@ namespace quill
             };
 
             // The row of the vertical pass's source: blurred inside the region, the image below it.
-            const auto sourceRow = [&] (int y) -> const uint32_t*
-            {
-                if (y >= rows)
-                    return image->getLine (y);
-
-                while (nextHorizontalRow <= y)
-                {
-                    if (nextHorizontalRow % 10 == 0 && RenderContext::isCancelled (context))
-                        cancelled = true;
-                    horizontalRow (nextHorizontalRow, ring.data() + (size_t) (nextHorizontalRow % ringSize) * (size_t) cols);
-                    ++nextHorizontalRow;
-                }
-                return ring.data() + (size_t) (y % ringSize) * (size_t) cols;
-            };
+            const auto sourceRow = [&] (int y) { return ring.row (y, horizontalRow); };
 
             std::vector<int32_t> sums ((size_t) cols * 4, 0);
             const int lastRow = h - 1;
@@ -412,7 +410,7 @@ namespace quill
             for (int k = -radius; k <= radius; ++k)
             {
                 boxColumnsAvx2 (sums.data(), nullptr, sourceRow (clampIndex (k, lastRow)), nullptr, cols, reciprocal);
-                if (cancelled)
+                if (ring.cancelled)
                     return KernelResult::ok;
             }
 
@@ -430,7 +428,7 @@ namespace quill
                     const auto* entering = sourceRow (clampIndex (y + radius + 1, lastRow));
                     const auto* leaving = sourceRow (clampIndex (y - radius, lastRow));
                     boxColumnsAvx2 (sums.data(), out, entering, leaving, cols, reciprocal);
-                    if (cancelled)
+                    if (ring.cancelled)
                         return KernelResult::ok;
                 }
                 else
