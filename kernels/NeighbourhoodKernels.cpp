@@ -155,110 +155,6 @@ namespace quill
         };
     }
 
-    /** The box blur one word at a time, with a division that stays exact for any divisor. */
-    int boxBlurScalar (XImage* image, int radius, KernelExtent extent, RenderContext* context)
-    {
-        const int w = image->getWidth(), h = image->getHeight();
-        const int cols = extent.columns, rows = extent.rows;
-
-        // Sums of 2r + 1 bytes stay exact in 32 bits, and the divisor below 2^16, up to this radius.
-        radius = juce::jmin (radius, maxBoxBlurRadius);
-        const ExactDivider divide ((uint32_t) (2 * radius + 1));
-
-        try
-        {
-            BoxRowRing ring (*image, rows, cols, radius, context);
-
-            const auto horizontalRow = [&] (int y, uint32_t* out)
-            {
-                const auto* src = image->getLine (y);
-                const int last = w - 1;
-                uint32_t sb = 0, sg = 0, sr = 0, sa = 0;
-
-                for (int k = -radius; k <= radius; ++k)
-                {
-                    const auto p = src[clampIndex (k, last)];
-                    sb += p & 0xff; sg += (p >> 8) & 0xff; sr += (p >> 16) & 0xff; sa += p >> 24;
-                }
-
-                for (int x = 0; x < cols; ++x)
-                {
-                    out[x] = packBytes (divide (sb), divide (sg), divide (sr), divide (sa));
-
-                    const auto in = src[clampIndex (x + radius + 1, last)];
-                    const auto outP = src[clampIndex (x - radius, last)];
-                    sb += (in & 0xff) - (outP & 0xff);
-                    sg += ((in >> 8) & 0xff) - ((outP >> 8) & 0xff);
-                    sr += ((in >> 16) & 0xff) - ((outP >> 16) & 0xff);
-                    sa += (in >> 24) - (outP >> 24);
-                }
-            };
-
-            // The row of the vertical pass's source: blurred inside the region, the image below it.
-            const auto sourceRow = [&] (int y) { return ring.row (y, horizontalRow); };
-
-            std::vector<uint32_t> sums ((size_t) cols * 4, 0);
-            const int lastRow = h - 1;
-
-            const auto addRow = [&] (const uint32_t* p, bool subtract)
-            {
-                auto* s = sums.data();
-                if (subtract)
-                {
-                    for (int x = 0; x < cols; ++x, s += 4)
-                    {
-                        const auto v = p[x];
-                        s[0] -= v & 0xff; s[1] -= (v >> 8) & 0xff; s[2] -= (v >> 16) & 0xff; s[3] -= v >> 24;
-                    }
-                }
-                else
-                {
-                    for (int x = 0; x < cols; ++x, s += 4)
-                    {
-                        const auto v = p[x];
-                        s[0] += v & 0xff; s[1] += (v >> 8) & 0xff; s[2] += (v >> 16) & 0xff; s[3] += v >> 24;
-                    }
-                }
-            };
-
-            for (int k = -radius; k <= radius; ++k)
-            {
-                addRow (sourceRow (clampIndex (k, lastRow)), false);
-                if (ring.cancelled)
-                    return KernelResult::ok;
-            }
-
-            for (int y = 0; y < rows; ++y)
-            {
-                if (y % 10 == 0 && RenderContext::isCancelled (context))
-                    return KernelResult::ok;
-
-                auto* out = image->getLine (y);
-                const auto* s = sums.data();
-                for (int x = 0; x < cols; ++x, s += 4)
-                    out[x] = packBytes (divide (s[0]), divide (s[1]), divide (s[2]), divide (s[3]));
-
-                if (y + 1 < rows)
-                {
-                    // The entering row first: it may need a horizontal row computed from the
-                    // image before the leaving one is dropped from the ring.
-                    const auto* entering = sourceRow (clampIndex (y + radius + 1, lastRow));
-                    addRow (entering, false);
-                    addRow (sourceRow (clampIndex (y - radius, lastRow)), true);
-                    if (ring.cancelled)
-                        return KernelResult::ok;
-                }
-            }
-        }
-        catch (const std::bad_alloc&)
-        {
-            return KernelResult::failed;
-        }
-
-        return KernelResult::ok;
-    }
-
-
     namespace
     {
         /** The largest divisor whose truncating division (n + 1/2) x fl (1 / d) in single
@@ -354,6 +250,42 @@ namespace quill
                 }
             }
         }
+
+        /** boxRowAvx2 a word at a time, with a division exact for any divisor. */
+        void boxRowScalar (const uint32_t* ext, uint32_t* out, int cols, int radius, const ExactDivider& divide) noexcept
+        {
+            uint32_t sum[4] = { 0, 0, 0, 0 };
+            for (int k = 0; k <= 2 * radius; ++k)
+                for (int c = 0; c < 4; ++c)
+                    sum[c] += (ext[k] >> (8 * c)) & 0xff;
+
+            const uint32_t* entering = ext + 2 * radius + 1;
+            for (int x = 0; x < cols; ++x)
+            {
+                out[x] = packBytes (divide (sum[0]), divide (sum[1]), divide (sum[2]), divide (sum[3]));
+                for (int c = 0; c < 4; ++c)
+                    sum[c] += ((entering[x] >> (8 * c)) & 0xff) - ((ext[x] >> (8 * c)) & 0xff);
+            }
+        }
+
+        /** boxColumnsAvx2 a word at a time, with a division exact for any divisor. */
+        void boxColumnsScalar (int32_t* sums, uint32_t* out, const uint32_t* entering, const uint32_t* leaving,
+                               int cols, const ExactDivider& divide) noexcept
+        {
+            for (int x = 0; x < cols; ++x)
+            {
+                int32_t* s = sums + 4 * x;
+                if (out != nullptr)
+                    out[x] = packBytes (divide ((uint32_t) s[0]), divide ((uint32_t) s[1]), divide ((uint32_t) s[2]), divide ((uint32_t) s[3]));
+                for (int c = 0; c < 4; ++c)
+                {
+                    if (entering != nullptr)
+                        s[c] += (int32_t) ((entering[x] >> (8 * c)) & 0xff);
+                    if (leaving != nullptr)
+                        s[c] -= (int32_t) ((leaving[x] >> (8 * c)) & 0xff);
+                }
+            }
+        }
     }
 
     //==============================================================================
@@ -366,14 +298,24 @@ namespace quill
         if (radius <= 0 || extent.columns <= 0 || extent.rows <= 0)
             return KernelResult::ok;
 
-        // The vectors need AVX2; other processors, and divisors beyond the single-precision
-        // quotient's reach, take the word-at-a-time form.
-        if (2 * (int64_t) radius + 1 > maxFloatDivisor || ! __builtin_cpu_supports ("avx2"))
-            return boxBlurScalar (image, radius, extent, context);
-
         const int w = image->getWidth(), h = image->getHeight();
         const int cols = extent.columns, rows = extent.rows;
+
+        // Sums of 2r + 1 bytes stay exact in 32 bits, and the divisor below 2^16, up to this radius.
+        radius = juce::jmin (radius, maxBoxBlurRadius);
         const float reciprocal = 1.0f / (float) (2 * radius + 1);
+        const ExactDivider divide ((uint32_t) (2 * radius + 1));
+
+        // The vectors need AVX2; other processors, and divisors beyond the single-precision
+        // quotient's reach, go a word at a time.
+        const bool vector = 2 * radius + 1 <= maxFloatDivisor && __builtin_cpu_supports ("avx2");
+        const auto boxColumns = [&] (int32_t* sums, uint32_t* out, const uint32_t* entering, const uint32_t* leaving)
+        {
+            if (vector)
+                boxColumnsAvx2 (sums, out, entering, leaving, cols, reciprocal);
+            else
+                boxColumnsScalar (sums, out, entering, leaving, cols, divide);
+        };
 
         try
         {
@@ -398,7 +340,10 @@ namespace quill
                 for (; k < n; ++k)
                     ext[(size_t) k] = src[last];
 
-                boxRowAvx2 (ext.data(), out, cols, radius, reciprocal);
+                if (vector)
+                    boxRowAvx2 (ext.data(), out, cols, radius, reciprocal);
+                else
+                    boxRowScalar (ext.data(), out, cols, radius, divide);
             };
 
             // The row of the vertical pass's source: blurred inside the region, the image below it.
@@ -409,7 +354,7 @@ namespace quill
 
             for (int k = -radius; k <= radius; ++k)
             {
-                boxColumnsAvx2 (sums.data(), nullptr, sourceRow (clampIndex (k, lastRow)), nullptr, cols, reciprocal);
+                boxColumns (sums.data(), nullptr, sourceRow (clampIndex (k, lastRow)), nullptr);
                 if (ring.cancelled)
                     return KernelResult::ok;
             }
@@ -427,13 +372,13 @@ namespace quill
                     // written after both are fetched, since a row below the region may be one of them.
                     const auto* entering = sourceRow (clampIndex (y + radius + 1, lastRow));
                     const auto* leaving = sourceRow (clampIndex (y - radius, lastRow));
-                    boxColumnsAvx2 (sums.data(), out, entering, leaving, cols, reciprocal);
+                    boxColumns (sums.data(), out, entering, leaving);
                     if (ring.cancelled)
                         return KernelResult::ok;
                 }
                 else
                 {
-                    boxColumnsAvx2 (sums.data(), out, nullptr, nullptr, cols, reciprocal);
+                    boxColumns (sums.data(), out, nullptr, nullptr);
                 }
             }
         }
