@@ -492,7 +492,9 @@ namespace quill
             }
             else if (! tiffHasProfile)
             {
-                decoded.reset (FreeImage_Load (fif, utf8.c_str(), 0));
+                // A JPEG with the accurate inverse DCT and smooth chroma upsampling: the fast mode
+                // is off by tens of levels at colour edges of 4:2:0 files.
+                decoded.reset (FreeImage_Load (fif, utf8.c_str(), fif == FIF_JPEG ? JPEG_ACCURATE : 0));
             }
         }
         catch (...)
