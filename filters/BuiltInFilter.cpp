@@ -122,6 +122,14 @@ namespace quill
                                           true));
     }
 
+    Property* BuiltInFilter::declareDouble (const juce::String& name, double value, double minimum, double maximum,
+                                            const juce::String& description, bool sizeDependent)
+    {
+        return addProperty (new Property (Property::doubleType,
+                                          new FilterProperty<double> (minimum, maximum, value, name, description, sizeDependent, name),
+                                          true));
+    }
+
     Property* BuiltInFilter::declareEnum (const juce::String& name, const juce::StringArray& items,
                                           const juce::String& description, const juce::String& key)
     {
@@ -184,6 +192,14 @@ namespace quill
     {
         if (auto* p = getProperty (index))
             if (auto* v = p->asBoolProperty())
+                return v->getValue();
+        return fallback;
+    }
+
+    double BuiltInFilter::doubleValue (int index, double fallback) const
+    {
+        if (auto* p = getProperty (index))
+            if (auto* v = p->asDoubleProperty())
                 return v->getValue();
         return fallback;
     }

@@ -168,6 +168,8 @@ namespace quill
         Property* declareInt (const juce::String& name, int value, int minimum, int maximum,
                               const juce::String& description = {}, bool sizeDependent = false);
         Property* declareBool (const juce::String& name, bool value, const juce::String& description = {});
+        Property* declareDouble (const juce::String& name, double value, double minimum, double maximum,
+                                 const juce::String& description = {}, bool sizeDependent = false);
         /** An enumeration of plain names (their values -1), the first selected. */
         Property* declareEnum (const juce::String& name, const juce::StringArray& items,
                                const juce::String& description = {}, const juce::String& key = {});
@@ -176,6 +178,7 @@ namespace quill
         /** Current values by property index (their own locks; a wrong kind gives the fallback). */
         int intValue (int index, int fallback = 0) const;
         bool boolValue (int index, bool fallback = false) const;
+        double doubleValue (int index, double fallback = 0.0) const;
         /** The selected item's index; -1 when nothing valid is selected. */
         int enumIndex (int index) const;
         juce::Colour colourValue (int index, juce::Colour fallback = {}) const;

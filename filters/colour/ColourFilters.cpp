@@ -1,7 +1,10 @@
 #include "filters/colour/ColourFilters.h"
 #include "filters/colour/BlendFilter.h"
+#include "filters/colour/BlurFilters.h"
 #include "filters/colour/ChannelFilters.h"
+#include "filters/colour/ContrastFilters.h"
 #include "filters/colour/GreyFilters.h"
+#include "filters/colour/RankFilters.h"
 #include "filters/colour/RoutingFilters.h"
 #include "filters/colour/ToneFilters.h"
 #include "graph/catalogue/FilterFactory.h"
@@ -37,6 +40,16 @@ namespace quill
             { 71, "PriorityTF",                        &construct<PriorityTF> },
             { 78, "ShowHideTF",                        &construct<ShowHideTF> },
             { 88, "SetAverageLuminosityTF",            &construct<SetAverageLuminosityTF> },
+            { 12, "BlurTransFilter",                   &construct<BlurTransFilter> },
+            { 13, "EdgePreservingBlurTF",              &construct<EdgePreservingBlurTF> },
+            { 95, "MotionBlurTF",                      &construct<MotionBlurTF> },
+            { 80, "SharpenTF",                         &construct<SharpenTF> },
+            { 72, "HighPassTF",                        &construct<HighPassTF> },
+            { 77, "EmbossTF",                          &construct<EmbossTF> },
+            { 98, "MedianTF",                          &construct<MedianTF> },
+            { 63, "MinValueTF",                        &construct<MinValueTF> },
+            { 64, "MaxValueTF",                        &construct<MaxValueTF> },
+            { 65, "MajorityTF",                        &construct<MajorityTF> },
         };
     }
 

@@ -36,6 +36,16 @@ namespace quill::test
             { 60, "gamma.style" },
             { 61, "equalize.style" },
             { 88, "set-average-luminosity.style" },
+            { 12, "blur.style" },
+            { 13, "edge-preserving-blur.style" },
+            { 95, "motion-blur.style" },
+            { 80, "sharpen.style" },
+            { 72, "high-pass.style" },
+            { 77, "emboss.style" },
+            { 98, "median.style" },
+            { 63, "min-value.style" },
+            { 64, "max-value.style" },
+            { 65, "majority.style" },
         };
         return styles;
     }

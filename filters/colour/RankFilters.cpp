@@ -1,0 +1,129 @@
+#include "filters/colour/RankFilters.h"
+#include "kernels/EdgeKernels.h"
+#include "kernels/NeighbourhoodKernels.h"
+
+namespace quill
+{
+    PercentileRankFilter::PercentileRankFilter (const juce::String& name, const juce::String& description,
+                                                int typeIndex, int maxRadius)
+        : BuiltInFilter (name, description, typeIndex), maximumRadius (maxRadius)
+    {
+    }
+
+    int PercentileRankFilter::scaledRadius()
+    {
+        return scaleToTargetInt (juce::jlimit (0, maximumRadius, intValue (0)));
+    }
+
+    int PercentileRankFilter::process (RenderContext* context)
+    {
+        const int r = scaledRadius();
+        const int p = percentile();
+        return processWithMargin (context, r + 1, [r, p] (XImage& image, RenderContext* sub) { return percentileFilter (&image, r, p, sub); });
+    }
+
+    float PercentileRankFilter::getRenderCost (const Area& area)
+    {
+        return GenericFilter::getRenderCost (area) * ((float) scaledRadius() * 3.1f + 15.0f);
+    }
+
+    //==============================================================================
+    MedianTF::MedianTF (const juce::String& name, const juce::String& description)
+        : PercentileRankFilter (name, description, 98, 25)
+    {
+        setFailureText ("Median algorithm failed.");
+        initialize();
+    }
+
+    void MedianTF::declareProperties()
+    {
+        declareInt ("Radius (pixels)", 5, 0, 25, "Specifies the median radius", true);
+        declareInt ("Percentile (%)", 50, 0, 100, "Percentile");
+    }
+
+    int MedianTF::runOnTestImage (XImage& image)
+    {
+        const int r = scaledRadius();
+        for (int i = 0; i < 2; ++i)
+            percentileFilter (&image, r, percentile(), nullptr);
+        return 2;
+    }
+
+    //==============================================================================
+    MinMaxValueFilter::MinMaxValueFilter (const juce::String& name, const juce::String& description, int typeIndex, int p)
+        : PercentileRankFilter (name, description, typeIndex, 10), fixedPercentile (p)
+    {
+    }
+
+    void MinMaxValueFilter::declareProperties()
+    {
+        declareInt ("Radius", 3, 0, 10, {}, true);
+    }
+
+    int MinMaxValueFilter::runOnTestImage (XImage& image)
+    {
+        const int r = scaledRadius();
+        for (int i = 0; i < 10; ++i)
+            percentileFilter (&image, r, fixedPercentile, nullptr);
+        return 10;
+    }
+
+    MinValueTF::MinValueTF (const juce::String& name, const juce::String& description)
+        : MinMaxValueFilter (name, description, 63, 0)
+    {
+        setFailureText ("MinValue algorithm failed.");
+        initialize();
+    }
+
+    MaxValueTF::MaxValueTF (const juce::String& name, const juce::String& description)
+        : MinMaxValueFilter (name, description, 64, 100)
+    {
+        setFailureText ("MaxValue algorithm failed.");
+        initialize();
+    }
+
+    //==============================================================================
+    MajorityTF::MajorityTF (const juce::String& name, const juce::String& description)
+        : BuiltInFilter (name, description, 65)
+    {
+        setFailureText ("Majority algorithm failed.");
+        initialize();
+    }
+
+    void MajorityTF::declareProperties()
+    {
+        declareInt ("Radius", 5, 1, 20, {}, true);
+        declareBool ("Blur edges", false, "Specifies whether the image should be antialiased");
+    }
+
+    int MajorityTF::workingRadius()
+    {
+        const int r = scaleToTargetInt (juce::jlimit (1, 20, intValue (0, 5)));
+        return r < 2 ? 1 : r;
+    }
+
+    int MajorityTF::process (RenderContext* context)
+    {
+        const int r = workingRadius();
+        const bool blur = boolValue (1);
+        return processWithMargin (context, r + 1, [r, blur] (XImage& image, RenderContext* sub)
+        {
+            const int code = applyMajority (&image, r, blur, sub);
+            return RenderContext::isCancelled (sub) ? 0 : code;   // a cancel wins over the kernel's code
+        });
+    }
+
+    float MajorityTF::getRenderCost (const Area& area)
+    {
+        const float factor = (float) workingRadius() / 2.5f + 0.2f + (boolValue (1) ? 8.0f : 0.0f);
+        return GenericFilter::getRenderCost (area) * factor;
+    }
+
+    int MajorityTF::runOnTestImage (XImage& image)
+    {
+        const int r = workingRadius();
+        for (int i = 0; i < 10; ++i)
+            applyMajority (&image, r, boolValue (1), nullptr);
+        return 10;
+    }
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "filters/BuiltInFilter.h"
+
+namespace quill
+{
+    // The neighbourhood rank filters: each pixel becomes a statistic of the disc around it.
+
+    /** A per-channel percentile of the disc: the frame of the median, minimum and maximum. */
+    class PercentileRankFilter : public BuiltInFilter
+    {
+    public:
+        PercentileRankFilter (const juce::String& name, const juce::String& description, int typeIndex, int maximumRadius);
+        int process (RenderContext* context) override;
+        float getRenderCost (const Area& area) override;
+
+    protected:
+        /** The percentile the class passes (from its property for the median). */
+        virtual int percentile() const = 0;
+        int scaledRadius();
+
+    private:
+        const int maximumRadius;
+    };
+
+    /** "Radius (pixels)" and "Percentile (%)" (50: the median). */
+    class MedianTF : public PercentileRankFilter
+    {
+    public:
+        MedianTF (const juce::String& name, const juce::String& description);
+        void declareProperties() override;
+        using BuiltInFilter::runOnTestImage;
+        int runOnTestImage (XImage& image) override;
+
+    protected:
+        int percentile() const override    { return juce::jlimit (0, 100, intValue (1, 50)); }
+    };
+
+    /** The darkest (percentile 0) or brightest (100) values of the disc of "Radius". */
+    class MinMaxValueFilter : public PercentileRankFilter
+    {
+    public:
+        MinMaxValueFilter (const juce::String& name, const juce::String& description, int typeIndex, int percentile);
+        void declareProperties() override;
+        using BuiltInFilter::runOnTestImage;
+        int runOnTestImage (XImage& image) override;
+
+    protected:
+        int percentile() const override    { return fixedPercentile; }
+
+    private:
+        const int fixedPercentile;
+    };
+
+    class MinValueTF : public MinMaxValueFilter
+    {
+    public:
+        MinValueTF (const juce::String& name, const juce::String& description);
+    };
+
+    class MaxValueTF : public MinMaxValueFilter
+    {
+    public:
+        MaxValueTF (const juce::String& name, const juce::String& description);
+    };
+
+    /** The most frequent colour of the disc of "Radius", optionally with "Blur edges". */
+    class MajorityTF : public BuiltInFilter
+    {
+    public:
+        MajorityTF (const juce::String& name, const juce::String& description);
+        void declareProperties() override;
+        int process (RenderContext* context) override;
+        float getRenderCost (const Area& area) override;
+        using BuiltInFilter::runOnTestImage;
+        int runOnTestImage (XImage& image) override;
+
+    private:
+        /** The scaled radius, 1 when it scales below 2. */
+        int workingRadius();
+    };
+}

@@ -1,0 +1,228 @@
+#include "kernels/EdgeKernels.h"
+#include <unordered_map>
+#include <vector>
+
+namespace quill
+{
+    namespace
+    {
+        constexpr int maxMajorityRadius = 20;
+
+        struct Offset { int dy, dx; };
+
+        /** The disc of the radius as drawn by the class library, as a (2r + 1)² grid of flags. */
+        std::vector<bool> drawnDisc (int radius)
+        {
+            const int side = 2 * radius + 1;
+            juce::Image scratch (juce::Image::ARGB, side, side, false);
+            {
+                juce::Graphics g (scratch);
+                g.fillAll (juce::Colours::black);
+                g.setColour (juce::Colours::white);
+                g.fillEllipse (0.0f, 0.0f, (float) side, (float) side);
+            }
+            std::vector<bool> inside ((size_t) (side * side));
+            const juce::Image::BitmapData bits (scratch, juce::Image::BitmapData::readOnly);
+            for (int i = 0; i < side; ++i)
+                for (int j = 0; j < side; ++j)
+                    inside[(size_t) (i * side + j)] = bits.getPixelColour (j, i).getRed() > 128;
+            return inside;
+        }
+
+        /** Counts of keys found by hash, with the number of keys at each count, so the largest
+            count is followed as cells enter and leave. */
+        class Histogram
+        {
+        public:
+            explicit Histogram (size_t cells) : keysWithCount (cells + 2, 0)   { counts.reserve (cells * 2); }
+
+            void clear()
+            {
+                counts.clear();
+                std::fill (keysWithCount.begin(), keysWithCount.end(), 0);
+                largest = 0;
+            }
+
+            void add (uint32_t key)
+            {
+                int& c = counts[key];
+                if (c > 0)
+                    --keysWithCount[(size_t) c];
+                ++keysWithCount[(size_t) ++c];
+                largest = std::max (largest, c);
+            }
+
+            void remove (uint32_t key)
+            {
+                auto it = counts.find (key);
+                if (it == counts.end())
+                    return;
+                int& c = it->second;
+                --keysWithCount[(size_t) c];
+                if (--c == 0)
+                    counts.erase (it);
+                else
+                    ++keysWithCount[(size_t) c];
+                while (largest > 0 && keysWithCount[(size_t) largest] == 0)
+                    --largest;
+            }
+
+            int largestCount() const noexcept       { return largest; }
+
+            int countOf (uint32_t key) const
+            {
+                auto it = counts.find (key);
+                return it == counts.end() ? 0 : it->second;
+            }
+
+        private:
+            std::unordered_map<uint32_t, int> counts;
+            std::vector<int> keysWithCount;
+            int largest = 0;
+        };
+
+        int blurRegionBorders (XImage& image, KernelExtent extent, RenderContext* context)
+        {
+            auto copy = XImage::copy (&image, nullptr);
+            if (copy == nullptr || ! copy->hasData())
+                return KernelResult::failed;
+
+            const int w = image.getWidth(), h = image.getHeight();
+            for (int y = 0; y < extent.rows; ++y)
+            {
+                auto* line = image.getLine (y);
+                for (int x = 0; x < extent.columns; ++x)
+                {
+                    if (y % 10 == 0 && x % 10 == 0 && RenderContext::isCancelled (context))
+                        return KernelResult::ok;
+
+                    const uint32_t centre = copy->getPixelWord (x, y);
+                    bool differs = false;
+                    for (int dy = -1; dy <= 1 && ! differs; ++dy)
+                        for (int dx = -1; dx <= 1 && ! differs; ++dx)
+                        {
+                            const int nx = x + dx, ny = y + dy;
+                            differs = (dx != 0 || dy != 0) && nx >= 0 && ny >= 0 && nx < w && ny < h
+                                      && copy->getPixelWord (nx, ny) != centre;
+                        }
+                    if (! differs)
+                        continue;
+
+                    const int xa = juce::jmax (0, x - 1), ya = juce::jmax (0, y - 1);
+                    const uint32_t p[4] = { copy->getPixelWord (xa, ya), copy->getPixelWord (x, ya),
+                                            copy->getPixelWord (xa, y), copy->getPixelWord (x, y) };
+                    uint32_t mean = 0;
+                    for (int shift = 0; shift < 32; shift += 8)
+                    {
+                        uint32_t sum = 0;
+                        for (auto v : p)
+                            sum += (v >> shift) & 255;
+                        mean |= (sum >> 2) << shift;
+                    }
+                    line[x] = mean;
+                }
+            }
+            return KernelResult::ok;
+        }
+    }
+
+    int applyMajority (XImage* image, int radius, bool blurEdges, RenderContext* context)
+    {
+        if (image == nullptr)
+            return KernelResult::nullInput;
+        const auto extent = getKernelExtent (*image, context);
+        const int cols = extent.columns, rows = extent.rows;
+        if (radius <= 0 || cols <= 0 || rows <= 0)
+            return KernelResult::ok;
+
+        const int r = juce::jmin (radius, maxMajorityRadius);
+        const int side = 2 * r + 1;
+
+        try
+        {
+            const auto disc = drawnDisc (r);
+            const auto inDisc = [&] (int dy, int dx)
+            {
+                return dy >= -r && dy <= r && dx >= -r && dx <= r && disc[(size_t) ((dy + r) * side + dx + r)];
+            };
+
+            // Moving one column right: the cells that enter (relative to the new centre) and leave
+            // (relative to the old one).
+            std::vector<Offset> cells, entering, leaving;
+            for (int dy = -r; dy <= r; ++dy)
+                for (int dx = -r; dx <= r; ++dx)
+                    if (inDisc (dy, dx))
+                    {
+                        cells.push_back ({ dy, dx });
+                        if (! inDisc (dy, dx + 1)) entering.push_back ({ dy, dx });
+                        if (! inDisc (dy, dx - 1)) leaving.push_back ({ dy, dx });
+                    }
+
+            auto copy = XImage::copy (image, nullptr);
+            if (copy == nullptr || ! copy->hasData())
+                return KernelResult::failed;
+
+            const auto keyAt = [&] (int x, int y, uint32_t& key)
+            {
+                if (x < 0 || y < 0 || x >= cols || y >= rows)
+                    return false;
+                key = majorityKey (copy->getPixelWord (x, y));
+                return true;
+            };
+
+            Histogram histogram (cells.size());
+            for (int y = 0; y < rows; ++y)
+            {
+                if (y % 10 == 0 && RenderContext::isCancelled (context))
+                    return KernelResult::ok;
+
+                auto* line = image->getLine (y);
+                histogram.clear();
+                uint32_t key;
+                for (const auto& c : cells)
+                    if (keyAt (c.dx, y + c.dy, key))
+                        histogram.add (key);
+
+                for (int x = 0; x < cols; ++x)
+                {
+                    if (x > 0)
+                    {
+                        for (size_t i = 0; i < leaving.size(); ++i)
+                        {
+                            if (i % 10 == 0 && RenderContext::isCancelled (context))
+                                return KernelResult::ok;
+                            if (keyAt (x - 1 + leaving[i].dx, y + leaving[i].dy, key))
+                                histogram.remove (key);
+                        }
+                        for (size_t i = 0; i < entering.size(); ++i)
+                        {
+                            if (i % 10 == 0 && RenderContext::isCancelled (context))
+                                return KernelResult::ok;
+                            if (keyAt (x + entering[i].dx, y + entering[i].dy, key))
+                                histogram.add (key);
+                        }
+                    }
+
+                    // Among keys of equal count the one met first in the disc's row order wins:
+                    // the order a histogram built afresh at this pixel has, whatever the row's
+                    // history, so every tile picks the same key.
+                    const int largest = histogram.largestCount();
+                    if (largest >= 2)
+                        for (const auto& c : cells)
+                            if (keyAt (x + c.dx, y + c.dy, key) && histogram.countOf (key) == largest)
+                            {
+                                line[x] = key;
+                                break;
+                            }
+                }
+                RenderContext::reportProgress (context, (juce::int64) (cols - 1) + cols);
+            }
+
+            return blurEdges ? blurRegionBorders (*image, extent, context) : KernelResult::ok;
+        }
+        catch (const std::bad_alloc&)
+        {
+            return KernelResult::failed;
+        }
+    }
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "kernels/KernelConventions.h"
+
+namespace quill
+{
+    /** Edge-preserving blur over the kernel extent: every pixel takes the mean un-premultiplied
+        colour (alpha too, integer means) of the calmest of the four (radius + 1)² quadrants that
+        meet at it (top-left, top-right, bottom-right, bottom-left, clipped to the extent). A
+        quadrant's spread is its largest minus its smallest grey (r + g + b) / 3, where both are
+        reset to 0 after a pixel that is not fully opaque (in column-major order); the first
+        quadrant counts when its spread is at most 254, each later one when it is below the best
+        so far, and a pixel whose four quadrants all spread 255 becomes transparent black. Reads
+        stay inside the extent. Means come from summed-area tables and spreads from running minima
+        and maxima; a quadrant holding a non-opaque pixel is measured literally. Cancel check
+        every tenth column and row (a cancel leaves the image unchanged). A radius below 1 leaves
+        the image unchanged. 0; 2 for a null image. */
+    int edgePreservingBlur (XImage* image, int radius, RenderContext* context);
+
+    /** The same blur measuring every quadrant pixel by pixel, as first written (the reference the
+        fast form keeps equal to, and the benchmarks' baseline). */
+    int edgePreservingBlurLiteral (XImage* image, int radius, RenderContext* context);
+}
