@@ -1,0 +1,159 @@
+// The high pass, edge-preserving blur, majority and motion blur kernels: the cases their rules
+// pin, the fast edge-preserving blur against the literal one, and the majority's independence
+// of where a block's rows begin.
+#include "tests/kernels/KernelTestSupport.h"
+#include "kernels/DetailKernels.h"
+#include "kernels/EdgeKernels.h"
+#include "kernels/SketchKernels.h"
+
+using namespace quill;
+using namespace quill::test;
+
+TEST (DetailKernels, HighPassGivesMidGreyOnFlatAndWrapsNegativeDifferences)
+{
+    auto flat = makeFilledImage (9, 7, 0xff4080c0u);
+    ASSERT_EQ (0, highPass (flat.get(), 3.0f, nullptr));
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 9; ++x)
+            ASSERT_EQ (0xff7f7f7fu, flat->getPixelWord (x, y));
+
+    // Red 0 under a blurred red of 200: (0 - 200 + 127) mod 256 = 183; green and blue are flat (127).
+    auto row = makeFilledImage (5, 1, 0xfffa6464u);
+    row->setPixelWord (2, 0, 0xff006464u);
+    ASSERT_EQ (0, highPass (row.get(), 2.0f, nullptr));
+    EXPECT_EQ (0xff000000u | (145u * 0x010101u), row->getPixelWord (2, 0));   // (183 + 127 + 127) / 3
+
+    EXPECT_EQ (13, highPass (flat.get(), 0.0f, nullptr));
+    EXPECT_EQ (2, highPass (nullptr, 1.0f, nullptr));
+}
+
+TEST (DetailKernels, EdgePreservingBlurMakesAThinLineTransparentAndKeepsRadiusZero)
+{
+    auto image = makeFilledImage (11, 9, 0xffffffffu);
+    for (int y = 0; y < 9; ++y)
+        image->setPixelWord (5, y, 0xff000000u);
+
+    auto same = copyOf (*image);
+    ASSERT_EQ (0, edgePreservingBlur (same.get(), 0, nullptr));
+    EXPECT_TRUE (imagesEqual (*image, *same));
+
+    ASSERT_EQ (0, edgePreservingBlur (image.get(), 1, nullptr));
+    for (int y = 0; y < 9; ++y)
+    {
+        EXPECT_EQ (0u, image->getPixelWord (5, y)) << y;
+        EXPECT_EQ (0xffffffffu, image->getPixelWord (2, y)) << y;
+    }
+    EXPECT_EQ (2, edgePreservingBlur (nullptr, 1, nullptr));
+}
+
+TEST (DetailKernels, FastEdgePreservingBlurEqualsTheLiteralOne)
+{
+    struct Case { int alphaMode; int radius; juce::Rectangle<int> area; };
+    for (auto c : { Case { 1, 1, {} }, Case { 1, 3, {} }, Case { 2, 2, {} }, Case { 0, 4, {} },
+                    Case { 1, 10, {} }, Case { 2, 3, { 5, 3, 30, 20 } } })
+    {
+        SCOPED_TRACE (juce::String (c.alphaMode) + " r " + juce::String (c.radius));
+        auto fast = makeRandomImage (41, 33, (uint32_t) (c.radius * 7 + c.alphaMode), c.alphaMode);
+        // Flat patches make ties between quadrants, noise makes spreads of every size.
+        for (int y = 10; y < 20; ++y)
+            for (int x = 8; x < 25; ++x)
+                fast->setPixelWord (x, y, 0xff336699u);
+        auto literal = copyOf (*fast);
+
+        RenderContext context (nullptr, c.area.isEmpty() ? RenderContext::Area() : RenderContext::Area (c.area));
+        ASSERT_EQ (0, edgePreservingBlur (fast.get(), c.radius, &context));
+        ASSERT_EQ (0, edgePreservingBlurLiteral (literal.get(), c.radius, &context));
+        EXPECT_TRUE (imagesEqual (*fast, *literal));
+    }
+}
+
+TEST (DetailKernels, MajorityFlattensRegionsAndBoundsItsRadius)
+{
+    auto image = makeFilledImage (30, 30, 0xff204060u);
+    image->setPixelWord (10, 10, 0xffffffffu);                  // a lone dot disappears
+    image->setPixelWord (20, 20, 0xff204067u);                  // within the key's dropped bits: the key is written
+    for (int y = 0; y < 30; ++y)
+        for (int x = 25; x < 30; ++x)
+            image->setPixelWord (x, y, 0xff808080u);
+
+    auto unchanged = copyOf (*image);
+    ASSERT_EQ (0, applyMajority (unchanged.get(), 0, false, nullptr));
+    EXPECT_TRUE (imagesEqual (*image, *unchanged));
+
+    auto flattened = copyOf (*image);
+    ASSERT_EQ (0, applyMajority (flattened.get(), 2, false, nullptr));
+    EXPECT_EQ (0xff204060u, flattened->getPixelWord (10, 10));
+    EXPECT_EQ (0xff204060u, flattened->getPixelWord (20, 20));
+    EXPECT_EQ (0xff808080u, flattened->getPixelWord (28, 5));
+
+    auto wide = makeRandomImage (50, 45, 3, 1), twenty = copyOf (*wide);
+    for (int y = 0; y < 45; ++y)
+        for (int x = 0; x < 50; ++x)
+            if ((x / 7 + y / 9) % 3 == 0)
+                wide->setPixelWord (x, y, 0xff112233u), twenty->setPixelWord (x, y, 0xff112233u);
+    ASSERT_EQ (0, applyMajority (wide.get(), 50, false, nullptr));
+    ASSERT_EQ (0, applyMajority (twenty.get(), 20, false, nullptr));
+    EXPECT_TRUE (imagesEqual (*wide, *twenty));
+
+    auto blurred = copyOf (*image);
+    ASSERT_EQ (0, applyMajority (blurred.get(), 2, true, nullptr));
+    // The border between the two regions is averaged; inside a region nothing changes.
+    EXPECT_EQ (0xff506070u, blurred->getPixelWord (25, 5));
+    EXPECT_EQ (0xff204060u, blurred->getPixelWord (5, 5));
+    EXPECT_EQ (2, applyMajority (nullptr, 2, false, nullptr));
+}
+
+TEST (DetailKernels, MajorityOfABlockEqualsTheWholeImageInsideTheMargin)
+{
+    // Small patches of a few colours give many ties between equal counts.
+    auto whole = std::make_unique<XImage> (60, 50, false);
+    const uint32_t colours[] = { 0xff102030u, 0xff405060u, 0xff708090u };
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 60; ++x)
+            whole->setPixelWord (x, y, colours[(x * 7 + y * 13 + (x * y) % 5) % 3]);
+    const int r = 4;
+    auto block = cropOf (*whole, { 20 - r - 1, 15 - r - 1, 20 + 2 * (r + 1), 18 + 2 * (r + 1) });
+
+    for (bool blur : { false, true })
+    {
+        auto w = copyOf (*whole), b = copyOf (*block);
+        ASSERT_EQ (0, applyMajority (w.get(), r, blur, nullptr));
+        ASSERT_EQ (0, applyMajority (b.get(), r, blur, nullptr));
+        EXPECT_TRUE (imagesEqual (*cropOf (*w, { 20, 15, 20, 18 }), *cropOf (*b, { r + 1, r + 1, 20, 18 }))) << blur;
+    }
+}
+
+TEST (DetailKernels, MotionBlurLengthDirectionAndWrap)
+{
+    // A vertical edge: black left half, white right half.
+    auto source = makeFilledImage (40, 20, 0xffffffffu);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            source->setPixelWord (x, y, 0xff000000u);
+
+    const auto run = [&] (int distance, int angle, bool wrap, int variation = 0)
+    {
+        auto out = std::make_unique<XImage> (40, 20, true);
+        EXPECT_EQ (0, motionBlur (source.get(), out.get(), distance, angle, variation, wrap, nullptr));
+        return out;
+    };
+
+    EXPECT_TRUE (imagesEqual (*source, *run (0, 30, false)));     // one sample at the pixel itself
+    EXPECT_TRUE (imagesEqual (*run (6, 180, false), *run (6, -180, false)));
+    EXPECT_TRUE (imagesEqual (*run (6, 0, false, 40), *run (6, 0, false, 40)));
+
+    auto vertical = run (6, 90, false);                               // along the edge: the edge stays sharp
+    for (int y = 0; y < 20; ++y)
+    {
+        EXPECT_EQ (0xff000000u, vertical->getPixelWord (19, y));
+        EXPECT_GE (vertical->getPixelWord (20, y) & 255u, 250u);      // overlays of white round a little down
+    }
+
+    auto horizontal = run (6, 0, false), wrapped = run (6, 0, true);
+    EXPECT_NE (0xff000000u, horizontal->getPixelWord (18, 10));       // white smears over the edge
+    EXPECT_EQ (0xff000000u, horizontal->getPixelWord (2, 10));        // the left border clamps to black
+    EXPECT_NE (0xff000000u, wrapped->getPixelWord (2, 10));           // wrapped samples bring the right side's white
+    EXPECT_EQ (horizontal->getPixelWord (18, 10), wrapped->getPixelWord (18, 10));
+
+    EXPECT_EQ (2, motionBlur (source.get(), nullptr, 3, 0, 0, false, nullptr));
+}
