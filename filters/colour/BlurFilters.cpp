@@ -3,6 +3,7 @@
 #include "kernels/NeighbourhoodKernels.h"
 #include "kernels/SketchKernels.h"
 #include "model/SparseImage.h"
+#include "foundation/Premultiply.h"
 #include <cmath>
 
 namespace quill
@@ -10,6 +11,27 @@ namespace quill
     namespace
     {
         constexpr float gaussianRadiusLimit = 20.0f;
+
+        /** A sparse image read as un-premultiplied colours, as the kernels read images (the sparse
+            image hands out the stored words). */
+        class UnpremultipliedReader : public ImageInterface
+        {
+        public:
+            explicit UnpremultipliedReader (const SparseImage& i) : image (i) {}
+            juce::Colour getPixelAt (int x, int y) const override
+            {
+                return juce::Colour (unpremultiplyARGB (image.getPixelAt (x, y).getARGB()));
+            }
+            juce::Colour getPixelAtClamped (int x, int y) const override
+            {
+                return juce::Colour (unpremultiplyARGB (image.getPixelAtClamped (x, y).getARGB()));
+            }
+            int getWidth() const override   { return image.getWidth(); }
+            int getHeight() const override  { return image.getHeight(); }
+
+        private:
+            const SparseImage& image;
+        };
     }
 
     //==============================================================================
@@ -176,7 +198,8 @@ namespace quill
             return noImage;
         }
 
-        if (const int code = motionBlur (source.get(), destination.get(), length, angle, jitter, wrap, context); code != 0)
+        const UnpremultipliedReader reader (*source);
+        if (const int code = motionBlur (&reader, destination.get(), length, angle, jitter, wrap, context); code != 0)
             return reportFailure (code);
 
         if (! RenderContext::isCancelled (context))
