@@ -11,6 +11,45 @@ namespace quill
         it writes only the destination's kernel extent.
     */
 
+    /** Reads an image that hands out its stored (premultiplied) words, such as a SparseImage, as
+        the un-premultiplied colours the kernels expect. */
+    class UnpremultipliedReader : public ImageInterface
+    {
+    public:
+        explicit UnpremultipliedReader (const ImageInterface& premultiplied) : image (premultiplied) {}
+        juce::Colour getPixelAt (int x, int y) const override
+        {
+            return juce::Colour (unpremultiplyARGB (image.getPixelAt (x, y).getARGB()));
+        }
+        juce::Colour getPixelAtClamped (int x, int y) const override
+        {
+            return juce::Colour (unpremultiplyARGB (image.getPixelAtClamped (x, y).getARGB()));
+        }
+        int getWidth() const override   { return image.getWidth(); }
+        int getHeight() const override  { return image.getHeight(); }
+
+    private:
+        const ImageInterface& image;
+    };
+
+    /** Smooth lattice value noise: the sum over octaves + 1 terms of amplitude x persistence^i
+        times the cosine-interpolated lattice noise at (x, y) x frequency x 2^i. */
+    struct NoiseParams
+    {
+        double persistence = 1.0, frequency = 0.015, amplitude = 1.0;
+        int octaves = 0;
+    };
+    double fractalNoise (const NoiseParams& params, double x, double y) noexcept;
+
+    /** Moves every pixel of the destination's kernel extent (at the area's canvas position) by a
+        seeded noise field, the same offset on both axes: a main noise of amplitude `distortion`
+        scaled by the source's longer side and `strength`, plus a detail noise of `roughness`
+        octaves. The colour comes from the source at the moved position, bilinear with
+        `interpolate`, else the nearest pixel clamped into the source. Distortion and roughness 0
+        copy the source. Cancel check per row. 0; 2 for a null destination or source. */
+    int distortWithNoise (const ImageInterface* source, XImage* destination, double distortion, int roughness,
+                          int seed, float strength, bool interpolate, RenderContext* context);
+
     /** The detail of the image as grey around mid-grey: per un-premultiplied channel
         (original - boxBlur (trunc (radius)) + 127) taken modulo 256, the three summed and divided
         by 3, written with the original's alpha. Cancel check every tenth row and column.

@@ -3,7 +3,6 @@
 #include "kernels/NeighbourhoodKernels.h"
 #include "kernels/SketchKernels.h"
 #include "model/SparseImage.h"
-#include "foundation/Premultiply.h"
 #include <cmath>
 
 namespace quill
@@ -11,27 +10,6 @@ namespace quill
     namespace
     {
         constexpr float gaussianRadiusLimit = 20.0f;
-
-        /** A sparse image read as un-premultiplied colours, as the kernels read images (the sparse
-            image hands out the stored words). */
-        class UnpremultipliedReader : public ImageInterface
-        {
-        public:
-            explicit UnpremultipliedReader (const SparseImage& i) : image (i) {}
-            juce::Colour getPixelAt (int x, int y) const override
-            {
-                return juce::Colour (unpremultiplyARGB (image.getPixelAt (x, y).getARGB()));
-            }
-            juce::Colour getPixelAtClamped (int x, int y) const override
-            {
-                return juce::Colour (unpremultiplyARGB (image.getPixelAtClamped (x, y).getARGB()));
-            }
-            int getWidth() const override   { return image.getWidth(); }
-            int getHeight() const override  { return image.getHeight(); }
-
-        private:
-            const SparseImage& image;
-        };
     }
 
     //==============================================================================

@@ -3,6 +3,7 @@
 #include "filters/colour/BlurFilters.h"
 #include "filters/colour/ChannelFilters.h"
 #include "filters/colour/ContrastFilters.h"
+#include "filters/colour/DistortionFilter.h"
 #include "filters/colour/GreyFilters.h"
 #include "filters/colour/RankFilters.h"
 #include "filters/colour/RoutingFilters.h"
@@ -50,6 +51,7 @@ namespace quill
             { 63, "MinValueTF",                        &construct<MinValueTF> },
             { 64, "MaxValueTF",                        &construct<MaxValueTF> },
             { 65, "MajorityTF",                        &construct<MajorityTF> },
+            { 68, "NoiseDistortionTF",                 &construct<NoiseDistortionTF> },
         };
     }
 

@@ -209,11 +209,26 @@ TEST_F (FilterTest, BlurAndRankFiltersRunTheirTestImageTheirNumberOfTimes)
 {
     struct Case { int typeIndex; int runs; };
     for (auto c : { Case { 12, 2 }, Case { 13, 2 }, Case { 95, 5 }, Case { 80, 10 }, Case { 72, 10 }, Case { 77, 10 },
-                    Case { 98, 2 }, Case { 63, 10 }, Case { 64, 10 }, Case { 65, 10 } })
+                    Case { 98, 2 }, Case { 63, 10 }, Case { 64, 10 }, Case { 65, 10 }, Case { 68, 1 } })
     {
         GenericFilter::Ptr filter;
         ASSERT_EQ (0, createFilter (c.typeIndex, &filter));
         XImage image (40, 30, true);
         EXPECT_EQ (c.runs, dynamic_cast<BuiltInFilter&> (*filter).runOnTestImage (image)) << c.typeIndex;
     }
+}
+
+TEST_F (FilterTest, NoiseDistortionWithoutDisplacementCopiesAndOtherwiseEqualsItsKernel)
+{
+    const auto photo = test::writeFilterPhoto();
+    auto still = renderWith (68, photo, { { 0, 0 } });
+    ASSERT_NE (still.result, nullptr);
+    EXPECT_LE (test::maxChannelDifference (*still.source, *still.result), 1);
+
+    auto moved = renderWith (68, photo, { { 0, 40 }, { 1, 6 }, { 3, 77 } });
+    ASSERT_NE (moved.result, nullptr);
+    auto expected = std::make_unique<XImage> (300, 200, true);
+    ASSERT_EQ (0, distortWithNoise (moved.source.get(), expected.get(), (double) (40.0f / 300.0f), 6, 77, 1.0f, false, nullptr));
+    EXPECT_LE (test::maxChannelDifference (*expected, *moved.result), 1);
+    EXPECT_GT (test::maxChannelDifference (*moved.source, *moved.result), 10);
 }

@@ -46,6 +46,7 @@ namespace quill::test
             { 63, "min-value.style" },
             { 64, "max-value.style" },
             { 65, "majority.style" },
+            { 68, "noise-distortion.style" },
         };
         return styles;
     }

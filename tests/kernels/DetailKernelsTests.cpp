@@ -157,3 +157,31 @@ TEST (DetailKernels, MotionBlurLengthDirectionAndWrap)
 
     EXPECT_EQ (2, motionBlur (source.get(), nullptr, 3, 0, 0, false, nullptr));
 }
+
+TEST (DetailKernels, NoiseDistortionCopiesWithoutDisplacementAndRepeatsForASeed)
+{
+    auto source = makeRandomImage (48, 40, 9, 1);
+    const auto run = [&] (double distortion, int roughness, int seed, float strength, bool interpolate, RenderContext* context = nullptr)
+    {
+        auto out = std::make_unique<XImage> (48, 40, true);
+        EXPECT_EQ (0, distortWithNoise (source.get(), out.get(), distortion, roughness, seed, strength, interpolate, context));
+        return out;
+    };
+
+    EXPECT_TRUE (imagesEqual (*source, *run (0.0, 0, 5, 1.0f, false)));
+    EXPECT_TRUE (imagesEqual (*source, *run (0.0, 0, 5, 1.0f, true)));
+    EXPECT_TRUE (imagesEqual (*source, *run (0.3, 0, 5, 0.0f, false)));     // strength 0 without roughness
+
+    auto moved = run (0.3, 4, 5, 1.0f, false);
+    EXPECT_FALSE (imagesEqual (*source, *moved));
+    EXPECT_TRUE (imagesEqual (*moved, *run (0.3, 4, 5, 1.0f, false)));
+    EXPECT_FALSE (imagesEqual (*moved, *run (0.3, 4, 6, 1.0f, false)));
+
+    // A tile at its canvas position gives the whole image's pixels there.
+    auto tile = std::make_unique<XImage> (20, 16, true);
+    RenderContext context (nullptr, juce::Rectangle<int> (17, 11, 20, 16));
+    ASSERT_EQ (0, distortWithNoise (source.get(), tile.get(), 0.3, 4, 5, 1.0f, true, &context));
+    EXPECT_TRUE (imagesEqual (*cropOf (*run (0.3, 4, 5, 1.0f, true), { 17, 11, 20, 16 }), *tile));
+
+    EXPECT_EQ (2, distortWithNoise (source.get(), nullptr, 0.1, 0, 0, 1.0f, false, nullptr));
+}
