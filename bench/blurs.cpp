@@ -1,0 +1,116 @@
+// The blur family's own kernels on 4096 x 4096: majority, edge-preserving blur (fast and, on a
+// 1024 x 1024 crop, the literal form it replaces), high pass, motion blur and noise distortion.
+#include "kernels/DetailKernels.h"
+#include "kernels/EdgeKernels.h"
+#include "kernels/SketchKernels.h"
+#include "bench/BenchInput.h"
+#include <benchmark/benchmark.h>
+#include <random>
+
+using namespace quill;
+
+namespace
+{
+    constexpr int side = 4096;
+
+    /** A photograph-like picture: smooth gradients with noise, opaque. */
+    std::unique_ptr<XImage> makeSource (int size)
+    {
+        if (auto picture = bench::loadInputPicture (size))
+            return picture;
+
+        auto image = std::make_unique<XImage> (size, size, false);
+        std::mt19937 random (1);
+        for (int y = 0; y < size; ++y)
+        {
+            auto* line = image->getLine (y);
+            for (int x = 0; x < size; ++x)
+            {
+                const uint32_t n = random() & 0x1f;
+                const uint32_t r = ((x >> 4) + n) & 0xff, g = ((y >> 4) + n) & 0xff, b = ((x + y) >> 5) & 0xff;
+                line[x] = 0xff000000u | (r << 16) | (g << 8) | b;
+            }
+        }
+        return image;
+    }
+
+    const XImage& source (int size = side)
+    {
+        static const auto large = makeSource (side);
+        static const auto small = makeSource (1024);
+        return size == side ? *large : *small;
+    }
+
+    std::unique_ptr<XImage> copyOfSource (int size = side)
+    {
+        return XImage::copy (&source (size), nullptr);
+    }
+
+    void setRate (benchmark::State& state, int size = side)
+    {
+        state.counters["MP/s"] = benchmark::Counter ((double) size * size / 1.0e6, benchmark::Counter::kIsIterationInvariantRate);
+    }
+}
+
+static void Majority (benchmark::State& state)
+{
+    auto image = copyOfSource();
+    for (auto _ : state)
+        applyMajority (image.get(), (int) state.range (0), state.range (1) != 0, nullptr);
+    setRate (state);
+}
+BENCHMARK (Majority)->Args ({ 20, 1 })->Args ({ 5, 0 })->Iterations (1)->Unit (benchmark::kMillisecond);
+
+static void EdgePreservingBlur (benchmark::State& state)
+{
+    auto image = copyOfSource();
+    for (auto _ : state)
+        edgePreservingBlur (image.get(), (int) state.range (0), nullptr);
+    setRate (state);
+}
+BENCHMARK (EdgePreservingBlur)->Arg (5)->Arg (10)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+static void EdgePreservingBlurLiteral1024 (benchmark::State& state)
+{
+    auto image = copyOfSource (1024);
+    for (auto _ : state)
+        edgePreservingBlurLiteral (image.get(), (int) state.range (0), nullptr);
+    setRate (state, 1024);
+}
+BENCHMARK (EdgePreservingBlurLiteral1024)->Arg (5)->Arg (10)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+static void EdgePreservingBlurFast1024 (benchmark::State& state)
+{
+    auto image = copyOfSource (1024);
+    for (auto _ : state)
+        edgePreservingBlur (image.get(), (int) state.range (0), nullptr);
+    setRate (state, 1024);
+}
+BENCHMARK (EdgePreservingBlurFast1024)->Arg (5)->Arg (10)->Unit (benchmark::kMillisecond);
+
+static void HighPass (benchmark::State& state)
+{
+    auto image = copyOfSource();
+    for (auto _ : state)
+        highPass (image.get(), (float) state.range (0), nullptr);
+    setRate (state);
+}
+BENCHMARK (HighPass)->Arg (20)->Unit (benchmark::kMillisecond);
+
+static void MotionBlur (benchmark::State& state)
+{
+    auto destination = copyOfSource();
+    for (auto _ : state)
+        motionBlur (&source(), destination.get(), (int) state.range (0), 30, 0, false, nullptr);
+    setRate (state);
+}
+BENCHMARK (MotionBlur)->Arg (50)->Arg (300)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+static void NoiseDistortion (benchmark::State& state)
+{
+    auto destination = copyOfSource();
+    for (auto _ : state)
+        distortWithNoise (&source(), destination.get(), 0.1, (int) state.range (0), 7, 1.0f, false, nullptr);
+    setRate (state);
+}
+BENCHMARK (NoiseDistortion)->Arg (0)->Arg (15)->Iterations (1)->Unit (benchmark::kMillisecond);
