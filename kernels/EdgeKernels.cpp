@@ -1,4 +1,7 @@
 #include "kernels/EdgeKernels.h"
+#include "kernels/ColourToneKernels.h"
+#include "kernels/ImageRowTable.h"
+#include <cmath>
 #include <unordered_map>
 #include <vector>
 
@@ -224,5 +227,156 @@ namespace quill
         {
             return KernelResult::failed;
         }
+    }
+
+    namespace
+    {
+        /** An n x n kernel of floats. */
+        struct ConvolutionKernel
+        {
+            explicit ConvolutionKernel (int size) : n (juce::jmax (1, size)), cells ((size_t) (n * n), 0.0f) {}
+
+            float& cell (int i, int j) noexcept    { return cells[(size_t) (i * n + j)]; }
+
+            void fillGaussian (float sigma)
+            {
+                float sum = 0.0f;
+                for (int i = 0; i < n; ++i)
+                    for (int j = 0; j < n; ++j)
+                    {
+                        const int di = i - n / 2, dj = j - n / 2;
+                        cell (i, j) = (float) std::exp (-(double) (di * di + dj * dj) / (2.0 * (double) sigma * (double) sigma));
+                        sum += cell (i, j);
+                    }
+                const float f = 1.0f / sum;
+                for (auto& c : cells)
+                    c *= f;
+            }
+
+            /** The convolution of a copy of the target over the rectangle (clipped to it). */
+            bool convolve (XImage& target, juce::Rectangle<int> rect, RenderContext* context) const
+            {
+                auto source = XImage::copy (&target, nullptr);
+                if (source == nullptr)
+                    return false;
+                rect = rect.getIntersection (target.getBounds());
+                const int w = target.getWidth(), h = target.getHeight();
+                for (int y = rect.getY(); y < rect.getBottom(); ++y)
+                {
+                    if ((y - rect.getY()) % 10 == 0 && RenderContext::isCancelled (context))
+                        return true;
+                    auto* out = target.getLine (y);
+                    for (int x = rect.getX(); x < rect.getRight(); ++x)
+                    {
+                        float sums[4] = {};
+                        for (int i = 0; i < n; ++i)
+                        {
+                            const int sy = y + i - n / 2;
+                            if (sy < 0 || sy >= h)
+                                continue;
+                            const auto* line = source->getLine (sy);
+                            for (int j = 0; j < n; ++j)
+                            {
+                                const int sx = x + j - n / 2;
+                                if (sx < 0 || sx >= w)
+                                    continue;
+                                const float k = cells[(size_t) (i * n + j)];
+                                for (int c = 0; c < 4; ++c)
+                                    sums[c] += k * (float) ((line[sx] >> (8 * c)) & 255);
+                            }
+                        }
+                        uint32_t word = 0;
+                        for (int c = 0; c < 4; ++c)
+                        {
+                            const long v = std::lrint (sums[c]);
+                            // 255 and above saturate; below, the low 8 bits stay (-1 gives 255).
+                            word |= (uint32_t) (v >= 255 ? 255 : (v & 255)) << (8 * c);
+                        }
+                        out[x] = word;
+                    }
+                }
+                return true;
+            }
+
+            int n;
+            std::vector<float> cells;
+        };
+
+        constexpr float fixedEdgeMask[7][7] = { {  0,  0, -1, -1, -1,  0,  0 },
+                                                {  0, -2, -3, -3, -3, -2,  0 },
+                                                { -1, -3,  5,  5,  5, -3, -1 },
+                                                { -1, -3,  5, 16,  5, -3, -1 },
+                                                { -1, -3,  5,  5,  5, -3, -1 },
+                                                {  0, -2, -3, -3, -3, -2,  0 },
+                                                {  0,  0, -1, -1, -1,  0,  0 } };
+    }
+
+    int detectEdges (XImage* image, float sigma, float ratio, bool fixedKernel, RenderContext* context)
+    {
+        if (image == nullptr)
+            return KernelResult::nullInput;
+
+        try
+        {
+            desaturate (*image);
+            if (fixedKernel)
+            {
+                ConvolutionKernel k (7);
+                for (int i = 0; i < 7; ++i)
+                    for (int j = 0; j < 7; ++j)
+                        k.cell (i, j) = fixedEdgeMask[i][j];
+                const auto area = RenderContext::getArea (context);
+                k.convolve (*image, area.has_value() ? *area : image->getBounds(), context);
+            }
+            else
+            {
+                const float m = sigma * ratio;
+                const int n = (int) (2.0f * m + 0.5f) + 1;
+                ConvolutionKernel a (n), b (n);
+                a.fillGaussian (sigma);
+                b.fillGaussian (m);
+                for (size_t i = 0; i < a.cells.size(); ++i)
+                    a.cells[i] -= b.cells[i];
+                a.convolve (*image, image->getBounds(), context);
+            }
+            if (RenderContext::isCancelled (context))
+                return KernelResult::ok;
+
+            makeOpaque (image, image->getBounds());
+            auto table = ImageRowTable::build (*image);
+            if (table == nullptr)
+                return KernelResult::failed;
+            table->threshold (254, context);
+            table->fillGaps (2, context);
+            table->invert (context);
+            if (! RenderContext::isCancelled (context))
+                table->writeToImage (*image);
+            return KernelResult::ok;
+        }
+        catch (const std::bad_alloc&)
+        {
+            return KernelResult::failed;
+        }
+    }
+
+    float edgeAngleAt (const ImageInterface& image, int x, int y)
+    {
+        struct Pair { int x1, y1, x2, y2; float angle; };
+        const Pair pairs[] = { { -2, 2, 2, -2, 0.785f }, { 0, 2, 0, -2, 1.57f }, { -1, 2, 1, -2, 1.1775f }, { -2, 1, 2, -1, 0.3925f },
+                               { -2, 0, 2, 0, 0.0f }, { -2, -1, 2, 1, 2.7475f }, { -2, -2, 2, 2, 2.355f }, { -1, -2, 1, 2, 1.9625f } };
+        int best = 195075;
+        float angle = 0.0f;
+        for (const auto& p : pairs)
+        {
+            const auto a = image.getPixelAt (x + p.x1, y + p.y1), b = image.getPixelAt (x + p.x2, y + p.y2);
+            const int dr = a.getRed() - b.getRed(), dg = a.getGreen() - b.getGreen(), db = a.getBlue() - b.getBlue();
+            const int d = dr * dr + dg * dg + db * db;
+            if (d < best)
+            {
+                best = d;
+                angle = p.angle;
+            }
+        }
+        return angle + 1.57f;
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "kernels/KernelConventions.h"
+#include "foundation/ImageInterface.h"
+#include <vector>
 
 namespace quill
 {
@@ -19,4 +21,16 @@ namespace quill
         (coordinates below 0 taken as 0). Cancel check every tenth row and every tenth entering
         or leaving cell; the blur pass every tenth row and pixel. 0; 2 for a null image. */
     int applyMajority (XImage* image, int radius, bool blurEdges, RenderContext* context);
+
+    /** Edge lines of an image, black on white, written back as opaque grey: the desaturated image
+        convolved with a difference of Gaussians (sigma and sigma x ratio, side trunc (2 sigma
+        ratio + 0.5) + 1) over the whole image, or with the fixed 7 x 7 mask over the context's
+        area; sums keep their low 8 bits when negative (-1 reads 255), which is what marks the
+        lines; then made opaque, thresholded at 254, gaps filled (2) and inverted. 0; 2 for a
+        null image. */
+    int detectEdges (XImage* image, float sigma, float ratio, bool fixedKernel, RenderContext* context);
+
+    /** The angle (radians) for a stroke at (x, y): the direction of the most similar of eight
+        symmetric pixel pairs (squared RGB distance, the first of equal ones), plus 1.57. */
+    float edgeAngleAt (const ImageInterface& image, int x, int y);
 }

@@ -1,5 +1,9 @@
 #include "kernels/SketchKernels.h"
 #include "kernels/ColouringKernels.h"
+#include "kernels/ColourToneKernels.h"
+#include "kernels/GeometricKernels.h"
+#include "kernels/NeighbourhoodKernels.h"
+#include "foundation/BlendModes.h"
 #include <vector>
 
 namespace quill
@@ -200,5 +204,53 @@ namespace quill
         {
             return KernelResult::failed;
         }
+    }
+
+    int extractSketchLines (XImage* image, int blurRadius, int passes, bool threshold, float scale, RenderContext* context)
+    {
+        if (image == nullptr)
+            return KernelResult::nullInput;
+
+        auto negative = XImage::copy (image, nullptr);
+        auto keep = XImage::copy (image, nullptr);
+        if (negative == nullptr || keep == nullptr)
+            return KernelResult::failed;
+
+        invertColours (negative.get(), nullptr);
+        boxBlur (negative.get(), blurRadius, nullptr);
+        blendImageInto (image, negative.get(), 0, 0, blendColorDodge, 100.0f, nullptr);
+        desaturate (*image);
+        negative.reset();
+
+        if (passes > 1)
+        {
+            auto copy = XImage::copy (image, nullptr);
+            if (copy == nullptr)
+                return KernelResult::failed;
+            for (int i = 0; i < passes; ++i)
+            {
+                blendImageInto (image, copy.get(), 0, 0, blendPaintMultiply, 100.0f, nullptr);
+                if (RenderContext::isCancelled (context))
+                    return KernelResult::ok;
+            }
+        }
+
+        if (threshold && scale >= 2.0f)
+        {
+            std::unique_ptr<XImage> big;
+            if (resizeToSize (image, (int) ((float) image->getWidth() * scale), (int) ((float) image->getHeight() * scale), big, nullptr) == 0
+                && big != nullptr)
+            {
+                thresholdGreyRange (big.get(), 100, 156, nullptr);
+                boxBlur (big.get(), (int) (scale / 2.0f), nullptr);
+                juce::Graphics g (image->getImage());
+                g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
+                g.drawImage (big->getImage(), image->getBounds().toFloat());
+            }
+        }
+
+        if (! RenderContext::isCancelled (context))
+            multiplyAlphaByMaskAlpha (image, keep.get(), 0, nullptr);
+        return KernelResult::ok;
     }
 }

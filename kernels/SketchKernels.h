@@ -20,4 +20,11 @@ namespace quill
     /** The same blur measuring every quadrant pixel by pixel, as first written (the reference the
         fast form keeps equal to, and the benchmarks' baseline). */
     int edgePreservingBlurLiteral (XImage* image, int radius, RenderContext* context);
+
+    /** Grey pencil lines: the image colour-dodged with its blurred negative (box radius
+        `blurRadius`) and desaturated, multiplied with itself `passes` times when passes > 1, and
+        with `threshold` and a scale of 2 or more thresholded (100..156) at that resolution,
+        blurred by scale / 2 and drawn back down, so hard lines come out antialiased; the input's
+        alpha is kept. A cancel leaves the image in between. 0; 2 for a null image. */
+    int extractSketchLines (XImage* image, int blurRadius, int passes, bool threshold, float scale, RenderContext* context);
 }

@@ -4,6 +4,7 @@
 #include "filters/colour/ChannelFilters.h"
 #include "filters/colour/ContrastFilters.h"
 #include "filters/colour/DistortionFilter.h"
+#include "filters/colour/EdgeDetectorFilter.h"
 #include "filters/colour/GreyFilters.h"
 #include "filters/colour/RankFilters.h"
 #include "filters/colour/RoutingFilters.h"
@@ -52,6 +53,7 @@ namespace quill
             { 64, "MaxValueTF",                        &construct<MaxValueTF> },
             { 65, "MajorityTF",                        &construct<MajorityTF> },
             { 68, "NoiseDistortionTF",                 &construct<NoiseDistortionTF> },
+            { 27, "EdgeDetectorTF",                    &construct<EdgeDetectorTF> },
         };
     }
 
