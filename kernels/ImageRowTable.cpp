@@ -102,8 +102,8 @@ namespace quill
 
     void ImageRowTable::sobelEdges (int level, bool automatic, RenderContext* context)
     {
+        // The border has no gradient: it starts (and, inverted, ends) as background.
         ImageRowTable m (width, height);
-        std::fill (m.bytes.begin(), m.bytes.end(), (uint8_t) 255);
         for (int y = 1; y < height - 1; ++y)
         {
             if (cancelDue (y, 4, context))
@@ -192,7 +192,7 @@ namespace quill
                         {
                             const auto v = px (x + nx[k], y + ny[k]);
                             objects += v == 0 ? 1 : 0;
-                            f[k] = v == 1 ? 1 : 0;   // marked pixels count as neither
+                            f[k] = v != 0 ? 1 : 0;   // non-zero (background or marked) for the connectivity
                         }
                         f[8] = f[0];
                         if (objects == 1)
@@ -200,7 +200,7 @@ namespace quill
 
                         int connectivity = 0;
                         for (int k = 0; k < 8; k += 2)
-                            connectivity += f[k] * (1 - (k + 1 < 9 ? f[k + 1] : f[0]) * (k + 2 < 9 ? f[k + 2] : f[1]));
+                            connectivity += f[k] * (1 - f[k + 1] * f[k + 2]);
                         if (connectivity == 1)
                         {
                             px (x, y) = 2;

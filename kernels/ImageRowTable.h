@@ -35,7 +35,8 @@ namespace quill
         void multiply (const ImageRowTable& other, RenderContext* context);
 
         /** The Sobel edge map: gradient length / 4 (at most 255) of the interior, thresholded
-            (automatically or at the level), then inverted so edges are black on white. */
+            (automatically or at the level), then inverted so edges are black on white; the outermost
+            rows and columns, which have no gradient, end white. */
         void sobelEdges (int level, bool automatic, RenderContext* context);
         /** White pixels with more than 8 - min (strength, 4) black neighbours of 8 become black. */
         void fillGaps (int strength, RenderContext* context);

@@ -176,3 +176,4 @@ namespace quill
         return 0;
     }
 }
+

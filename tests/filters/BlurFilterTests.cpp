@@ -3,6 +3,8 @@
 // the edge-preserving radius rounding, identities, the rank family's ends, a dot grown into a disc).
 #include "tests/filters/StyleFixtures.h"
 #include "filters/colour/BlurFilters.h"
+#include "filters/colour/EdgeDetectorFilter.h"
+#include "model/pins/StrokesOutputPin.h"
 #include "kernels/DetailKernels.h"
 #include "kernels/EdgeKernels.h"
 #include "kernels/NeighbourhoodKernels.h"
@@ -231,4 +233,95 @@ TEST_F (FilterTest, NoiseDistortionWithoutDisplacementCopiesAndOtherwiseEqualsIt
     ASSERT_EQ (0, distortWithNoise (moved.source.get(), expected.get(), (double) (40.0f / 300.0f), 6, 77, 1.0f, false, nullptr));
     EXPECT_LE (test::maxChannelDifference (*expected, *moved.result), 1);
     EXPECT_GT (test::maxChannelDifference (*moved.source, *moved.result), 10);
+}
+
+namespace
+{
+    /** The strokes an edge detector finds on a picture, with the property values set first. */
+    Strokes::Ptr detectStrokes (const juce::File& photo, std::vector<std::pair<int, int>> values)
+    {
+        test::FilterHarness h (std::initializer_list<int> {}, photo);
+        GenericFilter::Ptr detector;
+        EXPECT_EQ (0, createFilter (27, &detector));
+        h.graph->addFilter (detector.get());
+        EXPECT_EQ (0, h.graph->connectPins (h.filterOfType (0)->getOutputPin (0), detector->getInputPin (0)));
+        for (auto [index, value] : values)
+        {
+            if (auto* e = detector->getProperty (index)->asEnumProperty())
+            {
+                auto items = e->getValue();
+                items.setSelected (value);
+                e->setValue (items);
+                detector->propertiesChanged (nullptr);
+            }
+            else
+                test::FilterHarness::setValue (*detector, index, value);
+        }
+        auto* pin = dynamic_cast<StrokesOutputPin*> (detector->getOutputPin (0));
+        EXPECT_NE (pin, nullptr);
+        return pin != nullptr ? Strokes::Ptr (pin->getData()) : Strokes::Ptr();
+    }
+}
+
+TEST_F (FilterTest, EdgeDetectorTracesLinesAtTheInputsSize)
+{
+    // A 2000 x 1500 drawing is worked at 1333 x 1000 and its strokes scaled back by 1.5.
+    const auto size = EdgeDetectorTF::workingSize (2000, 1500);
+    EXPECT_EQ (1333, size.width);
+    EXPECT_EQ (1000, size.height);
+    EXPECT_FLOAT_EQ (1.5f, size.factor);
+
+    juce::Image drawing (juce::Image::ARGB, 2000, 1500, false);
+    drawing.clear (drawing.getBounds(), juce::Colours::white);
+    drawing.clear ({ 200, 747, 1600, 6 }, juce::Colours::black);
+    const auto photo = test::writeImageFile (drawing, "line-art.png");
+
+    auto strokes = detectStrokes (photo, { { 0, 4 }, { 7, 0 } });
+    ASSERT_NE (strokes, nullptr);
+    ASSERT_GE (strokes->size(), 2);        // 1067 working pixels: longer than the 500 points a stroke holds
+    EXPECT_EQ (2000, strokes->getReferenceWidth());
+    float right = 0.0f;
+    for (int i = 0; i < strokes->size(); ++i)
+        for (auto& p : strokes->getStroke (i).getPoints())
+        {
+            EXPECT_NEAR (750.0f, p.y, 4.0f);
+            EXPECT_GE (p.x, 195.0f);
+            right = juce::jmax (right, p.x);
+        }
+    EXPECT_GT (right, 1750.0f);
+
+    // Sobel finds both sides of the line.
+    auto sobel = detectStrokes (photo, {});
+    ASSERT_NE (sobel, nullptr);
+    bool above = false, below = false;
+    for (int i = 0; i < sobel->size(); ++i)
+        for (auto& p : sobel->getStroke (i).getPoints())
+            (p.y < 750.0f ? above : below) = true;
+    EXPECT_TRUE (above && below);
+}
+
+TEST_F (FilterTest, EdgeDetectorSensitivityAndWorkingSizeBounds)
+{
+    EXPECT_EQ (2, EdgeDetectorTF::edgeThreshold (99));
+    EXPECT_EQ (255, EdgeDetectorTF::edgeThreshold (0));
+    EXPECT_EQ (25, EdgeDetectorTF::edgeThreshold (90));
+
+    // A grey step of 100 is an edge at the highest sensitivity and none at the lowest.
+    juce::Image step (juce::Image::ARGB, 400, 300, false);
+    step.clear (step.getBounds(), juce::Colour (0xff646464));
+    step.clear ({ 200, 0, 200, 300 }, juce::Colour (0xffc8c8c8));
+    const auto photo = test::writeImageFile (step, "step.png");
+    auto many = detectStrokes (photo, { { 2, 99 } }), none = detectStrokes (photo, { { 2, 0 } });
+    ASSERT_NE (many, nullptr);
+    EXPECT_GT (many->size(), 0);
+    EXPECT_TRUE (none == nullptr || none->size() == 0);
+
+    // Extreme aspect ratios stay within the pixel cap; a zero side counts as 1.
+    for (auto [w, h] : { std::pair { 10, 10000 }, std::pair { 0, 500 }, std::pair { 1, 1 } })
+    {
+        const auto s = EdgeDetectorTF::workingSize (w, h);
+        EXPECT_LE ((double) s.width * s.height, EdgeDetectorTF::maxWorkingPixels + 1.0) << w << "x" << h;
+        EXPECT_GE (s.width, 1);
+        EXPECT_GE (s.height, 1);
+    }
 }

@@ -36,11 +36,14 @@ namespace
 
 TEST (EdgeKernels, ThinningLeavesOnePixelLinesAndIsolatedDots)
 {
-    auto map = mapWith (30, 12, { { 3, 4, 24, 3 }, { 28, 9, 1, 1 } });
-    map.thin (nullptr);
-    for (int x = 6; x < 24; ++x)
-        EXPECT_EQ (1, blackCount (map, x)) << x;
-    EXPECT_EQ (0, map.at (28, 9));
+    for (int thickness : { 2, 3, 4 })
+    {
+        auto map = mapWith (30, 12, { { 3, 4, 24, thickness }, { 28, 10, 1, 1 } });
+        map.thin (nullptr);
+        for (int x = 6; x < 24; ++x)
+            EXPECT_EQ (1, blackCount (map, x)) << x << " of a line " << thickness;
+        EXPECT_EQ (0, map.at (28, 10));
+    }
 }
 
 TEST (EdgeKernels, SobelMapsAndTheirThresholds)
@@ -55,6 +58,10 @@ TEST (EdgeKernels, SobelMapsAndTheirThresholds)
         map.sobelEdges (c.level, false, nullptr);
         EXPECT_EQ (c.edge ? 0 : 255, map.at (6, 4)) << (int) c.left << " " << (int) c.right << " " << c.level;
         EXPECT_EQ (255, map.at (2, 4));
+        if (c.left == c.right)
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 12; ++x)
+                    ASSERT_EQ (255, map.at (x, y)) << "a flat map is white, border too";
     }
 }
 
