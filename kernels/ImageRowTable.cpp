@@ -310,4 +310,117 @@ namespace quill
                 line[x] = 0xff000000u + (uint32_t) at (x, y) * 0x010101u;
         }
     }
+
+    namespace
+    {
+        template <typename Fn>
+        void forEachSobel (const ImageRowTable& map, Fn&& fn)
+        {
+            for (int y = 1; y < map.getHeight() - 1; ++y)
+            {
+                const auto* a = map.row (y - 1);
+                const auto* b = map.row (y);
+                const auto* c = map.row (y + 1);
+                for (int x = 1; x < map.getWidth() - 1; ++x)
+                {
+                    const int gx = 2 * (b[x + 1] - b[x - 1]) + c[x + 1] + a[x + 1] - c[x - 1] - a[x - 1];
+                    const int gy = 2 * (c[x] - a[x]) + c[x + 1] + c[x - 1] - a[x + 1] - a[x - 1];
+                    fn (x, y, gx, gy);
+                }
+            }
+        }
+    }
+
+    float ImageRowTable::largestGradient() const noexcept
+    {
+        int longest = 0;
+        forEachSobel (*this, [&] (int, int, int gx, int gy) { longest = juce::jmax (longest, gx * gx + gy * gy); });
+        return std::sqrt ((float) longest);
+    }
+
+    VectorField2D::Ptr ImageRowTable::gradientField (float normaliser, RenderContext* context) const
+    {
+        VectorField2D::Ptr field (new VectorField2D (width, height, true));
+        if (! field->hasData())
+            return nullptr;
+        forEachSobel (*this, [&] (int x, int y, int gx, int gy) { field->set (x, y, { (float) gx, (float) gy }); });
+        if (RenderContext::isCancelled (context))
+            return nullptr;
+
+        const float divisor = normaliser > 0.0f ? normaliser : largestGradient();
+        if (divisor > 0.0f)
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                {
+                    const auto v = field->get (x, y);
+                    field->set (x, y, { v.x / divisor, v.y / divisor });
+                }
+        return field;
+    }
+
+    VectorField2D::Ptr ImageRowTable::edgeTangentFlow (int iterations, int radius, float factor, bool scale,
+                                                       RenderContext* context, float normaliser) const
+    {
+        auto current = gradientField (normaliser, context);
+        if (current == nullptr)
+            return nullptr;
+
+        std::vector<float> magnitude ((size_t) width * (size_t) height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const auto v = current->get (x, y);
+                const float g = std::sqrt (v.x * v.x + v.y * v.y);
+                magnitude[(size_t) y * (size_t) width + (size_t) x] = g;
+                // Unit gradient turned a quarter: the tangent.
+                current->set (x, y, g > 0.0f ? Vector2D (-v.y / g, v.x / g) : Vector2D());
+            }
+
+        struct Offset { int dx, dy; };
+        std::vector<Offset> disc;
+        for (int dy = -radius; dy <= radius; ++dy)
+            for (int dx = -radius; dx <= radius; ++dx)
+                if (dx * dx + dy * dy <= radius * radius)
+                    disc.push_back ({ dx, dy });
+
+        VectorField2D::Ptr next (new VectorField2D (width, height, true));
+        if (! next->hasData())
+            return nullptr;
+
+        const auto g = [&] (int x, int y) { return magnitude[(size_t) y * (size_t) width + (size_t) x]; };
+        for (int pass = 0; pass < iterations; ++pass)
+        {
+            for (int y = 0; y < height; ++y)
+            {
+                if (y % 10 == 0 && RenderContext::isCancelled (context))
+                    return nullptr;
+                for (int x = 0; x < width; ++x)
+                {
+                    const auto t = current->get (x, y);
+                    const float gp = g (x, y);
+                    float sx = 0.0f, sy = 0.0f;
+                    for (const auto& o : disc)
+                    {
+                        const int qx = juce::jlimit (0, width - 1, x + o.dx), qy = juce::jlimit (0, height - 1, y + o.dy);
+                        const auto tq = current->get (qx, qy);
+                        const float w = (std::tanh ((g (qx, qy) - gp) * factor) + 1.0f) * 0.5f * (t.x * tq.x + t.y * tq.y);
+                        sx += w * tq.x;
+                        sy += w * tq.y;
+                    }
+                    const float length = std::sqrt (sx * sx + sy * sy);
+                    next->set (x, y, length > 0.0f ? Vector2D (sx / length, sy / length) : Vector2D());
+                }
+            }
+            std::swap (current, next);
+        }
+
+        if (scale)
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                {
+                    const auto v = current->get (x, y);
+                    current->set (x, y, { v.x * g (x, y), v.y * g (x, y) });
+                }
+        return current;
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "kernels/KernelConventions.h"
 #include "foundation/Strokes.h"
+#include "foundation/VectorField2D.h"
 #include <vector>
 
 namespace quill
@@ -47,6 +48,23 @@ namespace quill
             unvisited one, up to `maximum` points per direction), keeping those of at least
             `minimum` points with their close points dropped (5); the list is emptied first. */
         void extractStrokes (int minimum, int maximum, Strokes& strokes, RenderContext* context);
+
+        /** The longest Sobel gradient of the interior (0 for a flat map). */
+        float largestGradient() const noexcept;
+
+        /** The Sobel gradients (gx, gy) of the interior (the border holds zeros), divided by
+            `normaliser`, or by the longest of the map when it is 0 or less (nothing when all are
+            zero). Null when cancelled. */
+        VectorField2D::Ptr gradientField (float normaliser, RenderContext* context) const;
+
+        /** Edge tangent flow: the gradients' lengths as magnitudes g, the unit gradients turned a
+            quarter to (-y, x), then `iterations` passes in which each tangent becomes the unit sum
+            over the disc of `radius` (offsets by rows, clamped into the map) of the neighbours'
+            tangents weighted by (tanh ((g(q) - g(p)) x factor) + 1) / 2 x t(p)·t(q); with `scale`
+            each is multiplied by its magnitude. The normaliser as for gradientField. Null when
+            cancelled. */
+        VectorField2D::Ptr edgeTangentFlow (int iterations, int radius, float factor, bool scale,
+                                            RenderContext* context, float normaliser = 0.0f) const;
 
         /** Each byte as the opaque grey 0xFF000000 + v x 0x010101 into a same-size image. */
         void writeToImage (XImage& image) const;

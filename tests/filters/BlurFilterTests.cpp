@@ -211,7 +211,7 @@ TEST_F (FilterTest, BlurAndRankFiltersRunTheirTestImageTheirNumberOfTimes)
 {
     struct Case { int typeIndex; int runs; };
     for (auto c : { Case { 12, 2 }, Case { 13, 2 }, Case { 95, 5 }, Case { 80, 10 }, Case { 72, 10 }, Case { 77, 10 },
-                    Case { 98, 2 }, Case { 63, 10 }, Case { 64, 10 }, Case { 65, 10 }, Case { 68, 1 } })
+                    Case { 98, 2 }, Case { 63, 10 }, Case { 64, 10 }, Case { 65, 10 }, Case { 68, 1 }, Case { 30, 3 } })
     {
         GenericFilter::Ptr filter;
         ASSERT_EQ (0, createFilter (c.typeIndex, &filter));

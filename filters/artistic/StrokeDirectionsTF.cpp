@@ -1,0 +1,143 @@
+#include "filters/artistic/StrokeDirectionsTF.h"
+#include "kernels/ImageRowTable.h"
+#include "kernels/NeighbourhoodKernels.h"
+#include "model/pins/VectorFieldOutputPin.h"
+
+namespace quill
+{
+    namespace
+    {
+        constexpr float magnitudeSharpness = 10.0f;
+    }
+
+    StrokeDirectionsTF::StrokeDirectionsTF (const juce::String& name, const juce::String& description)
+        : BuiltInFilter (name, description, 30)
+    {
+        initialize();
+    }
+
+    void StrokeDirectionsTF::createPins()
+    {
+        addImageInput ("Input");
+        VectorFieldOutputPin::Ptr out (new VectorFieldOutputPin (this, "Output"));
+        out->setType (PinType::vectorField, 3);
+        addOutputPin (out.get());
+    }
+
+    void StrokeDirectionsTF::declareProperties()
+    {
+        declareInt ("Kernel size", 1, 1, 5);
+        declareInt ("Iterations", 1, 1, 20);
+        declareInt ("Smoothing", 5, 0, 20);
+    }
+
+    StrokeDirectionsTF::Settings StrokeDirectionsTF::settings() const
+    {
+        return { juce::jlimit (1, 5, intValue (0, 1)), juce::jlimit (1, 20, intValue (1, 1)), juce::jlimit (0, 20, intValue (2, 5)) };
+    }
+
+    void StrokeDirectionsTF::invalidateArea (const Area& area, Pin* pin)
+    {
+        ++generation;
+        BuiltInFilter::invalidateArea (area, pin);
+    }
+
+    bool StrokeDirectionsTF::findLargestGradient (int smoothing, float& largest)
+    {
+        const juce::ScopedLock sl (measureLock);   // other tiles wait for the first one's measure
+        const int current = generation.load();
+        if (measured && measuredGeneration == current && measuredSmoothing == smoothing)
+        {
+            largest = largestGradient;
+            return true;
+        }
+
+        auto* out = getOutputPin (0);
+        const auto whole = out != nullptr ? out->getOutputArea() : Area();
+        if (! whole.has_value() || whole->isEmpty())
+            return false;
+        auto image = pullInput (0, *whole);
+        if (image == nullptr)
+            return false;
+
+        boxBlur (image.get(), smoothing, nullptr);
+        auto table = ImageRowTable::build (*image);
+        if (table == nullptr)
+            return false;
+
+        ++measurements;
+        largestGradient = table->largestGradient();
+        measured = true;
+        measuredGeneration = current;
+        measuredSmoothing = smoothing;
+        largest = largestGradient;
+        return true;
+    }
+
+    int StrokeDirectionsTF::process (RenderContext* context)
+    {
+        if (getInputPin (0) == nullptr)
+            return missingInput;
+        const auto area = RenderContext::getArea (context);
+        if (! area.has_value())
+            return noImage;
+
+        const auto s = settings();
+        float largest = 0.0f;
+        if (! findLargestGradient (s.smoothing, largest))
+            return noImage;
+
+        // The blur reaches s, the gradient 1 more, every smoothing pass k more.
+        const auto required = getRequiredArea (*area, s.smoothing + 1 + s.iterations * s.kernel);
+        auto image = pullInput (0, required);
+        if (image == nullptr)
+            return noImage;
+        auto sub = context != nullptr ? context->createSubContext (required) : RenderContext (nullptr, required);
+
+        boxBlur (image.get(), s.smoothing, &sub);
+        if (RenderContext::isCancelled (context))
+            return 0;
+
+        auto table = ImageRowTable::build (*image);
+        if (table == nullptr)
+            return KernelResult::failed;
+        // A flat input has no largest gradient: every vector stays zero whatever the divisor.
+        auto field = table->edgeTangentFlow (s.iterations, s.kernel, magnitudeSharpness, false, &sub,
+                                             largest > 0.0f ? largest : 1.0f);
+        if (field == nullptr || RenderContext::isCancelled (context))
+            return 0;
+
+        auto cut = cropVectorFieldToArea (field.get(), required, *area, context);
+        if (cut == nullptr || RenderContext::isCancelled (context))
+            return 0;
+
+        RenderContext::reportProgress (context, (juce::int64) image->getWidth() * image->getHeight());
+        if (auto* out = dynamic_cast<VectorFieldOutputPin*> (getOutputPin (0)))
+            out->setVectorField (cut.get(), *area, context);
+        return 0;
+    }
+
+    float StrokeDirectionsTF::getRenderCost (const Area& area)
+    {
+        const auto s = settings();
+        float power = 1.0f;
+        for (int i = 1; i < s.kernel; ++i)
+            power *= 2.0f;
+        return GenericFilter::getRenderCost (area) * (((float) (s.iterations - 1) * 0.5f + 1.0f) * power * 31.5f);
+    }
+
+    int StrokeDirectionsTF::runOnTestImage (XImage& image)
+    {
+        const auto s = settings();
+        for (int i = 0; i < 3; ++i)
+        {
+            auto copy = XImage::copy (&image, nullptr);
+            if (copy == nullptr)
+                continue;
+            boxBlur (copy.get(), s.smoothing, nullptr);
+            if (auto table = ImageRowTable::build (*copy))
+                table->edgeTangentFlow (s.iterations, s.kernel, magnitudeSharpness, false, nullptr);
+        }
+        return 3;
+    }
+}
