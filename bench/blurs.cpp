@@ -3,6 +3,10 @@
 #include "kernels/DetailKernels.h"
 #include "kernels/EdgeKernels.h"
 #include "kernels/SketchKernels.h"
+#include "kernels/GeometricKernels.h"
+#include "kernels/ImageRowTable.h"
+#include "filters/colour/EdgeDetectorFilter.h"
+#include <cstring>
 #include "bench/BenchInput.h"
 #include <benchmark/benchmark.h>
 #include <random>
@@ -114,3 +118,40 @@ static void NoiseDistortion (benchmark::State& state)
     setRate (state);
 }
 BENCHMARK (NoiseDistortion)->Arg (0)->Arg (15)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+static void EdgeTangentFlow (benchmark::State& state)
+{
+    // Defaults (kernel 1, one pass) and kernel 5 with 20 passes, on a 2048 x 2048 grey map.
+    auto image = copyOfSource();
+    std::unique_ptr<XImage> half;
+    resizeToSize (image.get(), 2048, 2048, half, nullptr);
+    auto table = ImageRowTable::build (*half);
+    for (auto _ : state)
+        benchmark::DoNotOptimize (table->edgeTangentFlow ((int) state.range (1), (int) state.range (0), 10.0f, false, nullptr));
+    setRate (state, 2048);
+}
+BENCHMARK (EdgeTangentFlow)->Args ({ 1, 1 })->Args ({ 5, 20 })->Iterations (1)->Unit (benchmark::kMillisecond);
+
+static void EdgeDetectorWorkingCopy (benchmark::State& state)
+{
+    // The edge detector's work on a 12-megapixel photo: resampled to its working size, Sobel map,
+    // thinning and tracing.
+    auto photo = std::make_unique<XImage> (4000, 3000, false);
+    const auto& s = source();
+    for (int y = 0; y < 3000; ++y)
+        std::memcpy (photo->getLine (y), s.getLine (y), 4000 * 4);
+    for (auto _ : state)
+    {
+        const auto size = EdgeDetectorTF::workingSize (4000, 3000);
+        std::unique_ptr<XImage> copy;
+        resizeToSize (photo.get(), size.width, size.height, copy, nullptr);
+        auto table = ImageRowTable::build (*copy);
+        table->sobelEdges (EdgeDetectorTF::edgeThreshold (90), false, nullptr);
+        table->thin (nullptr);
+        Strokes strokes;
+        table->extractStrokes (20, 500, strokes, nullptr);
+        benchmark::DoNotOptimize (strokes.size());
+    }
+    state.counters["MP/s"] = benchmark::Counter (12.0, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK (EdgeDetectorWorkingCopy)->Iterations (1)->Unit (benchmark::kMillisecond);
