@@ -6,7 +6,7 @@
 #include "foundation/PromptForFileName.h"
 #include "foundation/XImage.h"
 #include "tests/common/TestSupport.h"
-#include "tests/foundation/EnvelopeTestHelpers.h"
+#include "tests/common/EnvelopeTestHelpers.h"
 #include <gtest/gtest.h>
 #include <thread>
 

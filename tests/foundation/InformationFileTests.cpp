@@ -4,7 +4,7 @@
 #include "foundation/XmlHelpers.h"
 #include "app/core/AppProperties.h"
 #include "tests/common/TestSupport.h"
-#include "tests/foundation/EnvelopeTestHelpers.h"
+#include "tests/common/EnvelopeTestHelpers.h"
 #include <gtest/gtest.h>
 #include <csignal>
 #include <thread>

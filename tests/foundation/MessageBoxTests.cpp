@@ -1,7 +1,7 @@
 #include "foundation/MessageBoxes.h"
 #include "foundation/DialogService.h"
 #include "tests/common/TestSupport.h"
-#include "tests/foundation/EnvelopeTestHelpers.h"
+#include "tests/common/EnvelopeTestHelpers.h"
 #include <gtest/gtest.h>
 #include <thread>
 

@@ -3,7 +3,7 @@
 #include "foundation/DriveSearchTask.h"
 #include "foundation/FileFinder.h"
 #include "tests/common/TestSupport.h"
-#include "tests/foundation/EnvelopeTestHelpers.h"
+#include "tests/common/EnvelopeTestHelpers.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 

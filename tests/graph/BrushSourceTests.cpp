@@ -1,4 +1,4 @@
-#include "tests/tools/SourceTestEnvironment.h"
+#include "tests/common/SourceTestEnvironment.h"
 #include "tests/tools/AbrWriter.h"
 #include "graph/sources/ABRSourceFilter.h"
 #include "kernels/ColourToneKernels.h"

@@ -1,6 +1,6 @@
-#include "tests/graph/GraphXmlTestSupport.h"
+#include "tests/common/GraphXmlTestSupport.h"
 #include "graph/RenderTargetContext.h"
-#include "tests/tools/SourceTestEnvironment.h"
+#include "tests/common/SourceTestEnvironment.h"
 #include "foundation/XmlHelpers.h"
 #include "model/generators/VirtualSourceFilter.h"
 #include "model/pins/VirtualInputPin.h"

@@ -3,7 +3,7 @@
 #include "graph/curves/FilterNodeBusyGuard.h"
 #include "graph/curves/FilterNodePin.h"
 #include "model/pins/CurveOutputPin.h"
-#include "tests/model/FilterTestFilters.h"
+#include "tests/common/FilterTestFilters.h"
 #include <gtest/gtest.h>
 
 using namespace quill;

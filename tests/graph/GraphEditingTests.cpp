@@ -1,4 +1,4 @@
-#include "tests/graph/ResultTestSupport.h"
+#include "tests/common/ResultTestSupport.h"
 #include "graph/catalogue/FilterFactory.h"
 #include "graph/editing/IStyleFactory.h"
 #include "foundation/DialogService.h"

@@ -1,4 +1,4 @@
-#include "tests/graph/GraphTestSupport.h"
+#include "tests/common/GraphTestSupport.h"
 #include "graph/RenderTargetRegistry.h"
 #include "model/Property.h"
 

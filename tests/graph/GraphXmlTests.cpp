@@ -1,10 +1,10 @@
-#include "tests/graph/GraphXmlTestSupport.h"
+#include "tests/common/GraphXmlTestSupport.h"
 #include "tests/common/TestSupport.h"
 #include "foundation/XmlHelpers.h"
 #include "graph/xml/GraphXmlReading.h"
 #include "app/core/AppFlags.h"
 #include "graph/sources/ImageSourceFilter.h"
-#include "tests/tools/SourceTestEnvironment.h"
+#include "tests/common/SourceTestEnvironment.h"
 
 namespace quill::test
 {

@@ -1,4 +1,4 @@
-#include "tests/graph/ImageCacheTestSupport.h"
+#include "tests/common/ImageCacheTestSupport.h"
 #include <atomic>
 #include <thread>
 

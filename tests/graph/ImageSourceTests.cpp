@@ -1,4 +1,4 @@
-#include "tests/tools/SourceTestEnvironment.h"
+#include "tests/common/SourceTestEnvironment.h"
 #include "graph/sources/ImageSourceFilter.h"
 #include "graph/RenderManager.h"
 #include "kernels/ColourToneKernels.h"

@@ -1,4 +1,4 @@
-#include "tests/graph/RenderExecutionTestSupport.h"
+#include "tests/common/RenderExecutionTestSupport.h"
 #include "graph/CalculatingThread.h"
 #include "graph/RenderErrors.h"
 #include "foundation/BlendModes.h"

@@ -1,4 +1,4 @@
-#include "tests/graph/RenderExecutionTestSupport.h"
+#include "tests/common/RenderExecutionTestSupport.h"
 #include <thread>
 
 using namespace quill;

@@ -1,4 +1,4 @@
-#include "tests/graph/RenderExecutionTestSupport.h"
+#include "tests/common/RenderExecutionTestSupport.h"
 #include "graph/RenderResultFiles.h"
 #include "app/core/AppFlags.h"
 #include "platform/PlatformFolders.h"

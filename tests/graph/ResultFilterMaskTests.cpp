@@ -1,4 +1,4 @@
-#include "tests/graph/ResultTestSupport.h"
+#include "tests/common/ResultTestSupport.h"
 #include "kernels/ColourToneKernels.h"
 
 using namespace quill;

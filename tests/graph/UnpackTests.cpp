@@ -1,5 +1,5 @@
-#include "tests/graph/ResultTestSupport.h"
-#include "tests/graph/GraphTestSupport.h"
+#include "tests/common/ResultTestSupport.h"
+#include "tests/common/GraphTestSupport.h"
 #include "graph/catalogue/FilterFactory.h"
 #include "graph/editing/ComplexFilterUnpacking.h"
 #include "graph/editing/IStyleFactory.h"

@@ -1,6 +1,6 @@
 #include "kernels/ColourToneKernels.h"
 #include "kernels/conversions/ColourConversions.h"
-#include "KernelTestSupport.h"
+#include "tests/common/KernelTestSupport.h"
 #include <cmath>
 #include <functional>
 

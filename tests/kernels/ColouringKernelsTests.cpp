@@ -1,6 +1,6 @@
 #include "kernels/ColouringKernels.h"
 #include "kernels/conversions/ColourConversions.h"
-#include "KernelTestSupport.h"
+#include "tests/common/KernelTestSupport.h"
 #include <cmath>
 
 using namespace quill;

@@ -1,5 +1,5 @@
 #include "kernels/GeometricKernels.h"
-#include "KernelTestSupport.h"
+#include "tests/common/KernelTestSupport.h"
 
 using namespace quill;
 using namespace quill::test;

@@ -1,4 +1,4 @@
-#include "tests/model/FilterTestFilters.h"
+#include "tests/common/FilterTestFilters.h"
 #include "model/filter/FilterRenderEnvironment.h"
 #include "model/Property.h"
 #include "model/PropertyChangeContext.h"

@@ -1,4 +1,4 @@
-#include "tests/model/FilterTestFilters.h"
+#include "tests/common/FilterTestFilters.h"
 #include "model/pins/VirtualInputPin.h"
 #include "tests/common/TestSupport.h"
 #include <gtest/gtest.h>

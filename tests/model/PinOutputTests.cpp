@@ -1,4 +1,4 @@
-#include "tests/model/FilterTestFilters.h"
+#include "tests/common/FilterTestFilters.h"
 #include "model/pins/VirtualOutputPin.h"
 #include "graph/cache/ImageCacheManager.h"
 #include <gtest/gtest.h>

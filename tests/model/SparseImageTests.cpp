@@ -1,6 +1,6 @@
 #include "model/SparseImage.h"
 #include "model/filter/FilterRenderEnvironment.h"
-#include "tests/model/FilterTestFilters.h"
+#include "tests/common/FilterTestFilters.h"
 #include <gtest/gtest.h>
 
 using namespace quill;

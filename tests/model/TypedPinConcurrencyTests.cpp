@@ -1,4 +1,4 @@
-#include "tests/model/TypedPinTestSupport.h"
+#include "tests/common/TypedPinTestSupport.h"
 #include <gtest/gtest.h>
 #include <thread>
 

@@ -1,4 +1,4 @@
-#include "tests/model/ModelTestSupport.h"
+#include "tests/common/ModelTestSupport.h"
 #include "tests/common/TestSupport.h"
 
 #include <clocale>

@@ -4,7 +4,7 @@
 // a filter that publishes whatever payload the test hands it, and one that computes a vector
 // field whose vectors are their own canvas positions.
 
-#include "tests/model/FilterTestFilters.h"
+#include "tests/common/FilterTestFilters.h"
 #include "model/pins/CurveOutputPin.h"
 #include "model/pins/PaletteOutputPin.h"
 #include "model/pins/StrokesOutputPin.h"

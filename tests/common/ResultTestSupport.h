@@ -4,7 +4,7 @@
 // whose automatic mask and painting are simple known patterns, a recording painting-editor control
 // and an application environment. Installed per test by ResultTest.
 
-#include "tests/model/FilterTestFilters.h"
+#include "tests/common/FilterTestFilters.h"
 #include "graph/GraphManager.h"
 #include "graph/result/ResultFilter.h"
 #include "graph/result/ResultFilterInstaller.h"

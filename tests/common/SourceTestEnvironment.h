@@ -4,7 +4,7 @@
 // project is open, a render target of a chosen scale for the graph, and helpers that write image
 // files with known pixels.
 
-#include "tests/graph/GraphTestSupport.h"
+#include "tests/common/GraphTestSupport.h"
 #include "tests/common/TestSupport.h"
 #include "model/filter/FilterRenderEnvironment.h"
 #include "graph/cache/ImageCacheManager.h"

@@ -5,7 +5,7 @@
 // (the factory gets its own classes back afterwards), and graphs start with the real result
 // filter.
 
-#include "tests/graph/GraphTestSupport.h"
+#include "tests/common/GraphTestSupport.h"
 #include "graph/catalogue/FilterFactory.h"
 #include "graph/complex/CodedComplexFilter.h"
 #include "graph/result/ResultFilter.h"
