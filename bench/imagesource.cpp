@@ -4,27 +4,12 @@
 
 #include "graph/sources/ImageSourceFilter.h"
 #include "graph/GraphManager.h"
-#include "model/filter/FilterRenderEnvironment.h"
+#include "tests/common/RenderTargets.h"
 #include <benchmark/benchmark.h>
 
 namespace
 {
     using namespace quill;
-
-    struct Target : IRenderTargetContext
-    {
-        void getTargetSize (int& w, int& h) override { w = 6000; h = 4000; }
-        float getScale() override                    { return 1.0f; }
-    };
-
-    struct Environment : IFilterRenderEnvironment
-    {
-        IRenderTargetContext* getTargetContextForCurrentThread() override { return &target; }
-        bool isFinalRenderRunning() override { return false; }
-        bool hasCurrentProject() override    { return true; }
-        void renderPinSynchronously (OutputPin&) override {}
-        Target target;
-    };
 
     juce::File photograph()
     {
@@ -60,7 +45,7 @@ namespace
     {
         Setup()
         {
-            FilterRenderEnvironment::set (&environment);
+            environment.renderSynchronously = false;
             graph = new GraphManager();
             graph->setRenderTargetContext (&environment.target);
             source = new ImageSourceFilter ("Source", {});
@@ -80,7 +65,6 @@ namespace
         {
             source = nullptr;
             graph = nullptr;
-            FilterRenderEnvironment::set (nullptr);
         }
 
         /** A change of a tone setting: the next request prepares the picture again. */
@@ -91,7 +75,7 @@ namespace
             source->propertyChanged (BaseImageSourceFilter::brightnessIndex, nullptr);
         }
 
-        Environment environment;
+        test::TestRenderEnvironment environment { 6000, 4000 };
         GraphManager::Ptr graph;
         juce::ReferenceCountedObjectPtr<ImageSourceFilter> source;
     };

@@ -6,6 +6,7 @@
 // filter.
 
 #include "tests/common/GraphTestSupport.h"
+#include "tests/common/LogCapture.h"
 #include "graph/catalogue/FilterFactory.h"
 #include "graph/complex/CodedComplexFilter.h"
 #include "graph/result/ResultFilter.h"
@@ -286,36 +287,5 @@ namespace quill::test
 
         juce::ReferenceCountedObjectPtr<StyleSource> source;
         juce::ReferenceCountedObjectPtr<StyleInvert> invert;
-    };
-
-    /** Collects the log lines written while it lives. */
-    class LogCapture : public juce::Logger
-    {
-    public:
-        LogCapture()           { previous = juce::Logger::getCurrentLogger(); juce::Logger::setCurrentLogger (this); }
-        ~LogCapture() override { juce::Logger::setCurrentLogger (previous); }
-
-        void logMessage (const juce::String& message) override
-        {
-            const juce::ScopedLock sl (lock);
-            lines.add (message);
-        }
-
-        int count (const juce::String& fragment) const
-        {
-            const juce::ScopedLock sl (lock);
-            int n = 0;
-
-            for (auto& l : lines)
-                if (l.contains (fragment))
-                    ++n;
-
-            return n;
-        }
-
-    private:
-        juce::Logger* previous = nullptr;
-        juce::CriticalSection lock;
-        juce::StringArray lines;
     };
 }

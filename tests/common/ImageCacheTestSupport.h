@@ -5,6 +5,7 @@
 #include "foundation/ImageCacheException.h"
 #include "foundation/RenderContext.h"
 #include "tests/common/TestSupport.h"
+#include "tests/common/LogCapture.h"
 #include <gtest/gtest.h>
 
 namespace quill::test
@@ -24,33 +25,6 @@ namespace quill::test
                 img->setPixelWord (x, y, patternWord (tag, x, y));
         return img;
     }
-
-    /** Collects the log lines written while it exists. */
-    struct ScopedLogCapture : juce::Logger
-    {
-        ScopedLogCapture()  { previous = juce::Logger::getCurrentLogger(); juce::Logger::setCurrentLogger (this); }
-        ~ScopedLogCapture() override { juce::Logger::setCurrentLogger (previous); }
-
-        void logMessage (const juce::String& message) override
-        {
-            const juce::ScopedLock sl (lock);
-            lines.add (message);
-        }
-
-        int count (const juce::String& fragment) const
-        {
-            const juce::ScopedLock sl (lock);
-            int n = 0;
-            for (auto& l : lines)
-                if (l.contains (fragment))
-                    ++n;
-            return n;
-        }
-
-        juce::CriticalSection lock;
-        juce::StringArray lines;
-        juce::Logger* previous = nullptr;
-    };
 
     /** A cache of its own in a fresh user data folder, with the hooks put back afterwards. */
     class ImageCacheTest : public ::testing::Test

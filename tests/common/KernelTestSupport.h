@@ -3,32 +3,13 @@
 #include "foundation/XImage.h"
 #include "foundation/Premultiply.h"
 #include "foundation/RenderContext.h"
+#include "tests/common/RenderTargets.h"
 #include <gtest/gtest.h>
 #include <memory>
 #include <random>
 
 namespace quill::test
 {
-    /** A render target that counts cancel questions and progress units and can answer
-        "cancelled" from the n-th question on. */
-    struct CountingTarget : public IRenderCallbackTarget
-    {
-        explicit CountingTarget (int cancelFromQuestion = -1) : cancelFrom (cancelFromQuestion) {}
-
-        void reportRenderProgress (juce::int64 units) override { progress += units; ++reports; }
-        bool isRenderCancelled() override
-        {
-            ++questions;
-            return cancelFrom >= 0 && questions > cancelFrom;
-        }
-        double getRenderScale() override { return 1.0; }
-
-        int cancelFrom;
-        int questions = 0;
-        int reports = 0;
-        juce::int64 progress = 0;
-    };
-
     /** A valid premultiplied word from any 32 random bits. */
     inline uint32_t premultipliedFrom (uint32_t bits) noexcept
     {

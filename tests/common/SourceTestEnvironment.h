@@ -1,49 +1,17 @@
 #pragma once
 
-// What the image source tests install around a source filter: a render environment that says a
-// project is open, a render target of a chosen scale for the graph, and helpers that write image
-// files with known pixels.
+// Helpers of the image source tests: pictures with known pixels written as image files, and a
+// pixel-by-pixel comparison.
 
 #include "tests/common/GraphTestSupport.h"
 #include "tests/common/TestSupport.h"
+#include "tests/common/RenderTargets.h"
 #include "model/filter/FilterRenderEnvironment.h"
 #include "graph/cache/ImageCacheManager.h"
 #include "foundation/XImage.h"
 
 namespace quill::test
 {
-    class TestTarget : public IRenderTargetContext
-    {
-    public:
-        void getTargetSize (int& w, int& h) override { w = width; h = height; }
-        float getScale() override                    { return scale; }
-
-        float scale = 1.0f;
-        int width = 800, height = 600;
-    };
-
-    /** A project is open; pins render on the calling thread. */
-    class TestSourceEnvironment : public IFilterRenderEnvironment
-    {
-    public:
-        TestSourceEnvironment() : previous (FilterRenderEnvironment::get()) { FilterRenderEnvironment::set (this); }
-        ~TestSourceEnvironment() override { FilterRenderEnvironment::set (previous); }
-
-        IRenderTargetContext* getTargetContextForCurrentThread() override { return &target; }
-        bool isFinalRenderRunning() override { return false; }
-        bool hasCurrentProject() override    { return true; }
-        void renderPinSynchronously (OutputPin& pin) override
-        {
-            if (auto area = pin.getOutputArea())
-                pin.getResult (*area);
-        }
-
-        TestTarget target;
-
-    private:
-        IFilterRenderEnvironment* previous;
-    };
-
     /** An opaque picture whose every pixel differs from its neighbours. */
     inline juce::Image makePattern (int w, int h)
     {

@@ -1,10 +1,12 @@
 #include "foundation/BlendModes.h"
+#include "tests/common/RenderTargets.h"
 #include "foundation/XImage.h"
 #include "foundation/RenderContext.h"
 #include <gtest/gtest.h>
 #include <cstdint>
 
 using namespace quill;
+using namespace quill::test;
 
 namespace
 {
@@ -40,15 +42,6 @@ namespace
             auto ch = [&] { return a == 0 ? 0u : next() % (a + 1); };
             return (a << 24) | (ch() << 16) | (ch() << 8) | ch();
         }
-    };
-
-    struct CancellingTarget : IRenderCallbackTarget
-    {
-        int allowed = 0;
-        int questions = 0;
-        void reportRenderProgress (juce::int64) override {}
-        bool isRenderCancelled() override { return ++questions > allowed; }
-        double getRenderScale() override { return 1.0; }
     };
 
     int countRowsChanged (const XImage& image, Word original)
@@ -428,8 +421,7 @@ TEST (BlendModes, CancellationByMode)
         const Word original = rgb (200, 100, 50);
         auto d = filled (20, 8, original);
         auto s = filled (20, 8, rgb (10, 250, 90));
-        CancellingTarget target;
-        target.allowed = c.allowedQuestions;
+        CountingTarget target (c.allowedQuestions);
         RenderContext ctx (&target);
         EXPECT_EQ (blendImages (d.get(), s.get(), 0, 0, c.mode, 100.0f, &ctx), 0);
         EXPECT_EQ (countRowsChanged (*d, original), c.rowsChanged) << "mode " << c.mode;
@@ -438,8 +430,7 @@ TEST (BlendModes, CancellationByMode)
     // Linear Light stops at once inside a row: pixels 0-9 of row 1 done, 10 onwards not.
     auto d = filled (20, 3, rgb (200, 100, 50));
     auto s = filled (20, 3, rgb (10, 250, 90));
-    CancellingTarget target;
-    target.allowed = 3;
+    CountingTarget target (3);
     RenderContext ctx (&target);
     blendImages (d.get(), s.get(), 0, 0, blendLinearLight, 100.0f, &ctx);
     EXPECT_NE (d->getPixelWord (9, 1), rgb (200, 100, 50));

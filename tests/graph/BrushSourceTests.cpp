@@ -77,7 +77,7 @@ namespace quill
             return area.has_value() ? pin->getResult (*area) : nullptr;
         }
 
-        test::TestSourceEnvironment env;
+        test::TestRenderEnvironment env { 800, 600 };
         test::RecordingListener listener;
         GraphManager::Ptr graph;
         juce::ReferenceCountedObjectPtr<ABRSourceFilter> source;

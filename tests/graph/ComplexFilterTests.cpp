@@ -260,7 +260,7 @@ namespace quill::test
 
     TEST_F (ComplexFilterTest, AdaptingToACanvasScalesTheInnerValuesAndTheOwnCopies)
     {
-        TestSourceEnvironment env;   // a project is open; the target is 800 x 600 at scale 1
+        TestRenderEnvironment env { 800, 600 };   // a project is open; the target is 800 x 600 at scale 1
         auto element = chainStyle ([this] { invert->getProperty (0)->setExported (true); });
 
         GenericFilter::Ptr made;

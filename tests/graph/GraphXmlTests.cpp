@@ -446,7 +446,7 @@ namespace quill::test
         const FilterClassRegistration invertClass { 2, "InvertTransFilter", makeStyleFilter<StyleInvert> };
         ASSERT_EQ (0, registerFilterClasses (&invertClass, 1));
 
-        TestSourceEnvironment env;
+        TestRenderEnvironment env { 800, 600 };
         auto file = writeImageFile (makePattern (40, 30), "picture.png");
 
         // The style: its own image source -> invert -> result.

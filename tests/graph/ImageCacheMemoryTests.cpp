@@ -36,7 +36,7 @@ TEST_F (ImageCacheTest, MakeRoomSwapsLargeEnoughItemsFirstThenTheOldest)
     cache->createItem (5, 200, 200);                  // no pixels: never chosen
     nextMillisecond();
 
-    ScopedLogCapture log;
+    LogCapture log;
 
     // Pass 1 takes the oldest item at least as large as the need.
     EXPECT_TRUE (cache->makeRoom (40000, ImageCacheManager::noItem));

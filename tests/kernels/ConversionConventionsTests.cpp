@@ -1,21 +1,12 @@
 #include "kernels/KernelConventions.h"
+#include "tests/common/RenderTargets.h"
 #include <gtest/gtest.h>
 
 using namespace quill;
+using namespace quill::test;
 
 namespace
 {
-    // Cancels from the n-th question on; counts progress.
-    struct CountingTarget : IRenderCallbackTarget
-    {
-        int cancelFrom = -1;
-        int questions = 0;
-        juce::int64 units = 0;
-        void reportRenderProgress (juce::int64 u) override { units += u; }
-        bool isRenderCancelled() override { return cancelFrom >= 0 && ++questions > cancelFrom; }
-        double getRenderScale() override { return 1.0; }
-    };
-
     std::unique_ptr<XImage> makeImage (int w, int h, uint32_t word)
     {
         auto image = std::make_unique<XImage> (w, h, false);

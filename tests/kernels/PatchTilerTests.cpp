@@ -1,9 +1,11 @@
 #include "kernels/patches/PatchTiler.h"
+#include "tests/common/RenderTargets.h"
 #include "foundation/RenderContext.h"
 #include <gtest/gtest.h>
 #include <cmath>
 
 using namespace quill;
+using namespace quill::test;
 
 namespace
 {
@@ -20,15 +22,6 @@ namespace
             }
         return image;
     }
-
-    struct CountingTarget : IRenderCallbackTarget
-    {
-        juce::int64 units = 0;
-        juce::int64 cancelAfterUnits = -1;
-        void reportRenderProgress (juce::int64 u) override { units += u; }
-        bool isRenderCancelled() override { return cancelAfterUnits >= 0 && units >= cancelAfterUnits; }
-        double getRenderScale() override { return 1.0; }
-    };
 
     bool sameImage (const XImage& a, const XImage& b)
     {

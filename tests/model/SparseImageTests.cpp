@@ -1,6 +1,7 @@
 #include "model/SparseImage.h"
 #include "model/filter/FilterRenderEnvironment.h"
 #include "tests/common/FilterTestFilters.h"
+#include "tests/common/RenderTargets.h"
 #include <gtest/gtest.h>
 
 using namespace quill;
@@ -8,23 +9,6 @@ using namespace quill::test;
 
 namespace
 {
-    /** A render target of a size the test sets, installed while it lives. */
-    struct TestTargetEnvironment : IFilterRenderEnvironment, IRenderTargetContext
-    {
-        TestTargetEnvironment (int w, int h) : width (w), height (h) { FilterRenderEnvironment::set (this); }
-        ~TestTargetEnvironment() override { FilterRenderEnvironment::set (nullptr); }
-
-        IRenderTargetContext* getTargetContextForCurrentThread() override { return this; }
-        bool isFinalRenderRunning() override { return false; }
-        bool hasCurrentProject() override { return false; }
-        void renderPinSynchronously (OutputPin&) override {}
-
-        void getTargetSize (int& w, int& h) override { w = width; h = height; }
-        float getScale() override { return 1.0f; }
-
-        int width, height;
-    };
-
     struct Source
     {
         Source (int w, int h) : gen (new TestGenerator (w, h)) { gen->invalidate(); }
@@ -46,7 +30,9 @@ TEST (SparseImage, NeedsASourceWithArea)
 
 TEST (SparseImage, TilesOfTheTargetSize)
 {
-    TestTargetEnvironment target (64, 64);
+    TestRenderEnvironment env (64, 64);
+    env.project = false;
+    env.renderSynchronously = false;
     Source source (100, 70);
     auto image = SparseImage::createForSource (source.pin());
     ASSERT_NE (image, nullptr);
@@ -65,13 +51,15 @@ TEST (SparseImage, TilesOfTheTargetSize)
 
 TEST (SparseImage, ReadsComputeEachTileOnce)
 {
-    TestTargetEnvironment target (64, 64);
+    TestRenderEnvironment env (64, 64);
+    env.project = false;
+    env.renderSynchronously = false;
     Source source (100, 70);
     auto image = SparseImage::createForSource (source.pin());
     ASSERT_NE (image, nullptr);
 
     // The target changing size later does not move the grid under the tiles already computed.
-    target.width = target.height = 32;
+    env.target.width = env.target.height = 32;
 
     struct Read { int x, y; };
     for (auto r : { Read { 70, 10 }, Read { 99, 63 }, Read { 64, 0 }, Read { 5, 69 }, Read { 63, 64 } })

@@ -1,4 +1,5 @@
 #include "tests/common/TypedPinTestSupport.h"
+#include "tests/common/RenderTargets.h"
 #include "model/generators/CurveGeneratorShapes.h"
 #include <gtest/gtest.h>
 
@@ -452,20 +453,12 @@ TEST (VectorFieldPin, SmallRequestsAreComputedInOnePiece)
 
 TEST (VectorFieldPin, ACancelledRenderStopsBeforeTheNextTile)
 {
-    struct CancelAfter : IRenderCallbackTarget
-    {
-        void reportRenderProgress (juce::int64) override {}
-        bool isRenderCancelled() override { return cancel.load(); }
-        double getRenderScale() override  { return 1.0; }
-        std::atomic<bool> cancel { false };
-    };
-
     TestTileOrder order (100);
     GenericFilter::Ptr filter (new FieldFilter (1000, 100));
     auto& f = *static_cast<FieldFilter*> (filter.get());
     f.invalidate();
 
-    CancelAfter target;
+    CountingTarget target;
     RenderContext context (&target);
     f.onProcess = [&] (RenderContext*) { if (f.getProcessCount() == 3) target.cancel = true; };
 
