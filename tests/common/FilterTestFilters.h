@@ -1,8 +1,9 @@
 #pragma once
 
-// Small filters for the tests of pins, filter evaluation and graphs: a generator whose pixels are
-// a function of their canvas position, a per-pixel inversion that reads its input with a margin,
-// and a horizontal mirror that needs its whole input (it cannot render partially).
+// Small filters for the tests of pins, filter evaluation, graphs and the render pipeline: a
+// generator whose pixels are a function of their canvas position, a per-pixel inversion that reads
+// its input with a margin, a horizontal mirror that needs its whole input (it cannot render
+// partially), and a join of several inputs that passes its first one on.
 
 #include "model/filter/GenericFilter.h"
 #include "model/FilterProperty.h"
@@ -14,12 +15,16 @@ namespace quill::test
 {
     using Rect = juce::Rectangle<int>;
 
-    /** The generator's pixel at a canvas position: opaque, every channel a different function. */
-    inline juce::uint32 generatorPixel (int x, int y) noexcept
+    /** A generator's pixel at a canvas position: opaque, every channel a different function;
+        the tag tells the pixels of differently tagged generators apart. */
+    inline juce::uint32 taggedGeneratorPixel (int x, int y, int tag) noexcept
     {
         return 0xff000000u | ((juce::uint32) (x & 0xff) << 16) | ((juce::uint32) (y & 0xff) << 8)
-             | (juce::uint32) (((x >> 8) * 16 + (y >> 8) * 3 + 1) & 0xff);
+             | (juce::uint32) (((x >> 8) * 16 + (y >> 8) * 3 + tag) & 0xff);
     }
+
+    /** The pixel of TestGenerator's default tag. */
+    inline juce::uint32 generatorPixel (int x, int y) noexcept { return taggedGeneratorPixel (x, y, 1); }
 
     inline juce::uint32 invertPixel (juce::uint32 p) noexcept
     {
@@ -48,6 +53,12 @@ namespace quill::test
         void declareProperties() override {}
 
         int getProcessCount() const noexcept { return processCount.load(); }
+
+        std::atomic<int> processCount { 0 };
+
+        /** False keeps no list of processed areas and input requests (for benchmarks, whose
+            lists would grow with every iteration). */
+        bool recording = true;
 
         juce::Array<Rect> getProcessedAreas() const
         {
@@ -78,6 +89,7 @@ namespace quill::test
 
             auto a = RenderContext::getArea (context);
 
+            if (recording)
             {
                 const juce::ScopedLock sl (recordLock);
                 processedAreas.add (a.value_or (Rect()));
@@ -95,6 +107,7 @@ namespace quill::test
 
         std::unique_ptr<XImage> fetchInput (const Rect& r)
         {
+            if (recording)
             {
                 const juce::ScopedLock sl (recordLock);
                 inputRequests.add (r);
@@ -118,17 +131,31 @@ namespace quill::test
             addOutputPin (out.get());
         }
 
-        std::atomic<int> processCount { 0 };
+        /** Image inputs "Input 0", "Input 1" ... and the image output. */
+        void addNumberedImagePins (int numInputs)
+        {
+            for (int i = 0; i < numInputs; ++i)
+            {
+                InputPin::Ptr in (new InputPin (this, "Input " + juce::String (i)));
+                in->setType (PinType::image, 1);
+                addInputPin (in.get());
+            }
+
+            addImagePins (false);
+        }
+
         juce::CriticalSection recordLock;
         juce::Array<Rect> processedAreas, inputRequests;
     };
 
-    /** Pixels from nothing: generatorPixel at every canvas position of its w x h output. */
+    /** Pixels from nothing: generatorPixel (with its tag) at every canvas position of its w x h
+        output. Row by row, it reports each row's pixels as progress, sleeps rowDelayMs and stops
+        without storing when the render is cancelled. */
     class TestGenerator : public CountingFilter
     {
     public:
-        TestGenerator (int w, int h, int filterKind = generatorKind)
-            : CountingFilter ("Generator", "test generator"), width (w), height (h)
+        TestGenerator (int w, int h, int filterKind = generatorKind, int pixelTag = 1, bool byRows = false)
+            : CountingFilter ("Generator", "test generator"), width (w), height (h), tag (pixelTag), rowByRow (byRows)
         {
             setKind (filterKind);
             initialize();
@@ -154,14 +181,27 @@ namespace quill::test
                 auto* row = image.getLine (y);
 
                 for (int x = 0; x < area.getWidth(); ++x)
-                    row[x] = generatorPixel (area.getX() + x, area.getY() + y);
+                    row[x] = taggedGeneratorPixel (area.getX() + x, area.getY() + y, tag);
+
+                if (rowByRow)
+                {
+                    if (rowDelayMs > 0)
+                        juce::Thread::sleep (rowDelayMs);
+
+                    RenderContext::reportProgress (context, area.getWidth());
+
+                    if (RenderContext::isCancelled (context))
+                        return 0;
+                }
             }
 
             getImageOutput()->storeImage (&image, area);
             return 0;
         }
 
-        const int width, height;
+        const int width, height, tag;
+        const bool rowByRow;
+        int rowDelayMs = 0;
     };
 
     /** Inverts colours; asks its input for the area grown by its margin, as filters with a
@@ -265,19 +305,7 @@ namespace quill::test
             initialize();
         }
 
-        void createPins() override
-        {
-            for (int i = 0; i < inputs; ++i)
-            {
-                InputPin::Ptr in (new InputPin (this, "Input " + juce::String (i)));
-                in->setType (PinType::image, 1);
-                addInputPin (in.get());
-            }
-
-            ImageOutputPin::Ptr out (new ImageOutputPin (this, "Output"));
-            out->setType (PinType::image, 1);
-            addOutputPin (out.get());
-        }
+        void createPins() override { addNumberedImagePins (inputs); }
 
         int onPropertiesChanged (PropertyChangeContext* context) override
         {
@@ -351,5 +379,17 @@ namespace quill::test
     inline int link (GenericFilter& from, int outputIndex, GenericFilter& to, int inputIndex)
     {
         return from.getOutputPin (outputIndex)->connect (to.getInputPin (inputIndex));
+    }
+
+    /** Connects output 0 of `from` to input `inputIndex` of `to`. */
+    inline int link (GenericFilter& from, GenericFilter& to, int inputIndex = 0)
+    {
+        return link (from, 0, to, inputIndex);
+    }
+
+    /** Makes a filter's output area (w x h at the origin) through the pins: an invalidation. */
+    inline void giveArea (GenericFilter& filter, int w, int h)
+    {
+        filter.getOutputPin (0)->invalidate (Rect (w, h));
     }
 }

@@ -4,6 +4,7 @@
 #include "foundation/Premultiply.h"
 #include "foundation/RenderContext.h"
 #include "tests/common/RenderTargets.h"
+#include "tests/common/TestImages.h"
 #include <gtest/gtest.h>
 #include <memory>
 #include <random>
@@ -37,56 +38,6 @@ namespace quill::test
                 image->setPixelWord (x, y, premultipliedFrom (bits));
             }
         return image;
-    }
-
-    /** An image of one word. */
-    inline std::unique_ptr<XImage> makeFilledImage (int w, int h, uint32_t word)
-    {
-        auto image = std::make_unique<XImage> (w, h, false);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                image->setPixelWord (x, y, word);
-        return image;
-    }
-
-    inline std::unique_ptr<XImage> copyOf (const XImage& image)
-    {
-        return image.createCopy (-1, -1, juce::Graphics::mediumResamplingQuality, nullptr);
-    }
-
-    /** The block of an image as a new image (parts outside are transparent). */
-    inline std::unique_ptr<XImage> cropOf (const XImage& image, juce::Rectangle<int> r)
-    {
-        auto out = std::make_unique<XImage> (r.getWidth(), r.getHeight(), true);
-        for (int y = 0; y < r.getHeight(); ++y)
-            for (int x = 0; x < r.getWidth(); ++x)
-            {
-                const int sx = r.getX() + x, sy = r.getY() + y;
-                if (sx >= 0 && sy >= 0 && sx < image.getWidth() && sy < image.getHeight())
-                    out->setPixelWord (x, y, image.getPixelWord (sx, sy));
-            }
-        return out;
-    }
-
-    /** Empty when equal, else the first differing pixel and its two words. */
-    inline ::testing::AssertionResult imagesEqual (const XImage& a, const XImage& b)
-    {
-        if (a.getWidth() != b.getWidth() || a.getHeight() != b.getHeight())
-            return ::testing::AssertionFailure() << "sizes " << a.getWidth() << "x" << a.getHeight()
-                                                 << " and " << b.getWidth() << "x" << b.getHeight();
-        int differences = 0;
-        juce::String first;
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelWord (x, y) != b.getPixelWord (x, y))
-                {
-                    if (differences++ == 0)
-                        first << "(" << x << ", " << y << "): " << juce::String::toHexString ((int) a.getPixelWord (x, y))
-                              << " vs " << juce::String::toHexString ((int) b.getPixelWord (x, y));
-                }
-        if (differences == 0)
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << differences << " pixels differ, first at " << first.toStdString();
     }
 
     /** Runs a kernel on the whole image and, separately, tile by tile: each tile is cut out with

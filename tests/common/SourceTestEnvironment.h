@@ -1,11 +1,11 @@
 #pragma once
 
-// Helpers of the image source tests: pictures with known pixels written as image files, and a
-// pixel-by-pixel comparison.
+// Helpers of the image source tests: pictures with known pixels written as image files.
 
 #include "tests/common/GraphTestSupport.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/RenderTargets.h"
+#include "tests/common/TestImages.h"
 #include "model/filter/FilterRenderEnvironment.h"
 #include "graph/cache/ImageCacheManager.h"
 #include "foundation/XImage.h"
@@ -43,23 +43,5 @@ namespace quill::test
         format->writeImageToStream (image, out);
         out.flush();
         return file;
-    }
-
-    /** True when two images have the same size and pixel words. */
-    inline ::testing::AssertionResult samePixels (const XImage* a, const XImage* b)
-    {
-        if (a == nullptr || b == nullptr)
-            return ::testing::AssertionFailure() << "missing image";
-
-        if (a->getWidth() != b->getWidth() || a->getHeight() != b->getHeight())
-            return ::testing::AssertionFailure() << a->getWidth() << "x" << a->getHeight() << " vs " << b->getWidth() << "x" << b->getHeight();
-
-        for (int y = 0; y < a->getHeight(); ++y)
-            for (int x = 0; x < a->getWidth(); ++x)
-                if (a->getPixelWord (x, y) != b->getPixelWord (x, y))
-                    return ::testing::AssertionFailure() << "differs at " << x << "," << y << ": " << std::hex
-                                                         << a->getPixelWord (x, y) << " vs " << b->getPixelWord (x, y);
-
-        return ::testing::AssertionSuccess();
     }
 }

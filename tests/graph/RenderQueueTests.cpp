@@ -116,7 +116,7 @@ TEST_F (RenderQueue, QueueIsSortedHighestPriorityFirst)
 TEST_F (RenderQueue, RefusedRequestsAreToldAndNothingIsQueued)
 {
     Source source;
-    GenericFilter::Ptr unsized (new MarginInvert (0));
+    GenericFilter::Ptr unsized (new TestInvert (0));
     TestVariation variation (32, 32);
 
     {

@@ -129,7 +129,7 @@ TEST_F (RenderResults, TwoPixelDumpIsByteExact)
 TEST_F (RenderResults, OneFilePerObjectAndConnectedLayer)
 {
     TestVariation variation;
-    auto picture = [] { return filledImage (8, 4, 0xff102030); };
+    auto picture = [] { return makeFilledImage (8, 4, 0xff102030); };
 
     // Three layers with the second unconnected: the result and layers 0 and 2.
     auto* layered = addLayeredObject (variation, 3, { 0, 2 }, picture);
@@ -177,7 +177,7 @@ TEST_F (RenderResults, FilesAreWrittenAnewNotAppended)
 
     // The object's picture changes; writing again without clearing replaces the old dump.
     auto* source = dynamic_cast<FixedImageSource*> (object->graph->getSourceFilter());
-    source->image = filledImage (3, 2, 0xff00ff00);
+    source->image = makeFilledImage (3, 2, 0xff00ff00);
     source->invalidate();
     computeResult (*object);
     writeFinalRenderResultFiles (variation, folder.getFullPathName());
@@ -279,7 +279,7 @@ namespace
 TEST_F (RenderResults, LoadingAfterAFinalRenderReadsTheFilesAndTheKeptPosition)
 {
     TestVariation variation (16, 8);
-    auto* object = addLayeredObject (variation, 2, { 0, 1 }, [] { return filledImage (16, 8, 0xff445566); });
+    auto* object = addLayeredObject (variation, 2, { 0, 1 }, [] { return makeFilledImage (16, 8, 0xff445566); });
     object->x = 4.0f; object->y = -1.0f; object->z = 2.0f;
     Document document (&variation);
 
@@ -314,7 +314,7 @@ TEST_F (RenderResults, LoadingAfterAFinalRenderReadsTheFilesAndTheKeptPosition)
 TEST_F (RenderResults, LoadingAfterAPreviewReadsTheLiveGraph)
 {
     TestVariation variation (16, 8);
-    auto* object = addLayeredObject (variation, 2, { 0 }, [] { return filledImage (16, 8, 0xff112233); });
+    auto* object = addLayeredObject (variation, 2, { 0 }, [] { return makeFilledImage (16, 8, 0xff112233); });
     object->x = 3.0f;
     Document document (&variation);
 
@@ -336,10 +336,10 @@ TEST_F (RenderResults, LoadingAfterAPreviewReadsTheLiveGraph)
 TEST_F (RenderResults, NothingLoadsAfterAJobThatDidNotComplete)
 {
     TestVariation variation (16, 8);
-    auto* object = addLayeredObject (variation, 1, { 0 }, [] { return filledImage (16, 8, 0xff112233); });
+    auto* object = addLayeredObject (variation, 1, { 0 }, [] { return makeFilledImage (16, 8, 0xff112233); });
     Document document (&variation);
 
-    GenericFilter::Ptr unsized (new MarginInvert (0));
+    GenericFilter::Ptr unsized (new TestInvert (0));
     RecordingCallbacks callbacks;
     ASSERT_TRUE (RenderExecutionThread::getInstance()->startPinJob (unsized->getOutputPin (0), &callbacks, {}, nullptr, false, nullptr));
     ASSERT_TRUE (callbacks.waitForFinish());
