@@ -31,6 +31,24 @@ namespace quill::test
         return (p & 0xff000000u) | (~p & 0x00ffffffu);
     }
 
+    /** Adds an image input pin of that name to a filter. */
+    inline InputPin* addImageInput (GenericFilter& filter, const juce::String& name)
+    {
+        InputPin::Ptr in (new InputPin (&filter, name));
+        in->setType (PinType::image, 1);
+        filter.addInputPin (in.get());
+        return in.get();
+    }
+
+    /** Adds an image output pin "Output" to a filter. */
+    inline ImageOutputPin* addImageOutput (GenericFilter& filter)
+    {
+        ImageOutputPin::Ptr out (new ImageOutputPin (&filter, "Output"));
+        out->setType (PinType::image, 1);
+        filter.addOutputPin (out.get());
+        return out.get();
+    }
+
     /** Makes the render pipeline's stop state answer what a test says, while installed. */
     class TestPipelineState : public IRenderPipelineState
     {
@@ -120,28 +138,18 @@ namespace quill::test
         void addImagePins (bool withInput)
         {
             if (withInput)
-            {
-                InputPin::Ptr in (new InputPin (this, "Image"));
-                in->setType (PinType::image, 1);
-                addInputPin (in.get());
-            }
+                addImageInput (*this, "Image");
 
-            ImageOutputPin::Ptr out (new ImageOutputPin (this, "Output"));
-            out->setType (PinType::image, 1);
-            addOutputPin (out.get());
+            addImageOutput (*this);
         }
 
         /** Image inputs "Input 0", "Input 1" ... and the image output. */
         void addNumberedImagePins (int numInputs)
         {
             for (int i = 0; i < numInputs; ++i)
-            {
-                InputPin::Ptr in (new InputPin (this, "Input " + juce::String (i)));
-                in->setType (PinType::image, 1);
-                addInputPin (in.get());
-            }
+                addImageInput (*this, "Input " + juce::String (i));
 
-            addImagePins (false);
+            addImageOutput (*this);
         }
 
         juce::CriticalSection recordLock;

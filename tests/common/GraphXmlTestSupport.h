@@ -18,28 +18,25 @@
 namespace quill::test
 {
     /** The source of a test style: kind 0, w x h of generatorPixel, fed from outside when a
-        complex filter installs its generator input. */
+        complex filter installs its generator input; with or without an int property "Resize (%)". */
     class StyleSource : public GeneratorFilter
     {
     public:
-        StyleSource (const juce::String& name, const juce::String& description, int w = 64, int h = 48)
-            : GeneratorFilter (name, description), width (w), height (h)
+        StyleSource (const juce::String& name, const juce::String& description, int w = 64, int h = 48,
+                     bool withResizeProperty = true)
+            : GeneratorFilter (name, description), width (w), height (h), resizable (withResizeProperty)
         {
             setKind (sourceKind);
             setTypeIndex (0);
             initialize();
         }
 
-        void createPins() override
-        {
-            ImageOutputPin::Ptr out (new ImageOutputPin (this, "Output"));
-            out->setType (PinType::image, 1);
-            addOutputPin (out.get());
-        }
+        void createPins() override { addImageOutput (*this); }
 
         void declareProperties() override
         {
-            addProperty (new Property (Property::intType, new FilterProperty<int> (1, 500, 100, "Resize (%)"), true));
+            if (resizable)
+                addProperty (new Property (Property::intType, new FilterProperty<int> (1, 500, 100, "Resize (%)"), true));
         }
 
         bool isImageGenerator() override { return true; }
@@ -91,6 +88,7 @@ namespace quill::test
         }
 
         const int width, height;
+        const bool resizable;
         std::atomic<int> processCount { 0 };
         int propertiesChangedCount = 0;
     };
@@ -144,12 +142,7 @@ namespace quill::test
             initialize();
         }
 
-        void createPins() override
-        {
-            ImageOutputPin::Ptr out (new ImageOutputPin (this, "Output"));
-            out->setType (PinType::image, 1);
-            addOutputPin (out.get());
-        }
+        void createPins() override { addImageOutput (*this); }
 
         void declareProperties() override
         {

@@ -20,12 +20,7 @@ namespace
             initialize();
         }
 
-        void createPins() override
-        {
-            ImageOutputPin::Ptr out (new ImageOutputPin (this, "Output"));
-            out->setType (PinType::image, 1);
-            addOutputPin (out.get());
-        }
+        void createPins() override { addImageOutput (*this); }
 
         void declareProperties() override
         {
