@@ -13,7 +13,7 @@
 #include "graph/RenderManager.h"
 #include "graph/RenderExecutionThread.h"
 #include "graph/RenderOrderGenerator.h"
-#include "model/filter/GenericFilter.h"
+#include "tests/common/FilterTestFilters.h"
 #include "kernels/NeighbourhoodKernels.h"
 #include "kernels/ColourToneKernels.h"
 #include "platform/PlatformFolders.h"
@@ -43,38 +43,18 @@ namespace
         new juce::ScopedJuceInitialiser_GUI();   // lives as long as the process
     }
 
-    class BenchFilter : public GenericFilter
+    /** A photograph stand-in: smooth gradients with some texture, computed per area. */
+    class PictureSource : public test::CountingFilter
     {
     public:
-        BenchFilter (const juce::String& name, bool withInput) : GenericFilter (name, "bench"), hasInput (withInput) {}
-
-        void declareProperties() override {}
-
-        void createPins() override
+        PictureSource (int w, int h) : CountingFilter ("Picture", "bench"), width (w), height (h)
         {
-            if (hasInput)
-            {
-                InputPin::Ptr in (new InputPin (this, "Image"));
-                in->setType (PinType::image, 1);
-                addInputPin (in.get());
-            }
-
-            ImageOutputPin::Ptr out (new ImageOutputPin (this, "Output"));
-            out->setType (PinType::image, 1);
-            addOutputPin (out.get());
+            recording = false;
+            setKind (sourceKind);
+            initialize();
         }
 
-        ImageOutputPin* output() { return dynamic_cast<ImageOutputPin*> (getOutputPin (0)); }
-
-    protected:
-        const bool hasInput;
-    };
-
-    /** A photograph stand-in: smooth gradients with some texture, computed per area. */
-    class PictureSource : public BenchFilter
-    {
-    public:
-        PictureSource (int w, int h) : BenchFilter ("Picture", false), width (w), height (h) { setKind (sourceKind); initialize(); }
+        void createPins() override { addImagePins (false); }
 
         bool isImageGenerator() override { return true; }
         Area getInputAreaForOutputArea (const Area&, Pin*) override { return juce::Rectangle<int> (width, height); }
@@ -105,15 +85,21 @@ namespace
                 }
             }
 
-            output()->storeImage (&image, area);
+            getImageOutput()->storeImage (&image, area);
             return 0;
         }
     };
 
-    class BlurFilter : public BenchFilter
+    class BlurFilter : public test::CountingFilter
     {
     public:
-        BlurFilter() : BenchFilter ("Blur", true) { initialize(); }
+        BlurFilter() : CountingFilter ("Blur", "bench")
+        {
+            recording = false;
+            initialize();
+        }
+
+        void createPins() override { addImagePins (true); }
 
         int process (RenderContext* context) override
         {
@@ -130,17 +116,23 @@ namespace
 
             boxBlur (input.get(), radius, context);
             auto image = cropImageToArea (context, input.get(), needed, *area);
-            output()->storeImage (image.get(), area);
+            getImageOutput()->storeImage (image.get(), area);
             return 0;
         }
 
         static constexpr int radius = 3;
     };
 
-    class ToneFilter : public BenchFilter
+    class ToneFilter : public test::CountingFilter
     {
     public:
-        ToneFilter() : BenchFilter ("Tone", true) { initialize(); }
+        ToneFilter() : CountingFilter ("Tone", "bench")
+        {
+            recording = false;
+            initialize();
+        }
+
+        void createPins() override { addImagePins (true); }
 
         int process (RenderContext* context) override
         {
@@ -155,7 +147,7 @@ namespace
                 return 1;
 
             adjustBrightnessContrast (image.get(), 20, 15, context);
-            output()->storeImage (image.get(), area);
+            getImageOutput()->storeImage (image.get(), area);
             return 0;
         }
     };

@@ -49,6 +49,22 @@ namespace quill::test
         return out.get();
     }
 
+    /** An output pin without image, of a payload kind other than image (a curve by default),
+        for the rules that differ from image pins. */
+    class DataOutputPin : public OutputPin
+    {
+    public:
+        explicit DataOutputPin (GenericFilter* owner, int kind = PinType::curve, int format = 8)
+            : OutputPin (owner, "Data")
+        {
+            setType (kind, format);
+        }
+
+        std::unique_ptr<XImage> getResult (const Area&) override { return {}; }
+        std::unique_ptr<XImage> getImage() override              { return {}; }
+        XImage* getOwnedImage() override                         { return nullptr; }
+    };
+
     /** Makes the render pipeline's stop state answer what a test says, while installed. */
     class TestPipelineState : public IRenderPipelineState
     {

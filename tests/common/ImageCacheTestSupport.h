@@ -35,17 +35,17 @@ namespace quill::test
             userData = makeTempFolder ("cache");
             ImageCacheManager::setWarningHandler ([this] (const juce::String& t) { warnings.add (t); });
             ImageCacheManager::setRenderCancelHandler ([this] { ++cancelRequests; });
-            CacheMemoryHooks::setRetryDelayMs (0);
+            CacheMemoryHooks::setRetryDelayMsForTesting (0);
             cache = std::make_unique<ImageCacheManager> (userData);
         }
 
         void TearDown() override
         {
-            PixelMemory::setAllocator (nullptr);
+            PixelMemory::setAllocatorForTesting (nullptr);
             cache.reset();
             ImageCacheManager::setWarningHandler (nullptr);
             ImageCacheManager::setRenderCancelHandler (nullptr);
-            CacheMemoryHooks::setRetryDelayMs (100);
+            CacheMemoryHooks::setRetryDelayMsForTesting (100);
             CacheMemoryHooks::setLowMemoryHandler (nullptr);
             RenderContext::setPipelineState (nullptr);
         }

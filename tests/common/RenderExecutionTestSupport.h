@@ -16,7 +16,7 @@
 #include "tests/common/TestImages.h"
 #include "foundation/ImageCacheException.h"
 #include "foundation/RenderContext.h"
-#include "foundation/DialogService.h"
+#include "tests/common/ScriptedDialogService.h"
 #include "tests/common/TestSupport.h"
 #include <gtest/gtest.h>
 #include <atomic>
@@ -257,10 +257,10 @@ namespace quill::test
 
     //==============================================================================
     /** A scene object over a graph. */
-    class TestSceneObject : public IRenderSceneObject
+    class TestRenderObject : public IRenderSceneObject
     {
     public:
-        explicit TestSceneObject (GraphManager* g = nullptr) : graph (g) {}
+        explicit TestRenderObject (GraphManager* g = nullptr) : graph (g) {}
 
         GraphManager* getGraphManager() override    { return graph.get(); }
         juce::Uuid getGlobalId() override           { return id; }
@@ -291,11 +291,11 @@ namespace quill::test
 
         float getScaledWidth() override               { return width; }
         float getScaledHeight() override              { return height; }
-        float getPreviewScale() override              { return 1.0f; }
+        float getPreviewScale() override              { return scale; }
         const XImage* getBackgroundImage() override   { return background.get(); }
         int getBackgroundType() override              { return backgroundType; }
 
-        float width, height;
+        float width, height, scale = 1.0f;
         std::unique_ptr<XImage> background;
         int backgroundType = transparentBackground;
     };
@@ -366,7 +366,7 @@ namespace quill::test
         }
 
         TestCanvas canvas;
-        juce::OwnedArray<TestSceneObject> objects;
+        juce::OwnedArray<TestRenderObject> objects;
         std::atomic<int> fullScaleCalls { 0 }, restoreCalls { 0 };
         std::atomic<bool> restoredOnMessageThread { false };
         bool throwOnFullScale = false;

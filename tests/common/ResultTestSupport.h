@@ -5,6 +5,7 @@
 // and an application environment. Installed per test by ResultTest.
 
 #include "tests/common/FilterTestFilters.h"
+#include "tests/common/StubAlphaMap.h"
 #include "graph/GraphManager.h"
 #include "graph/result/ResultFilter.h"
 #include "graph/result/ResultFilterInstaller.h"
@@ -57,15 +58,10 @@ namespace quill::test
     /** The automatic mask is black on the left half and white on the right half of the image it
         is drawn into (inverted when asked and Invert is set); the painting paints a white square
         of a quarter of the side into the top-left corner. */
-    class TestAlphaMap : public AlphaMap
+    class TestAlphaMap : public StubAlphaMap
     {
     public:
         using Ptr = juce::ReferenceCountedObjectPtr<TestAlphaMap>;
-
-        void declareProperties() override {}
-        void propertyChanged (int, PropertyChangeContext*) override {}
-        void propertiesChanged (PropertyChangeContext*) override {}
-        int getDescriptor (FilterInfo*) override { return 0; }
 
         void renderMaskImage (GenericFilter*, XImage& image, bool applyInversion, RenderContext*) override
         {

@@ -1,5 +1,5 @@
 #include "foundation/FileFinder.h"
-#include "foundation/DialogService.h"
+#include "tests/common/ScriptedDialogService.h"
 #include "foundation/EmbeddedResources.h"
 #include "foundation/FolderHelpers.h"
 #include "foundation/FreeImageLoader.h"
@@ -11,6 +11,7 @@
 #include <thread>
 
 using namespace quill;
+using quill::test::ScriptedDialogService;
 
 namespace
 {

@@ -1,5 +1,5 @@
 #include "foundation/InformationFile.h"
-#include "foundation/DialogService.h"
+#include "tests/common/ScriptedDialogService.h"
 #include "foundation/MemoryBlockText.h"
 #include "foundation/XmlHelpers.h"
 #include "app/core/AppProperties.h"
@@ -12,6 +12,7 @@
 #include <zlib.h>
 
 using namespace quill;
+using quill::test::ScriptedDialogService;
 namespace R = InformationFileResult;
 
 namespace

@@ -1,5 +1,5 @@
 #include "foundation/PromptForFileName.h"
-#include "foundation/DialogService.h"
+#include "tests/common/ScriptedDialogService.h"
 #include "foundation/DriveSearchTask.h"
 #include "foundation/FileFinder.h"
 #include "tests/common/TestSupport.h"
@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 using namespace quill;
+using quill::test::ScriptedDialogService;
 
 namespace
 {

@@ -40,12 +40,12 @@ namespace
     struct ScopedFakeCache
     {
         RecordingService service;
-        ScopedFakeCache()  { CacheMemoryHooks::setService (&service); CacheMemoryHooks::setRetryDelayMs (0); }
+        ScopedFakeCache()  { CacheMemoryHooks::setService (&service); CacheMemoryHooks::setRetryDelayMsForTesting (0); }
         ~ScopedFakeCache()
         {
-            PixelMemory::setAllocator (nullptr);
+            PixelMemory::setAllocatorForTesting (nullptr);
             CacheMemoryHooks::setService (nullptr);
-            CacheMemoryHooks::setRetryDelayMs (100);
+            CacheMemoryHooks::setRetryDelayMsForTesting (100);
         }
     };
 }
@@ -84,7 +84,7 @@ TEST (VectorField2D, RegistersItsExactByteCountAndThrowsWithoutMemory)
     {
         cache.service.rooms.clear();
         failuresLeft = 1;
-        PixelMemory::setAllocator (&failFirst);
+        PixelMemory::setAllocatorForTesting (&failFirst);
         VectorField2D::Ptr field = new VectorField2D (w, h, true);
         ASSERT_TRUE (field->hasData());
         ASSERT_EQ (cache.service.rooms.size(), 1u);
@@ -94,7 +94,7 @@ TEST (VectorField2D, RegistersItsExactByteCountAndThrowsWithoutMemory)
                 EXPECT_EQ (field->get (x, y), Vector2D());
     }
 
-    PixelMemory::setAllocator (&neverAllocate);
+    PixelMemory::setAllocatorForTesting (&neverAllocate);
     try
     {
         VectorField2D field (4, 4, false);

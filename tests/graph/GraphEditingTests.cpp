@@ -1,7 +1,7 @@
 #include "tests/common/ResultTestSupport.h"
 #include "graph/catalogue/FilterFactory.h"
 #include "graph/editing/IStyleFactory.h"
-#include "foundation/DialogService.h"
+#include "tests/common/ScriptedDialogService.h"
 
 using namespace quill;
 using namespace quill::test;

@@ -1,4 +1,5 @@
 #include "tests/common/RenderExecutionTestSupport.h"
+#include "tests/common/ScriptedDialogService.h"
 #include "graph/CalculatingThread.h"
 #include "graph/RenderErrors.h"
 #include "foundation/BlendModes.h"
@@ -346,7 +347,7 @@ TEST_F (RenderExecution, WorkersKnowTheirCallbacksAndRenderMode)
 namespace
 {
     /** An object of w x h over a graph source -> pass-through result. */
-    TestSceneObject* addObject (TestVariation& variation, std::unique_ptr<XImage> picture, float x, float y,
+    TestRenderObject* addObject (TestVariation& variation, std::unique_ptr<XImage> picture, float x, float y,
                                 GenericFilter* result = nullptr)
     {
         GraphManager::Ptr graph (new GraphManager());
@@ -357,7 +358,7 @@ namespace
         source->invalidate();
         EXPECT_EQ (graph->connectPins (source->getOutputPin (0), res->getInputPin (0)), 0);
 
-        auto* object = variation.objects.add (new TestSceneObject (graph.get()));
+        auto* object = variation.objects.add (new TestRenderObject (graph.get()));
         object->x = x;
         object->y = y;
         return object;

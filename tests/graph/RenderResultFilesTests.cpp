@@ -12,7 +12,7 @@ namespace
 
     /** An object whose result filter has `layers` inputs; the inputs listed in `connected` are fed
         by sources of the given image (input 0 also gives the result). */
-    TestSceneObject* addLayeredObject (TestVariation& variation, int layers, std::initializer_list<int> connected,
+    TestRenderObject* addLayeredObject (TestVariation& variation, int layers, std::initializer_list<int> connected,
                                        const std::function<std::unique_ptr<XImage>()>& picture)
     {
         GraphManager::Ptr graph (new GraphManager());
@@ -27,11 +27,11 @@ namespace
             EXPECT_EQ (graph->connectPins (source->getOutputPin (0), result->getInputPin (k)), 0);
         }
 
-        return variation.objects.add (new TestSceneObject (graph.get()));
+        return variation.objects.add (new TestRenderObject (graph.get()));
     }
 
     /** Computes the whole result of an object's graph on this thread. */
-    void computeResult (TestSceneObject& object)
+    void computeResult (TestRenderObject& object)
     {
         auto* pin = object.graph->getResultFilter()->getOutputPin (0);
         pin->getResult (pin->getOutputArea());
@@ -140,7 +140,7 @@ TEST_F (RenderResults, OneFilePerObjectAndConnectedLayer)
     auto* mesh = addLayeredObject (variation, 1, { 0 }, picture);
     mesh->category = 4;
     mesh->x = 1.5f; mesh->y = -2.5f; mesh->z = 3.0f;
-    variation.objects.add (new TestSceneObject());   // no graph at all
+    variation.objects.add (new TestRenderObject());   // no graph at all
 
     for (auto* o : { layered, hidden, guide, mesh })
         computeResult (*o);

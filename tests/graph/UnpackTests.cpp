@@ -6,7 +6,7 @@
 #include "graph/editing/IStyleFactory.h"
 #include "graph/xml/ComplexFilterXml.h"
 #include "foundation/BlendModes.h"
-#include "foundation/DialogService.h"
+#include "tests/common/ScriptedDialogService.h"
 #include "model/generators/GeneratorFilter.h"
 
 using namespace quill;

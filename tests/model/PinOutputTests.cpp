@@ -9,17 +9,6 @@ using namespace quill::test;
 
 namespace
 {
-    /** An output pin of another payload kind, for the rules that differ from image pins. */
-    class DataOutputPin : public OutputPin
-    {
-    public:
-        explicit DataOutputPin (GenericFilter* owner) : OutputPin (owner, "Data") { setType (PinType::curve, 8); }
-
-        std::unique_ptr<XImage> getResult (const Area&) override { return {}; }
-        std::unique_ptr<XImage> getImage() override              { return {}; }
-        XImage* getOwnedImage() override                         { return nullptr; }
-    };
-
     /** A filter whose output the test fills by hand through storeImage. */
     class ManualFilter : public CountingFilter
     {

@@ -360,30 +360,6 @@ TEST (TypedPins, MeshIcon)
 namespace
 {
     /** Tiles of a size the test sets, row by row, recording the jobs it was asked for. */
-    struct TestTileOrder : IRenderTileOrder
-    {
-        explicit TestTileOrder (int size) : tile (size) { install (this); }
-        ~TestTileOrder() override { install (nullptr); }
-
-        int getTileWidth() override  { return tile; }
-        int getTileHeight() override { return tile; }
-
-        std::vector<juce::Rectangle<int>> createRenderOrder (int w, int h) override
-        {
-            jobs.add (Rect (w, h));
-            std::vector<juce::Rectangle<int>> tiles;
-
-            for (int y = 0; y < h; y += tile)
-                for (int x = 0; x < w; x += tile)
-                    tiles.emplace_back (x, y, std::min (tile, w - x), std::min (tile, h - y));
-
-            return tiles;
-        }
-
-        const int tile;
-        juce::Array<Rect> jobs;
-    };
-
     juce::String compareField (const VectorField2D& field, Rect canvasArea)
     {
         for (int y = 0; y < field.getHeight(); ++y)
