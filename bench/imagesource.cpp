@@ -45,7 +45,6 @@ namespace
     {
         Setup()
         {
-            environment.renderSynchronously = false;
             graph = new GraphManager();
             graph->setRenderTargetContext (&environment.target);
             source = new ImageSourceFilter ("Source", {});
@@ -75,7 +74,7 @@ namespace
             source->propertyChanged (BaseImageSourceFilter::brightnessIndex, nullptr);
         }
 
-        test::TestRenderEnvironment environment { 6000, 4000 };
+        test::TestRenderEnvironment environment { 6000, 4000, true, false };
         GraphManager::Ptr graph;
         juce::ReferenceCountedObjectPtr<ImageSourceFilter> source;
     };

@@ -43,18 +43,26 @@ namespace
         new juce::ScopedJuceInitialiser_GUI();   // lives as long as the process
     }
 
-    /** A photograph stand-in: smooth gradients with some texture, computed per area. */
-    class PictureSource : public test::CountingFilter
+    /** The chain's filters: one image output, an image input unless a source, no records kept. */
+    class BenchFilter : public test::CountingFilter
     {
     public:
-        PictureSource (int w, int h) : CountingFilter ("Picture", "bench"), width (w), height (h)
+        BenchFilter (const juce::String& name, bool withInput) : CountingFilter (name, "bench"), hasInput (withInput)
         {
             recording = false;
-            setKind (sourceKind);
-            initialize();
         }
 
-        void createPins() override { addImagePins (false); }
+        void createPins() override { addImagePins (hasInput); }
+
+    private:
+        const bool hasInput;
+    };
+
+    /** A photograph stand-in: smooth gradients with some texture, computed per area. */
+    class PictureSource : public BenchFilter
+    {
+    public:
+        PictureSource (int w, int h) : BenchFilter ("Picture", false), width (w), height (h) { setKind (sourceKind); initialize(); }
 
         bool isImageGenerator() override { return true; }
         Area getInputAreaForOutputArea (const Area&, Pin*) override { return juce::Rectangle<int> (width, height); }
@@ -90,16 +98,10 @@ namespace
         }
     };
 
-    class BlurFilter : public test::CountingFilter
+    class BlurFilter : public BenchFilter
     {
     public:
-        BlurFilter() : CountingFilter ("Blur", "bench")
-        {
-            recording = false;
-            initialize();
-        }
-
-        void createPins() override { addImagePins (true); }
+        BlurFilter() : BenchFilter ("Blur", true) { initialize(); }
 
         int process (RenderContext* context) override
         {
@@ -123,16 +125,10 @@ namespace
         static constexpr int radius = 3;
     };
 
-    class ToneFilter : public test::CountingFilter
+    class ToneFilter : public BenchFilter
     {
     public:
-        ToneFilter() : CountingFilter ("Tone", "bench")
-        {
-            recording = false;
-            initialize();
-        }
-
-        void createPins() override { addImagePins (true); }
+        ToneFilter() : BenchFilter ("Tone", true) { initialize(); }
 
         int process (RenderContext* context) override
         {

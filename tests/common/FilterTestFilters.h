@@ -179,13 +179,12 @@ namespace quill::test
     {
     public:
         TestGenerator (int w, int h, int filterKind = generatorKind, int pixelTag = 1, bool byRows = false)
-            : CountingFilter ("Generator", "test generator"), width (w), height (h), tag (pixelTag), rowByRow (byRows)
+            : TestGenerator ("Generator", "test generator", w, h, filterKind, false, pixelTag, byRows)
         {
-            setKind (filterKind);
             initialize();
         }
 
-        void createPins() override   { addImagePins (false); }
+        void createPins() override   { addImagePins (hasInput); }
         bool isImageGenerator() override { return true; }
 
         /** Its output always has its own size. */
@@ -202,10 +201,7 @@ namespace quill::test
 
             for (int y = 0; y < area.getHeight(); ++y)
             {
-                auto* row = image.getLine (y);
-
-                for (int x = 0; x < area.getWidth(); ++x)
-                    row[x] = taggedGeneratorPixel (area.getX() + x, area.getY() + y, tag);
+                fillRow (image.getLine (y), area.getX(), area.getY() + y, area.getWidth());
 
                 if (rowByRow)
                 {
@@ -224,8 +220,50 @@ namespace quill::test
         }
 
         const int width, height, tag;
-        const bool rowByRow;
+        const bool rowByRow, hasInput;
         int rowDelayMs = 0;
+
+    protected:
+        /** For generators of other pixels, which call initialize() themselves; an input, when
+            asked for, is never read. */
+        TestGenerator (const juce::String& name, const juce::String& description, int w, int h, int filterKind,
+                       bool withInput, int pixelTag = 1, bool byRows = false)
+            : CountingFilter (name, description), width (w), height (h), tag (pixelTag), rowByRow (byRows), hasInput (withInput)
+        {
+            setKind (filterKind);
+        }
+
+        /** Computes `count` pixels of canvas row y from column x on. */
+        virtual void fillRow (juce::uint32* row, int x, int y, int count)
+        {
+            for (int i = 0; i < count; ++i)
+                row[i] = taggedGeneratorPixel (x + i, y, tag);
+        }
+    };
+
+    /** A filter whose output is one premultiplied colour (or pixelAt's pixels) over w x h. Kind 0
+        makes it a graph's source; with an input it still ignores what it is fed. */
+    class ColourFilter : public TestGenerator
+    {
+    public:
+        ColourFilter (juce::uint32 premultipliedColour, int w, int h, int filterKind = sourceKind,
+                      const juce::String& name = "Colour", bool withInput = false)
+            : TestGenerator (name, "test colour", w, h, filterKind, withInput), colour (premultipliedColour)
+        {
+            initialize();
+        }
+
+        bool isImageGenerator() override { return getKind() != filterKind; }
+
+        std::atomic<juce::uint32> colour;
+        std::function<juce::uint32 (int, int)> pixelAt;
+
+    protected:
+        void fillRow (juce::uint32* row, int x, int y, int count) override
+        {
+            for (int i = 0; i < count; ++i)
+                row[i] = pixelAt ? pixelAt (x + i, y) : colour.load();
+        }
     };
 
     /** Inverts colours; asks its input for the area grown by its margin, as filters with a

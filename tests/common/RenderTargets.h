@@ -59,8 +59,10 @@ namespace quill::test
     class TestRenderEnvironment : public IFilterRenderEnvironment
     {
     public:
-        explicit TestRenderEnvironment (int targetWidth = 0, int targetHeight = 0)
-            : target (targetWidth, targetHeight), previous (FilterRenderEnvironment::get())
+        explicit TestRenderEnvironment (int targetWidth = 0, int targetHeight = 0, bool projectOpen = true,
+                                        bool rendersSynchronously = true)
+            : target (targetWidth, targetHeight), project (projectOpen), renderSynchronously (rendersSynchronously),
+              previous (FilterRenderEnvironment::get())
         {
             FilterRenderEnvironment::set (this);
         }
@@ -81,10 +83,10 @@ namespace quill::test
         }
 
         TestTarget target;
-        bool finalRender = false, project = true;
+        bool project, finalRender = false;
 
         /** False leaves a synchronous render to nobody (as when no render display exists). */
-        bool renderSynchronously = true;
+        bool renderSynchronously;
         std::atomic<int> syncRenders { 0 };
 
     private:

@@ -1,6 +1,7 @@
 #pragma once
 
-// Helpers of the image source tests: pictures with known pixels written as image files.
+// What the source filter tests share: a graph around one source filter, and pictures with known
+// pixels written as image files.
 
 #include "tests/common/GraphTestSupport.h"
 #include "tests/common/TestSupport.h"
@@ -12,6 +13,45 @@
 
 namespace quill::test
 {
+    /** A graph with a listener and one source filter of the class, named as the test says,
+        rendering for an 800 x 600 target at scale 1 in a render environment with a project open. */
+    template <typename SourceClass>
+    class SourceGraphTest : public GraphTest
+    {
+    protected:
+        explicit SourceGraphTest (const juce::String& sourceName) : name (sourceName) {}
+
+        void SetUp() override
+        {
+            GraphTest::SetUp();
+            graph = new GraphManager (&listener);
+            graph->setRenderTargetContext (&env.target);
+            source = new SourceClass (name, {});
+            graph->addFilter (source.get());
+        }
+
+        void TearDown() override
+        {
+            source = nullptr;
+            graph = nullptr;
+            GraphTest::TearDown();
+        }
+
+        /** The source's whole output, computed. */
+        std::unique_ptr<XImage> renderWhole()
+        {
+            auto* pin = source->getOutputPin (0);
+            auto area = pin->getOutputArea();
+            return area.has_value() ? pin->getResult (*area) : nullptr;
+        }
+
+        const juce::String name;
+        TestRenderEnvironment env { 800, 600 };
+        RecordingListener listener;
+        GraphManager::Ptr graph;
+        juce::ReferenceCountedObjectPtr<SourceClass> source;
+    };
+
     /** An opaque picture whose every pixel differs from its neighbours. */
     inline juce::Image makePattern (int w, int h)
     {

@@ -1,5 +1,6 @@
 #include "foundation/BlendModes.h"
 #include "tests/common/RenderTargets.h"
+#include "tests/common/TestImages.h"
 #include "foundation/XImage.h"
 #include "foundation/RenderContext.h"
 #include <gtest/gtest.h>
@@ -12,19 +13,10 @@ namespace
 {
     using Word = juce::uint32;
 
-    std::unique_ptr<XImage> filled (int w, int h, Word word)
-    {
-        auto image = std::make_unique<XImage> (w, h, false);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                image->setPixelWord (x, y, word);
-        return image;
-    }
-
     Word blendOne (int mode, Word dest, Word src, float opacity = 100.0f)
     {
-        auto d = filled (1, 1, dest);
-        auto s = filled (1, 1, src);
+        auto d = makeFilledImage (1, 1, dest);
+        auto s = makeFilledImage (1, 1, src);
         EXPECT_EQ (blendImages (d.get(), s.get(), 0, 0, mode, opacity), 0);
         return d->getPixelWord (0, 0);
     }
@@ -78,8 +70,8 @@ TEST (BlendModes, NamesOfTheLayerModes)
 
 TEST (BlendModes, UnknownModesAndMissingImages)
 {
-    auto d = filled (2, 2, 0xff102030u);
-    auto s = filled (2, 2, 0xffffffffu);
+    auto d = makeFilledImage (2, 2, 0xff102030u);
+    auto s = makeFilledImage (2, 2, 0xffffffffu);
     for (int mode : { 0, 32, -1, 1000 })
     {
         EXPECT_EQ (blendImages (d.get(), s.get(), 0, 0, mode, 100.0f), 8);
@@ -242,9 +234,9 @@ TEST (BlendModes, UncoveredPixelsKeepTheirValuesOverManyLayers)
 {
     for (int mode = BlendModes::firstMode; mode <= BlendModes::lastMode; ++mode)
     {
-        auto d = filled (6, 6, 0xff80c0ffu);
+        auto d = makeFilledImage (6, 6, 0xff80c0ffu);
         d->setPixelWord (5, 5, 0x7f402010u);
-        auto s = filled (2, 2, 0xff336699u);
+        auto s = makeFilledImage (2, 2, 0xff336699u);
         for (int layer = 0; layer < 10; ++layer)
             blendImages (d.get(), s.get(), 1, 1, mode, 100.0f);
 
@@ -258,8 +250,8 @@ TEST (BlendModes, OffsetsAndSourceBlocks)
 {
     // Overlap family: the given block of the source, clipped to both images.
     {
-        auto d = filled (4, 4, 0xff000000u);
-        auto s = filled (3, 3, 0xffffffffu);
+        auto d = makeFilledImage (4, 4, 0xff000000u);
+        auto s = makeFilledImage (3, 3, 0xffffffffu);
         blendImages (d.get(), s.get(), -1, 2, blendNormal, 100.0f, nullptr, 2, 5);
         const char* expected[] = { "....", "....", "X...", "X..." };
         for (int y = 0; y < 4; ++y)
@@ -268,7 +260,7 @@ TEST (BlendModes, OffsetsAndSourceBlocks)
     }
     // The source position maps onto the destination: (dx - x, dy - y).
     {
-        auto d = filled (3, 3, 0xff000000u);
+        auto d = makeFilledImage (3, 3, 0xff000000u);
         auto s = std::make_unique<XImage> (2, 2, true);
         s->setPixelWord (0, 0, rgb (1, 1, 1));
         s->setPixelWord (1, 0, rgb (2, 2, 2));
@@ -283,8 +275,8 @@ TEST (BlendModes, OffsetsAndSourceBlocks)
     }
     // The temporary-image family always uses the whole source.
     {
-        auto d = filled (4, 4, rgb (200, 200, 200));
-        auto s = filled (3, 3, rgb (10, 10, 10));
+        auto d = makeFilledImage (4, 4, rgb (200, 200, 200));
+        auto s = makeFilledImage (3, 3, rgb (10, 10, 10));
         blendImages (d.get(), s.get(), 0, 0, blendDarken, 100.0f, nullptr, 1, 1);
         EXPECT_EQ (d->getPixelWord (2, 2), rgb (10, 10, 10));
         EXPECT_EQ (d->getPixelWord (3, 3), rgb (200, 200, 200));
@@ -292,8 +284,8 @@ TEST (BlendModes, OffsetsAndSourceBlocks)
     // Far outside, and at offsets that would overflow: nothing, no crash.
     for (int mode : { blendNormal, blendDarken, blendDissolve, blendLinearLight })
     {
-        auto d = filled (4, 4, 0xff000000u);
-        auto s = filled (3, 3, 0xffffffffu);
+        auto d = makeFilledImage (4, 4, 0xff000000u);
+        auto s = makeFilledImage (3, 3, 0xffffffffu);
         for (auto [x, y] : { std::pair { 4, 0 }, { -3, 0 }, { 0, 9 }, { INT32_MAX, INT32_MAX }, { INT32_MIN, 0 } })
             EXPECT_EQ (blendImages (d.get(), s.get(), x, y, mode, 100.0f, nullptr, INT32_MAX, 2), 0);
         for (int y = 0; y < 4; ++y)
@@ -318,7 +310,7 @@ TEST (BlendModes, AnImageBlendedOntoItself)
     }
 
     // In place without an offset: Screen of an image over itself.
-    auto image = filled (2, 2, rgb (100, 100, 100));
+    auto image = makeFilledImage (2, 2, rgb (100, 100, 100));
     blendImages (image.get(), image.get(), 0, 0, blendScreen, 100.0f);
     EXPECT_EQ (image->getPixelWord (1, 1), rgb (255 - ((155 * 155) >> 8), 255 - ((155 * 155) >> 8), 255 - ((155 * 155) >> 8)));
 }
@@ -332,9 +324,9 @@ TEST (BlendModes, OpacityOutsideThePercentRange)
 
 TEST (BlendModes, EraseHalvesAlphaPerPass)
 {
-    auto d = filled (2, 1, 0xffc86420u);
+    auto d = makeFilledImage (2, 1, 0xffc86420u);
     d->setPixelWord (1, 0, 0x00000000u);
-    auto s = filled (2, 1, 0xffffffffu);
+    auto s = makeFilledImage (2, 1, 0xffffffffu);
     blendImages (d.get(), s.get(), 0, 0, blendErase, 100.0f);
     EXPECT_EQ (d->getPixelWord (0, 0) >> 24, 128u);
     blendImages (d.get(), s.get(), 0, 0, blendErase, 100.0f);
@@ -357,7 +349,7 @@ TEST (BlendModes, DissolveDrawsFromACopyOfTheSharedGenerator)
 
     auto run = [&] (float opacity)
     {
-        auto d = filled (w, h, 0xff000080u);
+        auto d = makeFilledImage (w, h, 0xff000080u);
         blendImages (d.get(), s.get(), 5, 0, blendDissolve, opacity);
         return d;
     };
@@ -419,8 +411,8 @@ TEST (BlendModes, CancellationByMode)
     for (auto& c : cases)
     {
         const Word original = rgb (200, 100, 50);
-        auto d = filled (20, 8, original);
-        auto s = filled (20, 8, rgb (10, 250, 90));
+        auto d = makeFilledImage (20, 8, original);
+        auto s = makeFilledImage (20, 8, rgb (10, 250, 90));
         CountingTarget target (c.allowedQuestions);
         RenderContext ctx (&target);
         EXPECT_EQ (blendImages (d.get(), s.get(), 0, 0, c.mode, 100.0f, &ctx), 0);
@@ -428,8 +420,8 @@ TEST (BlendModes, CancellationByMode)
     }
 
     // Linear Light stops at once inside a row: pixels 0-9 of row 1 done, 10 onwards not.
-    auto d = filled (20, 3, rgb (200, 100, 50));
-    auto s = filled (20, 3, rgb (10, 250, 90));
+    auto d = makeFilledImage (20, 3, rgb (200, 100, 50));
+    auto s = makeFilledImage (20, 3, rgb (10, 250, 90));
     CountingTarget target (3);
     RenderContext ctx (&target);
     blendImages (d.get(), s.get(), 0, 0, blendLinearLight, 100.0f, &ctx);

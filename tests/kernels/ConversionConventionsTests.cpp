@@ -1,5 +1,6 @@
 #include "kernels/KernelConventions.h"
 #include "tests/common/RenderTargets.h"
+#include "tests/common/TestImages.h"
 #include <gtest/gtest.h>
 
 using namespace quill;
@@ -7,15 +8,6 @@ using namespace quill::test;
 
 namespace
 {
-    std::unique_ptr<XImage> makeImage (int w, int h, uint32_t word)
-    {
-        auto image = std::make_unique<XImage> (w, h, false);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                image->setPixelWord (x, y, word);
-        return image;
-    }
-
     int countWords (const XImage& image, uint32_t word)
     {
         int n = 0;
@@ -53,7 +45,7 @@ TEST (KernelConventions, RowLoopVisitsTheExtentAndReportsRows)
     EXPECT_EQ (forEachPixelWord (nullptr, nullptr, CancelCadence::perRow, true, [] (uint32_t&, int, int) {}),
                KernelResult::nullInput);
 
-    auto image = makeImage (8, 6, 0xff000000u);
+    auto image = makeFilledImage (8, 6, 0xff000000u);
     CountingTarget target;
     RenderContext ctx (&target, juce::Rectangle<int> (3, 3, 5, 100));
     EXPECT_EQ (forEachPixelWord (image.get(), &ctx, CancelCadence::perRow, true,
@@ -82,7 +74,7 @@ TEST (KernelConventions, CancelStopsAtTheCadenceAndKeepsTheRest)
     };
     for (auto& c : cases)
     {
-        auto image = makeImage (25, 25, 0x80402010u);
+        auto image = makeFilledImage (25, 25, 0x80402010u);
         CountingTarget target;
         target.cancelFrom = c.allowedQuestions;
         RenderContext ctx (&target);

@@ -30,9 +30,7 @@ TEST (SparseImage, NeedsASourceWithArea)
 
 TEST (SparseImage, TilesOfTheTargetSize)
 {
-    TestRenderEnvironment env (64, 64);
-    env.project = false;
-    env.renderSynchronously = false;
+    TestRenderEnvironment env (64, 64, false, false);
     Source source (100, 70);
     auto image = SparseImage::createForSource (source.pin());
     ASSERT_NE (image, nullptr);
@@ -51,9 +49,7 @@ TEST (SparseImage, TilesOfTheTargetSize)
 
 TEST (SparseImage, ReadsComputeEachTileOnce)
 {
-    TestRenderEnvironment env (64, 64);
-    env.project = false;
-    env.renderSynchronously = false;
+    TestRenderEnvironment env (64, 64, false, false);
     Source source (100, 70);
     auto image = SparseImage::createForSource (source.pin());
     ASSERT_NE (image, nullptr);
@@ -79,31 +75,7 @@ TEST (SparseImage, ReadsComputeEachTileOnce)
 TEST (SparseImage, PixelsComeBackPremultiplied)
 {
     // A filter whose output is one semi-transparent grey: stored as (64, 64, 64, 128).
-    struct GreyFilter : CountingFilter
-    {
-        GreyFilter() : CountingFilter ("Grey", {}) { initialize(); }
-        void createPins() override { addImagePins (false); }
-        Area getInputAreaForOutputArea (const Area&, Pin*) override { return Rect (50, 50); }
-
-        int process (RenderContext* context) override
-        {
-            Rect area;
-
-            if (! begin (context, area))
-                return failWith.load();
-
-            XImage image (area.getWidth(), area.getHeight(), false);
-
-            for (int y = 0; y < image.getHeight(); ++y)
-                for (int x = 0; x < image.getWidth(); ++x)
-                    image.setPixelWord (x, y, 0x80404040u);
-
-            getImageOutput()->storeImage (&image, area);
-            return 0;
-        }
-    };
-
-    GenericFilter::Ptr grey (new GreyFilter());
+    GenericFilter::Ptr grey (new ColourFilter (0x80404040u, 50, 50, GenericFilter::filterKind, "Grey"));
     grey->invalidate();
     auto image = SparseImage::createForSource (grey->getOutputPin (0), 32, 32);
     ASSERT_NE (image, nullptr);
