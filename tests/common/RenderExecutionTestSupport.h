@@ -122,6 +122,18 @@ namespace quill::test
     }
 
     //==============================================================================
+    /** Lines recorded from any thread, read as a copy. */
+    struct EventLog
+    {
+        void add (const juce::String& e)          { const juce::ScopedLock sl (lock); entries.add (e); }
+        juce::StringArray get() const             { const juce::ScopedLock sl (lock); return entries; }
+        int indexOf (const juce::String& e) const { return get().indexOf (e); }
+
+    private:
+        mutable juce::CriticalSection lock;
+        juce::StringArray entries;
+    };
+
     /** Callbacks that record every call in order and paste the delivered tiles into an image. */
     class RecordingCallbacks : public IRenderCallbacks
     {
@@ -186,17 +198,8 @@ namespace quill::test
         juce::ReferenceCountedObjectPtr<juce::ReferenceCountedObject> getOwner() override { return owner; }
         juce::String getName() override                         { return "recording"; }
 
-        void record (const juce::String& event)
-        {
-            const juce::ScopedLock sl (lock);
-            events.add (event);
-        }
-
-        juce::StringArray getEvents() const
-        {
-            const juce::ScopedLock sl (lock);
-            return events;
-        }
+        void record (const juce::String& event)   { events.add (event); }
+        juce::StringArray getEvents() const       { return events.get(); }
 
         /** The events without the tiles and progress reports. */
         juce::StringArray getLifecycle() const
@@ -226,15 +229,7 @@ namespace quill::test
         }
 
         /** A log shared by several callbacks: "<name> started", "<name> finished" or "<name> cancelled". */
-        struct Journal
-        {
-            void add (const juce::String& e)  { const juce::ScopedLock sl (lock); entries.add (e); }
-            juce::StringArray get() const     { const juce::ScopedLock sl (lock); return entries; }
-            int indexOf (const juce::String& e) const { return get().indexOf (e); }
-
-            mutable juce::CriticalSection lock;
-            juce::StringArray entries;
-        };
+        using Journal = EventLog;
 
         std::atomic<int> mode;
         std::atomic<int> finishedCount { 0 };
@@ -245,8 +240,9 @@ namespace quill::test
         std::function<void()> onFinished;
         std::function<void (const XImage&, Rect)> tileCheck;
 
+        EventLog events;
         mutable juce::CriticalSection lock;
-        juce::StringArray events, messages;
+        juce::StringArray messages;
         juce::Array<Rect> tiles;
         juce::Array<OutputPin*> tilePins;
         juce::Array<double> progressValues;
@@ -353,17 +349,8 @@ namespace quill::test
 
         IRenderCanvasSetup* getCanvasSetup() override       { return &canvas; }
 
-        void record (const juce::String& e)
-        {
-            const juce::ScopedLock sl (lock);
-            events.add (e);
-        }
-
-        juce::StringArray getEvents() const
-        {
-            const juce::ScopedLock sl (lock);
-            return events;
-        }
+        void record (const juce::String& e)   { events.add (e); }
+        juce::StringArray getEvents() const   { return events.get(); }
 
         TestCanvas canvas;
         juce::OwnedArray<TestRenderObject> objects;
@@ -372,8 +359,7 @@ namespace quill::test
         bool throwOnFullScale = false;
         std::atomic<int> lastCollectMode { -1 };
         std::atomic<bool> lastCollectFinal { false };
-        mutable juce::CriticalSection lock;
-        juce::StringArray events;
+        EventLog events;
     };
 
     //==============================================================================

@@ -1,13 +1,29 @@
 #pragma once
 
-// Pixel images for tests: filled, copied or cut out, and compared word by word.
+// Pixel images for tests: smooth or filled, copied or cut out, and compared word by word.
 
 #include "foundation/XImage.h"
 #include <gtest/gtest.h>
+#include <cmath>
 #include <memory>
 
 namespace quill::test
 {
+    /** A smooth but nowhere repeating opaque picture, so that coarse levels tell places apart. */
+    inline std::unique_ptr<XImage> makeSmoothImage (int w, int h)
+    {
+        auto image = std::make_unique<XImage> (w, h, true);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const auto r = (uint32_t) (128 + 100 * std::sin (x / 7.3 + y / 19.0));
+                const auto g = (uint32_t) (128 + 100 * std::cos (y / 5.9 - x / 23.0));
+                const auto b = (uint32_t) (128 + 100 * std::sin ((x + 2 * y) / 11.7));
+                image->setPixelWord (x, y, 0xFF000000u | (r << 16) | (g << 8) | b);
+            }
+        return image;
+    }
+
     /** An image of one word. */
     inline std::unique_ptr<XImage> makeFilledImage (int w, int h, uint32_t word)
     {
