@@ -7,6 +7,7 @@
 
 #include "tests/common/GraphTestSupport.h"
 #include "tests/common/LogCapture.h"
+#include "tests/common/XmlTestSupport.h"
 #include "graph/catalogue/FilterFactory.h"
 #include "graph/complex/CodedComplexFilter.h"
 #include "graph/result/ResultFilter.h"

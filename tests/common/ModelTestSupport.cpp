@@ -75,14 +75,4 @@ namespace quill::test
         std::locale::global (previousGlobal);
         std::setlocale (LC_ALL, previousLocale.toRawUTF8());
     }
-
-    std::unique_ptr<juce::XmlElement> parse (const juce::String& xml)
-    {
-        return juce::parseXML (xml);
-    }
-
-    juce::String toText (const juce::XmlElement& element)
-    {
-        return element.toString (juce::XmlElement::TextFormat().withoutHeader().singleLine());
-    }
 }

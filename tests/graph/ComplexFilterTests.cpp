@@ -10,11 +10,6 @@ namespace quill::test
 {
     namespace
     {
-        std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
-        {
-            return juce::parseXML (text);
-        }
-
         class ComplexFilterTest : public StyleTest
         {
         protected:

@@ -48,11 +48,6 @@ namespace quill::test
             result.sort (false);
             return result;
         }
-
-        std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
-        {
-            return juce::parseXML (text);
-        }
     }
 
     TEST_F (StyleTest, WritingAChainGivesItsFiltersLinksAndMasks)

@@ -168,8 +168,7 @@ namespace
         /** The style made from an inner graph, as the program reads styles. */
         static ComplexFilter::Ptr styleOf (Inner& inner)
         {
-            std::unique_ptr<juce::XmlElement> element;
-            EXPECT_EQ (createComplexFilterXml (*inner.graph, element, true, nullptr, nullptr), 0);
+            auto element = writeGraph (*inner.graph);
             GenericFilter::Ptr style;
             EXPECT_EQ (createComplexFilterFromXml (element.get(), -1, &style, nullptr), 0);
             return dynamic_cast<ComplexFilter*> (style.get());
