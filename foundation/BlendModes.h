@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/QuillJuce.h"
+#include "foundation/ResultCodes.h"
 
 namespace quill
 {
@@ -51,7 +52,8 @@ namespace quill
         constexpr int lastMode = blendOverlapOverlay;
 
         /** Result of blendImages for a mode it does not know. */
-        constexpr int unknownModeResult = 8;
+        constexpr int unknownModeResult = ResultCode::notApplicable;
+        static_assert (unknownModeResult == 8);
 
         /** True for 1..31. */
         constexpr bool isValidMode (int mode) noexcept  { return mode >= firstMode && mode <= lastMode; }

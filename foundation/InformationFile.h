@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/QuillJuce.h"
+#include "foundation/ResultCodes.h"
 
 namespace quill
 {
@@ -24,13 +25,20 @@ namespace quill
     {
         enum
         {
-            ok = 0,
-            failed = 1,
-            nullArgument = 2,
-            doesNotExist = 5,
-            emptyPath = 13,
-            parseError = 16
+            ok = ResultCode::ok,
+            failed = ResultCode::failed,
+            nullArgument = ResultCode::nullArgument,
+            doesNotExist = ResultCode::doesNotExist,
+            emptyPath = ResultCode::emptyPath,
+            parseError = ResultCode::parseError
         };
+
+        static_assert (ok == 0);
+        static_assert (failed == 1);
+        static_assert (nullArgument == 2);
+        static_assert (doesNotExist == 5);
+        static_assert (emptyPath == 13);
+        static_assert (parseError == 16);
     }
 
     /** The kind texts written into the "file" attribute. */

@@ -1,4 +1,5 @@
 #include "model/SizeSpec.h"
+#include "foundation/ResultCodes.h"
 
 #include "foundation/XmlHelpers.h"
 #include "model/PropertyText.h"
@@ -174,7 +175,7 @@ namespace quill
     int SizeSpec::writeXml (juce::XmlElement* parent) const
     {
         if (parent == nullptr)
-            return 2;
+            return ResultCode::nullArgument;
 
         auto* child = parent->createNewChildElement ("sizespec");
         child->setAttribute ("widthinpixel", formatExact (width));
@@ -189,7 +190,7 @@ namespace quill
     int SizeSpec::readXml (const juce::XmlElement* parent)
     {
         if (parent == nullptr)
-            return 2;
+            return ResultCode::nullArgument;
 
         auto* child = getChildByNameIgnoringCase (parent, "sizespec");
         if (child == nullptr)

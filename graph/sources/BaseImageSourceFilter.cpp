@@ -177,7 +177,7 @@ namespace quill
                                              const juce::String& newDisplayName, int newFlags, PropertyChangeContext* context)
     {
         if (! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
-            return 5;
+            return ResultCode::doesNotExist;
 
         itemName = newItemName;
         itemDisplayName = newDisplayName;
@@ -211,13 +211,13 @@ namespace quill
     int BaseImageSourceFilter::loadImage (const juce::String&, std::unique_ptr<XImage>& image, bool, bool)
     {
         image.reset();
-        return 1;
+        return ResultCode::failed;
     }
 
     int BaseImageSourceFilter::renderOwnImage (std::unique_ptr<XImage>& image)
     {
         image.reset();
-        return 8;
+        return ResultCode::notApplicable;
     }
 
     void BaseImageSourceFilter::finishImage (XImage&) {}
@@ -643,7 +643,7 @@ namespace quill
             try
             {
                 auto code = loadImage (path, picture, false, false);
-                return code == 0 && picture == nullptr ? 1 : code;
+                return code == 0 && picture == nullptr ? ResultCode::failed : code;
             }
             catch (const InvalidFileException& e)
             {
@@ -651,13 +651,13 @@ namespace quill
                 // tile worker that happens to prepare the picture.
                 writeToLog (juce::String ("Image source: ") + e.what());
                 picture.reset();
-                return 16;
+                return ResultCode::parseError;
             }
         };
 
         auto code = attempt();
 
-        if (code != 0 && code != 13 && code != 16 && isFinalRenderRunning())
+        if (code != 0 && code != ResultCode::emptyPath && code != ResultCode::parseError && isFinalRenderRunning())
         {
             // Low memory in a final render: put the cache on disk and give memory back, then try once more.
             if (auto* cache = ImageCacheManager::getInstance())
@@ -1219,7 +1219,7 @@ namespace quill
         auto name = services != nullptr ? services->getActiveObjectName() : std::nullopt;
 
         if (! name.has_value())
-            return 1;
+            return ResultCode::failed;
 
         title = *name + ": Retouch";
         return 0;

@@ -1,5 +1,12 @@
 #pragma once
 
+// Source filters live in two libraries. The base every source shares (SourceFilter, in
+// model/sources) needs only the filter model. The sources here load and prepare a picture, and
+// for that they use the render pipeline: the render manager's preview size budget, a failed load
+// in a final render retried after the image cache was swapped out, render suspension around
+// their actions and the GraphManager's update of size-dependent filters; so they sit in the graph
+// library, above the model.
+
 #include "model/sources/SourceFilter.h"
 #include "model/sources/FilterAction.h"
 #include "model/result/BitmapEditorInterfaces.h"

@@ -408,7 +408,7 @@ namespace quill
 
     int OutputPin::getImageSize (int&, int&)
     {
-        return 8;
+        return ResultCode::notApplicable;
     }
 
     void OutputPin::getResultSize (int& width, int& height)
