@@ -113,6 +113,14 @@ namespace quill::test
         /** process answers this code without storing anything when it is not 0. */
         std::atomic<int> failWith { 0 };
 
+        /** Joining a graph is refused with this code when it is not 0 (leaving one is not). */
+        int refuseGraphWith = 0;
+
+        int setGraphManager (IFilterGraph* newGraph, const juce::String& newName) override
+        {
+            return newGraph != nullptr && refuseGraphWith != 0 ? refuseGraphWith : GenericFilter::setGraphManager (newGraph, newName);
+        }
+
         ImageOutputPin* getImageOutput() { return dynamic_cast<ImageOutputPin*> (getOutputPin (0)); }
 
     protected:

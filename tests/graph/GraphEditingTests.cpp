@@ -139,12 +139,9 @@ TEST_F (GraphEditing, InsertFilterRefusals)
     EXPECT_EQ (graph->insertFilter (nullptr, 0, 0), 2);
 
     // A filter that refuses to join is not wired into the graph.
-    struct Refusing : public PinFilter
-    {
-        Refusing() : PinFilter ("Refusing", { image }, { image }) {}
-        int setGraphManager (IFilterGraph* g, const juce::String& n) override { return g != nullptr ? 3 : PinFilter::setGraphManager (g, n); }
-    };
-    GenericFilter::Ptr refusing (new Refusing());
+    auto* refusingFilter = new PinFilter ("Refusing", { image }, { image });
+    refusingFilter->refuseGraphWith = 3;
+    GenericFilter::Ptr refusing (refusingFilter);
     EXPECT_EQ (graph->insertFilter (refusing.get(), 1, 0), 3);
     EXPECT_EQ (result->getNumInputPins(), 0);
     EXPECT_FALSE (refusing->getInputPin (0)->isConnected());
