@@ -10,6 +10,7 @@
 #include "foundation/RenderContext.h"
 #include <atomic>
 #include <functional>
+#include <optional>
 
 namespace quill::test
 {
@@ -157,6 +158,21 @@ namespace quill::test
 
             auto* in = getInputPin (0);
             return in != nullptr ? in->getResult (r) : nullptr;
+        }
+
+        /** begin, then input 0 over the whole area; the code process answers when there is
+            nothing to work on (a failure, no area, or no input), else nothing. */
+        std::optional<int> beginWithInput (RenderContext* context, Rect& area, std::unique_ptr<XImage>& input)
+        {
+            if (! begin (context, area))
+                return failWith.load();
+
+            input = fetchInput (area);
+
+            if (input == nullptr)
+                return 1;
+
+            return std::nullopt;
         }
 
         void addImagePins (bool withInput)
@@ -336,14 +352,10 @@ namespace quill::test
         int process (RenderContext* context) override
         {
             Rect area;
+            std::unique_ptr<XImage> input;
 
-            if (! begin (context, area))
-                return failWith.load();
-
-            auto input = fetchInput (area);
-
-            if (input == nullptr)
-                return 1;
+            if (auto stop = beginWithInput (context, area, input))
+                return *stop;
 
             XImage image (area.getWidth(), area.getHeight(), false);
 
@@ -398,14 +410,10 @@ namespace quill::test
         int process (RenderContext* context) override
         {
             Rect area;
+            std::unique_ptr<XImage> input;
 
-            if (! begin (context, area))
-                return failWith.load();
-
-            auto input = fetchInput (area);
-
-            if (input == nullptr)
-                return 1;
+            if (auto stop = beginWithInput (context, area, input))
+                return *stop;
 
             getImageOutput()->storeImage (input.get(), area);
             return 0;
