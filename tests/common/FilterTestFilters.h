@@ -33,21 +33,19 @@ namespace quill::test
     }
 
     /** Adds an image input pin of that name to a filter. */
-    inline InputPin* addImageInput (GenericFilter& filter, const juce::String& name)
+    inline void addImageInput (GenericFilter& filter, const juce::String& name)
     {
         InputPin::Ptr in (new InputPin (&filter, name));
         in->setType (PinType::image, 1);
         filter.addInputPin (in.get());
-        return in.get();
     }
 
     /** Adds an image output pin "Output" to a filter. */
-    inline ImageOutputPin* addImageOutput (GenericFilter& filter)
+    inline void addImageOutput (GenericFilter& filter)
     {
         ImageOutputPin::Ptr out (new ImageOutputPin (&filter, "Output"));
         out->setType (PinType::image, 1);
         filter.addOutputPin (out.get());
-        return out.get();
     }
 
     /** An output pin without image, of a payload kind other than image (a curve by default),
