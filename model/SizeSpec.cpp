@@ -122,6 +122,12 @@ namespace quill
         w = width; h = height; r = resolution; u = unit; rs = resample;
     }
 
+    SizeSpec::Snapshot SizeSpec::snapshot() const
+    {
+        const juce::ScopedLock sl (lock);
+        return { width, height, resolution, unit, resample, valid };
+    }
+
     void SizeSpec::set (double w, double h, double r, int u, bool rs)
     {
         const juce::ScopedLock sl (lock);
