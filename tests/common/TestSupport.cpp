@@ -36,7 +36,7 @@ namespace quill::test
         return done ? done() : true;
     }
 
-    ToolResult runTool (const juce::StringArray& args)
+    ToolResult runTool (const juce::StringArray& args, int timeoutMs)
     {
         juce::ChildProcess process;
 
@@ -44,7 +44,7 @@ namespace quill::test
             return { -1, "cannot start " + args[0] };
 
         auto output = process.readAllProcessOutput();
-        process.waitForProcessToFinish (60000);
+        process.waitForProcessToFinish (timeoutMs);
         return { (int) process.getExitCode(), output };
     }
 }

@@ -25,6 +25,6 @@ namespace quill::test
     };
 
     /** Runs a tool by its full path (e.g. one of the image tools in /usr/bin, never a wrapper on
-        the PATH) and waits up to a minute for it. */
-    ToolResult runTool (const juce::StringArray& args);
+        the PATH) and waits for it up to the timeout. */
+    ToolResult runTool (const juce::StringArray& args, int timeoutMs = 60000);
 }
