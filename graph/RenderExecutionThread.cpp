@@ -520,6 +520,11 @@ namespace quill
             {
                 auto* worker = workers.getUnchecked (i);
 
+                // A worker whose work is done ends in a moment: waiting for it now lets the next
+                // tile start at once rather than after the next turn of the wait.
+                if (worker->hasFinishedWork() && ! stopping && ! keepAll)
+                    worker->waitForThreadToExit (-1);
+
                 if (stopping || keepAll)
                 {
                     if (stopping)

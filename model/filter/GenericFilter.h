@@ -8,6 +8,7 @@
 #include "model/pins/ImageOutputPin.h"
 #include "foundation/RenderContext.h"
 #include "foundation/VectorField2D.h"
+#include <mutex>
 #include <functional>
 
 namespace quill
@@ -436,7 +437,7 @@ namespace quill
         juce::Array<FilterListener*> listeners;
         int sourceOrGeneratorExportMode = 0;
         juce::String sourceOrGeneratorExportedName;
-        juce::CriticalSection busyLock;
+        std::mutex busyLock;   // taken by every calculation: not priority-inheriting
         bool busy = false;
         int lastBusyResult = 0;
         std::atomic<juce::uint8> bypassMode { 0 };
