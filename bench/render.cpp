@@ -5,6 +5,7 @@
 //   "Auto" grid. Every iteration starts from an invalid source, so every pixel is computed again.
 //   "speedup" is the time of one worker over this one (same tiling), "Mpx/s" the picture's
 //   megapixels per second.
+// - "FinalRender24MP": the same chain at 6000 x 4000 with final tiles, for 1, 2, 4 and 8 workers.
 // - "FirstTileLatency": from enqueueRender on the render queue to the first delivered tile (preview
 //   tiles, 4 workers): the queue's look-up cadence, the job start and one tile's computation, for
 //   the 4000 x 3000 picture (whose first stores allocate its cache items) and for a 512 x 512 one
@@ -189,13 +190,12 @@ namespace
         order.setPreviewTileHeight (side);
     }
 
-    void Render (benchmark::State& state)
+    void renderChain (benchmark::State& state, int width, int height, int workers, int tiling)
     {
         initialiseOnce();
-        const int workers = (int) state.range (0), tiling = (int) state.range (1);
         configure (workers, tiling);
 
-        Chain chain;
+        Chain chain (width, height);
 
         for (auto _ : state)
         {
@@ -206,9 +206,20 @@ namespace
             renderPinSynchronously (chain.pin(), nullptr);
         }
 
-        state.counters["Mpx/s"] = benchmark::Counter ((double) pictureWidth * pictureHeight / 1.0e6 * (double) state.iterations(),
+        state.counters["Mpx/s"] = benchmark::Counter ((double) width * height / 1.0e6 * (double) state.iterations(),
                                                       benchmark::Counter::kIsRate);
         state.SetLabel (tiling == previewTiles ? "preview 256" : tiling == finalTiles ? "final 1024" : "auto grid");
+    }
+
+    void Render (benchmark::State& state)
+    {
+        renderChain (state, pictureWidth, pictureHeight, (int) state.range (0), (int) state.range (1));
+    }
+
+    /** A 24-megapixel final render (6000 x 4000, final tiles): how the workers scale. */
+    void FinalRender24MP (benchmark::State& state)
+    {
+        renderChain (state, 6000, 4000, (int) state.range (0), finalTiles);
     }
 
     /** Records the wall time of each run, so that speed-ups against one worker can be reported. */
@@ -223,12 +234,13 @@ namespace
             {
                 const auto& name = run.run_name.function_name;
 
-                if (name == "Render" && run.iterations > 0)
+                if ((name == "Render" || name == "FinalRender24MP") && run.iterations > 0)
                 {
-                    // "workers:N/tiling:M"
+                    // "workers:N/tiling:M", or "workers:N" (the 24-megapixel case, keyed apart)
                     const juce::String args (run.run_name.args);
                     const int workers = args.upToFirstOccurrenceOf ("/", false, false).fromFirstOccurrenceOf (":", false, false).getIntValue();
-                    const int tiling = args.fromFirstOccurrenceOf ("/", false, false).fromFirstOccurrenceOf (":", false, false).getIntValue();
+                    const int tiling = name == "Render" ? args.fromFirstOccurrenceOf ("/", false, false).fromFirstOccurrenceOf (":", false, false).getIntValue()
+                                                        : -1;
                     const double seconds = run.GetAdjustedRealTime();
 
                     if (workers == 1)
@@ -343,6 +355,8 @@ namespace
 
 BENCHMARK (Render)->ArgsProduct ({ { 1, 2, 4, 8 }, { previewTiles, finalTiles, autoGrid } })
     ->ArgNames ({ "workers", "tiling" })->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
+BENCHMARK (FinalRender24MP)->ArgName ("workers")->Arg (1)->Arg (2)->Arg (4)->Arg (8)
+    ->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
 BENCHMARK (FirstTileLatency)->Arg (0)->Arg (1)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (20);
 
 int main (int argc, char** argv)
