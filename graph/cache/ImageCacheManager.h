@@ -2,6 +2,7 @@
 
 #include "foundation/CacheSupportedObject.h"
 #include "graph/cache/ImageCacheItem.h"
+#include <atomic>
 #include <functional>
 #include <limits>
 #include <map>
@@ -20,8 +21,13 @@ namespace quill
         it back first. The cache is also the memory service of every XImage and VectorField2D
         (CacheSupportedObject): it installs itself when created and removes itself when destroyed.
 
-        There is no memory budget: swapping is driven by failed allocations. "ImageCache.memory" is
-        a kept preference (stored, clamped, shown) that no decision depends on.
+        Memory budget. The items' pixel blocks in memory may take "ImageCache.memory" percent of
+        the physical memory (or an explicit budget set in bytes); the cache counts what it hands
+        out. An item allocation that would pass the budget first swaps least recently used items
+        out; an item that alone is larger than the budget cannot be stored. With memory
+        overcommitted (Linux) a failed allocation may never come before the system's
+        out-of-memory killer does, so the budget is what keeps a render within memory; failed
+        allocations still make room and retry.
 
         Swap files live in a folder of the cache's own, "ImageCache" inside the chosen cache folder
         ("ImageCache.cachepath", by default the user data folder's "System"), named by the item id
@@ -72,6 +78,19 @@ namespace quill
         /** Stores the preference, clamped to 0..100. */
         void setMemoryPercent (int percent);
         int getMemoryPercent() const;
+
+        /** The bytes the items' pixels may take in memory: the explicit budget when one is set,
+            else the memory percentage of the physical memory. */
+        juce::int64 getMemoryBudget() const;
+
+        /** Sets an explicit budget in bytes in place of the percentage; 0 returns to it. */
+        void setMemoryBudget (juce::int64 bytes);
+
+        /** The bytes of the items' pixel blocks now in memory. */
+        juce::int64 getPixelBytesInMemory() const;
+
+        /** True when `bytes` more item pixels would pass the budget. */
+        bool wouldPassBudget (juce::int64 bytes) override;
 
         /** The cache folder chosen later in the run (empty until set); swap files go to its own
             sub-folder from then on. */
@@ -144,8 +163,9 @@ namespace quill
 
         /** Writes least recently used items (other than `exceptItemId`) to disk until at least
             `bytesNeeded` bytes were written: first among items at least that large, then among
-            all. True when enough was written (when the render was cancelled first: when anything
-            was); false when nothing more could be written, and for 0 bytes. */
+            all; items used in the current millisecond only when no other is left. True when
+            enough was written (when the render was cancelled first: when anything was); false
+            when nothing more could be written, and for 0 bytes. */
         bool makeRoom (juce::int64 bytesNeeded, int exceptItemId);
 
         /** makeRoom excepting no item, as the memory registration of images asks it. */
@@ -175,13 +195,23 @@ namespace quill
         /** swapIn for an item found. */
         void swapInFound (ImageCacheItem& item);
 
+        /** Makes room for `bytes` more item pixels when they would pass the budget; false when
+            they cannot fit. */
+        bool keepWithinBudget (juce::int64 bytes, int exceptItemId);
+
         juce::File getSwapFolderLocked() const;
         juce::File getSwapFilePathLocked (int id) const;
         void deleteOldSwapFiles() const;
 
         mutable std::mutex lock;
         std::map<int, ImageCacheItem::Ptr> items;
-        int memoryPercent = 40;
+        std::atomic<int> memoryPercent { 40 };
+        std::atomic<juce::int64> explicitBudget { 0 };
+        const ImageCacheItem::PixelAccount pixelBytes = std::make_shared<std::atomic<juce::int64>> (0);
+
+        // Taken before the manager lock, and only when the budget would be passed: of several
+        // threads that need room at once, one makes it and the others see it made.
+        std::mutex roomLock;
         juce::String settingsCachePath, cachePath;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ImageCacheManager)
