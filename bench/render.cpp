@@ -6,6 +6,7 @@
 //   "speedup" is the time of one worker over this one (same tiling), "Mpx/s" the picture's
 //   megapixels per second.
 // - "FinalRender24MP": the same chain at 6000 x 4000 with final tiles, for 1, 2, 4 and 8 workers.
+// - "BudgetRender200MP": a 200-megapixel render within a 2 GB cache budget; prints peak memory.
 // - "FirstTileLatency": from enqueueRender on the render queue to the first delivered tile (preview
 //   tiles, 4 workers): the queue's look-up cadence, the job start and one tile's computation, for
 //   the 4000 x 3000 picture (whose first stores allocate its cache items) and for a 512 x 512 one
@@ -18,10 +19,13 @@
 #include "kernels/NeighbourhoodKernels.h"
 #include "kernels/ColourToneKernels.h"
 #include "platform/PlatformFolders.h"
+#include "graph/cache/ImageCacheManager.h"
 #include <benchmark/benchmark.h>
 #include <condition_variable>
+#include <fstream>
 #include <map>
 #include <mutex>
+#include <string>
 
 using namespace quill;
 
@@ -222,6 +226,56 @@ namespace
         renderChain (state, 6000, 4000, (int) state.range (0), finalTiles);
     }
 
+    /** A line of /proc/self/status in megabytes ("VmRSS", "VmHWM"). */
+    double statusMegabytes (const std::string& key)
+    {
+        std::ifstream status ("/proc/self/status");
+        for (std::string line; std::getline (status, line);)
+            if (line.rfind (key + ":", 0) == 0)
+                return std::stod (line.substr (key.size() + 1)) / 1024.0;   // the line is in kB
+        return 0.0;
+    }
+
+    /** A 200-megapixel render (16330 x 12250, final tiles, 8 workers) whose three cache items
+        (2.4 GB together) must live within a 2 GB budget: items go to disk and the render completes.
+        Prints the peak resident memory of the render ("peak MB"; the peak is reset before it), the
+        resident memory before it ("base MB") and "limit MB" = budget + 25 % + base. */
+    void BudgetRender200MP (benchmark::State& state)
+    {
+        initialiseOnce();
+        configure (8, finalTiles);
+        constexpr juce::int64 budget = (juce::int64) 2 << 30;
+        auto* cache = ImageCacheManager::getInstance();
+        cache->setMemoryBudget (budget);
+
+        Chain chain (16330, 12250);
+        double base = 0, peak = 0;
+
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            chain.invalidate();
+            base = statusMegabytes ("VmRSS");
+            std::ofstream ("/proc/self/clear_refs") << "5";   // resets the peak to the current size
+            state.ResumeTiming();
+
+            renderPinSynchronously (chain.pin(), nullptr);
+
+            state.PauseTiming();
+            peak = statusMegabytes ("VmHWM");
+            if (! chain.pin()->getOutputArea().has_value() || chain.pin()->isDirty())
+                state.SkipWithError ("the render did not complete");
+            state.ResumeTiming();
+        }
+
+        const double limit = (double) budget / (1 << 20) * 1.25 + base;
+        state.counters["peak MB"] = peak;
+        state.counters["base MB"] = base;
+        state.counters["limit MB"] = limit;
+        state.SetLabel (peak <= limit ? "within the budget" : "PAST THE BUDGET");
+        cache->setMemoryBudget (0);
+    }
+
     /** Records the wall time of each run, so that speed-ups against one worker can be reported. */
     class SpeedupReporter : public benchmark::ConsoleReporter
     {
@@ -357,6 +411,7 @@ BENCHMARK (Render)->ArgsProduct ({ { 1, 2, 4, 8 }, { previewTiles, finalTiles, a
     ->ArgNames ({ "workers", "tiling" })->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
 BENCHMARK (FinalRender24MP)->ArgName ("workers")->Arg (1)->Arg (2)->Arg (4)->Arg (8)
     ->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
+BENCHMARK (BudgetRender200MP)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (1);
 BENCHMARK (FirstTileLatency)->Arg (0)->Arg (1)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (20);
 
 int main (int argc, char** argv)
