@@ -42,7 +42,8 @@ namespace quill
           read or written.
         - Each item has its own lock (ImageCacheItemLock) over its pixels, its swap file and its
           in-memory or on-disk state: copies and swap-file I/O run under it alone.
-        - Lock order: the manager lock, then an item's lock, never the reverse. Code that holds an
+        - Lock order: the room lock (held while room is made for the budget), the manager lock,
+          then an item's lock, never the reverse. Code that holds an
           item's lock never takes the manager lock (nor builds an XImage, whose memory may need
           makeRoom); the only wait for an item's lock under the manager lock is removal's.
         - Items are counted references: an operation holds the item it found, so an item removed
