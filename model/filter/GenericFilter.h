@@ -9,6 +9,7 @@
 #include "foundation/RenderContext.h"
 #include "foundation/VectorField2D.h"
 #include <mutex>
+#include <shared_mutex>
 #include <functional>
 
 namespace quill
@@ -417,8 +418,9 @@ namespace quill
         };
 
         // Guards changes of the output list (together with the pin lock) and the progress pass
-        // that reads it without the pin lock.
-        juce::SpinLock outputListLock;
+        // that reads it without the pin lock (shared by the tile workers: a spin lock that yields
+        // would make each of their rows a system call).
+        std::shared_mutex outputListLock;
 
         void scaleSizeDependentProperties (double factor, bool& anyScaled);
         int waitForBusyFilter (RenderContext& context, const Area& requested);
