@@ -28,9 +28,13 @@ namespace quill
                 s->makeRoom (bytes);
         }
 
-        // Hands free heap pages back to the system, so that a large block can be mapped afresh.
+        void releaseKeptBlocks() noexcept;
+
+        // Hands free heap pages (and the kept tile blocks) back to the system, so that a large
+        // block can be mapped afresh.
         void compactHeap()
         {
+            releaseKeptBlocks();
             malloc_trim (0);
         }
 
@@ -160,7 +164,7 @@ namespace quill
             return nullptr;
         }
 
-        void* mapZeroed (size_t bytes)
+        void* mapZeroed (size_t bytes) noexcept
         {
             auto* block = mmap (nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
             if (block == MAP_FAILED)
@@ -169,10 +173,32 @@ namespace quill
             // Large pages where the system allows them: a five-hundredth of the faults.
             madvise (block, bytes, MADV_HUGEPAGE);
 
-            auto& p = pool();
-            const std::lock_guard<std::mutex> sl (p.mutex);
-            p.mapped.emplace (block, bytes);
+            try
+            {
+                auto& p = pool();
+                const std::lock_guard<std::mutex> sl (p.mutex);
+                p.mapped.emplace (block, bytes);
+            }
+            catch (...)
+            {
+                munmap (block, bytes);
+                return nullptr;
+            }
             return block;
+        }
+
+        // Gives the kept blocks back, when memory is short.
+        void releaseKeptBlocks() noexcept
+        {
+            std::vector<std::pair<void*, size_t>> kept;
+            {
+                auto& p = pool();
+                const std::lock_guard<std::mutex> sl (p.mutex);
+                kept.swap (p.blocks);
+                p.pooledBytes = 0;
+            }
+            for (auto& [block, size] : kept)
+                std::free (block);
         }
     }
 
@@ -199,16 +225,7 @@ namespace quill
     void* PixelMemory::allocateCleared (size_t bytes) noexcept
     {
         if (bytes >= minMappedBytes && isStandard())
-        {
-            try
-            {
-                return mapZeroed (bytes);
-            }
-            catch (...)
-            {
-                return nullptr;
-            }
-        }
+            return mapZeroed (bytes);
 
         auto* block = allocate (bytes);
         if (block != nullptr)
