@@ -24,10 +24,16 @@ namespace quill
         Memory budget. The items' pixel blocks in memory may take "ImageCache.memory" percent of
         the physical memory (or an explicit budget set in bytes); the cache counts what it hands
         out. An item allocation that would pass the budget first swaps least recently used items
-        out; an item that alone is larger than the budget cannot be stored. With memory
-        overcommitted (Linux) a failed allocation may never come before the system's
-        out-of-memory killer does, so the budget is what keeps a render within memory; failed
-        allocations still make room and retry.
+        out (every access stamps an item); an item that alone is larger than the budget cannot be
+        stored. Bringing an item back from disk waits for room within the budget (otherwise its
+        areas are read from its file), and a block above 4,000,000 bytes, once allocated, makes
+        room when a second block of its size would pass the budget. With memory overcommitted
+        (Linux) a failed allocation may never come before the system's out-of-memory killer does,
+        so the budget is what keeps a render within memory. Failed allocations still make room and
+        retry: an XImage or VectorField2D whose block cannot be allocated asks makeRoom for twice
+        its size and retries; when that fails too, swapOutAll writes every item out before the last
+        retries, and then ImageCacheException is thrown (CacheSupportedObject::acquireMemory). The
+        first store into an item that cannot get its block makes room for it once, then throws.
 
         Swap files live in a folder of the cache's own, "ImageCache" inside the chosen cache folder
         ("ImageCache.cachepath", by default the user data folder's "System"), named by the item id
@@ -43,8 +49,9 @@ namespace quill
         - Each item has its own lock (ImageCacheItemLock) over its pixels, its swap file and its
           in-memory or on-disk state: copies and swap-file I/O run under it alone.
         - Lock order: the room lock (held while room is made for the budget), the manager lock,
-          then an item's lock, never the reverse. Code that holds an
-          item's lock never takes the manager lock (nor builds an XImage, whose memory may need
+          then an item's lock, never the reverse; all come after the callers' pin locks (the order
+          across classes: docs/render-path.md). Code that holds an item's lock never takes the
+          manager lock (nor builds an XImage, whose memory may need
           makeRoom); the only wait for an item's lock under the manager lock is removal's.
         - Items are counted references: an operation holds the item it found, so an item removed
           or replaced meanwhile stays alive until the copy in flight has finished. An operation
