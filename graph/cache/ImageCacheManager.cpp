@@ -161,8 +161,10 @@ namespace quill
         if (const auto bytes = explicitBudget.load(); bytes > 0)
             return bytes;
 
+        // A preference of 0 would leave no memory for any picture: it gives the default share.
         static const auto physical = (juce::int64) juce::SystemStats::getMemorySizeInMegabytes() << 20;
-        return physical / 100 * memoryPercent.load();
+        const int percent = memoryPercent.load();
+        return physical / 100 * (percent > 0 ? percent : 40);
     }
 
     void ImageCacheManager::setMemoryBudget (juce::int64 bytes)

@@ -542,3 +542,17 @@ TEST_F (ImageCacheTest, LargeImagesThatWouldPassTheBudgetMakeRoomFirst)
         EXPECT_EQ (readAll (1)[1025], patternWord (1, 1, 1));
     }
 }
+
+TEST_F (ImageCacheTest, TheBudgetIsAShareOfPhysicalMemoryAndAZeroPreferenceKeepsTheDefault)
+{
+    const auto physical = (juce::int64) juce::SystemStats::getMemorySizeInMegabytes() << 20;
+    cache->setMemoryBudget (0);   // no explicit budget: the preference decides
+
+    cache->setMemoryPercent (25);
+    EXPECT_EQ (physical / 100 * 25, cache->getMemoryBudget());
+
+    // A stored 0 would leave nothing for any picture.
+    cache->setMemoryPercent (0);
+    EXPECT_EQ (0, cache->getMemoryPercent());
+    EXPECT_EQ (physical / 100 * 40, cache->getMemoryBudget());
+}
