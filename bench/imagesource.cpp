@@ -60,7 +60,6 @@ namespace
     {
         Setup()
         {
-            FilterRenderEnvironment::set (&environment);
             graph = new GraphManager();
             graph->setRenderTargetContext (&environment.target);
             source = new ImageSourceFilter ("Source", {});
@@ -80,7 +79,6 @@ namespace
         {
             source = nullptr;
             graph = nullptr;
-            FilterRenderEnvironment::set (nullptr);
         }
 
         /** A change of a tone setting: the next request prepares the picture again. */
@@ -92,6 +90,7 @@ namespace
         }
 
         Environment environment;
+        const FilterRenderEnvironment::Scoped environmentInstallation { environment };
         GraphManager::Ptr graph;
         juce::ReferenceCountedObjectPtr<ImageSourceFilter> source;
     };

@@ -8,17 +8,13 @@ namespace quill
 {
     namespace
     {
-        std::atomic<ICacheMemoryService*> cacheService { nullptr };
         std::atomic<int> retryDelayMs { 100 };
-
-        juce::CriticalSection hookLock;
-        std::function<void()> lowMemoryHandler;
 
         std::atomic<PixelMemory::AllocateFn> allocateFn { &PixelMemory::standardAllocate };
 
         void makeRoom (juce::int64 bytes)
         {
-            if (auto* s = cacheService.load())
+            if (auto* s = CacheMemoryService::get())
                 s->makeRoom (bytes);
         }
 
@@ -58,16 +54,11 @@ namespace quill
 
             if (! tryAllocate (*this, clear))
             {
-                if (auto* s = cacheService.load())
+                if (auto* s = CacheMemoryService::get())
                     s->swapOutAll();
 
-                std::function<void()> handler;
-                {
-                    const juce::ScopedLock sl (hookLock);
-                    handler = lowMemoryHandler;
-                }
-                if (handler)
-                    handler();
+                if (auto* handler = LowMemoryHandler::get(); handler != nullptr && *handler)
+                    (*handler)();
 
                 compactHeap();
 
@@ -92,15 +83,6 @@ namespace quill
     void CacheSupportedObject::registerObject (CacheSupportedObject& object, bool clear, size_t byteCount)
     {
         object.acquireMemory (clear, roundAllocationSize (byteCount));
-    }
-
-    void CacheMemoryHooks::setService (ICacheMemoryService* service) noexcept { cacheService = service; }
-    ICacheMemoryService* CacheMemoryHooks::getService() noexcept             { return cacheService.load(); }
-
-    void CacheMemoryHooks::setLowMemoryHandler (std::function<void()> handler)
-    {
-        const juce::ScopedLock sl (hookLock);
-        lowMemoryHandler = std::move (handler);
     }
 
     void CacheMemoryHooks::setRetryDelayMs (int ms) noexcept { retryDelayMs = juce::jmax (0, ms); }

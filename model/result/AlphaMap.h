@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ServiceSlot.h"
 #include "model/ObjectWithProperties.h"
 #include "model/ObjectValueInterfaces.h"
 #include "model/result/BitmapEditorInterfaces.h"
@@ -66,8 +67,8 @@ namespace quill
             alpha map class is installed. */
         static Ptr create();
 
-        /** Installs the factory of the document model's alpha map (an empty one removes it). */
-        static void setFactory (std::function<Ptr()> factory);
+        /** The installed factory of the document model's alpha map. */
+        struct Factory : ServiceSlot<Factory, std::function<Ptr()>> {};
 
         //==============================================================================
         juce::CriticalSection& getLock() const noexcept       { return lock; }

@@ -49,11 +49,11 @@ namespace
     struct ScopedFakeCache
     {
         RecordingService service;
-        ScopedFakeCache()  { CacheMemoryHooks::setService (&service); CacheMemoryHooks::setRetryDelayMs (0); }
+        const CacheMemoryService::Scoped installation { service };
+        ScopedFakeCache()  { CacheMemoryHooks::setRetryDelayMs (0); }
         ~ScopedFakeCache()
         {
             PixelMemory::setAllocator (nullptr);
-            CacheMemoryHooks::setService (nullptr);
             CacheMemoryHooks::setRetryDelayMs (100);
         }
     };

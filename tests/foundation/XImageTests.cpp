@@ -209,10 +209,10 @@ namespace
 TEST (CacheRegistration, RetriesAfterMakingRoomThenThrows)
 {
     CountingService service;
-    CacheMemoryHooks::setService (&service);
+    const CacheMemoryService::Scoped serviceInstallation (service);
     CacheMemoryHooks::setRetryDelayMs (0);
     int lowMemoryCalls = 0;
-    CacheMemoryHooks::setLowMemoryHandler ([&] { ++lowMemoryCalls; });
+    const LowMemoryHandler::Scoped handlerInstallation ([&] { ++lowMemoryCalls; });
 
     failuresLeft = 5;   // the constructor's own attempt and four retries fail
     PixelMemory::setAllocator (&failingAllocate);
@@ -241,7 +241,5 @@ TEST (CacheRegistration, RetriesAfterMakingRoomThenThrows)
     EXPECT_EQ (lowMemoryCalls, 1);
 
     PixelMemory::setAllocator (nullptr);
-    CacheMemoryHooks::setService (nullptr);
-    CacheMemoryHooks::setLowMemoryHandler (nullptr);
     CacheMemoryHooks::setRetryDelayMs (100);
 }

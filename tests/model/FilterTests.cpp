@@ -45,8 +45,7 @@ namespace
     class TestEnvironment : public IFilterRenderEnvironment
     {
     public:
-        TestEnvironment()  { FilterRenderEnvironment::set (this); }
-        ~TestEnvironment() override { FilterRenderEnvironment::set (nullptr); }
+        TestEnvironment() = default;
 
         IRenderTargetContext* getTargetContextForCurrentThread() override { return &target; }
         bool isFinalRenderRunning() override    { return finalRender; }
@@ -56,6 +55,9 @@ namespace
         TestTarget target;
         bool finalRender = false, project = true;
         int syncRenders = 0;
+
+    private:
+        const FilterRenderEnvironment::Scoped installation { *this };
     };
 
     /** A filter with size-dependent properties. */
@@ -653,7 +655,8 @@ TEST (Filter, ScaleToTargetRoundsTiesToEven)
 
 TEST (Filter, DescriptorAndPropertyIndexMapping)
 {
-    GenericFilter::setTypeGuidLookup ([] (int type) { return type == 7 ? juce::Uuid ("0123456789abcdef0123456789abcdef") : juce::Uuid::null(); });
+    std::optional<GenericFilter::TypeGuidLookup::Scoped> lookup;
+    lookup.emplace ([] (int type) { return type == 7 ? juce::Uuid ("0123456789abcdef0123456789abcdef") : juce::Uuid::null(); });
 
     GenericFilter::Ptr f (new TestJoin (3, "Mapped"));
     f->setTypeIndex (7);
@@ -671,7 +674,7 @@ TEST (Filter, DescriptorAndPropertyIndexMapping)
     f->setTypeIndex (8);
     f->getDescriptor (&info);
     EXPECT_TRUE (info.typeGuid.isNull());
-    GenericFilter::setTypeGuidLookup ({});
+    lookup.reset();
 
     EXPECT_EQ (f->mapPropertyIndex (7), 2);
     GenericFilter::Ptr gen (new TestGenerator (4, 4));

@@ -91,9 +91,11 @@ TEST (ResultAlphaMap, MadeByTheInstalledFactoryOnly)
 {
     EXPECT_EQ (AlphaMap::create(), nullptr);
 
-    AlphaMap::setFactory ([] { return AlphaMap::Ptr (new PlainAlphaMap()); });
-    auto made = AlphaMap::create();
-    AlphaMap::setFactory ({});
+    AlphaMap::Ptr made;
+    {
+        const AlphaMap::Factory::Scoped factory ([] { return AlphaMap::Ptr (new PlainAlphaMap()); });
+        made = AlphaMap::create();
+    }
 
     ASSERT_NE (made, nullptr);
     EXPECT_TRUE (made->isEnabled());

@@ -11,8 +11,7 @@ namespace
     /** A render target of a size the test sets, installed while it lives. */
     struct TestTargetEnvironment : IFilterRenderEnvironment, IRenderTargetContext
     {
-        TestTargetEnvironment (int w, int h) : width (w), height (h) { FilterRenderEnvironment::set (this); }
-        ~TestTargetEnvironment() override { FilterRenderEnvironment::set (nullptr); }
+        TestTargetEnvironment (int w, int h) : width (w), height (h) {}
 
         IRenderTargetContext* getTargetContextForCurrentThread() override { return this; }
         bool isFinalRenderRunning() override { return false; }
@@ -23,6 +22,7 @@ namespace
         float getScale() override { return 1.0f; }
 
         int width, height;
+        const FilterRenderEnvironment::Scoped installation { *this };
     };
 
     struct Source

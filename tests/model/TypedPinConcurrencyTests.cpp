@@ -9,8 +9,7 @@ namespace
 {
     struct TileOrder : IRenderTileOrder
     {
-        explicit TileOrder (int size) : tile (size) { install (this); }
-        ~TileOrder() override { install (nullptr); }
+        explicit TileOrder (int size) : tile (size) {}
 
         int getTileWidth() override  { return tile; }
         int getTileHeight() override { return tile; }
@@ -27,6 +26,7 @@ namespace
         }
 
         const int tile;
+        const RenderTileOrder::Scoped installation { *this };
     };
 }
 

@@ -361,8 +361,7 @@ namespace
     /** Tiles of a size the test sets, row by row, recording the jobs it was asked for. */
     struct TestTileOrder : IRenderTileOrder
     {
-        explicit TestTileOrder (int size) : tile (size) { install (this); }
-        ~TestTileOrder() override { install (nullptr); }
+        explicit TestTileOrder (int size) : tile (size) {}
 
         int getTileWidth() override  { return tile; }
         int getTileHeight() override { return tile; }
@@ -381,6 +380,7 @@ namespace
 
         const int tile;
         juce::Array<Rect> jobs;
+        const RenderTileOrder::Scoped installation { *this };
     };
 
     juce::String compareField (const VectorField2D& field, Rect canvasArea)

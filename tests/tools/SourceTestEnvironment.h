@@ -26,9 +26,6 @@ namespace quill::test
     class TestSourceEnvironment : public IFilterRenderEnvironment
     {
     public:
-        TestSourceEnvironment() : previous (FilterRenderEnvironment::get()) { FilterRenderEnvironment::set (this); }
-        ~TestSourceEnvironment() override { FilterRenderEnvironment::set (previous); }
-
         IRenderTargetContext* getTargetContextForCurrentThread() override { return &target; }
         bool isFinalRenderRunning() override { return false; }
         bool hasCurrentProject() override    { return true; }
@@ -41,7 +38,7 @@ namespace quill::test
         TestTarget target;
 
     private:
-        IFilterRenderEnvironment* previous;
+        const FilterRenderEnvironment::Scoped installation { *this };
     };
 
     /** An opaque picture whose every pixel differs from its neighbours. */
