@@ -67,8 +67,9 @@ namespace quill
     public:
         using Ptr = juce::ReferenceCountedObjectPtr<GraphManager>;
 
-        /** Makes the result filter of a new graph. The result filter's own module installs it;
-            without one a graph starts empty. */
+        /** Makes the result filter of a new graph. The result filter's own module installs it
+            (installResultFilter, called by installEngineServices); without one a graph starts
+            empty. */
         using ResultFilterFactory = std::function<GenericFilter::Ptr()>;
         struct InstalledResultFilterFactory : ServiceSlot<InstalledResultFilterFactory, ResultFilterFactory> {};
 
