@@ -51,3 +51,8 @@ target_compile_definitions(quill_juce
 target_include_directories(quill_juce INTERFACE $<TARGET_PROPERTY:quill_juce,INCLUDE_DIRECTORIES>)
 # JUCE's own sources are not ours to warn about.
 target_compile_options(quill_juce PRIVATE -w)
+if(QUILL_ASAN)
+    # JUCE's own code is not checked for undefined behaviour (it passes null with size 0 to memcmp and
+    # memcpy, which is harmless); AddressSanitizer still covers it.
+    target_compile_options(quill_juce PRIVATE -fno-sanitize=undefined)
+endif()

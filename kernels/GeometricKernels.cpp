@@ -139,6 +139,9 @@ namespace quill
         // Row i reads the original row h - 1 - i; keep the original rows the extent reads from
         // (h - rows .. h - 1) so that rows written earlier never feed later ones.
         const int firstSourceRow = h - extent.rows;
+        if (extent.rows <= 0 || extent.columns <= 0)
+            return KernelResult::ok;   // nothing to flip (an empty image or area has no rows to copy)
+
         std::vector<uint32_t> original ((size_t) extent.rows * (size_t) extent.columns);
 
         for (int i = 0; i < extent.rows; ++i)

@@ -46,17 +46,20 @@ namespace quill
                         const juce::String& name, const juce::String& description = {},
                         bool sizeDependent = false, const juce::String& label = {});
 
-        /** Texts only: every slot gets the initial value. */
+        /** Texts only: every slot gets the initial value. (A member template, so that explicit
+            instantiations of other value types never instantiate it.) */
+        template <typename U = T> requires std::same_as<U, juce::String>
         FilterProperty (const juce::String& initialValue, const juce::String& name,
-                        const juce::String& description = {}) requires std::same_as<T, juce::String>
+                        const juce::String& description = {})
             : FilterProperty (initialValue, initialValue, initialValue, name, description, false, {})
         {
         }
 
         /** Texts only: every slot gets the initial value. */
+        template <typename U = T> requires std::same_as<U, juce::String>
         FilterProperty (const juce::String& initialValue, const juce::String& name,
                         const juce::String& description, std::same_as<bool> auto sizeDependent,
-                        const juce::String& label = {}) requires std::same_as<T, juce::String>
+                        const juce::String& label = {})
             : FilterProperty (initialValue, initialValue, initialValue, name, description, sizeDependent, label)
         {
         }

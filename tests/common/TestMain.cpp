@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <unistd.h>
+#include <dlfcn.h>
 
 namespace
 {
@@ -12,6 +13,12 @@ namespace
 
 int main (int argc, char** argv)
 {
+    // JUCE loads the X libraries at run time and unloads them at shut-down; Xlib keeps some caches
+    // for the life of the process, which LeakSanitizer then reports from an unknown module that no
+    // suppression can name. Keeping them loaded lets tests/sanitizers/lsan.supp name them.
+    for (auto* name : { "libX11.so.6", "libXext.so.6", "libXcursor.so.1", "libXinerama.so.1", "libXrandr.so.2", "libXrender.so.1" })
+        dlopen (name, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+
     // JUCE installs its X error handlers (and Xlib's thread support) only for a standalone
     // application; without them the first harmless X error of a window on the virtual display ends
     // the process. A test program has no application object but must behave like one towards X,

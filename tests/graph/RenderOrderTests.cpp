@@ -127,8 +127,9 @@ TEST (RenderOrder, AutoBlocksByProcessorCount)
 TEST (RenderOrder, EveryAlgorithmPartitionsTheJob)
 {
     const std::pair<int, int> sizes[] = { { 600, 300 }, { 1, 1 }, { 100, 100 }, { 257, 1025 }, { 2000, 77 }, { 999, 1000 } };
-    for (auto [w, h] : sizes)
+    for (auto [width, height] : sizes)
     {
+        const int w = width, h = height;   // plain names: the lambdas below capture them
         const auto label = std::to_string (w) + "x" + std::to_string (h);
         expectPartition (collect ([&] (auto& l) { RenderOrderGenerator::appendLinear (w, h, 256, 128, l); }), w, h, "linear " + label);
         expectPartition (collect ([&] (auto& l) { RenderOrderGenerator::appendSpiral (w, h, 256, 128, l); }), w, h, "spiral " + label);

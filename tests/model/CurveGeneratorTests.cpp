@@ -560,8 +560,10 @@ TEST (CurvePreview, EveryShapeFillsUnderItsCurve)
 
     auto onGrid = [] (int v) { return v % 32 >= 30 || v % 32 <= 1; };
 
-    for (auto& [name, curve] : curves)
+    for (auto& entry : curves)
     {
+        const char* name = entry.first;
+        CurveGenerator* curve = entry.second.get();   // a plain name: lambdas below capture it
         auto* preview = curve->getPreviewImage();
         ASSERT_NE (preview, nullptr) << name;
         ASSERT_EQ (preview->getWidth(), 320) << name;

@@ -1,0 +1,34 @@
+#pragma once
+
+// What every fuzz target shares: JUCE started once, a configuration folder of the process's own
+// (so logs and settings never touch the user's), and a scratch file that holds each input for the
+// readers that take a path.
+#include "platform/QuillJuce.h"
+#include "platform/PlatformFolders.h"
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace quill::fuzz
+{
+    /** Call once from LLVMFuzzerInitialize. */
+    inline void initialiseProcess()
+    {
+        static juce::ScopedJuceInitialiser_GUI juce;
+        auto root = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                        .getChildFile ("quillmont-fuzz-" + juce::String ((int) getpid()));
+        root.createDirectory();
+        setenv (quill::platform::configRootVariable, root.getFullPathName().toRawUTF8(), 1);
+    }
+
+    /** The input written to this process's scratch file with the given extension; the file stays
+        for the next input to overwrite. */
+    inline juce::File writeInput (const uint8_t* data, size_t size, const char* extension)
+    {
+        auto file = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                        .getChildFile ("quillmont-fuzz-" + juce::String ((int) getpid()) + "-input" + extension);
+        file.replaceWithData (data, size);
+        return file;
+    }
+}
