@@ -12,6 +12,7 @@
 
 #include "graph/RenderManager.h"
 #include "graph/RenderExecutionThread.h"
+#include "graph/EngineServices.h"
 #include "graph/RenderOrderGenerator.h"
 #include "model/filter/GenericFilter.h"
 #include "kernels/NeighbourhoodKernels.h"
@@ -347,6 +348,7 @@ BENCHMARK (FirstTileLatency)->Arg (0)->Arg (1)->UseManualTime()->Unit (benchmark
 
 int main (int argc, char** argv)
 {
+    const auto services = quill::installEngineServices();   // the render pipeline answers the model, as in the program
     benchmark::Initialize (&argc, argv);
     SpeedupReporter reporter;
     benchmark::RunSpecifiedBenchmarks (&reporter);
