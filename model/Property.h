@@ -87,6 +87,8 @@ namespace quill
 
         bool isCopy() const noexcept                            { return copy; }
         bool isListed() const noexcept                          { return listed; }
+        /** Shows or hides the property in the panels (a filter's range rules do this). */
+        void setListed (bool shouldBeListed) noexcept           { listed = shouldBeListed; }
 
         HasProperties* getOwner() const noexcept                { return owner; }
         void setOwner (HasProperties* newOwner) noexcept        { owner = newOwner; }

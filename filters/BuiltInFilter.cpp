@@ -1,0 +1,190 @@
+#include "filters/BuiltInFilter.h"
+#include "foundation/DialogService.h"
+#include "foundation/MessageBoxes.h"
+#include <cstdio>
+
+namespace quill
+{
+    BuiltInFilter::BuiltInFilter (const juce::String& name, const juce::String& description, int index)
+        : GenericFilter (name, description)
+    {
+        setTypeIndex (index);
+    }
+
+    void BuiltInFilter::createPins()
+    {
+        addImageInput ("Input");
+        addImageOutput ("Output");
+    }
+
+    void BuiltInFilter::addImageInput (const juce::String& name)
+    {
+        InputPin::Ptr in (new InputPin (this, name));
+        in->setType (PinType::image, 1);
+        addInputPin (in.get());
+    }
+
+    void BuiltInFilter::addImageOutput (const juce::String& name)
+    {
+        ImageOutputPin::Ptr out (new ImageOutputPin (this, name));
+        out->setType (PinType::image, 1);
+        addOutputPin (out.get());
+    }
+
+    float BuiltInFilter::getRenderCost (const Area& area)
+    {
+        return GenericFilter::getRenderCost (area) * costConstant;
+    }
+
+    int BuiltInFilter::runOnTestImage (XImage&)   { return 1; }
+
+    int BuiltInFilter::runOnTestImage()
+    {
+        auto image = createCalibrationImage();
+        return runOnTestImage (*image);
+    }
+
+    std::unique_ptr<XImage> BuiltInFilter::createCalibrationImage()
+    {
+        auto image = std::make_unique<XImage> (1000, 1000, false);
+        fillImage (*image, juce::Colours::white, nullptr);
+
+        for (int y = 0; y < image->getHeight(); ++y)
+        {
+            auto* row = image->getLine (y);
+            for (int x = 0; x < image->getWidth(); ++x)
+                if (x % 5 == 0 || y % 5 == 0)
+                    row[x] = 0xff000000u;
+        }
+        return image;
+    }
+
+    double BuiltInFilter::measureCostConstant()
+    {
+        auto image = createCalibrationImage();
+
+        const auto start = juce::Time::getHighResolutionTicks();
+        const int runs = juce::jmax (1, runOnTestImage (*image));
+        const auto ms = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start) * 1000.0;
+
+        const double reference = measureRenderSpeed();
+        return reference > 0.0 ? (ms / runs) / reference : 0.0;
+    }
+
+    juce::String BuiltInFilter::formatCostConstantMessage (double ratio)
+    {
+        char text[64];
+        std::snprintf (text, sizeof (text), "%lf", ratio);
+        return juce::String ("Calculated time multiplier constant is: ") + juce::String (text);
+    }
+
+    double showCostConstantCalibration (BuiltInFilter& filter)
+    {
+        const double ratio = filter.measureCostConstant();
+        getDialogService().showMessageBox (juce::MessageBoxIconType::InfoIcon, productName,
+                                           BuiltInFilter::formatCostConstantMessage (ratio), "OK", nullptr);
+        return ratio;
+    }
+
+    //==============================================================================
+    std::unique_ptr<XImage> BuiltInFilter::pullInput (int inputIndex, juce::Rectangle<int> rectangle)
+    {
+        auto* pin = getInputPin (inputIndex);
+        if (pin == nullptr || rectangle.isEmpty())
+            return nullptr;
+        return pin->getResult (rectangle);
+    }
+
+    void BuiltInFilter::storeResult (const XImage& image, juce::Rectangle<int> rectangle)
+    {
+        if (auto* out = dynamic_cast<ImageOutputPin*> (getOutputPin (0)))
+            out->storeImage (&image, rectangle);
+    }
+
+    int BuiltInFilter::reportFailure (int code)
+    {
+        notifyFilterMessage (0, code, failureText);
+        return code;
+    }
+
+    Property* BuiltInFilter::declareInt (const juce::String& name, int value, int minimum, int maximum,
+                                         const juce::String& description, bool sizeDependent)
+    {
+        return addProperty (new Property (Property::intType,
+                                          new FilterProperty<int> (minimum, maximum, value, name, description, sizeDependent, name),
+                                          true));
+    }
+
+    Property* BuiltInFilter::declareBool (const juce::String& name, bool value, const juce::String& description)
+    {
+        return addProperty (new Property (Property::boolType,
+                                          new FilterProperty<bool> (false, true, value, name, description, false, name),
+                                          true));
+    }
+
+    Property* BuiltInFilter::declareEnum (const juce::String& name, const juce::StringArray& items,
+                                          const juce::String& description, const juce::String& key)
+    {
+        EnumProperty value;
+        value.addItemsFromNames (items);
+        value.setSelected (0);
+        return addProperty (new Property (Property::enumType,
+                                          new FilterProperty<EnumProperty> (value, value, value, name, description, false,
+                                                                            key.isEmpty() ? name : key),
+                                          true));
+    }
+
+    Property* BuiltInFilter::declareColour (const juce::String& name, juce::Colour value, const juce::String& description)
+    {
+        return addProperty (new Property (Property::colourType,
+                                          new FilterProperty<juce::Colour> (value, value, value, name, description, false, name),
+                                          true));
+    }
+
+    int BuiltInFilter::enumIndex (int index) const
+    {
+        if (auto* p = getProperty (index))
+            if (auto* v = p->asEnumProperty())
+            {
+                const auto e = v->getValue();
+                return e.hasSelection() ? e.getSelectedIndex() : -1;
+            }
+        return -1;
+    }
+
+    juce::Colour BuiltInFilter::colourValue (int index, juce::Colour fallback) const
+    {
+        if (auto* p = getProperty (index))
+            if (auto* v = p->asColourProperty())
+                return v->getValue();
+        return fallback;
+    }
+
+    void BuiltInFilter::setVisible (int index, bool visible)
+    {
+        if (auto* p = getProperty (index))
+            p->setListed (visible);
+    }
+
+    bool BuiltInFilter::isInputConnected (int inputIndex)
+    {
+        auto* pin = getInputPin (inputIndex);
+        return pin != nullptr && pin->isConnected();
+    }
+
+    int BuiltInFilter::intValue (int index, int fallback) const
+    {
+        if (auto* p = getProperty (index))
+            if (auto* v = p->asIntProperty())
+                return v->getValue();
+        return fallback;
+    }
+
+    bool BuiltInFilter::boolValue (int index, bool fallback) const
+    {
+        if (auto* p = getProperty (index))
+            if (auto* v = p->asBoolProperty())
+                return v->getValue();
+        return fallback;
+    }
+}

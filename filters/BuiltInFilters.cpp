@@ -1,0 +1,10 @@
+#include "filters/BuiltInFilters.h"
+#include "filters/colour/ColourFilters.h"
+
+namespace quill
+{
+    int installBuiltInFilters()
+    {
+        return registerColourFilterClasses();
+    }
+}

@@ -1,0 +1,315 @@
+#include "filters/colour/ChannelFilters.h"
+#include "kernels/ColourToneKernels.h"
+
+namespace quill
+{
+    namespace
+    {
+        inline juce::uint32 unpremultiply (juce::uint32 c, juce::uint32 a) noexcept
+        {
+            return a == 255 ? c : (a == 0 ? 0 : juce::jmin<juce::uint32> (255, c * 255 / a));
+        }
+
+        inline juce::uint32 premultiply (juce::uint32 c, juce::uint32 a) noexcept
+        {
+            return a == 255 ? c : (a == 0 ? 0 : (c * a + 127) >> 8);
+        }
+
+        inline juce::uint32 pixel (juce::uint32 a, juce::uint32 r, juce::uint32 g, juce::uint32 b) noexcept
+        {
+            return (a << 24) | (premultiply (r, a) << 16) | (premultiply (g, a) << 8) | premultiply (b, a);
+        }
+
+        /** Cancel checks every 10 rows and 10 pixels, as the channel filters make them. */
+        inline bool cancelledAt (RenderContext* context, int x, int y) noexcept
+        {
+            return (y % 10 == 0 && x % 10 == 0) && RenderContext::isCancelled (context);
+        }
+    }
+
+    //==============================================================================
+    ExtractRGBTF::ExtractRGBTF (const juce::String& name, const juce::String& description)
+        : BuiltInFilter (name, description, 39)
+    {
+        setCostConstant (4.0f);
+        initialize();
+    }
+
+    void ExtractRGBTF::createPins()
+    {
+        addImageInput ("Input");
+        for (auto* name : { "Red", "Green", "Blue" })
+            addImageOutput (name);
+    }
+
+    void ExtractRGBTF::declareProperties()
+    {
+        declareBool ("Color output", true);
+    }
+
+    bool ExtractRGBTF::extract (const XImage& input, XImage& red, XImage& green, XImage& blue, bool colour, RenderContext* context)
+    {
+        const int w = input.getWidth(), h = input.getHeight();
+        for (int y = 0; y < h; ++y)
+        {
+            const auto* s = input.getLine (y);
+            auto* r = red.getLine (y);
+            auto* g = green.getLine (y);
+            auto* b = blue.getLine (y);
+
+            for (int x = 0; x < w; ++x)
+            {
+                if (cancelledAt (context, x, y))
+                    return false;
+
+                const auto p = s[x], a = p >> 24;
+                const auto R = unpremultiply ((p >> 16) & 255, a), G = unpremultiply ((p >> 8) & 255, a), B = unpremultiply (p & 255, a);
+                r[x] = colour ? pixel (a, R, 0, 0) : pixel (a, R, R, R);
+                g[x] = colour ? pixel (a, 0, G, 0) : pixel (a, G, G, G);
+                b[x] = colour ? pixel (a, 0, 0, B) : pixel (a, B, B, B);
+            }
+            RenderContext::reportProgress (context, w);
+        }
+        return true;
+    }
+
+    int ExtractRGBTF::process (RenderContext* context)
+    {
+        if (getInputPin (0) == nullptr)
+            return missingInput;
+        if (RenderContext::isCancelled (context))
+            return 0;
+
+        const auto area = RenderContext::getArea (context);
+        auto input = area.has_value() ? pullInput (0, *area) : nullptr;
+        if (input == nullptr)
+            return noImage;
+
+        const int w = input->getWidth(), h = input->getHeight();
+        XImage red (w, h, false), green (w, h, false), blue (w, h, false);
+        if (! extract (*input, red, green, blue, boolValue (0, true), context) || RenderContext::isCancelled (context))
+            return 0;
+
+        const XImage* results[] = { &red, &green, &blue };
+        for (int i = 0; i < 3; ++i)
+            if (auto* out = dynamic_cast<ImageOutputPin*> (getOutputPin (i)))
+                out->storeImage (results[i], *area);
+        return 0;
+    }
+
+    int ExtractRGBTF::runOnTestImage (XImage& image)
+    {
+        const bool colour = boolValue (0, true);
+        for (int i = 0; i < 10; ++i)
+        {
+            XImage r (image.getWidth(), image.getHeight(), false), g (image.getWidth(), image.getHeight(), false),
+                   b (image.getWidth(), image.getHeight(), false);
+            extract (image, r, g, b, colour, nullptr);
+        }
+        return 10;
+    }
+
+    //==============================================================================
+    AssembleRGBTF::AssembleRGBTF (const juce::String& name, const juce::String& description)
+        : BuiltInFilter (name, description, 40)
+    {
+        setCostConstant (3.6f);
+        initialize();
+    }
+
+    void AssembleRGBTF::createPins()
+    {
+        for (auto* name : { "Red", "Green", "Blue" })
+            addImageInput (name);
+        addImageOutput ("Output");
+    }
+
+    bool AssembleRGBTF::assemble (const XImage& red, const XImage& green, const XImage& blue, XImage& out, RenderContext* context)
+    {
+        // The channel images come from pins over the same area; a shorter one (clipped at its
+        // source's edge) is read only where it has pixels.
+        const int w = out.getWidth(), h = out.getHeight();
+        auto at = [] (const XImage& image, int x, int y) -> juce::uint32
+        {
+            return x < image.getWidth() && y < image.getHeight() ? image.getLine (y)[x] : 0u;
+        };
+
+        for (int y = 0; y < h; ++y)
+        {
+            auto* o = out.getLine (y);
+            for (int x = 0; x < w; ++x)
+            {
+                if (cancelledAt (context, x, y))
+                    return false;
+
+                const auto r = at (red, x, y), g = at (green, x, y), b = at (blue, x, y);
+                const auto alpha = (juce::uint32) (((double) (r >> 24) + (double) (g >> 24) + (double) (b >> 24)) / 3.0);
+                o[x] = pixel (alpha, unpremultiply ((r >> 16) & 255, r >> 24), unpremultiply ((g >> 8) & 255, g >> 24),
+                              unpremultiply (b & 255, b >> 24));
+            }
+            RenderContext::reportProgress (context, w);
+        }
+        return true;
+    }
+
+    int AssembleRGBTF::process (RenderContext* context)
+    {
+        if (getInputPin (0) == nullptr)
+            return missingInput;
+        if (RenderContext::isCancelled (context))
+            return 0;
+
+        const auto area = RenderContext::getArea (context);
+        if (! area.has_value())
+            return noImage;
+
+        std::unique_ptr<XImage> channels[3];
+        for (int i = 0; i < 3; ++i)
+        {
+            channels[i] = pullInput (i, *area);
+            if (RenderContext::isCancelled (context))
+                return 0;
+        }
+        for (auto& c : channels)
+            if (c == nullptr)
+                return missingInput;
+
+        XImage out (area->getWidth(), area->getHeight(), true);
+        if (! assemble (*channels[0], *channels[1], *channels[2], out, context))
+            return 0;
+
+        storeResult (out, *area);
+        return 0;
+    }
+
+    int AssembleRGBTF::runOnTestImage (XImage& image)
+    {
+        for (int i = 0; i < 10; ++i)
+        {
+            XImage out (image.getWidth(), image.getHeight(), true);
+            assemble (image, image, image, out, nullptr);
+        }
+        return 10;
+    }
+
+    //==============================================================================
+    SetAlphaTF::SetAlphaTF (const juce::String& name, const juce::String& description)
+        : BuiltInFilter (name, description, 31)
+    {
+        setFailureText ("Alpha algorithm failed.");
+        setCostConstant (2.4f);
+        initialize();
+    }
+
+    void SetAlphaTF::createPins()
+    {
+        addImageInput ("Source Image");
+        addImageInput ("Alpha Image");
+        addImageOutput ("Output");
+    }
+
+    void SetAlphaTF::declareProperties()
+    {
+        declareEnum ("Method", { "Use image intensity values", "Use alpha channel" });
+        declareBool ("Invert", false);
+    }
+
+    int SetAlphaTF::process (RenderContext* context)
+    {
+        if (! isInputConnected (0))
+            return missingInput;
+
+        const int method = enumIndex (0);
+        const int invert = boolValue (1) ? 1 : 0;
+        const auto area = RenderContext::getArea (context);
+
+        std::unique_ptr<XImage> alpha = area.has_value() && isInputConnected (1) ? pullInput (1, *area) : nullptr;
+
+        ProcessOptions options;
+        options.reportPixelsAsProgress = true;
+        return processInPlace (context, [&] (XImage& image, RenderContext* c)
+        {
+            if (alpha == nullptr)
+            {
+                // No alpha image: an opaque white one of the source's size.
+                alpha = std::make_unique<XImage> (image.getWidth(), image.getHeight(), false);
+                fillImage (*alpha, juce::Colours::white, nullptr);
+            }
+            if (RenderContext::isCancelled (c))
+                return 0;
+            return method == 1 ? multiplyAlphaByMaskAlpha (&image, alpha.get(), invert, c)
+                               : multiplyAlphaByLuminance (&image, alpha.get(), invert, true, c);
+        }, options);
+    }
+
+    int SetAlphaTF::runOnTestImage (XImage& image)
+    {
+        const int invert = boolValue (1) ? 1 : 0;
+        auto alpha = XImage::copy (&image, nullptr);
+        for (int i = 0; i < 10; ++i)
+            multiplyAlphaByLuminance (&image, alpha.get(), invert, true, nullptr);
+        return 10;
+    }
+
+    //==============================================================================
+    ChromaKeyTF::ChromaKeyTF (const juce::String& name, const juce::String& description)
+        : BuiltInFilter (name, description, 62)
+    {
+        setFailureText ("ChromaKeyTF algorithm failed.");
+        setCostConstant (8.6f);
+        initialize();
+    }
+
+    void ChromaKeyTF::declareProperties()
+    {
+        declareColour ("Key color", juce::Colour (0xffd3d3d3), "Specifies the key color");
+        declareInt ("Tolerance range", 15, 0, 100, "Specifies the tolerance range");
+        declareBool ("Invert", false, "Specifies whether invert the alpha or not");
+        addProperty (new Property (Property::boolType, new FilterProperty<bool> (false, true, false, "Return alpha",
+                                                                                 "Returns alpha map instead of the image", false, "Return mask"), true));
+    }
+
+    int ChromaKeyTF::process (RenderContext* context)
+    {
+        const auto key = colourValue (0);
+        const int tolerance = juce::jlimit (0, 100, intValue (1));
+        const bool invert = boolValue (2), returnMask = boolValue (3);
+        return processInPlace (context, [=] (XImage& image, RenderContext* c)
+                               { return applyChromaKey (&image, key, tolerance, invert, returnMask, c); });
+    }
+
+    int ChromaKeyTF::runOnTestImage (XImage& image)
+    {
+        for (int i = 0; i < 10; ++i)
+            applyChromaKey (&image, juce::Colours::white, 100, false, false, nullptr);
+        return 10;
+    }
+
+    //==============================================================================
+    LuminanceKeyTF::LuminanceKeyTF (const juce::String& name, const juce::String& description)
+        : BuiltInFilter (name, description, 23)
+    {
+        setFailureText ("LuminanceKey algorithm failed.");
+        initialize();
+    }
+
+    void LuminanceKeyTF::declareProperties()
+    {
+        declareInt ("Range Minimum", 0, 0, 255, "Specifies the lower end of the brightness range");
+        declareInt ("Range Maximum", 255, 0, 255, "Specifies the higher end of the brightness range");
+    }
+
+    int LuminanceKeyTF::process (RenderContext* context)
+    {
+        const int minimum = juce::jlimit (0, 255, intValue (0)), maximum = juce::jlimit (0, 255, intValue (1));
+        return processInPlace (context, [=] (XImage& image, RenderContext* c) { return applyLuminanceKey (&image, minimum, maximum, c); });
+    }
+
+    int LuminanceKeyTF::runOnTestImage (XImage& image)
+    {
+        const int minimum = intValue (0), maximum = intValue (1);
+        for (int i = 0; i < 10; ++i)
+            applyLuminanceKey (&image, minimum, maximum, nullptr);
+        return 10;
+    }
+}

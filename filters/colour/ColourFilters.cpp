@@ -1,0 +1,47 @@
+#include "filters/colour/ColourFilters.h"
+#include "filters/colour/BlendFilter.h"
+#include "filters/colour/ChannelFilters.h"
+#include "filters/colour/GreyFilters.h"
+#include "filters/colour/RoutingFilters.h"
+#include "filters/colour/ToneFilters.h"
+#include "graph/catalogue/FilterFactory.h"
+
+namespace quill
+{
+    namespace
+    {
+        template <typename FilterClass>
+        GenericFilter* construct (const juce::String& name, const juce::String& description)
+        {
+            return new FilterClass (name, description);
+        }
+
+        const FilterClassRegistration colourFilterClasses[] =
+        {
+            {  2, "InvertTransFilter",                 &construct<InvertTransFilter> },
+            {  3, "BlendTransFilter",                  &construct<BlendTransFilter> },
+            { 10, "BrightnessContrastTransFilter",     &construct<BrightnessContrastTransFilter> },
+            { 11, "HueSaturationLightnessTransFilter", &construct<HueSaturationLightnessTransFilter> },
+            { 23, "LuminanceKeyTF",                    &construct<LuminanceKeyTF> },
+            { 31, "SetAlphaTF",                        &construct<SetAlphaTF> },
+            { 37, "ThresholdTF",                       &construct<ThresholdTF> },
+            { 38, "SwitchTF",                          &construct<SwitchTF> },
+            { 39, "ExtractRGBTF",                      &construct<ExtractRGBTF> },
+            { 40, "AssembleRGBTF",                     &construct<AssembleRGBTF> },
+            { 43, "ToneMappingTF",                     &construct<ToneMappingTF> },
+            { 55, "GrayscaleTF",                       &construct<GrayscaleTF> },
+            { 56, "AverageColorTF",                    &construct<AverageColorTF> },
+            { 60, "GammaTF",                           &construct<GammaTF> },
+            { 61, "EqualizeTF",                        &construct<EqualizeTF> },
+            { 62, "ChromaKeyTF",                       &construct<ChromaKeyTF> },
+            { 71, "PriorityTF",                        &construct<PriorityTF> },
+            { 78, "ShowHideTF",                        &construct<ShowHideTF> },
+            { 88, "SetAverageLuminosityTF",            &construct<SetAverageLuminosityTF> },
+        };
+    }
+
+    int registerColourFilterClasses()
+    {
+        return registerFilterClasses (colourFilterClasses, (int) std::size (colourFilterClasses));
+    }
+}

@@ -1,0 +1,134 @@
+#include "filters/colour/RoutingFilters.h"
+
+namespace quill
+{
+    SwitchTF::SwitchTF (const juce::String& name, const juce::String& description)
+        : BuiltInFilter (name, description, 38)
+    {
+        setCostConstant (0.2f);
+        initialize();
+    }
+
+    void SwitchTF::createPins()
+    {
+        for (int i = 1; i <= 5; ++i)
+            addImageInput ("Input " + juce::String (i));
+        addImageOutput ("Output");
+    }
+
+    void SwitchTF::declareProperties()
+    {
+        declareInt ("Used Input", 1, 1, 5);
+    }
+
+    GenericFilter::Area SwitchTF::getInputAreaForOutputArea (const Area&, Pin*)
+    {
+        const int n = intValue (0);
+        if (n < 1 || n > getNumInputPins())
+            return {};
+
+        auto* input = getInputPin (n - 1);
+        auto source = input != nullptr ? input->getSource() : nullptr;
+        return source != nullptr ? source->getOutputArea() : Area();
+    }
+
+    int SwitchTF::process (RenderContext* context)
+    {
+        if (getInputPin (0) == nullptr)
+            return missingInput;
+
+        const int n = intValue (0);
+        if (n < 1 || n > getNumInputPins())
+            return noImage;
+
+        const auto area = RenderContext::getArea (context);
+        auto image = area.has_value() ? pullInput (n - 1, *area) : nullptr;
+        if (image == nullptr)
+            return noImage;
+
+        RenderContext::reportProgress (context, (juce::int64) image->getWidth() * image->getHeight());
+        storeResult (*image, *area);
+        return 0;
+    }
+
+    //==============================================================================
+    PriorityTF::PriorityTF (const juce::String& name, const juce::String& description)
+        : BuiltInFilter (name, description, 71)
+    {
+        initialize();
+    }
+
+    void PriorityTF::createPins()
+    {
+        addImageInput ("Main Input");
+        addImageInput ("Secondary Input");
+        addImageOutput ("Output");
+    }
+
+    GenericFilter::Area PriorityTF::getInputAreaForOutputArea (const Area&, Pin*)
+    {
+        for (int input = 0; input < 2; ++input)
+            if (auto* pin = getInputPin (input))
+                if (auto source = pin->getSource())
+                    if (auto area = source->getOutputArea())
+                        return area;
+        return {};
+    }
+
+    int PriorityTF::process (RenderContext* context)
+    {
+        if (getInputPin (0) == nullptr)
+            return missingInput;
+
+        const auto area = RenderContext::getArea (context);
+        if (! area.has_value())
+            return missingInput;
+
+        auto image = isInputConnected (0) ? pullInput (0, *area) : nullptr;
+        if (image == nullptr && isInputConnected (1))
+            image = pullInput (1, *area);
+        if (image == nullptr)
+            return missingInput;
+
+        storeResult (*image, *area);
+        return 0;
+    }
+
+    //==============================================================================
+    ShowHideTF::ShowHideTF (const juce::String& name, const juce::String& description)
+        : BuiltInFilter (name, description, 78)
+    {
+        setCostConstant (0.1f);
+        initialize();
+    }
+
+    void ShowHideTF::declareProperties()
+    {
+        declareBool ("Show", true);
+    }
+
+    int ShowHideTF::getWorkPixelCount (const Area& area)
+    {
+        return area.has_value() ? 1 : 0;
+    }
+
+    int ShowHideTF::process (RenderContext* context)
+    {
+        const bool show = boolValue (0, true);
+        return processInPlace (context, [show] (XImage& image, RenderContext* c)
+        {
+            if (! show)
+                fillImage (image, juce::Colours::transparentBlack, nullptr);
+            RenderContext::reportProgress (c, 1);
+            return 0;
+        });
+    }
+
+    int ShowHideTF::runOnTestImage (XImage& image)
+    {
+        for (int i = 0; i < 10; ++i)
+            if (! boolValue (0, true))
+                fillImage (image, juce::Colours::transparentBlack, nullptr);
+        return 10;
+    }
+}

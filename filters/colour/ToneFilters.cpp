@@ -1,0 +1,327 @@
+#include "filters/colour/ToneFilters.h"
+#include "graph/RenderOrderGenerator.h"
+#include "kernels/ColourToneKernels.h"
+#include <cmath>
+
+namespace quill
+{
+    namespace
+    {
+        /** Runs a kernel on the test image ten times. */
+        template <typename Kernel>
+        int tenRuns (XImage& image, Kernel&& kernel)
+        {
+            for (int i = 0; i < 10; ++i)
+                kernel (image);
+            return 10;
+        }
+    }
+
+    //==============================================================================
+    InvertTransFilter::InvertTransFilter (const juce::String& name, const juce::String& description)
+        : BuiltInFilter (name, description, 2)
+    {
+        setFailureText ("Invert algorithm failed.");
+        initialize();
+    }
+
+    int InvertTransFilter::process (RenderContext* context)
+    {
+        ProcessOptions options;
+        options.reportPixelsAsProgress = true;
+        return processInPlace (context, [] (XImage& image, RenderContext* c) { return invertColours (&image, c); }, options);
+    }
+
+    int InvertTransFilter::runOnTestImage (XImage& image)
+    {
+        return tenRuns (image, [] (XImage& i) { invertColours (&i, nullptr); });
+    }
+
+    //==============================================================================
+    BrightnessContrastTransFilter::BrightnessContrastTransFilter (const juce::String& name, const juce::String& description)
+        : BuiltInFilter (name, description, 10)
+    {
+        setFailureText ("BrightnessContrast algorithm failed.");
+        setCostConstant (1.5f);
+        initialize();
+    }
+
+    void BrightnessContrastTransFilter::declareProperties()
+    {
+        declareInt ("Brightness", 0, -100, 100, "Specifies the Brightness change in percent");
+        declareInt ("Contrast", 0, -100, 500, "Specifies the Contrast change in percent");
+    }
+
+    int BrightnessContrastTransFilter::process (RenderContext* context)
+    {
+        // Values from a file are not clamped by the property; the kernel's ranges bound them here.
+        const int brightness = juce::jlimit (-100, 100, intValue (0));
+        const int contrast = juce::jlimit (-100, 500, intValue (1));
+
+        ProcessOptions options;
+        options.stopWhenCancelledOnEntry = true;
+        options.stopWhenCancelledAfterPull = true;
+        return processInPlace (context, [=] (XImage& image, RenderContext* c)
+                               { return adjustBrightnessContrast (&image, brightness, contrast, c); }, options);
+    }
+
+    int BrightnessContrastTransFilter::runOnTestImage (XImage& image)
+    {
+        return tenRuns (image, [] (XImage& i) { adjustBrightnessContrast (&i, 10, 10, nullptr); });
+    }
+
+    //==============================================================================
+    HueSaturationLightnessTransFilter::HueSaturationLightnessTransFilter (const juce::String& name, const juce::String& description)
+        : BuiltInFilter (name, description, 11)
+    {
+        setFailureText ("HueSaturationLightness algorithm failed.");
+        initialize();
+    }
+
+    void HueSaturationLightnessTransFilter::declareProperties()
+    {
+        declareInt ("Hue", 0, -180, 180, "Specifies the Hue change in degrees");
+        declareInt ("Saturation", 0, -100, 100, "Specifies the Saturation change in percent");
+        declareInt ("Lightness", 0, -100, 100, "Specifies the Lightness change in percent");
+        declareBool ("Colorize", false, "Colorize the image with the selected hue");
+    }
+
+    int HueSaturationLightnessTransFilter::process (RenderContext* context)
+    {
+        const int hue = juce::jlimit (-180, 180, intValue (0));
+        const int saturation = juce::jlimit (-100, 100, intValue (1));
+        const int lightness = juce::jlimit (-100, 100, intValue (2));
+        const bool colorize = boolValue (3);
+
+        return processInPlace (context, [=] (XImage& image, RenderContext* c)
+                               { return adjustHueSaturationLightness (&image, hue, saturation, lightness, colorize, c); });
+    }
+
+    //==============================================================================
+    GammaTF::GammaTF (const juce::String& name, const juce::String& description)
+        : BuiltInFilter (name, description, 60)
+    {
+        setFailureText ("Gamma algorithm failed.");
+        initialize();
+    }
+
+    void GammaTF::declareProperties()
+    {
+        declareInt ("Gamma", 0, -100, 100);
+    }
+
+    double GammaTF::gammaForProperty (int value)
+    {
+        return std::pow (10.0, juce::jlimit (-100, 100, value) / 100.0);
+    }
+
+    int GammaTF::process (RenderContext* context)
+    {
+        const double gamma = gammaForProperty (intValue (0));
+
+        ProcessOptions options;
+        options.stopWhenCancelledOnEntry = true;
+        return processInPlace (context, [=] (XImage& image, RenderContext* c)
+                               {
+                                   const int code = applyGamma (&image, gamma, c);
+                                   return RenderContext::isCancelled (c) ? 0 : code;   // a cancel sends no message
+                               }, options);
+    }
+
+    int GammaTF::runOnTestImage (XImage& image)
+    {
+        const double gamma = gammaForProperty (intValue (0));
+        return tenRuns (image, [=] (XImage& i) { applyGamma (&i, gamma, nullptr); });
+    }
+
+    //==============================================================================
+    EqualizeTF::EqualizeTF (const juce::String& name, const juce::String& description)
+        : BuiltInFilter (name, description, 61)
+    {
+        setFailureText ("EqualizeTF algorithm failed.");
+        setCostConstant (6.0f);
+        initialize();
+    }
+
+    void EqualizeTF::declareProperties()
+    {
+        declareBool ("Stretch", false);
+    }
+
+    int EqualizeTF::process (RenderContext* context)
+    {
+        const bool stretch = boolValue (0);
+
+        ProcessOptions options;
+        options.stopWhenCancelledOnEntry = true;
+        options.stopWhenCancelledAfterPull = true;
+        return processInPlace (context, [=] (XImage& image, RenderContext* c) { return equalizeImage (&image, stretch, c); }, options);
+    }
+
+    int EqualizeTF::runOnTestImage (XImage& image)
+    {
+        return tenRuns (image, [] (XImage& i) { equalizeImage (&i, true, nullptr); });
+    }
+
+    //==============================================================================
+    SetAverageLuminosityTF::SetAverageLuminosityTF (const juce::String& name, const juce::String& description)
+        : BuiltInFilter (name, description, 88)
+    {
+        setFailureText ("SetAverageLuminosity algorithm failed.");
+        setCostConstant (1.5f);
+        initialize();
+    }
+
+    void SetAverageLuminosityTF::declareProperties()
+    {
+        declareInt ("Required Luminosity", 128, 0, 255);
+    }
+
+    int SetAverageLuminosityTF::process (RenderContext* context)
+    {
+        const int target = juce::jlimit (0, 255, intValue (0));
+
+        ProcessOptions options;
+        options.stopWhenCancelledOnEntry = true;
+        options.stopWhenCancelledAfterPull = true;
+        return processInPlace (context, [=] (XImage& image, RenderContext* c) { return setAverageLuminosity (&image, target, c); }, options);
+    }
+
+    int SetAverageLuminosityTF::runOnTestImage (XImage& image)
+    {
+        return tenRuns (image, [] (XImage& i) { setAverageLuminosity (&i, 128, nullptr); });
+    }
+
+    //==============================================================================
+    AverageColorTF::AverageColorTF (const juce::String& name, const juce::String& description)
+        : BuiltInFilter (name, description, 56)
+    {
+        setFailureText ("Average algorithm failed.");
+        setCostConstant (2.6f);
+        initialize();
+    }
+
+    GenericFilter::Area AverageColorTF::getInputAreaForOutputArea (const Area& area, Pin* pin)
+    {
+        // Invalidation runs on the thread that made the change and must never wait for a tile that
+        // is measuring (which may itself be pulling from upstream): it only moves the generation on.
+        ++statisticsGeneration;
+        return BuiltInFilter::getInputAreaForOutputArea (area, pin);
+    }
+
+    int AverageColorTF::ensureStatistics (RenderContext* context)
+    {
+        // Other tiles of the same render wait here while the first one measures.
+        const juce::ScopedLock sl (statisticsLock);
+
+        const int generation = statisticsGeneration.load();
+        if (statisticsValid && measuredGeneration == generation)
+            return 0;
+
+        statisticsValid = false;
+        colourSums[0] = colourSums[1] = colourSums[2] = 0.0;
+        pixelCount = 0;
+
+        auto* out = getOutputPin (0);
+        const auto whole = out != nullptr ? out->getOutputArea() : Area();
+        if (! whole.has_value() || whole->isEmpty())
+            return noImage;
+
+        RenderTileList tiles;
+        RenderOrderGenerator::getInstance().createRenderOrder (whole->getWidth(), whole->getHeight(), tiles);
+
+        for (auto tile : tiles.getTiles())
+        {
+            if (RenderContext::isCancelled (context))
+                return 0;
+            if (tile.isEmpty())
+                continue;
+
+            tile += whole->getPosition();
+            auto image = pullInput (0, tile);
+            if (image == nullptr)
+                return noImage;
+
+            auto sub = context != nullptr ? context->createSubContext (tile) : RenderContext (nullptr, tile);
+            if (const int code = accumulateAverageColour (image.get(), colourSums, pixelCount, &sub); code != 0)
+                return reportFailure (code);
+            if (RenderContext::isCancelled (&sub))
+                return 0;
+        }
+
+        statisticsValid = true;
+        measuredGeneration = generation;
+        ++statisticsRuns;
+        return 0;
+    }
+
+    int AverageColorTF::process (RenderContext* context)
+    {
+        if (getInputPin (0) == nullptr)
+            return missingInput;
+
+        if (const int code = ensureStatistics (context); code != 0)
+            return code;
+
+        juce::uint32 red, green, blue;
+        bool any;
+        {
+            const juce::ScopedLock sl (statisticsLock);
+            if (! statisticsValid)
+                return 0;   // cancelled while measuring: nothing stored
+
+            // A fully transparent input has nothing to average: its output stays transparent
+            // (every pixel below has alpha 0, so the colour is never used).
+            any = pixelCount > 0;
+            red   = any ? (juce::uint32) juce::jlimit (0, 255, (int) (colourSums[0] / pixelCount)) : 0;
+            green = any ? (juce::uint32) juce::jlimit (0, 255, (int) (colourSums[1] / pixelCount)) : 0;
+            blue  = any ? (juce::uint32) juce::jlimit (0, 255, (int) (colourSums[2] / pixelCount)) : 0;
+        }
+
+        const auto area = RenderContext::getArea (context);
+        if (! area.has_value())
+            return noImage;
+
+        auto image = pullInput (0, *area);
+        if (image == nullptr)
+            return noImage;
+
+        const int w = image->getWidth(), h = image->getHeight();
+        for (int y = 0; y < h; ++y)
+        {
+            auto* row = image->getLine (y);
+            bool stopped = false;
+
+            for (int x = 0; x < w; ++x)
+            {
+                if (x % 10 == 0 && RenderContext::isCancelled (context))
+                {
+                    stopped = true;
+                    break;
+                }
+
+                const juce::uint32 a = row[x] >> 24;
+                if (a == 255)
+                    row[x] = 0xff000000u | (red << 16) | (green << 8) | blue;
+                else if (a == 0)
+                    row[x] = 0;
+                else
+                    row[x] = (a << 24) | (((red * a + 127) >> 8) << 16) | (((green * a + 127) >> 8) << 8) | ((blue * a + 127) >> 8);
+            }
+
+            if (stopped)
+                break;
+            RenderContext::reportProgress (context, w);
+        }
+
+        storeResult (*image, *area);
+        return 0;
+    }
+
+    int AverageColorTF::runOnTestImage (XImage& image)
+    {
+        double sums[3] = { 0.0, 0.0, 0.0 };
+        int count = 0;
+        return tenRuns (image, [&] (XImage& i) { accumulateAverageColour (&i, sums, count, nullptr); });
+    }
+}
