@@ -32,7 +32,6 @@ namespace
         {
             folder.createDirectory();
             setenv (platform::configRootVariable, folder.getFullPathName().toRawUTF8(), 1);
-            installResultFilter();
             installBuiltInFilters();
 
             juce::Image image (juce::Image::ARGB, width, height, false);
@@ -52,6 +51,7 @@ namespace
         }
 
         juce::File folder, photo;
+        const std::unique_ptr<GraphManager::InstalledResultFilterFactory::Scoped> resultFilter { installResultFilter() };
     };
 
     Fixture& fixture()
@@ -73,9 +73,6 @@ namespace
         open and pins render on the calling thread. */
     struct Target : IRenderTargetContext, IFilterRenderEnvironment
     {
-        Target() : previous (FilterRenderEnvironment::get()) { FilterRenderEnvironment::set (this); }
-        ~Target() override { FilterRenderEnvironment::set (previous); }
-
         void getTargetSize (int& w, int& h) override        { w = width; h = height; }
         float getScale() override                           { return 1.0f; }
         IRenderTargetContext* getTargetContextForCurrentThread() override { return this; }
@@ -87,7 +84,7 @@ namespace
                 pin.getResult (*area);
         }
 
-        IFilterRenderEnvironment* previous;
+        const FilterRenderEnvironment::Scoped installation { *this };
     };
 
     /** source -> filter of the type; the source's picture prepared and cached once. */

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "foundation/ServiceSlot.h"
 #include "platform/QuillJuce.h"
-#include <atomic>
-#include <deque>
 #include <functional>
 
 namespace quill
@@ -10,8 +9,8 @@ namespace quill
     /** The one place through which the program shows modal boxes and file choosers.
 
         The message-box helpers and the file prompt call the installed service; the program runs with
-        the JUCE one, tests install a ScriptedDialogService that answers from a script and records what
-        was asked. All calls are made on the message thread. Texts arrive final (translated, default
+        the JUCE one, and another service (one that answers from a script, say) can be installed in
+        its place. All calls are made on the message thread. Texts arrive final (translated, default
         button texts filled in).
     */
     class DialogService
@@ -46,30 +45,21 @@ namespace quill
     };
 
     //==============================================================================
+    /** A service installed in place of the JUCE one. */
+    struct InstalledDialogService : ServiceSlot<InstalledDialogService, DialogService> {};
+
+    /** Installs a service for the lifetime of the scope. */
+    using ScopedDialogService = InstalledDialogService::Scoped;
+
     /** The installed service (the JUCE one unless another was installed). */
     DialogService& getDialogService();
 
-    /** Installs a service (not owned; null restores the JUCE one). Returns the previous one. */
-    DialogService* setDialogService (DialogService* service);
-
-    /** Installs a service for the lifetime of the scope. */
-    class ScopedDialogService
-    {
-    public:
-        explicit ScopedDialogService (DialogService& service) : previous (setDialogService (&service)) {}
-        ~ScopedDialogService()    { setDialogService (previous); }
-
-    private:
-        DialogService* previous;
-        JUCE_DECLARE_NON_COPYABLE (ScopedDialogService)
-    };
+    /** Installed by the application shell: how to find its main window. */
+    struct MainWindowLookup : ServiceSlot<MainWindowLookup, std::function<juce::Component*()>> {};
 
     /** The main window, over which boxes and dialogs are centred; null until the application shell
         installs its lookup, and whenever it answers null. */
     juce::Component* getMainWindow();
-
-    /** Installed by the application shell: how to find its main window. */
-    void setMainWindowLookup (std::function<juce::Component*()> lookup);
 
     //==============================================================================
     /** Shows real JUCE alert windows and choosers, modally. */
@@ -86,59 +76,5 @@ namespace quill
                          juce::String&, juce::Component*) override;
         bool chooseFileToOpen (const juce::String&, const juce::File&, const juce::String&, juce::File&) override;
         int runModalDialog (juce::DialogWindow::LaunchOptions&) override;
-    };
-
-    //==============================================================================
-    /** A service for tests: every call is recorded, and answered from a queue of scripted answers
-        (an empty queue answers cancel: 0, false, no file). */
-    class ScriptedDialogService : public DialogService
-    {
-    public:
-        enum class Kind { messageBox, yesNoCancel, okCancel, askForText, chooseFile, dialog };
-
-        /** One recorded call. */
-        struct Call
-        {
-            Kind kind;
-            juce::MessageBoxIconType icon = juce::MessageBoxIconType::NoIcon;
-            juce::String title, message;
-            juce::StringArray buttons;       /**< Button texts in order; for askForText the label first. */
-            juce::String text;               /**< askForText: the text handed in; chooseFile: the pattern. */
-            juce::File location;             /**< chooseFile: the initial location. */
-            juce::Component* parent = nullptr;   /**< Boxes: the parent; dialog: its content. */
-        };
-
-        /** One scripted answer. */
-        struct Answer
-        {
-            int result = 0;                  /**< The box's result (bools: non-zero is true). */
-            juce::String text;               /**< askForText: the new text. */
-            juce::File file;                 /**< chooseFile: the picked file. */
-            std::function<void()> action;    /**< Run before answering (may inspect the screen). */
-            bool showDialog = false;         /**< dialog: run the real window instead of answering. */
-        };
-
-        void addAnswer (Answer answer)       { answers.push_back (std::move (answer)); }
-        void addAnswer (int result)          { Answer a; a.result = result; addAnswer (std::move (a)); }
-
-        const std::vector<Call>& getCalls() const noexcept  { return calls; }
-        void clear()                                        { calls.clear(); answers.clear(); }
-
-        void showMessageBox (juce::MessageBoxIconType, const juce::String&, const juce::String&,
-                             const juce::String&, juce::Component*) override;
-        int showYesNoCancelBox (juce::MessageBoxIconType, const juce::String&, const juce::String&, const juce::String&,
-                                const juce::String&, const juce::String&, juce::Component*) override;
-        bool showOkCancelBox (juce::MessageBoxIconType, const juce::String&, const juce::String&, const juce::String&,
-                              const juce::String&, juce::Component*) override;
-        bool askForText (const juce::String&, const juce::String&, const juce::String&, const juce::String&,
-                         juce::String&, juce::Component*) override;
-        bool chooseFileToOpen (const juce::String&, const juce::File&, const juce::String&, juce::File&) override;
-        int runModalDialog (juce::DialogWindow::LaunchOptions&) override;
-
-    private:
-        Answer next();
-
-        std::vector<Call> calls;
-        std::deque<Answer> answers;
     };
 }

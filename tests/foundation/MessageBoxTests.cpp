@@ -1,11 +1,12 @@
 #include "foundation/MessageBoxes.h"
-#include "foundation/DialogService.h"
+#include "tests/common/ScriptedDialogService.h"
 #include "tests/common/TestSupport.h"
-#include "tests/foundation/EnvelopeTestHelpers.h"
+#include "tests/common/EnvelopeTestHelpers.h"
 #include <gtest/gtest.h>
 #include <thread>
 
 using namespace quill;
+using quill::test::ScriptedDialogService;
 using Kind = ScriptedDialogService::Kind;
 
 TEST (MessageBoxes, DefaultTextsTitleAndParent)
@@ -14,7 +15,7 @@ TEST (MessageBoxes, DefaultTextsTitleAndParent)
     ScopedDialogService scope (script);
 
     juce::Component mainWindow, other;
-    setMainWindowLookup ([&] { return &mainWindow; });
+    auto lookup = std::make_unique<MainWindowLookup::Scoped> ([&] { return &mainWindow; });
 
     showMessageBox (juce::MessageBoxIconType::InfoIcon, productName, "hello");
     showMessageBoxWithParent (juce::MessageBoxIconType::WarningIcon, "T", "m", "Close", &other);
@@ -28,7 +29,7 @@ TEST (MessageBoxes, DefaultTextsTitleAndParent)
     EXPECT_TRUE (showOkCancelBox (juce::MessageBoxIconType::NoIcon, productName, "go?"));
     EXPECT_FALSE (showOkCancelBox (juce::MessageBoxIconType::NoIcon, productName, "go?", "Go"));
 
-    setMainWindowLookup ({});
+    lookup.reset();
 
     const auto& calls = script.getCalls();
     ASSERT_EQ (calls.size(), 7u);

@@ -1,4 +1,5 @@
 #include "foundation/Strokes.h"
+#include "tests/common/RenderTargets.h"
 #include "foundation/StrokeKernels.h"
 #include "foundation/Premultiply.h"
 #include "foundation/RenderContext.h"
@@ -7,6 +8,7 @@
 #include <cmath>
 
 using namespace quill;
+using namespace quill::test;
 
 namespace
 {
@@ -36,25 +38,18 @@ namespace
         return 0;
     }
 
-    struct CancellingTarget : IRenderCallbackTarget
-    {
-        int questionsBeforeCancel = 0;
-        int questions = 0;
-        void reportRenderProgress (juce::int64) override {}
-        bool isRenderCancelled() override { return ++questions > questionsBeforeCancel; }
-        double getRenderScale() override { return 1.0; }
-    };
-
     class StrokeDrawing : public ::testing::Test
     {
     protected:
         void SetUp() override
         {
-            StrokeKernels::install (&colouredMask, &countingBlur);
+            kernels.emplace (StrokeKernels::Functions { &colouredMask, &countingBlur });
             blurCalls = 0;
             lastBlurRadius = 0;
         }
-        void TearDown() override { StrokeKernels::install (nullptr, nullptr); }
+        void TearDown() override { kernels.reset(); }
+
+        std::optional<StrokeKernels::Installed::Scoped> kernels;
     };
 
     std::unique_ptr<Stroke> strokeThrough (std::initializer_list<std::pair<float, float>> xy)
@@ -360,7 +355,7 @@ TEST_F (StrokeDrawing, StampStepsOfZeroStillEnd)
 
 TEST_F (StrokeDrawing, StampsNeedTheColouredMaskKernel)
 {
-    StrokeKernels::install (nullptr, nullptr);
+    kernels.emplace (nullptr);
     auto image = render (*softScene());
     EXPECT_TRUE (allWords (*image, transparent));
     // The other draw types do not need it.
@@ -481,8 +476,7 @@ TEST_F (StrokeDrawing, RenderIntoStopsWhenCancelled)
     list.setSmearLength (3);
 
     // Asked before strokes 0, 10 and 20: stopped at the second question, after ten strokes.
-    CancellingTarget target;
-    target.questionsBeforeCancel = 1;
+    CountingTarget target (1);
     RenderContext context (&target);
     XImage image (64, 48, true);
     list.renderInto (image, nullptr, &context);
@@ -518,7 +512,7 @@ TEST_F (StrokeDrawing, DrawStrokesDrawsNothingWhenCancelled)
     {
         juce::Graphics g (picture);
         g.fillAll (juce::Colour (0xFF102030));
-        CancellingTarget target;
+        CountingTarget target (0);
         RenderContext context (&target);
         drawStrokes (*smearScene(), g, &context);
     }

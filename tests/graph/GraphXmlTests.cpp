@@ -1,10 +1,10 @@
-#include "tests/graph/GraphXmlTestSupport.h"
+#include "tests/common/GraphXmlTestSupport.h"
 #include "tests/common/TestSupport.h"
 #include "foundation/XmlHelpers.h"
 #include "graph/xml/GraphXmlReading.h"
 #include "app/core/AppFlags.h"
 #include "graph/sources/ImageSourceFilter.h"
-#include "tests/tools/SourceTestEnvironment.h"
+#include "tests/common/SourceTestEnvironment.h"
 
 namespace quill::test
 {
@@ -47,11 +47,6 @@ namespace quill::test
 
             result.sort (false);
             return result;
-        }
-
-        std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
-        {
-            return juce::parseXML (text);
         }
     }
 
@@ -442,11 +437,11 @@ namespace quill::test
     // written, read back and rendered, the picture is the same.
     TEST (GraphXmlWithImageSource, AStyleOverARealPictureRoundTripsAndRendersAlike)
     {
-        installResultFilter();
+        const auto resultFilter = installResultFilter();
         const FilterClassRegistration invertClass { 2, "InvertTransFilter", makeStyleFilter<StyleInvert> };
         ASSERT_EQ (0, registerFilterClasses (&invertClass, 1));
 
-        TestSourceEnvironment env;
+        TestRenderEnvironment env { 800, 600 };
         auto file = writeImageFile (makePattern (40, 30), "picture.png");
 
         // The style: its own image source -> invert -> result.
@@ -491,6 +486,5 @@ namespace quill::test
         loaded = nullptr;
         scene = nullptr;
         unregisterFilterClass (2);
-        GraphManager::setResultFilterFactory ({});
     }
 }

@@ -1,5 +1,6 @@
 #include "graph/RenderOrderGenerator.h"
 #include "graph/RenderTargetContext.h"
+#include "tests/common/RenderExecutionTestSupport.h"
 #include "app/core/AppProperties.h"
 #include <gtest/gtest.h>
 
@@ -32,14 +33,6 @@ namespace
         }
         EXPECT_EQ (area, (juce::int64) w * h) << what;
     }
-
-    struct FakeCanvas : IRenderCanvasInfo
-    {
-        float width = 0, height = 0, scale = 1;
-        float getScaledWidth() override   { return width; }
-        float getScaledHeight() override  { return height; }
-        float getPreviewScale() override  { return scale; }
-    };
 
     struct FinalFlag : RenderOrderGenerator::IFinalRenderQuery
     {
@@ -236,10 +229,10 @@ TEST (RenderOrder, SettingsAndTheirDefaults)
 TEST (RenderOrder, FinalRendersAndLargePreviewsUseTheFinalTileSize)
 {
     RenderOrderGenerator g;
-    FakeCanvas canvas;
+    test::TestCanvas canvas (0, 0);
     FinalFlag flag;
-    RenderCanvasInfo::set (&canvas);
-    RenderOrderGenerator::setFinalRenderQuery (&flag);
+    auto canvasInstallation = std::make_unique<RenderCanvasInfo::Scoped> (canvas);
+    auto queryInstallation = std::make_unique<RenderOrderGenerator::FinalRenderQuery::Scoped> (flag);
 
     struct Case { bool final; float scale; int expected; };
     const Case cases[] = { { false, 0.5f, 256 }, { false, 0.8f, 256 }, { false, 0.9f, 1024 }, { true, 0.25f, 1024 } };
@@ -263,8 +256,8 @@ TEST (RenderOrder, FinalRendersAndLargePreviewsUseTheFinalTileSize)
     g.createRenderOrder (600, 300, none);
     EXPECT_TRUE (none.isEmpty());
 
-    RenderOrderGenerator::setFinalRenderQuery (nullptr);
-    RenderCanvasInfo::set (nullptr);
+    queryInstallation.reset();
+    canvasInstallation.reset();
     EXPECT_EQ (g.getTileWidth(), 1024);   // no project: scale 1
 }
 

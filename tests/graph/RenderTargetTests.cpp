@@ -1,4 +1,5 @@
 #include "graph/RenderTargetRegistry.h"
+#include "tests/common/RenderExecutionTestSupport.h"
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -6,13 +7,6 @@ using namespace quill;
 
 namespace
 {
-    struct FakeCanvas : IRenderCanvasInfo
-    {
-        float getScaledWidth() override   { return 1234.9f; }
-        float getScaledHeight() override  { return 567.5f; }
-        float getPreviewScale() override  { return 0.5f; }
-    };
-
     struct FakeViewport : IRenderRectSource
     {
         juce::Rectangle<int> getCurrentRenderRectangle() override { return { 10, 20, 300, 200 }; }
@@ -36,11 +30,13 @@ TEST (RenderTargets, ContextsReportSizeAndScale)
     EXPECT_EQ (sizeOf (*preview), std::make_pair (0, 0));   // no project
     EXPECT_EQ (preview->getScale(), 1.0f);
 
-    FakeCanvas canvas;
-    RenderCanvasInfo::set (&canvas);
-    EXPECT_EQ (sizeOf (*preview), std::make_pair (1234, 567));
-    EXPECT_EQ (preview->getScale(), 0.5f);
-    RenderCanvasInfo::set (nullptr);
+    {
+        test::TestCanvas canvas (1234.9f, 567.5f);
+        canvas.scale = 0.5f;
+        const RenderCanvasInfo::Scoped installation (canvas);
+        EXPECT_EQ (sizeOf (*preview), std::make_pair (1234, 567));
+        EXPECT_EQ (preview->getScale(), 0.5f);
+    }
 
     juce::Rectangle<int> rect (1, 1, 1, 1);
     ViewportRenderRectProvider none (nullptr);
@@ -53,14 +49,14 @@ TEST (RenderTargets, ContextsReportSizeAndScale)
 
 TEST (RenderTargets, ThreadWithoutRegistrationGetsThePreview)
 {
-    FakeCanvas canvas;
-    RenderCanvasInfo::set (&canvas);
+    test::TestCanvas canvas (1234.9f, 567.5f);
+    canvas.scale = 0.5f;
+    const RenderCanvasInfo::Scoped installation (canvas);
     auto* context = ThreadRenderTargetRegistry::getInstance().getForCurrentThread();
     ASSERT_NE (context, nullptr);
     EXPECT_EQ (sizeOf (*context), std::make_pair (1234, 567));
     EXPECT_EQ (context->getScale(), 0.5f);
     EXPECT_EQ (ThreadRenderTargetRegistry::getInstance().findForCurrentThread(), nullptr);
-    RenderCanvasInfo::set (nullptr);
 }
 
 TEST (RenderTargets, ScopesNestAndRestoreTheOuterRegistration)
