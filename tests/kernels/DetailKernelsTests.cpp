@@ -1,7 +1,7 @@
 // The high pass, edge-preserving blur, majority and motion blur kernels: the cases their rules
 // pin, the fast edge-preserving blur against the literal one, and the majority's independence
 // of where a block's rows begin.
-#include "tests/kernels/KernelTestSupport.h"
+#include "tests/common/KernelTestSupport.h"
 #include "kernels/DetailKernels.h"
 #include "kernels/EdgeKernels.h"
 #include "kernels/SketchKernels.h"

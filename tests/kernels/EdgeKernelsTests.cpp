@@ -1,6 +1,6 @@
 // The edge-map kernels: thinning, Sobel maps, stroke tracing, the edge angle, the Gaussian edge
 // detector and the sketch lines, on small maps whose answers are known.
-#include "tests/kernels/KernelTestSupport.h"
+#include "tests/common/KernelTestSupport.h"
 #include "kernels/EdgeKernels.h"
 #include "kernels/ImageRowTable.h"
 #include "kernels/SketchKernels.h"
