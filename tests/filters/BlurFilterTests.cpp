@@ -325,3 +325,31 @@ TEST_F (FilterTest, EdgeDetectorSensitivityAndWorkingSizeBounds)
         EXPECT_GE (s.height, 1);
     }
 }
+
+TEST_F (FilterTest, EdgeDetectorPublishesANewListEachRunAndLeavesTheOldOneAlone)
+{
+    juce::Image drawing (juce::Image::ARGB, 300, 200, false);
+    drawing.clear (drawing.getBounds(), juce::Colours::white);
+    drawing.clear ({ 30, 100, 240, 3 }, juce::Colours::black);
+    drawing.clear ({ 150, 20, 3, 160 }, juce::Colours::black);
+
+    test::FilterHarness h (std::initializer_list<int> {}, test::writeImageFile (drawing, "cross.png"));
+    GenericFilter::Ptr detector;
+    ASSERT_EQ (0, createFilter (27, &detector));
+    h.graph->addFilter (detector.get());
+    ASSERT_EQ (0, h.graph->connectPins (h.filterOfType (0)->getOutputPin (0), detector->getInputPin (0)));
+    auto& pin = dynamic_cast<StrokesOutputPin&> (*detector->getOutputPin (0));
+
+    Strokes::Ptr first (pin.getData());
+    ASSERT_NE (first, nullptr);
+    const int firstCount = first->size();
+    ASSERT_GT (firstCount, 0);
+    const auto firstPoint = first->getStroke (0).getPoint (0);
+
+    test::FilterHarness::setValue (*detector, 3, 100);      // a longer minimum: fewer strokes
+    Strokes::Ptr second (pin.getData());
+    ASSERT_NE (second, nullptr);
+    EXPECT_NE (first.get(), second.get());
+    EXPECT_EQ (firstCount, first->size());                  // a reader's list is never refilled
+    EXPECT_EQ (firstPoint.x, first->getStroke (0).getPoint (0).x);
+}
