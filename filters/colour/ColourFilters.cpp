@@ -1,8 +1,12 @@
 #include "filters/colour/ColourFilters.h"
 #include "filters/colour/BlendFilter.h"
 #include "filters/colour/ChannelFilters.h"
+#include "filters/colour/FrameMosaicFilters.h"
 #include "filters/colour/GreyFilters.h"
+#include "filters/colour/MirrorFlipResizeFilters.h"
+#include "filters/colour/OffsetFilter.h"
 #include "filters/colour/RoutingFilters.h"
+#include "filters/colour/TileFilter.h"
 #include "filters/colour/ToneFilters.h"
 #include "graph/catalogue/FilterFactory.h"
 
@@ -37,6 +41,14 @@ namespace quill
             { 71, "PriorityTF",                        &construct<PriorityTF> },
             { 78, "ShowHideTF",                        &construct<ShowHideTF> },
             { 88, "SetAverageLuminosityTF",            &construct<SetAverageLuminosityTF> },
+            // Geometry
+            {  4, "OffsetTransFilter",                 &construct<OffsetTransFilter> },
+            { 57, "MirrorTF",                          &construct<MirrorTF> },
+            { 58, "FlipTF",                            &construct<FlipTF> },
+            { 59, "ResizeTF",                          &construct<ResizeTF> },
+            { 69, "MosaicTF",                          &construct<MosaicTF> },
+            { 73, "FrameTF",                           &construct<FrameTF> },
+            { 83, "TileTF",                            &construct<TileTF> },
         };
     }
 
