@@ -99,3 +99,95 @@ TEST_F (FilterTest, GeometricFiltersGiveTheWholePictureTileByTileAtBothScales)
             EXPECT_TRUE (whole.messages().joinIntoString ("\n").indexOf ("message") < 0) << whole.messages().joinIntoString ("\n");
         }
 }
+
+TEST_F (FilterTest, ResizeSizesItsOutputByModeAndNeverShrinksIt)
+{
+    const auto photo = test::writeFilterPhoto ("resize.png", 400, 300);
+    FilterHarness h ({ 59 }, photo);
+    auto& resize = *h.filterOfType (59);
+    auto source = h.sourcePicture();
+
+    // 50 % of the longer side: 200 x 150 at the top left of a transparent 400 x 300.
+    FilterHarness::setValue (resize, 2, 50);
+    EXPECT_EQ (juce::Rectangle<int> (400, 300), *resize.getOutputPin (0)->getOutputArea());
+    auto half = wholeOutput (resize);
+    ASSERT_NE (half, nullptr);
+    std::unique_ptr<XImage> expected;
+    ASSERT_EQ (0, createThumbnail (source.get(), 200, expected, nullptr));
+    ASSERT_EQ (200, expected->getWidth());
+    ASSERT_EQ (150, expected->getHeight());
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x)
+            ASSERT_EQ (x < 200 && y < 150 ? expected->getPixelWord (x, y) : 0u, half->getPixelWord (x, y)) << x << "," << y;
+
+    // "Pixels" 1000: the output area grows to 1000 x 750.
+    selectItem (resize, 0, ResizeTF::pixelsConstrained);
+    FilterHarness::setValue (resize, 1, 1000);
+    EXPECT_EQ (juce::Rectangle<int> (1000, 750), *resize.getOutputPin (0)->getOutputArea());
+    auto grown = wholeOutput (resize);
+    ASSERT_NE (grown, nullptr);
+    EXPECT_EQ (1000, grown->getWidth());
+
+    // "Percent - Free" at 100 % and 100 % keeps the picture.
+    selectItem (resize, 0, ResizeTF::percentFree);
+    auto same = wholeOutput (resize);
+    ASSERT_NE (same, nullptr);
+    EXPECT_EQ (0, test::maxChannelDifference (*source, *same));
+
+    // A size of 0 from a file is taken as 1: the copy is never empty.
+    selectItem (resize, 0, ResizeTF::pixelsFree);
+    FilterHarness::setValue (resize, 3, 0);
+    FilterHarness::setValue (resize, 4, 0);
+    int w = 0, hh = 0;
+    ASSERT_TRUE (dynamic_cast<ResizeTF&> (resize).computeResizedSize (400, 300, w, hh));
+    EXPECT_EQ (1, w);
+    EXPECT_EQ (1, hh);
+    auto tiny = wholeOutput (resize);
+    ASSERT_NE (tiny, nullptr);
+    EXPECT_NE (0u, tiny->getPixelWord (0, 0));   // the mean of the picture
+    EXPECT_EQ (0u, tiny->getPixelWord (1, 0));
+}
+
+TEST_F (FilterTest, ResizeShowsTheValuesOfItsModeWithRangesFromTheInput)
+{
+    const auto photo = test::writeFilterPhoto ("narrow.png", 333, 120);
+    FilterHarness h ({ 59 }, photo);
+    auto& resize = *h.filterOfType (59);
+
+    struct Case { int mode; std::vector<int> shown; };
+    const Case cases[] = {
+        { ResizeTF::percentConstrained, { 2 } },
+        { ResizeTF::pixelsConstrained, { 1 } },
+        { ResizeTF::percentFree, { 5, 6 } },
+        { ResizeTF::pixelsFree, { 3, 4 } },
+        { ResizeTF::toObject, {} },
+    };
+    for (const auto& c : cases)
+    {
+        selectItem (resize, 0, c.mode);
+        EXPECT_TRUE (resize.getProperty (0)->isListed());
+        for (int i = 1; i <= 6; ++i)
+            EXPECT_EQ (std::find (c.shown.begin(), c.shown.end(), i) != c.shown.end(), resize.getProperty (i)->isListed()) << c.mode << " " << i;
+    }
+
+    // Five times the input's sides, down to hundreds; the longer side for "Pixels".
+    EXPECT_EQ (1600, intRangeMaximum (resize, 3));
+    EXPECT_EQ (3, intRangeMinimum (resize, 3));
+    EXPECT_EQ (600, intRangeMaximum (resize, 4));
+    EXPECT_EQ (1665, intRangeMaximum (resize, 1));
+}
+
+TEST_F (FilterTest, ResizeToTheObjectNeedsTheGraphsSource)
+{
+    const auto photo = test::writeFilterPhoto ("object.png", 300, 200);
+    FilterHarness h ({ 59 }, photo);
+    auto& resize = *h.filterOfType (59);
+    selectItem (resize, 0, ResizeTF::toObject);
+    EXPECT_EQ (juce::Rectangle<int> (300, 200), *resize.getOutputPin (0)->getOutputArea());
+
+    // The picture comes from a filter that is not the graph's source: there is no object.
+    h.filterOfType (0)->setKind (GenericFilter::generatorKind);
+    resize.invalidate();
+    EXPECT_FALSE (resize.getInputAreaForOutputArea ({}, nullptr).has_value());
+    EXPECT_EQ (2, resize.calculate (juce::Rectangle<int> (300, 200)));
+}
