@@ -191,3 +191,79 @@ TEST_F (FilterTest, ResizeToTheObjectNeedsTheGraphsSource)
     EXPECT_FALSE (resize.getInputAreaForOutputArea ({}, nullptr).has_value());
     EXPECT_EQ (2, resize.calculate (juce::Rectangle<int> (300, 200)));
 }
+
+TEST_F (FilterTest, OffsetShiftsTheImageAndFillsWhatItUncoversByItsBorderMode)
+{
+    const auto photo = test::writeFilterPhoto ("offset.png", 300, 200);
+
+    struct Case { int border, pixelMode, x, y; };
+    const Case cases[] = {
+        { OffsetTransFilter::wrapAround, 0, 30, -25 },        // percent: 90 right, 50 up
+        { OffsetTransFilter::wrapAround, 1, -170, 45 },
+        { OffsetTransFilter::wrapAround, 1, 300, -200 },      // a whole turn: the picture itself
+        { OffsetTransFilter::leaveUnchanged, 1, 41, 13 },
+        { OffsetTransFilter::leaveUnchanged, 0, -50, 100 },   // beyond the picture: unchanged
+        { OffsetTransFilter::leaveTransparent, 1, -77, -9 },
+        { OffsetTransFilter::leaveTransparent, 1, 0, 0 },     // the picture itself
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.border) + " " + juce::String (c.pixelMode) + " " + juce::String (c.x) + "," + juce::String (c.y));
+        FilterHarness h ({ 4 }, photo);
+        auto& offset = dynamic_cast<OffsetTransFilter&> (*h.filterOfType (4));
+        selectItem (offset, 0, c.pixelMode);
+        selectItem (offset, 5, c.border);
+        FilterHarness::setValue (offset, c.pixelMode == 0 ? 1 : 3, c.x);
+        FilterHarness::setValue (offset, c.pixelMode == 0 ? 2 : 4, c.y);
+
+        const auto d = offset.computeOffset (300, 200);
+        auto source = h.sourcePicture();
+        auto result = h.render (128, 4);
+        ASSERT_NE (result, nullptr);
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 300; ++x)
+            {
+                int sx = x - d.x, sy = y - d.y;
+                juce::uint32 expected = 0;
+                if (c.border == OffsetTransFilter::wrapAround)
+                    expected = source->getPixelWord ((sx % 300 + 300) % 300, (sy % 200 + 200) % 200);
+                else if (juce::isPositiveAndBelow (sx, 300) && juce::isPositiveAndBelow (sy, 200))
+                    expected = source->getPixelWord (sx, sy);
+                else if (c.border == OffsetTransFilter::leaveUnchanged)
+                    expected = source->getPixelWord (x, y);
+                ASSERT_EQ (expected, result->getPixelWord (x, y)) << x << "," << y;
+            }
+    }
+}
+
+TEST_F (FilterTest, OffsetRoundsPercentagesToEvenAndKeepsItsDistanceRangesOffTheWorkers)
+{
+    GenericFilter::Ptr filter;
+    ASSERT_EQ (0, createFilter (4, &filter));
+    auto& offset = dynamic_cast<OffsetTransFilter&> (*filter);
+
+    struct Case { int percent, size, expected; };
+    for (const auto& c : { Case { 50, 1001, 500 }, Case { 30, 1005, 302 }, Case { -50, 1001, -500 }, Case { 100, 7, 7 } })
+    {
+        offset.getProperty (1)->asIntProperty()->setValue (c.percent);
+        EXPECT_EQ (c.expected, offset.computeOffset (c.size, 10).x) << c.percent << " of " << c.size;
+    }
+
+    // The distances' ranges follow the input when properties are validated, and rendering
+    // leaves them alone.
+    const auto photo = test::writeFilterPhoto ("ranges.png", 300, 200);
+    FilterHarness h ({ 4 }, photo);
+    auto& connected = *h.filterOfType (4);
+    selectItem (connected, 0, 1);
+    EXPECT_EQ (-300, intRangeMinimum (connected, 3));
+    EXPECT_EQ (200, intRangeMaximum (connected, 4));
+    EXPECT_TRUE (connected.getProperty (3)->isListed());
+    EXPECT_FALSE (connected.getProperty (1)->isListed());
+    connected.getProperty (3)->asIntProperty()->setRange (-5, 5);
+    ASSERT_NE (h.render (128, 4), nullptr);
+    EXPECT_EQ (5, intRangeMaximum (connected, 3));
+
+    auto test = BuiltInFilter::createCalibrationImage();
+    EXPECT_EQ (1, offset.runOnTestImage (*test));
+}
