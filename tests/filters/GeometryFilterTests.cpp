@@ -267,3 +267,75 @@ TEST_F (FilterTest, OffsetRoundsPercentagesToEvenAndKeepsItsDistanceRangesOffThe
     auto test = BuiltInFilter::createCalibrationImage();
     EXPECT_EQ (1, offset.runOnTestImage (*test));
 }
+
+TEST_F (FilterTest, SimpleTilingRepeatsTheRescaledInputOverTheCanvas)
+{
+    const auto photo = test::writeFilterPhoto ("tile.png", 300, 200);
+    FilterHarness h ({ 83 }, photo);
+    h.env.target.width = h.env.target.height = 1000;
+    auto& tile = *h.filterOfType (83);
+    selectItem (tile, 0, TileTF::canvasSize);
+    FilterHarness::setValue (tile, 6, 50);
+    EXPECT_EQ (juce::Rectangle<int> (1000, 1000), *tile.getOutputPin (0)->getOutputArea());
+    EXPECT_EQ (4 * 5, tile.getWorkPixelCount (juce::Rectangle<int> (1, 1)));   // copies of the 300 x 200 input
+
+    auto source = h.sourcePicture();
+    std::unique_ptr<XImage> copy;
+    ASSERT_EQ (0, resizeToSize (source.get(), 150, 100, copy, nullptr));
+    auto result = wholeOutput (tile);
+    ASSERT_NE (result, nullptr);
+    for (int y = 0; y < 1000; ++y)
+        for (int x = 0; x < 1000; ++x)
+            ASSERT_EQ (copy->getPixelWord (x % 150, y % 100), result->getPixelWord (x, y)) << x << "," << y;
+
+    // 10 % of a 5-pixel input is still one pixel: the output is one colour.
+    FilterHarness small ({ 83 }, test::writeFilterPhoto ("five.png", 5, 5));
+    auto& smallTile = *small.filterOfType (83);
+    FilterHarness::setValue (smallTile, 6, 10);
+    auto flat = wholeOutput (smallTile);
+    ASSERT_NE (flat, nullptr);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ (flat->getPixelWord (0, 0), flat->getPixelWord (x, y));
+    EXPECT_EQ (1, smallTile.getWorkPixelCount (juce::Rectangle<int> (1, 1)));
+}
+
+TEST_F (FilterTest, SmartTilingBoundsItsPatchAndFeatureSize)
+{
+    const auto photo = test::writeFilterPhoto ("smart.png", 300, 200);
+    FilterHarness h ({ 83 }, photo);
+    auto& tile = dynamic_cast<TileTF&> (*h.filterOfType (83));
+    selectItem (tile, 1, TileTF::smartTiling);
+
+    // A 300 x 200 input limits "Feature size" to [50, 100]; 35 was raised to 50.
+    EXPECT_EQ (50, intRangeMinimum (tile, 3));
+    EXPECT_EQ (100, intRangeMaximum (tile, 3));
+    EXPECT_EQ (50, tile.getProperty (3)->asIntProperty()->getValue());
+    for (int i : { 3, 4, 5 })
+        EXPECT_TRUE (tile.getProperty (i)->isListed()) << i;
+    EXPECT_FALSE (tile.getProperty (2)->isListed());
+
+    // Patches: the feature size down to a multiple of 8, never below 8.
+    tile.getProperty (3)->asIntProperty()->setValue (35);
+    struct Case { int width, height, patch; };
+    for (const auto& c : { Case { 400, 400, 32 }, Case { 20, 400, 16 }, Case { 5, 5, 8 } })
+        EXPECT_EQ (c.patch, tile.patchSizeFor (c.width, c.height)) << c.width << "x" << c.height;
+
+    // The random part: a quarter of each side up to 256, the same for the same seed.
+    EXPECT_EQ (juce::Rectangle<int> (256, 256), tile.randomPart (2000, 1600).withZeroOrigin());
+    EXPECT_EQ (juce::Rectangle<int> (100, 75), tile.randomPart (400, 300).withZeroOrigin());
+    EXPECT_EQ (tile.randomPart (2000, 1600), tile.randomPart (2000, 1600));
+    EXPECT_TRUE (juce::Rectangle<int> (2000, 1600).contains (tile.randomPart (2000, 1600)));
+
+    // An output of no size has no patches (the patch count would divide by nothing).
+    selectItem (tile, 0, -1);
+    EXPECT_EQ (0, tile.getWorkPixelCount (juce::Rectangle<int> (1, 1)));
+
+    // The synthesised texture covers the object's size.
+    selectItem (tile, 0, TileTF::sourceImageSize);
+    FilterHarness::setValue (tile, 3, 50);
+    auto result = wholeOutput (tile);
+    ASSERT_NE (result, nullptr);
+    EXPECT_EQ (300, result->getWidth());
+    EXPECT_EQ (0xffu, result->getPixelWord (150, 100) >> 24);
+}
