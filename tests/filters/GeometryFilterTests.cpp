@@ -339,3 +339,85 @@ TEST_F (FilterTest, SmartTilingBoundsItsPatchAndFeatureSize)
     EXPECT_EQ (300, result->getWidth());
     EXPECT_EQ (0xffu, result->getPixelWord (150, 100) >> 24);
 }
+
+TEST_F (FilterTest, FrameDrawsItsBorderInCanvasPixels)
+{
+    const auto photo = test::writeFilterPhoto ("frame.png", 200, 100);
+    for (float scale : { 1.0f, 0.5f })
+    {
+        SCOPED_TRACE (scale);
+        FilterHarness h ({ 73 }, photo, scale);
+        auto& frame = *h.filterOfType (73);
+        const int t = scale == 1.0f ? 10 : 5, W = (int) (200 * scale), H = (int) (100 * scale);
+
+        // A tile reaching past the output gets its part of the frame.
+        const auto tileArea = juce::Rectangle<int> (W * 64 / 100, 0, W * 64 / 100, H);
+        auto tile = outputOver (frame, tileArea);
+        ASSERT_NE (tile, nullptr);
+        for (int y = 0; y < H; ++y)
+            for (int x = tileArea.getX(); x < W; ++x)
+            {
+                const bool inside = x >= t && x < W - t && y >= t && y < H - t;
+                ASSERT_EQ (inside ? 0xff000000u : 0xffffffffu, tile->getPixelWord (x - tileArea.getX(), y)) << x << "," << y;
+            }
+
+        // "Rounded" with "Radius" 0 keeps square corners; a radius shows once rounded.
+        auto square = wholeOutput (frame);
+        FilterHarness::setValue (frame, 1, 1);
+        EXPECT_TRUE (frame.getProperty (2)->isListed());
+        FilterHarness::setValue (frame, 2, 0);
+        auto roundedZero = wholeOutput (frame);
+        ASSERT_NE (roundedZero, nullptr);
+        EXPECT_EQ (0, test::maxChannelDifference (*square, *roundedZero));
+        FilterHarness::setValue (frame, 2, 20);
+        auto rounded = wholeOutput (frame);
+        EXPECT_NE (0xff000000u, rounded->getPixelWord (t, t));
+    }
+
+    // The thickness's range follows the input once the properties are validated.
+    FilterHarness h ({ 73 }, photo);
+    FilterHarness::setValue (*h.filterOfType (73), 1, 0);
+    EXPECT_EQ (49, intRangeMaximum (*h.filterOfType (73), 0));
+}
+
+TEST_F (FilterTest, MosaicCellsTakeTheMeanOfTheirOpaquePixelsOnMortar)
+{
+    const auto photo = test::writeFilterPhoto ("mosaic.png", 300, 200);
+    const juce::uint32 mortarColour = 0xffd3d3d3u;
+
+    // Mortar 0: the cells touch, each one colour; a fully transparent corner's cells leave the
+    // mortar-coloured ground.
+    FilterHarness h ({ 69 }, photo);
+    auto& mosaicFilter = *h.filterOfType (69);
+    FilterHarness::setValue (mosaicFilter, 0, 10);
+    FilterHarness::setValue (mosaicFilter, 1, 0);
+    auto touching = h.render (64, 4);
+    ASSERT_NE (touching, nullptr);
+    auto expected = h.sourcePicture();
+    ASSERT_EQ (0, mosaic (expected.get(), 10, 0.0f, juce::Colour (mortarColour), nullptr));
+    EXPECT_EQ (0, test::maxChannelDifference (*expected, *touching));
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            ASSERT_EQ (touching->getPixelWord (x + 50, y + 50), touching->getPixelWord (50, 50));
+    EXPECT_EQ (mortarColour, touching->getPixelWord (5, 5));
+    EXPECT_EQ (12 * 30 * 20, mosaicFilter.getWorkPixelCount (juce::Rectangle<int> (0, 0, 300, 200)) * 12);
+
+    // Mortar 50: a cell covers the top-left quarter of its square; 99 leaves almost only mortar.
+    FilterHarness::setValue (mosaicFilter, 1, 50);
+    auto half = h.render (64, 4);
+    EXPECT_EQ (touching->getPixelWord (52, 52), half->getPixelWord (52, 52));
+    EXPECT_EQ (mortarColour, half->getPixelWord (57, 57));
+    FilterHarness::setValue (mosaicFilter, 1, 99);
+    auto mortar = h.render (64, 4);
+    int mortarPixels = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+            mortarPixels += mortar->getPixelWord (x, y) == mortarColour ? 1 : 0;
+    EXPECT_GT (mortarPixels, 300 * 200 * 9 / 10);
+
+    // At a preview scale of 0.05 a size of 20 is one pixel: every pixel its own cell.
+    FilterHarness preview ({ 69 }, photo, 0.05f);
+    auto& small = dynamic_cast<MosaicTF&> (*preview.filterOfType (69));
+    EXPECT_EQ (1, small.cellSize());
+    EXPECT_EQ (15 * 10, small.getWorkPixelCount (juce::Rectangle<int> (15, 10)));
+}
