@@ -36,6 +36,13 @@ namespace quill::test
             { 60, "gamma.style" },
             { 61, "equalize.style" },
             { 88, "set-average-luminosity.style" },
+            { 57, "mirror.style" },
+            { 58, "flip.style" },
+            { 59, "resize.style" },
+            {  4, "offset.style" },
+            { 83, "tile.style" },
+            { 73, "frame.style" },
+            { 69, "mosaic.style" },
         };
         return styles;
     }
