@@ -58,6 +58,12 @@ TEST_F (FilterTest, MirrorAndFlipReadTheReflectedRectangle)
         for (int x = 0; x < 256; ++x)
             ASSERT_EQ (source->getPixelWord (x, 999 - y), top->getPixelWord (x, y)) << x << "," << y;
 
+    // A changed part of the input is a change of its reflection.
+    auto* mirrorInput = mirror.filterOfType (57)->getInputPin (0);
+    EXPECT_EQ (juce::Rectangle<int> (890, 5, 100, 20), *mirror.filterOfType (57)->getInputAreaForOutputArea (juce::Rectangle<int> (10, 5, 100, 20), mirrorInput));
+    auto* flipInput = flip.filterOfType (58)->getInputPin (0);
+    EXPECT_EQ (juce::Rectangle<int> (10, 875, 100, 20), *flip.filterOfType (58)->getInputAreaForOutputArea (juce::Rectangle<int> (10, 105, 100, 20), flipInput));
+
     // Ten runs of the calibration.
     auto test = BuiltInFilter::createCalibrationImage();
     EXPECT_EQ (10, dynamic_cast<BuiltInFilter&> (*mirror.filterOfType (57)).runOnTestImage (*test));
@@ -420,4 +426,19 @@ TEST_F (FilterTest, MosaicCellsTakeTheMeanOfTheirOpaquePixelsOnMortar)
     auto& small = dynamic_cast<MosaicTF&> (*preview.filterOfType (69));
     EXPECT_EQ (1, small.cellSize());
     EXPECT_EQ (15 * 10, small.getWorkPixelCount (juce::Rectangle<int> (15, 10)));
+}
+
+TEST_F (FilterTest, GeometricFiltersAnswerTheirCodesWithoutAnInput)
+{
+    // In a graph, input unconnected: what process answers for a 10 x 10 request.
+    struct Case { int typeIndex, code; };
+    for (const auto& c : { Case { 57, 2 }, Case { 58, 2 }, Case { 59, 1 }, Case { 4, 2 }, Case { 83, 9 }, Case { 73, 1 }, Case { 69, 1 } })
+    {
+        FilterHarness h ({}, test::writeFilterPhoto ("codes.png", 20, 20));
+        GenericFilter::Ptr filter;
+        ASSERT_EQ (0, createFilter (c.typeIndex, &filter));
+        h.graph->addFilter (filter.get());
+        RenderContext context (filter.get(), juce::Rectangle<int> (10, 10));
+        EXPECT_EQ (c.code, filter->process (&context)) << c.typeIndex;
+    }
 }
