@@ -468,15 +468,25 @@ namespace quill
         juce::OwnedArray<CalculatingThread> workers;
         int nextTile = 0, turn = 0;
 
+        // A worker whose work is done no longer takes a place, though its thread may still be
+        // ending: the next tile starts at once rather than after the thread is gone.
+        auto working = [&workers]
+        {
+            int n = 0;
+            for (auto* w : workers)
+                n += w->hasFinishedWork() ? 0 : 1;
+            return n;
+        };
+
         while ((nextTile < numTiles || ! workers.isEmpty()) && ! told())
         {
-            if (workers.size() < numWorkers && nextTile < numTiles)
+            if (working() < numWorkers && nextTile < numTiles)
             {
                 auto* worker = workers.add (new CalculatingThread (job, tiles[nextTile++], *this));
                 worker->startThread();
             }
 
-            while (! workers.isEmpty() && (workers.size() >= numWorkers || nextTile >= numTiles || told()))
+            while (! workers.isEmpty() && (working() >= numWorkers || nextTile >= numTiles || told()))
             {
                 waitForWorkers (workers, false);
                 wait (3);

@@ -43,7 +43,7 @@ namespace quill
         }
 
         {
-            const juce::SpinLock::ScopedLockType progress (outputListLock);
+            const std::lock_guard<std::shared_mutex> progress (outputListLock);
             pins.outputs.clear();
         }
     }
@@ -160,7 +160,7 @@ namespace quill
             return nullArgument;
 
         ScopedPinLock sl (pinLock);
-        const juce::SpinLock::ScopedLockType progress (outputListLock);
+        const std::lock_guard<std::shared_mutex> progress (outputListLock);
         pins.outputs.add (pin);
         return ok;
     }
@@ -587,8 +587,8 @@ namespace quill
     {
         // Kernels report once a row from every tile worker: the pin lock (held through whole
         // computations) would make them queue, so the output list has a short lock of its own for
-        // this, and adding progress is an atomic add.
-        const juce::SpinLock::ScopedLockType progress (outputListLock);
+        // this, which readers share, and adding progress is an atomic add.
+        const std::shared_lock<std::shared_mutex> progress (outputListLock);
 
         for (auto* output : pins.outputs)
             output->addProgress ((int) units);

@@ -9,6 +9,8 @@
 #include "model/pins/ImageOutputPin.h"
 #include "foundation/RenderContext.h"
 #include "foundation/VectorField2D.h"
+#include <mutex>
+#include <shared_mutex>
 #include <functional>
 
 namespace quill
@@ -428,8 +430,9 @@ namespace quill
         };
 
         // Guards changes of the output list (together with the pin lock) and the progress pass
-        // that reads it without the pin lock.
-        juce::SpinLock outputListLock;
+        // that reads it without the pin lock (shared by the tile workers: a spin lock that yields
+        // would make each of their rows a system call).
+        std::shared_mutex outputListLock;
 
         void scaleSizeDependentProperties (double factor, bool& anyScaled);
         int waitForBusyFilter (RenderContext& context, const Area& requested);
@@ -448,7 +451,7 @@ namespace quill
         juce::Array<FilterListener*> listeners;
         int sourceOrGeneratorExportMode = 0;
         juce::String sourceOrGeneratorExportedName;
-        juce::CriticalSection busyLock;
+        std::mutex busyLock;   // taken by every calculation: not priority-inheriting
         bool busy = false;
         int lastBusyResult = 0;
         std::atomic<juce::uint8> bypassMode { 0 };

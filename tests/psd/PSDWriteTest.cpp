@@ -83,16 +83,11 @@ namespace
         return f;
     }
 
+    /** The tool's output; empty when it cannot be started (not installed). */
     juce::String run (const juce::StringArray& args, int timeoutMs = 120000)
     {
-        juce::ChildProcess p;
-
-        if (! p.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-            return {};
-
-        auto text = p.readAllProcessOutput();
-        p.waitForProcessToFinish (timeoutMs);
-        return text;
+        auto result = runTool (args, timeoutMs);
+        return result.exitCode == -1 ? juce::String() : result.output;
     }
 
     bool hasPsdTools()

@@ -4,7 +4,7 @@
 // a filter that publishes whatever payload the test hands it, and one that computes a vector
 // field whose vectors are their own canvas positions.
 
-#include "tests/model/FilterTestFilters.h"
+#include "tests/common/FilterTestFilters.h"
 #include "model/pins/CurveOutputPin.h"
 #include "model/pins/PaletteOutputPin.h"
 #include "model/pins/StrokesOutputPin.h"
@@ -118,6 +118,37 @@ namespace quill::test
         VectorFieldOutputPin* pin() { return dynamic_cast<VectorFieldOutputPin*> (getOutputPin (0)); }
 
         const int width, height;
+    };
+
+    /** Tiles of a size the test sets, row by row, recording the jobs it was asked for; the
+        vector-field pins' tile order while it lives. */
+    struct TestTileOrder : IRenderTileOrder
+    {
+        explicit TestTileOrder (int size) : tile (size) { install (this); }
+        ~TestTileOrder() override { install (nullptr); }
+
+        int getTileWidth() override  { return tile; }
+        int getTileHeight() override { return tile; }
+
+        std::vector<juce::Rectangle<int>> createRenderOrder (int w, int h) override
+        {
+            {
+                const juce::ScopedLock sl (jobsLock);
+                jobs.add (Rect (w, h));
+            }
+
+            std::vector<juce::Rectangle<int>> tiles;
+
+            for (int y = 0; y < h; y += tile)
+                for (int x = 0; x < w; x += tile)
+                    tiles.emplace_back (x, y, std::min (tile, w - x), std::min (tile, h - y));
+
+            return tiles;
+        }
+
+        const int tile;
+        juce::CriticalSection jobsLock;
+        juce::Array<Rect> jobs;   ///< Read once the pins are done.
     };
 
     /** A mesh as the pins see one. */

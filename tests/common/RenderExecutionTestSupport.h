@@ -1,9 +1,9 @@
 #pragma once
 
 // Filters, callbacks and a small scene for the tests of render execution, result files and the
-// render queue: a generator whose pixels say where they are, a per-pixel inversion with a margin,
-// a result filter that passes its first layer through, filters that are slow or throw, callbacks
-// that record every call in order and assemble the tiles, and a variation of objects.
+// render queue: a generator whose pixels say where they are, computed row by row, a result filter
+// that passes its first layer through, filters that are slow or throw, callbacks that record every
+// call in order and assemble the tiles, and a variation of objects.
 
 #include "graph/RenderManager.h"
 #include "graph/RenderExecutionThread.h"
@@ -12,10 +12,11 @@
 #include "graph/GraphManager.h"
 #include "graph/cache/ImageCacheManager.h"
 #include "graph/RenderResultFiles.h"
-#include "model/filter/GenericFilter.h"
+#include "tests/common/FilterTestFilters.h"
+#include "tests/common/TestImages.h"
 #include "foundation/ImageCacheException.h"
 #include "foundation/RenderContext.h"
-#include "foundation/DialogService.h"
+#include "tests/common/ScriptedDialogService.h"
 #include "tests/common/TestSupport.h"
 #include <gtest/gtest.h>
 #include <atomic>
@@ -23,150 +24,17 @@
 
 namespace quill::test
 {
-    using Rect = juce::Rectangle<int>;
-
-    /** The generator's pixel at a position: opaque, each channel a different function. */
-    inline juce::uint32 positionPixel (int x, int y) noexcept
-    {
-        return 0xff000000u | ((juce::uint32) (x & 0xff) << 16) | ((juce::uint32) (y & 0xff) << 8)
-             | (juce::uint32) (((x >> 8) * 16 + (y >> 8) * 3 + 7) & 0xff);
-    }
-
-    inline juce::uint32 invertedPixel (juce::uint32 p) noexcept
-    {
-        return (p & 0xff000000u) | (~p & 0x00ffffffu);
-    }
-
-    /** The base of the test filters: one image output, optional image inputs, and hooks. */
-    class RenderTestFilter : public GenericFilter
+    /** The render tests' generator: tagged 7, row by row (progress, cancellation, delay). */
+    class PositionGenerator : public TestGenerator
     {
     public:
-        RenderTestFilter (const juce::String& name, int numInputs) : GenericFilter (name, "render test"), inputs (numInputs) {}
+        PositionGenerator (int w, int h) : TestGenerator (w, h, generatorKind, pixelTag, true) {}
 
-        void declareProperties() override {}
-
-        void createPins() override
-        {
-            for (int i = 0; i < inputs; ++i)
-            {
-                InputPin::Ptr in (new InputPin (this, "Input " + juce::String (i)));
-                in->setType (PinType::image, 1);
-                addInputPin (in.get());
-            }
-
-            ImageOutputPin::Ptr out (new ImageOutputPin (this, "Output"));
-            out->setType (PinType::image, 1);
-            addOutputPin (out.get());
-        }
-
-        ImageOutputPin* output()       { return dynamic_cast<ImageOutputPin*> (getOutputPin (0)); }
-
-        /** Called at the start of every process (a test may block, sleep or throw here). */
-        std::function<void (RenderContext*)> onProcess;
-        std::atomic<int> processCount { 0 };
-
-    protected:
-        bool begin (RenderContext* context, Rect& area)
-        {
-            ++processCount;
-
-            if (onProcess)
-                onProcess (context);
-
-            auto a = RenderContext::getArea (context);
-
-            if (! a.has_value() || a->isEmpty())
-                return false;
-
-            area = *a;
-            return true;
-        }
-
-        const int inputs;
+        static constexpr int pixelTag = 7;
     };
 
-    /** Pixels from nothing: positionPixel at every position of its w x h output. Reports one
-        progress unit per pixel, row by row. */
-    class PositionGenerator : public RenderTestFilter
-    {
-    public:
-        PositionGenerator (int w, int h) : RenderTestFilter ("Generator", 0), width (w), height (h)
-        {
-            setKind (generatorKind);
-            initialize();
-        }
-
-        bool isImageGenerator() override { return true; }
-        Area getInputAreaForOutputArea (const Area&, Pin*) override { return Rect (width, height); }
-
-        int process (RenderContext* context) override
-        {
-            Rect area;
-
-            if (! begin (context, area))
-                return 0;
-
-            XImage image (area.getWidth(), area.getHeight(), false);
-
-            for (int y = 0; y < area.getHeight(); ++y)
-            {
-                auto* row = image.getLine (y);
-
-                for (int x = 0; x < area.getWidth(); ++x)
-                    row[x] = positionPixel (area.getX() + x, area.getY() + y);
-
-                if (rowDelayMs > 0)
-                    juce::Thread::sleep (rowDelayMs);
-
-                RenderContext::reportProgress (context, area.getWidth());
-
-                if (RenderContext::isCancelled (context))
-                    return 0;
-            }
-
-            output()->storeImage (&image, area);
-            return 0;
-        }
-
-        const int width, height;
-        int rowDelayMs = 0;
-    };
-
-    /** Inverts colours, reading its input with a margin as neighbourhood filters do. */
-    class MarginInvert : public RenderTestFilter
-    {
-    public:
-        explicit MarginInvert (int m) : RenderTestFilter ("Invert", 1), margin (m) { initialize(); }
-
-        int process (RenderContext* context) override
-        {
-            Rect area;
-
-            if (! begin (context, area))
-                return 0;
-
-            auto needed = getRequiredArea (area, margin);
-            auto* in = getInputPin (0);
-            auto input = in != nullptr ? in->getResult (needed) : nullptr;
-
-            if (input == nullptr)
-                return 1;
-
-            auto image = cropImageToArea (context, input.get(), needed, area);
-
-            for (int y = 0; y < image->getHeight(); ++y)
-                for (int x = 0; x < image->getWidth(); ++x)
-                    image->setPixelWord (x, y, invertedPixel (image->getPixelWord (x, y)));
-
-            if (RenderContext::isCancelled (context))
-                return 0;
-
-            output()->storeImage (image.get(), area);
-            return 0;
-        }
-
-        const int margin;
-    };
+    /** The pixel PositionGenerator computes at a position. */
+    inline juce::uint32 positionPixel (int x, int y) noexcept { return taggedGeneratorPixel (x, y, PositionGenerator::pixelTag); }
 
     /** A generator that holds its computation until the test opens it or the render is
         cancelled (or a safety limit of 20 s passes). */
@@ -190,31 +58,10 @@ namespace quill::test
     };
 
     /** A result filter (kind 5) with layer inputs whose output is its first layer. */
-    class PassResult : public RenderTestFilter
+    class PassResult : public TestJoin
     {
     public:
-        explicit PassResult (int layers) : RenderTestFilter ("Result", layers)
-        {
-            setKind (resultKind);
-            initialize();
-        }
-
-        int process (RenderContext* context) override
-        {
-            Rect area;
-
-            if (! begin (context, area))
-                return 0;
-
-            auto* in = getInputPin (0);
-            auto input = in != nullptr ? in->getResult (area) : nullptr;
-
-            if (input == nullptr)
-                return 1;
-
-            output()->storeImage (input.get(), area);
-            return 0;
-        }
+        explicit PassResult (int layers) : TestJoin (layers, "Result") { setKind (resultKind); }
     };
 
     /** A result filter with an image mask: the mask makes every pixel with x + y odd (in the
@@ -238,15 +85,17 @@ namespace quill::test
     };
 
     /** A source whose output is a given image. */
-    class FixedImageSource : public RenderTestFilter
+    class FixedImageSource : public CountingFilter
     {
     public:
         explicit FixedImageSource (std::unique_ptr<XImage> picture)
-            : RenderTestFilter ("Fixed", 0), image (std::move (picture))
+            : CountingFilter ("Fixed", "render test"), image (std::move (picture))
         {
             setKind (sourceKind);
             initialize();
         }
+
+        void createPins() override { addImagePins (false); }
 
         bool isImageGenerator() override { return true; }
         Area getInputAreaForOutputArea (const Area&, Pin*) override { return image->getBounds(); }
@@ -259,24 +108,12 @@ namespace quill::test
                 return 0;
 
             auto part = cropImageToArea (context, image.get(), image->getBounds(), area);
-            output()->storeImage (part.get(), area);
+            getImageOutput()->storeImage (part.get(), area);
             return 0;
         }
 
         std::unique_ptr<XImage> image;
     };
-
-    /** A pixel image of one colour. */
-    inline std::unique_ptr<XImage> filledImage (int w, int h, juce::uint32 word)
-    {
-        auto image = std::make_unique<XImage> (w, h, false);
-
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                image->setPixelWord (x, y, word);
-
-        return image;
-    }
 
     /** The last entry, empty for none. */
     inline juce::String lastOf (const juce::StringArray& strings)
@@ -284,19 +121,19 @@ namespace quill::test
         return strings.isEmpty() ? juce::String() : strings[strings.size() - 1];
     }
 
-    /** Makes a filter's output area (w x h at the origin) through the pins: an invalidation. */
-    inline void giveArea (GenericFilter& filter, int w, int h)
-    {
-        filter.getOutputPin (0)->invalidate (Rect (w, h));
-    }
-
-    /** Connects output 0 of `from` to input `index` of `to`. */
-    inline int link (GenericFilter& from, GenericFilter& to, int index = 0)
-    {
-        return from.getOutputPin (0)->connect (to.getInputPin (index));
-    }
-
     //==============================================================================
+    /** Lines recorded from any thread, read as a copy. */
+    struct EventLog
+    {
+        void add (const juce::String& e)          { const juce::ScopedLock sl (lock); entries.add (e); }
+        juce::StringArray get() const             { const juce::ScopedLock sl (lock); return entries; }
+        int indexOf (const juce::String& e) const { return get().indexOf (e); }
+
+    private:
+        mutable juce::CriticalSection lock;
+        juce::StringArray entries;
+    };
+
     /** Callbacks that record every call in order and paste the delivered tiles into an image. */
     class RecordingCallbacks : public IRenderCallbacks
     {
@@ -361,17 +198,8 @@ namespace quill::test
         juce::ReferenceCountedObjectPtr<juce::ReferenceCountedObject> getOwner() override { return owner; }
         juce::String getName() override                         { return "recording"; }
 
-        void record (const juce::String& event)
-        {
-            const juce::ScopedLock sl (lock);
-            events.add (event);
-        }
-
-        juce::StringArray getEvents() const
-        {
-            const juce::ScopedLock sl (lock);
-            return events;
-        }
+        void record (const juce::String& event)   { events.add (event); }
+        juce::StringArray getEvents() const       { return events.get(); }
 
         /** The events without the tiles and progress reports. */
         juce::StringArray getLifecycle() const
@@ -401,15 +229,7 @@ namespace quill::test
         }
 
         /** A log shared by several callbacks: "<name> started", "<name> finished" or "<name> cancelled". */
-        struct Journal
-        {
-            void add (const juce::String& e)  { const juce::ScopedLock sl (lock); entries.add (e); }
-            juce::StringArray get() const     { const juce::ScopedLock sl (lock); return entries; }
-            int indexOf (const juce::String& e) const { return get().indexOf (e); }
-
-            mutable juce::CriticalSection lock;
-            juce::StringArray entries;
-        };
+        using Journal = EventLog;
 
         std::atomic<int> mode;
         std::atomic<int> finishedCount { 0 };
@@ -420,8 +240,9 @@ namespace quill::test
         std::function<void()> onFinished;
         std::function<void (const XImage&, Rect)> tileCheck;
 
+        EventLog events;
         mutable juce::CriticalSection lock;
-        juce::StringArray events, messages;
+        juce::StringArray messages;
         juce::Array<Rect> tiles;
         juce::Array<OutputPin*> tilePins;
         juce::Array<double> progressValues;
@@ -432,10 +253,10 @@ namespace quill::test
 
     //==============================================================================
     /** A scene object over a graph. */
-    class TestSceneObject : public IRenderSceneObject
+    class TestRenderObject : public IRenderSceneObject
     {
     public:
-        explicit TestSceneObject (GraphManager* g = nullptr) : graph (g) {}
+        explicit TestRenderObject (GraphManager* g = nullptr) : graph (g) {}
 
         GraphManager* getGraphManager() override    { return graph.get(); }
         juce::Uuid getGlobalId() override           { return id; }
@@ -466,11 +287,11 @@ namespace quill::test
 
         float getScaledWidth() override               { return width; }
         float getScaledHeight() override              { return height; }
-        float getPreviewScale() override              { return 1.0f; }
+        float getPreviewScale() override              { return scale; }
         const XImage* getBackgroundImage() override   { return background.get(); }
         int getBackgroundType() override              { return backgroundType; }
 
-        float width, height;
+        float width, height, scale = 1.0f;
         std::unique_ptr<XImage> background;
         int backgroundType = transparentBackground;
     };
@@ -528,27 +349,17 @@ namespace quill::test
 
         IRenderCanvasSetup* getCanvasSetup() override       { return &canvas; }
 
-        void record (const juce::String& e)
-        {
-            const juce::ScopedLock sl (lock);
-            events.add (e);
-        }
-
-        juce::StringArray getEvents() const
-        {
-            const juce::ScopedLock sl (lock);
-            return events;
-        }
+        void record (const juce::String& e)   { events.add (e); }
+        juce::StringArray getEvents() const   { return events.get(); }
 
         TestCanvas canvas;
-        juce::OwnedArray<TestSceneObject> objects;
+        juce::OwnedArray<TestRenderObject> objects;
         std::atomic<int> fullScaleCalls { 0 }, restoreCalls { 0 };
         std::atomic<bool> restoredOnMessageThread { false };
         bool throwOnFullScale = false;
         std::atomic<int> lastCollectMode { -1 };
         std::atomic<bool> lastCollectFinal { false };
-        mutable juce::CriticalSection lock;
-        juce::StringArray events;
+        EventLog events;
     };
 
     //==============================================================================
@@ -598,7 +409,7 @@ namespace quill::test
         struct Chain
         {
             juce::ReferenceCountedObjectPtr<PositionGenerator> generator;
-            juce::ReferenceCountedObjectPtr<MarginInvert> invert;
+            juce::ReferenceCountedObjectPtr<TestInvert> invert;
             GenericFilter::Ptr result;
         };
 
@@ -606,7 +417,7 @@ namespace quill::test
         {
             Chain c;
             c.generator = new PositionGenerator (w, h);
-            c.invert = new MarginInvert (margin);
+            c.invert = new TestInvert (margin);
             c.result = new PassResult (1);
             c.generator->invalidate();
             EXPECT_EQ (link (*c.generator, *c.invert), 0);

@@ -1,38 +1,13 @@
 #pragma once
 
 #include "platform/QuillJuce.h"
+#include "tests/common/LogCapture.h"
 #include <functional>
 #include <set>
 #include <gtest/gtest.h>
 
 namespace quill::test
 {
-    /** Collects the lines written to the log while it lives. */
-    class LogCapture : public juce::Logger
-    {
-    public:
-        LogCapture()   { previous = juce::Logger::getCurrentLogger(); juce::Logger::setCurrentLogger (this); }
-        ~LogCapture() override { juce::Logger::setCurrentLogger (previous); }
-
-        juce::StringArray getLines() const     { const juce::ScopedLock sl (lock); return lines; }
-
-        /** True when some line contains the text. */
-        bool contains (const juce::String& text) const
-        {
-            for (auto& l : getLines())
-                if (l.contains (text))
-                    return true;
-            return false;
-        }
-
-    private:
-        void logMessage (const juce::String& message) override  { const juce::ScopedLock sl (lock); lines.add (message); }
-
-        juce::Logger* previous = nullptr;
-        juce::CriticalSection lock;
-        juce::StringArray lines;
-    };
-
     /** The fixtures folder of this test program (tests/data), fixed at build time. */
     inline juce::File fixtureFolder (const juce::String& area)
     {

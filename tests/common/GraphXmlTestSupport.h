@@ -5,7 +5,9 @@
 // (the factory gets its own classes back afterwards), and graphs start with the real result
 // filter.
 
-#include "tests/graph/GraphTestSupport.h"
+#include "tests/common/GraphTestSupport.h"
+#include "tests/common/LogCapture.h"
+#include "tests/common/XmlTestSupport.h"
 #include "graph/catalogue/FilterFactory.h"
 #include "graph/complex/CodedComplexFilter.h"
 #include "graph/result/ResultFilter.h"
@@ -17,28 +19,25 @@
 namespace quill::test
 {
     /** The source of a test style: kind 0, w x h of generatorPixel, fed from outside when a
-        complex filter installs its generator input. */
+        complex filter installs its generator input; with or without an int property "Resize (%)". */
     class StyleSource : public GeneratorFilter
     {
     public:
-        StyleSource (const juce::String& name, const juce::String& description, int w = 64, int h = 48)
-            : GeneratorFilter (name, description), width (w), height (h)
+        StyleSource (const juce::String& name, const juce::String& description, int w = 64, int h = 48,
+                     bool withResizeProperty = true)
+            : GeneratorFilter (name, description), width (w), height (h), resizable (withResizeProperty)
         {
             setKind (sourceKind);
             setTypeIndex (0);
             initialize();
         }
 
-        void createPins() override
-        {
-            ImageOutputPin::Ptr out (new ImageOutputPin (this, "Output"));
-            out->setType (PinType::image, 1);
-            addOutputPin (out.get());
-        }
+        void createPins() override { addImageOutput (*this); }
 
         void declareProperties() override
         {
-            addProperty (new Property (Property::intType, new FilterProperty<int> (1, 500, 100, "Resize (%)"), true));
+            if (resizable)
+                addProperty (new Property (Property::intType, new FilterProperty<int> (1, 500, 100, "Resize (%)"), true));
         }
 
         bool isImageGenerator() override { return true; }
@@ -90,6 +89,7 @@ namespace quill::test
         }
 
         const int width, height;
+        const bool resizable;
         std::atomic<int> processCount { 0 };
         int propertiesChangedCount = 0;
     };
@@ -143,12 +143,7 @@ namespace quill::test
             initialize();
         }
 
-        void createPins() override
-        {
-            ImageOutputPin::Ptr out (new ImageOutputPin (this, "Output"));
-            out->setType (PinType::image, 1);
-            addOutputPin (out.get());
-        }
+        void createPins() override { addImageOutput (*this); }
 
         void declareProperties() override
         {
@@ -286,36 +281,5 @@ namespace quill::test
 
         juce::ReferenceCountedObjectPtr<StyleSource> source;
         juce::ReferenceCountedObjectPtr<StyleInvert> invert;
-    };
-
-    /** Collects the log lines written while it lives. */
-    class LogCapture : public juce::Logger
-    {
-    public:
-        LogCapture()           { previous = juce::Logger::getCurrentLogger(); juce::Logger::setCurrentLogger (this); }
-        ~LogCapture() override { juce::Logger::setCurrentLogger (previous); }
-
-        void logMessage (const juce::String& message) override
-        {
-            const juce::ScopedLock sl (lock);
-            lines.add (message);
-        }
-
-        int count (const juce::String& fragment) const
-        {
-            const juce::ScopedLock sl (lock);
-            int n = 0;
-
-            for (auto& l : lines)
-                if (l.contains (fragment))
-                    ++n;
-
-            return n;
-        }
-
-    private:
-        juce::Logger* previous = nullptr;
-        juce::CriticalSection lock;
-        juce::StringArray lines;
     };
 }

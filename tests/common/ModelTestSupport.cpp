@@ -1,4 +1,4 @@
-#include "tests/model/ModelTestSupport.h"
+#include "tests/common/ModelTestSupport.h"
 #include "tests/common/TestSupport.h"
 
 #include <clocale>
@@ -74,15 +74,5 @@ namespace quill::test
     {
         std::locale::global (previousGlobal);
         std::setlocale (LC_ALL, previousLocale.toRawUTF8());
-    }
-
-    std::unique_ptr<juce::XmlElement> parse (const juce::String& xml)
-    {
-        return juce::parseXML (xml);
-    }
-
-    juce::String toText (const juce::XmlElement& element)
-    {
-        return element.toString (juce::XmlElement::TextFormat().withoutHeader().singleLine());
     }
 }

@@ -4,6 +4,7 @@
 #include "model/ObjectWithProperties.h"
 #include "model/PropertyChangeContext.h"
 #include "model/SceneObjectBase.h"
+#include "tests/common/XmlTestSupport.h"
 
 #include <functional>
 
@@ -153,10 +154,4 @@ namespace quill::test
         juce::String name, previousLocale;
         std::locale previousGlobal;
     };
-
-    /** Parses one element from text. */
-    std::unique_ptr<juce::XmlElement> parse (const juce::String& xml);
-
-    /** The element as one line of text, attributes in their order. */
-    juce::String toText (const juce::XmlElement& element);
 }

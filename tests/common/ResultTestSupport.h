@@ -1,10 +1,11 @@
 #pragma once
 
-// Stand-ins for the result filter's neighbours in tests: a solid-colour image filter, an alpha map
+// Stand-ins for the result filter's neighbours in tests: an alpha map
 // whose automatic mask and painting are simple known patterns, a recording painting-editor control
 // and an application environment. Installed per test by ResultTest.
 
-#include "tests/model/FilterTestFilters.h"
+#include "tests/common/FilterTestFilters.h"
+#include "tests/common/StubAlphaMap.h"
 #include "graph/GraphManager.h"
 #include "graph/result/ResultFilter.h"
 #include "graph/result/ResultFilterInstaller.h"
@@ -14,58 +15,13 @@
 
 namespace quill::test
 {
-    /** A filter whose output is one premultiplied colour over w x h. Kind 0 makes it a graph's
-        source; with an input it still ignores what it is fed. */
-    class ColourFilter : public CountingFilter
-    {
-    public:
-        ColourFilter (juce::uint32 premultipliedColour, int w, int h, int filterKind = sourceKind,
-                      const juce::String& name = "Colour", bool withInput = false)
-            : CountingFilter (name, "test colour"), colour (premultipliedColour), width (w), height (h), hasInput (withInput)
-        {
-            setKind (filterKind);
-            initialize();
-        }
-
-        void createPins() override { addImagePins (hasInput); }
-        bool isImageGenerator() override { return getKind() != filterKind; }
-        Area getInputAreaForOutputArea (const Area&, Pin*) override { return Rect (width, height); }
-
-        int process (RenderContext* context) override
-        {
-            Rect area;
-
-            if (! begin (context, area))
-                return failWith.load();
-
-            XImage image (area.getWidth(), area.getHeight(), false);
-
-            for (int y = 0; y < area.getHeight(); ++y)
-                for (int x = 0; x < area.getWidth(); ++x)
-                    image.setPixelWord (x, y, pixelAt ? pixelAt (area.getX() + x, area.getY() + y) : colour.load());
-
-            getImageOutput()->storeImage (&image, area);
-            return 0;
-        }
-
-        std::atomic<juce::uint32> colour;
-        std::function<juce::uint32 (int, int)> pixelAt;
-        const int width, height;
-        const bool hasInput;
-    };
-
     /** The automatic mask is black on the left half and white on the right half of the image it
         is drawn into (inverted when asked and Invert is set); the painting paints a white square
         of a quarter of the side into the top-left corner. */
-    class TestAlphaMap : public AlphaMap
+    class TestAlphaMap : public StubAlphaMap
     {
     public:
         using Ptr = juce::ReferenceCountedObjectPtr<TestAlphaMap>;
-
-        void declareProperties() override {}
-        void propertyChanged (int, PropertyChangeContext*) override {}
-        void propertiesChanged (PropertyChangeContext*) override {}
-        int getDescriptor (FilterInfo*) override { return 0; }
 
         void renderMaskImage (GenericFilter*, XImage& image, bool applyInversion, RenderContext*) override
         {

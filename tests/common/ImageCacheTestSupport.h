@@ -5,6 +5,7 @@
 #include "foundation/ImageCacheException.h"
 #include "foundation/RenderContext.h"
 #include "tests/common/TestSupport.h"
+#include "tests/common/LogCapture.h"
 #include <gtest/gtest.h>
 
 namespace quill::test
@@ -25,33 +26,6 @@ namespace quill::test
         return img;
     }
 
-    /** Collects the log lines written while it exists. */
-    struct ScopedLogCapture : juce::Logger
-    {
-        ScopedLogCapture()  { previous = juce::Logger::getCurrentLogger(); juce::Logger::setCurrentLogger (this); }
-        ~ScopedLogCapture() override { juce::Logger::setCurrentLogger (previous); }
-
-        void logMessage (const juce::String& message) override
-        {
-            const juce::ScopedLock sl (lock);
-            lines.add (message);
-        }
-
-        int count (const juce::String& fragment) const
-        {
-            const juce::ScopedLock sl (lock);
-            int n = 0;
-            for (auto& l : lines)
-                if (l.contains (fragment))
-                    ++n;
-            return n;
-        }
-
-        juce::CriticalSection lock;
-        juce::StringArray lines;
-        juce::Logger* previous = nullptr;
-    };
-
     /** A cache of its own in a fresh user data folder, with the hooks put back afterwards. */
     class ImageCacheTest : public ::testing::Test
     {
@@ -61,17 +35,17 @@ namespace quill::test
             userData = makeTempFolder ("cache");
             ImageCacheManager::setWarningHandler ([this] (const juce::String& t) { warnings.add (t); });
             ImageCacheManager::setRenderCancelHandler ([this] { ++cancelRequests; });
-            CacheMemoryHooks::setRetryDelayMs (0);
+            CacheMemoryHooks::setRetryDelayMsForTesting (0);
             cache = std::make_unique<ImageCacheManager> (userData);
         }
 
         void TearDown() override
         {
-            PixelMemory::setAllocator (nullptr);
+            PixelMemory::setAllocatorForTesting (nullptr);
             cache.reset();
             ImageCacheManager::setWarningHandler (nullptr);
             ImageCacheManager::setRenderCancelHandler (nullptr);
-            CacheMemoryHooks::setRetryDelayMs (100);
+            CacheMemoryHooks::setRetryDelayMsForTesting (100);
             CacheMemoryHooks::setLowMemoryHandler (nullptr);
             RenderContext::setPipelineState (nullptr);
         }

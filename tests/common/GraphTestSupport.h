@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/model/FilterTestFilters.h"
+#include "tests/common/FilterTestFilters.h"
 #include "graph/GraphManager.h"
 #include <gtest/gtest.h>
 
