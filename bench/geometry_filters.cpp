@@ -4,6 +4,7 @@
 // 4000 x 3000 canvas. Each iteration invalidates the filter and pulls every tile of its output.
 
 #include "bench/FilterBenchGraph.h"
+#include "tests/common/FilterPropertySetters.h"
 #include "model/FilterProperty.h"
 #include <benchmark/benchmark.h>
 #include <functional>
@@ -13,21 +14,7 @@ using namespace quill;
 namespace
 {
     using namespace quill::bench;
-
-    void setInt (GenericFilter& filter, int index, int value)
-    {
-        filter.getProperty (index)->asIntProperty()->setValue (value);
-        filter.propertiesChanged (nullptr);
-    }
-
-    void selectItem (GenericFilter& filter, int index, int item)
-    {
-        auto* e = filter.getProperty (index)->asEnumProperty();
-        auto value = e->getValue();
-        value.setSelected (item);
-        e->setValue (value);
-        filter.propertiesChanged (nullptr);
-    }
+    using quill::test::setFilterValue;
 
     struct GeometryCase
     {
@@ -40,11 +27,11 @@ namespace
     const std::vector<GeometryCase>& geometryCases()
     {
         static const std::vector<GeometryCase> cases {
-            { "Resize200",  59, false, [] (GenericFilter& f) { setInt (f, 2, 200); } },
-            { "Resize50",   59, false, [] (GenericFilter& f) { setInt (f, 2, 50); } },
-            { "OffsetWrap", 4,  false, [] (GenericFilter& f) { setInt (f, 1, 37); setInt (f, 2, -21); selectItem (f, 5, 2); } },
-            { "Mosaic2",    69, false, [] (GenericFilter& f) { setInt (f, 0, 2); } },
-            { "TileSimple", 83, true,  [] (GenericFilter& f) { selectItem (f, 0, 1); } },
+            { "Resize200",  59, false, [] (GenericFilter& f) { setFilterValue (f, 2, 200); } },
+            { "Resize50",   59, false, [] (GenericFilter& f) { setFilterValue (f, 2, 50); } },
+            { "OffsetWrap", 4,  false, [] (GenericFilter& f) { setFilterValue (f, 1, 37); setFilterValue (f, 2, -21); setFilterValue (f, 5, 2); } },
+            { "Mosaic2",    69, false, [] (GenericFilter& f) { setFilterValue (f, 0, 2); } },
+            { "TileSimple", 83, true,  [] (GenericFilter& f) { setFilterValue (f, 0, 1); } },
         };
         return cases;
     }

@@ -13,15 +13,6 @@ using test::FilterHarness;
 
 namespace
 {
-    void selectItem (GenericFilter& filter, int index, int item)
-    {
-        auto* e = filter.getProperty (index)->asEnumProperty();
-        auto value = e->getValue();
-        value.setSelected (item);
-        e->setValue (value);
-        filter.propertiesChanged (nullptr);
-    }
-
     /** The filter's own output over a rectangle. */
     std::unique_ptr<XImage> outputOver (GenericFilter& filter, juce::Rectangle<int> r)
     {
@@ -81,7 +72,7 @@ TEST_F (FilterTest, GeometricFiltersGiveTheWholePictureTileByTileAtBothScales)
         { "mirror", 57, [] (GenericFilter&) {} },
         { "flip", 58, [] (GenericFilter&) {} },
         { "resize 50 %", 59, [] (GenericFilter& f) { FilterHarness::setValue (f, 2, 50); } },
-        { "offset wrap", 4, [] (GenericFilter& f) { FilterHarness::setValue (f, 1, -35); FilterHarness::setValue (f, 2, 20); selectItem (f, 5, 2); } },
+        { "offset wrap", 4, [] (GenericFilter& f) { FilterHarness::setValue (f, 1, -35); FilterHarness::setValue (f, 2, 20); FilterHarness::setValue (f, 5, 2); } },
         { "offset unchanged", 4, [] (GenericFilter& f) { FilterHarness::setValue (f, 1, 45); FilterHarness::setValue (f, 2, -10); } },
         { "tile", 83, [] (GenericFilter& f) { FilterHarness::setValue (f, 6, 30); } },
         { "frame", 73, [] (GenericFilter& f) { FilterHarness::setValue (f, 0, 30); } },
@@ -127,7 +118,7 @@ TEST_F (FilterTest, ResizeSizesItsOutputByModeAndNeverShrinksIt)
             ASSERT_EQ (x < 200 && y < 150 ? expected->getPixelWord (x, y) : 0u, half->getPixelWord (x, y)) << x << "," << y;
 
     // "Pixels" 1000: the output area grows to 1000 x 750.
-    selectItem (resize, 0, ResizeTF::pixelsConstrained);
+    FilterHarness::setValue (resize, 0, ResizeTF::pixelsConstrained);
     FilterHarness::setValue (resize, 1, 1000);
     EXPECT_EQ (juce::Rectangle<int> (1000, 750), *resize.getOutputPin (0)->getOutputArea());
     auto grown = wholeOutput (resize);
@@ -135,13 +126,13 @@ TEST_F (FilterTest, ResizeSizesItsOutputByModeAndNeverShrinksIt)
     EXPECT_EQ (1000, grown->getWidth());
 
     // "Percent - Free" at 100 % and 100 % keeps the picture.
-    selectItem (resize, 0, ResizeTF::percentFree);
+    FilterHarness::setValue (resize, 0, ResizeTF::percentFree);
     auto same = wholeOutput (resize);
     ASSERT_NE (same, nullptr);
     EXPECT_EQ (0, test::maxChannelDifference (*source, *same));
 
     // A size of 0 from a file is taken as 1: the copy is never empty.
-    selectItem (resize, 0, ResizeTF::pixelsFree);
+    FilterHarness::setValue (resize, 0, ResizeTF::pixelsFree);
     FilterHarness::setValue (resize, 3, 0);
     FilterHarness::setValue (resize, 4, 0);
     int w = 0, hh = 0;
@@ -170,7 +161,7 @@ TEST_F (FilterTest, ResizeShowsTheValuesOfItsModeWithRangesFromTheInput)
     };
     for (const auto& c : cases)
     {
-        selectItem (resize, 0, c.mode);
+        FilterHarness::setValue (resize, 0, c.mode);
         EXPECT_TRUE (resize.getProperty (0)->isListed());
         for (int i = 1; i <= 6; ++i)
             EXPECT_EQ (std::find (c.shown.begin(), c.shown.end(), i) != c.shown.end(), resize.getProperty (i)->isListed()) << c.mode << " " << i;
@@ -188,7 +179,7 @@ TEST_F (FilterTest, ResizeToTheObjectNeedsTheGraphsSource)
     const auto photo = test::writeFilterPhoto ("object.png", 300, 200);
     FilterHarness h ({ 59 }, photo);
     auto& resize = *h.filterOfType (59);
-    selectItem (resize, 0, ResizeTF::toObject);
+    FilterHarness::setValue (resize, 0, ResizeTF::toObject);
     EXPECT_EQ (juce::Rectangle<int> (300, 200), *resize.getOutputPin (0)->getOutputArea());
 
     // The picture comes from a filter that is not the graph's source: there is no object.
@@ -218,8 +209,8 @@ TEST_F (FilterTest, OffsetShiftsTheImageAndFillsWhatItUncoversByItsBorderMode)
         SCOPED_TRACE (juce::String (c.border) + " " + juce::String (c.pixelMode) + " " + juce::String (c.x) + "," + juce::String (c.y));
         FilterHarness h ({ 4 }, photo);
         auto& offset = dynamic_cast<OffsetTransFilter&> (*h.filterOfType (4));
-        selectItem (offset, 0, c.pixelMode);
-        selectItem (offset, 5, c.border);
+        FilterHarness::setValue (offset, 0, c.pixelMode);
+        FilterHarness::setValue (offset, 5, c.border);
         FilterHarness::setValue (offset, c.pixelMode == 0 ? 1 : 3, c.x);
         FilterHarness::setValue (offset, c.pixelMode == 0 ? 2 : 4, c.y);
 
@@ -261,7 +252,7 @@ TEST_F (FilterTest, OffsetRoundsPercentagesToEvenAndKeepsItsDistanceRangesOffThe
     const auto photo = test::writeFilterPhoto ("ranges.png", 300, 200);
     FilterHarness h ({ 4 }, photo);
     auto& connected = *h.filterOfType (4);
-    selectItem (connected, 0, 1);
+    FilterHarness::setValue (connected, 0, 1);
     EXPECT_EQ (-300, intRangeMinimum (connected, 3));
     EXPECT_EQ (200, intRangeMaximum (connected, 4));
     EXPECT_TRUE (connected.getProperty (3)->isListed());
@@ -280,7 +271,7 @@ TEST_F (FilterTest, SimpleTilingRepeatsTheRescaledInputOverTheCanvas)
     FilterHarness h ({ 83 }, photo);
     h.env.target.width = h.env.target.height = 1000;
     auto& tile = *h.filterOfType (83);
-    selectItem (tile, 0, TileTF::canvasSize);
+    FilterHarness::setValue (tile, 0, TileTF::canvasSize);
     FilterHarness::setValue (tile, 6, 50);
     EXPECT_EQ (juce::Rectangle<int> (1000, 1000), *tile.getOutputPin (0)->getOutputArea());
     EXPECT_EQ (4 * 5, tile.getWorkPixelCount (juce::Rectangle<int> (1, 1)));   // copies of the 300 x 200 input
@@ -311,7 +302,7 @@ TEST_F (FilterTest, SmartTilingBoundsItsPatchAndFeatureSize)
     const auto photo = test::writeFilterPhoto ("smart.png", 300, 200);
     FilterHarness h ({ 83 }, photo);
     auto& tile = dynamic_cast<TileTF&> (*h.filterOfType (83));
-    selectItem (tile, 1, TileTF::smartTiling);
+    FilterHarness::setValue (tile, 1, TileTF::smartTiling);
 
     // A 300 x 200 input limits "Feature size" to [50, 100]; 35 was raised to 50.
     EXPECT_EQ (50, intRangeMinimum (tile, 3));
@@ -334,11 +325,11 @@ TEST_F (FilterTest, SmartTilingBoundsItsPatchAndFeatureSize)
     EXPECT_TRUE (juce::Rectangle<int> (2000, 1600).contains (tile.randomPart (2000, 1600)));
 
     // An output of no size has no patches (the patch count would divide by nothing).
-    selectItem (tile, 0, -1);
+    FilterHarness::setValue (tile, 0, -1);
     EXPECT_EQ (0, tile.getWorkPixelCount (juce::Rectangle<int> (1, 1)));
 
     // The synthesised texture covers the object's size.
-    selectItem (tile, 0, TileTF::sourceImageSize);
+    FilterHarness::setValue (tile, 0, TileTF::sourceImageSize);
     FilterHarness::setValue (tile, 3, 50);
     auto result = wholeOutput (tile);
     ASSERT_NE (result, nullptr);
