@@ -26,7 +26,6 @@ namespace quill::bench
         {
             folder.createDirectory();
             setenv (platform::configRootVariable, folder.getFullPathName().toRawUTF8(), 1);
-            installResultFilter();
             installBuiltInFilters();
 
             photo = writePhoto ("photo.png", width, height);
@@ -53,6 +52,7 @@ namespace quill::bench
         }
 
         juce::File folder, photo, smallPhoto;
+        const std::unique_ptr<GraphManager::InstalledResultFilterFactory::Scoped> resultFilter { installResultFilter() };
     };
 
     inline Fixture& fixture()
@@ -75,9 +75,6 @@ namespace quill::bench
         open and pins render on the calling thread. */
     struct Target : IRenderTargetContext, IFilterRenderEnvironment
     {
-        Target() : previous (FilterRenderEnvironment::get()) { FilterRenderEnvironment::set (this); }
-        ~Target() override { FilterRenderEnvironment::set (previous); }
-
         void getTargetSize (int& w, int& h) override        { w = width; h = height; }
         float getScale() override                           { return 1.0f; }
         IRenderTargetContext* getTargetContextForCurrentThread() override { return this; }
@@ -89,7 +86,7 @@ namespace quill::bench
                 pin.getResult (*area);
         }
 
-        IFilterRenderEnvironment* previous;
+        const FilterRenderEnvironment::Scoped installation { *this };
     };
 
     /** source -> filter of the type; the source's picture (the large one unless asked) prepared

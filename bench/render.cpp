@@ -14,6 +14,7 @@
 
 #include "graph/RenderManager.h"
 #include "graph/RenderExecutionThread.h"
+#include "graph/EngineServices.h"
 #include "graph/RenderOrderGenerator.h"
 #include "tests/common/FilterTestFilters.h"
 #include "kernels/NeighbourhoodKernels.h"
@@ -418,6 +419,7 @@ BENCHMARK (FirstTileLatency)->Arg (0)->Arg (1)->UseManualTime()->Unit (benchmark
 
 int main (int argc, char** argv)
 {
+    const auto services = quill::installEngineServices();   // the render pipeline answers the model, as in the program
     benchmark::Initialize (&argc, argv);
     SpeedupReporter reporter;
     benchmark::RunSpecifiedBenchmarks (&reporter);

@@ -14,17 +14,13 @@ namespace quill
 {
     namespace
     {
-        std::atomic<ICacheMemoryService*> cacheService { nullptr };
         std::atomic<int> retryDelayMs { 100 };
-
-        juce::CriticalSection hookLock;
-        std::function<void()> lowMemoryHandler;
 
         std::atomic<PixelMemory::AllocateFn> allocateFn { &PixelMemory::standardAllocate };
 
         void makeRoom (juce::int64 bytes)
         {
-            if (auto* s = cacheService.load())
+            if (auto* s = CacheMemoryService::get())
                 s->makeRoom (bytes);
         }
 
@@ -68,16 +64,11 @@ namespace quill
 
             if (! tryAllocate (*this, clear))
             {
-                if (auto* s = cacheService.load())
+                if (auto* s = CacheMemoryService::get())
                     s->swapOutAll();
 
-                std::function<void()> handler;
-                {
-                    const juce::ScopedLock sl (hookLock);
-                    handler = lowMemoryHandler;
-                }
-                if (handler)
-                    handler();
+                if (auto* handler = LowMemoryHandler::get(); handler != nullptr && *handler)
+                    (*handler)();
 
                 compactHeap();
 
@@ -91,7 +82,7 @@ namespace quill
             // With memory overcommitted a probe allocation never fails, so the cache's budget
             // decides instead: when another block this size would pass it, the next image will
             // need room, so make it now. Within the budget nothing waits here.
-            if (auto* s = cacheService.load(); s != nullptr && s->wouldPassBudget (bytes))
+            if (auto* s = CacheMemoryService::get(); s != nullptr && s->wouldPassBudget (bytes))
                 makeRoom (2 * bytes);
         }
     }
@@ -99,15 +90,6 @@ namespace quill
     void CacheSupportedObject::registerObject (CacheSupportedObject& object, bool clear, size_t byteCount)
     {
         object.acquireMemory (clear, roundAllocationSize (byteCount));
-    }
-
-    void CacheMemoryHooks::setService (ICacheMemoryService* service) noexcept { cacheService = service; }
-    ICacheMemoryService* CacheMemoryHooks::getService() noexcept             { return cacheService.load(); }
-
-    void CacheMemoryHooks::setLowMemoryHandler (std::function<void()> handler)
-    {
-        const juce::ScopedLock sl (hookLock);
-        lowMemoryHandler = std::move (handler);
     }
 
     void CacheMemoryHooks::setRetryDelayMsForTesting (int ms) noexcept { retryDelayMs = juce::jmax (0, ms); }

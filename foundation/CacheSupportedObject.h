@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ServiceSlot.h"
 #include "platform/QuillJuce.h"
 #include <functional>
 
@@ -53,17 +54,16 @@ namespace quill
         virtual bool wouldPassBudget (juce::int64 bytes) { juce::ignoreUnused (bytes); return false; }
     };
 
-    /** Memory policy hooks of the registration. */
+    /** The installed cache service. */
+    struct CacheMemoryService : ServiceSlot<CacheMemoryService, ICacheMemoryService> {};
+
+    /** The application's low-memory hook (the style browser drops hidden thumbnails), called once
+        the cache has swapped out everything. Called without any lock held. */
+    struct LowMemoryHandler : ServiceSlot<LowMemoryHandler, std::function<void()>> {};
+
+    /** Memory policy settings of the registration. */
     struct CacheMemoryHooks
     {
-        /** Installs the cache service (null removes it). */
-        static void setService (ICacheMemoryService* service) noexcept;
-        static ICacheMemoryService* getService() noexcept;
-
-        /** The application's low-memory hook (the style browser drops hidden thumbnails), called
-            once the cache has swapped out everything. Called without any lock held. */
-        static void setLowMemoryHandler (std::function<void()> handler);
-
         /** Milliseconds slept after a failed attempt (100; tests shorten it). */
         static void setRetryDelayMsForTesting (int ms) noexcept;
         static int getRetryDelayMs() noexcept;

@@ -22,9 +22,6 @@ namespace quill
         bool createdOnce = false;
         bool beingCreated = false;
 
-        juce::CriticalSection hookLock;
-        std::function<void (const juce::String&)> warningHandler;
-        std::function<void()> renderCancelHandler;
 
         void showWarningOnMessageThread (const juce::String& text)
         {
@@ -81,7 +78,7 @@ namespace quill
         }
 
         deleteOldSwapFiles();
-        CacheMemoryHooks::setService (this);
+        memoryServiceInstallation = std::make_unique<CacheMemoryService::Scoped> (*this);
     }
 
     ImageCacheManager::~ImageCacheManager()
@@ -92,8 +89,7 @@ namespace quill
                 instance = nullptr;
         }
 
-        if (CacheMemoryHooks::getService() == this)
-            CacheMemoryHooks::setService (nullptr);
+        memoryServiceInstallation.reset();
 
         const std::lock_guard<std::mutex> sl (lock);
         items.clear();
@@ -628,35 +624,18 @@ namespace quill
     }
 
     //==============================================================================
-    void ImageCacheManager::setWarningHandler (std::function<void (const juce::String&)> handler)
-    {
-        const juce::ScopedLock sl (hookLock);
-        warningHandler = std::move (handler);
-    }
-
-    void ImageCacheManager::setRenderCancelHandler (std::function<void()> handler)
-    {
-        const juce::ScopedLock sl (hookLock);
-        renderCancelHandler = std::move (handler);
-    }
-
     void ImageCacheManager::reportDiskFailure()
     {
-        std::function<void (const juce::String&)> warn;
-        std::function<void()> cancel;
-        {
-            const juce::ScopedLock sl (hookLock);
-            warn = warningHandler;
-            cancel = renderCancelHandler;
-        }
+        auto* warn = WarningHandler::get();
+        auto* cancel = RenderCancelHandler::get();
 
         const auto text = juce::translate (diskFailureText());
-        if (warn)
-            warn (text);
+        if (warn != nullptr && *warn)
+            (*warn) (text);
         else
             showWarningOnMessageThread (text);
 
-        if (cancel)
-            cancel();
+        if (cancel != nullptr && *cancel)
+            (*cancel)();
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ServiceSlot.h"
 #include "foundation/CacheSupportedObject.h"
 #include "graph/cache/ImageCacheItem.h"
 #include <atomic>
@@ -185,10 +186,10 @@ namespace quill
         //==============================================================================
         /** Shows a warning to the user. The default posts an alert titled "Quillmont" to the
             message thread (swap files fail on render threads, which must not show dialogs). */
-        static void setWarningHandler (std::function<void (const juce::String& text)> handler);
+        struct WarningHandler : ServiceSlot<WarningHandler, std::function<void (const juce::String& text)>> {};
 
         /** Asks the running render to stop; installed by the render pipeline. */
-        static void setRenderCancelHandler (std::function<void()> handler);
+        struct RenderCancelHandler : ServiceSlot<RenderCancelHandler, std::function<void()>> {};
 
         /** Called by items whose swap file cannot be written. */
         static void reportDiskFailure();
@@ -221,6 +222,10 @@ namespace quill
         // threads that need room at once, one makes it and the others see it made.
         std::mutex roomLock;
         juce::String settingsCachePath, cachePath;
+
+        // This cache as the memory service of pixel blocks, from the end of construction until
+        // destruction begins.
+        std::unique_ptr<CacheMemoryService::Scoped> memoryServiceInstallation;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ImageCacheManager)
     };

@@ -9,18 +9,6 @@
 
 namespace quill
 {
-    namespace
-    {
-        juce::CriticalSection guidLookupLock;
-        std::function<juce::Uuid (int)> guidLookup;
-    }
-
-    void GenericFilter::setTypeGuidLookup (std::function<juce::Uuid (int)> lookup)
-    {
-        const juce::ScopedLock sl (guidLookupLock);
-        guidLookup = std::move (lookup);
-    }
-
     //==============================================================================
     GenericFilter::GenericFilter (const juce::String& n, const juce::String& d)
         : name (n), description (d)
@@ -558,10 +546,8 @@ namespace quill
         info->firstFlag = true;
         info->secondFlag = false;
 
-        {
-            const juce::ScopedLock sl (guidLookupLock);
-            info->typeGuid = guidLookup ? guidLookup (typeIndex) : juce::Uuid::null();
-        }
+        auto* guidLookup = TypeGuidLookup::get();
+        info->typeGuid = guidLookup != nullptr && *guidLookup ? (*guidLookup) (typeIndex) : juce::Uuid::null();
 
         info->appliedPresetOrStyleId = getAppliedPresetOrStyleId();
         info->appliedPresetOrStyleModified = isAppliedPresetOrStyleModified();

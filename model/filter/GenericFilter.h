@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ServiceSlot.h"
 #include "model/ObjectWithProperties.h"
 #include "foundation/ResultCodes.h"
 #include "model/FilterInfo.h"
@@ -418,9 +419,9 @@ namespace quill
         juce::uint8 getBypassMode() override;
 
         //==============================================================================
-        /** Where getDescriptor finds the GUID of a catalogue type (the catalogue installs it);
-            without one, every type has the null GUID. */
-        static void setTypeGuidLookup (std::function<juce::Uuid (int typeIndex)> lookup);
+        /** Where getDescriptor finds the GUID of a catalogue type (installEngineServices installs
+            the catalogue's); without one, every type has the null GUID. */
+        struct TypeGuidLookup : ServiceSlot<TypeGuidLookup, std::function<juce::Uuid (int typeIndex)>> {};
 
     private:
         struct PinLists

@@ -211,10 +211,10 @@ namespace
 TEST (CacheRegistration, RetriesAfterMakingRoomThenThrows)
 {
     CountingService service;
-    CacheMemoryHooks::setService (&service);
+    const CacheMemoryService::Scoped serviceInstallation (service);
     CacheMemoryHooks::setRetryDelayMsForTesting (0);
     int lowMemoryCalls = 0;
-    CacheMemoryHooks::setLowMemoryHandler ([&] { ++lowMemoryCalls; });
+    const LowMemoryHandler::Scoped handlerInstallation ([&] { ++lowMemoryCalls; });
 
     failuresLeft = 5;   // the constructor's own attempt and four retries fail
     PixelMemory::setAllocatorForTesting (&failingAllocate);
@@ -243,8 +243,6 @@ TEST (CacheRegistration, RetriesAfterMakingRoomThenThrows)
     EXPECT_EQ (lowMemoryCalls, 1);
 
     PixelMemory::setAllocatorForTesting (nullptr);
-    CacheMemoryHooks::setService (nullptr);
-    CacheMemoryHooks::setLowMemoryHandler (nullptr);
     CacheMemoryHooks::setRetryDelayMsForTesting (100);
 }
 

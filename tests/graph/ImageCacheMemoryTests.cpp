@@ -90,11 +90,12 @@ TEST_F (ImageCacheTest, MakeRoomDoesNothingWhileTheRenderIsCancelled)
     fillItem (1, 64, 64, 1);
     nextMillisecond();
 
-    StoppedPipeline stopped;
-    RenderContext::setPipelineState (&stopped);
-    EXPECT_FALSE (cache->makeRoom (100, ImageCacheManager::noItem));
-    EXPECT_FALSE (cache->getSwapFilePath (1).exists());
-    RenderContext::setPipelineState (nullptr);
+    {
+        StoppedPipeline stopped;
+        const RenderPipelineState::Scoped installation (stopped);
+        EXPECT_FALSE (cache->makeRoom (100, ImageCacheManager::noItem));
+        EXPECT_FALSE (cache->getSwapFilePath (1).exists());
+    }
 
     EXPECT_TRUE (cache->makeRoom (100, ImageCacheManager::noItem));
     EXPECT_TRUE (cache->getSwapFilePath (1).existsAsFile());
@@ -119,7 +120,7 @@ TEST_F (ImageCacheTest, FailedImageAllocationsSwapItemsOutAndFinallyThrow)
 
     // Never any memory: every item is swapped out, the low-memory hook runs, then the exception.
     int lowMemoryCalls = 0;
-    CacheMemoryHooks::setLowMemoryHandler ([&] { ++lowMemoryCalls; });
+    const LowMemoryHandler::Scoped lowMemoryHandler ([&] { ++lowMemoryCalls; });
     PixelMemory::setAllocatorForTesting (&neverAllocate);
     try
     {
