@@ -5,16 +5,9 @@
 // Also: the first tile and the whole picture of the two filters that measure their whole input
 // first (average colour, automatic threshold) against the same filter without that measurement.
 
-#include "filters/BuiltInFilters.h"
-#include "graph/GraphManager.h"
-#include "graph/cache/ImageCacheManager.h"
-#include "graph/catalogue/FilterFactory.h"
-#include "graph/result/ResultFilterInstaller.h"
-#include "graph/sources/BaseImageSourceFilter.h"
+#include "bench/FilterBenchGraph.h"
 #include "kernels/ColourToneKernels.h"
 #include "model/FilterProperty.h"
-#include "model/filter/FilterRenderEnvironment.h"
-#include "platform/PlatformFolders.h"
 #include <benchmark/benchmark.h>
 #include <functional>
 
@@ -22,93 +15,7 @@ using namespace quill;
 
 namespace
 {
-    constexpr int width = 4000, height = 3000, tile = 256;
-
-    /** A private configuration folder, a 4000 x 3000 photo-like PNG, and the filters installed. */
-    struct Fixture
-    {
-        Fixture()
-            : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("quill-bench-filters", {}, false))
-        {
-            folder.createDirectory();
-            setenv (platform::configRootVariable, folder.getFullPathName().toRawUTF8(), 1);
-            installBuiltInFilters();
-
-            juce::Image image (juce::Image::ARGB, width, height, false);
-            for (int y = 0; y < height; ++y)
-                for (int x = 0; x < width; ++x)
-                    image.setPixelAt (x, y, juce::Colour ((juce::uint8) (x * 255 / width), (juce::uint8) ((x ^ y) & 255),
-                                                          (juce::uint8) (y * 255 / height), (juce::uint8) (y < height / 2 ? 255 : 160)));
-            photo = folder.getChildFile ("photo.png");
-            juce::FileOutputStream out (photo);
-            juce::PNGImageFormat().writeImageToStream (image, out);
-        }
-
-        ~Fixture()
-        {
-            ImageCacheManager::deleteInstance();
-            folder.deleteRecursively();
-        }
-
-        juce::File folder, photo;
-        const std::unique_ptr<GraphManager::InstalledResultFilterFactory::Scoped> resultFilter { installResultFilter() };
-    };
-
-    Fixture& fixture()
-    {
-        static Fixture f;
-        return f;
-    }
-
-    std::vector<juce::Rectangle<int>> tiles()
-    {
-        std::vector<juce::Rectangle<int>> list;
-        for (int y = 0; y < height; y += tile)
-            for (int x = 0; x < width; x += tile)
-                list.push_back (juce::Rectangle<int> (x, y, tile, tile).getIntersection ({ 0, 0, width, height }));
-        return list;
-    }
-
-    /** The render target of the benchmark's graphs: the picture's size at scale 1; a project is
-        open and pins render on the calling thread. */
-    struct Target : IRenderTargetContext, IFilterRenderEnvironment
-    {
-        void getTargetSize (int& w, int& h) override        { w = width; h = height; }
-        float getScale() override                           { return 1.0f; }
-        IRenderTargetContext* getTargetContextForCurrentThread() override { return this; }
-        bool isFinalRenderRunning() override                { return false; }
-        bool hasCurrentProject() override                   { return true; }
-        void renderPinSynchronously (OutputPin& pin) override
-        {
-            if (auto area = pin.getOutputArea())
-                pin.getResult (*area);
-        }
-
-        const FilterRenderEnvironment::Scoped installation { *this };
-    };
-
-    /** source -> filter of the type; the source's picture prepared and cached once. */
-    struct Chain
-    {
-        explicit Chain (int typeId)
-        {
-            const auto& photo = fixture().photo;   // installs the filter classes first
-            graph = new GraphManager();
-            graph->setRenderTargetContext (&target);
-            createFilter (0, &source);
-            createFilter (typeId, &filter);
-            graph->addFilter (source.get());
-            graph->addFilter (filter.get());
-            graph->connectPins (source->getOutputPin (0), filter->getInputPin (0));
-            dynamic_cast<BaseImageSourceFilter&> (*source).setImageFile (photo.getFullPathName(), {}, {}, 0, nullptr);
-            for (auto r : tiles())
-                source->getOutputPin (0)->getResult (r);
-        }
-
-        Target target;
-        GraphManager::Ptr graph;
-        GenericFilter::Ptr source, filter;
-    };
+    using namespace quill::bench;
 
     struct KernelCase
     {

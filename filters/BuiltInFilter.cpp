@@ -180,6 +180,21 @@ namespace quill
         return pin != nullptr && pin->isConnected();
     }
 
+    GenericFilter::Area BuiltInFilter::inputSourceArea (int inputIndex)
+    {
+        auto* pin = getInputPin (inputIndex);
+        auto source = pin != nullptr ? pin->getSource() : nullptr;
+        return source != nullptr ? source->getOutputArea() : Area();
+    }
+
+    GenericFilter::Area BuiltInFilter::objectArea()
+    {
+        auto* g = getGraphManager();
+        auto* source = g != nullptr ? g->getSourceFilter() : nullptr;
+        auto* output = source != nullptr ? source->getOutputPin (0) : nullptr;
+        return output != nullptr ? output->getOutputArea() : Area();
+    }
+
     int BuiltInFilter::intValue (int index, int fallback) const
     {
         if (auto* p = getProperty (index))

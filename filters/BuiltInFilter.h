@@ -189,6 +189,13 @@ namespace quill
         /** True when the input pin exists and is connected to an output. */
         bool isInputConnected (int inputIndex);
 
+        /** The output area of the pin connected to an input; none when unconnected or without area. */
+        Area inputSourceArea (int inputIndex);
+
+        /** The output area of the graph's source filter (the object's own image); none without a
+            graph, a source filter, its output pin or an area. */
+        Area objectArea();
+
         void setCostConstant (float constant) noexcept              { costConstant = constant; }
         void setFailureText (const juce::String& text)              { failureText = text; }
 

@@ -5,9 +5,13 @@
 #include "filters/colour/ContrastFilters.h"
 #include "filters/colour/DistortionFilter.h"
 #include "filters/colour/EdgeDetectorFilter.h"
+#include "filters/colour/FrameMosaicFilters.h"
 #include "filters/colour/GreyFilters.h"
+#include "filters/colour/MirrorFlipResizeFilters.h"
+#include "filters/colour/OffsetFilter.h"
 #include "filters/colour/RankFilters.h"
 #include "filters/colour/RoutingFilters.h"
+#include "filters/colour/TileFilter.h"
 #include "filters/colour/ToneFilters.h"
 #include "graph/catalogue/FilterFactory.h"
 
@@ -54,6 +58,14 @@ namespace quill
             { 65, "MajorityTF",                        &construct<MajorityTF> },
             { 68, "NoiseDistortionTF",                 &construct<NoiseDistortionTF> },
             { 27, "EdgeDetectorTF",                    &construct<EdgeDetectorTF> },
+            // Geometry
+            {  4, "OffsetTransFilter",                 &construct<OffsetTransFilter> },
+            { 57, "MirrorTF",                          &construct<MirrorTF> },
+            { 58, "FlipTF",                            &construct<FlipTF> },
+            { 59, "ResizeTF",                          &construct<ResizeTF> },
+            { 69, "MosaicTF",                          &construct<MosaicTF> },
+            { 73, "FrameTF",                           &construct<FrameTF> },
+            { 83, "TileTF",                            &construct<TileTF> },
         };
     }
 

@@ -5,6 +5,7 @@
 // result is rendered at a render scale, whole or in tiles (on several threads), while the graph's
 // messages are recorded.
 
+#include "tests/common/FilterPropertySetters.h"
 #include "tests/common/GraphTestSupport.h"
 #include "tests/common/SourceTestEnvironment.h"
 #include "filters/BuiltInFilters.h"
@@ -136,15 +137,11 @@ namespace quill::test
             return missing ? nullptr : std::move (whole);
         }
 
-        /** Sets an int or bool property of a filter and tells the filter, as the property panels do. */
+        /** Sets an int or bool property of a filter, or selects an enumeration's item, and tells
+            the filter, as the property panels do. */
         static void setValue (GenericFilter& filter, int index, int value)
         {
-            auto* p = filter.getProperty (index);
-            if (auto* i = p->asIntProperty())
-                i->setValue (value);
-            else if (auto* b = p->asBoolProperty())
-                b->setValue (value != 0);
-            filter.propertiesChanged (nullptr);
+            setFilterValue (filter, index, value);
         }
 
         juce::StringArray messages() const   { return listener.log; }

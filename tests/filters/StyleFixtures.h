@@ -47,6 +47,13 @@ namespace quill::test
             { 64, "max-value.style" },
             { 65, "majority.style" },
             { 68, "noise-distortion.style" },
+            { 57, "mirror.style" },
+            { 58, "flip.style" },
+            { 59, "resize.style" },
+            {  4, "offset.style" },
+            { 83, "tile.style" },
+            { 73, "frame.style" },
+            { 69, "mosaic.style" },
         };
         return styles;
     }

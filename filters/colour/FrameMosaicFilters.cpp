@@ -1,0 +1,134 @@
+#include "filters/colour/FrameMosaicFilters.h"
+#include "kernels/ColouringKernels.h"
+#include "kernels/NeighbourhoodKernels.h"
+#include <cmath>
+
+namespace quill
+{
+    namespace
+    {
+        enum FrameIndex { thicknessIndex, roundedIndex, radiusIndex };
+        enum MosaicIndex { mosaicSizeIndex, mortarSizeIndex, mortarColourIndex };
+
+        /** Lengths far beyond any canvas are cut, so that no coordinate overflows. */
+        constexpr int longestLength = 1 << 20;
+    }
+
+    FrameTF::FrameTF (const juce::String& name, const juce::String& description)
+        : BuiltInFilter (name, description, 73)
+    {
+        setCostConstant (1.3f);
+        setFailureText ("Frame algorithm failed.");
+        initialize();
+    }
+
+    void FrameTF::declareProperties()
+    {
+        // Half the shorter side of a connected source; 100 otherwise (also for a source without
+        // an area: the properties are always there, since processing reads them by index).
+        int D = 100;
+        if (const auto source = inputSourceArea (0); source.has_value() && ! source->isEmpty())
+            D = juce::jmax (2, juce::jmin (source->getWidth(), source->getHeight()) / 2);
+
+        declareInt ("Thickness", D / 10, 1, D - 1, {}, true);
+        declareBool ("Rounded", false);
+        declareInt ("Radius", D / 10, 1, D - 1, {}, true);
+        validateProperties();
+    }
+
+    bool FrameTF::validateProperties()
+    {
+        if (isInputConnected (0))
+        {
+            // The source's whole image has the size of its area; it is not rendered for this.
+            const auto source = inputSourceArea (0);
+            if (! source.has_value())
+                return false;
+            if (auto* thickness = getProperty (thicknessIndex)->asIntProperty())
+                thickness->setRange (thickness->getMinimum(), juce::jmin (source->getWidth(), source->getHeight()) / 2 - 1);
+        }
+        setVisible (radiusIndex, boolValue (roundedIndex));
+        return true;
+    }
+
+    int FrameTF::process (RenderContext* context)
+    {
+        const int t = scaleToTargetInt (juce::jlimit (0, longestLength, intValue (thicknessIndex)));
+        const bool rounded = boolValue (roundedIndex);
+        const int r = rounded ? scaleToTargetInt (juce::jlimit (0, longestLength, intValue (radiusIndex))) : 0;
+
+        auto* output = getOutputPin (0);
+        const auto whole = output != nullptr ? output->getOutputArea() : Area();
+        const auto canvas = whole.has_value() ? std::optional<juce::Point<int>> ({ whole->getWidth(), whole->getHeight() }) : std::nullopt;
+
+        return processInPlace (context, [&] (XImage& image, RenderContext* c)
+        {
+            return drawFrame (&image, canvas, t, rounded, r, c);
+        });
+    }
+
+    int FrameTF::runOnTestImage (XImage& image)
+    {
+        const int t = juce::jlimit (0, longestLength, intValue (thicknessIndex));
+        const bool rounded = boolValue (roundedIndex);
+        const int r = rounded ? juce::jlimit (0, longestLength, intValue (radiusIndex)) : 0;
+        for (int i = 0; i < 10; ++i)
+            drawFrame (&image, std::nullopt, t, rounded, r, nullptr);
+        return 10;
+    }
+
+    //==============================================================================
+    MosaicTF::MosaicTF (const juce::String& name, const juce::String& description)
+        : BuiltInFilter (name, description, 69)
+    {
+        setFailureText ("MosaicTF algorithm failed.");
+        initialize();
+    }
+
+    void MosaicTF::declareProperties()
+    {
+        declareInt ("Mosaic size", 20, 2, 100, {}, true);
+        declareInt ("Mortar size", 10, 0, 99);
+        declareColour ("Mortar color", juce::Colour (0xffd3d3d3), "Specifies the color of mortar");
+    }
+
+    int MosaicTF::cellSize()
+    {
+        const int s = scaleToTargetInt (juce::jlimit (2, 100, intValue (mosaicSizeIndex, 20)));
+        return s < 2 ? 1 : s;
+    }
+
+    int MosaicTF::process (RenderContext* context)
+    {
+        const int s = cellSize();
+        const float mortar = (float) juce::jlimit (0, 99, intValue (mortarSizeIndex, 10));
+        const auto colour = colourValue (mortarColourIndex, juce::Colour (0xffd3d3d3));
+        return processWithMargin (context, s + 1, [&] (XImage& image, RenderContext* c)
+        {
+            return mosaic (&image, s, mortar, colour, c);
+        });
+    }
+
+    int MosaicTF::getWorkPixelCount (const Area& area)
+    {
+        if (! area.has_value())
+            return 0;
+        const int s = cellSize();
+        return ((area->getHeight() + s - 1) / s) * ((area->getWidth() + s - 1) / s);
+    }
+
+    float MosaicTF::getRenderCost (const Area& area)
+    {
+        return GenericFilter::getRenderCost (area) * (128.0f / (float) cellSize());
+    }
+
+    int MosaicTF::runOnTestImage (XImage& image)
+    {
+        const int s = cellSize();
+        const float mortar = (float) juce::jlimit (0, 99, intValue (mortarSizeIndex, 10));
+        const auto colour = colourValue (mortarColourIndex, juce::Colour (0xffd3d3d3));
+        for (int i = 0; i < 10; ++i)
+            mosaic (&image, s, mortar, colour, nullptr);
+        return 10;
+    }
+}

@@ -1,0 +1,251 @@
+#include "filters/colour/MirrorFlipResizeFilters.h"
+#include "kernels/GeometricKernels.h"
+
+namespace quill
+{
+    namespace
+    {
+        enum ResizeIndex { modeIndex, pixelsIndex, percentIndex, xAxisIndex, yAxisIndex, xPercentIndex, yPercentIndex };
+
+    }
+
+    //==============================================================================
+    ReflectingFilter::ReflectingFilter (const juce::String& name, const juce::String& description, int typeIndex, bool h)
+        : BuiltInFilter (name, description, typeIndex), horizontal (h)
+    {
+        setCostConstant (0.75f);
+        setFailureText (h ? "Mirror algorithm failed." : "Flip algorithm failed.");
+    }
+
+    juce::Rectangle<int> ReflectingFilter::reflect (juce::Rectangle<int> r, juce::Rectangle<int> source) const
+    {
+        return horizontal ? r.withX (source.getWidth() - r.getRight()) : r.withY (source.getHeight() - r.getBottom());
+    }
+
+    int ReflectingFilter::reverse (XImage& image, RenderContext* context) const
+    {
+        return horizontal ? mirrorHorizontal (&image, context) : flipVertical (&image, context);
+    }
+
+    int ReflectingFilter::process (RenderContext* context)
+    {
+        if (getInputPin (0) == nullptr)
+            return missingInput;
+
+        const auto source = inputSourceArea (0);
+        if (! source.has_value())
+            return 2;
+
+        const auto area = RenderContext::getArea (context);
+        if (! area.has_value() || area->isEmpty())
+            return noImage;
+
+        auto image = pullInput (0, reflect (*area, *source));
+        if (image == nullptr)
+            return noImage;
+
+        if (const int code = reverse (*image, context); code != 0)
+            return reportFailure (code);
+
+        if (! RenderContext::isCancelled (context))
+            storeResult (*image, *area);
+        return 0;
+    }
+
+    GenericFilter::Area ReflectingFilter::getInputAreaForOutputArea (const Area& area, Pin* pin)
+    {
+        auto mapped = BuiltInFilter::getInputAreaForOutputArea (area, pin);
+        const auto source = inputSourceArea (0);
+        if (! mapped.has_value() || ! source.has_value() || *mapped == *source)
+            return mapped;
+        return reflect (*mapped, *source);
+    }
+
+    int ReflectingFilter::runOnTestImage (XImage& image)
+    {
+        for (int i = 0; i < 10; ++i)
+            reverse (image, nullptr);
+        return 10;
+    }
+
+    MirrorTF::MirrorTF (const juce::String& name, const juce::String& description)
+        : ReflectingFilter (name, description, 57, true)
+    {
+        initialize();
+    }
+
+    FlipTF::FlipTF (const juce::String& name, const juce::String& description)
+        : ReflectingFilter (name, description, 58, false)
+    {
+        initialize();
+    }
+
+    //==============================================================================
+    ResizeTF::ResizeTF (const juce::String& name, const juce::String& description)
+        : BuiltInFilter (name, description, 59)
+    {
+        setCostConstant (10.0f);
+        initialize();
+    }
+
+    void ResizeTF::declareProperties()
+    {
+        // The longer side of a connected source; 100 otherwise (also for a source without an
+        // area: the properties are always there, since processing reads them by index).
+        int L = 100;
+        if (const auto source = inputSourceArea (0); source.has_value() && ! source->isEmpty())
+            L = juce::jmax (source->getWidth(), source->getHeight());
+
+        declareEnum ("Resize mode", { "Percent - Constraint proportions", "Pixels - Constraint proportions",
+                                      "Percent - Free", "Pixels - Free", "Resize to object" });
+        declareInt ("Pixels", L, 0, L);
+        declareInt ("Percent", 100, 1, 500);
+        declareInt ("X axis", 100, 0, 100);
+        declareInt ("Y axis", 100, 0, 100);
+        declareInt ("X axis %", 100, 1, 500);
+        declareInt ("Y axis %", 100, 1, 500);
+        for (int i = percentIndex; i <= yPercentIndex; ++i)
+            setVisible (i, false);
+    }
+
+    bool ResizeTF::validateProperties()
+    {
+        if (isInputConnected (0))
+        {
+            // The source's whole image has the size of its area; it is not rendered for this.
+            const auto source = inputSourceArea (0);
+            if (! source.has_value())
+                return false;
+
+            const int W = source->getWidth(), H = source->getHeight(), L = juce::jmax (W, H);
+            auto setRange = [this] (int index, int minimum, int maximum)
+            {
+                if (auto* p = getProperty (index)->asIntProperty())
+                    p->setRange (minimum, maximum);
+            };
+            setRange (pixelsIndex, (int) ((float) L / 100.0f), 5 * L);
+            setRange (xAxisIndex, W / 100, (5 * W) / 100 * 100);
+            setRange (yAxisIndex, H / 100, (5 * H) / 100 * 100);
+        }
+
+        const int mode = enumIndex (modeIndex);
+        setVisible (pixelsIndex, mode == pixelsConstrained);
+        setVisible (percentIndex, mode == percentConstrained);
+        setVisible (xAxisIndex, mode == pixelsFree);
+        setVisible (yAxisIndex, mode == pixelsFree);
+        setVisible (xPercentIndex, mode == percentFree);
+        setVisible (yPercentIndex, mode == percentFree);
+        return true;
+    }
+
+    int ResizeTF::boundedSize (int index)
+    {
+        auto* p = getProperty (index)->asIntProperty();
+        if (p == nullptr)
+            return 1;
+        return juce::jlimit (1, juce::jmax (1, p->getMaximum()), p->getValue());
+    }
+
+    bool ResizeTF::computeResizedSize (int W, int H, int& w, int& h)
+    {
+        auto constrained = [&] (int T)
+        {
+            T = juce::jmax (1, T);
+            if (H < W)
+            {
+                w = T;
+                h = (int) ((float) H * (float) T / (float) W);
+            }
+            else
+            {
+                h = T;
+                w = (int) ((float) W * (float) T / (float) H);
+            }
+        };
+
+        switch (enumIndex (modeIndex))
+        {
+            case percentConstrained:
+                constrained ((int) (boundedSize (percentIndex) / 100.0 * juce::jmax (W, H)));
+                break;
+            case pixelsConstrained:
+                constrained (boundedSize (pixelsIndex));
+                break;
+            case percentFree:
+                w = (int) ((float) boundedSize (xPercentIndex) / 100.0f * (float) W);
+                h = (int) ((float) boundedSize (yPercentIndex) / 100.0f * (float) H);
+                break;
+            case pixelsFree:
+                w = boundedSize (xAxisIndex);
+                h = boundedSize (yAxisIndex);
+                break;
+            case toObject:
+            {
+                const auto object = objectArea();
+                if (! object.has_value())
+                    return false;
+                w = object->getWidth();
+                h = object->getHeight();
+                break;
+            }
+            default:
+                // Any other mode leaves the image as it is.
+                w = W;
+                h = H;
+                break;
+        }
+        w = juce::jmax (1, w);
+        h = juce::jmax (1, h);
+        return true;
+    }
+
+    GenericFilter::Area ResizeTF::getInputAreaForOutputArea (const Area& area, Pin*)
+    {
+        const auto source = inputSourceArea (0);
+        if (getInputPin (0) == nullptr || ! source.has_value())
+            return {};
+
+        int w = 0, h = 0;
+        if (! computeResizedSize (source->getWidth(), source->getHeight(), w, h))
+            return {};
+
+        if (area.has_value())
+            return juce::Rectangle<int> (juce::jmax (area->getWidth(), w), juce::jmax (area->getHeight(), h));
+        return juce::Rectangle<int> (juce::jmax (source->getWidth(), w), juce::jmax (source->getHeight(), h));
+    }
+
+    int ResizeTF::getWorkPixelCount (const Area& area)
+    {
+        return area.has_value() ? 1 : 0;
+    }
+
+    int ResizeTF::process (RenderContext* context)
+    {
+        if (getInputPin (0) == nullptr)
+            return missingInput;
+
+        const auto source = inputSourceArea (0);
+        auto image = source.has_value() ? pullInput (0, juce::Rectangle<int> (source->getWidth(), source->getHeight())) : nullptr;
+        if (image == nullptr)
+            return noImage;
+
+        const int W = image->getWidth(), H = image->getHeight();
+        int w = 0, h = 0;
+        if (! computeResizedSize (W, H, w, h))
+            return 2;
+
+        std::unique_ptr<XImage> resized;
+        const int mode = enumIndex (modeIndex);
+        const int code = mode == percentConstrained || mode == pixelsConstrained
+                           ? createThumbnail (image.get(), juce::jmax (w, h), resized, context)
+                           : resizeToSize (image.get(), w, h, resized, context);
+        // A failed resize stores nothing: the code goes back to the render.
+        if (code != 0 || resized == nullptr)
+            return code != 0 ? code : noImage;
+
+        XImage result (juce::jmax (resized->getWidth(), W), juce::jmax (resized->getHeight(), H), true);
+        copyImageArea (&result, 0, 0, resized.get(), 0, 0, resized->getWidth(), resized->getHeight(), nullptr);
+        storeResult (result, result.getBounds());
+        return 0;
+    }
+}
