@@ -209,6 +209,13 @@ namespace quill
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BuiltInFilter)
     };
 
+    /** The factory's constructor of a built-in filter class (for the registration tables). */
+    template <typename FilterClass>
+    GenericFilter* constructBuiltInFilter (const juce::String& name, const juce::String& description)
+    {
+        return new FilterClass (name, description);
+    }
+
     /** The graph editor's calibration command on one filter: measures its cost constant and shows
         the message in a box titled with the product name (through the dialog service). Answers
         the ratio. Message thread. */

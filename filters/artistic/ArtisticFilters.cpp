@@ -6,15 +6,10 @@ namespace quill
 {
     namespace
     {
-        template <typename FilterClass>
-        GenericFilter* construct (const juce::String& name, const juce::String& description)
-        {
-            return new FilterClass (name, description);
-        }
 
         const FilterClassRegistration artisticFilterClasses[] =
         {
-            { 30, "StrokeDirectionsTF", &construct<StrokeDirectionsTF> },
+            { 30, "StrokeDirectionsTF", &constructBuiltInFilter<StrokeDirectionsTF> },
         };
     }
 
