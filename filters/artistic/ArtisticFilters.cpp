@@ -6,7 +6,6 @@ namespace quill
 {
     namespace
     {
-
         const FilterClassRegistration artisticFilterClasses[] =
         {
             { 30, "StrokeDirectionsTF", &constructBuiltInFilter<StrokeDirectionsTF> },

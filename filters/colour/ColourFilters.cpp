@@ -19,7 +19,6 @@ namespace quill
 {
     namespace
     {
-
         const FilterClassRegistration colourFilterClasses[] =
         {
             {  2, "InvertTransFilter",                 &constructBuiltInFilter<InvertTransFilter> },
