@@ -166,18 +166,39 @@ namespace quill
         const float extent = 2.0f * rx * extentPercent / 100.0f;
         if (rx > 0.0f && ry > 0.0f && (! spotlight || extent > 0.0f))
         {
-            const auto transform = canvasTransform ({ left, top }, rx, ry, rotation, canvasOrigin (context));
+            const auto origin = canvasOrigin (context);
+            const auto transform = canvasTransform ({ left, top }, rx, ry, rotation, origin);
             juce::Path ellipse;
             ellipse.addEllipse (0.0f, 0.0f, 2.0f * rx, 2.0f * ry);
 
-            juce::Graphics g (image->getImage());
-            g.addTransform (transform);
-            if (spotlight)
-                g.setGradientFill (juce::ColourGradient (lightColour, 0.0f, 0.0f, lightColour.withAlpha ((juce::uint8) 0),
-                                                         extent, 0.0f, false));
-            else
+            {
+                juce::Graphics g (image->getImage());
+                g.addTransform (transform);
                 g.setColour (lightColour);
-            g.fillPath (ellipse);
+                g.fillPath (ellipse);
+            }
+
+            // The spotlight's fade along the light's own x axis, from each pixel centre mapped back
+            // into the light's frame (the library's gradients lose precision when nearly vertical).
+            if (spotlight)
+            {
+                // From canvas positions, so that every tile computes a pixel alike.
+                const auto inverse = canvasTransform ({ left, top }, rx, ry, rotation, {}).inverted();
+                for (int y = 0; y < image->getHeight(); ++y)
+                {
+                    auto* row = reinterpret_cast<juce::uint8*> (image->getLine (y));
+                    for (int x = 0; x < image->getWidth(); ++x, row += 4)
+                    {
+                        if (row[3] == 0)
+                            continue;
+                        float lx = (float) (origin.x + x) + 0.5f, ly = (float) (origin.y + y) + 0.5f;
+                        inverse.transformPoint (lx, ly);
+                        const float keep = juce::jlimit (0.0f, 1.0f, 1.0f - lx / extent);
+                        for (int c = 0; c < 4; ++c)
+                            row[c] = (juce::uint8) (row[c] * keep + 0.5f);
+                    }
+                }
+            }
         }
         return boxBlur (image, blurRadius, context);
     }
