@@ -316,4 +316,27 @@ namespace quill
             return 0.5 + 0.25 * (std::sin (x + f) + std::sin (y + f));
         });
     }
+
+    //==============================================================================
+    bool crackPolyline (juce::Line<float> line, std::vector<juce::Point<float>>& points, int levels,
+                        float amplitudeFactor, PseudoRandomTable& table, RenderContext* context)
+    {
+        const int n = 1 << juce::jlimit (0, 16, levels);
+        const float length = line.getLength();
+        std::vector<float> offsets ((size_t) n, 0.0f);
+        displaceMidpoints (offsets.data(), 0, n - 1, 0.6f, length * amplitudeFactor, table, context);
+        if (RenderContext::isCancelled (context))
+            return false;
+
+        const auto start = line.getStart(), end = line.getEnd();
+        const auto direction = end - start;
+        const juce::Point<float> normal = length > 0.0f ? juce::Point<float> (-direction.y, direction.x) / length
+                                                        : juce::Point<float>();
+        const float step = length / (float) (n + 1);
+        points.push_back (start);
+        for (int i = 0; i < n; ++i)
+            points.push_back (line.getPointAlongLine (step * (float) (i + 1)) + normal * offsets[(size_t) i]);
+        points.push_back (end);
+        return true;
+    }
 }

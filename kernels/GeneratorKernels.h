@@ -76,4 +76,12 @@ namespace quill
     int marbleTexture (XImage* image, double xPeriod, double yPeriod, int seed, int canvasWidth, int canvasHeight,
                        RenderContext* context);
     int textileTexture (XImage* image, int seed, RenderContext* context);
+
+    /** One crack along a segment: 2^levels offsets displaced from 0 by displaceMidpoints (factor
+        0.6, amplitude length x amplitudeFactor), then the start point, the 2^levels points at
+        equal steps of length / (2^levels + 1) moved by their offsets along the normal (-dy, dx),
+        and the end point are appended. Levels are taken within 0..16. False, with nothing
+        appended, when the render was cancelled. */
+    bool crackPolyline (juce::Line<float> line, std::vector<juce::Point<float>>& points, int levels,
+                        float amplitudeFactor, PseudoRandomTable& table, RenderContext* context);
 }

@@ -1,4 +1,5 @@
 #include "filters/generators/GeneratorFilters.h"
+#include "filters/generators/CraquelureGenerator.h"
 #include "filters/generators/CurveFilters.h"
 #include "filters/generators/FillGenerators.h"
 #include "filters/generators/NoiseTextureGenerators.h"
@@ -33,6 +34,7 @@ namespace quill
             { 51, "CurveGeneratorStepFilter",        &construct<CurveGeneratorStepFilter> },
             { 52, "CurveGeneratorWaveFilter",        &construct<CurveGeneratorWaveFilter> },
             { 53, "CurveGeneratorNoiseFilter",       &construct<CurveGeneratorNoiseFilter> },
+            { 74, "CraquelureGenerator",             &construct<CraquelureGenerator> },
             { 79, "ColorGenerator",                  &construct<ColorGenerator> },
             { 84, "LightingEffectsGenerator",        &construct<LightingEffectsGenerator> },
             { 90, "RectangleShapeGenerator",         &construct<RectangleShapeGenerator> },

@@ -592,7 +592,7 @@ TEST_F (FilterTest, ToneMappingFedByAGammaCurveInAStyle)
 
 TEST_F (FilterTest, GeneratorTestRunsCountTen)
 {
-    for (int type : { 90, 91, 92, 93, 84, 79, 36, 32, 33, 34, 35 })
+    for (int type : { 90, 91, 92, 93, 84, 79, 36, 32, 33, 34, 35, 74 })
     {
         GenericFilter::Ptr filter;
         ASSERT_EQ (0, createFilter (type, &filter));

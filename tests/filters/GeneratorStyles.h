@@ -31,6 +31,7 @@ namespace quill::test
             { 33, "wood.style", {} },
             { 34, "marble.style", { { 1, 0.5 }, { 2, 0.25 } } },
             { 35, "textile.style", {} },
+            { 74, "craquelure.style", { { 2, 14 } } },
         };
         return styles;
     }
