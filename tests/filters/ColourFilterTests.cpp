@@ -347,3 +347,68 @@ TEST_F (FilterTest, BlendDrawsTopOverBottomInEveryMode)
     ASSERT_NE (bypassed, nullptr);
     EXPECT_EQ (0, test::maxChannelDifference (*bottom, *bypassed));
 }
+
+TEST_F (FilterTest, BlendSwapsItsRolesAndScalesItsOffsetWithThePreview)
+{
+    // A 300 x 200 photo under a 100 x 80 opaque patch; with the swap the patch is the background.
+    juce::Image patch (juce::Image::ARGB, 100, 80, false);
+    patch.clear (patch.getBounds(), juce::Colour (0xff2040c0));
+    const auto patchFile = test::writeImageFile (patch, "patch.png");
+    const auto photo = test::writeFilterPhoto();
+
+    for (float scale : { 1.0f, 0.5f })
+    {
+        SCOPED_TRACE (scale);
+        FilterHarness h ({}, photo, scale);
+        auto* photoSource = h.filterOfType (0);
+        GenericFilter::Ptr patchSource, blend;
+        ASSERT_EQ (0, createFilter (0, &patchSource));
+        ASSERT_EQ (0, createFilter (3, &blend));
+        h.graph->addFilter (patchSource.get());
+        h.graph->addFilter (blend.get());
+        ASSERT_EQ (0, dynamic_cast<BaseImageSourceFilter&> (*patchSource).setImageFile (patchFile.getFullPathName(), {}, {}, 0, nullptr));
+        ASSERT_EQ (0, h.graph->connectPins (patchSource->getOutputPin (0), blend->getInputPin (0)));
+        ASSERT_EQ (0, h.graph->connectPins (photoSource->getOutputPin (0), blend->getInputPin (1)));
+        FilterHarness::setValue (*blend, 1, 40);   // 40 canvas pixels right, 20 down
+        FilterHarness::setValue (*blend, 2, 20);
+
+        const auto area = blend->getOutputPin (0)->getOutputArea();
+        ASSERT_TRUE (area.has_value());
+        EXPECT_EQ ((int) (300 * scale), area->getWidth());   // the background's size
+        auto result = blend->getOutputPin (0)->getResult (*area);
+        ASSERT_NE (result, nullptr);
+        const int dx = (int) std::lround (40 * scale), dy = (int) std::lround (20 * scale);
+        EXPECT_EQ (0xff2040c0u, result->getPixelWord (dx + 1, dy + 1));
+        EXPECT_NE (0xff2040c0u, result->getPixelWord (dx - 2, dy + 1));
+        EXPECT_NE (0xff2040c0u, result->getPixelWord (dx + 1, dy - 2));
+
+        // Swapped: the patch is the background, so the output has the patch's size.
+        FilterHarness::setValue (*blend, 4, 1);
+        blend->invalidate();
+        const auto swapped = blend->getOutputPin (0)->getOutputArea();
+        ASSERT_TRUE (swapped.has_value());
+        EXPECT_EQ ((int) (100 * scale), swapped->getWidth());
+    }
+}
+
+TEST_F (FilterTest, DissolveAtItsEndsIsTheTopOrTheBottom)
+{
+    // Dissolve draws a new pattern from the shared generator on every call, so only its ends are
+    // the same for every tile: 100 % shows the top everywhere, 0 % the bottom.
+    const auto photo = test::writeFilterPhoto ("dissolve.png", 600, 400);
+    for (int opacity : { 100, 0 })
+    {
+        FilterHarness h ("blend.style", photo);
+        auto* blend = h.filterOfType (3);
+        auto e = blend->getProperty (0)->asEnumProperty()->getValue();
+        e.setSelected (1);
+        blend->getProperty (0)->asEnumProperty()->setValue (e);
+        FilterHarness::setValue (*blend, 3, opacity);
+        auto result = h.render (128, 4);
+        ASSERT_NE (result, nullptr);
+        auto expected = h.sourcePicture();   // the style's top is the photo, its bottom unconnected
+        if (opacity == 0)
+            fillImage (*expected, juce::Colours::transparentBlack, nullptr);
+        EXPECT_EQ (0, test::maxChannelDifference (*expected, *result)) << opacity;
+    }
+}

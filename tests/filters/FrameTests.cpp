@@ -2,6 +2,8 @@
 // filters computing once for simultaneous requests, size-dependent scaling and the calibration.
 #include "tests/filters/StyleFixtures.h"
 #include "filters/BuiltInFilter.h"
+#include "filters/BitmapEditorImageCache.h"
+#include "graph/cache/ImageCacheManager.h"
 #include "graph/result/ResultFilter.h"
 #include "foundation/DialogService.h"
 #include "graph/catalogue/FilterFactory.h"
@@ -189,4 +191,27 @@ TEST_F (FilterTest, CalibrationShowsItsRatioThroughTheDialogService)
     ASSERT_EQ (1u, script.getCalls().size());
     EXPECT_EQ ("Quillmont", script.getCalls()[0].title);
     EXPECT_EQ (BuiltInFilter::formatCostConstantMessage (ratio), script.getCalls()[0].message);
+}
+
+TEST_F (FilterTest, ThePaintedImageItemIsRenewedOnlyWhenItsSizeChanges)
+{
+    constexpr int id = 987654;
+    auto& cache = *ImageCacheManager::getInstance();
+    XImage small (40, 30, false), large (64, 48, false);
+    fillImage (small, juce::Colours::red, nullptr);
+    fillImage (large, juce::Colours::blue, nullptr);
+
+    storeImageInCache (id, small);
+    auto stored = cache.getImageCopy (id);
+    ASSERT_NE (stored, nullptr);
+    EXPECT_EQ (0, test::maxChannelDifference (small, *stored));
+
+    storeImageInCache (id, large);   // another size: a new item of that size
+    int w = 0, h = 0;
+    ASSERT_TRUE (cache.getItemSize (id, w, h));
+    EXPECT_EQ (64, w);
+    EXPECT_EQ (48, h);
+    stored = cache.getImageCopy (id);
+    EXPECT_EQ (0, test::maxChannelDifference (large, *stored));
+    cache.removeItem (id);
 }
