@@ -1,5 +1,6 @@
 #include "foundation/BlendModes.h"
 #include "foundation/XImage.h"
+#include "bench/BenchInput.h"
 #include <benchmark/benchmark.h>
 #include <cstring>
 
@@ -26,16 +27,35 @@ namespace
         }
     }
 
+    // The picture of QUILL_BENCH_INPUT as the source, and upside down as the destination.
+    bool useInputPicture (XImage& source, XImage& dest)
+    {
+        auto picture = bench::loadInputPicture (source.getWidth());
+        if (picture == nullptr)
+            return false;
+
+        const int side = source.getWidth();
+        for (int y = 0; y < side; ++y)
+        {
+            std::memcpy (source.getLine (y), picture->getLine (y), (size_t) side * 4);
+            std::memcpy (dest.getLine (side - 1 - y), picture->getLine (y), (size_t) side * 4);
+        }
+        return true;
+    }
+
     // Args: mode, side. The destination is restored before every pass (outside the timing), so
-    // each pass blends the same pixels.
+    // each pass blends the same pixels. QUILL_BENCH_INPUT gives the pictures of the 4096 size.
     void BlendImages (benchmark::State& state)
     {
         const int mode = (int) state.range (0);
         const int side = (int) state.range (1);
 
         XImage source (side, side, false), pristine (side, side, false), dest (side, side, false);
-        fillPattern (source, 1);
-        fillPattern (pristine, 2);
+        if (side != 4096 || ! useInputPicture (source, pristine))
+        {
+            fillPattern (source, 1);
+            fillPattern (pristine, 2);
+        }
         const size_t bytes = (size_t) pristine.getLineStride() * (size_t) side;
 
         for (auto _ : state)

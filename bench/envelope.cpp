@@ -114,3 +114,73 @@ BENCHMARK (BM_MemoryBlockTextDecode)->Arg (1 << 20)->Arg (16 << 20)->Unit (bench
 
 BENCHMARK (BM_EmbeddedLookupWalk)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_EmbeddedLookupIndexed)->Unit (benchmark::kMicrosecond);
+
+#include <sys/resource.h>
+#include <zlib.h>
+
+namespace
+{
+    // An envelope whose payload inflates to `megabytes` MB of zeros (a compression bomb: about
+    // 1 MB of data per GB), declaring the given "size".
+    juce::String makeBombEnvelope (int megabytes, int declaredSize)
+    {
+        juce::MemoryBlock compressed;
+        {
+            z_stream z {};
+            deflateInit (&z, 9);
+            std::vector<Bytef> zeros ((size_t) 1 << 20, 0), out ((size_t) 1 << 16);
+            for (int m = 0; m <= megabytes; ++m)
+            {
+                z.next_in = zeros.data();
+                z.avail_in = m < megabytes ? (uInt) zeros.size() : 0;
+                const int flush = m < megabytes ? Z_NO_FLUSH : Z_FINISH;
+                do
+                {
+                    z.next_out = out.data();
+                    z.avail_out = (uInt) out.size();
+                    deflate (&z, flush);
+                    compressed.append (out.data(), out.size() - z.avail_out);
+                }
+                while (z.avail_out == 0);
+            }
+            deflateEnd (&z);
+        }
+        compressed.setSize ((compressed.getSize() / 8) * 8 + 8, true);
+
+        // Enciphered block by block as the envelope writer does: two little-endian words each.
+        auto cipher = quill::createEnvelopeCipher();
+        auto* b = static_cast<juce::uint8*> (compressed.getData());
+        for (size_t i = 0; i + 8 <= compressed.getSize(); i += 8)
+        {
+            auto left = juce::ByteOrder::littleEndianInt (b + i), right = juce::ByteOrder::littleEndianInt (b + i + 4);
+            cipher->encrypt (left, right);
+            for (int k = 0; k < 4; ++k)
+            {
+                b[i + (size_t) k] = (juce::uint8) (left >> (8 * k));
+                b[i + 4 + (size_t) k] = (juce::uint8) (right >> (8 * k));
+            }
+        }
+
+        return "<Information file=\"x\" size=\"" + juce::String (declaredSize) + "\" version=\"3.0.4990\" data=\""
+             + quill::encodeMemoryBlockText (compressed) + "\"/>";
+    }
+
+    // Reading a 1.2 GB bomb: refused at once when it declares a size past the limit, cut at the
+    // declared size plus a little otherwise. Peak memory is the process's, in MB.
+    void BM_EnvelopeBombRead (benchmark::State& state)
+    {
+        const auto text = makeBombEnvelope (1200, (int) state.range (0));
+        for (auto _ : state)
+        {
+            std::unique_ptr<juce::XmlDocument> doc;
+            benchmark::DoNotOptimize (quill::readInformationText (text, doc));
+        }
+
+        struct rusage usage {};
+        getrusage (RUSAGE_SELF, &usage);
+        state.counters["peakMB"] = (double) usage.ru_maxrss / 1024.0;
+        state.counters["envelopeMB"] = (double) text.getNumBytesAsUTF8() / (1024.0 * 1024.0);
+    }
+}
+
+BENCHMARK (BM_EnvelopeBombRead)->Arg (0x7fffffff)->Arg (1 << 20)->Arg (256 << 20)->Unit (benchmark::kMillisecond)->Iterations (1);

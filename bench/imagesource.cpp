@@ -1,6 +1,6 @@
 // The image file source preparing a 24-megapixel photograph for a render: resize 50 %, brightness,
 // contrast, gamma and saturation, and a 30-degree rotation. Measured: the time from a change to the
-// first 256 x 256 tile (the whole picture is prepared once for it), and to all tiles of the output.
+// first 256 x 256 tile and to all tiles of the output, and the cold pipeline from opening the file.
 
 #include "graph/sources/ImageSourceFilter.h"
 #include "graph/GraphManager.h"
@@ -61,6 +61,14 @@ namespace
         Setup()
         {
             FilterRenderEnvironment::set (&environment);
+            open();
+        }
+
+        /** A new graph with a new source of the photograph: nothing of an earlier one is reused. */
+        void open()
+        {
+            source = nullptr;
+            graph = nullptr;
             graph = new GraphManager();
             graph->setRenderTargetContext (&environment.target);
             source = new ImageSourceFilter ("Source", {});
@@ -74,6 +82,24 @@ namespace
 
             // The size budget applies to slider changes; the file is set with the values in place.
             source->setImageFile (photograph().getFullPathName(), {}, {}, 0, nullptr);
+        }
+
+        /** Every 256 x 256 tile of the output, row by row; the number of tiles. */
+        int renderAllTiles()
+        {
+            auto* pin = source->getOutputPin (0);
+            auto area = pin->getOutputArea().value_or (juce::Rectangle<int>());
+            int tiles = 0;
+
+            for (int y = 0; y < area.getHeight(); y += 256)
+                for (int x = 0; x < area.getWidth(); x += 256)
+                {
+                    auto tile = pin->getResult (juce::Rectangle<int> (x, y, 256, 256));
+                    benchmark::DoNotOptimize (tile.get());
+                    ++tiles;
+                }
+
+            return tiles;
         }
 
         ~Setup()
@@ -122,24 +148,25 @@ namespace
     void BM_ImageSourceWholeImage (benchmark::State& state)
     {
         auto& s = setup();
-        auto* pin = s.source->getOutputPin (0);
         int step = 0;
 
         for (auto _ : state)
         {
             s.change (++step);
-            auto area = pin->getOutputArea().value_or (juce::Rectangle<int>());
-            int tiles = 0;
+            state.counters["tiles"] = s.renderAllTiles();
+        }
+    }
 
-            for (int y = 0; y < area.getHeight(); y += 256)
-                for (int x = 0; x < area.getWidth(); x += 256)
-                {
-                    auto tile = pin->getResult (juce::Rectangle<int> (x, y, 256, 256));
-                    benchmark::DoNotOptimize (tile.get());
-                    ++tiles;
-                }
+    /** The cold pipeline: a new source of the file (decoding it and measuring the output), then
+        every tile. bench/compare_vips.sh sets this against the libvips command-line chain. */
+    void BM_ImageSourceColdPipeline (benchmark::State& state)
+    {
+        auto& s = setup();
 
-            state.counters["tiles"] = tiles;
+        for (auto _ : state)
+        {
+            s.open();
+            state.counters["tiles"] = s.renderAllTiles();
         }
     }
 
@@ -161,4 +188,5 @@ namespace
 
 BENCHMARK (BM_ImageSourceFirstTile)->Unit (benchmark::kMillisecond)->Iterations (3);
 BENCHMARK (BM_ImageSourceWholeImage)->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (BM_ImageSourceColdPipeline)->Unit (benchmark::kMillisecond)->Iterations (3);
 BENCHMARK (BM_ImageSourceCachedTile)->Unit (benchmark::kMicrosecond);

@@ -1,5 +1,6 @@
 #include "kernels/ColourToneKernels.h"
 #include "kernels/ColouringKernels.h"
+#include "bench/BenchInput.h"
 #include <benchmark/benchmark.h>
 #include <array>
 #include <cstring>
@@ -17,6 +18,9 @@ namespace
     {
         static const auto image = []
         {
+            if (auto picture = bench::loadInputPicture (side))
+                return picture;
+
             auto i = std::make_unique<XImage> (side, side, false);
             std::mt19937 random (3);
             for (int y = 0; y < side; ++y)

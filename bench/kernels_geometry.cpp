@@ -1,5 +1,6 @@
 #include "kernels/GeometricKernels.h"
 #include "kernels/ColouringKernels.h"
+#include "bench/BenchInput.h"
 #include <benchmark/benchmark.h>
 
 using namespace quill;
@@ -12,6 +13,9 @@ namespace
     {
         static const auto image = []
         {
+            if (auto picture = bench::loadInputPicture (side))
+                return picture;
+
             auto i = std::make_unique<XImage> (side, side, false);
             for (int y = 0; y < side; ++y)
                 for (int x = 0; x < side; ++x)

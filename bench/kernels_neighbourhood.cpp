@@ -1,4 +1,5 @@
 #include "kernels/NeighbourhoodKernels.h"
+#include "bench/BenchInput.h"
 #include <benchmark/benchmark.h>
 #include <random>
 
@@ -11,6 +12,9 @@ namespace
     /** A 4096 x 4096 photograph-like image: smooth gradients with noise, mostly opaque. */
     std::unique_ptr<XImage> makeSource()
     {
+        if (auto picture = bench::loadInputPicture (side))
+            return picture;
+
         auto image = std::make_unique<XImage> (side, side, false);
         std::mt19937 random (1);
         for (int y = 0; y < side; ++y)
@@ -63,7 +67,7 @@ static void MedianFilter (benchmark::State& state)
         percentileFilter (image.get(), (int) state.range (0), 50, nullptr);
     setRate (state);
 }
-BENCHMARK (MedianFilter)->Arg (10)->Unit (benchmark::kMillisecond);
+BENCHMARK (MedianFilter)->Arg (2)->Arg (10)->Unit (benchmark::kMillisecond);
 
 static void Sharpen (benchmark::State& state)
 {

@@ -3,7 +3,7 @@
 // - "Render": wall time of a whole render with 1, 2, 4 and 8 tile workers, for three tilings:
 //   preview tiles (256 x 256, row by row), final tiles (1024 x 1024, row by row) and the default
 //   "Auto" grid. Every iteration starts from an invalid source, so every pixel is computed again.
-//   "speedup" is the time of one worker over this one (same tiling), "Mpx/s" the picture's
+//   "speedup" is the time of one worker over this one (same tiling, same repetition), "Mpx/s" the picture's
 //   megapixels per second.
 // - "FirstTileLatency": from enqueueRender on the render queue to the first delivered tile (preview
 //   tiles, 4 workers): the queue's look-up cadence, the job start and one tile's computation, for
@@ -21,6 +21,8 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <string>
+#include <utility>
 
 using namespace quill;
 
@@ -211,7 +213,9 @@ namespace
         state.SetLabel (tiling == previewTiles ? "preview 256" : tiling == finalTiles ? "final 1024" : "auto grid");
     }
 
-    /** Records the wall time of each run, so that speed-ups against one worker can be reported. */
+    /** Records the wall time of each run, so that speed-ups against one worker can be reported.
+        Under --benchmark_repetitions a run is set against the one-worker run of the same repetition,
+        a mean or median against the one-worker mean or median; spreads (stddev, cv) get no speed-up. */
     class SpeedupReporter : public benchmark::ConsoleReporter
     {
     public:
@@ -223,27 +227,37 @@ namespace
             {
                 const auto& name = run.run_name.function_name;
 
-                if (name == "Render" && run.iterations > 0)
-                {
-                    // "workers:N/tiling:M"
-                    const juce::String args (run.run_name.args);
-                    const int workers = args.upToFirstOccurrenceOf ("/", false, false).fromFirstOccurrenceOf (":", false, false).getIntValue();
-                    const int tiling = args.fromFirstOccurrenceOf ("/", false, false).fromFirstOccurrenceOf (":", false, false).getIntValue();
-                    const double seconds = run.GetAdjustedRealTime();
+                if (name != "Render" || run.iterations <= 0 || run.error_occurred)
+                    continue;
 
-                    if (workers == 1)
-                        oneWorker[tiling] = seconds;
+                // A repetition by its index; an aggregate by its name, and only the ones that are times.
+                std::string which;
+                if (run.run_type == Run::RT_Iteration)
+                    which = std::to_string (run.repetition_index);
+                else if (run.aggregate_name == "mean" || run.aggregate_name == "median")
+                    which = run.aggregate_name;
+                else
+                    continue;
 
-                    if (auto it = oneWorker.find (tiling); it != oneWorker.end() && seconds > 0)
-                        run.counters["speedup"] = benchmark::Counter (it->second / seconds);
-                }
+                // "workers:N/tiling:M"
+                const juce::String args (run.run_name.args);
+                const int workers = args.upToFirstOccurrenceOf ("/", false, false).fromFirstOccurrenceOf (":", false, false).getIntValue();
+                const int tiling = args.fromFirstOccurrenceOf ("/", false, false).fromFirstOccurrenceOf (":", false, false).getIntValue();
+                const double seconds = run.GetAdjustedRealTime();
+                const auto key = std::make_pair (tiling, which);
+
+                if (workers == 1)
+                    oneWorker[key] = seconds;
+
+                if (auto it = oneWorker.find (key); it != oneWorker.end() && seconds > 0)
+                    run.counters["speedup"] = benchmark::Counter (it->second / seconds);
             }
 
             ConsoleReporter::ReportRuns (copy);
         }
 
     private:
-        std::map<int, double> oneWorker;
+        std::map<std::pair<int, std::string>, double> oneWorker;
     };
 
     //==============================================================================

@@ -5,6 +5,7 @@ find_package(Threads REQUIRED)
 
 pkg_check_modules(EXEMPI REQUIRED IMPORTED_TARGET exempi-2.0)
 pkg_check_modules(LCMS2 REQUIRED IMPORTED_TARGET lcms2)
+pkg_check_modules(EXPAT REQUIRED IMPORTED_TARGET expat)   # the checking XML reader
 pkg_check_modules(MYPAINT REQUIRED IMPORTED_TARGET libmypaint)
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)

@@ -9,6 +9,14 @@
 
 namespace quill
 {
+    /** How a built-in filter differs in the frame's fixed steps of processInPlace. */
+    struct BuiltInFilterProcessOptions
+    {
+        bool stopWhenCancelledOnEntry = false;    ///< return 0 before pulling the input
+        bool stopWhenCancelledAfterPull = false;  ///< return 0 before running the kernel
+        bool reportPixelsAsProgress = false;      ///< width x height after the kernel
+    };
+
     /** The frame every built-in filter is written on.
 
         A built-in filter states what differs from its neighbours and nothing else: its pins (the
@@ -68,13 +76,7 @@ namespace quill
         const juce::String& getFailureText() const noexcept    { return failureText; }
 
     protected:
-        /** How a class differs in the frame's fixed steps. */
-        struct ProcessOptions
-        {
-            bool stopWhenCancelledOnEntry = false;    ///< return 0 before pulling the input
-            bool stopWhenCancelledAfterPull = false;  ///< return 0 before running the kernel
-            bool reportPixelsAsProgress = false;      ///< width x height after the kernel
-        };
+        using ProcessOptions = BuiltInFilterProcessOptions;
 
         /** Processing without a margin: the input over the context's area, the kernel in place
             (kernel (XImage&, RenderContext*) -> int), the store. */

@@ -2,9 +2,11 @@
 #include "foundation/XImage.h"
 #include "foundation/Premultiply.h"
 #include "foundation/RenderContext.h"
+#include "foundation/VectorDispatch.h"
 #include "kernels/conversions/ColourConversions.h"
 #include <array>
 #include <cstdlib>
+#include <cstring>
 
 namespace quill
 {
@@ -290,6 +292,117 @@ namespace quill
             }
         };
 
+        using Lanes = uint32 __attribute__ ((vector_size (32)));
+        using SignedLanes = int32_t __attribute__ ((vector_size (32)));
+        using FloatLanes = float __attribute__ ((vector_size (32)));
+
+        /** div255 on eight lanes, in place: (n + 127) x 32897 >> 23 is (n + 127) / 255 for
+            0 <= n <= 65025. */
+        [[gnu::always_inline]] inline void div255Lanes (Lanes& n) noexcept
+        {
+            n = ((n + 127) * 32897u) >> 23;
+        }
+
+        using Bytes16 = uint8_t __attribute__ ((vector_size (16)));
+        using Words16 = uint16_t __attribute__ ((vector_size (32)));
+        using Words4 = uint32 __attribute__ ((vector_size (16)));
+        using SignedWords4 = int32_t __attribute__ ((vector_size (16)));
+        using PixelMasks = int64_t __attribute__ ((vector_size (32)));
+
+        /** div255 on 16-bit lanes: with m = n + 127, (m + 1 + (m >> 8)) >> 8 is m / 255 for
+            0 <= n <= 65025, and no step leaves 16 bits. */
+        [[gnu::always_inline]] inline void div255Words (Words16& n) noexcept
+        {
+            const Words16 m = n + 127;
+            n = (m + 1 + (m >> 8)) >> 8;
+        }
+
+        /** The Normal rule on four pixels whose source pixels are all opaque: the source's
+            alpha, and so the strength e, is the same for all, and every step fits 16-bit lanes. */
+        [[gnu::always_inline]] inline void normalOverOpaqueSource (uint32* d, const uint32* s, uint16_t e) noexcept
+        {
+            Bytes16 sourceBytes, destBytes;
+            std::memcpy (&sourceBytes, s, sizeof (sourceBytes));
+            std::memcpy (&destBytes, d, sizeof (destBytes));
+            const Words16 source = __builtin_convertvector (sourceBytes, Words16);
+            const Words16 dest = __builtin_convertvector (destBytes, Words16);
+
+            const auto keep = (uint16_t) (255 - e);
+            Words16 c = e == 255 ? source : (Words16) ((source * e + 127) >> 8);
+            const Words16 alphaLane = { 0, 0, 0, 0xffff, 0, 0, 0, 0xffff, 0, 0, 0, 0xffff, 0, 0, 0, 0xffff };
+            c = (c & ~alphaLane) | (e & alphaLane);
+
+            Words16 kept = dest * keep;
+            div255Words (kept);
+
+            // A transparent destination pixel takes the source colour as it is: a mask over the
+            // pixel's four lanes (one 64-bit lane of the widened bytes).
+            Words4 destWords;
+            std::memcpy (&destWords, d, sizeof (destWords));
+            const auto clearDest = (Words16) __builtin_convertvector ((SignedWords4) ((destWords >> 24) == 0), PixelMasks);
+            const Words16 result = (c & clearDest) | ((c + kept) & ~clearDest);
+            const Bytes16 bytes = __builtin_convertvector (result, Bytes16);
+            std::memcpy (d, &bytes, sizeof (bytes));
+        }
+
+        /** The Normal rule on a row, eight pixels at a time with the rule's own integer steps:
+            un-premultiplying divides in single precision, which is exact for these operands (a
+            quotient below 2^15 that is not whole lies at least 1/a from the next integer, more
+            than half a unit in its last place). Opaque source pixels take 16-bit lanes. */
+        QUILL_VECTOR_LOOP
+        void normalRow (uint32* d, const uint32* s, int n, int strength, const AlphaTables& t) noexcept
+        {
+            const int opaqueStrength = div255 (strength * 255);
+            int i = 0;
+            for (; i + 8 <= n; i += 8)
+            {
+                Lanes source, dest;
+                std::memcpy (&source, s + i, sizeof (source));
+                std::memcpy (&dest, d + i, sizeof (dest));
+
+                const Lanes as = source >> 24, ad = dest >> 24;
+                auto e = (Lanes) (strength * (SignedLanes) as);
+                div255Lanes (e);
+                const Lanes keep = 255 - e;
+                const SignedLanes opaqueSource = (SignedLanes) (as == 255), fullStrength = (SignedLanes) (e == 255);
+
+                uint64_t pairs[4];
+                std::memcpy (pairs, s + i, sizeof (pairs));
+                if (((pairs[0] & pairs[1] & pairs[2] & pairs[3]) & 0xff000000ff000000ull) == 0xff000000ff000000ull)
+                {
+                    normalOverOpaqueSource (d + i, s + i, (uint16_t) opaqueStrength);
+                    normalOverOpaqueSource (d + i + 4, s + i + 4, (uint16_t) opaqueStrength);
+                    continue;
+                }
+
+                // Transparent lanes keep the destination; dividing them by 1 keeps every quotient finite.
+                const FloatLanes sourceAlpha = __builtin_convertvector ((SignedLanes) (as == 0 ? 1 : as), FloatLanes);
+
+                Lanes keptAlpha = ad * keep;
+                div255Lanes (keptAlpha);
+                Lanes spread = e << 24, over = (e + keptAlpha) << 24;
+                for (int shift = 0; shift <= 16; shift += 8)
+                {
+                    const Lanes sc = (source >> shift) & 255;
+                    const auto quotient = __builtin_convertvector (__builtin_convertvector ((SignedLanes) (sc * 255), FloatLanes) / sourceAlpha, SignedLanes);
+                    const Lanes straight = opaqueSource ? sc : (Lanes) (quotient > 255 ? 255 : quotient);
+                    const Lanes c = fullStrength ? straight : ((straight * e + 127) >> 8);
+                    spread |= c << shift;
+                    Lanes kept = ((dest >> shift) & 255) * keep;
+                    div255Lanes (kept);
+                    over |= (c + kept) << shift;
+                }
+
+                Lanes result = ad == 0 ? spread : over;
+                result = as == 0 ? dest : result;
+                std::memcpy (d + i, &result, sizeof (result));
+            }
+
+            const NormalRule rule { strength, t };
+            for (; i < n; ++i)
+                d[i] = rule (d[i], s[i]);
+        }
+
         /** Lowers the destination's alpha by up to half the source's strength. */
         struct EraseRule
         {
@@ -305,10 +418,9 @@ namespace quill
 
                 const int k = div255 (strength * as);
                 const int h = (int) ((float) k * 0.5f);
+                // Even when no alpha is taken away the colour goes through the two tables, so a
+                // faint erase still rounds the colour of a translucent pixel.
                 const int na = std::min (255, div255 ((255 - h) * ad));
-                if (na == ad)
-                    return d;       // nothing erased: keep the colour bits as they are
-
                 const uint8_t* unpremultiplied = t.unpremultiplied.data() + ad * 256;
                 const uint8_t* premultiplied = t.premultiplied.data() + na * 256;
                 return pack (na,
@@ -398,91 +510,117 @@ namespace quill
     }
 
     //==============================================================================
+    namespace
+    {
+        int blendWith (XImage* dest, const XImage* src, int x, int y, int mode, float opacity,
+                       RenderContext* context, int width, int height, bool vectorNormal)
+        {
+            if (dest == nullptr || src == nullptr)
+                return 0;
+            if (! BlendModes::isValidMode (mode))
+                return BlendModes::unknownModeResult;
+            if (! dest->hasData() || ! src->hasData())
+                return 0;
+
+            if (! (opacity >= 0.0f))
+                opacity = 0.0f;     // also NaN
+            else if (opacity > 100.0f)
+                opacity = 100.0f;
+
+            // A source that is the destination itself, shifted, would read pixels already blended.
+            std::unique_ptr<XImage> sourceCopy;
+            if (src == dest && (x != 0 || y != 0))
+            {
+                sourceCopy = XImage::copy (src, nullptr);
+                if (sourceCopy == nullptr)
+                    return 0;
+                src = sourceCopy.get();
+            }
+
+            const auto& t = alphaTables();
+            const Coverage coverage { opacity / 100.0f };
+            const int strength = (int) (opacity * 255.0f / 100.0f);
+
+            // The overlap modes use the given part of the source; the others always the whole source.
+            const int blockW = width < 0 ? src->getWidth() : juce::jmin (width, src->getWidth());
+            const int blockH = height < 0 ? src->getHeight() : juce::jmin (height, src->getHeight());
+            const auto overlap = clipBlock (*dest, x, y, blockW, blockH);
+            const auto whole = clipBlock (*dest, x, y, src->getWidth(), src->getHeight());
+
+            auto overlapRun = [&] (const auto& rule, CancelCheck check)
+            {
+                if (! overlap.isEmpty())
+                    runBlock (*dest, *src, overlap, x, y, rule, context, check);
+            };
+
+            // Outside the source every destination pixel is left as it is, so the modes that composite
+            // through a destination-sized view of the source only need to visit where the two meet.
+            auto wholeRun = [&] (const auto& rule)
+            {
+                if (! whole.isEmpty())
+                    runBlock (*dest, *src, whole, x, y, rule, context, CancelCheck::perRow);
+            };
+
+            switch (mode)
+            {
+                case blendNormal:
+                case blendPaintNormal:
+                    if (vectorNormal && ! overlap.isEmpty())
+                    {
+                        for (int row = overlap.getY(); row < overlap.getBottom(); ++row)
+                            normalRow (dest->getLine (row) + overlap.getX(), src->getLine (row - y) + (overlap.getX() - x),
+                                       overlap.getWidth(), strength, t);
+                    }
+                    else
+                    {
+                        overlapRun (NormalRule { strength, t }, CancelCheck::none);
+                    }
+                    break;
+                case blendDissolve:          dissolve (*dest, *src, x, y, opacity, context); break;
+                case blendDarken:            wholeRun (ShiftRule<PerChannel<Darken>> { coverage, t }); break;
+                case blendMultiply:          overlapRun (ShiftRule<PerChannel<Multiply>> { coverage, t }, CancelCheck::perRow); break;
+                case blendColorBurn:         wholeRun (ShiftRule<PerChannel<ColorBurn>> { coverage, t }); break;
+                case blendLinearBurn:        wholeRun (ShiftRule<PerChannel<LinearBurn>> { coverage, t }); break;
+                case blendLighten:           wholeRun (ShiftRule<PerChannel<Lighten>> { coverage, t }); break;
+                case blendScreen:            wholeRun (ShiftRule<PerChannel<Screen>> { coverage, t }); break;
+                case blendColorDodge:        wholeRun (ShiftRule<PerChannel<ColorDodge>> { coverage, t }); break;
+                case blendLinearDodge:       wholeRun (ShiftRule<PerChannel<LinearDodge>> { coverage, t }); break;
+                case blendOverlay:           wholeRun (ShiftRule<PerChannel<Overlay>> { coverage, t }); break;
+                case blendSoftLight:         wholeRun (ShiftRule<PerChannel<SoftLight>> { coverage, t }); break;
+                case blendHardLight:         wholeRun (ShiftRule<PerChannel<HardLight>> { coverage, t }); break;
+                case blendVividLight:        wholeRun (ShiftRule<PerChannel<VividLight>> { coverage, t }); break;
+                case blendLinearLight:       overlapRun (ShiftRule<PerChannel<LinearLight>> { coverage, t }, CancelCheck::everyTenthPixel); break;
+                case blendPinLight:          wholeRun (ShiftRule<PerChannel<PinLight>> { coverage, t }); break;
+                case blendDifference:        wholeRun (ShiftRule<PerChannel<Difference>> { coverage, t }); break;
+                case blendExclusion:         wholeRun (ShiftRule<PerChannel<Exclusion>> { coverage, t }); break;
+                case blendHue:               wholeRun (DivideRule<HslBlend<HslMix::hue>> { coverage, t }); break;
+                case blendSaturation:        wholeRun (ShiftRule<HslBlend<HslMix::saturation>> { coverage, t }); break;
+                case blendColor:             wholeRun (DivideRule<HslBlend<HslMix::colour>> { coverage, t }); break;
+                case blendLuminosity:        wholeRun (ShiftRule<HslBlend<HslMix::luminosity>> { coverage, t }); break;
+                case blendXor:               wholeRun (ShiftRule<PerChannel<Xor>> { coverage, t }); break;
+                case blendPaintMultiply:     overlapRun (FloatRule { coverage, t }, CancelCheck::perRow); break;
+                case blendOverlapXor:        overlapRun (ShiftRule<PerChannel<Xor>> { coverage, t }, CancelCheck::none); break;
+                case blendErase:             overlapRun (EraseRule { strength, t }, CancelCheck::none); break;
+                case blendPaintDarken:       overlapRun (DivideRule<PerChannel<Darken>> { coverage, t }, CancelCheck::none); break;
+                case blendPaintLighten:      overlapRun (DivideRule<PerChannel<Lighten>> { coverage, t }, CancelCheck::none); break;
+                case blendPaintScreen:       overlapRun (DivideRule<PerChannel<ExactScreen>> { coverage, t }, CancelCheck::none); break;
+                case blendOverlapOverlay:    overlapRun (ShiftRule<PerChannel<Overlay>> { coverage, t }, CancelCheck::perRow); break;
+                default:                     jassertfalse; break;
+            }
+
+            return 0;
+        }
+    }
+
     int blendImages (XImage* dest, const XImage* src, int x, int y, int mode, float opacity,
                      RenderContext* context, int width, int height)
     {
-        if (dest == nullptr || src == nullptr)
-            return 0;
-        if (! BlendModes::isValidMode (mode))
-            return BlendModes::unknownModeResult;
-        if (! dest->hasData() || ! src->hasData())
-            return 0;
+        return blendWith (dest, src, x, y, mode, opacity, context, width, height, true);
+    }
 
-        if (! (opacity >= 0.0f))
-            opacity = 0.0f;     // also NaN
-        else if (opacity > 100.0f)
-            opacity = 100.0f;
-
-        // A source that is the destination itself, shifted, would read pixels already blended.
-        std::unique_ptr<XImage> sourceCopy;
-        if (src == dest && (x != 0 || y != 0))
-        {
-            sourceCopy = XImage::copy (src, nullptr);
-            if (sourceCopy == nullptr)
-                return 0;
-            src = sourceCopy.get();
-        }
-
-        const auto& t = alphaTables();
-        const Coverage coverage { opacity / 100.0f };
-        const int strength = (int) (opacity * 255.0f / 100.0f);
-
-        // The overlap modes use the given part of the source; the others always the whole source.
-        const int blockW = width < 0 ? src->getWidth() : juce::jmin (width, src->getWidth());
-        const int blockH = height < 0 ? src->getHeight() : juce::jmin (height, src->getHeight());
-        const auto overlap = clipBlock (*dest, x, y, blockW, blockH);
-        const auto whole = clipBlock (*dest, x, y, src->getWidth(), src->getHeight());
-
-        auto overlapRun = [&] (const auto& rule, CancelCheck check)
-        {
-            if (! overlap.isEmpty())
-                runBlock (*dest, *src, overlap, x, y, rule, context, check);
-        };
-
-        // Outside the source every destination pixel is left as it is, so the modes that composite
-        // through a destination-sized view of the source only need to visit where the two meet.
-        auto wholeRun = [&] (const auto& rule)
-        {
-            if (! whole.isEmpty())
-                runBlock (*dest, *src, whole, x, y, rule, context, CancelCheck::perRow);
-        };
-
-        switch (mode)
-        {
-            case blendNormal:
-            case blendPaintNormal:       overlapRun (NormalRule { strength, t }, CancelCheck::none); break;
-            case blendDissolve:          dissolve (*dest, *src, x, y, opacity, context); break;
-            case blendDarken:            wholeRun (ShiftRule<PerChannel<Darken>> { coverage, t }); break;
-            case blendMultiply:          overlapRun (ShiftRule<PerChannel<Multiply>> { coverage, t }, CancelCheck::perRow); break;
-            case blendColorBurn:         wholeRun (ShiftRule<PerChannel<ColorBurn>> { coverage, t }); break;
-            case blendLinearBurn:        wholeRun (ShiftRule<PerChannel<LinearBurn>> { coverage, t }); break;
-            case blendLighten:           wholeRun (ShiftRule<PerChannel<Lighten>> { coverage, t }); break;
-            case blendScreen:            wholeRun (ShiftRule<PerChannel<Screen>> { coverage, t }); break;
-            case blendColorDodge:        wholeRun (ShiftRule<PerChannel<ColorDodge>> { coverage, t }); break;
-            case blendLinearDodge:       wholeRun (ShiftRule<PerChannel<LinearDodge>> { coverage, t }); break;
-            case blendOverlay:           wholeRun (ShiftRule<PerChannel<Overlay>> { coverage, t }); break;
-            case blendSoftLight:         wholeRun (ShiftRule<PerChannel<SoftLight>> { coverage, t }); break;
-            case blendHardLight:         wholeRun (ShiftRule<PerChannel<HardLight>> { coverage, t }); break;
-            case blendVividLight:        wholeRun (ShiftRule<PerChannel<VividLight>> { coverage, t }); break;
-            case blendLinearLight:       overlapRun (ShiftRule<PerChannel<LinearLight>> { coverage, t }, CancelCheck::everyTenthPixel); break;
-            case blendPinLight:          wholeRun (ShiftRule<PerChannel<PinLight>> { coverage, t }); break;
-            case blendDifference:        wholeRun (ShiftRule<PerChannel<Difference>> { coverage, t }); break;
-            case blendExclusion:         wholeRun (ShiftRule<PerChannel<Exclusion>> { coverage, t }); break;
-            case blendHue:               wholeRun (DivideRule<HslBlend<HslMix::hue>> { coverage, t }); break;
-            case blendSaturation:        wholeRun (ShiftRule<HslBlend<HslMix::saturation>> { coverage, t }); break;
-            case blendColor:             wholeRun (DivideRule<HslBlend<HslMix::colour>> { coverage, t }); break;
-            case blendLuminosity:        wholeRun (ShiftRule<HslBlend<HslMix::luminosity>> { coverage, t }); break;
-            case blendXor:               wholeRun (ShiftRule<PerChannel<Xor>> { coverage, t }); break;
-            case blendPaintMultiply:     overlapRun (FloatRule { coverage, t }, CancelCheck::perRow); break;
-            case blendOverlapXor:        overlapRun (ShiftRule<PerChannel<Xor>> { coverage, t }, CancelCheck::none); break;
-            case blendErase:             overlapRun (EraseRule { strength, t }, CancelCheck::none); break;
-            case blendPaintDarken:       overlapRun (DivideRule<PerChannel<Darken>> { coverage, t }, CancelCheck::none); break;
-            case blendPaintLighten:      overlapRun (DivideRule<PerChannel<Lighten>> { coverage, t }, CancelCheck::none); break;
-            case blendPaintScreen:       overlapRun (DivideRule<PerChannel<ExactScreen>> { coverage, t }, CancelCheck::none); break;
-            case blendOverlapOverlay:    overlapRun (ShiftRule<PerChannel<Overlay>> { coverage, t }, CancelCheck::perRow); break;
-            default:                     jassertfalse; break;
-        }
-
-        return 0;
+    int blendImagesPixelByPixel (XImage* dest, const XImage* src, int x, int y, int mode, float opacity,
+                                 RenderContext* context, int width, int height)
+    {
+        return blendWith (dest, src, x, y, mode, opacity, context, width, height, false);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/QuillJuce.h"
+#include "foundation/ResultCodes.h"
 
 namespace quill
 {
@@ -51,7 +52,8 @@ namespace quill
         constexpr int lastMode = blendOverlapOverlay;
 
         /** Result of blendImages for a mode it does not know. */
-        constexpr int unknownModeResult = 8;
+        constexpr int unknownModeResult = ResultCode::notApplicable;
+        static_assert (unknownModeResult == 8);
 
         /** True for 1..31. */
         constexpr bool isValidMode (int mode) noexcept  { return mode >= firstMode && mode <= lastMode; }
@@ -81,11 +83,18 @@ namespace quill
         - The context is only asked whether the render was cancelled, by the modes that check; a
           cancelled call stops after the current row and leaves the rows done so far.
         - A fully transparent source pixel (or opacity 0) leaves the destination pixel unchanged,
-          and an opaque source pixel at 100 % in Normal reproduces itself.
+          and an opaque source pixel at 100 % in Normal reproduces itself. Erase is the exception:
+          it re-premultiplies the colour of every translucent pixel it meets, also at opacity 0.
 
         Returns 0 when done, cancelled, or when either image is null or has no pixel memory
         (nothing is drawn then), 8 for a mode outside 1..31 (nothing is drawn).
         No locks: callers on different threads must use different destinations. */
     int blendImages (XImage* dest, const XImage* src, int x, int y, int mode, float opacity,
                      RenderContext* renderContext = nullptr, int width = -1, int height = -1);
+
+    /** blendImages with the Normal modes (1 and 25) computed one pixel at a time by their rule as
+        written, where blendImages runs them eight pixels at a time: the reference the vector form
+        is held to. Every other mode is blendImages itself. */
+    int blendImagesPixelByPixel (XImage* dest, const XImage* src, int x, int y, int mode, float opacity,
+                                 RenderContext* renderContext = nullptr, int width = -1, int height = -1);
 }

@@ -1,4 +1,5 @@
 #include "foundation/EmbeddedCache.h"
+#include "foundation/io/SafeFileWriter.h"
 #include "foundation/FolderHelpers.h"
 #include "foundation/XImage.h"
 
@@ -8,8 +9,6 @@ namespace quill
     {
         juce::CriticalSection instanceLock;
         std::unique_ptr<EmbeddedCache> instance;
-
-        constexpr int streamBufferSize = 16384;
     }
 
     EmbeddedCache::EmbeddedCache() = default;
@@ -67,15 +66,14 @@ namespace quill
         const juce::File file (path);
         file.deleteFile();
 
-        juce::FileOutputStream out (file, streamBufferSize);
-        if (! out.openedOk())
-            return;
+        SafeFileWriter::Transaction transaction (file);
+        bool written = transaction.begin();
 
-        for (int y = 0; y < h; ++y)
-            if (! out.write (image->getLine (y), (size_t) w * 4))
-                break;
+        for (int y = 0; written && y < h; ++y)
+            written = transaction.append (image->getLine (y), (size_t) w * 4);
 
-        out.flush();
+        if (written)
+            transaction.commit ((juce::int64) w * 4 * h);
     }
 
     std::unique_ptr<XImage> EmbeddedCache::load (const juce::Uuid& key, bool remove)

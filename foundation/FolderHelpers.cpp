@@ -26,7 +26,7 @@ namespace quill
         return folder.getChildFile (name);
     }
 
-    std::unique_ptr<juce::PropertiesFile> createSettingsFile (const juce::String& applicationName, const juce::String& suffix,
+    std::unique_ptr<SettingsFile> createSettingsFile (const juce::String& applicationName, const juce::String& suffix,
                                                               const juce::String& folderName, int millisecondsBeforeSaving,
                                                               const juce::PropertiesFile::Options& options)
     {
@@ -37,7 +37,7 @@ namespace quill
         o.commonToAllUsers = true;
         o.millisecondsBeforeSaving = millisecondsBeforeSaving;
 
-        return std::make_unique<juce::PropertiesFile> (getSettingsFile (applicationName, suffix, folderName, true), o);
+        return std::make_unique<SettingsFile> (getSettingsFile (applicationName, suffix, folderName, true), o);
     }
 
     //==============================================================================

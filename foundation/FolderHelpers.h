@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/QuillJuce.h"
+#include "app/core/SettingsFile.h"
 
 namespace quill
 {
@@ -17,7 +18,7 @@ namespace quill
 
     /** A new properties file at getSettingsFile (..., common to all users), saving the given time
         after a change; `options` supplies the remaining choices (storage format, locking). */
-    std::unique_ptr<juce::PropertiesFile> createSettingsFile (const juce::String& applicationName, const juce::String& suffix,
+    std::unique_ptr<SettingsFile> createSettingsFile (const juce::String& applicationName, const juce::String& suffix,
                                                               const juce::String& folderName, int millisecondsBeforeSaving,
                                                               const juce::PropertiesFile::Options& options = {});
 

@@ -1,6 +1,7 @@
 #include "foundation/FoundFile.h"
 #include "foundation/ImageFile.h"
 #include "foundation/XImage.h"
+#include "foundation/io/XmlReader.h"
 
 namespace quill
 {
@@ -37,7 +38,15 @@ namespace quill
         if (stream == nullptr)
             return false;
 
-        text = stream->readEntireStreamAsString();
+        // Decoded strictly: invalid UTF-8 is refused here rather than handed to the class
+        // library's text conversion, which reads past the end of some malformed sequences.
+        juce::MemoryBlock bytes;
+        stream->readIntoMemoryBlock (bytes);
+        juce::String decoded, error;
+        if (! decodeXmlBytes (bytes.getData(), bytes.getSize(), decoded, error))
+            return false;
+
+        text = decoded;
         return true;
     }
 

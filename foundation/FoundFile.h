@@ -30,8 +30,9 @@ namespace quill
         /** A new stream over the bytes; null when missing or when it cannot be opened. */
         std::unique_ptr<juce::InputStream> createInputStream() const;
 
-        /** When not missing and readable, replaces the text with the whole content (the class
-            library's reading of a stream as text) and answers true; otherwise leaves it unchanged. */
+        /** When not missing and readable as text (UTF-8, or UTF-16 with a byte-order mark),
+            replaces the text with the whole content and answers true; otherwise leaves it
+            unchanged. */
         bool readAsString (juce::String& text) const;
 
         /** The content decoded as an image (PNG, JPEG, GIF), or, for a file on disk that does not

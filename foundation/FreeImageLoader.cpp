@@ -2,6 +2,7 @@
 #include "foundation/XmpToolkit.h"
 #include "foundation/Premultiply.h"
 #include "foundation/cmm/ColorManager.h"
+#include "foundation/io/SafeFileWriter.h"
 #include "app/core/Log.h"
 #include <FreeImage.h>
 #include <zlib.h>
@@ -67,6 +68,12 @@ namespace quill
             });
         }
 
+        struct FreeImageMemoryDeleter
+        {
+            void operator() (FIMEMORY* m) const noexcept { FreeImage_CloseMemory (m); }
+        };
+        using FreeImageMemory = std::unique_ptr<FIMEMORY, FreeImageMemoryDeleter>;
+
         std::mutex& saveLock()
         {
             static std::mutex lock;
@@ -117,9 +124,78 @@ namespace quill
             return true;
         }
 
+        // The size of a TIFF file's first image, and whether it has a colour profile, read with
+        // libtiff itself: FreeImage's TIFF loads copy the profile from memory libtiff has already
+        // freed (see hideTiffProfile).
+        bool readTiffSize (const juce::File& file, juce::int64& w, juce::int64& h, bool& hasProfile)
+        {
+            TIFF* tif = TIFFOpen (file.getFullPathName().toRawUTF8(), "r");
+            if (tif == nullptr)
+                return false;
+            uint32_t width = 0, height = 0, profileSize = 0;
+            void* profileData = nullptr;
+            const bool found = TIFFGetField (tif, TIFFTAG_IMAGEWIDTH, &width) == 1
+                            && TIFFGetField (tif, TIFFTAG_IMAGELENGTH, &height) == 1;
+            hasProfile = TIFFGetField (tif, TIFFTAG_ICCPROFILE, &profileSize, &profileData) == 1 && profileSize > 0;
+            TIFFClose (tif);
+            w = width;
+            h = height;
+            return found;
+        }
+
+        // Renames the colour-profile tag of a TIFF file's first directory (in memory) to a tag
+        // nobody knows, so that FreeImage decodes the pixels without touching the profile, which
+        // it would copy from freed memory; the profile itself is read with libtiff. The new number
+        // sits just below the old one, so the directory stays sorted. False when the bytes are not
+        // a TIFF file whose first directory can be walked.
+        bool hideTiffProfile (juce::MemoryBlock& bytes)
+        {
+            auto* b = static_cast<juce::uint8*> (bytes.getData());
+            const size_t size = bytes.getSize();
+            if (size < 16 || ! ((b[0] == 'I' && b[1] == 'I') || (b[0] == 'M' && b[1] == 'M')))
+                return false;
+
+            const bool little = b[0] == 'I';
+            auto read = [&] (size_t at, int n) -> juce::uint64
+            {
+                juce::uint64 v = 0;
+                for (int i = 0; i < n; ++i)
+                    v |= (juce::uint64) b[at + (size_t) (little ? i : n - 1 - i)] << (8 * i);
+                return v;
+            };
+
+            const auto version = read (2, 2);
+            const bool big = version == 43;
+            if (version != 42 && ! big)
+                return false;
+
+            const int countBytes = big ? 8 : 2, entryBytes = big ? 20 : 12;
+            const auto ifd = big ? read (8, 8) : read (4, 4);
+            if (ifd > size || size - ifd < (size_t) countBytes)
+                return false;
+
+            const auto entries = read ((size_t) ifd, countBytes);
+            const size_t first = (size_t) ifd + (size_t) countBytes;
+            if (entries > (size - first) / (size_t) entryBytes)
+                return false;
+
+            for (size_t i = 0; i < entries; ++i)
+            {
+                const size_t at = first + i * (size_t) entryBytes;
+                if (read (at, 2) == TIFFTAG_ICCPROFILE)
+                {
+                    const juce::uint16 hidden = TIFFTAG_ICCPROFILE - 1;
+                    b[at + (little ? 0 : 1)] = (juce::uint8) (hidden & 0xff);
+                    b[at + (little ? 1 : 0)] = (juce::uint8) (hidden >> 8);
+                }
+            }
+            return true;
+        }
+
         // Checks the size a file declares before anything allocates its pixels, so that a header
         // that claims a huge picture cannot exhaust memory.
-        bool checkDeclaredSize (const juce::File& file, FREE_IMAGE_FORMAT fif, const char* utf8Path, const juce::String& path)
+        bool checkDeclaredSize (const juce::File& file, FREE_IMAGE_FORMAT fif, const char* utf8Path, const juce::String& path,
+                                bool& tiffHasProfile)
         {
             juce::int64 w = 0, h = 0;
             if (fif == FIF_GIF)
@@ -127,6 +203,14 @@ namespace quill
                 if (! readGifSize (file, w, h))
                 {
                     logFailure (path, "the GIF header is incomplete");
+                    return false;
+                }
+            }
+            else if (fif == FIF_TIFF)
+            {
+                if (! readTiffSize (file, w, h, tiffHasProfile))
+                {
+                    logFailure (path, "its header cannot be read");
                     return false;
                 }
             }
@@ -390,7 +474,8 @@ namespace quill
             return nullptr;
         }
 
-        if (! checkDeclaredSize (file, fif, utf8.c_str(), path))
+        bool tiffHasProfile = false;
+        if (! checkDeclaredSize (file, fif, utf8.c_str(), path, tiffHasProfile))
             return nullptr;
 
         // Every format is decoded by FreeImage. JUCE's own PNG, JPEG and GIF readers (over the
@@ -398,7 +483,19 @@ namespace quill
         FreeImageBitmap decoded;
         try
         {
-            decoded.reset (FreeImage_Load (fif, utf8.c_str(), 0));
+            juce::MemoryBlock bytes;
+            if (tiffHasProfile && file.getSize() < 0xffffffffLL && file.loadFileAsData (bytes) && hideTiffProfile (bytes))
+            {
+                FreeImageMemory memory (FreeImage_OpenMemory (static_cast<BYTE*> (bytes.getData()), (DWORD) bytes.getSize()));
+                if (memory != nullptr)
+                    decoded.reset (FreeImage_LoadFromMemory (fif, memory.get(), 0));
+            }
+            else if (! tiffHasProfile)
+            {
+                // A JPEG with the accurate inverse DCT and smooth chroma upsampling: the fast mode
+                // is off by tens of levels at colour edges of 4:2:0 files.
+                decoded.reset (FreeImage_Load (fif, utf8.c_str(), fif == FIF_JPEG ? JPEG_ACCURATE : 0));
+            }
         }
         catch (...)
         {
@@ -549,13 +646,18 @@ namespace quill
                 FreeImage_CreateICCProfile (bitmap.get(), iccBytes.getData(), (long) iccBytes.getSize());
         }
 
-        // Written beside the target first, so that a failed write leaves an existing file whole.
-        juce::TemporaryFile temp (file, juce::TemporaryFile::useHiddenFile);
-        const auto tempPath = temp.getFile().getFullPathName().toStdString();
+        // Encoded into memory, because the image-file library does not notice a short write to a
+        // file; the bytes then go through the safe writer beside the target.
+        FreeImageMemory encoded (FreeImage_OpenMemory());
+        BYTE* bytes = nullptr;
+        DWORD byteCount = 0;
         bool written = false;
         try
         {
-            written = FreeImage_Save (fif, bitmap.get(), tempPath.c_str(), jpegSaveFlags (format, options)) != FALSE;
+            written = encoded != nullptr
+                   && FreeImage_SaveToMemory (fif, bitmap.get(), encoded.get(), jpegSaveFlags (format, options)) != FALSE
+                   && FreeImage_AcquireMemory (encoded.get(), &bytes, &byteCount) != FALSE
+                   && bytes != nullptr && byteCount > 0;
         }
         catch (...)
         {
@@ -567,23 +669,46 @@ namespace quill
             logSaveFailure (path, "the image-file library failed to write it");
             return false;
         }
-        if (! temp.overwriteTargetFileWithTemporary())
+
+        SafeFileWriter::Transaction transaction (file);
+        juce::String error;
+        if (! transaction.write (bytes, byteCount, &error))
         {
-            logSaveFailure (path, "the file cannot be replaced");
+            logSaveFailure (path, error);
             return false;
         }
 
+        // The metadata goes into the temporary file, so that the target is replaced only once.
+        juce::int64 expectedSize = byteCount;
         if (info != nullptr)
         {
+            bool xmpWritten = false;
             try
             {
                 XmpToolkit::Session session;
-                writeXmp (path, format, info, options != nullptr && options->reuseSourceMetadata);
+                xmpWritten = writeXmp (transaction.getTemporaryFile().getFullPathName(), format, info,
+                                       options != nullptr && options->reuseSourceMetadata);
             }
             catch (const std::exception& e)
             {
                 writeToLog ("XMP: no metadata written into \"" + path + "\": " + e.what());
             }
+
+            // A failed metadata update may have left the temporary file half rewritten: the image
+            // is written again without it, and the save still counts as done.
+            if (xmpWritten)
+                expectedSize = -1;
+            else if (! transaction.write (bytes, byteCount, &error))
+            {
+                logSaveFailure (path, error);
+                return false;
+            }
+        }
+
+        if (! transaction.commit (expectedSize, &error))
+        {
+            logSaveFailure (path, error);
+            return false;
         }
         return true;
     }
@@ -595,37 +720,30 @@ namespace quill
             return false;
 
         const auto file = imageFileFromPath (path);
-        juce::TemporaryFile temp (file, juce::TemporaryFile::useHiddenFile);
+        if (file.isDirectory())
         {
-            juce::FileOutputStream out (temp.getFile(), 32768);
-            if (! out.openedOk())
-            {
-                logSaveFailure (path, "the file cannot be created");
-                return false;
-            }
-
-            out.writeInt (image.getWidth());
-            out.writeInt (image.getHeight());
-
-            if (image.getWidth() > 0 && image.getHeight() > 0 && image.hasData())
-            {
-                const size_t rowBytes = (size_t) image.getWidth() * 4;
-                for (int y = 0; y < image.getHeight(); ++y)
-                    if (! out.write (image.getLine (y), rowBytes))
-                        break;
-            }
-
-            out.flush();
-            if (out.getStatus().failed())
-            {
-                logSaveFailure (path, out.getStatus().getErrorMessage());
-                return false;
-            }
+            logSaveFailure (path, "a folder of that name exists");
+            return false;
         }
 
-        if (! temp.overwriteTargetFileWithTemporary())
+        // The two sizes as little-endian words, then the rows as they are in memory.
+        const bool hasPixels = image.getWidth() > 0 && image.getHeight() > 0 && image.hasData();
+        const juce::uint32 sizes[2] = { juce::ByteOrder::swapIfBigEndian ((juce::uint32) image.getWidth()),
+                                        juce::ByteOrder::swapIfBigEndian ((juce::uint32) image.getHeight()) };
+        juce::uint8 header[8];
+        std::memcpy (header, sizes, sizeof (header));
+
+        SafeFileWriter::Transaction transaction (file);
+        juce::String error;
+        bool written = transaction.begin (&error) && transaction.append (header, sizeof (header), &error);
+        const size_t rowBytes = hasPixels ? (size_t) image.getWidth() * 4 : 0;
+
+        for (int y = 0; written && hasPixels && y < image.getHeight(); ++y)
+            written = transaction.append (image.getLine (y), rowBytes, &error);
+
+        if (! written || ! transaction.commit ((juce::int64) sizeof (header) + (juce::int64) rowBytes * (hasPixels ? image.getHeight() : 0), &error))
         {
-            logSaveFailure (path, "the file cannot be replaced");
+            logSaveFailure (path, error);
             return false;
         }
         return true;

@@ -2,16 +2,21 @@
 
 #include "foundation/XImage.h"
 #include "foundation/ImageFileInfo.h"
+#include "foundation/ResultCodes.h"
 
 namespace quill
 {
     /** Result codes of the image-file entry points. */
     enum ImageFileResult
     {
-        imageFileOk = 0,
-        imageFileFailed = 1,
-        imageFileEmptyPath = 13
+        imageFileOk = ResultCode::ok,
+        imageFileFailed = ResultCode::failed,
+        imageFileEmptyPath = ResultCode::emptyPath
     };
+
+    static_assert (imageFileOk == 0);
+    static_assert (imageFileFailed == 1);
+    static_assert (imageFileEmptyPath == 13);
 
     /** Loads an image file into `image`: 0 loaded, 1 the file could not be read, 13 the path is
         empty. With a record whose orientation is set, the image is turned upright. Inside an

@@ -1,4 +1,5 @@
 #include "foundation/ImageFileOrientation.h"
+#include "foundation/ResultCodes.h"
 #include <algorithm>
 #include <cstring>
 
@@ -57,7 +58,7 @@ namespace quill
     int turnImageUpright (std::unique_ptr<XImage>& image, int orientation)
     {
         if (image == nullptr)
-            return 2;
+            return ResultCode::nullArgument;
 
         switch (orientation)
         {

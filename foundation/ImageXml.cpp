@@ -1,4 +1,5 @@
 #include "foundation/ImageXml.h"
+#include "foundation/ResultCodes.h"
 #include "foundation/MemoryBlockText.h"
 #include "foundation/XImage.h"
 #include "foundation/XmlHelpers.h"
@@ -76,15 +77,15 @@ namespace quill::ImageXml
     int writeThumbnail (juce::XmlElement* element, const XImage* image)
     {
         if (element == nullptr || image == nullptr)
-            return 2;
+            return ResultCode::nullArgument;
 
         const auto size = getThumbnailSize (image->getWidth(), image->getHeight());
         if (size.isEmpty())
-            return 2;
+            return ResultCode::nullArgument;
 
         auto thumbnail = image->createCopy (size.getWidth(), size.getHeight(), juce::Graphics::highResamplingQuality, nullptr);
         if (thumbnail == nullptr)
-            return 2;
+            return ResultCode::nullArgument;
 
         element->addTextElement (pixelText (*thumbnail));
         setSize (*element, *thumbnail);
@@ -94,7 +95,7 @@ namespace quill::ImageXml
     int writeImage (juce::XmlElement* element, const XImage* image)
     {
         if (element == nullptr || image == nullptr)
-            return 2;
+            return ResultCode::nullArgument;
 
         for (int i = element->getNumChildElements(); --i >= 0;)
             if (element->getChildElement (i)->isTextElement())

@@ -3,6 +3,8 @@
 #include "foundation/MessageBoxes.h"
 #include "foundation/MessageFormat.h"
 #include "foundation/XmlHelpers.h"
+#include "foundation/io/SafeFileWriter.h"
+#include "foundation/io/XmlReader.h"
 #include "app/core/AppProperties.h"
 #include "app/core/Log.h"
 
@@ -90,8 +92,8 @@ namespace quill
             block.setSize ((c / 8) * 8 + 8, true);
         }
 
-        // Inflates at most `limit` bytes; the stream is read step by step, so a large limit costs
-        // nothing unless the data really is that large.
+        // Inflates at most `limit` bytes straight into the result, which grows by doubling but
+        // never past the limit: a stream that inflates without end costs no more than the limit.
         juce::MemoryBlock inflate (const void* data, size_t size, juce::int64 limit)
         {
             juce::MemoryBlock out;
@@ -101,33 +103,43 @@ namespace quill
 
             juce::GZIPDecompressorInputStream unzip (new juce::MemoryInputStream (data, size, false), true,
                                                      juce::GZIPDecompressorInputStream::zlibFormat);
-            juce::MemoryOutputStream result (out, false);
-            char buffer[65536];
-            juce::int64 remaining = limit;
+            size_t used = 0;
 
-            while (remaining > 0)
+            for (;;)
             {
-                const int wanted = (int) juce::jmin ((juce::int64) sizeof (buffer), remaining);
-                const int got = unzip.read (buffer, wanted);
+                if (used == out.getSize())
+                {
+                    if ((juce::int64) used >= limit)
+                        break;
+                    out.setSize ((size_t) juce::jmin (limit, juce::jmax ((juce::int64) 65536, (juce::int64) used * 2)), false);
+                }
+
+                const auto room = (int) juce::jmin ((size_t) 1 << 30, out.getSize() - used);
+                const int got = unzip.read (static_cast<char*> (out.getData()) + used, room);
 
                 if (got <= 0)
                     break;
 
-                result.write (buffer, (size_t) got);
-                remaining -= got;
+                used += (size_t) got;
             }
 
-            result.flush();
+            out.setSize (used, false);
             return out;
         }
 
+        // The bytes after `skip` up to the first zero, as text; empty unless they are valid UTF-8.
         juce::String bytesToText (const juce::MemoryBlock& block, size_t skip)
         {
             if (block.getSize() <= skip)
                 return {};
 
-            return juce::String::createStringFromData (static_cast<const char*> (block.getData()) + skip,
-                                                       (int) (block.getSize() - skip));
+            const auto* start = static_cast<const char*> (block.getData()) + skip;
+            const auto length = ::strnlen (start, block.getSize() - skip);
+
+            if (! isValidUtf8 (start, length))
+                return {};
+
+            return juce::String::fromUTF8 (start, (int) length);
         }
 
         juce::String getEnvelopeKey()
@@ -137,11 +149,19 @@ namespace quill
         }
 
         // The inner text of an outer root that carries "data".
-        juce::String innerTextOf (const juce::XmlElement& root)
+        juce::String innerTextOf (const juce::XmlElement& root, juce::String& error)
         {
             const auto version = getAttributeIgnoringCase (&root, "version");
             const auto data = getAttributeIgnoringCase (&root, "data");
             const int size = getIntAttributeIgnoringCase (&root, "size", 0);
+
+            // Refused before anything is inflated: the declared size bounds the inflation.
+            if ((juce::int64) size > maxInnerDocumentBytes)
+            {
+                error = "the declared size of " + juce::String (size) + " bytes is larger than the limit of "
+                      + juce::File::descriptionOfSizeInBytes (maxInnerDocumentBytes);
+                return {};
+            }
 
             juce::MemoryBlock block;
             if (! decodeMemoryBlockText (data, block))
@@ -168,18 +188,15 @@ namespace quill
             juce::String error;
         };
 
-        // Parses the outer document; a root without "data" is the document itself.
+        // Parses the outer document; a root without "data" is the document itself. Both are
+        // read through the checked reader, so a damaged file is refused before it is parsed.
         Unwrapped unwrap (const juce::String& outerText)
         {
             Unwrapped result;
-            juce::XmlDocument outer (outerText);
-            auto root = outer.getDocumentElement();
+            auto root = parseXmlChecked (outerText, result.error);
 
             if (root == nullptr)
-            {
-                result.error = outer.getLastParseError();
                 return result;
-            }
 
             if (getAttributeIgnoringCase (root.get(), "data").isEmpty())
             {
@@ -189,23 +206,41 @@ namespace quill
                 return result;
             }
 
-            result.documentText = innerTextOf (*root);
+            juce::String sizeError;
+            result.documentText = innerTextOf (*root, sizeError);
             root.reset();
 
+            if (sizeError.isNotEmpty())
+            {
+                result.error = sizeError;
+                return result;
+            }
+
             // A damaged payload, a wrong key or a too small "size" leave a text that is no document.
-            juce::XmlDocument inner (result.documentText);
-            result.root = inner.getDocumentElement();
+            juce::String innerError;
+            result.root = parseXmlChecked (result.documentText, innerError);
 
             if (result.root == nullptr)
             {
                 result.error = result.documentText.isEmpty()
                                  ? juce::String ("the enciphered data could not be read")
-                                 : "the enciphered data is damaged (" + inner.getLastParseError() + ")";
+                                 : "the enciphered data is damaged (" + innerError + ")";
                 return result;
             }
 
             result.readable = true;
             return result;
+        }
+
+        Unwrapped unwrap (const juce::MemoryBlock& outerBytes)
+        {
+            Unwrapped result;
+            juce::String outerText;
+
+            if (! decodeXmlBytes (outerBytes.getData(), outerBytes.getSize(), outerText, result.error))
+                return result;
+
+            return unwrap (outerText);
         }
 
         // The checks and the outer reading shared by the file readers.
@@ -218,7 +253,9 @@ namespace quill
             if (! file.existsAsFile())
                 return InformationFileResult::doesNotExist;
 
-            result = unwrap (file.loadFileAsString());
+            juce::MemoryBlock bytes;
+            juce::String error;
+            result = loadXmlFileBytes (file, bytes, error) ? unwrap (bytes) : Unwrapped { false, {}, {}, error };
 
             if (! result.readable)
             {
@@ -309,7 +346,10 @@ namespace quill
             juce::MemoryBlock plain (block);
             decipherBlocks (cipher, plain);
 
-            const auto limit = juce::jmin ((juce::int64) size + 16, maxInnerDocumentBytes + 16);
+            if ((juce::int64) size > maxInnerDocumentBytes)
+                return {};
+
+            const auto limit = (juce::int64) size + 16;
             auto inflated = inflate (plain.getData(), plain.getSize(), limit);
             return bytesToText (inflated, (size_t) fillerLength);
         }
@@ -357,13 +397,12 @@ namespace quill
         outer.setAttribute ("version", getApplicationVersionText());
         outer.setAttribute ("data", encodeMemoryBlockText (block));
 
-        // The class library writes into a temporary file beside the target and renames it over the
-        // target only when complete.
         const auto file = fileFromPath (path);
-        if (! file.isDirectory() && outer.writeTo (file, getFileTextFormat()))
+        juce::String error;
+        if (SafeFileWriter::writeXml (file, outer, getFileTextFormat(), &error))
             return InformationFileResult::ok;
 
-        writeToLog (formatString ("could not write {0}", path));
+        writeToLog (formatString2 ("could not write {0}: {1}", path, error));
         return InformationFileResult::failed;
     }
 

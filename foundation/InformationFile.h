@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/QuillJuce.h"
+#include "foundation/ResultCodes.h"
 
 namespace quill
 {
@@ -24,13 +25,20 @@ namespace quill
     {
         enum
         {
-            ok = 0,
-            failed = 1,
-            nullArgument = 2,
-            doesNotExist = 5,
-            emptyPath = 13,
-            parseError = 16
+            ok = ResultCode::ok,
+            failed = ResultCode::failed,
+            nullArgument = ResultCode::nullArgument,
+            doesNotExist = ResultCode::doesNotExist,
+            emptyPath = ResultCode::emptyPath,
+            parseError = ResultCode::parseError
         };
+
+        static_assert (ok == 0);
+        static_assert (failed == 1);
+        static_assert (nullArgument == 2);
+        static_assert (doesNotExist == 5);
+        static_assert (emptyPath == 13);
+        static_assert (parseError == 16);
     }
 
     /** The kind texts written into the "file" attribute. */
@@ -57,8 +65,10 @@ namespace quill
 
     /** Reads an envelope or plain XML file; the holder receives a parser over the inner document.
         0 success; 2 the holder is filled (nothing read); 5 no such file (a folder counts as missing);
-        13 empty path; 16 the file, or the document inside the envelope, is not readable XML: the
-        message "File format error: ..." is shown (unless quiet) and logged. */
+        13 empty path; 16 the file, or the document inside the envelope, is not readable XML (both
+        go through the checked XML reader, so a cut, deep or invalid document is refused), or the
+        envelope declares an inner document larger than maxInnerDocumentBytes: the message
+        "File format error: ..." is shown (unless quiet) and logged. */
     int readInformationFile (const juce::String& path, std::unique_ptr<juce::XmlDocument>& holder, bool quiet);
 
     /** As readInformationFile, handing out the inner document's root element. 2 when the holder is
@@ -91,6 +101,7 @@ namespace quill
         empty for an empty block or a negative or absurd length. */
     juce::String decompressBlockToText (const juce::MemoryBlock& block, int length);
 
-    /** The largest inner document the readers accept (1 GiB). */
+    /** The largest inner document the readers accept (1 GiB). A larger declared "size" is refused
+        before anything is inflated; a smaller one bounds the inflation to that size and a little. */
     inline constexpr juce::int64 maxInnerDocumentBytes = (juce::int64) 1 << 30;
 }

@@ -1,6 +1,9 @@
 #include "foundation/XPalette.h"
 #include "foundation/EmbeddedResources.h"
 #include "foundation/XmlHelpers.h"
+#include "foundation/io/SafeFileWriter.h"
+#include "foundation/io/XmlReader.h"
+#include "app/core/Log.h"
 #include <algorithm>
 
 namespace quill
@@ -362,15 +365,24 @@ namespace quill
     {
         juce::XmlElement root ("Palette");
         writeToXml (root);
-        return root.writeTo (file, getFileTextFormat());
+        juce::String error;
+        if (SafeFileWriter::writeXml (file, root, getFileTextFormat(), &error))
+            return true;
+
+        writeToLog ("Palette not saved: " + error);
+        return false;
     }
 
     XPalette::Ptr XPalette::loadFromFile (const juce::File& file)
     {
-        auto root = juce::XmlDocument::parse (file);
+        juce::String error;
+        auto root = parseXmlFileChecked (file, error);
 
         if (root == nullptr)
+        {
+            writeToLog ("Palette " + file.getFullPathName() + " cannot be read: " + error);
             return nullptr;
+        }
 
         Ptr p (new XPalette());
         p->readFromXml (*root);
@@ -382,7 +394,8 @@ namespace quill
         if (text.isEmpty())
             return Ptr (new XPalette());
 
-        auto root = juce::XmlDocument::parse (text);
+        juce::String error;
+        auto root = parseXmlChecked (text, error);
 
         if (root == nullptr)
             return nullptr;
@@ -405,6 +418,10 @@ namespace quill
         if (! findEmbeddedResource (resourceName, data, size))
             return nullptr;
 
-        return createFromXmlText (juce::String::createStringFromData (data, size));
+        juce::String text, error;
+        if (! decodeXmlBytes (data, (size_t) size, text, error))
+            return nullptr;
+
+        return createFromXmlText (text);
     }
 }

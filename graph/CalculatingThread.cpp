@@ -154,7 +154,7 @@ namespace quill
         {
             job.callbacks->tileRendered (&tileImage, tile, job.pin.get());
 
-            if ((renderMode & 2) != 0)
+            if ((renderMode & RenderMode::refreshDisplay) != 0)
                 RenderManager::requestDisplayUpdateIfRunning();
         }
     }

@@ -240,14 +240,14 @@ namespace quill
         auto* result = getResultFilter();
 
         if (source == nullptr || result == nullptr)
-            return 1;
+            return GraphErrorCode::refused;
 
         auto* output = source->getOutputPin (0);
 
         if (output == nullptr)
-            return 1;
+            return GraphErrorCode::refused;
 
-        return result->getInputPinForInsert (output, 2, layerIndex) != nullptr ? 0 : 1;
+        return result->getInputPinForInsert (output, 2, layerIndex) != nullptr ? GraphErrorCode::ok : GraphErrorCode::refused;
     }
 
     //==============================================================================

@@ -15,17 +15,30 @@ namespace quill
     {
         enum
         {
-            ok                = 0,
-            alreadyPresent    = 1,   ///< filter already in the graph; a refused layer connection or drop
-            nullArgument      = 2,   ///< null argument, a missing pin or a missing owner filter
-            layerOutOfRange   = 5,
-            linkFailed        = 6,   ///< a link failed, or a filter kind is not allowed there
-            alreadyConnected  = 10,
-            incompatible      = 11,  ///< incompatible filters, or the link would close a cycle
-            pinTypesDiffer    = 12,
-            notFound          = 13,
-            pinLocked         = 14
+            ok                = ResultCode::ok,
+            alreadyPresent    = ResultCode::failed,             ///< filter already in the graph; a refused layer connection or drop
+            nullArgument      = ResultCode::nullArgument,       ///< null argument, a missing pin or a missing owner filter
+            layerOutOfRange   = ResultCode::doesNotExist,
+            linkFailed        = ResultCode::notAllowed,         ///< a link failed, or a filter kind is not allowed there
+            alreadyConnected  = ResultCode::alreadyConnected,
+            incompatible      = ResultCode::notPossible,        ///< incompatible filters, or the link would close a cycle
+            pinTypesDiffer    = ResultCode::incompatibleKinds,
+            notFound          = ResultCode::notFound,           ///< not in the graph, or a mode out of range
+            pinLocked         = ResultCode::locked,
+            refused           = ResultCode::failed              ///< a refused drop, or the source could not be connected as a layer
         };
+
+        static_assert (ok == 0);
+        static_assert (alreadyPresent == 1);
+        static_assert (nullArgument == 2);
+        static_assert (layerOutOfRange == 5);
+        static_assert (linkFailed == 6);
+        static_assert (alreadyConnected == 10);
+        static_assert (incompatible == 11);
+        static_assert (pinTypesDiffer == 12);
+        static_assert (notFound == 13);
+        static_assert (pinLocked == 14);
+        static_assert (refused == 1);
     }
 
     /** What a graph tells the objects that watch it. The graph does not own its listeners and

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/QuillJuce.h"
+#include "foundation/RenderMode.h"
 
 namespace quill
 {
@@ -40,7 +41,7 @@ namespace quill
         /** The end of a job that got past its start; cancelled when it did not complete. */
         virtual void renderFinished (bool cancelled, OutputPin* targetPin) = 0;
 
-        /** Render-mode bits: 1 announce at enqueue, 2 refresh the display, 4 passed to the filters. */
+        /** Render-mode bits (RenderMode): 1 announce at enqueue, 2 refresh the display, 4 passed to the filters. */
         virtual int getRenderMode()     { return 0; }
 
         /** A request of these callbacks ended without running. */

@@ -376,7 +376,7 @@ namespace quill
             }
         };
 
-        if (cb != nullptr && (renderMode & 1) == 0)
+        if (cb != nullptr && (renderMode & RenderMode::announceAtEnqueue) == 0)
         {
             int w = 0, h = 0;
 
@@ -417,7 +417,7 @@ namespace quill
 
                 cb->renderFinished (! thread.completedFlag.load(), pin);
 
-                if (normalEnd && (renderMode & 2) != 0)
+                if (normalEnd && (renderMode & RenderMode::refreshDisplay) != 0)
                     RenderManager::requestDisplayUpdateIfRunning();
             }
         };
@@ -672,7 +672,7 @@ namespace quill
             cb->progressChanged (progress, targetPin.get(), {});
         }
 
-        if ((cb->getRenderMode() & 2) != 0)
+        if ((cb->getRenderMode() & RenderMode::refreshDisplay) != 0)
             RenderManager::requestDisplayUpdateIfRunning();
     }
 

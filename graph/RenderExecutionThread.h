@@ -39,6 +39,10 @@ namespace quill
         workers check them before copying and before delivering, filters and kernels poll their
         RenderContext (isRenderCancelled). Nothing is ever killed: a thread that holds pin, filter or
         cache locks must be allowed to leave them.
+
+        docs/render-path.md tells the whole road of one tile, from the render queue through this
+        thread, the tile workers, the pins and filters to the image cache, and the lock order
+        across those classes.
     */
     class RenderExecutionThread : public juce::Thread
     {

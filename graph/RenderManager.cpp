@@ -237,7 +237,7 @@ namespace quill
         auto item = std::make_unique<RenderItem> (pin, variation, rectangle, 2, callbacks, priority, false, context);
         auto* newItem = item.get();
 
-        if (callbacks != nullptr && (callbacks->getRenderMode() & 1) != 0)
+        if (callbacks != nullptr && (callbacks->getRenderMode() & RenderMode::announceAtEnqueue) != 0)
             callbacks->renderStarted (area->getWidth(), area->getHeight(), 0, pin);
 
         if (! addToQueue (item))
@@ -294,7 +294,7 @@ namespace quill
 
         auto item = std::make_unique<RenderItem> (nullptr, variation, rectangle, mode, callbacks, priority, false, context);
 
-        if (callbacks != nullptr && (callbacks->getRenderMode() & 1) != 0)
+        if (callbacks != nullptr && (callbacks->getRenderMode() & RenderMode::announceAtEnqueue) != 0)
         {
             int w = 0, h = 0;
 
@@ -330,17 +330,17 @@ namespace quill
         catch (const ImageCacheException& e)
         {
             showMessageBox (juce::MessageBoxIconType::WarningIcon, productName, e.getMessage());
-            return 1;
+            return ResultCode::failed;
         }
         catch (const std::exception& e)
         {
             RenderErrors::passToHandler (&e, RenderErrors::managerSource, finalRenderLine);
-            return 1;
+            return ResultCode::failed;
         }
         catch (...)
         {
             RenderErrors::passToHandler (nullptr, RenderErrors::managerSource, finalRenderLine);
-            return 1;
+            return ResultCode::failed;
         }
 
         auto item = std::make_unique<RenderItem> (nullptr, variation, rectangle, 2, callbacks, finalRenderPriority, true, context);

@@ -23,6 +23,10 @@ namespace quill
         Every tenth pixel; progress. */
     int adjustBrightnessContrast (XImage* image, int brightness, int contrast, RenderContext* context);
 
+    /** adjustBrightnessContrast computed pixel by pixel with the formula, as first written: the
+        reference that the table-driven kernel is held to. */
+    int adjustBrightnessContrastPixelByPixel (XImage* image, int brightness, int contrast, RenderContext* context);
+
     /** Hue shift (degrees), saturation and lightness change (percent) in the HSL model; colorize
         sets every hue to (shift / 180 + 1) / 2. Per row; progress. */
     int adjustHueSaturationLightness (XImage* image, int hueShift, int saturation, int lightness,

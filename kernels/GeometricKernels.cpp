@@ -1,5 +1,6 @@
 #include "kernels/GeometricKernels.h"
 #include "foundation/BlendModes.h"
+#include "kernels/ScaledCopy.h"
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -23,7 +24,11 @@ namespace quill
             if (width < 1 || height < 1)
                 return KernelResult::failed;
 
-            result = image.createCopy (width, height, quality, nullptr);
+            // The separable copy gives the drawing's pixels at a fraction of its time.
+            if (quality != juce::Graphics::lowResamplingQuality)
+                result = makeSeparableScaledCopy (image, width, height);
+            if (result == nullptr)
+                result = image.createCopy (width, height, quality, nullptr);
             if (result == nullptr)
                 return KernelResult::failed;
             if (! result->hasData())

@@ -4,6 +4,7 @@
 #include "foundation/Premultiply.h"
 #include "foundation/RenderContext.h"
 #include "foundation/PseudoRandomTable.h"
+#include "foundation/ResultCodes.h"
 #include <cstdint>
 
 namespace quill
@@ -29,12 +30,18 @@ namespace quill
     {
         enum : int
         {
-            ok              = 0,    ///< done, or stopped because the render was cancelled
-            failed          = 1,    ///< an allocation or an intermediate step failed
-            nullInput       = 2,    ///< a required image or input is null
-            noPixelMemory   = 3,    ///< a produced image has no pixel memory
-            badSize         = 13    ///< a radius or size parameter is not positive
+            ok              = ResultCode::ok,              ///< done, or stopped because the render was cancelled
+            failed          = ResultCode::failed,          ///< an allocation or an intermediate step failed
+            nullInput       = ResultCode::nullArgument,    ///< a required image or input is null
+            noPixelMemory   = ResultCode::noPixelMemory,   ///< a produced image has no pixel memory
+            badSize         = ResultCode::emptyPath        ///< a radius or size parameter is not positive
         };
+
+        static_assert (ok == 0);
+        static_assert (failed == 1);
+        static_assert (nullInput == 2);
+        static_assert (noPixelMemory == 3);
+        static_assert (badSize == 13);
     }
 
     /** How often a kernel asks its context whether the render was cancelled. */

@@ -2,9 +2,13 @@
 #include "kernels/ColourToneKernels.h"
 #include "kernels/GeometricKernels.h"
 #include "foundation/BlendModes.h"
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <immintrin.h>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace quill
@@ -112,6 +116,176 @@ namespace quill
         {
             return b | (g << 8) | (r << 16) | (a << 24);
         }
+
+        /** Horizontally blurred rows of the region, kept in a ring of 2r + 2 rows: that is how
+            far apart the rows entering and leaving the vertical window can lie. Rows are made on
+            demand, with a cancel check before every tenth; rows below the region are the
+            image's own, unblurred, as the copy the vertical pass reads holds them. */
+        struct BoxRowRing
+        {
+            BoxRowRing (XImage& im, int regionRows, int regionCols, int radius, RenderContext* ctx)
+                : image (im), rows (regionRows), cols (regionCols),
+                  size ((int) juce::jmin ((int64_t) regionRows, 2 * (int64_t) radius + 2)), context (ctx),
+                  ring ((size_t) size * (size_t) regionCols)
+            {
+            }
+
+            template <typename MakeRow>
+            const uint32_t* row (int y, MakeRow&& makeRow)
+            {
+                if (y >= rows)
+                    return image.getLine (y);
+
+                while (next <= y)
+                {
+                    if (next % 10 == 0 && RenderContext::isCancelled (context))
+                        cancelled = true;
+                    makeRow (next, ring.data() + (size_t) (next % size) * (size_t) cols);
+                    ++next;
+                }
+                return ring.data() + (size_t) (y % size) * (size_t) cols;
+            }
+
+            XImage& image;
+            int rows, cols, size;
+            RenderContext* context;
+            std::vector<uint32_t> ring;
+            int next = 0;
+            bool cancelled = false;
+        };
+    }
+
+    namespace
+    {
+        /** The largest divisor whose truncating division (n + 1/2) x fl (1 / d) in single
+            precision gets exactly right for every sum n of at most d bytes: the product is off
+            by at most 256 x 2^-23 relative, and (n + 1/2) / d lies at least 1/2d from an integer. */
+        constexpr int maxFloatDivisor = 16383;
+
+        /** The four bytes of a word as 32-bit lanes. */
+        __attribute__ ((target ("avx2"))) inline
+        __m128i widen (uint32_t word) noexcept
+        {
+            return _mm_cvtepu8_epi32 (_mm_cvtsi32_si128 ((int) word));
+        }
+
+        /** The bytes of words[2i], words[2i + 1] as 32-bit lanes. */
+        __attribute__ ((target ("avx2"))) inline
+        __m256i widen8 (const uint32_t* words, int i) noexcept
+        {
+            return _mm256_cvtepu8_epi32 (_mm_loadl_epi64 ((const __m128i*) (words + 2 * i)));
+        }
+
+        /** One row of the horizontal pass: `ext` holds the row with its edge words repeated r
+            times on either side, `out` receives cols words. */
+        __attribute__ ((target ("avx2")))
+        void boxRowAvx2 (const uint32_t* ext, uint32_t* out, int cols, int radius, float reciprocal) noexcept
+        {
+            __m128i sum = _mm_setzero_si128();
+            for (int k = 0; k <= 2 * radius; ++k)
+                sum = _mm_add_epi32 (sum, widen (ext[k]));
+
+            const __m128 r4 = _mm_set1_ps (reciprocal), half = _mm_set1_ps (0.5f);
+            const uint32_t* entering = ext + 2 * radius + 1;
+            for (int x = 0; x < cols; ++x)
+            {
+                const __m128i q = _mm_cvttps_epi32 (_mm_mul_ps (_mm_add_ps (_mm_cvtepi32_ps (sum), half), r4));
+                const __m128i w16 = _mm_packus_epi32 (q, q);
+                out[x] = (uint32_t) _mm_cvtsi128_si32 (_mm_packus_epi16 (w16, w16));
+                sum = _mm_sub_epi32 (_mm_add_epi32 (sum, widen (entering[x])), widen (ext[x]));
+            }
+        }
+
+        /** Quotients of 32 sums (eight words) as eight words. */
+        __attribute__ ((target ("avx2"))) inline
+        __m256i divideAndPack (const __m256i* s, __m256 r8) noexcept
+        {
+            const __m256 half = _mm256_set1_ps (0.5f);
+            __m256i q[4];
+            for (int i = 0; i < 4; ++i)
+                q[i] = _mm256_cvttps_epi32 (_mm256_mul_ps (_mm256_add_ps (_mm256_cvtepi32_ps (s[i]), half), r8));
+            const __m256i bytes = _mm256_packus_epi16 (_mm256_packus_epi32 (q[0], q[1]), _mm256_packus_epi32 (q[2], q[3]));
+            return _mm256_permutevar8x32_epi32 (bytes, _mm256_setr_epi32 (0, 4, 1, 5, 2, 6, 3, 7));
+        }
+
+        /** One row of the vertical pass: writes the quotients of the column sums (when `out` is
+            not null), then moves the sums on by the entering row and the leaving one (either may
+            be null). */
+        __attribute__ ((target ("avx2")))
+        void boxColumnsAvx2 (int32_t* sums, uint32_t* out, const uint32_t* entering, const uint32_t* leaving,
+                             int cols, float reciprocal) noexcept
+        {
+            const __m256 r8 = _mm256_set1_ps (reciprocal);
+            int x = 0;
+            for (; x + 8 <= cols; x += 8)
+            {
+                __m256i s[4];
+                for (int i = 0; i < 4; ++i)
+                    s[i] = _mm256_loadu_si256 ((const __m256i*) (sums + 4 * x) + i);
+                if (out != nullptr)
+                    _mm256_storeu_si256 ((__m256i*) (out + x), divideAndPack (s, r8));
+                if (entering != nullptr)
+                    for (int i = 0; i < 4; ++i)
+                        s[i] = _mm256_add_epi32 (s[i], widen8 (entering + x, i));
+                if (leaving != nullptr)
+                    for (int i = 0; i < 4; ++i)
+                        s[i] = _mm256_sub_epi32 (s[i], widen8 (leaving + x, i));
+                for (int i = 0; i < 4; ++i)
+                    _mm256_storeu_si256 ((__m256i*) (sums + 4 * x) + i, s[i]);
+            }
+            for (; x < cols; ++x)
+            {
+                int32_t* s = sums + 4 * x;
+                for (int c = 0; c < 4; ++c)
+                {
+                    if (out != nullptr)
+                    {
+                        const auto q = (uint32_t) (int32_t) (((float) s[c] + 0.5f) * reciprocal);
+                        out[x] = (c == 0 ? 0u : out[x] & ~(0xffu << (8 * c))) | (q << (8 * c));
+                    }
+                    if (entering != nullptr)
+                        s[c] += (int32_t) ((entering[x] >> (8 * c)) & 0xff);
+                    if (leaving != nullptr)
+                        s[c] -= (int32_t) ((leaving[x] >> (8 * c)) & 0xff);
+                }
+            }
+        }
+
+        /** boxRowAvx2 a word at a time, with a division exact for any divisor. */
+        void boxRowScalar (const uint32_t* ext, uint32_t* out, int cols, int radius, const ExactDivider& divide) noexcept
+        {
+            uint32_t sum[4] = { 0, 0, 0, 0 };
+            for (int k = 0; k <= 2 * radius; ++k)
+                for (int c = 0; c < 4; ++c)
+                    sum[c] += (ext[k] >> (8 * c)) & 0xff;
+
+            const uint32_t* entering = ext + 2 * radius + 1;
+            for (int x = 0; x < cols; ++x)
+            {
+                out[x] = packBytes (divide (sum[0]), divide (sum[1]), divide (sum[2]), divide (sum[3]));
+                for (int c = 0; c < 4; ++c)
+                    sum[c] += ((entering[x] >> (8 * c)) & 0xff) - ((ext[x] >> (8 * c)) & 0xff);
+            }
+        }
+
+        /** boxColumnsAvx2 a word at a time, with a division exact for any divisor. */
+        void boxColumnsScalar (int32_t* sums, uint32_t* out, const uint32_t* entering, const uint32_t* leaving,
+                               int cols, const ExactDivider& divide) noexcept
+        {
+            for (int x = 0; x < cols; ++x)
+            {
+                int32_t* s = sums + 4 * x;
+                if (out != nullptr)
+                    out[x] = packBytes (divide ((uint32_t) s[0]), divide ((uint32_t) s[1]), divide ((uint32_t) s[2]), divide ((uint32_t) s[3]));
+                for (int c = 0; c < 4; ++c)
+                {
+                    if (entering != nullptr)
+                        s[c] += (int32_t) ((entering[x] >> (8 * c)) & 0xff);
+                    if (leaving != nullptr)
+                        s[c] -= (int32_t) ((leaving[x] >> (8 * c)) & 0xff);
+                }
+            }
+        }
     }
 
     //==============================================================================
@@ -129,88 +303,59 @@ namespace quill
 
         // Sums of 2r + 1 bytes stay exact in 32 bits, and the divisor below 2^16, up to this radius.
         radius = juce::jmin (radius, maxBoxBlurRadius);
+        const float reciprocal = 1.0f / (float) (2 * radius + 1);
         const ExactDivider divide ((uint32_t) (2 * radius + 1));
+
+        // The vectors need AVX2; other processors, and divisors beyond the single-precision
+        // quotient's reach, go a word at a time.
+        const bool vector = 2 * radius + 1 <= maxFloatDivisor && __builtin_cpu_supports ("avx2");
+        const auto boxColumns = [&] (int32_t* sums, uint32_t* out, const uint32_t* entering, const uint32_t* leaving)
+        {
+            if (vector)
+                boxColumnsAvx2 (sums, out, entering, leaving, cols, reciprocal);
+            else
+                boxColumnsScalar (sums, out, entering, leaving, cols, divide);
+        };
 
         try
         {
-            // Horizontally blurred rows of the region, kept in a ring of 2r + 2 rows: that is how
-            // far apart the rows entering and leaving the vertical window can lie. Rows below the
-            // region read the image unblurred, as the copy the vertical pass reads holds them.
-            const int ringSize = (int) juce::jmin ((int64_t) rows, 2 * (int64_t) radius + 2);
-            std::vector<uint32_t> ring ((size_t) ringSize * (size_t) cols);
-            int nextHorizontalRow = 0;
+            BoxRowRing ring (*image, rows, cols, radius, context);
+            std::vector<uint32_t> ext ((size_t) cols + 2 * (size_t) radius + 1);
 
             const auto horizontalRow = [&] (int y, uint32_t* out)
             {
+                // The row with its edge words repeated, as far as the windows of the region reach.
                 const auto* src = image->getLine (y);
                 const int last = w - 1;
-                uint32_t sb = 0, sg = 0, sr = 0, sa = 0;
-
-                for (int k = -radius; k <= radius; ++k)
+                const int n = cols + 2 * radius + 1;
+                int k = 0;
+                for (; k < n && k - radius < 0; ++k)
+                    ext[(size_t) k] = src[0];
+                const int direct = juce::jmin (n, last + radius + 1);
+                if (direct > k)
                 {
-                    const auto p = src[clampIndex (k, last)];
-                    sb += p & 0xff; sg += (p >> 8) & 0xff; sr += (p >> 16) & 0xff; sa += p >> 24;
+                    std::memcpy (ext.data() + k, src + (k - radius), (size_t) (direct - k) * 4);
+                    k = direct;
                 }
+                for (; k < n; ++k)
+                    ext[(size_t) k] = src[last];
 
-                for (int x = 0; x < cols; ++x)
-                {
-                    out[x] = packBytes (divide (sb), divide (sg), divide (sr), divide (sa));
-
-                    const auto in = src[clampIndex (x + radius + 1, last)];
-                    const auto outP = src[clampIndex (x - radius, last)];
-                    sb += (in & 0xff) - (outP & 0xff);
-                    sg += ((in >> 8) & 0xff) - ((outP >> 8) & 0xff);
-                    sr += ((in >> 16) & 0xff) - ((outP >> 16) & 0xff);
-                    sa += (in >> 24) - (outP >> 24);
-                }
+                if (vector)
+                    boxRowAvx2 (ext.data(), out, cols, radius, reciprocal);
+                else
+                    boxRowScalar (ext.data(), out, cols, radius, divide);
             };
-
-            bool cancelled = false;
 
             // The row of the vertical pass's source: blurred inside the region, the image below it.
-            const auto sourceRow = [&] (int y) -> const uint32_t*
-            {
-                if (y >= rows)
-                    return image->getLine (y);
+            const auto sourceRow = [&] (int y) { return ring.row (y, horizontalRow); };
 
-                while (nextHorizontalRow <= y)
-                {
-                    if (nextHorizontalRow % 10 == 0 && RenderContext::isCancelled (context))
-                        cancelled = true;
-                    horizontalRow (nextHorizontalRow, ring.data() + (size_t) (nextHorizontalRow % ringSize) * (size_t) cols);
-                    ++nextHorizontalRow;
-                }
-                return ring.data() + (size_t) (y % ringSize) * (size_t) cols;
-            };
-
-            std::vector<uint32_t> sums ((size_t) cols * 4, 0);
+            std::vector<int32_t> sums ((size_t) cols * 4, 0);
             const int lastRow = h - 1;
-
-            const auto addRow = [&] (const uint32_t* p, bool subtract)
-            {
-                auto* s = sums.data();
-                if (subtract)
-                {
-                    for (int x = 0; x < cols; ++x, s += 4)
-                    {
-                        const auto v = p[x];
-                        s[0] -= v & 0xff; s[1] -= (v >> 8) & 0xff; s[2] -= (v >> 16) & 0xff; s[3] -= v >> 24;
-                    }
-                }
-                else
-                {
-                    for (int x = 0; x < cols; ++x, s += 4)
-                    {
-                        const auto v = p[x];
-                        s[0] += v & 0xff; s[1] += (v >> 8) & 0xff; s[2] += (v >> 16) & 0xff; s[3] += v >> 24;
-                    }
-                }
-            };
 
             for (int k = -radius; k <= radius; ++k)
             {
-                addRow (sourceRow (clampIndex (k, lastRow)), false);
-                if (cancelled)
+                boxColumns (sums.data(), nullptr, sourceRow (clampIndex (k, lastRow)), nullptr);
+                if (ring.cancelled)
                     return KernelResult::ok;
             }
 
@@ -220,19 +365,20 @@ namespace quill
                     return KernelResult::ok;
 
                 auto* out = image->getLine (y);
-                const auto* s = sums.data();
-                for (int x = 0; x < cols; ++x, s += 4)
-                    out[x] = packBytes (divide (s[0]), divide (s[1]), divide (s[2]), divide (s[3]));
-
                 if (y + 1 < rows)
                 {
                     // The entering row first: it may need a horizontal row computed from the
-                    // image before the leaving one is dropped from the ring.
+                    // image before the leaving one is dropped from the ring. The output row is
+                    // written after both are fetched, since a row below the region may be one of them.
                     const auto* entering = sourceRow (clampIndex (y + radius + 1, lastRow));
-                    addRow (entering, false);
-                    addRow (sourceRow (clampIndex (y - radius, lastRow)), true);
-                    if (cancelled)
+                    const auto* leaving = sourceRow (clampIndex (y - radius, lastRow));
+                    boxColumns (sums.data(), out, entering, leaving);
+                    if (ring.cancelled)
                         return KernelResult::ok;
+                }
+                else
+                {
+                    boxColumns (sums.data(), out, nullptr, nullptr);
                 }
             }
         }
@@ -242,6 +388,410 @@ namespace quill
         }
 
         return KernelResult::ok;
+    }
+
+
+    namespace
+    {
+        /** The double-precision value of the four channels of one output cell, summed in the
+            order of the two-pass form: each row's horizontal sum from the leftmost tap, then the
+            rows from the top. Each lane does the same products and sums in the same order as
+            the one-channel form; AVX2 without FMA, so no product is fused into its sum. */
+        __attribute__ ((target ("avx2"))) inline
+        __m256d cellChannels (uint32_t word) noexcept
+        {
+            return _mm256_cvtepi32_pd (_mm_cvtepu8_epi32 (_mm_cvtsi32_si128 ((int) word)));
+        }
+
+        __attribute__ ((target ("avx2"), noinline))
+        void exactGaussianPixel (const uint32_t* const* sourceRows, int w, const double* weights, int centre, int jLo, int jHi,
+                                 int x, int y, int top, int bottom, double* out) noexcept
+        {
+            const int first = juce::jmax (jLo, -x), last = juce::jmin (jHi, w - 1 - x);
+            __m256d sum = _mm256_setzero_pd();
+            int yy = top;
+            // Four rows side by side; their sums join the total in row order.
+            for (; yy + 4 <= bottom + 1; yy += 4)
+            {
+                __m256d h0 = _mm256_setzero_pd(), h1 = h0, h2 = h0, h3 = h0;
+                const uint32_t* l0 = sourceRows[yy - top] + x;
+                const uint32_t* l1 = sourceRows[yy + 1 - top] + x;
+                const uint32_t* l2 = sourceRows[yy + 2 - top] + x;
+                const uint32_t* l3 = sourceRows[yy + 3 - top] + x;
+                for (int j = first; j <= last; ++j)
+                {
+                    const __m256d wj = _mm256_set1_pd (weights[j + centre]);
+                    h0 = _mm256_add_pd (h0, _mm256_mul_pd (wj, cellChannels (l0[j])));
+                    h1 = _mm256_add_pd (h1, _mm256_mul_pd (wj, cellChannels (l1[j])));
+                    h2 = _mm256_add_pd (h2, _mm256_mul_pd (wj, cellChannels (l2[j])));
+                    h3 = _mm256_add_pd (h3, _mm256_mul_pd (wj, cellChannels (l3[j])));
+                }
+                sum = _mm256_add_pd (sum, _mm256_mul_pd (_mm256_set1_pd (weights[yy - y + centre]), h0));
+                sum = _mm256_add_pd (sum, _mm256_mul_pd (_mm256_set1_pd (weights[yy + 1 - y + centre]), h1));
+                sum = _mm256_add_pd (sum, _mm256_mul_pd (_mm256_set1_pd (weights[yy + 2 - y + centre]), h2));
+                sum = _mm256_add_pd (sum, _mm256_mul_pd (_mm256_set1_pd (weights[yy + 3 - y + centre]), h3));
+            }
+            for (; yy <= bottom; ++yy)
+            {
+                __m256d h = _mm256_setzero_pd();
+                const uint32_t* l = sourceRows[yy - top] + x;
+                for (int j = first; j <= last; ++j)
+                    h = _mm256_add_pd (h, _mm256_mul_pd (_mm256_set1_pd (weights[j + centre]), cellChannels (l[j])));
+                sum = _mm256_add_pd (sum, _mm256_mul_pd (_mm256_set1_pd (weights[yy - y + centre]), h));
+            }
+            _mm256_store_pd (out, sum);
+        }
+
+        /** The Gaussian's two passes in single precision, eight lanes at a time. Every sum is
+            a run of at most n fused multiply-adds of non-negative terms, so with u = 2^-24 the
+            result lies within about (taps across + taps down + 3) u x value of the exact sum,
+            and the double-precision form within a far smaller distance of it. Where the single
+            precision value is further than both from a rounding boundary, both round alike;
+            the few cells closer to one are summed again in double precision. */
+        struct VectorGaussian
+        {
+            const XImage& source;
+            XImage& image;
+            const double* weights;
+            int centre, jLo, jHi, iLo, iHi, cols, rows;
+            RenderContext* context;
+
+            bool wholeRows = false;                 // one strip of the region's width, `source` is `image`
+            std::vector<float> floatWeights = {};   // weights[0..side) in single precision
+            float tolerance = 0.0f;                 // the bound above, per unit of value
+            std::vector<float> padded = {};         // one strip row as floats, with the taps' reach
+            std::vector<uint32_t> originals = {};   // wholeRows: a ring of the rows read, before they are written
+
+            bool run();
+            void horizontalRow (int yy, int stripX, int sw, float* out);
+            void verticalSums (const float* const* rowsUsed, const float* rowWeights, int used, bool paired,
+                               size_t offset, __m256* acc) const;
+            bool finishBlock (const __m256* a, uint32_t* out, int n) const;
+            void finishUncertainBlock (const __m256* a, const uint32_t* const* sourceRows, int w, int x, int n,
+                                       int y, int top, int bottom, uint32_t* out) const;
+            static void storeWords (const __m256i* q, uint32_t* out, int n);
+        };
+
+        /** The vertical single-precision sums of sixteen pixels from the ring rows. Paired: the
+            rows are the whole symmetric window and the two at the same distance share a product. */
+        __attribute__ ((target ("avx2,fma"), always_inline)) inline
+        void VectorGaussian::verticalSums (const float* const* rowsUsed, const float* rowWeights, int used, bool paired,
+                                           size_t offset, __m256* acc) const
+        {
+            __m256 a0, a1, a2, a3, a4, a5, a6, a7;
+            if (paired)
+            {
+                const int mid = used / 2;
+                const __m256 wc = _mm256_broadcast_ss (rowWeights + mid);
+                const float* m = rowsUsed[mid] + offset;
+                a0 = _mm256_mul_ps (wc, _mm256_loadu_ps (m));
+                a1 = _mm256_mul_ps (wc, _mm256_loadu_ps (m + 8));
+                a2 = _mm256_mul_ps (wc, _mm256_loadu_ps (m + 16));
+                a3 = _mm256_mul_ps (wc, _mm256_loadu_ps (m + 24));
+                a4 = _mm256_mul_ps (wc, _mm256_loadu_ps (m + 32));
+                a5 = _mm256_mul_ps (wc, _mm256_loadu_ps (m + 40));
+                a6 = _mm256_mul_ps (wc, _mm256_loadu_ps (m + 48));
+                a7 = _mm256_mul_ps (wc, _mm256_loadu_ps (m + 56));
+                for (int j = 1; j <= mid; ++j)
+                {
+                    const __m256 wt = _mm256_broadcast_ss (rowWeights + mid + j);
+                    const float* u = rowsUsed[mid - j] + offset;
+                    const float* d = rowsUsed[mid + j] + offset;
+                    a0 = _mm256_fmadd_ps (wt, _mm256_add_ps (_mm256_loadu_ps (u), _mm256_loadu_ps (d)), a0);
+                    a1 = _mm256_fmadd_ps (wt, _mm256_add_ps (_mm256_loadu_ps (u + 8), _mm256_loadu_ps (d + 8)), a1);
+                    a2 = _mm256_fmadd_ps (wt, _mm256_add_ps (_mm256_loadu_ps (u + 16), _mm256_loadu_ps (d + 16)), a2);
+                    a3 = _mm256_fmadd_ps (wt, _mm256_add_ps (_mm256_loadu_ps (u + 24), _mm256_loadu_ps (d + 24)), a3);
+                    a4 = _mm256_fmadd_ps (wt, _mm256_add_ps (_mm256_loadu_ps (u + 32), _mm256_loadu_ps (d + 32)), a4);
+                    a5 = _mm256_fmadd_ps (wt, _mm256_add_ps (_mm256_loadu_ps (u + 40), _mm256_loadu_ps (d + 40)), a5);
+                    a6 = _mm256_fmadd_ps (wt, _mm256_add_ps (_mm256_loadu_ps (u + 48), _mm256_loadu_ps (d + 48)), a6);
+                    a7 = _mm256_fmadd_ps (wt, _mm256_add_ps (_mm256_loadu_ps (u + 56), _mm256_loadu_ps (d + 56)), a7);
+                }
+            }
+            else
+            {
+                a0 = a1 = a2 = a3 = a4 = a5 = a6 = a7 = _mm256_setzero_ps();
+                for (int t = 0; t < used; ++t)
+                {
+                    const __m256 wt = _mm256_broadcast_ss (rowWeights + t);
+                    const float* s = rowsUsed[t] + offset;
+                    a0 = _mm256_fmadd_ps (wt, _mm256_loadu_ps (s), a0);
+                    a1 = _mm256_fmadd_ps (wt, _mm256_loadu_ps (s + 8), a1);
+                    a2 = _mm256_fmadd_ps (wt, _mm256_loadu_ps (s + 16), a2);
+                    a3 = _mm256_fmadd_ps (wt, _mm256_loadu_ps (s + 24), a3);
+                    a4 = _mm256_fmadd_ps (wt, _mm256_loadu_ps (s + 32), a4);
+                    a5 = _mm256_fmadd_ps (wt, _mm256_loadu_ps (s + 40), a5);
+                    a6 = _mm256_fmadd_ps (wt, _mm256_loadu_ps (s + 48), a6);
+                    a7 = _mm256_fmadd_ps (wt, _mm256_loadu_ps (s + 56), a7);
+                }
+            }
+            acc[0] = a0; acc[1] = a1; acc[2] = a2; acc[3] = a3; acc[4] = a4; acc[5] = a5; acc[6] = a6; acc[7] = a7;
+        }
+
+        /** The horizontal single-precision sums of one strip row into `out`. */
+        __attribute__ ((target ("avx2,fma")))
+        void VectorGaussian::horizontalRow (int yy, int stripX, int sw, float* out)
+        {
+            const int w = source.getWidth(), across = jHi - jLo + 1, blocks = (sw + 7) / 8;
+            const float* wf = floatWeights.data();
+            // The strip's row with the taps' reach on either side; zeros beyond the image.
+            const auto* src = source.getLine (yy);
+            const int firstX = stripX + jLo;
+            const int padW = sw + across - 1;
+            const int inFrom = juce::jlimit (0, padW, -firstX), inTo = juce::jlimit (inFrom, padW, w - firstX);
+            float* q = padded.data();
+            std::memset (q, 0, (size_t) inFrom * 16);
+            int k = inFrom;
+            for (; k + 2 <= inTo; k += 2)
+            {
+                _mm_prefetch ((const char*) (src + firstX + k) + 512, _MM_HINT_T0);
+                _mm256_storeu_ps (q + 4 * k, _mm256_cvtepi32_ps (_mm256_cvtepu8_epi32 (_mm_loadl_epi64 ((const __m128i*) (src + firstX + k)))));
+            }
+            for (; k < inTo; ++k)
+                _mm_storeu_ps (q + 4 * k, _mm_cvtepi32_ps (_mm_cvtepu8_epi32 (_mm_cvtsi32_si128 ((int) src[firstX + k]))));
+            std::memset (q + 4 * inTo, 0, (size_t) (padW - inTo) * 16);
+
+            // Sixteen pixels a block: eight chains of sums keep both multiply-add units busy.
+            for (int b = 0; b < blocks; b += 2)
+            {
+                const float* base = padded.data() + (size_t) b * 32;
+                __m256 a[8];
+                for (int i = 0; i < 8; ++i)
+                    a[i] = _mm256_setzero_ps();
+                if (jLo == -jHi)
+                {
+                    // Symmetric taps: the two cells at the same distance share one product
+                    // (their sum of bytes is exact).
+                    const float* mid = base + (size_t) jHi * 4;
+                    const __m256 wc = _mm256_broadcast_ss (wf + centre);
+                    for (int i = 0; i < 8; ++i)
+                        a[i] = _mm256_mul_ps (wc, _mm256_loadu_ps (mid + 8 * i));
+                    for (int j = 1; j <= jHi; ++j)
+                    {
+                        const __m256 wt = _mm256_broadcast_ss (wf + (centre + j));
+                        const float* l = mid - (size_t) j * 4;
+                        const float* r = mid + (size_t) j * 4;
+                        for (int i = 0; i < 8; ++i)
+                            a[i] = _mm256_fmadd_ps (wt, _mm256_add_ps (_mm256_loadu_ps (l + 8 * i), _mm256_loadu_ps (r + 8 * i)), a[i]);
+                    }
+                }
+                else
+                {
+                    for (int t = 0; t < across; ++t)
+                    {
+                        const __m256 wt = _mm256_broadcast_ss (wf + (t + jLo + centre));
+                        const float* s = base + (size_t) t * 4;
+                        for (int i = 0; i < 8; ++i)
+                            a[i] = _mm256_fmadd_ps (wt, _mm256_loadu_ps (s + 8 * i), a[i]);
+                    }
+                }
+                float* o = out + (size_t) b * 32;
+                for (int i = 0; i < 8; ++i)
+                    _mm256_storeu_ps (o + 8 * i, a[i]);
+            }
+        }
+
+        __attribute__ ((target ("avx2,fma")))
+        bool VectorGaussian::run()
+        {
+            const int h = source.getHeight(), w = source.getWidth();
+            const int across = jHi - jLo + 1, taps = iHi - iLo + 1;
+            const float* wf = floatWeights.data();
+
+            // Two output rows a step: the second reads the ring rows the first has just brought
+            // into the first-level cache. The rings hold the taps of both.
+            constexpr int rowsPerStep = 2;
+            const int slots = taps + rowsPerStep - 1;
+
+            // Strips narrow enough that the ring of horizontal rows stays in the second-level cache.
+            const int stripWidth = wholeRows ? cols : juce::jlimit (64, 4096, ((1 << 18) / (16 * juce::jmax (1, slots))) & ~7);
+            const int paddedStrip = (juce::jmin (stripWidth, cols) + 15) & ~15;
+            padded.assign ((size_t) (paddedStrip + across + 16) * 4, 0.0f);
+            // Ring rows a little more than a power of two apart, so that they do not share cache sets.
+            const size_t ringStride = (size_t) paddedStrip * 4 + 48;
+            std::vector<float> ring ((size_t) slots * ringStride, 0.0f);
+            const bool symmetricRows = iLo == -iHi;
+            std::vector<float> zeros (symmetricRows ? ringStride : 0, 0.0f);
+            if (wholeRows)
+                originals.resize ((size_t) slots * (size_t) w);
+            const auto slotOf = [&] (int yy) { return (size_t) (((yy - iLo) % slots + slots) % slots); };
+            const auto ringRow = [&] (int yy) { return ring.data() + slotOf (yy) * ringStride; };
+            const auto originalRow = [&] (int yy) -> const uint32_t*
+            {
+                return wholeRows ? originals.data() + slotOf (yy) * (size_t) w : source.getLine (yy);
+            };
+
+            struct OutputRow
+            {
+                int y = 0, top = 0, bottom = 0, used = 0;
+                const float* rowWeights = nullptr;
+                std::vector<const float*> rowsUsed;
+                std::vector<const uint32_t*> sourceRows;
+            };
+            OutputRow outputs[rowsPerStep];
+            for (auto& o : outputs)
+            {
+                o.rowsUsed.resize ((size_t) taps);
+                o.sourceRows.resize ((size_t) taps);
+            }
+
+            for (int stripX = 0; stripX < cols; stripX += stripWidth)
+            {
+                const int sw = juce::jmin (stripWidth, cols - stripX);
+                const int blocks = (sw + 7) / 8;           // eight pixels, 32 floats, a block
+                int nextRow = -1;
+
+                for (int y = 0; y < rows; y += rowsPerStep)
+                {
+                    // The step's rows are even, so every tenth row is a step's first.
+                    if (y % 10 == 0 && RenderContext::isCancelled (context))
+                        return false;
+
+                    const int count = juce::jmin (rowsPerStep, rows - y);
+                    const int top = juce::jmax (0, y + iLo), bottom = juce::jmin (h - 1, y + count - 1 + iHi);
+                    if (nextRow < top)
+                        nextRow = top;
+                    for (; nextRow <= bottom; ++nextRow)
+                    {
+                        horizontalRow (nextRow, stripX, sw, ringRow (nextRow));
+                        if (wholeRows)
+                            std::memcpy (const_cast<uint32_t*> (originalRow (nextRow)), source.getLine (nextRow), (size_t) w * 4);
+                    }
+
+                    for (int k = 0; k < count; ++k)
+                    {
+                        auto& o = outputs[k];
+                        o.y = y + k;
+                        o.top = juce::jmax (0, o.y + iLo);
+                        o.bottom = juce::jmin (h - 1, o.y + iHi);
+                        o.sourceRows[0] = nullptr;
+                        if (symmetricRows)
+                        {
+                            // All the taps, rows beyond the image reading zeros (exact no-ops), in pairs.
+                            o.used = taps;
+                            o.rowWeights = wf + (iLo + centre);
+                            for (int t = 0; t < taps; ++t)
+                            {
+                                const int yy = o.y + iLo + t;
+                                o.rowsUsed[(size_t) t] = yy < 0 || yy >= h ? zeros.data() : ringRow (yy);
+                            }
+                        }
+                        else
+                        {
+                            o.used = o.bottom - o.top + 1;
+                            o.rowWeights = wf + (o.top - o.y + centre);
+                            for (int yy = o.top; yy <= o.bottom; ++yy)
+                                o.rowsUsed[(size_t) (yy - o.top)] = ringRow (yy);
+                        }
+                    }
+
+                    for (int b = 0; b < blocks; b += 2)
+                        for (int k = 0; k < count; ++k)
+                        {
+                            auto& o = outputs[k];
+                            __m256 acc[8];
+                            verticalSums (o.rowsUsed.data(), o.rowWeights, o.used, symmetricRows, (size_t) b * 32, acc);
+
+                            for (int sub = 0; sub < 2 && b + sub < blocks; ++sub)
+                            {
+                                const int x0 = (b + sub) * 8;
+                                if (! finishBlock (acc + 4 * sub, image.getLine (o.y) + stripX + x0, juce::jmin (8, sw - x0)))
+                                {
+                                    if (o.sourceRows[0] == nullptr)
+                                        for (int yy = o.top; yy <= o.bottom; ++yy)
+                                            o.sourceRows[(size_t) (yy - o.top)] = originalRow (yy);
+                                    finishUncertainBlock (acc + 4 * sub, o.sourceRows.data(), w, stripX + x0, juce::jmin (8, sw - x0),
+                                                          o.y, o.top, o.bottom, image.getLine (o.y) + stripX + x0);
+                                }
+                            }
+                        }
+                }
+            }
+            return true;
+        }
+
+        /** Rounds and stores eight pixels (n of them) whose sums are all certain; false, with
+            nothing stored, when one is not. */
+        __attribute__ ((target ("avx2,fma"), always_inline)) inline
+        bool VectorGaussian::finishBlock (const __m256* a, uint32_t* out, int n) const
+        {
+            const __m256 half = _mm256_set1_ps (0.5f), top255 = _mm256_set1_ps (255.0f);
+            const __m256 tol = _mm256_set1_ps (tolerance), slack = _mm256_set1_ps (tolerance * 2.0f + 1.0e-6f);
+            const __m256 absMask = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7fffffff));
+
+            __m256i q[4];
+            __m256 doubt = _mm256_setzero_ps();
+            for (int i = 0; i < 4; ++i)
+            {
+                // Certain where |a - round (a)| < 1/2 - (tolerance x a + slack).
+                const __m256 r = _mm256_round_ps (a[i], _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+                const __m256 distance = _mm256_and_ps (_mm256_sub_ps (a[i], r), absMask);
+                const __m256 limit = _mm256_sub_ps (half, _mm256_fmadd_ps (tol, a[i], slack));
+                doubt = _mm256_or_ps (doubt, _mm256_cmp_ps (distance, limit, _CMP_NLT_UQ));
+                q[i] = _mm256_cvtps_epi32 (_mm256_min_ps (r, top255));
+            }
+            if (_mm256_movemask_ps (doubt) != 0)
+                return false;
+
+            storeWords (q, out, n);
+            return true;
+        }
+
+        __attribute__ ((target ("avx2,fma"), always_inline)) inline
+        void VectorGaussian::storeWords (const __m256i* q, uint32_t* out, int n)
+        {
+            const __m256i bytes = _mm256_packus_epi16 (_mm256_packus_epi32 (q[0], q[1]), _mm256_packus_epi32 (q[2], q[3]));
+            const __m256i words = _mm256_permutevar8x32_epi32 (bytes, _mm256_setr_epi32 (0, 4, 1, 5, 2, 6, 3, 7));
+            if (n == 8)
+            {
+                _mm256_storeu_si256 ((__m256i*) out, words);
+            }
+            else
+            {
+                alignas (32) uint32_t tail[8];
+                _mm256_store_si256 ((__m256i*) tail, words);
+                std::memcpy (out, tail, (size_t) n * 4);
+            }
+        }
+
+        /** finishBlock for a block with a sum in doubt: those cells are summed again exactly. */
+        __attribute__ ((target ("avx2,fma"), noinline))
+        void VectorGaussian::finishUncertainBlock (const __m256* a, const uint32_t* const* sourceRows, int w, int x, int n,
+                                                   int y, int top, int bottom, uint32_t* out) const
+        {
+            const __m256 half = _mm256_set1_ps (0.5f), top255 = _mm256_set1_ps (255.0f);
+            const __m256 tol = _mm256_set1_ps (tolerance), slack = _mm256_set1_ps (tolerance * 2.0f + 1.0e-6f);
+            const __m256 absMask = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7fffffff));
+
+            __m256i q[4];
+            for (int i = 0; i < 4; ++i)
+            {
+                const __m256 r = _mm256_round_ps (a[i], _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+                const __m256 distance = _mm256_and_ps (_mm256_sub_ps (a[i], r), absMask);
+                const __m256 limit = _mm256_sub_ps (half, _mm256_fmadd_ps (tol, a[i], slack));
+                int uncertain = _mm256_movemask_ps (_mm256_cmp_ps (distance, limit, _CMP_NLT_UQ));
+                alignas (32) float lanes[8];
+                _mm256_store_ps (lanes, _mm256_min_ps (r, top255));
+
+                int done = -1;
+                alignas (32) double exact[4];
+                for (; uncertain != 0; uncertain &= uncertain - 1)
+                {
+                    const int lane = __builtin_ctz ((unsigned) uncertain);
+                    const int px = i * 2 + lane / 4;
+                    if (px >= n)
+                        continue;
+                    if (px != done)
+                    {
+                        exactGaussianPixel (sourceRows, w, weights, centre, jLo, jHi, x + px, y, top, bottom, exact);
+                        done = px;
+                    }
+                    const double v = std::nearbyint (exact[lane % 4]);
+                    lanes[lane] = v >= 255.0 ? 255.0f : (float) v;
+                }
+                q[i] = _mm256_cvtps_epi32 (_mm256_load_ps (lanes));
+            }
+            storeWords (q, out, n);
+        }
     }
 
     //==============================================================================
@@ -285,6 +835,16 @@ namespace quill
             // Offsets that can reach an image cell: -(w - 1) .. (w - 1) and the same for rows.
             const int lo = -centre, hi = side - 1 - centre;
 
+            const int jLo = juce::jmax (lo, -(w - 1)), jHi = juce::jmin (hi, w - 1);
+            const int iLo = juce::jmax (lo, -(h - 1)), iHi = juce::jmin (hi, h - 1);
+            const int taps = iHi - iLo + 1;
+            const bool vector = __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+
+            // The single-precision passes run over whole rows while their ring of horizontal
+            // rows fits the second-level cache; they then read the image itself, as no row is
+            // written before the last one its window reaches has been read.
+            const bool wholeRows = vector && (int64_t) taps * cols * 16 <= ((int64_t) 3 << 19);
+
             const auto* source = image;
             std::unique_ptr<XImage> copy;
 
@@ -292,7 +852,7 @@ namespace quill
             // read from a copy of those rows (every row the region's rows reach).
             const int firstNeeded = juce::jmax (0, lo);
             const int lastNeeded = (int) juce::jmin ((int64_t) h - 1, (int64_t) rows - 1 + hi);
-            if (lastNeeded >= firstNeeded)
+            if (lastNeeded >= firstNeeded && ! wholeRows)
             {
                 copy = image->createCopy (-1, -1, juce::Graphics::mediumResamplingQuality, nullptr);
                 if (copy == nullptr)
@@ -300,10 +860,23 @@ namespace quill
                 source = copy.get();
             }
 
+            if (vector)
+            {
+                VectorGaussian pass { *source, *image, weights.data(), centre, jLo, jHi, iLo, iHi, cols, rows, context };
+                pass.wholeRows = wholeRows;
+                pass.floatWeights.assign (weights.begin(), weights.end());
+                // Roundings: the weights (one each pass), the horizontal chain (the centre's product and
+                // one per pair, or one per tap), the vertical chain likewise, and the pairs' sums
+                // of rounded rows (together at most one more), with one to spare.
+                const int across = jHi - jLo + 1;
+                const int horizontalRoundings = jLo == -jHi ? jHi + 1 : across;
+                const int verticalRoundings = iLo == -iHi ? iHi + 2 : taps;
+                pass.tolerance = (float) (1.01 * (double) (horizontalRoundings + verticalRoundings + 3) * std::ldexp (1.0, -24));
+                pass.run();
+                return KernelResult::ok;
+            }
+
             constexpr int stripWidth = 256;
-            const int jLo = juce::jmax (lo, -(w - 1)), jHi = juce::jmin (hi, w - 1);
-            const int iLo = juce::jmax (lo, -(h - 1)), iHi = juce::jmin (hi, h - 1);
-            const int taps = iHi - iLo + 1;
 
             std::vector<double> padded, horizontal, accumulator;
             std::vector<const double*> horizontalSources ((size_t) (jHi - jLo + 1)), verticalSources ((size_t) taps);
@@ -393,6 +966,84 @@ namespace quill
         return KernelResult::ok;
     }
 
+    namespace
+    {
+        /** The sharpened word of one pixel, term by term in single precision. */
+        uint32_t sharpenPixel (const uint32_t* above, const uint32_t* line, const uint32_t* below, int x, int w) noexcept
+        {
+            float sum[3] = { 0.0f, 0.0f, 0.0f };
+            float weights = 0.0f;
+
+            const auto addNeighbour = [&] (uint32_t p)
+            {
+                const uint32_t a = p >> 24;
+                const float wt = -(float) a / 255.0f;
+                sum[0] += wt * (float) unpremultiplyChannel ((p >> 16) & 0xff, a);
+                sum[1] += wt * (float) unpremultiplyChannel ((p >> 8) & 0xff, a);
+                sum[2] += wt * (float) unpremultiplyChannel (p & 0xff, a);
+                weights += wt;
+            };
+
+            if (above != nullptr) addNeighbour (above[x]);
+            if (x > 0)            addNeighbour (line[x - 1]);
+            if (x + 1 < w)        addNeighbour (line[x + 1]);
+            if (below != nullptr) addNeighbour (below[x]);
+
+            const uint32_t centre = line[x];
+            const uint32_t a = centre >> 24;
+            uint32_t c[3];
+            for (int ch = 0; ch < 3; ++ch)
+            {
+                const float v = sum[ch] + (float) unpremultiplyChannel ((centre >> (16 - 8 * ch)) & 0xff, a) * (1.0f - weights);
+                c[ch] = (uint32_t) juce::jlimit (0.0f, 255.0f, v);
+            }
+            return packPremultiplied (a, c[0], c[1], c[2]);
+        }
+
+        /** Pixels from..from + 8n of a row with all four neighbours. Where those and the centre
+            are opaque, every weight is exactly -1 and every sum a whole number: the result is
+            5 c - (up + left + right + down), clamped, in 16-bit lanes. Other runs of eight take
+            the single-precision form. Whether every centre was opaque. */
+        __attribute__ ((target ("avx2")))
+        bool sharpenInterior (const uint32_t* above, const uint32_t* line, const uint32_t* below, int from, int count,
+                              int w, uint32_t* out) noexcept
+        {
+            const __m256i alpha = _mm256_set1_epi32 ((int) 0xff000000u);
+            bool opaque = true;
+            for (int x = from; x < from + count; x += 8)
+            {
+                const __m256i c = _mm256_loadu_si256 ((const __m256i*) (line + x));
+                const __m256i l = _mm256_loadu_si256 ((const __m256i*) (line + x - 1));
+                const __m256i r = _mm256_loadu_si256 ((const __m256i*) (line + x + 1));
+                const __m256i u = _mm256_loadu_si256 ((const __m256i*) (above + x));
+                const __m256i d = _mm256_loadu_si256 ((const __m256i*) (below + x));
+                const __m256i all = _mm256_and_si256 (_mm256_and_si256 (_mm256_and_si256 (c, l), _mm256_and_si256 (r, u)), d);
+                if (_mm256_movemask_epi8 (_mm256_cmpeq_epi32 (_mm256_and_si256 (all, alpha), alpha)) != -1)
+                {
+                    for (int i = 0; i < 8; ++i)
+                    {
+                        out[x + i] = sharpenPixel (above, line, below, x + i, w);
+                        opaque = opaque && (line[x + i] >> 24) == 255;
+                    }
+                    continue;
+                }
+
+                const __m256i five = _mm256_set1_epi16 (5);
+                const __m256i zero = _mm256_setzero_si256();
+                const __m256i cLo = _mm256_unpacklo_epi8 (c, zero), cHi = _mm256_unpackhi_epi8 (c, zero);
+                const __m256i nLo = _mm256_add_epi16 (_mm256_add_epi16 (_mm256_unpacklo_epi8 (l, zero), _mm256_unpacklo_epi8 (r, zero)),
+                                                      _mm256_add_epi16 (_mm256_unpacklo_epi8 (u, zero), _mm256_unpacklo_epi8 (d, zero)));
+                const __m256i nHi = _mm256_add_epi16 (_mm256_add_epi16 (_mm256_unpackhi_epi8 (l, zero), _mm256_unpackhi_epi8 (r, zero)),
+                                                      _mm256_add_epi16 (_mm256_unpackhi_epi8 (u, zero), _mm256_unpackhi_epi8 (d, zero)));
+                const __m256i vLo = _mm256_sub_epi16 (_mm256_mullo_epi16 (cLo, five), nLo);
+                const __m256i vHi = _mm256_sub_epi16 (_mm256_mullo_epi16 (cHi, five), nHi);
+                // Saturating to 0..255 is the clamp; alpha comes out 5 x 255 - 4 x 255 = 255.
+                _mm256_storeu_si256 ((__m256i*) (out + x), _mm256_packus_epi16 (vLo, vHi));
+            }
+            return opaque;
+        }
+    }
+
     //==============================================================================
     int sharpen3x3 (XImage* image, float strengthPercent, RenderContext* context)
     {
@@ -405,60 +1056,59 @@ namespace quill
         if (cols <= 0 || rows <= 0)
             return KernelResult::ok;
 
-        // Only the region is sharpened, so only the region is blended back.
-        XImage sharpened (cols, rows, true);
+        // Each row is sharpened into a one-row image and blended in at once (the normal blend
+        // works pixel by pixel); the row above is kept as it was, for the next row to read.
+        // Opaque sharpened pixels at full strength replace the image's, which is what the blend
+        // gives them.
+        XImage sharpened (cols, 1, true);
         if (! sharpened.hasData())
             return KernelResult::failed;
 
+        const bool vector = __builtin_cpu_supports ("avx2");
+        const bool replaces = strengthPercent >= 100.0f;
+        std::vector<uint32_t> previous ((size_t) cols + 2), current ((size_t) cols + 2);
+        auto* out = sharpened.getLine (0);
+
         for (int y = 0; y < rows; ++y)
         {
-            const auto* above = y > 0 ? image->getLine (y - 1) : nullptr;
-            const auto* line = image->getLine (y);
+            const auto* above = y > 0 ? previous.data() : nullptr;
+            auto* line = image->getLine (y);
             const auto* below = y + 1 < h ? image->getLine (y + 1) : nullptr;
-            auto* out = sharpened.getLine (y);
+
+            // The pixels with all four neighbours, eight at a time, between the edge columns.
+            const int from = 1, last = juce::jmin (cols, w - 1);
+            const int span = vector && above != nullptr && below != nullptr ? juce::jmax (0, last - from) & ~7 : 0;
+            bool opaque = true;
 
             for (int x = 0; x < cols; ++x)
             {
                 if (y % 10 == 0 && x % 10 == 0 && RenderContext::isCancelled (context))
                     return KernelResult::ok;
 
-                float sum[3] = { 0.0f, 0.0f, 0.0f };
-                float weights = 0.0f;
-
-                const auto addNeighbour = [&] (uint32_t p)
+                if (x == from && span > 0)
                 {
-                    const uint32_t a = p >> 24;
-                    const float wt = -(float) a / 255.0f;
-                    sum[0] += wt * (float) unpremultiplyChannel ((p >> 16) & 0xff, a);
-                    sum[1] += wt * (float) unpremultiplyChannel ((p >> 8) & 0xff, a);
-                    sum[2] += wt * (float) unpremultiplyChannel (p & 0xff, a);
-                    weights += wt;
-                };
-
-                if (above != nullptr) addNeighbour (above[x]);
-                if (x > 0)            addNeighbour (line[x - 1]);
-                if (x + 1 < w)        addNeighbour (line[x + 1]);
-                if (below != nullptr) addNeighbour (below[x]);
-
-                const uint32_t centre = line[x];
-                const uint32_t a = centre >> 24;
-                uint32_t c[3];
-                for (int ch = 0; ch < 3; ++ch)
-                {
-                    const float v = sum[ch] + (float) unpremultiplyChannel ((centre >> (16 - 8 * ch)) & 0xff, a) * (1.0f - weights);
-                    c[ch] = (uint32_t) juce::jlimit (0.0f, 255.0f, v);
+                    for (int i = 1; i < span; ++i)
+                        if (y % 10 == 0 && (x + i) % 10 == 0 && RenderContext::isCancelled (context))
+                            return KernelResult::ok;
+                    opaque = sharpenInterior (above, line, below, from, span, w, out) && opaque;
+                    x += span - 1;
+                    continue;
                 }
-                out[x] = packPremultiplied (a, c[0], c[1], c[2]);
+
+                out[x] = sharpenPixel (above, line, below, x, w);
+                opaque = opaque && (line[x] >> 24) == 255;
             }
 
             RenderContext::reportProgress (context, w);
+
+            std::memcpy (previous.data(), line, (size_t) cols * 4);
+            if (replaces && opaque)
+                std::memcpy (line, out, (size_t) cols * 4);
+            else if (blendImageInto (image, &sharpened, 0, y, blendNormal, strengthPercent, context) != 0)
+                return KernelResult::failed;
         }
 
-        if (RenderContext::isCancelled (context))
-            return KernelResult::ok;
-
-        return blendImageInto (image, &sharpened, 0, 0, blendNormal, strengthPercent, context) == 0
-                 ? KernelResult::ok : KernelResult::failed;
+        return KernelResult::ok;
     }
 
     int emboss (XImage* image, int depth, RenderContext* context)
@@ -486,6 +1136,261 @@ namespace quill
         shifted.reset();
         desaturate (*image);
         return KernelResult::ok;
+    }
+
+
+    namespace
+    {
+        //==============================================================================
+        /** A compare-exchange of a selection network: lane-wise, `a` takes the smaller value
+            and `b` the larger; an output no later step reads is not computed. */
+        struct Comparator { int a = 0, b = 0; bool keepMin = true, keepMax = true; };
+
+        template <int N>
+        struct SelectionNetwork
+        {
+            Comparator steps[N * N] = {};
+            int count = 0;
+        };
+
+        /** Batcher's odd-even merge sort for N inputs (padded to a power of two with inputs above
+            every value, whose comparators change nothing and are left out), keeping only the
+            steps the output at `rank` depends on. */
+        template <int N>
+        constexpr SelectionNetwork<N> makeSelectionNetwork (int rank)
+        {
+            int size = 1;
+            while (size < N)
+                size *= 2;
+
+            Comparator all[N * N] = {};
+            int total = 0;
+            for (int p = 1; p < size; p *= 2)
+                for (int k = p; k >= 1; k /= 2)
+                    for (int j = k % p; j <= size - 1 - k; j += 2 * k)
+                        for (int i = 0; i <= (k - 1 < size - j - k - 1 ? k - 1 : size - j - k - 1); ++i)
+                            if ((i + j) / (p * 2) == (i + j + k) / (p * 2) && i + j + k < N)
+                                all[total++] = { i + j, i + j + k, true, true };
+
+            bool needed[N] = {};
+            needed[rank] = true;
+            Comparator kept[N * N] = {};
+            int count = 0;
+            for (int t = total - 1; t >= 0; --t)
+            {
+                auto c = all[t];
+                if (! needed[c.a] && ! needed[c.b])
+                    continue;
+                c.keepMin = needed[c.a];
+                c.keepMax = needed[c.b];
+                needed[c.a] = needed[c.b] = true;
+                kept[count++] = c;
+            }
+
+            SelectionNetwork<N> network;
+            for (int t = 0; t < count; ++t)
+                network.steps[t] = kept[count - 1 - t];
+            network.count = count;
+            return network;
+        }
+
+        template <int N, int Rank>
+        inline constexpr SelectionNetwork<N> selectionNetwork = makeSelectionNetwork<N> (Rank);
+
+        template <Comparator c>
+        __attribute__ ((target ("avx2"), always_inline)) inline
+        void compareExchange (__m256i* v) noexcept
+        {
+            const __m256i lo = _mm256_min_epu8 (v[c.a], v[c.b]);
+            if constexpr (c.keepMax)
+                v[c.b] = _mm256_max_epu8 (v[c.a], v[c.b]);
+            if constexpr (c.keepMin)
+                v[c.a] = lo;
+        }
+
+        template <int N, int Rank, size_t... S>
+        __attribute__ ((target ("avx2"), always_inline)) inline
+        void runSelectionNetwork (__m256i* v, std::index_sequence<S...>) noexcept
+        {
+            (compareExchange<selectionNetwork<N, Rank>.steps[S]> (v), ...);
+        }
+
+        /** The byte at `Rank` among the N cells, lane by lane, for runs of eight pixels: cell c
+            of the pixel at x is cells[c][x]. Writes `count` words (a multiple of 8) to out. */
+        template <int N, int Rank>
+        __attribute__ ((target ("avx2")))
+        void selectRow (const uint32_t* const* cells, int count, uint32_t* out) noexcept
+        {
+            for (int x = 0; x < count; x += 8)
+            {
+                __m256i v[N];
+                for (int c = 0; c < N; ++c)
+                    v[c] = _mm256_loadu_si256 ((const __m256i*) (cells[c] + x));
+                runSelectionNetwork<N, Rank> (v, std::make_index_sequence<(size_t) selectionNetwork<N, Rank>.count>());
+                _mm256_storeu_si256 ((__m256i*) (out + x), v[Rank]);
+            }
+        }
+
+        using SelectRowFunction = void (*) (const uint32_t* const*, int, uint32_t*) noexcept;
+
+        template <int N, size_t... R>
+        constexpr std::array<SelectRowFunction, N> makeSelectRowTable (std::index_sequence<R...>)
+        {
+            return { &selectRow<N, (int) R>... };
+        }
+
+        template <int N>
+        inline constexpr auto selectRowTable = makeSelectRowTable<N> (std::make_index_sequence<N>());
+
+        /** The premultiplied words of eight straight ones; opaque runs go through unchanged. */
+        __attribute__ ((target ("avx2")))
+        void premultiplyRun (const uint32_t* straight, uint32_t* out, int count) noexcept
+        {
+            const __m256i alpha = _mm256_set1_epi32 ((int) 0xff000000u);
+            int x = 0;
+            for (; x + 8 <= count; x += 8)
+            {
+                const __m256i v = _mm256_loadu_si256 ((const __m256i*) (straight + x));
+                if (_mm256_movemask_epi8 (_mm256_cmpeq_epi32 (_mm256_and_si256 (v, alpha), alpha)) == -1)
+                {
+                    _mm256_storeu_si256 ((__m256i*) (out + x), v);
+                    continue;
+                }
+                for (int i = 0; i < 8; ++i)
+                    out[x + i] = premultiplyARGB (straight[x + i]);
+            }
+            for (; x < count; ++x)
+                out[x] = premultiplyARGB (straight[x]);
+        }
+
+        /** Un-premultiplies a run of words; whether every one was opaque. */
+        __attribute__ ((target ("avx2")))
+        bool unpremultiplyRun (const uint32_t* words, uint32_t* out, int count) noexcept
+        {
+            const __m256i alpha = _mm256_set1_epi32 ((int) 0xff000000u);
+            bool opaque = true;
+            int x = 0;
+            for (; x + 8 <= count; x += 8)
+            {
+                const __m256i v = _mm256_loadu_si256 ((const __m256i*) (words + x));
+                _mm256_storeu_si256 ((__m256i*) (out + x), v);
+                if (_mm256_movemask_epi8 (_mm256_cmpeq_epi32 (_mm256_and_si256 (v, alpha), alpha)) == -1)
+                    continue;
+                opaque = false;
+                for (int i = 0; i < 8; ++i)
+                    out[x + i] = unpremultiplyARGB (words[x + i]);
+            }
+            for (; x < count; ++x)
+            {
+                out[x] = unpremultiplyARGB (words[x]);
+                opaque = opaque && (words[x] >> 24) == 255;
+            }
+            return opaque;
+        }
+    }
+
+
+    namespace
+    {
+        struct DiscRun { int dy, first, last; };
+
+        /** The percentile filter with selection networks for the pixels whose disc reaches past
+            neither side of the region, and the same selection done directly, per channel, for
+            the pixels near those sides. Disc cells above or below the region read levels of 255
+            in every channel, which leaves the rank-th smallest of the cells inside where it is.
+            The levels of the rows the disc spans are kept in a ring, made before the image row
+            is written. Same cancel questions as the histogram form: one before each row and one
+            before each pixel after the first. */
+        template <typename Runs>
+        int percentileByNetworks (XImage& image, int cols, int rows, int radius, int percentile,
+                                  const Runs& runs, int discCells, RenderContext* context)
+        {
+            const int ringRows = 2 * radius + 1;
+            std::vector<uint32_t> ring ((size_t) ringRows * (size_t) cols + 8);
+            const std::vector<uint32_t> above ((size_t) cols + 8, 0xffffffffu);
+            std::vector<uint32_t> straight ((size_t) cols + 8);
+            std::vector<const uint32_t*> cells;
+            const auto levelsRow = [&] (int sy) { return ring.data() + (size_t) (sy % ringRows) * (size_t) cols; };
+
+            int nextLevels = 0;
+            const auto prepareLevels = [&] (int upTo)
+            {
+                for (; nextLevels <= upTo && nextLevels < rows; ++nextLevels)
+                    unpremultiplyRun (image.getLine (nextLevels), levelsRow (nextLevels), cols);
+            };
+
+            uint8_t values[4][21];
+            // The cells inside the region, per channel: what the histograms give.
+            const auto direct = [&] (int x, int y) -> uint32_t
+            {
+                int n = 0;
+                for (const auto& run : runs)
+                {
+                    const int sy = y + run.dy;
+                    if (sy < 0 || sy >= rows)
+                        continue;
+                    const auto* row = levelsRow (sy);
+                    for (int sx = juce::jmax (0, x + run.first), end = juce::jmin (cols - 1, x + run.last); sx <= end; ++sx, ++n)
+                        for (int c = 0; c < 4; ++c)
+                            values[c][n] = (uint8_t) (row[sx] >> (8 * c));
+                }
+                const int target = juce::jmax (percentile * n / 100, 1);
+                uint32_t word = 0;
+                for (int c = 0; c < 4; ++c)
+                {
+                    std::nth_element (values[c], values[c] + (target - 1), values[c] + n);
+                    word |= (uint32_t) values[c][target - 1] << (8 * c);
+                }
+                return word;
+            };
+
+            const bool asks = context != nullptr;
+            for (int y = 0; y < rows; ++y)
+            {
+                if (RenderContext::isCancelled (context))
+                    return KernelResult::ok;
+
+                prepareLevels (y + radius);
+
+                // The columns whose disc stays inside the region across: all its rows inside give
+                // the same count of cells for each of them.
+                const int from = juce::jmin (radius, cols);
+                const int span = juce::jmax (0, cols - radius - from) & ~7;
+                cells.clear();
+                int inside = 0;
+                for (const auto& run : runs)
+                {
+                    const int sy = y + run.dy;
+                    const bool in = sy >= 0 && sy < rows;
+                    inside += in ? run.last - run.first + 1 : 0;
+                    for (int dx = run.first; dx <= run.last; ++dx)
+                        cells.push_back ((in ? levelsRow (sy) : above.data()) + from + dx);
+                }
+                const int rank = juce::jmax (percentile * inside / 100, 1) - 1;
+                const SelectRowFunction select = discCells == 9 ? selectRowTable<9>[(size_t) rank]
+                                                                : selectRowTable<21>[(size_t) rank];
+
+                for (int x = 0; x < cols; ++x)
+                {
+                    if (x > 0 && asks && RenderContext::isCancelled (context))
+                        return KernelResult::ok;
+
+                    if (x == from && span > 0)
+                    {
+                        for (int i = 1; i < span && asks; ++i)
+                            if (RenderContext::isCancelled (context))
+                                return KernelResult::ok;
+                        select (cells.data(), span, straight.data() + from);
+                        x += span - 1;
+                        continue;
+                    }
+                    straight[(size_t) x] = direct (x, y);
+                }
+
+                premultiplyRun (straight.data(), image.getLine (y), cols);
+            }
+            return KernelResult::ok;
+        }
     }
 
     //==============================================================================
@@ -547,6 +1452,17 @@ namespace quill
                     runs.push_back ({ dy, -juce::jmin (half, radius), juce::jmin (half, radius) });
                 }
             }
+
+            int discCells = 0;
+            for (const auto& run : runs)
+                discCells += run.last - run.first + 1;
+
+            // The 3 x 3 and 21-cell discs of radius 1 and 2 go through selection networks where
+            // the processor has AVX2, eight pixels at a time.
+            const bool networks = (discCells == 9 || discCells == 21) && __builtin_cpu_supports ("avx2");
+
+            if (networks)
+                return percentileByNetworks (*image, cols, rows, radius, percentile, runs, discCells, context);
 
             // The region un-premultiplied once, as (alpha, red, green, blue) levels.
             std::vector<uint32_t> levels ((size_t) cols * (size_t) rows);

@@ -1,4 +1,5 @@
 #include "model/ObjectFactoryRegistry.h"
+#include "foundation/ResultCodes.h"
 
 #include "foundation/XmlHelpers.h"
 #include "model/ObjectWithProperties.h"
@@ -59,7 +60,7 @@ namespace quill
         out = createByName (getAttributeIgnoringCase (&element, "classname"), scene);
 
         if (out == nullptr)
-            return 1;
+            return ResultCode::failed;
 
         out->declarePropertiesNow();
         return 0;
@@ -69,6 +70,6 @@ namespace quill
                                                        juce::ReferenceCountedObjectPtr<ObjectWithProperties>& out) const
     {
         out = createByName (stream.readString(), scene);
-        return out != nullptr ? 0 : 1;
+        return out != nullptr ? ResultCode::ok : ResultCode::failed;
     }
 }

@@ -1,4 +1,5 @@
 #include "model/ObjectWithProperties.h"
+#include "foundation/ResultCodes.h"
 
 #include "app/core/Log.h"
 #include "foundation/XmlHelpers.h"
@@ -248,7 +249,7 @@ namespace quill
     int ObjectWithProperties::getPropertiesLocked (juce::OwnedArray<Property>* array, bool onlyListed)
     {
         if (array == nullptr)
-            return 2;
+            return ResultCode::nullArgument;
 
         const juce::ScopedLock sl (getPropertyLock());
 
@@ -262,7 +263,7 @@ namespace quill
     int ObjectWithProperties::getProperties (juce::Array<Property*>* array, bool onlyListed)
     {
         if (array == nullptr)
-            return 2;
+            return ResultCode::nullArgument;
 
         const juce::ScopedLock sl (getPropertyLock());
 
@@ -276,7 +277,7 @@ namespace quill
     int ObjectWithProperties::updatePropertiesFrom (const juce::OwnedArray<Property>* list, PropertyChangeContext* context)
     {
         if (list == nullptr)
-            return 2;
+            return ResultCode::nullArgument;
 
         const juce::ScopedLock sl (getPropertyLock());
         bool anyAssigned = false;
@@ -349,7 +350,7 @@ namespace quill
     int ObjectWithProperties::cloneChainedProperties (juce::OwnedArray<Property>* array)
     {
         if (array == nullptr)
-            return 2;
+            return ResultCode::nullArgument;
 
         if (getParentProperties() == nullptr)
             return getPropertiesLocked (array, true);
@@ -384,7 +385,7 @@ namespace quill
     int ObjectWithProperties::getChainedProperties (juce::Array<Property*>* array)
     {
         if (array == nullptr)
-            return 2;
+            return ResultCode::nullArgument;
 
         if (getParentProperties() == nullptr)
             return getProperties (array, true);
@@ -418,7 +419,7 @@ namespace quill
     int ObjectWithProperties::updateChainedPropertiesFrom (const juce::OwnedArray<Property>* list, PropertyChangeContext* context)
     {
         if (list == nullptr)
-            return 2;
+            return ResultCode::nullArgument;
 
         if (getParentProperties() == nullptr)
             return updatePropertiesFrom (list, context);
@@ -489,7 +490,7 @@ namespace quill
     int ObjectWithProperties::savePropertiesToXml (juce::XmlElement* element) const
     {
         if (element == nullptr)
-            return 2;
+            return ResultCode::nullArgument;
 
         auto* self = const_cast<ObjectWithProperties*> (this);
         element->setAttribute ("globalid", self->getGlobalId().toString());
@@ -523,7 +524,7 @@ namespace quill
     int ObjectWithProperties::loadPropertiesFromXml (const juce::XmlElement* element)
     {
         if (element == nullptr)
-            return 2;
+            return ResultCode::nullArgument;
 
         auto idText = getAttributeIgnoringCase (element, "globalid");
         setGlobalId (idText.isNotEmpty() ? juce::Uuid (idText) : juce::Uuid());

@@ -1,4 +1,5 @@
 #include "model/Property.h"
+#include "foundation/ResultCodes.h"
 
 #include "foundation/XmlHelpers.h"
 #include "model/PropertyText.h"
@@ -46,10 +47,10 @@ namespace quill
     int Property::assignValueFrom (const Property* other)
     {
         if (other == nullptr)
-            return 2;
+            return ResultCode::nullArgument;
 
         if (other->typeId != typeId)
-            return 13;
+            return ResultCode::typeMismatch;
 
         if (value != nullptr)
             value->assignFrom (other->value.get());
@@ -61,7 +62,7 @@ namespace quill
     int Property::writeXml (std::unique_ptr<juce::XmlElement>& out) const
     {
         if (out != nullptr)
-            return 2;
+            return ResultCode::nullArgument;
 
         auto element = std::make_unique<juce::XmlElement> ("property");
         element->setAttribute ("type", typeId);
@@ -84,7 +85,7 @@ namespace quill
     int Property::readXml (const juce::XmlElement* element)
     {
         if (element == nullptr)
-            return 2;
+            return ResultCode::nullArgument;
 
         if (value != nullptr)
         {

@@ -1,4 +1,5 @@
 #include "model/SizeSpec.h"
+#include "foundation/ResultCodes.h"
 
 #include "foundation/XmlHelpers.h"
 #include "model/PropertyText.h"
@@ -121,6 +122,12 @@ namespace quill
         w = width; h = height; r = resolution; u = unit; rs = resample;
     }
 
+    SizeSpec::Snapshot SizeSpec::snapshot() const
+    {
+        const juce::ScopedLock sl (lock);
+        return { width, height, resolution, unit, resample, valid };
+    }
+
     void SizeSpec::set (double w, double h, double r, int u, bool rs)
     {
         const juce::ScopedLock sl (lock);
@@ -174,7 +181,7 @@ namespace quill
     int SizeSpec::writeXml (juce::XmlElement* parent) const
     {
         if (parent == nullptr)
-            return 2;
+            return ResultCode::nullArgument;
 
         auto* child = parent->createNewChildElement ("sizespec");
         child->setAttribute ("widthinpixel", formatExact (width));
@@ -189,7 +196,7 @@ namespace quill
     int SizeSpec::readXml (const juce::XmlElement* parent)
     {
         if (parent == nullptr)
-            return 2;
+            return ResultCode::nullArgument;
 
         auto* child = getChildByNameIgnoringCase (parent, "sizespec");
         if (child == nullptr)

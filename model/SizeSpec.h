@@ -38,6 +38,17 @@ namespace quill
         /** The five values read together under the lock. */
         void get (double& width, double& height, double& resolution, int& unit, bool& resample) const;
 
+        /** The record's values and validity as they were at one moment. */
+        struct Snapshot
+        {
+            double width = -1.0, height = -1.0, resolution = 96.0;
+            int unit = pixel;
+            bool resample = true, valid = false;
+        };
+
+        /** The values and validity read together under the lock. */
+        Snapshot snapshot() const;
+
         /** Stores the five values together under the lock and marks the record valid. */
         void set (double width, double height, double resolution, int unit, bool resample);
 

@@ -1,5 +1,6 @@
 #include "platform/UserRegistry.h"
 #include "platform/PlatformFolders.h"
+#include "foundation/io/SafeFileWriter.h"
 
 namespace quill::platform
 {
@@ -52,7 +53,6 @@ namespace quill::platform
         if (! file.getParentDirectory().createDirectory())
             return false;
 
-        juce::TemporaryFile temp (file);
-        return temp.getFile().replaceWithText (text, false, false, "\n") && temp.overwriteTargetFileWithTemporary();
+        return SafeFileWriter::writeText (file, text);
     }
 }

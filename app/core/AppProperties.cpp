@@ -7,7 +7,7 @@ namespace quill
     namespace
     {
         juce::CriticalSection storeLock;
-        std::unique_ptr<juce::PropertiesFile> store;
+        std::unique_ptr<SettingsFile> store;
     }
 
     juce::File getMainSettingsFile()    { return platform::getUserDataFolder().getChildFile ("Quillmont 3.ini"); }
@@ -25,9 +25,9 @@ namespace quill
         return options;
     }
 
-    std::unique_ptr<juce::PropertiesFile> openSettingsFile (const juce::File& file, const juce::String& applicationName)
+    std::unique_ptr<SettingsFile> openSettingsFile (const juce::File& file, const juce::String& applicationName)
     {
-        auto props = std::make_unique<juce::PropertiesFile> (file, getSettingsFileOptions (applicationName));
+        auto props = std::make_unique<SettingsFile> (file, getSettingsFileOptions (applicationName));
 
         if (file.existsAsFile() && ! props->isValidFile())
         {
@@ -35,19 +35,19 @@ namespace quill
             auto aside = file.getSiblingFile (file.getFileName() + ".unreadable");
             aside.deleteFile();
             file.copyFileTo (aside);
-            writeToLog ("Settings file " + file.getFullPathName() + " could not be read; defaults are used and the file was kept as "
-                        + aside.getFileName());
+            writeToLog ("Settings file " + file.getFullPathName() + " could not be read (" + props->getReadError()
+                        + "); defaults are used and the file was kept as " + aside.getFileName());
         }
         return props;
     }
 
-    juce::PropertiesFile* getAppProperties()
+    SettingsFile* getAppProperties()
     {
         const juce::ScopedLock sl (storeLock);
         return store.get();
     }
 
-    juce::PropertiesFile* createAppProperties()
+    SettingsFile* createAppProperties()
     {
         const juce::ScopedLock sl (storeLock);
         if (store == nullptr)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/QuillJuce.h"
+#include "app/core/SettingsFile.h"
 
 namespace quill
 {
@@ -15,13 +16,13 @@ namespace quill
 
     /** Opens a settings file. A file that exists but cannot be read is logged and kept aside as
         "<name>.unreadable" before anything can overwrite it; the store then starts empty. */
-    std::unique_ptr<juce::PropertiesFile> openSettingsFile (const juce::File& file, const juce::String& applicationName);
+    std::unique_ptr<SettingsFile> openSettingsFile (const juce::File& file, const juce::String& applicationName);
 
     /** The application's settings store, or null before start-up created it. */
-    juce::PropertiesFile* getAppProperties();
+    SettingsFile* getAppProperties();
 
     /** Creates the settings store from the main settings file (once; later calls return it). */
-    juce::PropertiesFile* createAppProperties();
+    SettingsFile* createAppProperties();
 
     /** Saves pending changes and destroys the settings store. */
     void destroyAppProperties();

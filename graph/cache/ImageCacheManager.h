@@ -20,8 +20,16 @@ namespace quill
         it back first. The cache is also the memory service of every XImage and VectorField2D
         (CacheSupportedObject): it installs itself when created and removes itself when destroyed.
 
-        There is no memory budget: swapping is driven by failed allocations. "ImageCache.memory" is
-        a kept preference (stored, clamped, shown) that no decision depends on.
+        How memory pressure drives swapping: there is no memory budget; items go to disk when an
+        allocation fails (and on the two paths below that make room in advance), least recently
+        used first (every access stamps an item). An XImage or VectorField2D whose pixel block cannot be allocated asks makeRoom for
+        twice its size and retries; when that fails too, swapOutAll writes every item out before the
+        last retries, and then ImageCacheException is thrown (CacheSupportedObject::acquireMemory).
+        The cache's own blocks follow the same rule: the first store into an item that cannot get
+        its block makes room for it once, then throws. Two paths make room in advance: bringing an
+        item back from disk first makes room for its size, and a block above 4,000,000 bytes, once
+        allocated, makes room when a second block of its size could not be had. "ImageCache.memory"
+        is a kept preference (stored, clamped, shown) that no decision depends on.
 
         Swap files live in a folder of the cache's own, "ImageCache" inside the chosen cache folder
         ("ImageCache.cachepath", by default the user data folder's "System"), named by the item id
@@ -36,8 +44,9 @@ namespace quill
           read or written.
         - Each item has its own lock (ImageCacheItemLock) over its pixels, its swap file and its
           in-memory or on-disk state: copies and swap-file I/O run under it alone.
-        - Lock order: the manager lock, then an item's lock, never the reverse. Code that holds an
-          item's lock never takes the manager lock (nor builds an XImage, whose memory may need
+        - Lock order: the manager lock, then an item's lock, never the reverse; both come after
+          the callers' pin locks (the order across classes: docs/render-path.md). Code that holds
+          an item's lock never takes the manager lock (nor builds an XImage, whose memory may need
           makeRoom); the only wait for an item's lock under the manager lock is removal's.
         - Items are counted references: an operation holds the item it found, so an item removed
           or replaced meanwhile stays alive until the copy in flight has finished. An operation

@@ -25,11 +25,16 @@ namespace quill
     {
         enum
         {
-            created      = 0,
-            noObject     = 1,    ///< construction yielded no object
-            nullOut      = 2,
-            unknownType  = 13    ///< no case for the type id, or its class is not installed
+            created      = ResultCode::ok,
+            noObject     = ResultCode::failed,         ///< construction yielded no object
+            nullOut      = ResultCode::nullArgument,
+            unknownType  = ResultCode::notFound        ///< no case for the type id, or its class is not installed
         };
+
+        static_assert (created == 0);
+        static_assert (noObject == 1);
+        static_assert (nullOut == 2);
+        static_assert (unknownType == 13);
     }
 
     //==============================================================================

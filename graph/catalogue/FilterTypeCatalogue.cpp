@@ -337,7 +337,7 @@ namespace quill
         int listTable (const FilterTypeDescriptor* first, juce::Array<const FilterTypeDescriptor*>* entries)
         {
             if (entries == nullptr)
-                return 2;
+                return ResultCode::nullArgument;
 
             for (auto* e = first; e->typeId != filterListTerminatorId; ++e)
                 entries->add (e);

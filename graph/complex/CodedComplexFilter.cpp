@@ -84,12 +84,12 @@ namespace quill
         auto* graph = getInnerGraph();
 
         if (source == nullptr || destination == nullptr || graph == nullptr)
-            return 2;
+            return Result::nullArgument;
 
         auto* output = source->getOutputPin (outputIndex);
 
         if (destination->getKind() == resultKind)
-            return destination->getInputPinForInsert (output, 2, inputIndex) != nullptr ? 0 : 1;
+            return destination->getInputPinForInsert (output, 2, inputIndex) != nullptr ? Result::ok : Result::failed;
 
         return graph->connectPins (output, destination->getInputPin (inputIndex));
     }

@@ -516,16 +516,16 @@ namespace quill
         const auto bypassIndex = getBypassInputIndex();
 
         if (dynamic_cast<VirtualInputPin*> (getInputPin (bypassIndex)) == nullptr)
-            return 9;
+            return Result::noBypassInput;
 
         if (bypassIndex != 0)
-            return 1;
+            return Result::failed;
 
         const auto area = RenderContext::getArea (context);
         auto image = getInputPin (0)->getResult (area);
 
         if (image == nullptr)
-            return 1;
+            return Result::failed;
 
         if (! RenderContext::isCancelled (context))
             RenderContext::reportProgress (context, (juce::int64) image->getWidth() * image->getHeight());
@@ -552,16 +552,16 @@ namespace quill
     int ComplexFilter::savePresetToXml (std::unique_ptr<juce::XmlElement>& out, const juce::String& presetName, int thumbnailSize)
     {
         if (out != nullptr)
-            return 2;
+            return Result::nullArgument;
 
         juce::OwnedArray<Property> presetProperties;
         getPropertiesLocked (&presetProperties, true);
 
         if (presetProperties.isEmpty())
-            return 19;
+            return ResultCode::nothingToSave;
 
         if (innerGraph == nullptr)
-            return 1;
+            return Result::failed;
 
         return createGraphPreset (*innerGraph, out, presetName, thumbnailSize);
     }
@@ -569,10 +569,10 @@ namespace quill
     int ComplexFilter::applyPresetXml (const juce::XmlElement* element)
     {
         if (element == nullptr)
-            return 2;
+            return Result::nullArgument;
 
         if (innerGraph == nullptr)
-            return 1;
+            return Result::failed;
 
         auto code = applyGraphPreset (*innerGraph, element);
 
@@ -599,7 +599,7 @@ namespace quill
     int ComplexFilter::updatePropertiesFrom (const juce::OwnedArray<Property>* list, PropertyChangeContext* context)
     {
         if (list == nullptr)
-            return 2;
+            return Result::nullArgument;
 
         // Invalidation reaches pin locks that render threads hold; it waits until the property
         // lock is let go.

@@ -194,7 +194,7 @@ namespace quill
                 return code;
 
             if (plan.element == nullptr)
-                return 1;
+                return ResultCode::failed;
 
             plan.propertiesPerLayer = getIntAttributeIgnoringCase (plan.element.get(), "resultfilterpropnum", 4);
             plan.elements = GraphXml::getFilterElements (*plan.element);
@@ -425,13 +425,13 @@ namespace quill
             GenericFilter::Ptr blend;
 
             if (createFilter (blendType, &blend) != 0 || blend == nullptr)
-                return 1;
+                return ResultCode::failed;
 
             blends.push_back (blend);
         }
 
         if (! blends.empty() && (createFilter (colourGeneratorType, &colour) != 0 || colour == nullptr))
-            return 1;
+            return ResultCode::failed;
 
         plan.commit();
         auto& outer = *plan.outer;

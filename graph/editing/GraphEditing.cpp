@@ -211,14 +211,14 @@ namespace quill
         GenericFilter::Ptr result (getResultFilter());
 
         if (result == nullptr || dropped == nullptr)
-            return 1;
+            return GraphErrorCode::refused;
 
         // The layer list the user dropped on: the source becomes layer 0 of an empty result filter.
         if (result->getNumInputPins() == 0)
             connectSourceToResult (0);
 
         if (! juce::isPositiveAndBelow (layer, result->getNumInputPins()))
-            return 1;
+            return GraphErrorCode::refused;
 
         auto* output = dropped->getOutputPin (0);
         int mode = 0;
@@ -248,14 +248,14 @@ namespace quill
         if (! accepted)
         {
             showInformation ("This filter does not accept image input/output.", "It cannot be directly dropped on objects/layers.");
-            return 1;
+            return GraphErrorCode::refused;
         }
 
         if (insertFilter (dropped.get(), mode, layer) != 0)
         {
             showInformation ("This filter/style could not be connected.", "It can't be dropped here.");
             removeFilter (dropped.get());
-            return 1;
+            return GraphErrorCode::refused;
         }
 
         dropped->invalidate();
@@ -280,7 +280,7 @@ namespace quill
             return code;
 
         if (filter == nullptr)
-            return 1;
+            return ResultCode::failed;
 
         auto code = dropFilter (layer, filter.get(), &information, position, placement, 1);
 

@@ -20,7 +20,7 @@ namespace quill
             return code;
 
         if (filter == nullptr)
-            return 1;
+            return ResultCode::failed;
 
         auto code = setStyleFilter (filter.get());
 
@@ -41,7 +41,7 @@ namespace quill
     int GraphManager::loadStyleFromXml (const juce::XmlElement* element, const juce::Rectangle<int>* canvas)
     {
         if (element == nullptr || ! tagNameIs (element, "complexFilter"))
-            return 1;
+            return ResultCode::failed;
 
         GenericFilter::Ptr style;
 
@@ -49,7 +49,7 @@ namespace quill
             return code;
 
         if (style == nullptr)
-            return 1;
+            return ResultCode::failed;
 
         auto code = setStyleFilter (style.get());
 

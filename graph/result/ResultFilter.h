@@ -1,5 +1,12 @@
 #pragma once
 
+// The result filter lives in two libraries. Its parts that need only the model (masks, layer
+// properties, post-processing, captions, the interfaces to the shell and the painting editor) are
+// in model/result. The filter itself is here because it needs the graph: it connects and removes
+// layer chains through GraphManager (connectPins with its cycle check, removeFilter), it is the
+// IRenderAlphaMapSource the scene workers apply the image mask of, and ResultFilterInstaller gives
+// every new graph one through GraphManager::setResultFilterFactory.
+
 #include "graph/RenderScene.h"
 #include "model/filter/GenericFilter.h"
 #include "model/result/AlphaMap.h"

@@ -238,13 +238,13 @@ namespace quill
         auto* env = getResultFilterEnvironment();
 
         if (env == nullptr)
-            return 1;
+            return ResultCode::failed;
 
         auto objectName = env->getActiveObjectName();
         auto layerName = env->getCurrentLayerName();
 
         if (! objectName.has_value() || ! layerName.has_value())
-            return 1;
+            return ResultCode::failed;
 
         title = *objectName + "-" + *layerName + ":" + TRANS ("Layer mask");
         return 0;

@@ -71,7 +71,7 @@ namespace quill
         image.reset();
 
         if (! loadBrushList (path))
-            return 1;
+            return ResultCode::failed;
 
         const auto transparent = getProperty (brushTypeIndex)->asEnumProperty()->getValue().getSelectedIndex() == 0;
         const auto colour = getProperty (brushColorIndex)->asColourProperty()->getValue();
@@ -84,13 +84,13 @@ namespace quill
             const juce::ScopedLock sl (getSourceLock());
 
             if (! juce::isPositiveAndBelow (index, brushes.size()))
-                return 1;
+                return ResultCode::failed;
 
             tip = XImage::copy (brushes[index], nullptr);
         }
 
         if (tip == nullptr)
-            return 1;
+            return ResultCode::failed;
 
         if (invert)
             invertColours (tip.get(), nullptr);

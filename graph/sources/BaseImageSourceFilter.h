@@ -1,10 +1,18 @@
 #pragma once
 
+// Source filters live in two libraries. The base every source shares (SourceFilter, in
+// model/sources) needs only the filter model. The sources here load and prepare a picture, and
+// for that they use the render pipeline: the render manager's preview size budget, a failed load
+// in a final render retried after the image cache was swapped out, render suspension around
+// their actions and the GraphManager's update of size-dependent filters; so they sit in the graph
+// library, above the model.
+
 #include "model/sources/SourceFilter.h"
 #include "model/sources/FilterAction.h"
 #include "model/result/BitmapEditorInterfaces.h"
 #include "model/LabelProperty.h"
 #include "graph/sources/ImageSourceServices.h"
+#include <vector>
 
 namespace quill
 {
@@ -19,6 +27,12 @@ namespace quill
         are then served from the cache. Every invalidation raises a change counter, which process
         reads and resets under the processing lock, so that of several tile workers exactly one
         prepares and the others wait for it and serve the cached picture.
+
+        For the tiles, process loads and sizes the picture at once (from a kept copy when only
+        adjustments or the rotation changed), then adjusts, turns and stores it band by band of
+        rows as tiles are asked for, so that the first tile comes before the whole picture is
+        done. The pixels are those of the whole preparation: the adjustments work pixel by pixel
+        and the turn is drawn through the same transform, clipped to the band.
 
         Failures to load (a missing or damaged file, including a loader that throws) are reported
         to the graph as "Cannot load image." with the loader's code (16 for a thrown load); nothing
@@ -132,6 +146,11 @@ namespace quill
         /** A last step on the sized picture; nothing here. */
         virtual void finishImage (XImage& image);
 
+        /** True when loadImage's picture depends on nothing but the file, the item name and the
+            source flags, so that a sized copy of it may be kept for the next preparation. False
+            here. */
+        virtual bool loadsOnlyTheFile() const { return false; }
+
         //==============================================================================
         // Geometry
 
@@ -172,12 +191,70 @@ namespace quill
         void setImagePathUncounted (const juce::String& path);
 
     private:
-        int prepareImageUnchecked (RenderContext* context, std::unique_ptr<XImage>& image, int flags);
+        /** What a preparation delivers: the whole picture; the upright picture whose pixel-wise
+            adjustments and rotation are still to be done, band by band as tiles are asked for; or
+            the upright picture, only for its size. */
+        enum class PreparationGoal { wholePicture, lazyPicture, sizeOnly };
+
+        /** The pixel-wise adjustments a lazy picture still applies, in this order. */
+        struct PendingAdjustments
+        {
+            int brightness = 0, contrast = 0, gamma = 0, saturation = 0;
+        };
+
+        /** A prepared picture of which only the bands asked for so far were adjusted, turned and
+            stored into the cache item; dropped when every band is stored or the next change comes.
+            Read and written under the processing lock. */
+        struct LazyPicture
+        {
+            std::unique_ptr<XImage> upright;         // flipped and mirrored; the output itself without a drawn turn
+            std::unique_ptr<XImage> turned;          // the drawn rotation, transparent where not yet drawn
+            juce::AffineTransform rotation;          // as it was when the picture was prepared
+            PendingAdjustments adjustments;
+            std::vector<bool> adjustedBands, storedBands;
+            int bandsToStore = 0;
+        };
+
+        /** The loaded picture at its render size, with what it was loaded and sized for: a change
+            of an adjustment or the rotation prepares from a copy of it instead of decoding again. */
+        struct SizedPicture
+        {
+            juce::String path, item;
+            int sourceFlags = 0;
+            juce::Time modified;
+            juce::int64 fileSize = 0;
+            float scale = 0;
+            SizeSpec::Snapshot spec;
+            std::unique_ptr<XImage> picture;
+        };
+
+        int prepareImageUnchecked (RenderContext* context, std::unique_ptr<XImage>& image, int flags,
+                                   PreparationGoal goal = PreparationGoal::wholePicture,
+                                   PendingAdjustments* pending = nullptr);
+        bool takeSizedPicture (const juce::String& path, float scale, std::unique_ptr<XImage>& picture);
+        void keepSizedPicture (const juce::String& path, float scale, const XImage& picture);
+        void forgetSizedPicture();
+        void startLazyPicture (std::unique_ptr<XImage> upright, const PendingAdjustments& adjustments);
+        int adjustUprightRows (int top, int bottom);
+        int makeRowsReady (int top, int bottom);
+
+        /** The size rotateImage gives a picture of the size under a rotation transform. */
+        static juce::Point<int> getRotatedSize (const juce::AffineTransform& rotation, int width, int height);
+
+        /** The bounding box of (0, 0, width, height) under a transform. */
+        static juce::Rectangle<float> boundsUnder (const juce::AffineTransform& t, float width, float height);
         int loadWithLowMemoryRetry (const juce::String& path, std::unique_ptr<XImage>& image);
         int rotateImage (std::unique_ptr<XImage>& image);
         juce::Rectangle<float> transformedBounds (float width, float height) const;
         void tellListenersMovedTo();
         void setIntValue (int index, int value);
+
+        /** The render manager's largest side of a prepared picture (800, or 65000 in plug-in mode,
+            without one). */
+        static int renderSizeBudget();
+
+        /** Rounds to the nearest integer, halves to even. */
+        static int roundEven (float v);
 
         bool enableFindingFile = true;
         int changeCounter = 0;
@@ -195,6 +272,9 @@ namespace quill
         int processedWidth = 0, processedHeight = 0;
         std::atomic<bool> dirty { true };
         juce::CriticalSection processingLock, changeLock;
+        std::unique_ptr<LazyPicture> lazy;
+        std::unique_ptr<SizedPicture> sized;
+        juce::CriticalSection sizedLock;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BaseImageSourceFilter)
     };

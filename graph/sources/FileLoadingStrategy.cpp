@@ -22,7 +22,7 @@ namespace quill
                            : FoundFile();
 
             if (! found.isFoundOnDisk())
-                return 16;
+                return ResultCode::parseError;
 
             file = found.getFile().getFullPathName();
 
@@ -36,7 +36,7 @@ namespace quill
         if (loadImageFile (file, image, &info, profile.get()) != 0 || image == nullptr)
         {
             image.reset();
-            return 16;
+            return ResultCode::parseError;
         }
 
         limitImageSize (image);
@@ -61,7 +61,7 @@ namespace quill
         image.reset();
         writeToLog ("PSD files cannot be loaded as image sources yet: " + path
                     + (itemName.isNotEmpty() ? " (layer " + itemName + ")" : juce::String()));
-        return 1;
+        return ResultCode::failed;
     }
 
     IFileLoadingStrategy::Ptr createLoadingStrategyForExtension (const juce::String& extension, const juce::String& itemName)

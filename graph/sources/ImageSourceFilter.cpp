@@ -47,7 +47,7 @@ namespace quill
         image.reset();
 
         if (path.isEmpty())
-            return 1;
+            return ResultCode::failed;
 
         auto strategy = createLoadingStrategy (path);
         const int flags = getSourceFlags() | (probeOnly ? IFileLoadingStrategy::probeOnly : 0);

@@ -23,6 +23,9 @@ namespace quill
             image. */
         int loadImage (const juce::String& path, std::unique_ptr<XImage>& image, bool findIfMissing, bool probeOnly) override;
 
+        /** True: the picture is the file's (its item name and source flags). */
+        bool loadsOnlyTheFile() const override { return true; }
+
         /** The strategy for the path's extension. */
         IFileLoadingStrategy::Ptr createLoadingStrategy (const juce::String& path);
 

@@ -11,10 +11,14 @@ namespace quill
     {
         enum
         {
-            ok           = 0,
-            failed       = 1,   ///< an element could not be made, a nested style or a filter type failed
-            nullArgument = 2    ///< no element, or the place for the new element is not empty
+            ok           = ResultCode::ok,
+            failed       = ResultCode::failed,        ///< an element could not be made, a nested style or a filter type failed
+            nullArgument = ResultCode::nullArgument   ///< no element, or the place for the new element is not empty
         };
+
+        static_assert (ok == 0);
+        static_assert (failed == 1);
+        static_assert (nullArgument == 2);
     }
 
     //==============================================================================

@@ -12,7 +12,7 @@ namespace quill
                            const juce::String& presetName, int thumbnailSize)
     {
         if (out != nullptr)
-            return 2;
+            return ResultCode::nullArgument;
 
         try
         {
@@ -49,7 +49,7 @@ namespace quill
         }
         catch (...)
         {
-            return 1;
+            return ResultCode::failed;
         }
     }
 
@@ -71,10 +71,10 @@ namespace quill
     int applyGraphPreset (GraphManager& graph, const juce::XmlElement* element)
     {
         if (element == nullptr)
-            return 2;
+            return ResultCode::nullArgument;
 
         if (getChildByNameIgnoringCase (element, "filters") == nullptr)
-            return 1;
+            return ResultCode::failed;
 
         for (auto* stored : GraphXml::getListChildren (*element, "filters", "filter"))
         {

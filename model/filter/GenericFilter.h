@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ObjectWithProperties.h"
+#include "foundation/ResultCodes.h"
 #include "model/filter/FilterActionEntry.h"
 #include "model/FilterInfo.h"
 #include "model/filter/VendorInfo.h"
@@ -43,6 +44,10 @@ namespace quill
         the filter's own critical section, which is the property lock of its ObjectWithProperties part;
         the busy flag of a filter that cannot render partially by a small lock of its own. The listener
         list has no lock: it is used on the message thread.
+
+        docs/render-path.md walks one tile from the render queue through calculate and process and
+        back to the cache, and gives the order of these locks against those of pins, graphs, the
+        render queue and the image cache.
     */
     class GenericFilter : public ObjectWithProperties,
                           public IRenderCallbackTarget,
@@ -65,13 +70,20 @@ namespace quill
         /** Result codes of this class. */
         enum Result
         {
-            ok               = 0,
-            failed           = 1,
-            nullArgument     = 2,
-            noBypassInput    = 9,
-            outsideRange     = 11,
-            cancelled        = 18
+            ok               = ResultCode::ok,
+            failed           = ResultCode::failed,
+            nullArgument     = ResultCode::nullArgument,
+            noBypassInput    = ResultCode::notConnected,
+            outsideRange     = ResultCode::notPossible,
+            cancelled        = ResultCode::cancelled
         };
+
+        static_assert (ok == 0);
+        static_assert (failed == 1);
+        static_assert (nullArgument == 2);
+        static_assert (noBypassInput == 9);
+        static_assert (outsideRange == 11);
+        static_assert (cancelled == 18);
 
         GenericFilter (const juce::String& name, const juce::String& description);
 

@@ -1,11 +1,12 @@
 #include "model/filter/VendorInfo.h"
+#include "foundation/ResultCodes.h"
 
 namespace quill
 {
     int fillDefaultVendorInfo (VendorStrings* record)
     {
         if (record == nullptr)
-            return 2;
+            return ResultCode::nullArgument;
 
         record->vendorName = "Marvek";
         record->vendorContact = "https://www.marvek.com";

@@ -18,7 +18,8 @@ namespace quill
     {
     public:
         /** Result codes of the generators' processing. */
-        enum { missingInput = 2 };
+        enum { missingInput = ResultCode::nullArgument };
+        static_assert (missingInput == 2);
 
         /** The kind is set to generator; no generator input. */
         GeneratorFilter (const juce::String& name, const juce::String& description);

@@ -14,7 +14,7 @@ namespace quill
     }
 
     ImageOutputPin::ImageOutputPin (GenericFilter* o, const juce::String& n)
-        : OutputPin (o, n)
+        : OutputPin (o, n, WorkCounting::invalidPartsWhilePartial)
     {
     }
 
@@ -147,63 +147,6 @@ namespace quill
     }
 
     //==============================================================================
-    void ImageOutputPin::prepareProgress (const Area& rectangle)
-    {
-        auto* o = getOwner();
-
-        if (! rectangle.has_value() || o == nullptr)
-            return;
-
-        ScopedPinLock sl (lock);
-
-        if (! area.has_value())
-            return;
-
-        int expected = 0;
-
-        if (o->rendersPartially())
-        {
-            for (auto r : invalidPartsWithin (*rectangle))
-                expected += o->getWorkPixelCount (r);
-        }
-        else
-        {
-            expected = o->getWorkPixelCount (area);
-        }
-
-        expectedUnits.store (expected);
-        finishedUnits.store (0);
-    }
-
-    float ImageOutputPin::estimateRenderCost (const Area& rectangle)
-    {
-        auto* o = getOwner();
-
-        if (! rectangle.has_value() || o == nullptr)
-            return 0.0f;
-
-        ScopedPinLock sl (lock);
-
-        if (! area.has_value())
-            return 0.0f;
-
-        float cost = 0.0f;
-
-        if (o->rendersPartially())
-        {
-            for (auto r : invalidPartsWithin (*rectangle))
-                cost += o->getRenderCost (r);
-        }
-        else
-        {
-            cost = o->getRenderCost (area);
-        }
-
-        cost += 10.0f;
-        renderCost.store (cost);
-        return cost;
-    }
-
     std::unique_ptr<XImage> ImageOutputPin::getImage()
     {
         if (auto* c = cache())

@@ -30,9 +30,6 @@ namespace quill
         /** The same as getResult. */
         std::unique_ptr<XImage> compute (const Area& rectangle) { return getResult (rectangle); }
 
-        void prepareProgress (const Area& rectangle) override;
-        float estimateRenderCost (const Area& rectangle) override;
-
         /** A copy of the whole cache item; null without item. */
         std::unique_ptr<XImage> getImage() override;
 

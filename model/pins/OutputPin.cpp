@@ -16,8 +16,8 @@ namespace quill
         return imageCacheIdCounter++;
     }
 
-    OutputPin::OutputPin (GenericFilter* o, const juce::String& n)
-        : Pin (o, n, outputDirection), cacheId (nextImageCacheId())
+    OutputPin::OutputPin (GenericFilter* o, const juce::String& n, WorkCounting counting)
+        : Pin (o, n, outputDirection), workCounting (counting), cacheId (nextImageCacheId())
     {
     }
 
@@ -372,18 +372,74 @@ namespace quill
         return getImage();
     }
 
+    bool OutputPin::getCountedParts (const Area& rectangle, GenericFilter& o, std::vector<Area>& parts)
+    {
+        if (! rectangle.has_value())
+            return false;
+
+        ScopedPinLock sl (lock);
+
+        if (! area.has_value())
+            return false;
+
+        if (workCounting == WorkCounting::invalidPartsWhilePartial && ! o.rendersPartially())
+        {
+            parts.push_back (area);
+            return true;
+        }
+
+        for (auto r : invalidPartsWithin (*rectangle))
+            parts.push_back (r);
+
+        return true;
+    }
+
     void OutputPin::prepareProgress (const Area& rectangle)
     {
-        if (auto* o = getOwner())
-            o->getWorkPixelCount (rectangle);
+        auto* o = getOwner();
+
+        if (workCounting == WorkCounting::wholeRequest)
+        {
+            if (o != nullptr)
+                o->getWorkPixelCount (rectangle);
+
+            return;
+        }
+
+        std::vector<Area> parts;
+
+        if (o == nullptr || ! getCountedParts (rectangle, *o, parts))
+            return;
+
+        int expected = 0;
+
+        for (auto& r : parts)
+            expected += o->getWorkPixelCount (r);
+
+        expectedUnits.store (expected);
+        finishedUnits.store (0);
     }
 
     float OutputPin::estimateRenderCost (const Area& rectangle)
     {
-        if (auto* o = getOwner())
-            return o->getRenderCost (rectangle);
+        auto* o = getOwner();
 
-        return 0.0f;
+        if (workCounting == WorkCounting::wholeRequest)
+            return o != nullptr ? o->getRenderCost (rectangle) : 0.0f;
+
+        std::vector<Area> parts;
+
+        if (o == nullptr || ! getCountedParts (rectangle, *o, parts))
+            return 0.0f;
+
+        float cost = 0.0f;
+
+        for (auto& r : parts)
+            cost += o->getRenderCost (r);
+
+        cost += 10.0f;
+        renderCost.store (cost);
+        return cost;
     }
 
     float OutputPin::getProgress()
@@ -408,7 +464,7 @@ namespace quill
 
     int OutputPin::getImageSize (int&, int&)
     {
-        return 8;
+        return ResultCode::notApplicable;
     }
 
     void OutputPin::getResultSize (int& width, int& height)

@@ -2,6 +2,7 @@
 
 #include "model/pins/InputPin.h"
 #include "model/pins/PinListener.h"
+#include <vector>
 
 namespace quill
 {
@@ -20,7 +21,13 @@ namespace quill
     public:
         using Ptr = juce::ReferenceCountedObjectPtr<OutputPin>;
 
-        OutputPin (GenericFilter* owner, const juce::String& name);
+        /** Over what the pin counts its owner's work and cost for a request: the whole request
+            (pins holding one value), the request's still-invalid parts (pins that fill their area
+            part by part), or those parts while the owner renders partially and else its whole area,
+            which such an owner computes at once. */
+        enum class WorkCounting { wholeRequest, invalidParts, invalidPartsWhilePartial };
+
+        OutputPin (GenericFilter* owner, const juce::String& name, WorkCounting counting = WorkCounting::wholeRequest);
         ~OutputPin() override;
 
         //==============================================================================
@@ -75,7 +82,13 @@ namespace quill
         /** Subtracts the rectangle from the invalid list; clears dirty when nothing is left. */
         virtual void markValid (juce::Rectangle<int> rectangle);
 
+        /** Sets the expected units to the owner's work pixel count over what the pin counts (see
+            WorkCounting) and the finished units to 0. Parts-counting pins without an area keep
+            their counts. */
         virtual void prepareProgress (const Area& rectangle);
+
+        /** The owner's cost over what the pin counts; a parts-counting pin adds 10 and stores the
+            cost (0 for a null rectangle or without area). */
         virtual float estimateRenderCost (const Area& rectangle);
 
         /** Finished over expected units, clamped to 0..1; 1 when nothing is expected. */
@@ -173,6 +186,12 @@ namespace quill
 
     private:
         void passDownstream (const Area& area);
+
+        /** The rectangles the owner's work is counted over, read under the pin lock; false when
+            there is nothing to count (no rectangle, owner or area). */
+        bool getCountedParts (const Area& rectangle, GenericFilter& owner, std::vector<Area>& parts);
+
+        const WorkCounting workCounting;
 
         juce::ReferenceCountedArray<InputPin> connections;
         std::atomic<bool> dirty { true };

@@ -4,6 +4,7 @@
 #include "model/pins/PinLock.h"
 #include "model/pins/PinType.h"
 #include "foundation/XImage.h"
+#include "foundation/ResultCodes.h"
 #include <atomic>
 #include <optional>
 
@@ -18,15 +19,24 @@ namespace quill
     {
         enum
         {
-            ok                = 0,
-            notListed         = 1,   ///< the output pin does not list the input being removed
-            nullArgument      = 2,   ///< a null argument, a source that is no output pin, no inner filter
-            wrongDirection    = 6,
-            notConnected      = 9,
-            alreadyConnected  = 10,
-            notPossible       = 11,
-            incompatibleKinds = 12
+            ok                = ResultCode::ok,
+            notListed         = ResultCode::failed,         ///< the output pin does not list the input being removed
+            nullArgument      = ResultCode::nullArgument,   ///< a null argument, a source that is no output pin, no inner filter
+            wrongDirection    = ResultCode::notAllowed,
+            notConnected      = ResultCode::notConnected,
+            alreadyConnected  = ResultCode::alreadyConnected,
+            notPossible       = ResultCode::notPossible,
+            incompatibleKinds = ResultCode::incompatibleKinds
         };
+
+        static_assert (ok == 0);
+        static_assert (notListed == 1);
+        static_assert (nullArgument == 2);
+        static_assert (wrongDirection == 6);
+        static_assert (notConnected == 9);
+        static_assert (alreadyConnected == 10);
+        static_assert (notPossible == 11);
+        static_assert (incompatibleKinds == 12);
     }
 
     /** A typed connection point of a filter.

@@ -46,7 +46,7 @@ namespace quill
 
     //==============================================================================
     VectorFieldOutputPin::VectorFieldOutputPin (GenericFilter* o, const juce::String& n)
-        : OutputPin (o, n)
+        : OutputPin (o, n, WorkCounting::invalidParts)
     {
         setType (6, 3);
     }
@@ -173,48 +173,6 @@ namespace quill
     }
 
     //==============================================================================
-    void VectorFieldOutputPin::prepareProgress (const Area& rectangle)
-    {
-        auto* o = getOwner();
-
-        if (! rectangle.has_value() || o == nullptr)
-            return;
-
-        ScopedPinLock sl (lock);
-
-        if (! area.has_value())
-            return;
-
-        int expected = 0;
-
-        for (auto r : invalidPartsWithin (*rectangle))
-            expected += o->getWorkPixelCount (r);
-
-        expectedUnits.store (expected);
-        finishedUnits.store (0);
-    }
-
-    float VectorFieldOutputPin::estimateRenderCost (const Area& rectangle)
-    {
-        auto* o = getOwner();
-
-        if (! rectangle.has_value() || o == nullptr)
-            return 0.0f;
-
-        ScopedPinLock sl (lock);
-
-        if (! area.has_value())
-            return 0.0f;
-
-        float cost = 10.0f;
-
-        for (auto r : invalidPartsWithin (*rectangle))
-            cost += o->getRenderCost (r);
-
-        renderCost.store (cost);
-        return cost;
-    }
-
     //==============================================================================
     void VectorFieldOutputPin::buildPreview()
     {

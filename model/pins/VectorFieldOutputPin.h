@@ -70,12 +70,6 @@ namespace quill
             getImage. */
         std::unique_ptr<XImage> getResult (const Area& rectangle) override;
 
-        /** Expected units: the owner's work over the still-invalid parts of the rectangle. */
-        void prepareProgress (const Area& rectangle) override;
-
-        /** The owner's cost over the still-invalid parts of the rectangle, plus 10; stored. */
-        float estimateRenderCost (const Area& rectangle) override;
-
         /** Draws the picture when there is none, then answers a copy; null without field. */
         std::unique_ptr<XImage> getImage() override;
 

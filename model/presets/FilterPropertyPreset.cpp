@@ -27,7 +27,7 @@ namespace quill
                           const juce::String& presetName, int thumbnailSize)
     {
         if (out != nullptr)
-            return 2;
+            return ResultCode::nullArgument;
 
         try
         {
@@ -63,20 +63,20 @@ namespace quill
         }
         catch (...)
         {
-            return 1;
+            return ResultCode::failed;
         }
     }
 
     int applyFilterPreset (GenericFilter& filter, const juce::XmlElement* element)
     {
         if (element == nullptr)
-            return 2;
+            return ResultCode::nullArgument;
 
         auto* filters = getChildByNameIgnoringCase (element, "filters");
         auto* stored = filters != nullptr ? getChildByNameIgnoringCase (filters, "filter") : nullptr;
 
         if (stored == nullptr)
-            return 2;
+            return ResultCode::nullArgument;
 
         if (auto code = filter.loadFromXml (stored); code != 0)
             return code;

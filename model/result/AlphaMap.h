@@ -1,5 +1,11 @@
 #pragma once
 
+// The result filter lives in two libraries. Here, in the model, are its parts that need only
+// properties, pins and kernels: the masks (AlphaMap), the eight properties of a layer, the
+// post-processing, the layer captions and the interfaces to the shell and the painting editor,
+// so that they are built and tested without the graph. The filter itself (graph/result) wires its
+// layers through GraphManager and serves the scene workers, so it sits in the graph library.
+
 #include "model/ObjectWithProperties.h"
 #include "model/ObjectValueInterfaces.h"
 #include "model/result/BitmapEditorInterfaces.h"

@@ -1,4 +1,5 @@
 #include "model/result/PostProcessing.h"
+#include "foundation/RenderMode.h"
 #include "model/filter/GenericFilter.h"
 #include "model/FilterInfo.h"
 #include "kernels/ColourToneKernels.h"
@@ -12,9 +13,6 @@ namespace quill
     {
         const char* const propertyNames[] = { "Effect strength", "Gamma", "Contrast", "Hue", "Saturation",
                                               "Sharpen", "Preserve transparency" };
-
-        /** Render-mode bit 4: the strength step draws the result onto the source. */
-        constexpr int resultOverSourceMode = 4;
     }
 
     PostProcessing::PostProcessing (GenericFilter* o) : owner (o) {}
@@ -153,7 +151,7 @@ namespace quill
         if (RenderContext::isCancelled (context))
             return 0;
 
-        const bool resultOverSource = (RenderContext::getRenderMode (context) & resultOverSourceMode) != 0;
+        const bool resultOverSource = (RenderContext::getRenderMode (context) & RenderMode::resultOverSource) != 0;
 
         // Drawing the source at opacity 0 leaves every pixel as it is: the source is not needed.
         if (! resultOverSource && e >= 100)

@@ -65,7 +65,7 @@ namespace quill
     void SourceFilter::applyImageFileInfo (const ImageFileInfo*) {}
     bool SourceFilter::hasNoMetadata() { return false; }
     juce::String SourceFilter::getFileWildcard() { return {}; }
-    int SourceFilter::prepareImage (RenderContext*, std::unique_ptr<XImage>& image, int) { image.reset(); return 8; }
+    int SourceFilter::prepareImage (RenderContext*, std::unique_ptr<XImage>& image, int) { image.reset(); return ResultCode::notApplicable; }
     void SourceFilter::setDirty() {}
     std::unique_ptr<XImage> SourceFilter::createThumbnail (int) { return {}; }
     void SourceFilter::transformSize (float&, float&) {}

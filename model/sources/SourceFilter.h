@@ -1,5 +1,12 @@
 #pragma once
 
+// Source filters live in two libraries. Here, in the model, is what every source keeps without
+// the render pipeline: this base (the held image, size specification, input profile, flags and
+// their saved form) and the interface to the document model above (SourceFilterServices.h). It
+// needs nothing of the graph, so it is built and tested with the model. The sources that load and
+// prepare a picture (graph/sources: BaseImageSourceFilter with the image-file and brush-file
+// sources) use the render pipeline and GraphManager, so they sit in the graph library.
+
 #include "model/generators/ImageGeneratorFilter.h"
 #include "model/sources/PSDResolutionData.h"
 #include "model/SizeSpec.h"

@@ -83,3 +83,62 @@ TEST (Settings, CorruptFileGivesDefaultsAndIsKeptAside)
     file.deleteFile();
     aside.deleteFile();
 }
+
+// Files the class library's parser hangs on or reads past its buffer: read through the checked
+// reader they give defaults and are kept aside, the original untouched until a change is saved.
+TEST (Settings, MalformedAndInvalidUtf8FilesAreKeptAside)
+{
+    auto file = getMainSettingsFile();
+    auto aside = file.getSiblingFile ("Quillmont 3.ini.unreadable");
+    file.getParentDirectory().createDirectory();
+
+    struct Case { const char* name; std::string bytes; };
+    const Case cases[] = {
+        { "hangs the parser", "<?\?><p e=\"\"><?\?>2" },
+        { "invalid UTF-8",    "<PROPERTIES><VALUE name=\"language\" val=\"d\xe9\xff\"/></PROPERTIES>" },
+        { "another root",     "<SETTINGS><VALUE name=\"language\" val=\"de\"/></SETTINGS>" },
+    };
+
+    for (auto& c : cases)
+    {
+        ASSERT_TRUE (file.replaceWithData (c.bytes.data(), c.bytes.size()));
+        aside.deleteFile();
+
+        auto* props = createAppProperties();
+        EXPECT_FALSE (props->isValidFile()) << c.name;
+        EXPECT_EQ (props->getValue ("language", "en"), "en") << c.name;
+        destroyAppProperties();
+
+        juce::MemoryBlock kept, original;
+        ASSERT_TRUE (aside.loadFileAsData (kept)) << c.name;
+        ASSERT_TRUE (file.loadFileAsData (original)) << c.name;
+        EXPECT_EQ (kept, juce::MemoryBlock (c.bytes.data(), c.bytes.size())) << c.name;
+        EXPECT_EQ (original, kept) << c.name;
+    }
+
+    file.deleteFile();
+    aside.deleteFile();
+}
+
+// Values that look like XML are stored as elements, as before; one that the class library's
+// parser would hang on is stored as a plain value.
+TEST (Settings, ValuesRoundTripWhateverTheyLookLike)
+{
+    auto file = getMainSettingsFile();
+    file.deleteFile();
+
+    const juce::String values[] = { "<recent><file path=\"/a\"/></recent>", "<?\?><p e=\"\"><?\?>2", "a < b & c", "" };
+    auto* props = createAppProperties();
+    for (int i = 0; i < 4; ++i)
+        props->setValue ("v" + juce::String (i), values[i]);
+    ASSERT_TRUE (props->save());
+    destroyAppProperties();
+
+    EXPECT_TRUE (file.loadFileAsString().contains ("<recent>"));
+    props = createAppProperties();
+    EXPECT_TRUE (props->isValidFile());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ (props->getValue ("v" + juce::String (i), "unset"), values[i]) << i;
+    destroyAppProperties();
+    file.deleteFile();
+}

@@ -196,7 +196,7 @@ TEST (BlendModes, CompositingRulesWithPartialAlpha)
 }
 
 // Mended rounding: an opaque source at 100 % reproduces itself, a transparent source (or
-// opacity 0) leaves every destination pixel as it was.
+// opacity 0, Erase aside) leaves every destination pixel as it was.
 TEST (BlendModes, OpaqueSourceReproducesItselfAndTransparentSourceChangesNothing)
 {
     EXPECT_EQ (blendOne (blendNormal, 0xff000000u, 0xffffffffu), 0xffffffffu);
@@ -211,7 +211,17 @@ TEST (BlendModes, OpaqueSourceReproducesItselfAndTransparentSourceChangesNothing
             const Word dest = lcg.premultipliedPixel();
             const Word src = lcg.premultipliedPixel() & 0x00ffffffu;   // alpha 0 (with stray colour bits)
             EXPECT_EQ (blendOne (mode, dest, src, 100.0f), dest) << "mode " << mode;
-            EXPECT_EQ (blendOne (mode, dest, lcg.premultipliedPixel(), 0.0f), dest) << "mode " << mode;
+            const Word faint = blendOne (mode, dest, lcg.premultipliedPixel(), 0.0f);
+            if (mode != blendErase)
+            {
+                EXPECT_EQ (faint, dest) << "mode " << mode;
+                continue;
+            }
+            // Erase takes no alpha at 0 % but still re-premultiplies the colour: two below at most.
+            EXPECT_EQ (faint >> 24, dest >> 24);
+            for (int shift : { 0, 8, 16 })
+                EXPECT_LE (std::abs ((int) ((faint >> shift) & 0xff) - (int) ((dest >> shift) & 0xff)), 2)
+                    << std::hex << dest;
         }
     }
 }
@@ -337,6 +347,71 @@ TEST (BlendModes, OpacityOutsideThePercentRange)
     EXPECT_EQ (blendOne (blendScreen, rgb (9, 9, 9), 0xffffffffu, std::numeric_limits<float>::quiet_NaN()), rgb (9, 9, 9));
 }
 
+// The Normal modes run eight pixels at a time: the same bytes as their rule pixel by pixel, for
+// every alpha, rows shorter and longer than a vector, sources placed to be clipped on any side,
+// blocks narrower than the source and images blended onto themselves.
+TEST (BlendModes, NormalSameBytesAsPixelByPixel)
+{
+    struct Case { int dw, dh, sw, sh, x, y, width, height; };
+    const Case cases[] = {
+        { 37, 11, 37, 11, 0, 0, -1, -1 }, { 40, 9, 23, 7, 5, 1, -1, -1 }, { 30, 12, 45, 20, -9, -4, -1, -1 },
+        { 1, 29, 1, 29, 0, 0, -1, -1 }, { 29, 1, 29, 1, 0, 0, -1, -1 }, { 33, 10, 33, 10, 21, 6, -1, -1 },
+        { 50, 8, 40, 8, 3, 0, 17, 5 },
+    };
+    const float opacities[] = { 0.0f, 1.0f, 37.5f, 75.0f, 99.0f, 100.0f };
+    const Word fills[] = { 0, 0x00000000u, 0x80402010u, 0xff102030u, 0x00ffffffu };   // 0 first: a pixel soup
+
+    Lcg lcg { 99 };
+    const auto picture = [&] (int w, int h, Word fill, int variant)
+    {
+        auto image = filled (w, h, fill);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (fill == 0 && variant == 0)
+                    image->setPixelWord (x, y, lcg.premultipliedPixel());
+                else if (fill == 0)
+                    image->setPixelWord (x, y, lcg.premultipliedPixel() | 0xff000000u);   // opaque soup
+        return image;
+    };
+
+    for (int mode : { (int) blendNormal, (int) blendPaintNormal })
+        for (auto& c : cases)
+            for (float opacity : opacities)
+                for (size_t f = 0; f < std::size (fills); ++f)
+                    for (int variant = 0; variant < 2; ++variant)
+                    {
+                        const auto source = picture (c.sw, c.sh, fills[f], variant);
+                        const auto pristine = picture (c.dw, c.dh, fills[(f + 1 + (size_t) variant) % std::size (fills)], 1 - variant);
+                        auto fast = filled (c.dw, c.dh, 0), literal = filled (c.dw, c.dh, 0);
+                        for (int y = 0; y < c.dh; ++y)
+                            for (int x = 0; x < c.dw; ++x)
+                            {
+                                fast->setPixelWord (x, y, pristine->getPixelWord (x, y));
+                                literal->setPixelWord (x, y, pristine->getPixelWord (x, y));
+                            }
+
+                        EXPECT_EQ (blendImages (fast.get(), source.get(), c.x, c.y, mode, opacity, nullptr, c.width, c.height), 0);
+                        EXPECT_EQ (blendImagesPixelByPixel (literal.get(), source.get(), c.x, c.y, mode, opacity, nullptr, c.width, c.height), 0);
+                        for (int y = 0; y < c.dh; ++y)
+                            for (int x = 0; x < c.dw; ++x)
+                                ASSERT_EQ (fast->getPixelWord (x, y), literal->getPixelWord (x, y))
+                                    << "mode " << mode << " " << c.dw << "x" << c.dh << " at " << x << ", " << y << " opacity " << opacity
+                                    << std::hex << " over " << pristine->getPixelWord (x, y);
+                    }
+
+    // Onto itself in place.
+    auto self = picture (41, 6, 0, 0);
+    auto selfLiteral = filled (41, 6, 0);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 41; ++x)
+            selfLiteral->setPixelWord (x, y, self->getPixelWord (x, y));
+    blendImages (self.get(), self.get(), 0, 0, blendNormal, 60.0f);
+    blendImagesPixelByPixel (selfLiteral.get(), selfLiteral.get(), 0, 0, blendNormal, 60.0f);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 41; ++x)
+            ASSERT_EQ (self->getPixelWord (x, y), selfLiteral->getPixelWord (x, y)) << x << ", " << y;
+}
+
 TEST (BlendModes, EraseHalvesAlphaPerPass)
 {
     auto d = filled (2, 1, 0xffc86420u);
@@ -352,6 +427,8 @@ TEST (BlendModes, EraseHalvesAlphaPerPass)
     EXPECT_EQ (blendOne (blendErase, 0xffffffffu, 0xffffffffu, 50.0f), 0xc0bfbfbfu);
     // A faint source pixel with no strength left erases nothing.
     EXPECT_EQ (blendOne (blendErase, 0xffffffffu, 0x01010101u, 10.0f), 0xffffffffu);
+    // The alpha stays, yet the colour is still un-premultiplied and premultiplied again.
+    EXPECT_EQ (blendOne (blendErase, 0x78572935u, 0x341a2807u, 1.0f), 0x78562934u);
 }
 
 TEST (BlendModes, DissolveDrawsFromACopyOfTheSharedGenerator)

@@ -565,6 +565,12 @@ TEST (FoundFile, StreamsTextsAndImages)
     content = "kept";
     EXPECT_FALSE (t.readAsString (content));
     EXPECT_EQ (content, "kept");
+
+    // Bytes that are not UTF-8 are not text.
+    const char invalid[] = "ok \xc3\x28 \xff";
+    txt.replaceWithData (invalid, sizeof (invalid) - 1);
+    EXPECT_FALSE (t.readAsString (content));
+    EXPECT_EQ (content, "kept");
 }
 
 TEST (RecentPathList, BoundedNewestLast)

@@ -157,3 +157,59 @@ TEST (ColourProfile, EmbeddedProfileSurvivesSaveAndLoad)
     EXPECT_FALSE (profile.hasIccInformation());
     folder.deleteRecursively();
 }
+
+// FreeImage would copy a TIFF profile from memory libtiff has freed, so it decodes such files with
+// the profile hidden from it: the pixels must come out as without a profile, and a damaged
+// directory must fail cleanly.
+TEST (ColourProfile, TiffWithAProfileDecodesLikeOneWithout)
+{
+    FreeImageLoader::initialise();
+    auto folder = test::makeTempFolder ("icctiff");
+    const auto bytes = makeProfileBytes ("Quill Embedded RGB");
+
+    XImage image (16, 12, true);
+    fillImage (image, juce::Colour (0xc0336699), nullptr);
+    for (int y = 0; y < 12; ++y)
+        image.getLine (y)[y] = 0xff102030;
+
+    auto withProfile = folder.getChildFile ("with.tif"), without = folder.getChildFile ("without.tif");
+    ImageFileInfo info;
+    info.profileToEmbed = CMM::ICCProfileImpl::createFromData (bytes.getData(), bytes.getSize());
+    ASSERT_EQ (saveImageFile (&image, withProfile.getFullPathName(), &info), 0);
+    ASSERT_EQ (saveImageFile (&image, without.getFullPathName()), 0);
+
+    std::unique_ptr<XImage> a, b;
+    ASSERT_EQ (loadImageFile (withProfile.getFullPathName(), a), 0);
+    ASSERT_EQ (loadImageFile (without.getFullPathName(), b), 0);
+    ASSERT_EQ (a->getWidth(), b->getWidth());
+    ASSERT_EQ (a->getHeight(), b->getHeight());
+    for (int y = 0; y < a->getHeight(); ++y)
+        EXPECT_EQ (std::memcmp (a->getLine (y), b->getLine (y), (size_t) a->getWidth() * 4), 0) << y;
+
+    juce::MemoryBlock original;
+    ASSERT_TRUE (withProfile.loadFileAsData (original));
+    const auto ifd = juce::ByteOrder::littleEndianInt (static_cast<const char*> (original.getData()) + 4);
+    ASSERT_EQ (static_cast<const char*> (original.getData())[0], 'I');
+
+    struct Damage { const char* name; std::function<void (juce::MemoryBlock&)> apply; };
+    const Damage damages[] = {
+        { "cut in the directory", [&] (juce::MemoryBlock& m) { m.setSize (ifd + 20); } },
+        { "cut in the profile",   [&] (juce::MemoryBlock& m) { m.setSize (m.getSize() - bytes.getSize() / 2); } },
+        { "huge entry count",     [&] (juce::MemoryBlock& m) { static_cast<juce::uint8*> (m.getData())[ifd] = 0xff; static_cast<juce::uint8*> (m.getData())[ifd + 1] = 0xff; } },
+        { "directory past end",   [&] (juce::MemoryBlock& m) { static_cast<juce::uint8*> (m.getData())[7] = 0x7f; } },
+    };
+
+    for (auto& d : damages)
+    {
+        auto copy = original;
+        d.apply (copy);
+        auto damaged = folder.getChildFile ("damaged.tif");
+        ASSERT_TRUE (damaged.replaceWithData (copy.getData(), copy.getSize()));
+        std::unique_ptr<XImage> loaded;
+        ImageFileInfo read;
+        CMM::QLMICCProfile profile;
+        const int result = loadImageFile (damaged.getFullPathName(), loaded, &read, &profile);
+        EXPECT_EQ (result == 0, loaded != nullptr) << d.name;
+    }
+    folder.deleteRecursively();
+}

@@ -334,7 +334,7 @@ TEST_F (ImageFiles, ReadsWhatImageMagickWrites)
         { "tif.tif", false, {}, 0 },
         { "bmp.bmp", true, { "-type", "TrueColor" }, 0 },
         { "gif.gif", true, {}, 0 },
-        { "jpg.jpg", true, { "-quality", "92" }, 6 },   // two IDCTs; both libjpeg, different settings
+        { "jpg.jpg", true, { "-quality", "92" }, 1 },   // both libjpeg with the accurate IDCT
         { "16bit.tif", false, { "-depth", "16" }, 0 },
     };
 
@@ -353,6 +353,30 @@ TEST_F (ImageFiles, ReadsWhatImageMagickWrites)
         EXPECT_EQ (info.height, h);
         EXPECT_LE (maxChannelDifference (storedRgba (*loaded), expected, false), c.tolerance) << c.name;
     }
+}
+
+// A 4:2:0 JPEG with colour edges (tests/tools/make_jpeg_fixture.py) against its reference decode,
+// made with libjpeg's accurate inverse DCT and smooth upsampling: the fast mode is off by far more.
+TEST_F (ImageFiles, JpegDecodesAccurately)
+{
+    const auto data = juce::File (QUILL_TEST_DATA).getChildFile ("jpeg");
+    juce::MemoryBlock ppm;
+    ASSERT_TRUE (data.getChildFile ("edges420.ppm").loadFileAsData (ppm));
+    const int w = 45, h = 29;
+    const juce::String header ("P6\n45 29\n255\n");
+    ASSERT_EQ (ppm.getSize(), (size_t) header.length() + (size_t) (w * h * 3));
+    ASSERT_EQ (juce::String::fromUTF8 ((const char*) ppm.getData(), header.length()), header);
+
+    std::vector<juce::uint8> expected;
+    const auto* rgb = (const juce::uint8*) ppm.getData() + header.length();
+    for (int i = 0; i < w * h; ++i)
+        expected.insert (expected.end(), { rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2], 255 });
+
+    std::unique_ptr<XImage> loaded;
+    ASSERT_EQ (loadImageFile (data.getChildFile ("edges420.jpg").getFullPathName(), loaded), 0);
+    ASSERT_EQ (loaded->getWidth(), w);
+    ASSERT_EQ (loaded->getHeight(), h);
+    EXPECT_LE (maxChannelDifference (storedRgba (*loaded), expected, false), 1);
 }
 
 // Files we write, read by ImageMagick: our un-premultiplied pixels, at the bit depth of the table.

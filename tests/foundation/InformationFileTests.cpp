@@ -368,7 +368,7 @@ TEST (InformationFile, HostileAndDamagedFilesNeverCrash)
         { "damaged-zlib.prj",         R::parseError },
         { "wrong-key.prj",            R::parseError },
         { "inflates-beyond-size.prj", R::parseError },   // cut at size + 16 bytes, no huge buffer
-        { "huge-size.prj",            R::ok },           // a large size only limits; the data is small
+        { "huge-size.prj",            R::parseError },   // a size past the 1 GiB limit is refused before inflating
     };
 
     for (auto& c : cases)
@@ -387,6 +387,69 @@ TEST (InformationFile, HostileAndDamagedFilesNeverCrash)
     // The key never reaches the log.
     for (auto& line : log.getLines())
         EXPECT_FALSE (line.contains ("6A1F3C9E")) << line;
+}
+
+// Texts the class library's parser hangs on, overruns, overflows the stack with, or reads as a cut
+// document: all are refused as format errors before it sees them.
+TEST (InformationFile, MalformedAndCutDocumentsAreFormatErrors)
+{
+    test::LogCapture log;
+    auto folder = test::makeTempFolder ("malformed");
+    auto cipher = createEnvelopeCipher();
+
+    // The inner document without an XML declaration, so that a small "size" cuts it into
+    // something that still starts like an element.
+    const juce::String inner ("<project name=\"n\"><filter id=\"1\"/></project>");
+    const auto data = encodeMemoryBlockText (encipherText (*cipher, inner, 10, true));
+    auto envelope = [&] (const juce::String& sizeAttribute)
+    {
+        return "<Information file=\"x\" " + sizeAttribute + " version=\"3.0.4990\" data=\"" + data + "\"/>";
+    };
+
+    std::string deep;
+    for (int i = 0; i < 30000; ++i) deep += "<a>";
+    for (int i = 0; i < 30000; ++i) deep += "</a>";
+    const auto deepData = encodeMemoryBlockText (encipherText (*cipher, juce::String (deep), 10, true));
+
+    const auto whole = envelope ("size=\"" + juce::String ((int) inner.getNumBytesAsUTF8()) + "\"");
+
+    struct Case { const char* name; juce::String text; };
+    const Case cases[] = {
+        { "hangs the class library", "<?\?><p e=\"\"><?\?>2" },
+        { "30,000 levels deep",      juce::String (deep) },
+        { "30,000 levels inside",    "<Information file=\"x\" size=\"" + juce::String ((int) deep.size()) + "\" version=\"3.0.4990\" data=\"" + deepData + "\"/>" },
+        { "size 0",                  envelope ("size=\"0\"") },
+        { "size absent",             envelope ({}) },
+        { "size not a number",       envelope ("size=\"many\"") },
+        { "size cuts the root name", envelope ("size=\"5\"") },
+        { "cut after the version",   whole.upToFirstOccurrenceOf (" data=", false, false) },
+    };
+
+    // The whole envelope reads, so the cases above fail only for what they change.
+    std::unique_ptr<juce::XmlDocument> good;
+    ASSERT_EQ (readInformationText (whole, good), R::ok);
+
+    for (auto& c : cases)
+    {
+        auto file = folder.getChildFile ("case.prj");
+        ASSERT_TRUE (file.replaceWithText (c.text));
+
+        std::unique_ptr<juce::XmlElement> e;
+        EXPECT_EQ (readInformationElement (file.getFullPathName(), e, true), R::parseError) << c.name;
+        EXPECT_EQ (e, nullptr) << c.name;
+
+        std::unique_ptr<juce::XmlDocument> doc;
+        EXPECT_EQ (readInformationFile (file.getFullPathName(), doc, true), R::parseError) << c.name;
+        EXPECT_EQ (readInformationText (c.text, doc), R::failed) << c.name;
+    }
+
+    // Invalid UTF-8 in the file is refused as it is read, not turned into text.
+    auto invalid = folder.getChildFile ("invalid.prj");
+    const char bytes[] = "<project name=\"\xc3\x28\"/>";
+    ASSERT_TRUE (invalid.replaceWithData (bytes, sizeof (bytes) - 1));
+    std::unique_ptr<juce::XmlElement> e;
+    EXPECT_EQ (readInformationElement (invalid.getFullPathName(), e, true), R::parseError);
+    EXPECT_TRUE (log.contains ("not valid UTF-8")) << log.getLines().joinIntoString ("\n");
 }
 
 TEST (InformationFile, FailedSaveKeepsThePreviousFile)

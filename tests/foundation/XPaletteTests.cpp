@@ -358,6 +358,31 @@ TEST (XPalette, HostilePaletteFilesAreRefusedOrTolerated)
     EXPECT_EQ (words (ordered), (std::vector<juce::uint32> { 0, 0, 0xffffffff }));
 }
 
+// Files that hang the class library's parser, make it read past its buffer or overflow the stack.
+TEST (XPalette, MalformedAndInvalidUtf8PaletteFilesAreRefused)
+{
+    auto folder = test::makeTempFolder ("badpal");
+    std::string deep;
+    for (int i = 0; i < 30000; ++i) deep += "<palette>";
+
+    struct Case { const char* name; std::string bytes; };
+    const Case cases[] = {
+        { "hangs the parser", "<?\?><p e=\"\"><?\?>2" },
+        { "invalid UTF-8",    "<Palette Name=\"W\xe4rme\xff\" Colors=\"ffff0000\"/>" },
+        { "cut UTF-8 at end", "<Palette Colors=\"1\"/>\xe2\x82" },
+        { "30,000 deep",      deep },
+    };
+
+    for (auto& c : cases)
+    {
+        auto file = folder.getChildFile ("bad.pal");
+        ASSERT_TRUE (file.replaceWithData (c.bytes.data(), c.bytes.size()));
+        EXPECT_EQ (XPalette::loadFromFile (file), nullptr) << c.name;
+    }
+
+    EXPECT_EQ (XPalette::createFromXmlText ("<?\?><p e=\"\"><?\?>2"), nullptr);
+}
+
 TEST (XPalette, ShippedPalettesLoadFromResources)
 {
     juce::StringArray names;

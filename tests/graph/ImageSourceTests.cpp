@@ -5,6 +5,7 @@
 #include "kernels/GeometricKernels.h"
 #include "foundation/ImageFile.h"
 #include "foundation/ImageFileExceptions.h"
+#include "foundation/ImageFileOrientation.h"
 #include "model/PropertyChangeContext.h"
 #include <thread>
 
@@ -306,6 +307,124 @@ namespace quill
         EXPECT_EQ (picture->getPixelWord (0, 0) >> 24, 0u);
         EXPECT_EQ (picture->getPixelWord (picture->getWidth() - 1, picture->getHeight() - 1) >> 24, 0u);
         EXPECT_EQ (picture->getPixelWord (picture->getWidth() / 2, picture->getHeight() / 2) >> 24, 255u);
+    }
+
+    TEST_F (ImageSourceTest, QuarterTurnsMoveEveryPixelExactly)
+    {
+        // An odd size, so that half of it is not whole pixels: at 50 % the turn is built for
+        // 30.5 x 20.5 and meets a 30 x 20 picture.
+        usePattern (61, 41);
+
+        const auto translucentPixels = [] (const XImage& image)
+        {
+            int n = 0;
+
+            for (int y = 0; y < image.getHeight(); ++y)
+                for (int x = 0; x < image.getWidth(); ++x)
+                    n += (image.getPixelWord (x, y) >> 24) < 255 ? 1 : 0;
+
+            return n;
+        };
+
+        struct Case { int degrees, resize, orientation; };
+        const Case cases[] = { { 90, 100, 6 }, { 180, 100, 3 }, { -90, 100, 8 },
+                               { 90, 50, 6 },  { 180, 50, 3 },  { -90, 50, 8 } };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.degrees) + " degrees at " + juce::String (c.resize) + " %");
+
+            setInt (Index::rotationIndex, 0);
+            setInt (Index::resizeIndex, c.resize);
+            auto upright = renderWhole();
+            ASSERT_NE (upright, nullptr);
+
+            // The opaque photograph stays opaque; a resize may leave an edge of its own, which the
+            // turn must carry along and not add to.
+            const int before = translucentPixels (*upright);
+
+            if (c.resize == 100)
+                EXPECT_EQ (before, 0);
+
+            setInt (Index::rotationIndex, c.degrees);
+            auto turned = renderWhole();
+            ASSERT_NE (turned, nullptr);
+            EXPECT_EQ (translucentPixels (*turned), before);
+
+            ASSERT_EQ (turnImageUpright (upright, c.orientation), 0);
+            EXPECT_TRUE (test::samePixels (turned.get(), upright.get()));
+        }
+    }
+
+    TEST_F (ImageSourceTest, TilesMadeAsAskedForEqualTheWholePreparation)
+    {
+        // Several bands of rows, asked for from the bottom up in small tiles.
+        usePattern (300, 260);
+
+        struct Case { int rotation, resize, brightness, contrast, gamma, saturation; bool flip, mirror; };
+        const Case cases[] = { { 30, 50, 10, 15, 20, 25, false, false },
+                               { -135, 100, 0, 0, -30, 0, true, false },
+                               { 0, 70, -20, 0, 0, 40, false, true },
+                               { 90, 50, 0, 30, 0, 0, true, true } };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.rotation) + " degrees at " + juce::String (c.resize) + " %");
+
+            for (auto [index, value] : { std::pair { (int) Index::brightnessIndex, c.brightness }, { (int) Index::contrastIndex, c.contrast },
+                                         { (int) Index::gammaIndex, c.gamma }, { (int) Index::saturationIndex, c.saturation } })
+                source->getProperty (index)->asIntProperty()->setValue (value);
+
+            source->getProperty (Index::flipIndex)->asBoolProperty()->setValue (c.flip);
+            source->getProperty (Index::mirrorIndex)->asBoolProperty()->setValue (c.mirror);
+            setInt (Index::resizeIndex, c.resize);
+            setInt (Index::rotationIndex, c.rotation);
+
+            std::unique_ptr<XImage> whole;
+            ASSERT_EQ (source->prepareImage (nullptr, whole, BaseImageSourceFilter::applyAdjustments | BaseImageSourceFilter::convertProfile), 0);
+            ASSERT_NE (whole, nullptr);
+
+            auto* pin = source->getOutputPin (0);
+            const auto area = pin->getOutputArea().value_or (juce::Rectangle<int>());
+            ASSERT_FALSE (area.isEmpty());
+
+            int wrong = 0;
+
+            for (int y = (area.getHeight() - 1) / 24 * 24; y >= 0; y -= 24)
+                for (int x = (area.getWidth() - 1) / 24 * 24; x >= 0; x -= 24)
+                {
+                    auto tile = pin->getResult (juce::Rectangle<int> (x, y, 24, 24));
+                    ASSERT_NE (tile, nullptr);
+
+                    for (int ty = 0; ty < tile->getHeight() && y + ty < whole->getHeight(); ++ty)
+                        for (int tx = 0; tx < tile->getWidth() && x + tx < whole->getWidth(); ++tx)
+                            wrong += tile->getPixelWord (tx, ty) != whole->getPixelWord (x + tx, y + ty) ? 1 : 0;
+                }
+
+            EXPECT_EQ (wrong, 0);
+        }
+    }
+
+    TEST_F (ImageSourceTest, AFileRewrittenInPlaceIsLoadedAgain)
+    {
+        // An adjustment alone prepares from the picture kept from the last load, unless the file changed.
+        auto file = usePattern (40, 30);
+        setInt (Index::brightnessIndex, 10);
+        ASSERT_NE (renderWhole(), nullptr);
+
+        auto other = test::makePattern (40, 30);
+        other.clear (other.getBounds(), juce::Colours::teal);
+        {
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            juce::PNGImageFormat().writeImageToStream (other, out);
+        }
+        file.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (5));
+
+        setInt (Index::brightnessIndex, 0);
+        auto picture = renderWhole();
+        ASSERT_NE (picture, nullptr);
+        EXPECT_EQ (picture->getPixelWord (5, 5), juce::Colours::teal.getARGB());
     }
 
     TEST_F (ImageSourceTest, SizeBudgetLowersResize)

@@ -208,6 +208,38 @@ TEST (BrightnessContrast, FollowsItsFormula)
     EXPECT_EQ (clear.getARGB(), 0u);
 }
 
+// The vector kernel gives the bytes of the formula applied pixel by pixel: every alpha, rows shorter
+// and longer than a vector, regions clipped by the render area, and settings whose products need
+// double precision as well as ones that single precision reproduces.
+TEST (BrightnessContrast, SameBytesAsPixelByPixel)
+{
+    struct Picture { int w, h, alphaMode; uint32_t fill; };   // alpha mode -1: filled with one word
+    const Picture pictures[] = {
+        { 23, 14, 0, 0 }, { 41, 9, 1, 0 }, { 17, 33, 2, 0 }, { 1, 37, 0, 0 }, { 37, 1, 2, 0 },
+        { 8, 8, -1, 0x00000000u }, { 13, 5, -1, 0x80402010u }, { 16, 4, -1, 0xff7f3f1fu },
+    };
+    const std::pair<int, int> settings[] = { { 20, 30 }, { 0, 0 }, { 100, 0 }, { -50, 0 }, { 10, -50 }, { 0, 500 }, { -100, -100 }, { 37, 13 }, { -3, 77 } };
+    const std::optional<juce::Rectangle<int>> areas[] = { std::nullopt, juce::Rectangle<int> (3, 2, 11, 3), juce::Rectangle<int> (-4, -4, 90, 90) };
+
+    uint32_t seed = 100;
+    for (auto& p : pictures)
+        for (auto [brightness, contrast] : settings)
+            for (auto& area : areas)
+            {
+                auto source = p.alphaMode < 0 ? makeFilledImage (p.w, p.h, p.fill) : makeRandomImage (p.w, p.h, ++seed, p.alphaMode);
+                auto fast = copyOf (*source), literal = copyOf (*source);
+                RenderContext fastContext (nullptr, area), literalContext (nullptr, area);
+                ASSERT_EQ (adjustBrightnessContrast (fast.get(), brightness, contrast, area ? &fastContext : nullptr), 0);
+                ASSERT_EQ (adjustBrightnessContrastPixelByPixel (literal.get(), brightness, contrast, area ? &literalContext : nullptr), 0);
+
+                for (int y = 0; y < p.h; ++y)
+                    for (int x = 0; x < p.w; ++x)
+                        ASSERT_EQ (fast->getPixelWord (x, y), literal->getPixelWord (x, y))
+                            << p.w << "x" << p.h << " at " << x << ", " << y << " settings " << brightness << ", " << contrast
+                            << " from " << std::hex << source->getPixelWord (x, y);
+            }
+}
+
 TEST (HueSaturationLightness, FollowsItsFormula)
 {
     struct Case { uint32_t in; int hue, saturation, lightness; bool colorize; uint32_t out; };

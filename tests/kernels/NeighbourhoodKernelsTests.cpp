@@ -144,6 +144,104 @@ namespace
             }
     }
 
+
+    /** The Gaussian as two passes in double precision: each row's horizontal sums from the
+        leftmost tap, then the rows from the top, products and sums rounded one by one. */
+    void referenceGaussianPasses (XImage& image, float radius, juce::Rectangle<int> region)
+    {
+        const int n = (int) (2.0f * radius + 1.0f), centre = n / 2;
+        std::vector<double> g ((size_t) n);
+        double total = 0.0;
+        for (int i = 0; i < n; ++i)
+        {
+            const double d = i - centre;
+            g[(size_t) i] = std::exp (-(d * d) / (2.0 * (double) radius * (double) radius));
+            total += g[(size_t) i];
+        }
+        for (auto& v : g)
+            v /= total;
+
+        const int w = image.getWidth(), h = image.getHeight();
+        std::vector<double> horizontal ((size_t) w * (size_t) h * 4);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < region.getWidth(); ++x)
+                for (int c = 0; c < 4; ++c)
+                {
+                    volatile double sum = 0.0;      // no fused multiply-add
+                    for (int j = 0; j < n; ++j)
+                    {
+                        const int sx = x + j - centre;
+                        if (sx >= 0 && sx < w)
+                        {
+                            const double product = g[(size_t) j] * (double) channelOf (image.getPixelWord (sx, y), c);
+                            sum = sum + product;
+                        }
+                    }
+                    horizontal[((size_t) y * (size_t) w + (size_t) x) * 4 + (size_t) c] = sum;
+                }
+
+        for (int y = 0; y < region.getHeight(); ++y)
+            for (int x = 0; x < region.getWidth(); ++x)
+            {
+                uint32_t out = 0;
+                for (int c = 0; c < 4; ++c)
+                {
+                    volatile double sum = 0.0;
+                    for (int i = 0; i < n; ++i)
+                    {
+                        const int sy = y + i - centre;
+                        if (sy >= 0 && sy < h)
+                        {
+                            const double product = g[(size_t) i] * horizontal[((size_t) sy * (size_t) w + (size_t) x) * 4 + (size_t) c];
+                            sum = sum + product;
+                        }
+                    }
+                    const double v = std::nearbyint (sum);
+                    out |= (v >= 255.0 ? 255u : ((uint32_t) (int) v & 0xffu)) << (8 * c);
+                }
+                image.setPixelWord (x, y, out);
+            }
+    }
+
+    /** The sharpen pixel by pixel in single precision, the whole region, then blended over. */
+    void referenceSharpen (XImage& image, float strength, juce::Rectangle<int> region)
+    {
+        const int w = image.getWidth(), h = image.getHeight();
+        XImage sharpened (region.getWidth(), region.getHeight(), true);
+        for (int y = 0; y < region.getHeight(); ++y)
+            for (int x = 0; x < region.getWidth(); ++x)
+            {
+                volatile float sum[3] = { 0.0f, 0.0f, 0.0f };
+                volatile float weights = 0.0f;
+                const int neighbours[4][2] = { { x, y - 1 }, { x - 1, y }, { x + 1, y }, { x, y + 1 } };
+                for (const auto& n : neighbours)
+                {
+                    if (n[0] < 0 || n[1] < 0 || n[0] >= w || n[1] >= h)
+                        continue;
+                    const auto p = image.getPixelWord (n[0], n[1]);
+                    const uint32_t a = p >> 24;
+                    const float wt = -(float) a / 255.0f;
+                    for (int ch = 0; ch < 3; ++ch)
+                    {
+                        const float product = wt * (float) unpremultiplyChannel ((p >> (16 - 8 * ch)) & 0xff, a);
+                        sum[ch] = sum[ch] + product;
+                    }
+                    weights = weights + wt;
+                }
+                const auto centre = image.getPixelWord (x, y);
+                const uint32_t a = centre >> 24;
+                uint32_t c[3];
+                for (int ch = 0; ch < 3; ++ch)
+                {
+                    const float product = (float) unpremultiplyChannel ((centre >> (16 - 8 * ch)) & 0xff, a) * (1.0f - weights);
+                    const float v = sum[ch] + product;
+                    c[ch] = (uint32_t) juce::jlimit (0.0f, 255.0f, v);
+                }
+                sharpened.setPixelWord (x, y, packPremultiplied (a, c[0], c[1], c[2]));
+            }
+        blendImageInto (&image, &sharpened, 0, 0, blendNormal, strength, nullptr);
+    }
+
     struct RegionCase { int w, h; juce::Rectangle<int> area; };
 
     const RegionCase regionCases[] = {
@@ -533,4 +631,69 @@ TEST (NeighbourhoodKernels, CancelStopsPromptlyAndReturnsZero)
         EXPECT_EQ (target.questions, 4) << c.name;
         EXPECT_FALSE (imagesEqual (*partial, *finished)) << c.name;
     }
+}
+
+//==============================================================================
+TEST (NeighbourhoodKernels, FastFormsGiveTheLiteralFormsBytes)
+{
+    // The vector forms take shortcuts (single-precision sums checked against the rounding
+    // boundary, selection networks, whole-number sharpening of opaque pixels); every byte must
+    // still be the literal form's.
+    const auto halfTransparent = [] (int w, int h, uint32_t seed)
+    {
+        auto image = makeRandomImage (w, h, seed, 1);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                image->setPixelWord (x, y, premultiplyARGB ((image->getPixelWord (x, y) & 0x00ffffffu) | 0x80000000u));
+        return image;
+    };
+
+    struct ImageCase { const char* name; std::unique_ptr<XImage> image; juce::Rectangle<int> area; };
+    std::vector<ImageCase> images;
+    images.push_back ({ "odd size, mixed alpha", makeRandomImage (37, 29, 1, 2), { 0, 0, 37, 29 } });
+    images.push_back ({ "odd size, opaque", makeRandomImage (93, 71, 2, 1), { 0, 0, 93, 71 } });
+    images.push_back ({ "1 x N", makeRandomImage (1, 23, 3, 2), { 0, 0, 1, 23 } });
+    images.push_back ({ "N x 1", makeRandomImage (41, 1, 4, 1), { 0, 0, 41, 1 } });
+    images.push_back ({ "transparent", makeFilledImage (19, 17, 0u), { 0, 0, 19, 17 } });
+    images.push_back ({ "half-transparent", halfTransparent (33, 27, 5), { 0, 0, 33, 27 } });
+    images.push_back ({ "region at the top-left, opaque", makeRandomImage (61, 47, 6, 1), { 8, 5, 40, 30 } });
+    images.push_back ({ "region past the edges", makeRandomImage (45, 39, 7, 2), { 3, 2, 80, 80 } });
+    images.push_back ({ "large, opaque", makeRandomImage (203, 157, 8, 1), { 0, 0, 203, 157 } });
+
+    struct KernelCase
+    {
+        juce::String name;
+        std::function<int (XImage&, RenderContext*)> fast;
+        std::function<void (XImage&, juce::Rectangle<int>)> literal;
+    };
+    std::vector<KernelCase> kernels;
+    for (int r : { 0, 1, 3, 10, 50 })
+        kernels.push_back ({ "box blur r " + juce::String (r),
+                             [r] (XImage& i, RenderContext* c) { return boxBlur (&i, r, c); },
+                             [r] (XImage& i, juce::Rectangle<int> region) { referenceBoxBlur (i, r, region); } });
+    for (float radius : { 0.4f, 1.5f, 2.5f, 5.0f, 20.0f })
+        kernels.push_back ({ "gaussian " + juce::String (radius),
+                             [radius] (XImage& i, RenderContext* c) { return gaussianBlur (&i, radius, c); },
+                             [radius] (XImage& i, juce::Rectangle<int> region) { referenceGaussianPasses (i, radius, region); } });
+    for (int r : { 0, 1, 2, 3 })
+        for (int percentile : { 0, 37, 50, 100 })
+            kernels.push_back ({ "percentile r " + juce::String (r) + " at " + juce::String (percentile),
+                                 [r, percentile] (XImage& i, RenderContext* c) { return percentileFilter (&i, r, percentile, c); },
+                                 [r, percentile] (XImage& i, juce::Rectangle<int> region) { referencePercentile (i, r, percentile, region); } });
+    for (float strength : { 30.0f, 100.0f })
+        kernels.push_back ({ "sharpen " + juce::String (strength),
+                             [strength] (XImage& i, RenderContext* c) { return sharpen3x3 (&i, strength, c); },
+                             [strength] (XImage& i, juce::Rectangle<int> region) { referenceSharpen (i, strength, region); } });
+
+    for (const auto& k : kernels)
+        for (const auto& ic : images)
+        {
+            auto fast = copyOf (*ic.image), literal = copyOf (*ic.image);
+            const auto region = juce::Rectangle<int> (ic.area.getWidth(), ic.area.getHeight()).getIntersection (ic.image->getBounds());
+            k.literal (*literal, region);
+
+            RenderContext context (nullptr, ic.area);
+            ASSERT_EQ (k.fast (*fast, &context), 0) << k.name << ", " << ic.name;
+            EXPECT_TRUE (imagesEqual (*fast, *literal)) << k.name << ", " << ic.name;
+        }
 }

@@ -89,6 +89,10 @@ TEST (PropertyConcurrency, ReadersSeeWholeValuesWhileTheWriterAssigns)
     juce::XmlElement saved ("filter");
     target->savePropertiesToXml (&saved);
 
+    // On a busy machine the readers may not have started yet: writing begins once they read.
+    while (reads.load() < 4)
+        std::this_thread::yield();
+
     for (int i = 0; i < 3000; ++i)
     {
         text->setValue ("text " + juce::String (i) + juce::String::repeatedString ("x", i % 50));

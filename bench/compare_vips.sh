@@ -1,0 +1,87 @@
+#!/bin/sh
+# The photo pipeline side by side: a 24-megapixel JPEG resized to 50 %, brightness 10 and contrast 15,
+# gamma 20 (10^0.2), saturation 25 and a 30-degree rotation, once through the image source (the cold
+# pipeline of bench_imagesource: opening the file, decoding, preparing and every 256 x 256 tile, on one
+# thread) and once through the libvips command-line tools, each step a `vips` call with its result in
+# a memory-backed folder. Prints the best of RUNS runs of each and the ratio; libvips is timed with its
+# default threads and with one.
+#
+#   bench/compare_vips.sh [build folder]      (RUNS=5 bench/compare_vips.sh for more runs)
+#
+# libvips-tools is installed when `vips` is missing; it is never needed by the build or the tests.
+set -eu
+
+build=${1:-build}
+runs=${RUNS:-3}
+bench="$build/bench/bench_imagesource"
+
+if [ ! -x "$bench" ]; then
+    echo "no $bench: build the target bench_imagesource first" >&2
+    exit 1
+fi
+
+if ! command -v vips >/dev/null 2>&1; then
+    echo "installing libvips-tools for the comparison" >&2
+    if [ "$(id -u)" -eq 0 ]; then apt-get install -y libvips-tools >/dev/null; else sudo apt-get install -y libvips-tools >/dev/null; fi
+fi
+
+# The image source's cold pipeline; the benchmark writes the photograph on its first run.
+json=$(mktemp)
+"$bench" --benchmark_filter='BM_ImageSourceColdPipeline' --benchmark_repetitions="$runs" \
+         --benchmark_format=json >"$json" 2>/dev/null
+quill=$(python3 - "$json" <<'EOF'
+import json, sys
+runs = [b for b in json.load(open(sys.argv[1]))["benchmarks"] if b.get("run_type") == "iteration"]
+print("%.1f" % min(b["real_time"] for b in runs))   # milliseconds
+EOF
+)
+rm -f "$json"
+
+photo=/tmp/quill-bench-24mp.jpg
+[ -f "$photo" ] || { echo "the benchmark did not leave $photo" >&2; exit 1; }
+
+work=$(mktemp -d "${TMPDIR_FOR_VIPS:-/dev/shm}/quill-vips.XXXXXX" 2>/dev/null || mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+best() {   # best wall time in milliseconds of $runs runs of the chain, with VIPS_CONCURRENCY=$1 (empty: default)
+    python3 - "$1" "$runs" <<'EOF'
+import os, subprocess, sys, time
+env = dict(os.environ)
+if sys.argv[1]:
+    env["VIPS_CONCURRENCY"] = sys.argv[1]
+best = None
+for _ in range(int(sys.argv[2])):
+    start = time.perf_counter()
+    subprocess.run(["sh", "-c", os.environ["CHAIN"]], check=True, env=env)
+    elapsed = (time.perf_counter() - start) * 1000.0
+    best = elapsed if best is None else min(best, elapsed)
+print("%.1f" % best)
+EOF
+}
+
+# Brightness and contrast: (c + 25.5 - 128) x 1.15 + 128 = 1.15 c + 10.125.
+CHAIN=$(cat <<EOF
+vips resize "$photo" "$work/a.v" 0.5 &&
+vips linear "$work/a.v" "$work/b.v" 1.15 10.125 --uchar &&
+vips gamma "$work/b.v" "$work/c.v" --exponent 1.5849 &&
+vips sRGB2HSV "$work/c.v" "$work/d.v" &&
+vips linear "$work/d.v" "$work/e.v" "1 1.25 1" "0 0 0" --uchar &&
+vips HSV2sRGB "$work/e.v" "$work/f.v" &&
+vips rotate "$work/f.v" "$work/g.v" 30
+EOF
+)
+export CHAIN
+
+vipsDefault=$(best "")
+vipsOne=$(best 1)
+
+python3 - "$quill" "$vipsDefault" "$vipsOne" "$(vips --version)" <<'EOF'
+import sys
+quill, default, one, version = float(sys.argv[1]), float(sys.argv[2]), float(sys.argv[3]), sys.argv[4]
+print("photo pipeline, 24 MP JPEG -> 50 %, tone, 30 degrees (best of runs, ms)")
+print("%-34s %9s %9s" % ("", "ms", "ratio"))
+print("%-34s %9.0f %9s" % ("image source, cold, one thread", quill, ""))
+print("%-34s %9.0f %9.2f" % (version + ", default threads", default, quill / default))
+print("%-34s %9.0f %9.2f" % (version + ", one thread", one, quill / one))
+print("ratio = image source time / libvips time (at most 1.2 wanted)")
+EOF

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/QuillJuce.h"
+
+namespace quill
+{
+    /** The one way the program saves a file.
+
+        The new content goes into a temporary file beside the target; every byte is written with
+        write() in a loop, so that a short write (a full disk, a file-size limit) is an error and
+        not a silent truncation, as it is with the class library's file stream. The temporary file
+        is flushed to the disk, its size checked, and only then renamed over the target. A failed
+        save removes the temporary file and leaves the previous file as it was, byte for byte.
+
+        Writers that must name a file themselves (image libraries, the metadata toolkit) write the
+        temporary file of a Transaction and commit it. Any thread; saves of one target are not
+        serialised here.
+    */
+    class SafeFileWriter
+    {
+    public:
+        /** Replaces the target's content by the bytes. False (and the reason in `error`) when the
+            file could not be written completely; the previous file is then unchanged. */
+        static bool writeFile (const juce::File& target, const void* data, size_t size, juce::String* error = nullptr);
+
+        /** As writeFile for a memory block. */
+        static bool writeFile (const juce::File& target, const juce::MemoryBlock& data, juce::String* error = nullptr);
+
+        /** As writeFile for the UTF-8 form of a text (no byte-order mark). */
+        static bool writeText (const juce::File& target, const juce::String& text, juce::String* error = nullptr);
+
+        /** As writeFile for an element written in the given format. */
+        static bool writeXml (const juce::File& target, const juce::XmlElement& element,
+                              const juce::XmlElement::TextFormat& format, juce::String* error = nullptr);
+
+        //==============================================================================
+        /** A temporary file beside a target, removed unless committed. */
+        class Transaction
+        {
+        public:
+            /** Names a new hidden temporary file beside the target, with the target's extension. */
+            explicit Transaction (const juce::File& target);
+
+            /** Removes the temporary file unless it was committed. */
+            ~Transaction();
+
+            /** The file to write. */
+            const juce::File& getTemporaryFile() const noexcept { return temporary; }
+
+            /** Writes the bytes as the temporary file's whole content, checking every byte. */
+            bool write (const void* data, size_t size, juce::String* error = nullptr);
+
+            /** Starts the temporary file empty, for content written piece by piece with append. */
+            bool begin (juce::String* error = nullptr);
+
+            /** Appends bytes after begin, checking every byte. */
+            bool append (const void* data, size_t size, juce::String* error = nullptr);
+
+            /** Syncs the temporary file, checks its size (when expectedSize >= 0) and renames it
+                over the target. False leaves the target unchanged. */
+            bool commit (juce::int64 expectedSize = -1, juce::String* error = nullptr);
+
+        private:
+            juce::File target, temporary;
+            int descriptor = -1;
+            bool committed = false;
+
+            bool closeDescriptor();
+
+            JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Transaction)
+        };
+    };
+}

@@ -1,0 +1,717 @@
+#include "graph/sources/BaseImageSourceFilter.h"
+#include "graph/cache/ImageCacheManager.h"
+#include "graph/RenderExecutionThread.h"
+#include "kernels/ColourToneKernels.h"
+#include "kernels/GeometricKernels.h"
+#include "foundation/ImageFileExceptions.h"
+#include "foundation/ImageFileOrientation.h"
+#include "app/core/AppFlags.h"
+#include "app/core/Log.h"
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#if JUCE_LINUX
+ #include <malloc.h>
+#endif
+
+namespace quill
+{
+    namespace
+    {
+        juce::Graphics::ResamplingQuality qualityFor (bool resample)
+        {
+            return resample ? juce::Graphics::highResamplingQuality : juce::Graphics::lowResamplingQuality;
+        }
+
+        /** Resizes, replacing the picture; a size below one pixel becomes one pixel, so that tiny
+            pictures at small scales stay visible instead of failing. */
+        int resizeTo (std::unique_ptr<XImage>& picture, juce::int64 w, juce::int64 h, bool resample)
+        {
+            std::unique_ptr<XImage> resized;
+            auto code = resizeKeepingAspect (picture.get(), (int) juce::jmax ((juce::int64) 1, w),
+                                             (int) juce::jmax ((juce::int64) 1, h), AspectMode::asGiven,
+                                             resized, qualityFor (resample));
+            if (code == 0)
+                picture = std::move (resized);
+
+            return code;
+        }
+
+        const char* const cannotLoad = "Cannot load image.";
+
+        /** The upright-turn orientation (1 none, 6 a quarter clockwise, 3 a half, 8 three
+            quarters) that a rotation is, when it is a whole number of quarter turns placing the
+            picture's bounds at the origin to within a pixel (a picture resized to whole pixels
+            may be up to a pixel smaller than the size the rotation was built for); else 0. */
+        int uprightOrientationFor (const juce::AffineTransform& t, juce::Rectangle<float> bounds)
+        {
+            const auto near = [] (float v, float target) { return std::abs (v - target) < 1.0e-4f; };
+
+            if (! near (t.mat00, t.mat11) || ! near (t.mat01, -t.mat10))
+                return 0;
+
+            if (std::abs (bounds.getX()) >= 1.0f || std::abs (bounds.getY()) >= 1.0f)
+                return 0;
+
+            if (near (t.mat00, 1.0f) && near (t.mat10, 0.0f))  return 1;
+            if (near (t.mat00, 0.0f) && near (t.mat10, 1.0f))  return 6;   // (x, y) to (-y, x): clockwise on screen
+            if (near (t.mat00, -1.0f) && near (t.mat10, 0.0f)) return 3;
+            if (near (t.mat00, 0.0f) && near (t.mat10, -1.0f)) return 8;
+
+            return 0;
+        }
+    }
+
+    //==============================================================================
+    // Preparation
+
+    int BaseImageSourceFilter::prepareImage (RenderContext* context, std::unique_ptr<XImage>& image, int flags)
+    {
+        image.reset();
+        return prepareImageUnchecked (context, image, flags);
+    }
+
+    int BaseImageSourceFilter::loadWithLowMemoryRetry (const juce::String& path, std::unique_ptr<XImage>& picture)
+    {
+        auto attempt = [this, &path, &picture]
+        {
+            picture.reset();
+
+            try
+            {
+                auto code = loadImage (path, picture, false, false);
+                return code == 0 && picture == nullptr ? ResultCode::failed : code;
+            }
+            catch (const InvalidFileException& e)
+            {
+                // A damaged or vanished file is a load failure like any other, not a crash of the
+                // tile worker that happens to prepare the picture.
+                writeToLog (juce::String ("Image source: ") + e.what());
+                picture.reset();
+                return ResultCode::parseError;
+            }
+        };
+
+        auto code = attempt();
+
+        if (code != 0 && code != ResultCode::emptyPath && code != ResultCode::parseError && isFinalRenderRunning())
+        {
+            // Low memory in a final render: put the cache on disk and give memory back, then try once more.
+            if (auto* cache = ImageCacheManager::getInstance())
+                cache->swapOutAll();
+           #if JUCE_LINUX
+            malloc_trim (0);
+           #endif
+            code = attempt();
+        }
+
+        return code;
+    }
+
+    int BaseImageSourceFilter::prepareImageUnchecked (RenderContext* context, std::unique_ptr<XImage>& out, int flags,
+                                                      PreparationGoal goal, PendingAdjustments* pending)
+    {
+        const int resize = getResizePercent();
+        const float l = (float) getTargetScale() * (float) resize;
+        const int brightness = getIntValue (brightnessIndex), contrast = getIntValue (contrastIndex);
+        const int gamma = getIntValue (gammaIndex), saturation = getIntValue (saturationIndex);
+        const bool flip = getBoolValue (flipIndex), mirror = getBoolValue (mirrorIndex);
+        const auto path = getImagePath();
+
+        std::unique_ptr<XImage> picture;
+        int code = 0;
+
+        auto finish = [this, &out] (std::unique_ptr<XImage> p)
+        {
+            lastPreparedWidth = p != nullptr ? (float) p->getWidth() : 0.0f;
+            lastPreparedHeight = p != nullptr ? (float) p->getHeight() : 0.0f;
+            out = std::move (p);
+            return 0;
+        };
+
+        // An upright picture whose rotation (and, for a lazy picture, adjustments) is still to come:
+        // the last prepared size is already the turned one.
+        auto finishUpright = [this, &out] (std::unique_ptr<XImage> p)
+        {
+            const auto size = getRotatedSize (rotation, p->getWidth(), p->getHeight());
+            lastPreparedWidth = (float) size.x;
+            lastPreparedHeight = (float) size.y;
+            out = std::move (p);
+            return 0;
+        };
+
+        // 1. Where the picture comes from.
+        bool sizeIt = true, loadedFromPath = false;
+
+        if (auto* input = getGeneratorInput())
+        {
+            if (input->isConnected())
+                picture = input->getResult (RenderContext::getArea (context));
+
+            return finish (std::move (picture));
+        }
+
+        if (selfRendered)
+        {
+            code = renderOwnImage (picture);
+
+            // The drawn picture becomes the held image and gives the original size; the size
+            // measurement that may be running right now stays valid, so the dirty flag is left.
+            if (picture != nullptr)
+            {
+                SourceFilter::setSourceImage (XImage::copy (picture.get(), nullptr), false);
+                originalWidth = picture->getWidth();
+                originalHeight = picture->getHeight();
+            }
+        }
+        else if (auto* held = getSourceImage())
+        {
+            picture = XImage::copy (held, nullptr);
+            code = picture != nullptr ? 0 : 1;
+        }
+        else if (path.isEmpty())
+        {
+            return finish (nullptr);
+        }
+        else if (takeSizedPicture (path, l, picture))
+        {
+            sizeIt = false;   // loaded and sized for the same file, scale and size specification before
+        }
+        else
+        {
+            code = loadWithLowMemoryRetry (path, picture);
+            loadedFromPath = true;
+        }
+
+        // 2.
+        if (code != 0 || picture == nullptr)
+        {
+            code = code != 0 ? code : 1;
+            notifyFilterMessage (0, code, cannotLoad);
+            return code;
+        }
+
+        // 3. Size at the render scale.
+        if (sizeIt)
+        {
+            const auto spec = getSizeSpec().snapshot();
+            const bool resample = spec.resample;
+            int resizeCode = 0;
+
+            if (spec.valid)
+            {
+                const auto w = (juce::int64) spec.width, h = (juce::int64) spec.height;
+                const auto scaledW = (juce::int64) ((float) w * l / 100.0f), scaledH = (juce::int64) ((float) h * l / 100.0f);
+
+                if (w != picture->getWidth() || h != picture->getHeight())
+                    resizeTo (picture, w, h, resample);   // a failure here shows in the second resize
+
+                if (scaledW != picture->getWidth() || scaledH != picture->getHeight())
+                    resizeCode = resizeTo (picture, scaledW, scaledH, resample);
+            }
+            else if (l != 100.0f)
+            {
+                resizeCode = resizeTo (picture, (juce::int64) ((float) picture->getWidth() * l / 100.0f),
+                                       (juce::int64) ((float) picture->getHeight() * l / 100.0f), resample);
+            }
+
+            if (resizeCode != 0)
+            {
+                notifyFilterMessage (0, resizeCode, "resizeImage failed.");
+                return resizeCode;
+            }
+
+            if (loadedFromPath)
+                keepSizedPicture (path, l, *picture);
+        }
+
+        // 4.
+        if (! isPluginMode())
+            updateInfoLabels();
+
+        // 5.
+        std::unique_ptr<RenderContext> sub;
+
+        if (context != nullptr)
+            sub = context->clone (juce::Rectangle<int> (picture->getWidth(), picture->getHeight()));
+
+        finishImage (*picture);
+
+        // 6. Colour profile.
+        if ((flags & convertProfile) != 0)
+        {
+            if ((getSourceFlags() & skipConversionFlag) != 0)
+            {
+                setSourceFlags (getSourceFlags() & ~skipConversionFlag);
+            }
+            else if (auto* services = ImageSourceServices::get())
+            {
+                const juce::ScopedLock sl (getSizeLock());
+
+                if (auto* profile = getInputProfile())
+                    services->convertImage (*picture, *profile, sub.get());
+            }
+        }
+
+        if (goal == PreparationGoal::sizeOnly)
+            return finishUpright (std::move (picture));
+
+        // 7. Adjustments. Each is done pixel by pixel, so a lazy picture gets flip and mirror now
+        // and the others band by band as tiles are asked for (the order of pixel-wise steps and
+        // moves of whole pixels does not change any pixel).
+        if ((flags & applyAdjustments) != 0 && goal == PreparationGoal::lazyPicture)
+        {
+            auto step = [this] (int result, const char* message)
+            {
+                if (result != 0)
+                    notifyFilterMessage (0, result, message);
+                return result;
+            };
+
+            if (flip)
+                if (auto c = step (flipVertical (picture.get(), sub.get()), "Flip algorithm failed.")) return c;
+
+            if (mirror)
+                if (auto c = step (mirrorHorizontal (picture.get(), sub.get()), "Mirror algorithm failed.")) return c;
+
+            if (pending != nullptr)
+                *pending = { brightness, contrast, gamma, saturation };
+
+            return finishUpright (std::move (picture));
+        }
+
+        if (goal == PreparationGoal::lazyPicture)
+        {
+            if (pending != nullptr)
+                *pending = {};
+
+            return finishUpright (std::move (picture));
+        }
+
+        if ((flags & applyAdjustments) != 0)
+        {
+            auto step = [this] (int result, const char* message)
+            {
+                if (result != 0)
+                    notifyFilterMessage (0, result, message);
+                return result;
+            };
+
+            if (brightness != 0 || contrast != 0)
+                if (auto c = step (adjustBrightnessContrast (picture.get(), brightness, contrast, sub.get()),
+                                   "Brightness/Contrast algorithm failed.")) return c;
+
+            if (gamma != 0)
+                if (auto c = step (applyGamma (picture.get(), std::pow (10.0, gamma / 100.0), sub.get()),
+                                   "Gamma algorithm failed.")) return c;
+
+            if (saturation != 0)
+                if (auto c = step (adjustHueSaturationLightness (picture.get(), 0, saturation, 0, false, sub.get()),
+                                   "Hue/Saturation/Lightness algorithm failed.")) return c;
+
+            if (flip)
+                if (auto c = step (flipVertical (picture.get(), sub.get()), "Flip algorithm failed.")) return c;
+
+            if (mirror)
+                if (auto c = step (mirrorHorizontal (picture.get(), sub.get()), "Mirror algorithm failed.")) return c;
+        }
+
+        // 8. Rotation, always.
+        rotateImage (picture);
+
+        // 9.
+        return finish (std::move (picture));
+    }
+
+    int BaseImageSourceFilter::rotateImage (std::unique_ptr<XImage>& picture)
+    {
+        // The identity leaves every pixel where it is: the picture is its own rotated copy.
+        if (picture == nullptr || rotation.isIdentity())
+            return 0;
+
+        auto b = transformedBounds ((float) picture->getWidth(), (float) picture->getHeight());
+
+        // A whole number of quarter turns moves the stored words, as the loader turns a photograph
+        // upright: drawn through the resampler, the float rounding of the turn fades an edge row.
+        if (const int orientation = uprightOrientationFor (rotation, b); orientation != 0)
+            return turnImageUpright (picture, orientation);
+
+        const auto size = getRotatedSize (rotation, picture->getWidth(), picture->getHeight());
+        auto rotated = std::make_unique<XImage> (size.x, size.y, true);
+
+        {
+            juce::Graphics g (rotated->getImage());
+            g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+            g.drawImageTransformed (picture->getImage(), rotation, false);
+        }
+
+        picture = std::move (rotated);
+        return 0;
+    }
+
+    juce::Point<int> BaseImageSourceFilter::getRotatedSize (const juce::AffineTransform& t, int width, int height)
+    {
+        if (t.isIdentity())
+            return { width, height };
+
+        auto b = boundsUnder (t, (float) width, (float) height);
+
+        if (const int orientation = uprightOrientationFor (t, b); orientation != 0)
+            return orientation == 6 || orientation == 8 ? juce::Point<int> (height, width) : juce::Point<int> (width, height);
+
+        return { juce::jmax (1, roundEven (std::abs (b.getWidth()))), juce::jmax (1, roundEven (std::abs (b.getHeight()))) };
+    }
+
+    //==============================================================================
+    // The sized picture kept between preparations
+
+    bool BaseImageSourceFilter::takeSizedPicture (const juce::String& path, float scale, std::unique_ptr<XImage>& picture)
+    {
+        const juce::ScopedLock sl (sizedLock);
+
+        if (sized == nullptr || sized->path != path || sized->scale != scale || sized->item != itemName
+             || sized->sourceFlags != getSourceFlags())
+            return false;
+
+        const juce::File file (path);
+        const auto spec = getSizeSpec().snapshot();
+
+        // A file rewritten in place, or a size specification set since, is loaded anew.
+        if (file.getLastModificationTime() != sized->modified || file.getSize() != sized->fileSize
+             || spec.valid != sized->spec.valid || spec.width != sized->spec.width
+             || spec.height != sized->spec.height || spec.resample != sized->spec.resample)
+            return false;
+
+        picture = XImage::copy (sized->picture.get(), nullptr);
+        return picture != nullptr && picture->hasData();
+    }
+
+    void BaseImageSourceFilter::keepSizedPicture (const juce::String& path, float scale, const XImage& picture)
+    {
+        const juce::ScopedLock sl (sizedLock);
+        sized.reset();
+
+        // A final render prepares once and needs its memory for the result.
+        if (! loadsOnlyTheFile() || isFinalRenderRunning())
+            return;
+
+        auto kept = std::make_unique<SizedPicture>();
+        const juce::File file (path);
+        kept->path = path;
+        kept->item = itemName;
+        kept->sourceFlags = getSourceFlags();
+        kept->modified = file.getLastModificationTime();
+        kept->fileSize = file.getSize();
+        kept->scale = scale;
+        kept->spec = getSizeSpec().snapshot();
+        kept->picture = XImage::copy (&picture, nullptr);
+
+        if (kept->picture != nullptr && kept->picture->hasData())
+            sized = std::move (kept);
+    }
+
+    void BaseImageSourceFilter::forgetSizedPicture()
+    {
+        const juce::ScopedLock sl (sizedLock);
+        sized.reset();
+    }
+
+    //==============================================================================
+    // The lazy picture
+
+    namespace
+    {
+        constexpr int bandRows = 64;
+
+        int bandCount (int rows) noexcept { return (rows + bandRows - 1) / bandRows; }
+
+        /** Copies rows [top, bottom) between two images of the same width. */
+        void copyRows (const XImage& from, XImage& to, int fromTop, int toTop, int rows)
+        {
+            const size_t bytes = (size_t) juce::jmin (from.getWidth(), to.getWidth()) * 4;
+
+            for (int i = 0; i < rows; ++i)
+                std::memcpy (to.getLine (toTop + i), from.getLine (fromTop + i), bytes);
+        }
+    }
+
+    void BaseImageSourceFilter::startLazyPicture (std::unique_ptr<XImage> upright, const PendingAdjustments& adjustments)
+    {
+        lazy = std::make_unique<LazyPicture>();
+        auto& p = *lazy;
+        p.rotation = rotation;
+        p.adjustments = adjustments;
+        p.adjustedBands.assign ((size_t) bandCount (upright->getHeight()), false);
+        p.upright = std::move (upright);
+
+        if (! p.rotation.isIdentity())
+        {
+            const int w = p.upright->getWidth(), h = p.upright->getHeight();
+            auto b = boundsUnder (p.rotation, (float) w, (float) h);
+
+            if (const int orientation = uprightOrientationFor (p.rotation, b); orientation != 0)
+            {
+                // Quarter turns move whole rows into columns: the picture is adjusted and turned at once.
+                if (adjustUprightRows (0, h) == 0)
+                {
+                    turnImageUpright (p.upright, orientation);
+                    p.adjustedBands.assign ((size_t) bandCount (p.upright->getHeight()), true);
+                }
+            }
+            else
+            {
+                const auto size = getRotatedSize (p.rotation, w, h);
+                p.turned = std::make_unique<XImage> (size.x, size.y, true);
+            }
+        }
+
+        const auto* output = p.turned != nullptr ? p.turned.get() : p.upright.get();
+        p.bandsToStore = bandCount (output->getHeight());
+        p.storedBands.assign ((size_t) p.bandsToStore, false);
+    }
+
+    int BaseImageSourceFilter::adjustUprightRows (int top, int bottom)
+    {
+        auto& p = *lazy;
+        const auto& a = p.adjustments;
+        auto& picture = *p.upright;
+
+        auto step = [this] (int result, const char* message)
+        {
+            if (result != 0)
+                notifyFilterMessage (0, result, message);
+            return result;
+        };
+
+        top = juce::jmax (0, top);
+        bottom = juce::jmin (picture.getHeight(), bottom);
+
+        for (int band = top / bandRows; band * bandRows < bottom; ++band)
+        {
+            if (p.adjustedBands[(size_t) band])
+                continue;
+
+            const int first = band * bandRows, rows = juce::jmin (bandRows, picture.getHeight() - first);
+
+            if (a.brightness != 0 || a.contrast != 0 || a.gamma != 0 || a.saturation != 0)
+            {
+                // The kernels work on whole images: the band is adjusted in a copy of its rows.
+                XImage part (picture.getWidth(), rows, false);
+
+                if (! part.hasData())
+                    return step (1, "Brightness/Contrast algorithm failed.");
+
+                copyRows (picture, part, first, 0, rows);
+
+                if (a.brightness != 0 || a.contrast != 0)
+                    if (auto c = step (adjustBrightnessContrast (&part, a.brightness, a.contrast, nullptr),
+                                       "Brightness/Contrast algorithm failed.")) return c;
+
+                if (a.gamma != 0)
+                    if (auto c = step (applyGamma (&part, std::pow (10.0, a.gamma / 100.0), nullptr),
+                                       "Gamma algorithm failed.")) return c;
+
+                if (a.saturation != 0)
+                    if (auto c = step (adjustHueSaturationLightness (&part, 0, a.saturation, 0, false, nullptr),
+                                       "Hue/Saturation/Lightness algorithm failed.")) return c;
+
+                copyRows (part, picture, 0, first, rows);
+            }
+
+            p.adjustedBands[(size_t) band] = true;
+        }
+
+        return 0;
+    }
+
+    int BaseImageSourceFilter::makeRowsReady (int top, int bottom)
+    {
+        auto* cache = ImageCacheManager::getInstance();
+        auto* pin = getOutputPin (0);
+
+        if (lazy == nullptr || cache == nullptr || pin == nullptr || ! cache->containsItem (pin->getCacheId()))
+            return 0;
+
+        auto& p = *lazy;
+        const auto* output = p.turned != nullptr ? p.turned.get() : p.upright.get();
+        int itemWidth = 0, itemHeight = 0;
+        cache->getItemSize (pin->getCacheId(), itemWidth, itemHeight);
+
+        top = juce::jmax (0, top);
+        bottom = juce::jmin (output->getHeight(), bottom);
+
+        for (int band = top / bandRows; band * bandRows < bottom; ++band)
+        {
+            if (p.storedBands[(size_t) band])
+                continue;
+
+            const int first = band * bandRows, last = juce::jmin (output->getHeight(), first + bandRows);
+
+            if (p.turned != nullptr)
+            {
+                // The upright rows this band's pixels are drawn from, with the resampler's reach.
+                auto inverse = p.rotation.inverted();
+                float ys[4] = { (float) first, (float) first, (float) last, (float) last };
+                float xs[4] = { 0.0f, (float) output->getWidth(), 0.0f, (float) output->getWidth() };
+
+                for (int i = 0; i < 4; ++i)
+                    inverse.transformPoint (xs[i], ys[i]);
+
+                const auto low = juce::jmin (ys[0], ys[1], ys[2], ys[3]), high = juce::jmax (ys[0], ys[1], ys[2], ys[3]);
+
+                if (auto code = adjustUprightRows ((int) std::floor (low) - 4, (int) std::ceil (high) + 4); code != 0)
+                    return code;
+
+                juce::Graphics g (p.turned->getImage());
+                g.reduceClipRegion (0, first, p.turned->getWidth(), last - first);
+                g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+                g.drawImageTransformed (p.upright->getImage(), p.rotation, false);
+            }
+            else if (auto code = adjustUprightRows (first, last); code != 0)
+            {
+                return code;
+            }
+
+            if (first < itemHeight)
+                cache->storeImageArea (pin->getCacheId(), output, 0, first, 0, first,
+                                       juce::jmin (output->getWidth(), itemWidth), juce::jmin (last, itemHeight) - first);
+
+            p.storedBands[(size_t) band] = true;
+            --p.bandsToStore;
+        }
+
+        if (p.bandsToStore == 0)
+            lazy.reset();
+
+        return 0;
+    }
+
+    //==============================================================================
+    int BaseImageSourceFilter::process (RenderContext* context)
+    {
+        if (RenderContext::isCancelled (context))
+            return 0;
+
+        auto* pin = dynamic_cast<ImageOutputPin*> (getOutputPin (0));
+
+        if (getGeneratorInput() != nullptr)
+        {
+            {
+                const juce::ScopedLock cl (changeLock);
+                changeCounter = 0;
+            }
+
+            std::unique_ptr<XImage> picture;
+
+            if (auto code = prepareImage (context, picture, applyAdjustments | convertProfile); code != 0)
+                return code;
+
+            if (picture != nullptr && pin != nullptr && ! RenderContext::isCancelled (context))
+                pin->storeImage (picture.get(), RenderContext::getArea (context));
+
+            return 0;
+        }
+
+        auto* cache = ImageCacheManager::getInstance();
+
+        {
+            // The counter is read and reset under the processing lock: a worker that waited here
+            // while another prepared finds 0 and serves what the other stored.
+            const juce::ScopedLock pl (getSourceLock());
+
+            int taken = 0;
+
+            {
+                const juce::ScopedLock cl (changeLock);
+                taken = changeCounter;
+                changeCounter = 0;
+            }
+
+            if (taken > 0)
+            {
+                bool settled = false;
+
+                auto giveBack = [this, &taken, &settled]
+                {
+                    if (! settled)
+                    {
+                        const juce::ScopedLock cl (changeLock);
+                        changeCounter += taken;
+                    }
+                };
+
+                struct Scope { std::function<void()> f; ~Scope() { f(); } } scope { giveBack };
+
+                RenderContext whole (nullptr, std::nullopt, false, RenderContext::getRenderMode (context));
+                std::unique_ptr<XImage> picture;
+                PendingAdjustments pending;
+                lazy.reset();
+
+                if (auto code = prepareImageUnchecked (&whole, picture, applyAdjustments | convertProfile,
+                                                       PreparationGoal::lazyPicture, &pending); code != 0)
+                {
+                    settled = true;   // reported once; the next change prepares again
+                    return code;
+                }
+
+                if (picture == nullptr)
+                {
+                    settled = true;
+                    return 0;
+                }
+
+                if (RenderContext::isCancelled (context))
+                {
+                    taken = 1;
+                    return 0;   // the scope gives the count back: the next request prepares again
+                }
+
+                const auto size = getRotatedSize (rotation, picture->getWidth(), picture->getHeight());
+                lastOutputWidth = size.x;
+                lastOutputHeight = size.y;
+                lastOutputX = (int) transX;
+                lastOutputY = (int) transY;
+
+                startLazyPicture (std::move (picture), pending);
+                settled = true;
+            }
+
+            // The rows of the request are adjusted, turned and stored now; the rest when asked for.
+            if (lazy != nullptr)
+            {
+                const auto rows = RenderContext::getArea (context);
+                const int top = rows.has_value() ? rows->getY() : 0;
+                const int bottom = rows.has_value() ? rows->getBottom() : std::numeric_limits<int>::max();
+
+                if (auto code = makeRowsReady (top, bottom); code != 0)
+                {
+                    lazy.reset();
+                    return code;
+                }
+            }
+        }
+
+        if (cache == nullptr || pin == nullptr || ! cache->containsItem (pin->getCacheId()))
+            return 0;
+
+        auto area = RenderContext::getArea (context);
+
+        if (! area.has_value())
+        {
+            int w = 0, h = 0;
+            cache->getItemSize (pin->getCacheId(), w, h);
+            area = juce::Rectangle<int> (w, h);
+        }
+
+        if (auto tile = cache->getImageArea (pin->getCacheId(), area->getX(), area->getY(), area->getWidth(), area->getHeight()))
+        {
+            pin->storeImage (tile.get(), area);
+
+            if (! RenderContext::isCancelled (context))
+                RenderContext::reportProgress (context, (juce::int64) area->getWidth() * area->getHeight());
+        }
+
+        return 0;
+    }
+}

@@ -1,0 +1,159 @@
+#include "foundation/io/SafeFileWriter.h"
+#include "foundation/ImageFile.h"
+#include "foundation/InformationFile.h"
+#include "foundation/XPalette.h"
+#include "app/core/SettingsFile.h"
+#include "platform/UserRegistry.h"
+#include "tests/common/TestSupport.h"
+#include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using namespace quill;
+
+namespace
+{
+    // A file-size limit for this process, as a full disk or a quota would impose; writes past it
+    // fail with EFBIG instead of raising SIGXFSZ. Restored when it goes, so later tests are free.
+    struct ScopedFileSizeLimit
+    {
+        explicit ScopedFileSizeLimit (rlim_t bytes)
+        {
+            getrlimit (RLIMIT_FSIZE, &old);
+            previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+            auto limited = old;
+            limited.rlim_cur = bytes;
+            applied = setrlimit (RLIMIT_FSIZE, &limited) == 0;
+        }
+
+        ~ScopedFileSizeLimit()
+        {
+            setrlimit (RLIMIT_FSIZE, &old);
+            std::signal (SIGXFSZ, previousHandler);
+        }
+
+        struct rlimit old {};
+        void (*previousHandler) (int) = nullptr;
+        bool applied = false;
+    };
+
+    juce::MemoryBlock contentOf (const juce::File& f)
+    {
+        juce::MemoryBlock m;
+        f.loadFileAsData (m);
+        return m;
+    }
+
+    int temporaryFilesBeside (const juce::File& target)
+    {
+        return target.getParentDirectory().findChildFiles (juce::File::findFiles, false,
+                                                           "." + target.getFileNameWithoutExtension() + "_temp*").size();
+    }
+}
+
+// Every kind of save the program makes, against a file-size limit: with no room at all, and with
+// room for a few bytes more than the previous file. Each must report failure and leave the
+// previous file byte for byte; without the limit each must succeed.
+TEST (SafeFileWriter, EverySaveFailsWholeUnderAFileSizeLimit)
+{
+    XImage image (8, 8, true);
+    auto palette = XPalette::createFromColours ({ juce::Colour (0xffff0000), juce::Colour (0x80000000) });
+    juce::XmlElement content ("project");
+    content.setAttribute ("name", "a project with a name");
+    ImageFileInfo info;
+
+    juce::PropertiesFile::Options settingsOptions;
+    settingsOptions.millisecondsBeforeSaving = -1;
+
+    struct Case { const char* name; const char* fileName; std::function<bool (const juce::File&)> save; bool fixedTarget = false; };
+    const Case cases[] = {
+        { "bytes",        "data.bin.txt", [] (const juce::File& f) { return SafeFileWriter::writeText (f, "new content that is longer"); } },
+        { "envelope",     "project.prj",  [&] (const juce::File& f) { return writeInformationFile (f.getFullPathName(), &content, InformationFileKind::project) == 0; } },
+        { "palette",      "warm.pal",     [&] (const juce::File& f) { return palette->saveToFile (f); } },
+        { "settings",     "settings.ini", [&] (const juce::File& f)
+            {
+                SettingsFile settings (f, settingsOptions);
+                settings.setValue ("language", "de");
+                return settings.save();
+            } },
+        { "PNG",          "image.png",    [&] (const juce::File& f) { return saveImageFile (&image, f.getFullPathName()) == imageFileOk; } },
+        { "JPEG",         "image.jpg",    [&] (const juce::File& f) { return saveImageFile (&image, f.getFullPathName()) == imageFileOk; } },
+        { "BMP",          "image.bmp",    [&] (const juce::File& f) { return saveImageFile (&image, f.getFullPathName()) == imageFileOk; } },
+        { "TIFF",         "image.tif",    [&] (const juce::File& f) { return saveImageFile (&image, f.getFullPathName()) == imageFileOk; } },
+        { "TIFF and XMP", "meta.tif",     [&] (const juce::File& f) { return saveImageFile (&image, f.getFullPathName(), &info) == imageFileOk; } },
+        { "raw dump",     "result.bin",   [&] (const juce::File& f) { return saveImageFile (&image, f.getFullPathName()) == imageFileOk; } },
+        { "registry",     nullptr,        [] (const juce::File&) { return platform::UserRegistry::setValue ("UserDataRoot", "/a/long/enough/folder"); }, true },
+    };
+
+    auto folder = test::makeTempFolder ("limits");
+    const juce::String previous ("previous=1\n");
+
+    for (auto& c : cases)
+    {
+        const auto target = c.fixedTarget ? platform::UserRegistry::getRegistryFile() : folder.getChildFile (c.fileName);
+        target.getParentDirectory().createDirectory();
+
+        for (const rlim_t limit : { (rlim_t) 0, (rlim_t) previous.length() + 3 })
+        {
+            ASSERT_TRUE (target.replaceWithText (previous, false, false, "\n"));
+            bool saved = true;
+            {
+                ScopedFileSizeLimit scope (limit);
+                ASSERT_TRUE (scope.applied);
+                saved = c.save (target);
+            }
+            EXPECT_FALSE (saved) << c.name << " at " << (int) limit;
+            EXPECT_EQ (target.loadFileAsString(), previous) << c.name << " at " << (int) limit;
+            EXPECT_EQ (temporaryFilesBeside (target), 0) << c.name;
+        }
+
+        EXPECT_TRUE (c.save (target)) << c.name;
+        EXPECT_GT (target.getSize(), (juce::int64) previous.length() + 3) << c.name;
+        EXPECT_EQ (temporaryFilesBeside (target), 0) << c.name;
+        target.deleteFile();
+    }
+}
+
+TEST (SafeFileWriter, ReplacesWholeAndKeepsPermissions)
+{
+    auto folder = test::makeTempFolder ("writer");
+    auto target = folder.getChildFile ("a.txt");
+
+    const char bytes[] = { 'x', 0, '\xff', 'y' };
+    juce::String error;
+    ASSERT_TRUE (SafeFileWriter::writeFile (target, bytes, sizeof (bytes), &error)) << error;
+    EXPECT_EQ (contentOf (target), juce::MemoryBlock (bytes, sizeof (bytes)));
+
+    ASSERT_TRUE (target.setReadOnly (true));
+    ASSERT_TRUE (SafeFileWriter::writeText (target, "second"));
+    EXPECT_EQ (target.loadFileAsString(), "second");
+    struct stat info {};
+    ASSERT_EQ (::stat (target.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 0222, 0u);
+    target.setReadOnly (false);
+
+    // A folder in the way, or one that does not exist, is a failure with a reason.
+    EXPECT_FALSE (SafeFileWriter::writeText (folder, "x", &error));
+    EXPECT_TRUE (error.isNotEmpty());
+    EXPECT_FALSE (SafeFileWriter::writeText (folder.getChildFile ("missing/b.txt"), "x", &error));
+    EXPECT_TRUE (error.contains ("cannot create")) << error;
+
+    // A transaction not committed leaves nothing behind; one whose size is not what was written
+    // does not replace the target.
+    {
+        SafeFileWriter::Transaction t (target);
+        ASSERT_TRUE (t.write ("abc", 3));
+        EXPECT_TRUE (t.getTemporaryFile().existsAsFile());
+        EXPECT_EQ (t.getTemporaryFile().getFileExtension(), ".txt");
+    }
+    EXPECT_EQ (temporaryFilesBeside (target), 0);
+    {
+        SafeFileWriter::Transaction t (target);
+        ASSERT_TRUE (t.write ("abc", 3));
+        EXPECT_FALSE (t.commit (4, &error));
+        EXPECT_TRUE (error.contains ("3 bytes where 4")) << error;
+    }
+    EXPECT_EQ (target.loadFileAsString(), "second");
+    EXPECT_EQ (temporaryFilesBeside (target), 0);
+}

@@ -1,0 +1,77 @@
+#include "kernels/ScaledCopy.h"
+#include "kernels/GeometricKernels.h"
+#include "tests/kernels/KernelTestSupport.h"
+#include <cstring>
+
+using namespace quill;
+using namespace quill::test;
+
+namespace
+{
+    /** The first differing pixel as text, or empty when the images are the same bytes. */
+    std::string firstDifference (const XImage& a, const XImage& b)
+    {
+        if (a.getWidth() != b.getWidth() || a.getHeight() != b.getHeight())
+            return "sizes differ";
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelWord (x, y) != b.getPixelWord (x, y))
+                {
+                    char text[96];
+                    std::snprintf (text, sizeof (text), "(%d, %d): %08x, drawn %08x", x, y, a.getPixelWord (x, y), b.getPixelWord (x, y));
+                    return text;
+                }
+        return {};
+    }
+}
+
+// The separable copy is the class library's drawing, byte for byte: halves and doubles (exact
+// and of odd sizes), shrinking and growing by uneven factors, single rows and columns, on opaque,
+// transparent and mixed pixels.
+TEST (ScaledCopy, SameBytesAsTheDrawing)
+{
+    struct Case { int sw, sh, dw, dh; };
+    const Case cases[] = {
+        { 64, 48, 32, 24 }, { 65, 47, 32, 23 }, { 33, 17, 66, 34 }, { 32, 24, 64, 48 },
+        { 2, 2, 1, 1 }, { 1, 1, 4, 3 }, { 1, 9, 2, 18 }, { 9, 1, 18, 2 }, { 1, 40, 1, 20 }, { 40, 1, 20, 1 },
+        { 37, 23, 50, 31 }, { 50, 31, 37, 23 }, { 100, 100, 3, 7 }, { 7, 3, 100, 100 }, { 128, 96, 96, 128 },
+        { 3, 3, 2, 2 }, { 5, 4, 40, 32 }, { 41, 29, 41, 57 }, { 41, 29, 13, 29 },
+    };
+
+    int separable = 0;
+    for (int alphaMode = 0; alphaMode < 3; ++alphaMode)
+        for (auto& c : cases)
+        {
+            auto image = makeRandomImage (c.sw, c.sh, (uint32_t) (c.sw * 131 + c.dw * 7 + alphaMode), alphaMode);
+            auto drawn = image->createCopy (c.dw, c.dh, juce::Graphics::mediumResamplingQuality, nullptr);
+            auto fast = makeSeparableScaledCopy (*image, c.dw, c.dh);
+            if (fast == nullptr)
+                continue;
+            ++separable;
+            EXPECT_EQ (firstDifference (*fast, *drawn), "") << c.sw << "x" << c.sh << " to " << c.dw << "x" << c.dh << " alpha mode " << alphaMode;
+        }
+    EXPECT_EQ (separable, 3 * (int) std::size (cases)) << "every case takes the separable path";
+
+    // A transparent picture stays transparent.
+    auto clear = makeFilledImage (30, 20, 0);
+    auto fast = makeSeparableScaledCopy (*clear, 15, 40);
+    ASSERT_NE (fast, nullptr);
+    EXPECT_EQ (firstDifference (*fast, *clear->createCopy (15, 40, juce::Graphics::mediumResamplingQuality, nullptr)), "");
+}
+
+// The kernels that scale take the separable path and still give what createCopy draws.
+TEST (ScaledCopy, KernelsGiveTheDrawnPixels)
+{
+    auto image = makeRandomImage (81, 60, 5, 2);
+    for (auto [w, h] : { std::pair { 40, 30 }, std::pair { 162, 120 }, std::pair { 17, 99 } })
+    {
+        std::unique_ptr<XImage> resized;
+        ASSERT_EQ (resizeToSize (image.get(), w, h, resized, nullptr), 0);
+        auto drawn = image->createCopy (w, h, juce::Graphics::mediumResamplingQuality, nullptr);
+        EXPECT_EQ (firstDifference (*resized, *drawn), "") << w << "x" << h;
+
+        ASSERT_EQ (resizeKeepingAspect (image.get(), w, h, AspectMode::asGiven, resized, juce::Graphics::highResamplingQuality), 0);
+        drawn = image->createCopy (w, h, juce::Graphics::highResamplingQuality, nullptr);
+        EXPECT_EQ (firstDifference (*resized, *drawn), "") << w << "x" << h << " high quality";
+    }
+}
