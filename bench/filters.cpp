@@ -5,6 +5,7 @@
 // Also: the first tile and the whole picture of the two filters that measure their whole input
 // first (average colour, automatic threshold) against the same filter without that measurement.
 
+#include "bench/BenchRenderTarget.h"
 #include "filters/BuiltInFilters.h"
 #include "graph/GraphManager.h"
 #include "graph/cache/ImageCacheManager.h"
@@ -69,27 +70,6 @@ namespace
         return list;
     }
 
-    /** The render target of the benchmark's graphs: the picture's size at scale 1; a project is
-        open and pins render on the calling thread. */
-    struct Target : IRenderTargetContext, IFilterRenderEnvironment
-    {
-        Target() : previous (FilterRenderEnvironment::get()) { FilterRenderEnvironment::set (this); }
-        ~Target() override { FilterRenderEnvironment::set (previous); }
-
-        void getTargetSize (int& w, int& h) override        { w = width; h = height; }
-        float getScale() override                           { return 1.0f; }
-        IRenderTargetContext* getTargetContextForCurrentThread() override { return this; }
-        bool isFinalRenderRunning() override                { return false; }
-        bool hasCurrentProject() override                   { return true; }
-        void renderPinSynchronously (OutputPin& pin) override
-        {
-            if (auto area = pin.getOutputArea())
-                pin.getResult (*area);
-        }
-
-        IFilterRenderEnvironment* previous;
-    };
-
     /** source -> filter of the type; the source's picture prepared and cached once. */
     struct Chain
     {
@@ -108,7 +88,7 @@ namespace
                 source->getOutputPin (0)->getResult (r);
         }
 
-        Target target;
+        bench::BenchRenderTarget target { width, height };
         GraphManager::Ptr graph;
         GenericFilter::Ptr source, filter;
     };

@@ -4,6 +4,7 @@
 // Also the craquelure of a 4000 x 4000 picture at density 10 and noise level 8 (one piece), and
 // the Voronoi diagram of 10 000 random sites.
 
+#include "bench/BenchRenderTarget.h"
 #include "filters/BuiltInFilters.h"
 #include "filters/generators/CraquelureGenerator.h"
 #include "graph/GraphManager.h"
@@ -42,27 +43,6 @@ namespace
 
     void setUp()   { static Fixture f; }
 
-    /** A canvas of the given size at scale 1; pins render on the calling thread. */
-    struct Canvas : IRenderTargetContext, IFilterRenderEnvironment
-    {
-        Canvas (int w, int h) : width (w), height (h), previous (FilterRenderEnvironment::get()) { FilterRenderEnvironment::set (this); }
-        ~Canvas() override { FilterRenderEnvironment::set (previous); }
-
-        void getTargetSize (int& w, int& h) override        { w = width; h = height; }
-        float getScale() override                           { return 1.0f; }
-        IRenderTargetContext* getTargetContextForCurrentThread() override { return this; }
-        bool isFinalRenderRunning() override                { return false; }
-        bool hasCurrentProject() override                   { return true; }
-        void renderPinSynchronously (OutputPin& pin) override
-        {
-            if (auto area = pin.getOutputArea())
-                pin.getResult (*area);
-        }
-
-        int width, height;
-        IFilterRenderEnvironment* previous;
-    };
-
     /** One generator sized to the canvas, with some of its properties set. */
     struct Generator
     {
@@ -86,7 +66,7 @@ namespace
             filter->invalidate();
         }
 
-        Canvas canvas;
+        bench::BenchRenderTarget canvas;
         GraphManager::Ptr graph;
         GenericFilter::Ptr filter;
     };

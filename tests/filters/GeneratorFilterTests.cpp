@@ -169,18 +169,10 @@ TEST_F (FilterTest, GeneratorTilesOnFourThreadsEqualTheWholeRenderAtBothScales)
 {
     const auto photo = test::writeFilterPhoto ("generator-tiles.png", 600, 400);
     for (auto& style : test::generatorStyles())
-        for (float scale : { 1.0f, 0.5f })
+        test::expectTilesEqualTheWholeRender (style.fileName, photo, 600, style.tileTolerance, [] (const XImage& whole, test::FilterHarness&)
         {
-            SCOPED_TRACE (juce::String (style.fileName) + " at " + juce::String (scale));
-            test::FilterHarness whole (style.fileName, photo, scale), tiled (style.fileName, photo, scale);
-            auto a = whole.render();
-            auto b = tiled.render (256, 4);
-            ASSERT_NE (a, nullptr);
-            ASSERT_NE (b, nullptr);
-            EXPECT_EQ (a->getWidth(), (int) (600 * scale));
-            EXPECT_LE (test::maxChannelDifference (*a, *b), style.tileTolerance);
-            EXPECT_GT (coveredPixels (*a), 0) << "the style draws something";
-        }
+            EXPECT_GT (coveredPixels (whole), 0) << "the style draws something";
+        });
 }
 
 //==============================================================================
@@ -601,4 +593,27 @@ TEST_F (FilterTest, GeneratorTestRunsCountTen)
     GenericFilter::Ptr curve;
     ASSERT_EQ (0, createFilter (52, &curve));
     EXPECT_EQ (1, curve->runOnTestImage());
+}
+
+TEST_F (FilterTest, GeneratorStylesKeepTheirSettings)
+{
+    // Read back from the style files: properties with and without keys land where they were saved.
+    const auto photo = test::writeFilterPhoto ("generator-settings.png", 60, 40);
+    for (auto& style : test::generatorStyles())
+    {
+        SCOPED_TRACE (style.fileName);
+        test::FilterHarness h (style.fileName, photo);
+        auto* generator = h.filterOfType (style.typeIndex);
+        ASSERT_NE (generator, nullptr);
+        for (auto [index, value] : style.values)
+        {
+            auto* p = generator->getProperty (index);
+            double stored = 0;
+            if (auto* i = p->asIntProperty())          stored = i->getValue();
+            else if (auto* f = p->asFloatProperty())   stored = f->getValue();
+            else if (auto* d = p->asDoubleProperty())  stored = d->getValue();
+            else if (auto* e = p->asEnumProperty())    stored = e->getValue().getSelectedIndex();
+            EXPECT_NEAR (value, stored, 1e-6) << p->getName();
+        }
+    }
 }
