@@ -9,7 +9,8 @@
 
 #include "graph/GraphManager.h"
 #include "graph/cache/ImageCacheManager.h"
-#include "platform/PlatformFolders.h"
+#include "tests/common/FilterTestFilters.h"
+#include "tests/common/ScopedConfigFolder.h"
 #include <benchmark/benchmark.h>
 #include <thread>
 
@@ -19,88 +20,24 @@ namespace
 {
     constexpr int side = 4096, tileSide = 256, tilesPerRow = side / tileSide, tileCount = tilesPerRow * tilesPerRow;
 
-    /** The image cache of the benchmark lives in a temporary folder of its own. */
-    struct CacheFolder
-    {
-        CacheFolder()
-            : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("quill-bench-graph", {}, false))
-        {
-            folder.createDirectory();
-            setenv (platform::configRootVariable, folder.getFullPathName().toRawUTF8(), 1);
-        }
-
-        ~CacheFolder()
-        {
-            ImageCacheManager::deleteInstance();
-            folder.deleteRecursively();
-        }
-
-        juce::File folder;
-    };
-
-    void addImagePins (GenericFilter& f, bool withInput)
-    {
-        if (withInput)
-        {
-            InputPin::Ptr in (new InputPin (&f, "Image"));
-            in->setType (PinType::image, 1);
-            f.addInputPin (in.get());
-        }
-
-        ImageOutputPin::Ptr out (new ImageOutputPin (&f, "Output"));
-        out->setType (PinType::image, 1);
-        f.addOutputPin (out.get());
-    }
-
-    /** Pixels that depend on their canvas position. */
-    class Generator : public GenericFilter
-    {
-    public:
-        Generator() : GenericFilter ("Generator", {}) { setKind (generatorKind); initialize(); }
-
-        void createPins() override         { addImagePins (*this, false); }
-        void declareProperties() override  {}
-        bool isImageGenerator() override   { return true; }
-        Area getInputAreaForOutputArea (const Area&, Pin*) override { return juce::Rectangle<int> (side, side); }
-
-        int process (RenderContext* context) override
-        {
-            auto area = RenderContext::getArea (context).value_or (juce::Rectangle<int>());
-
-            if (area.isEmpty())
-                return 0;
-
-            XImage image (area.getWidth(), area.getHeight(), false);
-
-            for (int y = 0; y < area.getHeight(); ++y)
-            {
-                auto* row = image.getLine (y);
-                auto gy = (juce::uint32) (area.getY() + y);
-
-                for (int x = 0; x < area.getWidth(); ++x)
-                    row[x] = 0xff000000u | (((juce::uint32) (area.getX() + x) & 0xff) << 16) | ((gy & 0xff) << 8);
-            }
-
-            static_cast<ImageOutputPin*> (getOutputPin (0))->storeImage (&image, area);
-            return 0;
-        }
-    };
-
     /** A per-pixel filter: reads its input over the area and writes a function of each pixel. */
     template <juce::uint32 (*op) (juce::uint32)>
-    class PixelFilter : public GenericFilter
+    class PixelFilter : public test::CountingFilter
     {
     public:
-        PixelFilter() : GenericFilter ("Pixel filter", {}) { initialize(); }
+        PixelFilter() : CountingFilter ("Pixel filter", {})
+        {
+            recording = false;
+            initialize();
+        }
 
-        void createPins() override         { addImagePins (*this, true); }
-        void declareProperties() override  {}
+        void createPins() override { addImagePins (true); }
 
         int process (RenderContext* context) override
         {
-            auto area = RenderContext::getArea (context);
+            juce::Rectangle<int> area;
 
-            if (! area.has_value() || area->isEmpty())
+            if (! begin (context, area))
                 return 0;
 
             auto image = getInputPin (0)->getResult (area);
@@ -116,22 +53,23 @@ namespace
                     row[x] = op (row[x]);
             }
 
-            static_cast<ImageOutputPin*> (getOutputPin (0))->storeImage (image.get(), area);
+            getImageOutput()->storeImage (image.get(), area);
             return 0;
         }
     };
 
-    juce::uint32 invert (juce::uint32 p)       { return (p & 0xff000000u) | (~p & 0x00ffffffu); }
     juce::uint32 swapChannels (juce::uint32 p) { return (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16); }
 }
 
 static void pullTiles (benchmark::State& state, bool wholeInvalidation)
 {
-    static CacheFolder cacheFolder;
+    static test::ScopedConfigFolder cacheFolder ("quill-bench-graph");
     const int threads = (int) state.range (0);
 
     GraphManager::Ptr graph (new GraphManager());
-    GenericFilter::Ptr gen (new Generator()), inv (new PixelFilter<invert>()), swap (new PixelFilter<swapChannels>());
+    auto* generator = new test::TestGenerator (side, side);
+    generator->recording = false;
+    GenericFilter::Ptr gen (generator), inv (new PixelFilter<test::invertPixel>()), swap (new PixelFilter<swapChannels>());
 
     for (auto* f : { gen.get(), inv.get(), swap.get() })
         graph->addFilter (f);

@@ -4,27 +4,12 @@
 
 #include "graph/sources/ImageSourceFilter.h"
 #include "graph/GraphManager.h"
-#include "model/filter/FilterRenderEnvironment.h"
+#include "tests/common/RenderTargets.h"
 #include <benchmark/benchmark.h>
 
 namespace
 {
     using namespace quill;
-
-    struct Target : IRenderTargetContext
-    {
-        void getTargetSize (int& w, int& h) override { w = 6000; h = 4000; }
-        float getScale() override                    { return 1.0f; }
-    };
-
-    struct Environment : IFilterRenderEnvironment
-    {
-        IRenderTargetContext* getTargetContextForCurrentThread() override { return &target; }
-        bool isFinalRenderRunning() override { return false; }
-        bool hasCurrentProject() override    { return true; }
-        void renderPinSynchronously (OutputPin&) override {}
-        Target target;
-    };
 
     juce::File photograph()
     {
@@ -58,11 +43,7 @@ namespace
 
     struct Setup
     {
-        Setup()
-        {
-            FilterRenderEnvironment::set (&environment);
-            open();
-        }
+        Setup() { open(); }
 
         /** A new graph with a new source of the photograph: nothing of an earlier one is reused. */
         void open()
@@ -106,7 +87,6 @@ namespace
         {
             source = nullptr;
             graph = nullptr;
-            FilterRenderEnvironment::set (nullptr);
         }
 
         /** A change of a tone setting: the next request prepares the picture again. */
@@ -117,7 +97,7 @@ namespace
             source->propertyChanged (BaseImageSourceFilter::brightnessIndex, nullptr);
         }
 
-        Environment environment;
+        test::TestRenderEnvironment environment { 6000, 4000, true, false };
         GraphManager::Ptr graph;
         juce::ReferenceCountedObjectPtr<ImageSourceFilter> source;
     };

@@ -13,7 +13,7 @@
 #include "graph/RenderManager.h"
 #include "graph/RenderExecutionThread.h"
 #include "graph/RenderOrderGenerator.h"
-#include "model/filter/GenericFilter.h"
+#include "tests/common/FilterTestFilters.h"
 #include "kernels/NeighbourhoodKernels.h"
 #include "kernels/ColourToneKernels.h"
 #include "platform/PlatformFolders.h"
@@ -45,30 +45,18 @@ namespace
         new juce::ScopedJuceInitialiser_GUI();   // lives as long as the process
     }
 
-    class BenchFilter : public GenericFilter
+    /** The chain's filters: one image output, an image input unless a source, no records kept. */
+    class BenchFilter : public test::CountingFilter
     {
     public:
-        BenchFilter (const juce::String& name, bool withInput) : GenericFilter (name, "bench"), hasInput (withInput) {}
-
-        void declareProperties() override {}
-
-        void createPins() override
+        BenchFilter (const juce::String& name, bool withInput) : CountingFilter (name, "bench"), hasInput (withInput)
         {
-            if (hasInput)
-            {
-                InputPin::Ptr in (new InputPin (this, "Image"));
-                in->setType (PinType::image, 1);
-                addInputPin (in.get());
-            }
-
-            ImageOutputPin::Ptr out (new ImageOutputPin (this, "Output"));
-            out->setType (PinType::image, 1);
-            addOutputPin (out.get());
+            recording = false;
         }
 
-        ImageOutputPin* output() { return dynamic_cast<ImageOutputPin*> (getOutputPin (0)); }
+        void createPins() override { addImagePins (hasInput); }
 
-    protected:
+    private:
         const bool hasInput;
     };
 
@@ -107,7 +95,7 @@ namespace
                 }
             }
 
-            output()->storeImage (&image, area);
+            getImageOutput()->storeImage (&image, area);
             return 0;
         }
     };
@@ -132,7 +120,7 @@ namespace
 
             boxBlur (input.get(), radius, context);
             auto image = cropImageToArea (context, input.get(), needed, *area);
-            output()->storeImage (image.get(), area);
+            getImageOutput()->storeImage (image.get(), area);
             return 0;
         }
 
@@ -157,7 +145,7 @@ namespace
                 return 1;
 
             adjustBrightnessContrast (image.get(), 20, 15, context);
-            output()->storeImage (image.get(), area);
+            getImageOutput()->storeImage (image.get(), area);
             return 0;
         }
     };

@@ -11,7 +11,9 @@
 #include "graph/result/ResultFilter.h"
 #include "graph/result/ResultFilterInstaller.h"
 #include "foundation/BlendModes.h"
-#include "platform/PlatformFolders.h"
+#include "tests/common/FilterTestFilters.h"
+#include "tests/common/ScopedConfigFolder.h"
+#include "tests/common/StubAlphaMap.h"
 #include <benchmark/benchmark.h>
 
 using namespace quill;
@@ -20,78 +22,18 @@ namespace
 {
     constexpr int side = 1024;
 
-    struct CacheFolder
+    /** Opaque pixels that depend on the canvas position and a seed, keeping no records. */
+    GenericFilter::Ptr makeGenerator (int kind, int seed)
     {
-        CacheFolder()
-            : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("quill-bench-result", {}, false))
-        {
-            folder.createDirectory();
-            setenv (platform::configRootVariable, folder.getFullPathName().toRawUTF8(), 1);
-        }
-
-        ~CacheFolder()
-        {
-            ImageCacheManager::deleteInstance();
-            folder.deleteRecursively();
-        }
-
-        juce::File folder;
-    };
-
-    /** Opaque pixels that depend on the canvas position and a seed. */
-    class Generator : public GenericFilter
-    {
-    public:
-        Generator (int kindOfFilter, juce::uint32 s) : GenericFilter ("Generator", {}), seed (s)
-        {
-            setKind (kindOfFilter);
-            initialize();
-        }
-
-        void createPins() override
-        {
-            ImageOutputPin::Ptr out (new ImageOutputPin (this, "Output"));
-            out->setType (PinType::image, 1);
-            addOutputPin (out.get());
-        }
-
-        void declareProperties() override {}
-        bool isImageGenerator() override { return true; }
-        Area getInputAreaForOutputArea (const Area&, Pin*) override { return juce::Rectangle<int> (side, side); }
-
-        int process (RenderContext* context) override
-        {
-            auto area = RenderContext::getArea (context);
-
-            if (! area.has_value())
-                return 0;
-
-            XImage image (area->getWidth(), area->getHeight(), false);
-
-            for (int y = 0; y < area->getHeight(); ++y)
-            {
-                auto* row = image.getLine (y);
-
-                for (int x = 0; x < area->getWidth(); ++x)
-                    row[x] = 0xff000000u | (((juce::uint32) (area->getX() + x) * seed) & 0xffffffu) ^ (juce::uint32) (y * 77);
-            }
-
-            dynamic_cast<ImageOutputPin*> (getOutputPin (0))->storeImage (&image, area);
-            return 0;
-        }
-
-        const juce::uint32 seed;
-    };
+        auto* generator = new test::TestGenerator (side, side, kind, seed);
+        generator->recording = false;
+        return generator;
+    }
 
     /** An automatic mask: a horizontal ramp. */
-    class RampMask : public AlphaMap
+    class RampMask : public test::StubAlphaMap
     {
     public:
-        void declareProperties() override {}
-        void propertyChanged (int, PropertyChangeContext*) override {}
-        void propertiesChanged (PropertyChangeContext*) override {}
-        int getDescriptor (FilterInfo*) override { return 0; }
-
         void renderMaskImage (GenericFilter*, XImage& image, bool, RenderContext*) override
         {
             for (int y = 0; y < image.getHeight(); ++y)
@@ -102,37 +44,26 @@ namespace
                 }
         }
 
-        void replayPaintMacro (XImage&, int, int, RenderContext*) override {}
-        bool hasPaintMacro() override { return false; }
-        bool isInverted() override { return false; }
         int getMaskStrength() override { return 100; }
-        void setMaskStrength (int) override {}
-        const XImage* getPaintedMask() override { return nullptr; }
-        void buildThumbnail (const XImage&) override {}
-        RecallProps* getPaintParams() override { return nullptr; }
-        void setRecallProps (RecallProps*) override {}
-        MacroRecorderImpl* getMacroRecorder() override { return nullptr; }
-        int saveToXml (juce::XmlElement*) override { return 0; }
-        int loadFromXml (const juce::XmlElement*) override { return 0; }
         bool canSerialize() const override { return false; }
     };
 
     void composite (benchmark::State& state, bool masked, bool adjusted)
     {
-        static CacheFolder cache;   // one cache for the whole program
+        static test::ScopedConfigFolder cache ("quill-bench-result");   // one cache for the whole program
         installResultFilter();
 
         GraphManager::Ptr graph (new GraphManager());
         auto* result = dynamic_cast<ResultFilter*> (graph->getResultFilter());
-        GenericFilter::Ptr source (new Generator (GenericFilter::sourceKind, 3));
+        auto source = makeGenerator (GenericFilter::sourceKind, 3);
         graph->addFilter (source.get());
         source->invalidate();
 
         juce::ReferenceCountedArray<GenericFilter> layers;
 
-        for (juce::uint32 seed : { 7u, 13u, 29u })
+        for (int seed : { 7, 13, 29 })
         {
-            GenericFilter::Ptr layer (new Generator (GenericFilter::generatorKind, seed));
+            auto layer = makeGenerator (GenericFilter::generatorKind, seed);
             graph->addFilter (layer.get());
             layer->invalidate();
             result->getInputPinForInsert (layer->getOutputPin (0), 1, 0);

@@ -13,7 +13,8 @@
 #include "model/generators/CurveGeneratorNoise.h"
 #include "model/filter/GenericFilter.h"
 #include "graph/cache/ImageCacheManager.h"
-#include "platform/PlatformFolders.h"
+#include "tests/common/FilterTestFilters.h"
+#include "tests/common/ScopedConfigFolder.h"
 #include <benchmark/benchmark.h>
 
 using namespace quill;
@@ -22,61 +23,13 @@ namespace
 {
     constexpr int side = 4096;
 
-    struct CacheFolder
+    /** The image behind the inputs: the test generator over side x side, keeping no records. */
+    GenericFilter::Ptr makeGenerator()
     {
-        CacheFolder()
-            : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("quill-bench-tiledinputs", {}, false))
-        {
-            folder.createDirectory();
-            setenv (platform::configRootVariable, folder.getFullPathName().toRawUTF8(), 1);
-        }
-
-        ~CacheFolder()
-        {
-            ImageCacheManager::deleteInstance();
-            folder.deleteRecursively();
-        }
-
-        juce::File folder;
-    };
-
-    class Generator : public GenericFilter
-    {
-    public:
-        Generator() : GenericFilter ("Generator", {}) { setKind (generatorKind); initialize(); }
-
-        void createPins() override
-        {
-            ImageOutputPin::Ptr out (new ImageOutputPin (this, "Output"));
-            out->setType (PinType::image, 1);
-            addOutputPin (out.get());
-        }
-
-        void declareProperties() override  {}
-        bool isImageGenerator() override   { return true; }
-        Area getInputAreaForOutputArea (const Area&, Pin*) override { return juce::Rectangle<int> (side, side); }
-
-        int process (RenderContext* context) override
-        {
-            auto area = RenderContext::getArea (context).value_or (juce::Rectangle<int>());
-
-            if (area.isEmpty())
-                return 0;
-
-            XImage image (area.getWidth(), area.getHeight(), false);
-
-            for (int y = 0; y < area.getHeight(); ++y)
-            {
-                auto* row = image.getLine (y);
-
-                for (int x = 0; x < area.getWidth(); ++x)
-                    row[x] = 0xff000000u | (juce::uint32) ((area.getX() + x) ^ (area.getY() + y));
-            }
-
-            dynamic_cast<ImageOutputPin*> (getOutputPin (0))->storeImage (&image, area);
-            return 0;
-        }
-    };
+        auto* generator = new test::TestGenerator (side, side);
+        generator->recording = false;
+        return generator;
+    }
 
     /** Positions spread over the whole image, the same for every run. */
     std::vector<juce::Point<int>> scatteredPositions (int count)
@@ -97,8 +50,8 @@ namespace
 
     void SparseImageRead (benchmark::State& state)
     {
-        CacheFolder cacheFolder;
-        GenericFilter::Ptr gen (new Generator());
+        test::ScopedConfigFolder cacheFolder ("quill-bench-tiledinputs");
+        auto gen = makeGenerator();
         gen->invalidate();
         auto image = SparseImage::createForSource (gen->getOutputPin (0), 256, 256);
         auto positions = scatteredPositions (1 << 16);
@@ -122,8 +75,8 @@ namespace
 
     void InputImageRead (benchmark::State& state)
     {
-        CacheFolder cacheFolder;
-        GenericFilter::Ptr gen (new Generator());
+        test::ScopedConfigFolder cacheFolder ("quill-bench-tiledinputs");
+        auto gen = makeGenerator();
         gen->invalidate();
 
         InputPin::Ptr input (new InputPin (nullptr, "Input"));

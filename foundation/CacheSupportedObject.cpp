@@ -103,7 +103,7 @@ namespace quill
         lowMemoryHandler = std::move (handler);
     }
 
-    void CacheMemoryHooks::setRetryDelayMs (int ms) noexcept { retryDelayMs = juce::jmax (0, ms); }
+    void CacheMemoryHooks::setRetryDelayMsForTesting (int ms) noexcept { retryDelayMs = juce::jmax (0, ms); }
     int CacheMemoryHooks::getRetryDelayMs() noexcept        { return retryDelayMs.load(); }
 
     void* PixelMemory::standardAllocate (size_t bytes) noexcept
@@ -121,7 +121,7 @@ namespace quill
         std::free (block);
     }
 
-    void PixelMemory::setAllocator (AllocateFn a) noexcept
+    void PixelMemory::setAllocatorForTesting (AllocateFn a) noexcept
     {
         allocateFn = a != nullptr ? a : &PixelMemory::standardAllocate;
     }

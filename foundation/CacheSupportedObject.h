@@ -62,7 +62,7 @@ namespace quill
         static void setLowMemoryHandler (std::function<void()> handler);
 
         /** Milliseconds slept after a failed attempt (100; tests shorten it). */
-        static void setRetryDelayMs (int ms) noexcept;
+        static void setRetryDelayMsForTesting (int ms) noexcept;
         static int getRetryDelayMs() noexcept;
     };
 
@@ -80,6 +80,6 @@ namespace quill
         static void release (void* block) noexcept;
 
         /** Replaces the allocator; null restores the standard one. */
-        static void setAllocator (AllocateFn allocateFn) noexcept;
+        static void setAllocatorForTesting (AllocateFn allocateFn) noexcept;
     };
 }

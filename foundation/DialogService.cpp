@@ -1,4 +1,5 @@
 #include "foundation/DialogService.h"
+#include <atomic>
 
 namespace quill
 {
@@ -94,82 +95,5 @@ namespace quill
     int JuceDialogService::runModalDialog (juce::DialogWindow::LaunchOptions& options)
     {
         return options.runModal();
-    }
-
-    //==============================================================================
-    ScriptedDialogService::Answer ScriptedDialogService::next()
-    {
-        if (answers.empty())
-            return {};
-
-        auto a = std::move (answers.front());
-        answers.pop_front();
-
-        if (a.action)
-            a.action();
-
-        return a;
-    }
-
-    void ScriptedDialogService::showMessageBox (juce::MessageBoxIconType icon, const juce::String& title,
-                                                const juce::String& message, const juce::String& buttonText,
-                                                juce::Component* parent)
-    {
-        calls.push_back ({ Kind::messageBox, icon, title, message, { buttonText }, {}, {}, parent });
-        next();
-    }
-
-    int ScriptedDialogService::showYesNoCancelBox (juce::MessageBoxIconType icon, const juce::String& title,
-                                                   const juce::String& message, const juce::String& yesText,
-                                                   const juce::String& noText, const juce::String& cancelText,
-                                                   juce::Component* parent)
-    {
-        calls.push_back ({ Kind::yesNoCancel, icon, title, message, { yesText, noText, cancelText }, {}, {}, parent });
-        return next().result;
-    }
-
-    bool ScriptedDialogService::showOkCancelBox (juce::MessageBoxIconType icon, const juce::String& title,
-                                                 const juce::String& message, const juce::String& okText,
-                                                 const juce::String& cancelText, juce::Component* parent)
-    {
-        calls.push_back ({ Kind::okCancel, icon, title, message, { okText, cancelText }, {}, {}, parent });
-        return next().result != 0;
-    }
-
-    bool ScriptedDialogService::askForText (const juce::String& title, const juce::String& label,
-                                            const juce::String& okText, const juce::String& cancelText,
-                                            juce::String& text, juce::Component* parent)
-    {
-        calls.push_back ({ Kind::askForText, juce::MessageBoxIconType::NoIcon, title, {},
-                           { label, okText, cancelText }, text, {}, parent });
-        auto a = next();
-
-        if (a.result == 0)
-            return false;
-
-        text = a.text;
-        return true;
-    }
-
-    bool ScriptedDialogService::chooseFileToOpen (const juce::String& title, const juce::File& initialLocation,
-                                                  const juce::String& filePatterns, juce::File& result)
-    {
-        calls.push_back ({ Kind::chooseFile, juce::MessageBoxIconType::NoIcon, title, {}, {}, filePatterns,
-                           initialLocation, nullptr });
-        auto a = next();
-
-        if (a.result == 0 || a.file == juce::File())
-            return false;
-
-        result = a.file;
-        return true;
-    }
-
-    int ScriptedDialogService::runModalDialog (juce::DialogWindow::LaunchOptions& options)
-    {
-        calls.push_back ({ Kind::dialog, juce::MessageBoxIconType::NoIcon, options.dialogTitle, {}, {}, {}, {},
-                           options.content.get() });
-        auto a = next();
-        return a.showDialog ? options.runModal() : a.result;
     }
 }

@@ -1,8 +1,6 @@
 #pragma once
 
 #include "platform/QuillJuce.h"
-#include <atomic>
-#include <deque>
 #include <functional>
 
 namespace quill
@@ -10,8 +8,8 @@ namespace quill
     /** The one place through which the program shows modal boxes and file choosers.
 
         The message-box helpers and the file prompt call the installed service; the program runs with
-        the JUCE one, tests install a ScriptedDialogService that answers from a script and records what
-        was asked. All calls are made on the message thread. Texts arrive final (translated, default
+        the JUCE one, and another service (one that answers from a script, say) can be installed in
+        its place. All calls are made on the message thread. Texts arrive final (translated, default
         button texts filled in).
     */
     class DialogService
@@ -86,59 +84,5 @@ namespace quill
                          juce::String&, juce::Component*) override;
         bool chooseFileToOpen (const juce::String&, const juce::File&, const juce::String&, juce::File&) override;
         int runModalDialog (juce::DialogWindow::LaunchOptions&) override;
-    };
-
-    //==============================================================================
-    /** A service for tests: every call is recorded, and answered from a queue of scripted answers
-        (an empty queue answers cancel: 0, false, no file). */
-    class ScriptedDialogService : public DialogService
-    {
-    public:
-        enum class Kind { messageBox, yesNoCancel, okCancel, askForText, chooseFile, dialog };
-
-        /** One recorded call. */
-        struct Call
-        {
-            Kind kind;
-            juce::MessageBoxIconType icon = juce::MessageBoxIconType::NoIcon;
-            juce::String title, message;
-            juce::StringArray buttons;       /**< Button texts in order; for askForText the label first. */
-            juce::String text;               /**< askForText: the text handed in; chooseFile: the pattern. */
-            juce::File location;             /**< chooseFile: the initial location. */
-            juce::Component* parent = nullptr;   /**< Boxes: the parent; dialog: its content. */
-        };
-
-        /** One scripted answer. */
-        struct Answer
-        {
-            int result = 0;                  /**< The box's result (bools: non-zero is true). */
-            juce::String text;               /**< askForText: the new text. */
-            juce::File file;                 /**< chooseFile: the picked file. */
-            std::function<void()> action;    /**< Run before answering (may inspect the screen). */
-            bool showDialog = false;         /**< dialog: run the real window instead of answering. */
-        };
-
-        void addAnswer (Answer answer)       { answers.push_back (std::move (answer)); }
-        void addAnswer (int result)          { Answer a; a.result = result; addAnswer (std::move (a)); }
-
-        const std::vector<Call>& getCalls() const noexcept  { return calls; }
-        void clear()                                        { calls.clear(); answers.clear(); }
-
-        void showMessageBox (juce::MessageBoxIconType, const juce::String&, const juce::String&,
-                             const juce::String&, juce::Component*) override;
-        int showYesNoCancelBox (juce::MessageBoxIconType, const juce::String&, const juce::String&, const juce::String&,
-                                const juce::String&, const juce::String&, juce::Component*) override;
-        bool showOkCancelBox (juce::MessageBoxIconType, const juce::String&, const juce::String&, const juce::String&,
-                              const juce::String&, juce::Component*) override;
-        bool askForText (const juce::String&, const juce::String&, const juce::String&, const juce::String&,
-                         juce::String&, juce::Component*) override;
-        bool chooseFileToOpen (const juce::String&, const juce::File&, const juce::String&, juce::File&) override;
-        int runModalDialog (juce::DialogWindow::LaunchOptions&) override;
-
-    private:
-        Answer next();
-
-        std::vector<Call> calls;
-        std::deque<Answer> answers;
     };
 }

@@ -7,7 +7,8 @@ namespace quill
     /** A cursor over the fixed table of pseudo-random numbers that textures, noise, stroke
         placement and brush dabs draw from.
 
-        The table is a fixed permutation of 0..67270 stored with the program. A cursor either
+        The table is a fixed permutation of 0..67270, computed once on first use by a seeded
+        shuffle (so it is the same in every build and on every machine). A cursor either
         walks it from a seed (next...) or looks up the entry that belongs to a pixel (intAt,
         floatAt), so the same seed or the same pixel always gives the same numbers, whichever
         tile is rendered and in whichever order. The table is read-only and may be read from any
@@ -58,7 +59,7 @@ namespace quill
         double getScale() const noexcept { return scale; }
 
         /** The table entry at an index in 0..67270. */
-        static uint32_t getEntry (int index) noexcept { return table[index]; }
+        static uint32_t getEntry (int index) noexcept { return entries()[index]; }
 
     private:
         static int reduce (long long value) noexcept;
@@ -68,6 +69,10 @@ namespace quill
         int seed = 0;
         double scale = 1.0;
 
-        static const uint32_t table[tableSize];
+        /** The shared table, filled on the first call; thread-safe. */
+        static const uint32_t* entries() noexcept;
+
+        // Fetched once by the constructor, so the walk itself never checks whether the table is filled.
+        const uint32_t* table;
     };
 }

@@ -35,4 +35,16 @@ namespace quill::test
         }
         return done ? done() : true;
     }
+
+    ToolResult runTool (const juce::StringArray& args, int timeoutMs)
+    {
+        juce::ChildProcess process;
+
+        if (! process.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+            return { -1, "cannot start " + args[0] };
+
+        auto output = process.readAllProcessOutput();
+        process.waitForProcessToFinish (timeoutMs);
+        return { (int) process.getExitCode(), output };
+    }
 }

@@ -15,4 +15,16 @@ namespace quill::test
 
     /** Runs the message loop for up to `ms` milliseconds, or until `done` answers true. */
     bool runMessageLoopUntil (std::function<bool()> done, int ms);
+
+    /** What a command-line tool answered: its exit code (-1 when it could not start) and its
+        standard output and error. */
+    struct ToolResult
+    {
+        int exitCode;
+        juce::String output;
+    };
+
+    /** Runs a tool by its full path (e.g. one of the image tools in /usr/bin, never a wrapper on
+        the PATH) and waits for it up to the timeout. */
+    ToolResult runTool (const juce::StringArray& args, int timeoutMs = 60000);
 }

@@ -8,6 +8,7 @@
 #include "kernels/ColourToneKernels.h"
 #include "model/generators/CurveGeneratorShapes.h"
 #include "model/pins/CurveOutputPin.h"
+#include "tests/common/CurveTestFilter.h"
 
 using namespace quill;
 using test::FilterHarness;
@@ -41,27 +42,7 @@ namespace
     }
 
     /** A curve source for the tone mapping: the identity line, or one that maps everything to 0. */
-    class TestCurveFilter : public CurveGeneratorFilter
-    {
-    public:
-        TestCurveFilter() : CurveGeneratorFilter ("Curve", "test curve") { initialize(); }
-
-        void createPins() override
-        {
-            CurveOutputPin::Ptr out (new CurveOutputPin (this, "Curve"));
-            out->setType (PinType::curve, 8);
-            addOutputPin (out.get());
-        }
-        void declareProperties() override {}
-        int process (RenderContext* context) override
-        {
-            if (auto* out = dynamic_cast<CurveOutputPin*> (getOutputPin (0)))
-                out->setCurve (&line, context);
-            return 0;
-        }
-
-        CurveGeneratorLinear line;
-    };
+    using TestCurveFilter = test::CurveTestFilter<CurveGeneratorLinear>;
 }
 
 TEST_F (FilterTest, GrayscaleCustomWeightsAndTheirVisibility)

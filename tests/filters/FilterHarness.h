@@ -5,8 +5,8 @@
 // result is rendered at a render scale, whole or in tiles (on several threads), while the graph's
 // messages are recorded.
 
-#include "tests/graph/GraphTestSupport.h"
-#include "tests/tools/SourceTestEnvironment.h"
+#include "tests/common/GraphTestSupport.h"
+#include "tests/common/SourceTestEnvironment.h"
 #include "filters/BuiltInFilters.h"
 #include "foundation/InformationFile.h"
 #include "graph/catalogue/FilterFactory.h"
@@ -150,7 +150,7 @@ namespace quill::test
 
         juce::StringArray messages() const   { return listener.log; }
 
-        TestSourceEnvironment env;
+        TestRenderEnvironment env { 800, 600 };
         RecordingListener listener;
         GraphManager::Ptr graph;
     };

@@ -51,7 +51,10 @@ namespace
 
 TEST_F (FilterTest, EveryClassHasThePinsAndPropertiesOfTheTable)
 {
-    auto lines = juce::StringArray::fromLines (test::filterFixture ("filter-table.tsv").loadFileAsString());
+    // Every "*-table.tsv" of the fixtures: each group of filters keeps its own table.
+    juce::StringArray lines;
+    for (auto& table : test::filterFixture ({}).findChildFiles (juce::File::findFiles, false, "*-table.tsv"))
+        lines.addLines (table.loadFileAsString());
     std::map<int, juce::StringArray> expectedProperties;
     std::map<int, juce::String> expectedPins;
     std::map<int, juce::String> expectedClass;

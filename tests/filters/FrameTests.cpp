@@ -5,11 +5,12 @@
 #include "filters/BitmapEditorImageCache.h"
 #include "graph/cache/ImageCacheManager.h"
 #include "graph/result/ResultFilter.h"
-#include "foundation/DialogService.h"
+#include "tests/common/ScriptedDialogService.h"
 #include "graph/catalogue/FilterFactory.h"
 #include <thread>
 
 using namespace quill;
+using quill::test::ScriptedDialogService;
 
 namespace
 {
@@ -81,7 +82,7 @@ namespace
 
         std::unique_ptr<XImage> pull (juce::Rectangle<int> r)    { return probe->getOutputPin (0)->getResult (r); }
 
-        test::TestSourceEnvironment env;
+        test::TestRenderEnvironment env { 800, 600 };
         test::RecordingListener listener;
         GraphManager::Ptr graph;
         GenericFilter::Ptr source;

@@ -1,28 +1,22 @@
 #include "foundation/BlendModes.h"
+#include "tests/common/RenderTargets.h"
+#include "tests/common/TestImages.h"
 #include "foundation/XImage.h"
 #include "foundation/RenderContext.h"
 #include <gtest/gtest.h>
 #include <cstdint>
 
 using namespace quill;
+using namespace quill::test;
 
 namespace
 {
     using Word = juce::uint32;
 
-    std::unique_ptr<XImage> filled (int w, int h, Word word)
-    {
-        auto image = std::make_unique<XImage> (w, h, false);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                image->setPixelWord (x, y, word);
-        return image;
-    }
-
     Word blendOne (int mode, Word dest, Word src, float opacity = 100.0f)
     {
-        auto d = filled (1, 1, dest);
-        auto s = filled (1, 1, src);
+        auto d = makeFilledImage (1, 1, dest);
+        auto s = makeFilledImage (1, 1, src);
         EXPECT_EQ (blendImages (d.get(), s.get(), 0, 0, mode, opacity), 0);
         return d->getPixelWord (0, 0);
     }
@@ -40,15 +34,6 @@ namespace
             auto ch = [&] { return a == 0 ? 0u : next() % (a + 1); };
             return (a << 24) | (ch() << 16) | (ch() << 8) | ch();
         }
-    };
-
-    struct CancellingTarget : IRenderCallbackTarget
-    {
-        int allowed = 0;
-        int questions = 0;
-        void reportRenderProgress (juce::int64) override {}
-        bool isRenderCancelled() override { return ++questions > allowed; }
-        double getRenderScale() override { return 1.0; }
     };
 
     int countRowsChanged (const XImage& image, Word original)
@@ -85,8 +70,8 @@ TEST (BlendModes, NamesOfTheLayerModes)
 
 TEST (BlendModes, UnknownModesAndMissingImages)
 {
-    auto d = filled (2, 2, 0xff102030u);
-    auto s = filled (2, 2, 0xffffffffu);
+    auto d = makeFilledImage (2, 2, 0xff102030u);
+    auto s = makeFilledImage (2, 2, 0xffffffffu);
     for (int mode : { 0, 32, -1, 1000 })
     {
         EXPECT_EQ (blendImages (d.get(), s.get(), 0, 0, mode, 100.0f), 8);
@@ -259,9 +244,9 @@ TEST (BlendModes, UncoveredPixelsKeepTheirValuesOverManyLayers)
 {
     for (int mode = BlendModes::firstMode; mode <= BlendModes::lastMode; ++mode)
     {
-        auto d = filled (6, 6, 0xff80c0ffu);
+        auto d = makeFilledImage (6, 6, 0xff80c0ffu);
         d->setPixelWord (5, 5, 0x7f402010u);
-        auto s = filled (2, 2, 0xff336699u);
+        auto s = makeFilledImage (2, 2, 0xff336699u);
         for (int layer = 0; layer < 10; ++layer)
             blendImages (d.get(), s.get(), 1, 1, mode, 100.0f);
 
@@ -275,8 +260,8 @@ TEST (BlendModes, OffsetsAndSourceBlocks)
 {
     // Overlap family: the given block of the source, clipped to both images.
     {
-        auto d = filled (4, 4, 0xff000000u);
-        auto s = filled (3, 3, 0xffffffffu);
+        auto d = makeFilledImage (4, 4, 0xff000000u);
+        auto s = makeFilledImage (3, 3, 0xffffffffu);
         blendImages (d.get(), s.get(), -1, 2, blendNormal, 100.0f, nullptr, 2, 5);
         const char* expected[] = { "....", "....", "X...", "X..." };
         for (int y = 0; y < 4; ++y)
@@ -285,7 +270,7 @@ TEST (BlendModes, OffsetsAndSourceBlocks)
     }
     // The source position maps onto the destination: (dx - x, dy - y).
     {
-        auto d = filled (3, 3, 0xff000000u);
+        auto d = makeFilledImage (3, 3, 0xff000000u);
         auto s = std::make_unique<XImage> (2, 2, true);
         s->setPixelWord (0, 0, rgb (1, 1, 1));
         s->setPixelWord (1, 0, rgb (2, 2, 2));
@@ -300,8 +285,8 @@ TEST (BlendModes, OffsetsAndSourceBlocks)
     }
     // The temporary-image family always uses the whole source.
     {
-        auto d = filled (4, 4, rgb (200, 200, 200));
-        auto s = filled (3, 3, rgb (10, 10, 10));
+        auto d = makeFilledImage (4, 4, rgb (200, 200, 200));
+        auto s = makeFilledImage (3, 3, rgb (10, 10, 10));
         blendImages (d.get(), s.get(), 0, 0, blendDarken, 100.0f, nullptr, 1, 1);
         EXPECT_EQ (d->getPixelWord (2, 2), rgb (10, 10, 10));
         EXPECT_EQ (d->getPixelWord (3, 3), rgb (200, 200, 200));
@@ -309,8 +294,8 @@ TEST (BlendModes, OffsetsAndSourceBlocks)
     // Far outside, and at offsets that would overflow: nothing, no crash.
     for (int mode : { blendNormal, blendDarken, blendDissolve, blendLinearLight })
     {
-        auto d = filled (4, 4, 0xff000000u);
-        auto s = filled (3, 3, 0xffffffffu);
+        auto d = makeFilledImage (4, 4, 0xff000000u);
+        auto s = makeFilledImage (3, 3, 0xffffffffu);
         for (auto [x, y] : { std::pair { 4, 0 }, { -3, 0 }, { 0, 9 }, { INT32_MAX, INT32_MAX }, { INT32_MIN, 0 } })
             EXPECT_EQ (blendImages (d.get(), s.get(), x, y, mode, 100.0f, nullptr, INT32_MAX, 2), 0);
         for (int y = 0; y < 4; ++y)
@@ -335,7 +320,7 @@ TEST (BlendModes, AnImageBlendedOntoItself)
     }
 
     // In place without an offset: Screen of an image over itself.
-    auto image = filled (2, 2, rgb (100, 100, 100));
+    auto image = makeFilledImage (2, 2, rgb (100, 100, 100));
     blendImages (image.get(), image.get(), 0, 0, blendScreen, 100.0f);
     EXPECT_EQ (image->getPixelWord (1, 1), rgb (255 - ((155 * 155) >> 8), 255 - ((155 * 155) >> 8), 255 - ((155 * 155) >> 8)));
 }
@@ -364,7 +349,7 @@ TEST (BlendModes, NormalSameBytesAsPixelByPixel)
     Lcg lcg { 99 };
     const auto picture = [&] (int w, int h, Word fill, int variant)
     {
-        auto image = filled (w, h, fill);
+        auto image = makeFilledImage (w, h, fill);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 if (fill == 0 && variant == 0)
@@ -382,7 +367,7 @@ TEST (BlendModes, NormalSameBytesAsPixelByPixel)
                     {
                         const auto source = picture (c.sw, c.sh, fills[f], variant);
                         const auto pristine = picture (c.dw, c.dh, fills[(f + 1 + (size_t) variant) % std::size (fills)], 1 - variant);
-                        auto fast = filled (c.dw, c.dh, 0), literal = filled (c.dw, c.dh, 0);
+                        auto fast = makeFilledImage (c.dw, c.dh, 0), literal = makeFilledImage (c.dw, c.dh, 0);
                         for (int y = 0; y < c.dh; ++y)
                             for (int x = 0; x < c.dw; ++x)
                             {
@@ -401,7 +386,7 @@ TEST (BlendModes, NormalSameBytesAsPixelByPixel)
 
     // Onto itself in place.
     auto self = picture (41, 6, 0, 0);
-    auto selfLiteral = filled (41, 6, 0);
+    auto selfLiteral = makeFilledImage (41, 6, 0);
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 41; ++x)
             selfLiteral->setPixelWord (x, y, self->getPixelWord (x, y));
@@ -414,9 +399,9 @@ TEST (BlendModes, NormalSameBytesAsPixelByPixel)
 
 TEST (BlendModes, EraseHalvesAlphaPerPass)
 {
-    auto d = filled (2, 1, 0xffc86420u);
+    auto d = makeFilledImage (2, 1, 0xffc86420u);
     d->setPixelWord (1, 0, 0x00000000u);
-    auto s = filled (2, 1, 0xffffffffu);
+    auto s = makeFilledImage (2, 1, 0xffffffffu);
     blendImages (d.get(), s.get(), 0, 0, blendErase, 100.0f);
     EXPECT_EQ (d->getPixelWord (0, 0) >> 24, 128u);
     blendImages (d.get(), s.get(), 0, 0, blendErase, 100.0f);
@@ -441,7 +426,7 @@ TEST (BlendModes, DissolveDrawsFromACopyOfTheSharedGenerator)
 
     auto run = [&] (float opacity)
     {
-        auto d = filled (w, h, 0xff000080u);
+        auto d = makeFilledImage (w, h, 0xff000080u);
         blendImages (d.get(), s.get(), 5, 0, blendDissolve, opacity);
         return d;
     };
@@ -503,20 +488,18 @@ TEST (BlendModes, CancellationByMode)
     for (auto& c : cases)
     {
         const Word original = rgb (200, 100, 50);
-        auto d = filled (20, 8, original);
-        auto s = filled (20, 8, rgb (10, 250, 90));
-        CancellingTarget target;
-        target.allowed = c.allowedQuestions;
+        auto d = makeFilledImage (20, 8, original);
+        auto s = makeFilledImage (20, 8, rgb (10, 250, 90));
+        CountingTarget target (c.allowedQuestions);
         RenderContext ctx (&target);
         EXPECT_EQ (blendImages (d.get(), s.get(), 0, 0, c.mode, 100.0f, &ctx), 0);
         EXPECT_EQ (countRowsChanged (*d, original), c.rowsChanged) << "mode " << c.mode;
     }
 
     // Linear Light stops at once inside a row: pixels 0-9 of row 1 done, 10 onwards not.
-    auto d = filled (20, 3, rgb (200, 100, 50));
-    auto s = filled (20, 3, rgb (10, 250, 90));
-    CancellingTarget target;
-    target.allowed = 3;
+    auto d = makeFilledImage (20, 3, rgb (200, 100, 50));
+    auto s = makeFilledImage (20, 3, rgb (10, 250, 90));
+    CountingTarget target (3);
     RenderContext ctx (&target);
     blendImages (d.get(), s.get(), 0, 0, blendLinearLight, 100.0f, &ctx);
     EXPECT_NE (d->getPixelWord (9, 1), rgb (200, 100, 50));

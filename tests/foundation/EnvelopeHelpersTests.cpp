@@ -9,7 +9,7 @@
 #include "app/core/AppProperties.h"
 #include "platform/PlatformFolders.h"
 #include "tests/common/TestSupport.h"
-#include "tests/foundation/EnvelopeTestHelpers.h"
+#include "tests/common/EnvelopeTestHelpers.h"
 #include <gtest/gtest.h>
 
 using namespace quill;

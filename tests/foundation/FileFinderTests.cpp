@@ -1,16 +1,17 @@
 #include "foundation/FileFinder.h"
-#include "foundation/DialogService.h"
+#include "tests/common/ScriptedDialogService.h"
 #include "foundation/EmbeddedResources.h"
 #include "foundation/FolderHelpers.h"
 #include "foundation/FreeImageLoader.h"
 #include "foundation/PromptForFileName.h"
 #include "foundation/XImage.h"
 #include "tests/common/TestSupport.h"
-#include "tests/foundation/EnvelopeTestHelpers.h"
+#include "tests/common/EnvelopeTestHelpers.h"
 #include <gtest/gtest.h>
 #include <thread>
 
 using namespace quill;
+using quill::test::ScriptedDialogService;
 
 namespace
 {

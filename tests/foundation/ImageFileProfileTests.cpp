@@ -32,16 +32,6 @@ namespace
         cmsCloseProfile (h);
         return bytes;
     }
-
-    int runTool (const juce::StringArray& args)
-    {
-        juce::ChildProcess process;
-        if (! process.start (args))
-            return -1;
-        process.readAllProcessOutput();
-        process.waitForProcessToFinish (60000);
-        return (int) process.getExitCode();
-    }
 }
 
 TEST (ColourProfile, BytesDescriptionAndXmlForm)
@@ -128,7 +118,7 @@ TEST (ColourProfile, EmbeddedProfileSurvivesSaveAndLoad)
 
         // ImageMagick finds the same bytes in the file.
         auto extracted = folder.getChildFile (juce::String (name) + ".icc");
-        ASSERT_EQ (runTool ({ "/usr/bin/convert", file.getFullPathName(), "icc:" + extracted.getFullPathName() }), 0) << name;
+        ASSERT_EQ (test::runTool ({ "/usr/bin/convert", file.getFullPathName(), "icc:" + extracted.getFullPathName() }).exitCode, 0) << name;
         juce::MemoryBlock fromFile;
         extracted.loadFileAsData (fromFile);
         EXPECT_EQ (fromFile, bytes) << name;

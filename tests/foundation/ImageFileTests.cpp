@@ -4,11 +4,13 @@
 #include "foundation/ImageLoadingCtx.h"
 #include "foundation/Premultiply.h"
 #include "tests/common/TestSupport.h"
+#include "tests/common/LogCapture.h"
 #include <gtest/gtest.h>
 #include <zlib.h>
 #include <thread>
 
 using namespace quill;
+using namespace quill::test;
 
 #if defined (__SANITIZE_THREAD__)
 // FreeImage's TIFF reader, over Debian's libtiff 4.5, copies a TIFF's colour profile out of memory
@@ -19,38 +21,6 @@ extern "C" const char* __tsan_default_suppressions() { return "called_from_lib:l
 
 namespace
 {
-    struct ToolResult { int exitCode; juce::String output; };
-
-    // Runs one of the image tools installed in /usr/bin (never a wrapper on the PATH).
-    ToolResult runTool (const juce::StringArray& args)
-    {
-        juce::ChildProcess process;
-        if (! process.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-            return { -1, "cannot start " + args[0] };
-        auto output = process.readAllProcessOutput();
-        process.waitForProcessToFinish (60000);
-        return { (int) process.getExitCode(), output };
-    }
-
-    // Captures log lines for the lifetime of the object.
-    struct LogCapture : juce::Logger
-    {
-        LogCapture()  { previous = juce::Logger::getCurrentLogger(); juce::Logger::setCurrentLogger (this); }
-        ~LogCapture() override { juce::Logger::setCurrentLogger (previous); }
-        void logMessage (const juce::String& message) override { const juce::ScopedLock sl (lock); lines.add (message); }
-        bool contains (const juce::String& text) const
-        {
-            const juce::ScopedLock sl (lock);
-            for (auto& l : lines)
-                if (l.contains (text))
-                    return true;
-            return false;
-        }
-        juce::Logger* previous = nullptr;
-        juce::CriticalSection lock;
-        juce::StringArray lines;
-    };
-
     // A straight (un-premultiplied) RGBA pattern with every kind of alpha.
     std::vector<juce::uint8> makeRgba (int w, int h, bool opaque)
     {

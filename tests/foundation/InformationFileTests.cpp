@@ -1,10 +1,10 @@
 #include "foundation/InformationFile.h"
-#include "foundation/DialogService.h"
+#include "tests/common/ScriptedDialogService.h"
 #include "foundation/MemoryBlockText.h"
 #include "foundation/XmlHelpers.h"
 #include "app/core/AppProperties.h"
 #include "tests/common/TestSupport.h"
-#include "tests/foundation/EnvelopeTestHelpers.h"
+#include "tests/common/EnvelopeTestHelpers.h"
 #include <gtest/gtest.h>
 #include <csignal>
 #include <thread>
@@ -12,6 +12,7 @@
 #include <zlib.h>
 
 using namespace quill;
+using quill::test::ScriptedDialogService;
 namespace R = InformationFileResult;
 
 namespace

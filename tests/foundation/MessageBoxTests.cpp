@@ -1,11 +1,12 @@
 #include "foundation/MessageBoxes.h"
-#include "foundation/DialogService.h"
+#include "tests/common/ScriptedDialogService.h"
 #include "tests/common/TestSupport.h"
-#include "tests/foundation/EnvelopeTestHelpers.h"
+#include "tests/common/EnvelopeTestHelpers.h"
 #include <gtest/gtest.h>
 #include <thread>
 
 using namespace quill;
+using quill::test::ScriptedDialogService;
 using Kind = ScriptedDialogService::Kind;
 
 TEST (MessageBoxes, DefaultTextsTitleAndParent)

@@ -1,13 +1,14 @@
 #include "foundation/PromptForFileName.h"
-#include "foundation/DialogService.h"
+#include "tests/common/ScriptedDialogService.h"
 #include "foundation/DriveSearchTask.h"
 #include "foundation/FileFinder.h"
 #include "tests/common/TestSupport.h"
-#include "tests/foundation/EnvelopeTestHelpers.h"
+#include "tests/common/EnvelopeTestHelpers.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 using namespace quill;
+using quill::test::ScriptedDialogService;
 
 namespace
 {

@@ -1,5 +1,4 @@
 #include "foundation/PseudoRandomTable.h"
-#include "tests/common/TestSupport.h"
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -109,15 +108,23 @@ TEST (PseudoRandomTable, PixelLookupDependsOnPixelAndSeedOnly)
     }
 }
 
-TEST (PseudoRandomTable, CommittedTableMatchesItsGenerator)
+TEST (PseudoRandomTable, ShuffledEntriesKeepTheirValues)
 {
-    const auto root = test::getTestDataFolder().getParentDirectory().getParentDirectory();
-    const auto tool = root.getChildFile ("resources/tools/randomtable/make_random_table.py");
-    const auto data = root.getChildFile ("foundation/PseudoRandomTableData.cpp");
-    ASSERT_TRUE (tool.existsAsFile());
+    // Saved styles' textures and stroke placements depend on every entry, not only the fixed ones:
+    // a few shuffled entries show where a change starts, the checksum covers the whole table.
+    struct Case { int index; uint32_t value; };
+    const Case cases[] = { { 6, 50597 }, { 7, 2199 }, { 8, 65811 }, { 11, 31926 },
+                           { 33635, 31320 }, { n - 2, 13485 } };
+    for (const auto& c : cases)
+        EXPECT_EQ (PseudoRandomTable::getEntry (c.index), c.value) << c.index;
 
-    juce::ChildProcess p;
-    ASSERT_TRUE (p.start (juce::StringArray { "/usr/bin/python3", tool.getFullPathName(), "--check", data.getFullPathName() }));
-    const auto output = p.readAllProcessOutput();
-    EXPECT_EQ (p.getExitCode(), 0u) << output;
+    // FNV-1a over the entries as 32-bit little-endian words.
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (int i = 0; i < n; ++i)
+        for (int byte = 0; byte < 4; ++byte)
+        {
+            hash ^= (PseudoRandomTable::getEntry (i) >> (8 * byte)) & 0xffu;
+            hash *= 0x100000001b3ull;
+        }
+    EXPECT_EQ (hash, 0x5a0dd6fd4ad70419ull);
 }

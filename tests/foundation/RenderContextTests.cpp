@@ -1,20 +1,12 @@
 #include "foundation/RenderContext.h"
+#include "tests/common/RenderTargets.h"
 #include <gtest/gtest.h>
 
 using namespace quill;
+using namespace quill::test;
 
 namespace
 {
-    struct Target : IRenderCallbackTarget
-    {
-        bool cancel = false;
-        int cancelQuestions = 0;
-        juce::int64 units = 0;
-        void reportRenderProgress (juce::int64 u) override { units += u; }
-        bool isRenderCancelled() override { ++cancelQuestions; return cancel; }
-        double getRenderScale() override { return 0.25; }
-    };
-
     struct Listener : IRenderProgressListener
     {
         juce::int64 units = 0;
@@ -41,7 +33,7 @@ TEST (RenderContext, NullContextAnswersDefaults)
 
 TEST (RenderContext, CancelIsStickyAndProgressStillReachesTheListener)
 {
-    Target t;
+    CountingTarget t (-1, 0.25);
     Listener l;
     RenderContext ctx (&t, juce::Rectangle<int> (1, 2, 3, 4));
     ctx.setProgressListener (&l);
@@ -54,9 +46,9 @@ TEST (RenderContext, CancelIsStickyAndProgressStillReachesTheListener)
     t.cancel = true;
     EXPECT_TRUE (RenderContext::isCancelled (&ctx));
     t.cancel = false;
-    const int asked = t.cancelQuestions;
+    const int asked = t.questions;
     EXPECT_TRUE (RenderContext::isCancelled (&ctx));
-    EXPECT_EQ (t.cancelQuestions, asked);   // not asked again
+    EXPECT_EQ (t.questions, asked);   // not asked again
 
     RenderContext::reportProgress (&ctx, 4);
     EXPECT_EQ (t.units, 3);
@@ -83,7 +75,7 @@ TEST (RenderContext, WithoutTargetAsksThePipelineUnlessStandAlone)
 
 TEST (RenderContext, CloneKeepsTargetFlagAndModeButNotListener)
 {
-    Target t;
+    CountingTarget t (-1, 0.25);
     Listener l;
     RenderContext ctx (&t, juce::Rectangle<int> (0, 0, 5, 5), true, 3);
     ctx.setProgressListener (&l);
@@ -126,7 +118,7 @@ TEST (RenderContext, ScopedAreaRestoresOnlyANonEmptyArea)
 
 TEST (RenderContext, SubContextsAreIndependentOfTheirParent)
 {
-    Target t;
+    CountingTarget t (-1, 0.25);
     Listener l;
     RenderContext parent (&t, juce::Rectangle<int> (4, 4, 8, 8), false, 5);
     parent.setProgressListener (&l);

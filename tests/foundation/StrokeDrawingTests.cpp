@@ -1,4 +1,5 @@
 #include "foundation/Strokes.h"
+#include "tests/common/RenderTargets.h"
 #include "foundation/StrokeKernels.h"
 #include "foundation/Premultiply.h"
 #include "foundation/RenderContext.h"
@@ -7,6 +8,7 @@
 #include <cmath>
 
 using namespace quill;
+using namespace quill::test;
 
 namespace
 {
@@ -35,15 +37,6 @@ namespace
         lastBlurRadius = radius;
         return 0;
     }
-
-    struct CancellingTarget : IRenderCallbackTarget
-    {
-        int questionsBeforeCancel = 0;
-        int questions = 0;
-        void reportRenderProgress (juce::int64) override {}
-        bool isRenderCancelled() override { return ++questions > questionsBeforeCancel; }
-        double getRenderScale() override { return 1.0; }
-    };
 
     class StrokeDrawing : public ::testing::Test
     {
@@ -481,8 +474,7 @@ TEST_F (StrokeDrawing, RenderIntoStopsWhenCancelled)
     list.setSmearLength (3);
 
     // Asked before strokes 0, 10 and 20: stopped at the second question, after ten strokes.
-    CancellingTarget target;
-    target.questionsBeforeCancel = 1;
+    CountingTarget target (1);
     RenderContext context (&target);
     XImage image (64, 48, true);
     list.renderInto (image, nullptr, &context);
@@ -518,7 +510,7 @@ TEST_F (StrokeDrawing, DrawStrokesDrawsNothingWhenCancelled)
     {
         juce::Graphics g (picture);
         g.fillAll (juce::Colour (0xFF102030));
-        CancellingTarget target;
+        CountingTarget target (0);
         RenderContext context (&target);
         drawStrokes (*smearScene(), g, &context);
     }

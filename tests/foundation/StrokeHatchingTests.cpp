@@ -1,10 +1,12 @@
 #include "foundation/Strokes.h"
+#include "tests/common/RenderTargets.h"
 #include "foundation/RenderContext.h"
 #include "foundation/XImage.h"
 #include <gtest/gtest.h>
 #include <cmath>
 
 using namespace quill;
+using namespace quill::test;
 
 namespace
 {
@@ -15,15 +17,6 @@ namespace
             std::fill_n (image->getLine (y), w, word);
         return image;
     }
-
-    struct CancellingTarget : IRenderCallbackTarget
-    {
-        int questionsBeforeCancel = 0;
-        int questions = 0;
-        void reportRenderProgress (juce::int64) override {}
-        bool isRenderCancelled() override { return ++questions > questionsBeforeCancel; }
-        double getRenderScale() override { return 1.0; }
-    };
 
     juce::Point<float> firstPoint (const Stroke& s) { return { s.getPoint (0).x, s.getPoint (0).y }; }
     juce::Point<float> lastPoint (const Stroke& s)  { return { s.getPoints().back().x, s.getPoints().back().y }; }
@@ -241,8 +234,7 @@ TEST (StrokeHatching, CancelledTracingAddsNothing)
     existing->addPoint ({ 1, 1 });
     strokes.addStroke (std::move (existing));
 
-    CancellingTarget target;
-    target.questionsBeforeCancel = 5;
+    CountingTarget target (5);
     RenderContext context (&target);
     strokes.traceHatchLines (*black, { 0, 0, 40, 40 }, 4.0f, 0.0f, 0.0f, 10, 1, &context);
     EXPECT_EQ (strokes.size(), 1);

@@ -1,4 +1,5 @@
 #include "foundation/Strokes.h"
+#include "tests/common/RenderTargets.h"
 #include "foundation/RenderContext.h"
 #include "foundation/VectorField2D.h"
 #include "foundation/XImage.h"
@@ -6,6 +7,7 @@
 #include <cmath>
 
 using namespace quill;
+using namespace quill::test;
 
 namespace
 {
@@ -25,14 +27,6 @@ namespace
         return s;
     }
 
-    struct CancellingTarget : IRenderCallbackTarget
-    {
-        int questionsBeforeCancel = 0;
-        int questions = 0;
-        void reportRenderProgress (juce::int64) override {}
-        bool isRenderCancelled() override { return ++questions > questionsBeforeCancel; }
-        double getRenderScale() override { return 1.0; }
-    };
 }
 
 TEST (StrokePoint, Defaults)
@@ -314,8 +308,7 @@ TEST (Stroke, CreateCopyIsDeepAndStopsWhenCancelled)
     EXPECT_EQ (s->getPoint (0).x, 0.0f);
 
     // Cancelled at the fourth question: originals 0, 10, 20 and 30 asked, the rest not copied.
-    CancellingTarget target;
-    target.questionsBeforeCancel = 3;
+    CountingTarget target (3);
     RenderContext context (&target);
     auto partial = s->createCopy (&context);
     EXPECT_EQ (partial->getOriginals().size(), 30u);
@@ -367,8 +360,7 @@ TEST (Strokes, GetStrokesInRect)
     EXPECT_TRUE (inside->getName().isEmpty());
 
     // Asked at strokes 0, 10 and 20: cancelled at the second question, only 0..9 were scanned.
-    CancellingTarget target;
-    target.questionsBeforeCancel = 1;
+    CountingTarget target (1);
     RenderContext context (&target);
     auto partial = list.getStrokesInRect ({ 0, 0, 100, 300 }, &context);
     EXPECT_EQ (partial->size(), 10);
@@ -380,8 +372,7 @@ TEST (Strokes, SmoothStopsWhenCancelled)
     for (int i = 0; i < 5; ++i)
         list.addStroke (makeStroke ({ { 0, 0 }, { 10, 5 }, { 20, 0 }, { 30, 5 } }));
 
-    CancellingTarget target;
-    target.questionsBeforeCancel = 2;
+    CountingTarget target (2);
     RenderContext context (&target);
     list.smooth (1.0, &context);
     EXPECT_TRUE (list.getStroke (1).isSmoothed());
@@ -507,8 +498,7 @@ TEST (Strokes, TraceVectorFieldStopsWhenCancelled)
 {
     auto mask = maskWithDarkRect (40, 40, { 0, 0, 40, 40 });
     auto field = uniformField (40, 40, { 1, 0 });
-    CancellingTarget target;
-    target.questionsBeforeCancel = 0;
+    CountingTarget target (0);
     RenderContext context (&target);
     Strokes list;
     list.traceVectorField (*mask, *field, 5.0f, &context, 100);

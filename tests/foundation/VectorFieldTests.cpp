@@ -1,4 +1,5 @@
 #include "foundation/VectorField2D.h"
+#include "tests/common/RenderTargets.h"
 #include "foundation/ImageCacheException.h"
 #include "foundation/RenderContext.h"
 #include "foundation/XImage.h"
@@ -6,20 +7,10 @@
 #include <cmath>
 
 using namespace quill;
+using namespace quill::test;
 
 namespace
 {
-    /** Answers "not cancelled" to the first `allowed` questions, then "cancelled". */
-    struct CancelAfter : IRenderCallbackTarget
-    {
-        explicit CancelAfter (int n) : allowed (n) {}
-        int allowed;
-        int questions = 0;
-        void reportRenderProgress (juce::int64) override {}
-        bool isRenderCancelled() override { return ++questions > allowed; }
-        double getRenderScale() override { return 1.0; }
-    };
-
     /** A field whose vector at (x, y) is (x, y + 100), so every cell says where it came from. */
     VectorField2D::Ptr makeCoordinateField (int w, int h)
     {
@@ -49,12 +40,12 @@ namespace
     struct ScopedFakeCache
     {
         RecordingService service;
-        ScopedFakeCache()  { CacheMemoryHooks::setService (&service); CacheMemoryHooks::setRetryDelayMs (0); }
+        ScopedFakeCache()  { CacheMemoryHooks::setService (&service); CacheMemoryHooks::setRetryDelayMsForTesting (0); }
         ~ScopedFakeCache()
         {
-            PixelMemory::setAllocator (nullptr);
+            PixelMemory::setAllocatorForTesting (nullptr);
             CacheMemoryHooks::setService (nullptr);
-            CacheMemoryHooks::setRetryDelayMs (100);
+            CacheMemoryHooks::setRetryDelayMsForTesting (100);
         }
     };
 }
@@ -93,7 +84,7 @@ TEST (VectorField2D, RegistersItsExactByteCountAndThrowsWithoutMemory)
     {
         cache.service.rooms.clear();
         failuresLeft = 1;
-        PixelMemory::setAllocator (&failFirst);
+        PixelMemory::setAllocatorForTesting (&failFirst);
         VectorField2D::Ptr field = new VectorField2D (w, h, true);
         ASSERT_TRUE (field->hasData());
         ASSERT_EQ (cache.service.rooms.size(), 1u);
@@ -103,7 +94,7 @@ TEST (VectorField2D, RegistersItsExactByteCountAndThrowsWithoutMemory)
                 EXPECT_EQ (field->get (x, y), Vector2D());
     }
 
-    PixelMemory::setAllocator (&neverAllocate);
+    PixelMemory::setAllocatorForTesting (&neverAllocate);
     try
     {
         VectorField2D field (4, 4, false);
@@ -168,7 +159,7 @@ TEST (VectorField2D, WholeFieldOperationsStopWhenCancelled)
     // rotate90 asks at elements 0, 10, 20: the second answer stops it after ten elements.
     {
         auto f = makeCoordinateField (5, 5);
-        CancelAfter target (1);
+        CountingTarget target (1);
         RenderContext ctx (&target);
         f->rotate90 (&ctx);
         EXPECT_EQ (target.questions, 2);
@@ -179,7 +170,7 @@ TEST (VectorField2D, WholeFieldOperationsStopWhenCancelled)
     // normalize asks only while searching; a cancel there changes nothing.
     {
         auto f = makeCoordinateField (5, 5);
-        CancelAfter target (2);
+        CountingTarget target (2);
         RenderContext ctx (&target);
         f->normalize (&ctx);
         EXPECT_EQ (f->get (4, 4), Vector2D (4, 104));
@@ -190,7 +181,7 @@ TEST (VectorField2D, WholeFieldOperationsStopWhenCancelled)
     {
         auto src = makeCoordinateField (25, 3);
         VectorField2D dst (25, 3, true);
-        CancelAfter target (5);   // row 0: 3 questions; row 1: the first two pass, the third stops
+        CountingTarget target (5);   // row 0: 3 questions; row 1: the first two pass, the third stops
         RenderContext ctx (&target);
         dst.copyRegion (*src, 0, 0, 0, 0, 25, 3, &ctx);
         EXPECT_EQ (dst.get (24, 0), Vector2D (24, 100));
@@ -271,7 +262,7 @@ TEST (VectorField2D, PreviewDrawsOneLinePerSamplePoint)
 
     // A spacing of 0 must not loop forever; a cancel before the first column leaves it empty.
     EXPECT_NE (f.renderPreview (0, 1.0f, nullptr), nullptr);
-    CancelAfter target (0);
+    CountingTarget target (0);
     RenderContext ctx (&target);
     auto cancelled = f.renderPreview (10, 4.0f, &ctx);
     EXPECT_EQ (cancelled->getPixelWord (7, 5), 0u);

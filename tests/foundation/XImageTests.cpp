@@ -210,12 +210,12 @@ TEST (CacheRegistration, RetriesAfterMakingRoomThenThrows)
 {
     CountingService service;
     CacheMemoryHooks::setService (&service);
-    CacheMemoryHooks::setRetryDelayMs (0);
+    CacheMemoryHooks::setRetryDelayMsForTesting (0);
     int lowMemoryCalls = 0;
     CacheMemoryHooks::setLowMemoryHandler ([&] { ++lowMemoryCalls; });
 
     failuresLeft = 5;   // the constructor's own attempt and four retries fail
-    PixelMemory::setAllocator (&failingAllocate);
+    PixelMemory::setAllocatorForTesting (&failingAllocate);
     {
         XImage img (10, 10, true);
         EXPECT_TRUE (img.hasData());
@@ -224,7 +224,7 @@ TEST (CacheRegistration, RetriesAfterMakingRoomThenThrows)
         EXPECT_EQ (service.swaps, 0);
     }
 
-    PixelMemory::setAllocator (&neverAllocate);
+    PixelMemory::setAllocatorForTesting (&neverAllocate);
     try
     {
         XImage img (10, 10, true);
@@ -240,8 +240,8 @@ TEST (CacheRegistration, RetriesAfterMakingRoomThenThrows)
     EXPECT_EQ (service.swaps, 1);
     EXPECT_EQ (lowMemoryCalls, 1);
 
-    PixelMemory::setAllocator (nullptr);
+    PixelMemory::setAllocatorForTesting (nullptr);
     CacheMemoryHooks::setService (nullptr);
     CacheMemoryHooks::setLowMemoryHandler (nullptr);
-    CacheMemoryHooks::setRetryDelayMs (100);
+    CacheMemoryHooks::setRetryDelayMsForTesting (100);
 }

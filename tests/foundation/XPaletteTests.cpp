@@ -1,7 +1,7 @@
 #include "foundation/XPalette.h"
 #include "foundation/EmbeddedResources.h"
 #include "tests/common/TestSupport.h"
-#include "tests/foundation/EnvelopeTestHelpers.h"
+#include "tests/common/EnvelopeTestHelpers.h"
 #include <gtest/gtest.h>
 
 using namespace quill;

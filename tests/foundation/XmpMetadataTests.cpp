@@ -8,21 +8,10 @@
 #include <cmath>
 
 using namespace quill;
+using quill::test::runTool;
 
 namespace
 {
-    struct ToolResult { int exitCode; juce::String output; };
-
-    ToolResult runTool (const juce::StringArray& args)
-    {
-        juce::ChildProcess process;
-        if (! process.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-            return { -1, "cannot start " + args[0] };
-        auto output = process.readAllProcessOutput();
-        process.waitForProcessToFinish (60000);
-        return { (int) process.getExitCode(), output };
-    }
-
     // exempi's own command-line reading of one property ("tiff:XResolution").
     juce::String exempiGet (const juce::File& file, const juce::String& property)
     {

@@ -1,4 +1,4 @@
-#include "tests/tools/SourceTestEnvironment.h"
+#include "tests/common/SourceTestEnvironment.h"
 #include "tests/tools/AbrWriter.h"
 #include "graph/sources/ABRSourceFilter.h"
 #include "kernels/ColourToneKernels.h"
@@ -32,24 +32,10 @@ namespace quill
         }
     }
 
-    class BrushSourceTest : public test::GraphTest
+    class BrushSourceTest : public test::SourceGraphTest<ABRSourceFilter>
     {
     protected:
-        void SetUp() override
-        {
-            GraphTest::SetUp();
-            graph = new GraphManager (&listener);
-            graph->setRenderTargetContext (&env.target);
-            source = new ABRSourceFilter ("Brush", {});
-            graph->addFilter (source.get());
-        }
-
-        void TearDown() override
-        {
-            source = nullptr;
-            graph = nullptr;
-            GraphTest::TearDown();
-        }
+        BrushSourceTest() : SourceGraphTest ("Brush") {}
 
         template <typename T>
         void set (int index, const T& value)
@@ -69,18 +55,6 @@ namespace quill
             p->setValue (v);
             source->propertyChanged (Index::brushTypeIndex, nullptr);
         }
-
-        std::unique_ptr<XImage> renderWhole()
-        {
-            auto* pin = source->getOutputPin (0);
-            auto area = pin->getOutputArea();
-            return area.has_value() ? pin->getResult (*area) : nullptr;
-        }
-
-        test::TestSourceEnvironment env;
-        test::RecordingListener listener;
-        GraphManager::Ptr graph;
-        juce::ReferenceCountedObjectPtr<ABRSourceFilter> source;
     };
 
     TEST_F (BrushSourceTest, DeclaresTheBrushProperties)

@@ -1,6 +1,6 @@
-#include "tests/graph/GraphXmlTestSupport.h"
+#include "tests/common/GraphXmlTestSupport.h"
 #include "graph/RenderTargetContext.h"
-#include "tests/tools/SourceTestEnvironment.h"
+#include "tests/common/SourceTestEnvironment.h"
 #include "foundation/XmlHelpers.h"
 #include "model/generators/VirtualSourceFilter.h"
 #include "model/pins/VirtualInputPin.h"
@@ -10,11 +10,6 @@ namespace quill::test
 {
     namespace
     {
-        std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
-        {
-            return juce::parseXML (text);
-        }
-
         class ComplexFilterTest : public StyleTest
         {
         protected:
@@ -260,7 +255,7 @@ namespace quill::test
 
     TEST_F (ComplexFilterTest, AdaptingToACanvasScalesTheInnerValuesAndTheOwnCopies)
     {
-        TestSourceEnvironment env;   // a project is open; the target is 800 x 600 at scale 1
+        TestRenderEnvironment env { 800, 600 };   // a project is open; the target is 800 x 600 at scale 1
         auto element = chainStyle ([this] { invert->getProperty (0)->setExported (true); });
 
         GenericFilter::Ptr made;

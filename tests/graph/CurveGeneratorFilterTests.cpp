@@ -3,7 +3,8 @@
 #include "graph/curves/FilterNodeBusyGuard.h"
 #include "graph/curves/FilterNodePin.h"
 #include "model/pins/CurveOutputPin.h"
-#include "tests/model/FilterTestFilters.h"
+#include "tests/common/FilterTestFilters.h"
+#include "tests/common/CurveTestFilter.h"
 #include <gtest/gtest.h>
 
 using namespace quill;
@@ -12,34 +13,9 @@ using namespace quill::test;
 namespace
 {
     /** A curve filter whose own curve is a strong bias, far from the identity line. */
-    class BiasCurveFilter : public CurveGeneratorFilter
+    struct BiasCurveFilter : CurveTestFilter<CurveGeneratorBias>
     {
-    public:
-        BiasCurveFilter() : CurveGeneratorFilter ("Bias", "test curve")
-        {
-            own.setBias (0.8, 0.0, 1.0, 0.2, 0.9, true);
-            initialize();
-        }
-
-        void createPins() override
-        {
-            CurveOutputPin::Ptr out (new CurveOutputPin (this, "Curve"));
-            out->setType (PinType::curve, 8);
-            addOutputPin (out.get());
-        }
-
-        void declareProperties() override {}
-
-        int process (RenderContext* context) override
-        {
-            if (auto* out = dynamic_cast<CurveOutputPin*> (getOutputPin (0)))
-                out->setCurve (&own, context);
-            return 0;
-        }
-
-        CurveOutputPin* curvePin() { return dynamic_cast<CurveOutputPin*> (getOutputPin (0)); }
-
-        CurveGeneratorBias own;
+        BiasCurveFilter() : CurveTestFilter ("Bias") { curve.setBias (0.8, 0.0, 1.0, 0.2, 0.9, true); }
     };
 
     struct ProgressCount : public IRenderProgressListener
@@ -70,8 +46,8 @@ TEST (CurveGeneratorFilterTest, ABypassedCurveFilterWithoutFeedingInputIsTheIden
     ASSERT_NE (f.getBypassCurveGenerator(), nullptr);
     EXPECT_TRUE (isIdentity (*f.getBypassCurveGenerator()));
 
-    EXPECT_EQ (f.curvePin()->getData(), &f.own);
-    EXPECT_FALSE (isIdentity (f.own));
+    EXPECT_EQ (f.curvePin()->getData(), &f.curve);
+    EXPECT_FALSE (isIdentity (f.curve));
 
     f.setBypassMode (1);
     f.curvePin()->invalidate ({});
@@ -100,7 +76,7 @@ TEST (CurveGeneratorFilterTest, ABypassedCurveFilterPassesItsFeedingCurveOn)
 
     down.setBypassMode (1);
     EXPECT_EQ (down.processBypassed (nullptr), 0);
-    EXPECT_EQ (down.curvePin()->getCurve(), &up.own);
+    EXPECT_EQ (down.curvePin()->getCurve(), &up.curve);
 
     // A feeding pin that delivers nothing gives the identity again.
     feeding->disconnect();

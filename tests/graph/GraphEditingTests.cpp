@@ -1,7 +1,7 @@
-#include "tests/graph/ResultTestSupport.h"
+#include "tests/common/ResultTestSupport.h"
 #include "graph/catalogue/FilterFactory.h"
 #include "graph/editing/IStyleFactory.h"
-#include "foundation/DialogService.h"
+#include "tests/common/ScriptedDialogService.h"
 
 using namespace quill;
 using namespace quill::test;
@@ -139,12 +139,9 @@ TEST_F (GraphEditing, InsertFilterRefusals)
     EXPECT_EQ (graph->insertFilter (nullptr, 0, 0), 2);
 
     // A filter that refuses to join is not wired into the graph.
-    struct Refusing : public PinFilter
-    {
-        Refusing() : PinFilter ("Refusing", { image }, { image }) {}
-        int setGraphManager (IFilterGraph* g, const juce::String& n) override { return g != nullptr ? 3 : PinFilter::setGraphManager (g, n); }
-    };
-    GenericFilter::Ptr refusing (new Refusing());
+    auto* refusingFilter = new PinFilter ("Refusing", { image }, { image });
+    refusingFilter->refuseGraphWith = 3;
+    GenericFilter::Ptr refusing (refusingFilter);
     EXPECT_EQ (graph->insertFilter (refusing.get(), 1, 0), 3);
     EXPECT_EQ (result->getNumInputPins(), 0);
     EXPECT_FALSE (refusing->getInputPin (0)->isConnected());

@@ -1,4 +1,4 @@
-#include "tests/graph/GraphTestSupport.h"
+#include "tests/common/GraphTestSupport.h"
 #include "graph/RenderTargetRegistry.h"
 #include "model/Property.h"
 
@@ -13,17 +13,6 @@ namespace
     {
         return GenericFilter::Ptr (new TestJoin (inputs, name));
     }
-
-    /** A filter that refuses to join a graph. */
-    class RefusingFilter : public TestJoin
-    {
-    public:
-        RefusingFilter() : TestJoin (1, "Refusing") {}
-        int setGraphManager (IFilterGraph* g, const juce::String& n) override
-        {
-            return g != nullptr ? 3 : TestJoin::setGraphManager (g, n);
-        }
-    };
 
     /** A filter with one property, for the whole-graph passes over properties. */
     class PropertyFilter : public TestJoin
@@ -91,7 +80,9 @@ TEST_F (GraphManagerTest, AddingAndRemovingFilters)
     EXPECT_EQ (g->getName(), "Sharpen");
     ASSERT_EQ (graph->connectPins (f->getOutputPin (0), g->getInputPin (0)), 0);
 
-    GenericFilter::Ptr refusing (new RefusingFilter());
+    auto* refusingJoin = new TestJoin (1, "Refusing");
+    refusingJoin->refuseGraphWith = 3;
+    GenericFilter::Ptr refusing (refusingJoin);
     EXPECT_EQ (graph->addFilter (refusing.get()), 3);
     EXPECT_EQ (graph->indexOfFilter (refusing.get()), -1);
 

@@ -1,10 +1,10 @@
-#include "tests/graph/GraphXmlTestSupport.h"
+#include "tests/common/GraphXmlTestSupport.h"
 #include "tests/common/TestSupport.h"
 #include "foundation/XmlHelpers.h"
 #include "graph/xml/GraphXmlReading.h"
 #include "app/core/AppFlags.h"
 #include "graph/sources/ImageSourceFilter.h"
-#include "tests/tools/SourceTestEnvironment.h"
+#include "tests/common/SourceTestEnvironment.h"
 
 namespace quill::test
 {
@@ -47,11 +47,6 @@ namespace quill::test
 
             result.sort (false);
             return result;
-        }
-
-        std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
-        {
-            return juce::parseXML (text);
         }
     }
 
@@ -446,7 +441,7 @@ namespace quill::test
         const FilterClassRegistration invertClass { 2, "InvertTransFilter", makeStyleFilter<StyleInvert> };
         ASSERT_EQ (0, registerFilterClasses (&invertClass, 1));
 
-        TestSourceEnvironment env;
+        TestRenderEnvironment env { 800, 600 };
         auto file = writeImageFile (makePattern (40, 30), "picture.png");
 
         // The style: its own image source -> invert -> result.

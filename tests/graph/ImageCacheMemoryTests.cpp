@@ -1,4 +1,4 @@
-#include "tests/graph/ImageCacheTestSupport.h"
+#include "tests/common/ImageCacheTestSupport.h"
 #include <atomic>
 #include <thread>
 
@@ -36,7 +36,7 @@ TEST_F (ImageCacheTest, MakeRoomSwapsLargeEnoughItemsFirstThenTheOldest)
     cache->createItem (5, 200, 200);                  // no pixels: never chosen
     nextMillisecond();
 
-    ScopedLogCapture log;
+    LogCapture log;
 
     // Pass 1 takes the oldest item at least as large as the need.
     EXPECT_TRUE (cache->makeRoom (40000, ImageCacheManager::noItem));
@@ -101,7 +101,7 @@ TEST_F (ImageCacheTest, FailedImageAllocationsSwapItemsOutAndFinallyThrow)
     // The first allocation fails: the registration asks the cache for twice the rounded bytes,
     // which swaps the large item out, and the retry succeeds.
     failuresLeft = 1;
-    PixelMemory::setAllocator (&failSome);
+    PixelMemory::setAllocatorForTesting (&failSome);
     {
         XImage img (100, 100, true);
         EXPECT_TRUE (img.hasData());
@@ -112,7 +112,7 @@ TEST_F (ImageCacheTest, FailedImageAllocationsSwapItemsOutAndFinallyThrow)
     // Never any memory: every item is swapped out, the low-memory hook runs, then the exception.
     int lowMemoryCalls = 0;
     CacheMemoryHooks::setLowMemoryHandler ([&] { ++lowMemoryCalls; });
-    PixelMemory::setAllocator (&neverAllocate);
+    PixelMemory::setAllocatorForTesting (&neverAllocate);
     try
     {
         XImage img (10, 10, false);
@@ -127,7 +127,7 @@ TEST_F (ImageCacheTest, FailedImageAllocationsSwapItemsOutAndFinallyThrow)
     EXPECT_TRUE (cache->getSwapFilePath (2).existsAsFile());
 
     // Nothing is lost: with memory back, both read whole.
-    PixelMemory::setAllocator (nullptr);
+    PixelMemory::setAllocatorForTesting (nullptr);
     EXPECT_EQ (readAll (1)[257], patternWord (1, 1, 1));
     EXPECT_EQ (readAll (2)[9], patternWord (2, 1, 1));
 }
@@ -141,15 +141,15 @@ TEST_F (ImageCacheTest, StoresMakeRoomForTheirPixelsOrThrow)
     // One failed allocation of the new item's pixels: another item goes to disk, the retry works.
     cache->createItem (2, 32, 32);
     failuresLeft = 1;
-    PixelMemory::setAllocator (&failSome);
+    PixelMemory::setAllocatorForTesting (&failSome);
     EXPECT_TRUE (cache->storeImageArea (2, tile.get(), 0, 0, 0, 0, 32, 32));
     EXPECT_TRUE (cache->getSwapFilePath (1).existsAsFile());
-    PixelMemory::setAllocator (nullptr);
+    PixelMemory::setAllocatorForTesting (nullptr);
     EXPECT_EQ (readAll (2)[33], patternWord (5, 1, 1));
 
     // No memory and nothing left to swap: the store throws the cache's own message.
     cache->createItem (3, 32, 32);
-    PixelMemory::setAllocator (&neverAllocate);
+    PixelMemory::setAllocatorForTesting (&neverAllocate);
     try
     {
         cache->storeImageArea (3, tile.get(), 0, 0, 0, 0, 32, 32);
@@ -173,7 +173,7 @@ TEST_F (ImageCacheTest, StoresMakeRoomForTheirPixelsOrThrow)
     // A swapped item that cannot come back into memory is still served from its file.
     ASSERT_TRUE (cache->getSwapFilePath (1).existsAsFile());
     EXPECT_FALSE (cache->swapInItem (1));
-    PixelMemory::setAllocator (nullptr);
+    PixelMemory::setAllocatorForTesting (nullptr);
     EXPECT_EQ (cache->getImageArea (1, 2, 3, 1, 1)->getPixelWord (0, 0), patternWord (1, 2, 3));
 }
 

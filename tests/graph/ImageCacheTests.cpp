@@ -1,4 +1,4 @@
-#include "tests/graph/ImageCacheTestSupport.h"
+#include "tests/common/ImageCacheTestSupport.h"
 #include "app/core/AppProperties.h"
 #include "platform/PlatformFolders.h"
 

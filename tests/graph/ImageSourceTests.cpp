@@ -1,4 +1,4 @@
-#include "tests/tools/SourceTestEnvironment.h"
+#include "tests/common/SourceTestEnvironment.h"
 #include "graph/sources/ImageSourceFilter.h"
 #include "graph/RenderManager.h"
 #include "kernels/ColourToneKernels.h"
@@ -58,24 +58,10 @@ namespace quill
         }
     }
 
-    class ImageSourceTest : public test::GraphTest
+    class ImageSourceTest : public test::SourceGraphTest<CountingImageSource>
     {
     protected:
-        void SetUp() override
-        {
-            GraphTest::SetUp();
-            graph = new GraphManager (&listener);
-            graph->setRenderTargetContext (&env.target);
-            source = new CountingImageSource ("Source", {});
-            graph->addFilter (source.get());
-        }
-
-        void TearDown() override
-        {
-            source = nullptr;
-            graph = nullptr;
-            GraphTest::TearDown();
-        }
+        ImageSourceTest() : SourceGraphTest ("Source") {}
 
         void setInt (int index, int value)
         {
@@ -95,18 +81,6 @@ namespace quill
             EXPECT_EQ (source->setImageFile (file.getFullPathName(), {}, {}, 0, nullptr), 0);
             return file;
         }
-
-        std::unique_ptr<XImage> renderWhole()
-        {
-            auto* pin = source->getOutputPin (0);
-            auto area = pin->getOutputArea();
-            return area.has_value() ? pin->getResult (*area) : nullptr;
-        }
-
-        test::TestSourceEnvironment env;
-        test::RecordingListener listener;
-        GraphManager::Ptr graph;
-        juce::ReferenceCountedObjectPtr<CountingImageSource> source;
     };
 
     //==============================================================================

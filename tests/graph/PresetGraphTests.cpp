@@ -1,4 +1,4 @@
-#include "tests/graph/GraphXmlTestSupport.h"
+#include "tests/common/GraphXmlTestSupport.h"
 #include "graph/xml/GraphPreset.h"
 #include "foundation/XmlHelpers.h"
 

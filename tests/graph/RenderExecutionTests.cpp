@@ -1,4 +1,5 @@
-#include "tests/graph/RenderExecutionTestSupport.h"
+#include "tests/common/RenderExecutionTestSupport.h"
+#include "tests/common/ScriptedDialogService.h"
 #include "graph/CalculatingThread.h"
 #include "graph/RenderErrors.h"
 #include "foundation/BlendModes.h"
@@ -13,7 +14,7 @@ namespace
     using RenderExecution = RenderTest;
 
     /** The pixel the chain generator -> invert delivers at a position. */
-    juce::uint32 chainPixel (int x, int y) { return invertedPixel (positionPixel (x, y)); }
+    juce::uint32 chainPixel (int x, int y) { return invertPixel (positionPixel (x, y)); }
 
     /** The first pixel of the image that differs from the expectation, as text; empty when none. */
     juce::String firstMismatch (const XImage& image, const std::function<juce::uint32 (int, int)>& expected)
@@ -98,7 +99,7 @@ TEST_F (RenderExecution, PinJobThatCannotRenderEndsAtOnceAsCancelled)
     }
     ASSERT_EQ (orphan->getOwner(), nullptr);
 
-    GenericFilter::Ptr unsized (new MarginInvert (0));
+    GenericFilter::Ptr unsized (new TestInvert (0));
 
     struct Case { OutputPin* pin; const char* started; };
     const Case cases[] = { { orphan.get(), "started 64x48" }, { unsized->getOutputPin (0), "started 0x0" } };
@@ -346,7 +347,7 @@ TEST_F (RenderExecution, WorkersKnowTheirCallbacksAndRenderMode)
 namespace
 {
     /** An object of w x h over a graph source -> pass-through result. */
-    TestSceneObject* addObject (TestVariation& variation, std::unique_ptr<XImage> picture, float x, float y,
+    TestRenderObject* addObject (TestVariation& variation, std::unique_ptr<XImage> picture, float x, float y,
                                 GenericFilter* result = nullptr)
     {
         GraphManager::Ptr graph (new GraphManager());
@@ -357,7 +358,7 @@ namespace
         source->invalidate();
         EXPECT_EQ (graph->connectPins (source->getOutputPin (0), res->getInputPin (0)), 0);
 
-        auto* object = variation.objects.add (new TestSceneObject (graph.get()));
+        auto* object = variation.objects.add (new TestRenderObject (graph.get()));
         object->x = x;
         object->y = y;
         return object;
@@ -396,12 +397,12 @@ TEST_F (RenderExecution, SceneTilesCompositeTheObjectsAtTheirPlaces)
     bottom->opacity = 0.6f;
 
     // Blended over it at 50 %.
-    auto* top = addObject (variation, filledImage (40, 30, 0xff2040ff), 50.0f, -40.0f);
+    auto* top = addObject (variation, makeFilledImage (40, 30, 0xff2040ff), 50.0f, -40.0f);
     top->opacity = 0.5f;
 
     // Opacity 0 and hidden objects add nothing.
-    addObject (variation, filledImage (300, 200, 0xffffffff), 0, 0)->opacity = 0.0f;
-    addObject (variation, filledImage (300, 200, 0xffffffff), 0, 0)->visible = false;
+    addObject (variation, makeFilledImage (300, 200, 0xffffffff), 0, 0)->opacity = 0.0f;
+    addObject (variation, makeFilledImage (300, 200, 0xffffffff), 0, 0)->visible = false;
 
     RecordingCallbacks callbacks;
     ASSERT_TRUE (exec().startSceneJob (&variation, &callbacks, {}, 2, nullptr));
@@ -415,7 +416,7 @@ TEST_F (RenderExecution, SceneTilesCompositeTheObjectsAtTheirPlaces)
     auto bottomImage = positionImage (100, 100);
     CalculatingThread::applyOpacity (*bottomImage, 60.0f);
     copyImageArea (&expected, 10, -5, bottomImage.get(), 0, 0, 100, 100, nullptr);
-    auto topImage = filledImage (40, 30, 0xff2040ff);
+    auto topImage = makeFilledImage (40, 30, 0xff2040ff);
     blendImages (&expected, topImage.get(), 50, 40, 1, 50.0f);
 
     ASSERT_NE (callbacks.image, nullptr);
@@ -436,11 +437,11 @@ TEST_F (RenderExecution, SceneBackgroundUnderObjectsUnlessTransparentOrModeOne)
     {
         SCOPED_TRACE ("background " + juce::String (c.backgroundType).toStdString() + ", mode " + juce::String (c.mode).toStdString());
         TestVariation variation (256, 200);
-        variation.canvas.background = filledImage (256, 200, 0xff808080);
+        variation.canvas.background = makeFilledImage (256, 200, 0xff808080);
         variation.canvas.backgroundType = c.backgroundType;
 
         // An object in normal mode at 50 %: blended over the background, copied without one.
-        auto* object = addObject (variation, filledImage (20, 20, 0xffff0000), 100, -100);
+        auto* object = addObject (variation, makeFilledImage (20, 20, 0xffff0000), 100, -100);
         object->opacity = 0.5f;
 
         RecordingCallbacks callbacks;
@@ -453,12 +454,12 @@ TEST_F (RenderExecution, SceneBackgroundUnderObjectsUnlessTransparentOrModeOne)
         if (c.backgroundShown)
         {
             copyImageArea (&expected, 0, 0, variation.canvas.background.get(), 0, 0, 256, 200, nullptr);
-            auto red = filledImage (20, 20, 0xffff0000);
+            auto red = makeFilledImage (20, 20, 0xffff0000);
             blendImages (&expected, red.get(), 100, 100, 1, 50.0f);
         }
         else
         {
-            auto red = filledImage (20, 20, 0xffff0000);
+            auto red = makeFilledImage (20, 20, 0xffff0000);
             CalculatingThread::applyOpacity (*red, 50.0f);
             copyImageArea (&expected, 100, 100, red.get(), 0, 0, 20, 20, nullptr);
         }
@@ -470,9 +471,9 @@ TEST_F (RenderExecution, SceneBackgroundUnderObjectsUnlessTransparentOrModeOne)
 TEST_F (RenderExecution, SceneJobRectangleLimitsWhatIsDrawn)
 {
     TestVariation variation (256, 256);
-    variation.canvas.background = filledImage (256, 256, 0xff808080);
+    variation.canvas.background = makeFilledImage (256, 256, 0xff808080);
     variation.canvas.backgroundType = IRenderCanvasSetup::colourBackground;
-    addObject (variation, filledImage (256, 256, 0xff0000ff), 0, 0);
+    addObject (variation, makeFilledImage (256, 256, 0xff0000ff), 0, 0);
 
     RecordingCallbacks callbacks;
     const Rect job (100, 50, 60, 40);
@@ -488,7 +489,7 @@ TEST_F (RenderExecution, ImageMaskAppliesToTheBottomObjectToo)
 {
     TestVariation variation (128, 128);
     auto* mask = new MaskedResult();
-    addObject (variation, filledImage (128, 128, 0xff00ff00), 0, 0, mask);
+    addObject (variation, makeFilledImage (128, 128, 0xff00ff00), 0, 0, mask);
 
     RecordingCallbacks callbacks;
     ASSERT_TRUE (exec().startSceneJob (&variation, &callbacks, {}, 2, nullptr));
@@ -556,7 +557,7 @@ TEST_F (RenderExecution, CancelledFinalSceneJobWritesNothing)
     TestVariation variation (256, 256);
     auto* object = addObject (variation, positionImage (256, 256), 0, 0);
     std::atomic<bool> inside { false };
-    dynamic_cast<RenderTestFilter*> (object->graph->getSourceFilter())->onProcess = [&] (RenderContext*)
+    dynamic_cast<CountingFilter*> (object->graph->getSourceFilter())->onProcess = [&] (RenderContext*)
     {
         inside = true;
         juce::Thread::sleep (50);
@@ -583,7 +584,7 @@ TEST_F (RenderExecution, DisplayTransformConvertsEveryDeliveredTile)
         {
             for (int y = 0; y < tile.getHeight(); ++y)
                 for (int x = 0; x < tile.getWidth(); ++x)
-                    tile.setPixelWord (x, y, invertedPixel (tile.getPixelWord (x, y)));
+                    tile.setPixelWord (x, y, invertPixel (tile.getPixelWord (x, y)));
         }
     } transform;
 

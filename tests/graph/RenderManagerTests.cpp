@@ -1,4 +1,4 @@
-#include "tests/graph/RenderExecutionTestSupport.h"
+#include "tests/common/RenderExecutionTestSupport.h"
 #include <thread>
 
 using namespace quill;
@@ -180,10 +180,10 @@ TEST_F (RenderManagerControl, SynchronousRenderComputesThePinAndReturnsWhenDone)
     auto other = makeChain (100, 80);
     auto image = other.invert->getOutputPin (0)->renderNow();
     ASSERT_NE (image, nullptr);
-    EXPECT_EQ (image->getPixelWord (7, 9), invertedPixel (positionPixel (7, 9)));
+    EXPECT_EQ (image->getPixelWord (7, 9), invertPixel (positionPixel (7, 9)));
 
     // Nothing for a pin without area or no pin.
-    GenericFilter::Ptr unsized (new MarginInvert (0));
+    GenericFilter::Ptr unsized (new TestInvert (0));
     renderPinSynchronously (unsized->getOutputPin (0), nullptr);
     renderPinSynchronously (nullptr, nullptr);
     EXPECT_FALSE (isRenderRunning());

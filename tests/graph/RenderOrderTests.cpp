@@ -1,5 +1,6 @@
 #include "graph/RenderOrderGenerator.h"
 #include "graph/RenderTargetContext.h"
+#include "tests/common/RenderExecutionTestSupport.h"
 #include "app/core/AppProperties.h"
 #include <gtest/gtest.h>
 
@@ -32,14 +33,6 @@ namespace
         }
         EXPECT_EQ (area, (juce::int64) w * h) << what;
     }
-
-    struct FakeCanvas : IRenderCanvasInfo
-    {
-        float width = 0, height = 0, scale = 1;
-        float getScaledWidth() override   { return width; }
-        float getScaledHeight() override  { return height; }
-        float getPreviewScale() override  { return scale; }
-    };
 
     struct FinalFlag : RenderOrderGenerator::IFinalRenderQuery
     {
@@ -236,7 +229,7 @@ TEST (RenderOrder, SettingsAndTheirDefaults)
 TEST (RenderOrder, FinalRendersAndLargePreviewsUseTheFinalTileSize)
 {
     RenderOrderGenerator g;
-    FakeCanvas canvas;
+    test::TestCanvas canvas (0, 0);
     FinalFlag flag;
     RenderCanvasInfo::set (&canvas);
     RenderOrderGenerator::setFinalRenderQuery (&flag);

@@ -1,4 +1,4 @@
-#include "tests/graph/RenderExecutionTestSupport.h"
+#include "tests/common/RenderExecutionTestSupport.h"
 #include "graph/RenderResultFiles.h"
 #include "app/core/AppFlags.h"
 #include "app/core/AppProperties.h"
@@ -116,7 +116,7 @@ TEST_F (RenderQueue, QueueIsSortedHighestPriorityFirst)
 TEST_F (RenderQueue, RefusedRequestsAreToldAndNothingIsQueued)
 {
     Source source;
-    GenericFilter::Ptr unsized (new MarginInvert (0));
+    GenericFilter::Ptr unsized (new TestInvert (0));
     TestVariation variation (32, 32);
 
     {

@@ -1,4 +1,4 @@
-#include "tests/graph/RenderExecutionTestSupport.h"
+#include "tests/common/RenderExecutionTestSupport.h"
 #include "graph/RenderResultFiles.h"
 #include "app/core/AppFlags.h"
 #include "platform/PlatformFolders.h"
@@ -12,7 +12,7 @@ namespace
 
     /** An object whose result filter has `layers` inputs; the inputs listed in `connected` are fed
         by sources of the given image (input 0 also gives the result). */
-    TestSceneObject* addLayeredObject (TestVariation& variation, int layers, std::initializer_list<int> connected,
+    TestRenderObject* addLayeredObject (TestVariation& variation, int layers, std::initializer_list<int> connected,
                                        const std::function<std::unique_ptr<XImage>()>& picture)
     {
         GraphManager::Ptr graph (new GraphManager());
@@ -27,11 +27,11 @@ namespace
             EXPECT_EQ (graph->connectPins (source->getOutputPin (0), result->getInputPin (k)), 0);
         }
 
-        return variation.objects.add (new TestSceneObject (graph.get()));
+        return variation.objects.add (new TestRenderObject (graph.get()));
     }
 
     /** Computes the whole result of an object's graph on this thread. */
-    void computeResult (TestSceneObject& object)
+    void computeResult (TestRenderObject& object)
     {
         auto* pin = object.graph->getResultFilter()->getOutputPin (0);
         pin->getResult (pin->getOutputArea());
@@ -129,7 +129,7 @@ TEST_F (RenderResults, TwoPixelDumpIsByteExact)
 TEST_F (RenderResults, OneFilePerObjectAndConnectedLayer)
 {
     TestVariation variation;
-    auto picture = [] { return filledImage (8, 4, 0xff102030); };
+    auto picture = [] { return makeFilledImage (8, 4, 0xff102030); };
 
     // Three layers with the second unconnected: the result and layers 0 and 2.
     auto* layered = addLayeredObject (variation, 3, { 0, 2 }, picture);
@@ -140,7 +140,7 @@ TEST_F (RenderResults, OneFilePerObjectAndConnectedLayer)
     auto* mesh = addLayeredObject (variation, 1, { 0 }, picture);
     mesh->category = 4;
     mesh->x = 1.5f; mesh->y = -2.5f; mesh->z = 3.0f;
-    variation.objects.add (new TestSceneObject());   // no graph at all
+    variation.objects.add (new TestRenderObject());   // no graph at all
 
     for (auto* o : { layered, hidden, guide, mesh })
         computeResult (*o);
@@ -177,7 +177,7 @@ TEST_F (RenderResults, FilesAreWrittenAnewNotAppended)
 
     // The object's picture changes; writing again without clearing replaces the old dump.
     auto* source = dynamic_cast<FixedImageSource*> (object->graph->getSourceFilter());
-    source->image = filledImage (3, 2, 0xff00ff00);
+    source->image = makeFilledImage (3, 2, 0xff00ff00);
     source->invalidate();
     computeResult (*object);
     writeFinalRenderResultFiles (variation, folder.getFullPathName());
@@ -279,7 +279,7 @@ namespace
 TEST_F (RenderResults, LoadingAfterAFinalRenderReadsTheFilesAndTheKeptPosition)
 {
     TestVariation variation (16, 8);
-    auto* object = addLayeredObject (variation, 2, { 0, 1 }, [] { return filledImage (16, 8, 0xff445566); });
+    auto* object = addLayeredObject (variation, 2, { 0, 1 }, [] { return makeFilledImage (16, 8, 0xff445566); });
     object->x = 4.0f; object->y = -1.0f; object->z = 2.0f;
     Document document (&variation);
 
@@ -314,7 +314,7 @@ TEST_F (RenderResults, LoadingAfterAFinalRenderReadsTheFilesAndTheKeptPosition)
 TEST_F (RenderResults, LoadingAfterAPreviewReadsTheLiveGraph)
 {
     TestVariation variation (16, 8);
-    auto* object = addLayeredObject (variation, 2, { 0 }, [] { return filledImage (16, 8, 0xff112233); });
+    auto* object = addLayeredObject (variation, 2, { 0 }, [] { return makeFilledImage (16, 8, 0xff112233); });
     object->x = 3.0f;
     Document document (&variation);
 
@@ -336,10 +336,10 @@ TEST_F (RenderResults, LoadingAfterAPreviewReadsTheLiveGraph)
 TEST_F (RenderResults, NothingLoadsAfterAJobThatDidNotComplete)
 {
     TestVariation variation (16, 8);
-    auto* object = addLayeredObject (variation, 1, { 0 }, [] { return filledImage (16, 8, 0xff112233); });
+    auto* object = addLayeredObject (variation, 1, { 0 }, [] { return makeFilledImage (16, 8, 0xff112233); });
     Document document (&variation);
 
-    GenericFilter::Ptr unsized (new MarginInvert (0));
+    GenericFilter::Ptr unsized (new TestInvert (0));
     RecordingCallbacks callbacks;
     ASSERT_TRUE (RenderExecutionThread::getInstance()->startPinJob (unsized->getOutputPin (0), &callbacks, {}, nullptr, false, nullptr));
     ASSERT_TRUE (callbacks.waitForFinish());

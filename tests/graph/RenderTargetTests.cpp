@@ -1,4 +1,5 @@
 #include "graph/RenderTargetRegistry.h"
+#include "tests/common/RenderExecutionTestSupport.h"
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -6,13 +7,6 @@ using namespace quill;
 
 namespace
 {
-    struct FakeCanvas : IRenderCanvasInfo
-    {
-        float getScaledWidth() override   { return 1234.9f; }
-        float getScaledHeight() override  { return 567.5f; }
-        float getPreviewScale() override  { return 0.5f; }
-    };
-
     struct FakeViewport : IRenderRectSource
     {
         juce::Rectangle<int> getCurrentRenderRectangle() override { return { 10, 20, 300, 200 }; }
@@ -36,7 +30,8 @@ TEST (RenderTargets, ContextsReportSizeAndScale)
     EXPECT_EQ (sizeOf (*preview), std::make_pair (0, 0));   // no project
     EXPECT_EQ (preview->getScale(), 1.0f);
 
-    FakeCanvas canvas;
+    test::TestCanvas canvas (1234.9f, 567.5f);
+    canvas.scale = 0.5f;
     RenderCanvasInfo::set (&canvas);
     EXPECT_EQ (sizeOf (*preview), std::make_pair (1234, 567));
     EXPECT_EQ (preview->getScale(), 0.5f);
@@ -53,7 +48,8 @@ TEST (RenderTargets, ContextsReportSizeAndScale)
 
 TEST (RenderTargets, ThreadWithoutRegistrationGetsThePreview)
 {
-    FakeCanvas canvas;
+    test::TestCanvas canvas (1234.9f, 567.5f);
+    canvas.scale = 0.5f;
     RenderCanvasInfo::set (&canvas);
     auto* context = ThreadRenderTargetRegistry::getInstance().getForCurrentThread();
     ASSERT_NE (context, nullptr);

@@ -1,20 +1,13 @@
 #include "graph/RenderVirtualTarget.h"
+#include "tests/common/TestImages.h"
 #include <gtest/gtest.h>
 #include <thread>
 
 using namespace quill;
+using namespace quill::test;
 
 namespace
 {
-    std::unique_ptr<XImage> solid (int w, int h, juce::uint32 word)
-    {
-        auto image = std::make_unique<XImage> (w, h, false);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                image->setPixelWord (x, y, word);
-        return image;
-    }
-
     juce::uint32 at (RenderVirtualTarget& target, int x, int y)
     {
         auto copy = target.copyImage();
@@ -25,7 +18,7 @@ namespace
 TEST (RenderVirtualTarget, StartKeepsAnImageOfTheSameSize)
 {
     RenderVirtualTarget target;
-    auto tile = solid (4, 4, 0xff112233u);
+    auto tile = makeFilledImage (4, 4, 0xff112233u);
     target.tileRendered (tile.get(), { 0, 0, 4, 4 }, nullptr);    // before any start: nothing
     EXPECT_FALSE (target.hasImage());
 
@@ -41,17 +34,17 @@ TEST (RenderVirtualTarget, StartKeepsAnImageOfTheSameSize)
     EXPECT_EQ (target.getImageBounds(), juce::Rectangle<int> (12, 8));
     EXPECT_EQ (at (target, 3, 3), 0u);
 
-    RenderVirtualTarget withImage (solid (5, 5, 0xff0000ffu));
+    RenderVirtualTarget withImage (makeFilledImage (5, 5, 0xff0000ffu));
     withImage.renderStarted (5, 5, 0, nullptr);
     EXPECT_EQ (at (withImage, 4, 4), 0xff0000ffu);
 }
 
 TEST (RenderVirtualTarget, TilesReplaceTheirRectangleClippedToTheImage)
 {
-    RenderVirtualTarget target (solid (8, 8, 0xffffffffu));
+    RenderVirtualTarget target (makeFilledImage (8, 8, 0xffffffffu));
 
     // A half-transparent tile replaces what was there; it is not blended over it.
-    auto tile = solid (3, 3, 0x80400000u);
+    auto tile = makeFilledImage (3, 3, 0x80400000u);
     target.tileRendered (tile.get(), { 1, 1, 3, 3 }, nullptr);
     EXPECT_EQ (at (target, 1, 1), 0x80400000u);
     EXPECT_EQ (at (target, 3, 3), 0x80400000u);
@@ -59,7 +52,7 @@ TEST (RenderVirtualTarget, TilesReplaceTheirRectangleClippedToTheImage)
     EXPECT_EQ (at (target, 0, 0), 0xffffffffu);
 
     // Partly outside: only the overlap changes.
-    auto corner = solid (4, 4, 0xff00ff00u);
+    auto corner = makeFilledImage (4, 4, 0xff00ff00u);
     target.tileRendered (corner.get(), { 6, -2, 4, 4 }, nullptr);
     EXPECT_EQ (at (target, 6, 0), 0xff00ff00u);
     EXPECT_EQ (at (target, 7, 1), 0xff00ff00u);
@@ -67,7 +60,7 @@ TEST (RenderVirtualTarget, TilesReplaceTheirRectangleClippedToTheImage)
     EXPECT_EQ (at (target, 6, 2), 0xffffffffu);
 
     // A tile image smaller than its rectangle leaves the rest of the rectangle cleared.
-    auto small = solid (1, 1, 0xff0000ffu);
+    auto small = makeFilledImage (1, 1, 0xff0000ffu);
     target.tileRendered (small.get(), { 0, 5, 2, 2 }, nullptr);
     EXPECT_EQ (at (target, 0, 5), 0xff0000ffu);
     EXPECT_EQ (at (target, 1, 6), 0u);
@@ -80,7 +73,7 @@ TEST (RenderVirtualTarget, TilesReplaceTheirRectangleClippedToTheImage)
 
 TEST (RenderVirtualTarget, ResetShowsTheWarningAndTakeHandsOverTheImage)
 {
-    RenderVirtualTarget target (solid (8, 8, 0xff000000u));
+    RenderVirtualTarget target (makeFilledImage (8, 8, 0xff000000u));
     target.renderReset();
     EXPECT_EQ (target.getImageBounds(), juce::Rectangle<int> (320, 320));
     EXPECT_EQ (at (target, 10, 10), 0xffffffffu);
@@ -92,7 +85,7 @@ TEST (RenderVirtualTarget, ResetShowsTheWarningAndTakeHandsOverTheImage)
     EXPECT_FALSE (target.hasImage());
     EXPECT_EQ (target.copyImage(), nullptr);
 
-    auto tile = solid (2, 2, 0xff123456u);
+    auto tile = makeFilledImage (2, 2, 0xff123456u);
     target.tileRendered (tile.get(), { 0, 0, 2, 2 }, nullptr);
     EXPECT_FALSE (target.hasImage());
     EXPECT_EQ (taken->getPixelWord (0, 0), 0xffffffffu);   // what was taken is not touched again
@@ -112,7 +105,7 @@ TEST (RenderVirtualTarget, WorkersDeliverWhileTheJobRestarts)
     for (int worker = 0; worker < 4; ++worker)
         workers.emplace_back ([&, worker]
         {
-            auto tile = solid (tileSide, tileSide, 0xff000000u | (juce::uint32) (worker + 1));
+            auto tile = makeFilledImage (tileSide, tileSide, 0xff000000u | (juce::uint32) (worker + 1));
             for (int repeat = 0; repeat < 20; ++repeat)
                 for (int ty = 0; ty < side / tileSide; ++ty)
                     target.tileRendered (tile.get(), { worker * tileSide, ty * tileSide, tileSide, tileSide }, nullptr);

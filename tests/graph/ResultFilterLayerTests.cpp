@@ -1,4 +1,4 @@
-#include "tests/graph/ResultTestSupport.h"
+#include "tests/common/ResultTestSupport.h"
 #include "foundation/BlendModes.h"
 #include "model/pins/IPinVisitor.h"
 

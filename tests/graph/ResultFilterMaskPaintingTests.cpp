@@ -1,4 +1,4 @@
-#include "tests/graph/ResultTestSupport.h"
+#include "tests/common/ResultTestSupport.h"
 
 using namespace quill;
 using namespace quill::test;

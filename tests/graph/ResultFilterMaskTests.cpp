@@ -1,4 +1,5 @@
-#include "tests/graph/ResultTestSupport.h"
+#include "tests/common/ResultTestSupport.h"
+#include "tests/common/TestImages.h"
 #include "kernels/ColourToneKernels.h"
 
 using namespace quill;
@@ -9,15 +10,6 @@ namespace
     using ResultMasks = ResultTest;
 
     constexpr juce::uint32 opaque = 0xff8040c0u;
-
-    std::unique_ptr<XImage> solid (int w, int h, juce::uint32 word = opaque)
-    {
-        auto image = std::make_unique<XImage> (w, h, false);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                image->setPixelWord (x, y, word);
-        return image;
-    }
 
     /** The word of the layer colour with its alpha multiplied by a grey level, as the mask
         multiplication writes it. */
@@ -74,7 +66,7 @@ TEST_F (LayerMasks, CasesThatLeaveTheLayerUnmasked)
         m.map->strength = c.strength;
         m.result->setUseLayerAlphaMap (0, c.useMap);
 
-        auto image = solid (8, 6);
+        auto image = makeFilledImage (8, 6, opaque);
         m.result->applyLayerAlphaMap (image.get(), 0, Rect (8, 6), nullptr);
         EXPECT_EQ (comparePixels (*image, Rect (8, 6), [] (int, int) { return opaque; }), "") << c.what;
     }
@@ -82,7 +74,7 @@ TEST_F (LayerMasks, CasesThatLeaveTheLayerUnmasked)
     // No map at all, and no image.
     auto m = makeMaskedLayer (8, 6, AlphaMap::paintedOverAuto);
     m.result->applyLayerAlphaMap (nullptr, 0, Rect (8, 6), nullptr);
-    auto image = solid (8, 6);
+    auto image = makeFilledImage (8, 6, opaque);
     m.result->applyLayerAlphaMap (image.get(), 5, Rect (8, 6), nullptr);
     EXPECT_EQ (comparePixels (*image, Rect (8, 6), [] (int, int) { return opaque; }), "");
 }
@@ -118,14 +110,14 @@ TEST_F (LayerMasks, EachKindMasksByItsOwnRule)
         auto m = makeMaskedLayer (w, h, c.kind);
         m.map->inverted = c.inverted;
 
-        auto image = solid (w, h);
+        auto image = makeFilledImage (w, h, opaque);
         m.result->applyLayerAlphaMap (image.get(), 0, Rect (w, h), nullptr);
         EXPECT_EQ (comparePixels (*image, Rect (w, h), c.expected), "") << c.what;
         EXPECT_EQ (m.map->lastRenderSize, juce::Point<int> (w, h)) << c.what;
         EXPECT_EQ (m.map->replayCount, c.kind == AlphaMap::paintedOverAuto ? 1 : 0) << c.what;
 
         // A tile of the layer is cut out of the mask at its own position.
-        auto tile = solid (4, 3);
+        auto tile = makeFilledImage (4, 3, opaque);
         m.result->applyLayerAlphaMap (tile.get(), 0, Rect (6, 1, 4, 3), nullptr);
         EXPECT_EQ (comparePixels (*tile, Rect (6, 1, 4, 3), c.expected), "") << c.what << " tile";
         EXPECT_EQ (m.map->renderCount, 1) << c.what << ": the mask is built once";
@@ -140,7 +132,7 @@ TEST_F (LayerMasks, APaintedImageIsScaledToTheLayer)
         for (int x = 0; x < 4; ++x)
             m.map->painted->setPixelWord (x, y, x < 2 ? 0xff000000u : 0xffffffffu);
 
-    auto image = solid (10, 10);
+    auto image = makeFilledImage (10, 10, opaque);
     m.result->applyLayerAlphaMap (image.get(), 0, Rect (10, 10), nullptr);
 
     auto mask = m.result->getLayerMaskImage (0);
@@ -157,7 +149,7 @@ TEST_F (LayerMasks, APaintedImageIsScaledToTheLayer)
 TEST_F (LayerMasks, AResizedLayerRebuildsItsMaskWithThePaintingReplayed)
 {
     auto m = makeMaskedLayer (12, 8, AlphaMap::paintedOverAuto);
-    auto image = solid (12, 8);
+    auto image = makeFilledImage (12, 8, opaque);
     m.result->applyLayerAlphaMap (image.get(), 0, Rect (12, 8), nullptr);
     EXPECT_EQ (m.map->replayCount, 1);
 
@@ -166,7 +158,7 @@ TEST_F (LayerMasks, AResizedLayerRebuildsItsMaskWithThePaintingReplayed)
     ResultFilter::ScopedLayerKeeping keep (m.result);
     m.graph->connectPins (bigger->getOutputPin (0), m.result->getInputPin (0));
 
-    auto larger = solid (20, 16);
+    auto larger = makeFilledImage (20, 16, opaque);
     m.result->applyLayerAlphaMap (larger.get(), 0, Rect (20, 16), nullptr);
     EXPECT_EQ (m.map->replayCount, 2);
     EXPECT_EQ (m.map->lastReplaySize, juce::Point<int> (20, 16));
@@ -181,7 +173,7 @@ TEST_F (LayerMasks, ACancelLeavesTheImageAndKeepsNoHalfBuiltMask)
     TestPipelineState state;
     state.cancelled = true;
 
-    auto image = solid (8, 8);
+    auto image = makeFilledImage (8, 8, opaque);
     RenderContext context (m.result, Rect (8, 8));
     m.result->applyLayerAlphaMap (image.get(), 0, Rect (8, 8), &context);
     EXPECT_EQ (comparePixels (*image, Rect (8, 8), [] (int, int) { return opaque; }), "");
@@ -269,7 +261,7 @@ TEST_F (ImageMask, BuiltAtTheResultSizeAndAppliedToObjectTiles)
     addColourLayer (*graph, opaque, 12, 8);
 
     // No mask, or a disabled one: nothing happens.
-    auto tile = solid (12, 8);
+    auto tile = makeFilledImage (12, 8, opaque);
     EXPECT_EQ (r->applyAlphaMap (tile.get(), Rect (12, 8), nullptr), 0);
     EXPECT_FALSE (r->isAlphaMapEnabled());
     EXPECT_EQ (r->applyAlphaMap (nullptr, Rect (12, 8), nullptr), 0);
@@ -286,7 +278,7 @@ TEST_F (ImageMask, BuiltAtTheResultSizeAndAppliedToObjectTiles)
 
     // White with the painting replayed: the painted corner keeps its alpha, so does the rest.
     mask->paintColour = 0xff000000u;
-    auto part = solid (6, 4);
+    auto part = makeFilledImage (6, 4, opaque);
     dynamic_cast<IRenderAlphaMapSource*> (r)->applyAlphaMap (*part, Rect (0, 0, 6, 4), nullptr);
     EXPECT_EQ (mask->lastReplaySize, juce::Point<int> (12, 8));
     EXPECT_EQ (comparePixels (*part, Rect (6, 4), [] (int x, int y) { return x < 3 && y < 2 ? masked (0) : masked (255); }), "");
@@ -306,7 +298,7 @@ TEST_F (ImageMask, RebuiltWhenTheResultSizeChanges)
     auto* mask = dynamic_cast<TestAlphaMap*> (r->getOrCreateAlphaMap());
     mask->paintColour = 0xff000000u;
 
-    auto tile = solid (12, 8);
+    auto tile = makeFilledImage (12, 8, opaque);
     r->applyAlphaMap (tile.get(), Rect (12, 8), nullptr);
     EXPECT_EQ (mask->replayCount, 1);
 
@@ -320,13 +312,13 @@ TEST_F (ImageMask, RebuiltWhenTheResultSizeChanges)
     }
     EXPECT_EQ (r->getOutputPin (0)->getOutputArea(), std::optional<Rect> (Rect (24, 16)));
 
-    auto corner = solid (6, 4);
+    auto corner = makeFilledImage (6, 4, opaque);
     r->applyAlphaMap (corner.get(), Rect (18, 12, 6, 4), nullptr);
     EXPECT_EQ (mask->replayCount, 2);
     EXPECT_EQ (mask->getImage()->getWidth(), 24);
     EXPECT_EQ (comparePixels (*corner, Rect (6, 4), [] (int, int) { return masked (255); }), "");
 
-    auto topLeft = solid (6, 4);
+    auto topLeft = makeFilledImage (6, 4, opaque);
     r->applyAlphaMap (topLeft.get(), Rect (0, 0, 6, 4), nullptr);
     EXPECT_EQ (topLeft->getPixelWord (0, 0), masked (0));     // the painting at its new size (a quarter of 24)
     EXPECT_EQ (topLeft->getPixelWord (5, 3), masked (0));
@@ -336,7 +328,7 @@ TEST_F (ImageMask, WithoutAResultNothingIsBuilt)
 {
     ResultFilter::Ptr r (new ResultFilter());
     auto* mask = dynamic_cast<TestAlphaMap*> (r->getOrCreateAlphaMap());
-    auto tile = solid (4, 4);
+    auto tile = makeFilledImage (4, 4, opaque);
     EXPECT_EQ (r->applyAlphaMap (tile.get(), Rect (4, 4), nullptr), 0);
     EXPECT_EQ (mask->replayCount, 0);
     EXPECT_EQ (comparePixels (*tile, Rect (4, 4), [] (int, int) { return opaque; }), "");

@@ -1,11 +1,12 @@
-#include "tests/graph/ResultTestSupport.h"
-#include "tests/graph/GraphTestSupport.h"
+#include "tests/common/ResultTestSupport.h"
+#include "tests/common/GraphXmlTestSupport.h"
+#include "tests/common/GraphTestSupport.h"
 #include "graph/catalogue/FilterFactory.h"
 #include "graph/editing/ComplexFilterUnpacking.h"
 #include "graph/editing/IStyleFactory.h"
 #include "graph/xml/ComplexFilterXml.h"
 #include "foundation/BlendModes.h"
-#include "foundation/DialogService.h"
+#include "tests/common/ScriptedDialogService.h"
 #include "model/generators/GeneratorFilter.h"
 
 using namespace quill;
@@ -16,62 +17,10 @@ namespace
     constexpr int w = 24, h = 16;
 
     /** The image source of the styles: a pattern, or what its generator input brings. */
-    class UnpackSource : public GeneratorFilter
+    GenericFilter* makeUnpackSource (const juce::String& name, const juce::String& description)
     {
-    public:
-        UnpackSource (const juce::String& name, const juce::String& description) : GeneratorFilter (name, description)
-        {
-            setKind (sourceKind);
-            setTypeIndex (0);
-            initialize();
-        }
-
-        void createPins() override
-        {
-            ImageOutputPin::Ptr out (new ImageOutputPin (this, "Output"));
-            out->setType (PinType::image, 1);
-            addOutputPin (out.get());
-        }
-
-        void declareProperties() override {}
-        bool isImageGenerator() override { return true; }
-
-        Area getInputAreaForOutputArea (const Area&, Pin*) override
-        {
-            if (auto* input = getGeneratorInput())
-                if (auto source = input->getSource())
-                    return source->getOutputArea();
-
-            return Rect (w, h);
-        }
-
-        int process (RenderContext* context) override
-        {
-            auto area = RenderContext::getArea (context);
-
-            if (! area.has_value() || area->isEmpty())
-                return 0;
-
-            auto* output = dynamic_cast<ImageOutputPin*> (getOutputPin (0));
-
-            if (isGeneratorInputConnected())
-            {
-                if (auto image = getGeneratorInput()->getResult (area))
-                    output->storeImage (image.get(), area);
-
-                return 0;
-            }
-
-            XImage image (area->getWidth(), area->getHeight(), false);
-
-            for (int y = 0; y < area->getHeight(); ++y)
-                for (int x = 0; x < area->getWidth(); ++x)
-                    image.setPixelWord (x, y, generatorPixel (area->getX() + x, area->getY() + y));
-
-            output->storeImage (&image, area);
-            return 0;
-        }
-    };
+        return new StyleSource (name, description, w, h, false);
+    }
 
     class UnpackInvert : public TestInvert
     {
@@ -92,15 +41,9 @@ namespace
         void createPins() override
         {
             for (auto* n : { "Layer", "Under" })
-            {
-                InputPin::Ptr in (new InputPin (this, n));
-                in->setType (PinType::image, 1);
-                addInputPin (in.get());
-            }
+                addImageInput (*this, n);
 
-            ImageOutputPin::Ptr out (new ImageOutputPin (this, "Output"));
-            out->setType (PinType::image, 1);
-            addOutputPin (out.get());
+            addImageOutput (*this);
         }
 
         void declareProperties() override
@@ -143,12 +86,7 @@ namespace
             initialize();
         }
 
-        void createPins() override
-        {
-            ImageOutputPin::Ptr out (new ImageOutputPin (this, "Output"));
-            out->setType (PinType::image, 1);
-            addOutputPin (out.get());
-        }
+        void createPins() override { addImageOutput (*this); }
 
         bool isImageGenerator() override { return true; }
 
@@ -194,7 +132,7 @@ namespace
             ResultTest::SetUp();
 
             static const FilterClassRegistration classes[] = {
-                {  0, "ImageSourceFilter", makeClass<UnpackSource> },
+                {  0, "ImageSourceFilter", makeUnpackSource },
                 {  2, "InvertTransFilter", makeClass<UnpackInvert> },
                 {  3, "BlendTransFilter",  makeClass<UnpackBlend> },
                 { 79, "ColorGenerator",    makeClass<UnpackColour> },
@@ -230,8 +168,7 @@ namespace
         /** The style made from an inner graph, as the program reads styles. */
         static ComplexFilter::Ptr styleOf (Inner& inner)
         {
-            std::unique_ptr<juce::XmlElement> element;
-            EXPECT_EQ (createComplexFilterXml (*inner.graph, element, true, nullptr, nullptr), 0);
+            auto element = writeGraph (*inner.graph);
             GenericFilter::Ptr style;
             EXPECT_EQ (createComplexFilterFromXml (element.get(), -1, &style, nullptr), 0);
             return dynamic_cast<ComplexFilter*> (style.get());
@@ -315,7 +252,7 @@ TEST_F (UnpackTest, OneFullLayerUnpacksIntoItsFiltersAlone)
     EXPECT_EQ (outer->indexOfFilter (style.get()), -1);
     EXPECT_TRUE (filtersOf<UnpackBlend> (*outer).isEmpty());
     EXPECT_TRUE (filtersOf<UnpackColour> (*outer).isEmpty());
-    EXPECT_EQ (filtersOf<UnpackSource> (*outer).size(), 1);        // the style's own source went
+    EXPECT_EQ (filtersOf<StyleSource> (*outer).size(), 1);        // the style's own source went
 
     auto* result = resultOf (*outer);
     ASSERT_EQ (result->getNumInputPins(), 1);

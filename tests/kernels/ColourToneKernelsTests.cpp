@@ -1,6 +1,6 @@
 #include "kernels/ColourToneKernels.h"
 #include "kernels/conversions/ColourConversions.h"
-#include "KernelTestSupport.h"
+#include "tests/common/KernelTestSupport.h"
 #include <cmath>
 #include <functional>
 
@@ -84,7 +84,7 @@ TEST (ColourToneKernels, RowLoopKernelsShareTheConventions)
         RenderContext largeArea (&target, juce::Rectangle<int> (-5, -5, 100, 100));
         ASSERT_EQ (k.run (large.get(), &largeArea), 0);
         EXPECT_TRUE (imagesEqual (*whole, *large));
-        EXPECT_EQ (target.progress, k.reportsProgress ? 23 * 14 : 0);
+        EXPECT_EQ (target.units, k.reportsProgress ? 23 * 14 : 0);
 
         // An area smaller than the image: its size from the top-left corner, the rest untouched
         // (the thresholds desaturate the whole image first).
@@ -410,7 +410,7 @@ TEST (Equalize, SpreadsTwoLevelsAndMapsOnlyTheArea)
         EXPECT_EQ (part->getPixelWord (x, 0), image.getPixelWord (x, 0));
         EXPECT_EQ (part->getPixelWord (x, 1), x >= 2 ? whole->getPixelWord (x, 1) : image.getPixelWord (x, 1));
     }
-    EXPECT_EQ (target.progress, 2);   // one row of two pixels after clipping
+    EXPECT_EQ (target.units, 2);   // one row of two pixels after clipping
 
     XImage empty (0, 0, true);
     EXPECT_EQ (equalizeImage (&empty, true, nullptr), 0);

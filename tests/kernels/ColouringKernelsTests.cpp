@@ -1,6 +1,6 @@
 #include "kernels/ColouringKernels.h"
 #include "kernels/conversions/ColourConversions.h"
-#include "KernelTestSupport.h"
+#include "tests/common/KernelTestSupport.h"
 #include <cmath>
 
 using namespace quill;
@@ -102,7 +102,7 @@ TEST (DrawFrame, WhiteBorderAroundTheCanvasWithABlackInside)
             const bool border = x < 2 || y < 2 || x >= 8 || y >= 6;
             EXPECT_EQ (image.getPixelWord (x, y), border ? 0xffffffffu : 0xff000000u) << x << ", " << y;
         }
-    EXPECT_EQ (target.progress, 80);
+    EXPECT_EQ (target.units, 80);
 }
 
 TEST (DrawFrame, WidthZeroIsAllBlackAndAnInnerAreaIsAllBlack)

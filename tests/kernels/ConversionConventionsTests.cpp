@@ -1,30 +1,13 @@
 #include "kernels/KernelConventions.h"
+#include "tests/common/RenderTargets.h"
+#include "tests/common/TestImages.h"
 #include <gtest/gtest.h>
 
 using namespace quill;
+using namespace quill::test;
 
 namespace
 {
-    // Cancels from the n-th question on; counts progress.
-    struct CountingTarget : IRenderCallbackTarget
-    {
-        int cancelFrom = -1;
-        int questions = 0;
-        juce::int64 units = 0;
-        void reportRenderProgress (juce::int64 u) override { units += u; }
-        bool isRenderCancelled() override { return cancelFrom >= 0 && ++questions > cancelFrom; }
-        double getRenderScale() override { return 1.0; }
-    };
-
-    std::unique_ptr<XImage> makeImage (int w, int h, uint32_t word)
-    {
-        auto image = std::make_unique<XImage> (w, h, false);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                image->setPixelWord (x, y, word);
-        return image;
-    }
-
     int countWords (const XImage& image, uint32_t word)
     {
         int n = 0;
@@ -62,7 +45,7 @@ TEST (KernelConventions, RowLoopVisitsTheExtentAndReportsRows)
     EXPECT_EQ (forEachPixelWord (nullptr, nullptr, CancelCadence::perRow, true, [] (uint32_t&, int, int) {}),
                KernelResult::nullInput);
 
-    auto image = makeImage (8, 6, 0xff000000u);
+    auto image = makeFilledImage (8, 6, 0xff000000u);
     CountingTarget target;
     RenderContext ctx (&target, juce::Rectangle<int> (3, 3, 5, 100));
     EXPECT_EQ (forEachPixelWord (image.get(), &ctx, CancelCadence::perRow, true,
@@ -91,7 +74,7 @@ TEST (KernelConventions, CancelStopsAtTheCadenceAndKeepsTheRest)
     };
     for (auto& c : cases)
     {
-        auto image = makeImage (25, 25, 0x80402010u);
+        auto image = makeFilledImage (25, 25, 0x80402010u);
         CountingTarget target;
         target.cancelFrom = c.allowedQuestions;
         RenderContext ctx (&target);

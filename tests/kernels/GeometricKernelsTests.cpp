@@ -1,5 +1,5 @@
 #include "kernels/GeometricKernels.h"
-#include "KernelTestSupport.h"
+#include "tests/common/KernelTestSupport.h"
 
 using namespace quill;
 using namespace quill::test;
@@ -64,7 +64,7 @@ TEST (CreateThumbnail, LongerSideBecomesTheSize)
         ASSERT_NE (thumbnail, nullptr);
         EXPECT_EQ (thumbnail->getWidth(), c.expectW);
         EXPECT_EQ (thumbnail->getHeight(), c.expectH);
-        EXPECT_EQ (target.progress, 1);
+        EXPECT_EQ (target.units, 1);
     }
 
     std::unique_ptr<XImage> thumbnail;
@@ -88,7 +88,7 @@ TEST (ResizeToSize, GivesExactlyTheSizeAndKeepsFlatColour)
         EXPECT_EQ (result->getWidth(), w);
         EXPECT_EQ (result->getHeight(), h);
         EXPECT_EQ (result->getPixelWord (w / 2, h / 2), 0xff204080u);
-        EXPECT_EQ (target.progress, 1);
+        EXPECT_EQ (target.units, 1);
     }
 
     std::unique_ptr<XImage> result;
@@ -152,7 +152,7 @@ TEST (MirrorAndFlip, ReportEachRowAndStopPerRowWhenCancelled)
         RenderContext context (&target);
         auto image = copyOf (*source);
         ASSERT_EQ (kernel (image.get(), &context), 0);
-        EXPECT_EQ (target.progress, 6 * 9);
+        EXPECT_EQ (target.units, 6 * 9);
         EXPECT_EQ (target.reports, 9);
 
         // Cancelled at the third row's check: two rows done, the rest untouched.

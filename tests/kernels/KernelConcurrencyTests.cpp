@@ -2,7 +2,7 @@
 #include "kernels/ColouringKernels.h"
 #include "kernels/GeometricKernels.h"
 #include "kernels/NeighbourhoodKernels.h"
-#include "KernelTestSupport.h"
+#include "tests/common/KernelTestSupport.h"
 #include <thread>
 
 using namespace quill;

@@ -2,7 +2,7 @@
 #include "kernels/ColourToneKernels.h"
 #include "kernels/GeometricKernels.h"
 #include "foundation/BlendModes.h"
-#include "KernelTestSupport.h"
+#include "tests/common/KernelTestSupport.h"
 #include <algorithm>
 #include <cmath>
 

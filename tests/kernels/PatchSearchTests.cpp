@@ -1,4 +1,5 @@
 #include "kernels/patches/PatchSearch.h"
+#include "tests/common/TestImages.h"
 #include "kernels/patches/TextureQuilter.h"
 #include "foundation/XImage.h"
 #include <gtest/gtest.h>
@@ -6,24 +7,10 @@
 #include <set>
 
 using namespace quill;
+using namespace quill::test;
 
 namespace
 {
-    /** A smooth but nowhere repeating test picture, so that coarse levels tell places apart. */
-    std::unique_ptr<XImage> makeSource (int w, int h)
-    {
-        auto image = std::make_unique<XImage> (w, h, true);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-            {
-                const auto r = (uint32_t) (128 + 100 * std::sin (x / 7.3 + y / 19.0));
-                const auto g = (uint32_t) (128 + 100 * std::cos (y / 5.9 - x / 23.0));
-                const auto b = (uint32_t) (128 + 100 * std::sin ((x + 2 * y) / 11.7));
-                image->setPixelWord (x, y, 0xFF000000u | (r << 16) | (g << 8) | b);
-            }
-        return image;
-    }
-
     std::unique_ptr<XImage> makeUniform (int w, int h, uint8_t grey)
     {
         auto image = std::make_unique<XImage> (w, h, true);
@@ -203,7 +190,7 @@ TEST (PatchPyramid, DownsampleSumsBlocksPerPhase)
 
 TEST (PatchPyramid, FourLevelsReachEveryOffsetOnce)
 {
-    auto source = makeSource (100, 90);
+    auto source = makeSmoothImage (100, 90);
     TextureQuilter quilter;
     quilter.init (*source, 4);
 
@@ -233,7 +220,7 @@ TEST (PatchPyramid, FourLevelsReachEveryOffsetOnce)
 
 TEST (PatchPyramid, PreparePatchSizeRounds)
 {
-    auto source = makeSource (200, 200);
+    auto source = makeSmoothImage (200, 200);
     TextureQuilter quilter;
     quilter.init (*source, 4);
 
@@ -266,7 +253,7 @@ TEST (PatchPyramid, PreparePatchSizeRounds)
 
 TEST (PatchPyramid, FindBestPatchFindsAnExactCopy)
 {
-    auto source = makeSource (160, 140);
+    auto source = makeSmoothImage (160, 140);
     TextureQuilter quilter;
     quilter.init (*source, 4);
     int P = 32, O = 8;
@@ -293,7 +280,7 @@ TEST (PatchPyramid, LeafScanMatchesAPlainScanOfEveryLeaf)
 {
     // The scan skips positions that cannot enter a full list; the list must come out as a plain
     // measurement of every position of every leaf would leave it.
-    auto source = makeSource (150, 130);
+    auto source = makeSmoothImage (150, 130);
     TextureQuilter quilter;
     quilter.init (*source, 4);
     int P = 48, O = 16;
@@ -334,7 +321,7 @@ TEST (PatchPyramid, LeafScanMatchesAPlainScanOfEveryLeaf)
 TEST (PatchPyramid, FindBestPatchFallsBackWhenNoLeafHasRoom)
 {
     // 36 pixels: the root has positions for a 32 patch, the leaves (4 pixels for a 4 patch) none.
-    auto source = makeSource (36, 36);
+    auto source = makeSmoothImage (36, 36);
     TextureQuilter quilter;
     quilter.init (*source, 4);
     int P = 32, O = 8;

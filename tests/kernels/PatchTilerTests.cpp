@@ -1,35 +1,15 @@
 #include "kernels/patches/PatchTiler.h"
+#include "tests/common/RenderTargets.h"
+#include "tests/common/TestImages.h"
 #include "foundation/RenderContext.h"
 #include <gtest/gtest.h>
 #include <cmath>
 
 using namespace quill;
+using namespace quill::test;
 
 namespace
 {
-    std::unique_ptr<XImage> makeSource (int w, int h)
-    {
-        auto image = std::make_unique<XImage> (w, h, true);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-            {
-                const auto r = (uint32_t) (128 + 100 * std::sin (x / 7.3 + y / 19.0));
-                const auto g = (uint32_t) (128 + 100 * std::cos (y / 5.9 - x / 23.0));
-                const auto b = (uint32_t) (128 + 100 * std::sin ((x + 2 * y) / 11.7));
-                image->setPixelWord (x, y, 0xFF000000u | (r << 16) | (g << 8) | b);
-            }
-        return image;
-    }
-
-    struct CountingTarget : IRenderCallbackTarget
-    {
-        juce::int64 units = 0;
-        juce::int64 cancelAfterUnits = -1;
-        void reportRenderProgress (juce::int64 u) override { units += u; }
-        bool isRenderCancelled() override { return cancelAfterUnits >= 0 && units >= cancelAfterUnits; }
-        double getRenderScale() override { return 1.0; }
-    };
-
     bool sameImage (const XImage& a, const XImage& b)
     {
         if (a.getWidth() != b.getWidth() || a.getHeight() != b.getHeight())
@@ -61,7 +41,7 @@ namespace
 
 TEST (PatchTiler, GridSpiralAndMasks)
 {
-    auto source = makeSource (96, 96);
+    auto source = makeSmoothImage (96, 96);
     PatchTiler tiler;
     tiler.buildFromImage (*source, 4);
 
@@ -98,7 +78,7 @@ TEST (PatchTiler, GridSpiralAndMasks)
 
 TEST (PatchTiler, OutputSizes)
 {
-    auto source = makeSource (80, 70);
+    auto source = makeSmoothImage (80, 70);
     PatchTiler tiler;
     tiler.buildFromImage (*source, 4);
 
@@ -124,7 +104,7 @@ TEST (PatchTiler, OutputSizes)
 
 TEST (PatchTiler, OneCellIsTheFirstRandomPatch)
 {
-    auto source = makeSource (70, 50);
+    auto source = makeSmoothImage (70, 50);
     PatchTiler tiler;
     tiler.buildFromImage (*source, 4);
 
@@ -143,7 +123,7 @@ TEST (PatchTiler, OneCellIsTheFirstRandomPatch)
 
 TEST (PatchTiler, NoOverlapPlacesWholeSourcePatches)
 {
-    auto source = makeSource (48, 40);
+    auto source = makeSmoothImage (48, 40);
     PatchTiler tiler;
     tiler.buildFromImage (*source, 4);
     auto image = tiler.createTiledImage (40, 24, 8, 4, 0.2f, 4, 9, nullptr);
@@ -158,7 +138,7 @@ TEST (PatchTiler, NoOverlapPlacesWholeSourcePatches)
 
 TEST (PatchTiler, SameSeedSameImage)
 {
-    auto source = makeSource (128, 112);
+    auto source = makeSmoothImage (128, 112);
     PatchTiler tiler;
     tiler.buildFromImage (*source, 4);
 
@@ -182,7 +162,7 @@ TEST (PatchTiler, SameSeedSameImage)
 
 TEST (PatchTiler, ToleranceZeroDrawsOnlyTheFirstPosition)
 {
-    auto source = makeSource (120, 100);
+    auto source = makeSmoothImage (120, 100);
     PatchTiler tiler;
     tiler.buildFromImage (*source, 4);
     auto image = tiler.createTiledImage (120, 120, 32, 8, 0.0f, 4, 4321, nullptr);
@@ -198,7 +178,7 @@ TEST (PatchTiler, ToleranceZeroDrawsOnlyTheFirstPosition)
 
 TEST (PatchTiler, RefusesWhatCannotBeTiled)
 {
-    auto source = makeSource (64, 48);
+    auto source = makeSmoothImage (64, 48);
     PatchTiler tiler;
     tiler.buildFromImage (*source, 4);
 
@@ -224,7 +204,7 @@ TEST (PatchTiler, RefusesWhatCannotBeTiled)
 TEST (PatchTiler, SourceBarelyLargerThanThePatchStillTiles)
 {
     // Too small for any coarse level to hold the patch: the full-resolution best serves.
-    auto source = makeSource (37, 36);
+    auto source = makeSmoothImage (37, 36);
     PatchTiler tiler;
     tiler.buildFromImage (*source, 4);
     auto a = tiler.createTiledImage (80, 80, 32, 8, 0.5f, 4, 2, nullptr);
@@ -237,7 +217,7 @@ TEST (PatchTiler, SourceBarelyLargerThanThePatchStillTiles)
 
 TEST (PatchTiler, CancellationStopsPlacingAndStillReturnsTheImage)
 {
-    auto source = makeSource (96, 96);
+    auto source = makeSmoothImage (96, 96);
     PatchTiler tiler;
     tiler.buildFromImage (*source, 4);
 

@@ -1,6 +1,6 @@
 #include "kernels/ScaledCopy.h"
 #include "kernels/GeometricKernels.h"
-#include "tests/kernels/KernelTestSupport.h"
+#include "tests/common/KernelTestSupport.h"
 #include <cstring>
 
 using namespace quill;

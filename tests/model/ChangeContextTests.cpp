@@ -1,4 +1,4 @@
-#include "tests/model/ModelTestSupport.h"
+#include "tests/common/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 

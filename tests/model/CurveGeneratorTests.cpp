@@ -1,4 +1,5 @@
 #include "model/generators/CurveGeneratorShapes.h"
+#include "tests/common/RenderTargets.h"
 #include "model/generators/CurveGeneratorWave.h"
 #include "model/generators/CurveGeneratorNoise.h"
 #include "foundation/RenderContext.h"
@@ -7,6 +8,7 @@
 #include <functional>
 
 using namespace quill;
+using namespace quill::test;
 
 namespace
 {
@@ -24,14 +26,6 @@ namespace
             EXPECT_EQ (curve.getSegment(), s.segment) << what << " at x = " << s.x;
         }
     }
-
-    /** A render target whose cancel answer the test sets. */
-    struct CancellingTarget : IRenderCallbackTarget
-    {
-        void reportRenderProgress (juce::int64) override {}
-        bool isRenderCancelled() override { return true; }
-        double getRenderScale() override  { return 1.0; }
-    };
 
     int channelDistance (juce::uint32 a, juce::uint32 b)
     {
@@ -534,7 +528,7 @@ TEST (CurvePreview, ColoursAndGrid)
     EXPECT_LE (worst, 2);
 
     // A cancelled drawing leaves the picture white.
-    CancellingTarget target;
+    CountingTarget target (0);
     RenderContext cancelled (&target);
     curve.drawPreview (&cancelled);
     EXPECT_EQ (preview->getPixelWord (300, 315), 0xffffffffu);

@@ -1,4 +1,4 @@
-#include "tests/model/FilterTestFilters.h"
+#include "tests/common/FilterTestFilters.h"
 #include <gtest/gtest.h>
 #include <thread>
 

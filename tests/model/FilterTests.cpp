@@ -1,4 +1,5 @@
-#include "tests/model/FilterTestFilters.h"
+#include "tests/common/FilterTestFilters.h"
+#include "tests/common/RenderTargets.h"
 #include "model/filter/FilterRenderEnvironment.h"
 #include "model/Property.h"
 #include "model/PropertyChangeContext.h"
@@ -31,33 +32,7 @@ namespace
         GenericFilter* source = nullptr;
     };
 
-    class TestTarget : public IRenderTargetContext
-    {
-    public:
-        void getTargetSize (int& w, int& h) override { w = width; h = height; }
-        float getScale() override                    { return scale; }
-
-        int width = 0, height = 0;
-        float scale = 1.0f;
-    };
-
     /** A project and a render target of the test's choosing, while installed. */
-    class TestEnvironment : public IFilterRenderEnvironment
-    {
-    public:
-        TestEnvironment()  { FilterRenderEnvironment::set (this); }
-        ~TestEnvironment() override { FilterRenderEnvironment::set (nullptr); }
-
-        IRenderTargetContext* getTargetContextForCurrentThread() override { return &target; }
-        bool isFinalRenderRunning() override    { return finalRender; }
-        bool hasCurrentProject() override       { return project; }
-        void renderPinSynchronously (OutputPin& pin) override { ++syncRenders; pin.getResult (pin.getOutputArea()); }
-
-        TestTarget target;
-        bool finalRender = false, project = true;
-        int syncRenders = 0;
-    };
-
     /** A filter with size-dependent properties. */
     class SizedFilter : public CountingFilter
     {
@@ -545,7 +520,7 @@ TEST (Filter, DisconnectingAnInputInvalidatesAndReactivatesTheOwner)
 
 TEST (Filter, SizeDependentPropertiesAdaptToTheCanvas)
 {
-    TestEnvironment env;
+    TestRenderEnvironment env;
     env.target.width = 1600;
     env.target.height = 1200;
 
@@ -620,7 +595,7 @@ TEST (Filter, ScaleSizePropertiesInvalidatesWhenAnyWasScaled)
 
 TEST (Filter, ScaleToTargetRoundsTiesToEven)
 {
-    TestEnvironment env;
+    TestRenderEnvironment env;
     GenericFilter::Ptr f (new TestInvert());
 
     struct Case { int length; float scale; int expected; };
@@ -719,7 +694,7 @@ TEST (Filter, RenderNowUsesTheInstalledPipelineOrTheCallingThread)
     ASSERT_NE (direct, nullptr);
     EXPECT_EQ (comparePixels (*direct, Rect (32, 16), generatorPixel), juce::String());
 
-    TestEnvironment env;
+    TestRenderEnvironment env;
     gen->invalidate();
     auto rendered = gen->getOutputPin (0)->renderNow();
     EXPECT_EQ (env.syncRenders, 1);

@@ -1,4 +1,4 @@
-#include "tests/model/TypedPinTestSupport.h"
+#include "tests/common/TypedPinTestSupport.h"
 #include "model/generators/GeneratorFilter.h"
 #include "model/generators/VirtualSourceFilter.h"
 #include "model/generators/CurveGeneratorShapes.h"
@@ -20,12 +20,7 @@ namespace
             initialize();
         }
 
-        void createPins() override
-        {
-            ImageOutputPin::Ptr out (new ImageOutputPin (this, "Output"));
-            out->setType (PinType::image, 1);
-            addOutputPin (out.get());
-        }
+        void createPins() override { addImageOutput (*this); }
 
         void declareProperties() override
         {

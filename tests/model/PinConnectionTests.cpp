@@ -1,4 +1,4 @@
-#include "tests/model/FilterTestFilters.h"
+#include "tests/common/FilterTestFilters.h"
 #include "model/pins/VirtualInputPin.h"
 #include "tests/common/TestSupport.h"
 #include <gtest/gtest.h>
@@ -9,20 +9,6 @@ using namespace quill::test;
 
 namespace
 {
-    /** An output pin without image: a payload kind other than image. */
-    class DataOutputPin : public OutputPin
-    {
-    public:
-        DataOutputPin (GenericFilter* owner, int kind, int format) : OutputPin (owner, "Data")
-        {
-            setType (kind, format);
-        }
-
-        std::unique_ptr<XImage> getResult (const Area&) override { return {}; }
-        std::unique_ptr<XImage> getImage() override              { return {}; }
-        XImage* getOwnedImage() override                         { return nullptr; }
-    };
-
     /** A filter with one input and outputs of the kinds a test wants. */
     class PinHolder : public CountingFilter
     {

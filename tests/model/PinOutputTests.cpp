@@ -1,4 +1,5 @@
-#include "tests/model/FilterTestFilters.h"
+#include "tests/common/FilterTestFilters.h"
+#include "tests/common/TestImages.h"
 #include "model/pins/VirtualOutputPin.h"
 #include "graph/cache/ImageCacheManager.h"
 #include <gtest/gtest.h>
@@ -9,17 +10,6 @@ using namespace quill::test;
 
 namespace
 {
-    /** An output pin of another payload kind, for the rules that differ from image pins. */
-    class DataOutputPin : public OutputPin
-    {
-    public:
-        explicit DataOutputPin (GenericFilter* owner) : OutputPin (owner, "Data") { setType (PinType::curve, 8); }
-
-        std::unique_ptr<XImage> getResult (const Area&) override { return {}; }
-        std::unique_ptr<XImage> getImage() override              { return {}; }
-        XImage* getOwnedImage() override                         { return nullptr; }
-    };
-
     /** A filter whose output the test fills by hand through storeImage. */
     class ManualFilter : public CountingFilter
     {
@@ -41,17 +31,6 @@ namespace
 
         ImageOutputPin* pin() { return getImageOutput(); }
     };
-
-    std::unique_ptr<XImage> filled (int w, int h, juce::uint32 word)
-    {
-        auto image = std::make_unique<XImage> (w, h, false);
-
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                image->setPixelWord (x, y, word);
-
-        return image;
-    }
 
     juce::uint32 cachedWord (ImageOutputPin* pin, int x, int y)
     {
@@ -118,7 +97,7 @@ TEST (PinOutput, ZeroAreaInvalidation)
     auto* pin = static_cast<ManualFilter*> (f.get())->pin();
 
     pin->invalidate (Rect (100, 100));
-    pin->storeImage (filled (100, 100, 0xff102030).get(), Rect (100, 100));
+    pin->storeImage (makeFilledImage (100, 100, 0xff102030).get(), Rect (100, 100));
     ASSERT_FALSE (pin->isDirty());
     auto version = pin->getVersion();
 
@@ -156,19 +135,19 @@ TEST (PinOutput, StoresMakePartsValidAndRaiseTheVersion)
     pin->invalidate (Rect (100, 100));
     auto version = pin->getVersion();
 
-    pin->storeImage (filled (50, 100, 0xff0000ff).get(), Rect (0, 0, 50, 100));
+    pin->storeImage (makeFilledImage (50, 100, 0xff0000ff).get(), Rect (0, 0, 50, 100));
     EXPECT_TRUE (sameRegion (pin->getInvalidRegion(), Rect (50, 0, 50, 100)));
     EXPECT_TRUE (pin->isDirty());
     EXPECT_EQ (pin->getVersion(), version + 1);
     EXPECT_FALSE (pin->isFreshItem());
 
-    pin->storeImage (filled (50, 100, 0xff00ff00).get(), Rect (50, 0, 50, 100));
+    pin->storeImage (makeFilledImage (50, 100, 0xff00ff00).get(), Rect (50, 0, 50, 100));
     EXPECT_TRUE (pin->getInvalidRegion().isEmpty());
     EXPECT_FALSE (pin->isDirty());
     EXPECT_EQ (pin->getVersion(), version + 2);
 
     // Storing a valid part again writes nothing but still raises the version.
-    pin->storeImage (filled (50, 100, 0xffff0000).get(), Rect (0, 0, 50, 100));
+    pin->storeImage (makeFilledImage (50, 100, 0xffff0000).get(), Rect (0, 0, 50, 100));
     EXPECT_EQ (pin->getVersion(), version + 3);
     EXPECT_EQ (cachedWord (pin, 10, 10), 0xff0000ffu);
     EXPECT_EQ (cachedWord (pin, 60, 10), 0xff00ff00u);
@@ -182,7 +161,7 @@ TEST (PinOutput, NonPartialOwnerStoresTheWholeArea)
     pin->invalidate (Rect (60, 40));
 
     // The image covers the pin's whole area whatever rectangle comes with it.
-    auto image = filled (60, 40, 0xff123456);
+    auto image = makeFilledImage (60, 40, 0xff123456);
     image->setPixelWord (59, 39, 0xff654321);
     pin->storeImage (image.get(), Rect (30, 20, 10, 10));
 
@@ -199,7 +178,7 @@ TEST (PinOutput, StoreIsClippedToTheImage)
     pin->invalidate (Rect (100, 100));
 
     // A 30 x 20 image handed in for a 50 x 50 rectangle: only its own pixels are read.
-    pin->storeImage (filled (30, 20, 0xff445566).get(), Rect (10, 10, 50, 50));
+    pin->storeImage (makeFilledImage (30, 20, 0xff445566).get(), Rect (10, 10, 50, 50));
 
     EXPECT_EQ (cachedWord (pin, 10, 10), 0xff445566u);
     EXPECT_EQ (cachedWord (pin, 39, 29), 0xff445566u);
@@ -218,18 +197,18 @@ TEST (PinOutput, StoreWhileCancelledOrWithoutOwnerIsDropped)
     auto version = pin->getVersion();
 
     state.cancelled = true;
-    pin->storeImage (filled (40, 40, 0xff010203).get(), Rect (40, 40));
+    pin->storeImage (makeFilledImage (40, 40, 0xff010203).get(), Rect (40, 40));
     EXPECT_EQ (pin->getVersion(), version);
     EXPECT_TRUE (pin->isDirty());
     EXPECT_TRUE (pin->isInvalidWithin (Rect (40, 40)));
 
     state.cancelled = false;
     pin->storeImage (nullptr, Rect (40, 40));
-    pin->storeImage (filled (40, 40, 0xff010203).get(), std::nullopt);
+    pin->storeImage (makeFilledImage (40, 40, 0xff010203).get(), std::nullopt);
     EXPECT_EQ (pin->getVersion(), version);
 
     pin->clearOwner();
-    pin->storeImage (filled (40, 40, 0xff010203).get(), Rect (40, 40));
+    pin->storeImage (makeFilledImage (40, 40, 0xff010203).get(), Rect (40, 40));
     EXPECT_EQ (pin->getVersion(), version);
 }
 
@@ -264,7 +243,7 @@ TEST (PinOutput, InvalidationRenewsAnItemThatHoldsResults)
     pin->invalidate (Rect (50, 50));
     EXPECT_TRUE (pin->isFreshItem());
 
-    pin->storeImage (filled (50, 50, 0xff777777).get(), Rect (50, 50));
+    pin->storeImage (makeFilledImage (50, 50, 0xff777777).get(), Rect (50, 50));
     EXPECT_EQ (cachedWord (pin, 5, 5), 0xff777777u);
 
     pin->invalidate (Rect (50, 50));
@@ -279,7 +258,7 @@ TEST (PinOutput, PartInvalidationKeepsTheRestValid)
     auto* pin = static_cast<ManualFilter*> (f.get())->pin();
 
     pin->invalidate (Rect (100, 100));
-    pin->storeImage (filled (100, 100, 0xff332211).get(), Rect (100, 100));
+    pin->storeImage (makeFilledImage (100, 100, 0xff332211).get(), Rect (100, 100));
     ASSERT_FALSE (pin->isDirty());
     auto version = pin->getVersion();
 
@@ -380,7 +359,7 @@ TEST (PinOutput, ProgressAndCostCountTheInvalidParts)
     auto* pin = static_cast<ManualFilter*> (f.get())->pin();
 
     pin->invalidate (Rect (100, 100));
-    pin->storeImage (filled (100, 50, 0xff000000).get(), Rect (0, 0, 100, 50));
+    pin->storeImage (makeFilledImage (100, 50, 0xff000000).get(), Rect (0, 0, 100, 50));
 
     pin->prepareProgress (Rect (0, 0, 100, 100));
     EXPECT_FLOAT_EQ (pin->getProgress(), 0.0f);

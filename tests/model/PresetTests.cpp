@@ -1,4 +1,4 @@
-#include "tests/model/FilterTestFilters.h"
+#include "tests/common/FilterTestFilters.h"
 #include "model/presets/FilterPropertyPreset.h"
 #include "foundation/XmlHelpers.h"
 #include "tests/common/TestSupport.h"

@@ -1,4 +1,4 @@
-#include "tests/model/ModelTestSupport.h"
+#include "tests/common/ModelTestSupport.h"
 
 #include "model/LabelProperty.h"
 #include "model/PropertyText.h"

@@ -1,4 +1,5 @@
 #include "model/result/AlphaMap.h"
+#include "tests/common/StubAlphaMap.h"
 #include "model/result/LayerProperties.h"
 #include "model/result/LayerReference.h"
 #include "model/result/ResultFilterEventSource.h"
@@ -6,33 +7,10 @@
 #include <gtest/gtest.h>
 
 using namespace quill;
+using quill::test::StubAlphaMap;
 
 namespace
 {
-    /** The state part of an alpha map; what the document model supplies does nothing here. */
-    class PlainAlphaMap : public AlphaMap
-    {
-    public:
-        void declareProperties() override {}
-        void propertyChanged (int, PropertyChangeContext*) override {}
-        void propertiesChanged (PropertyChangeContext*) override {}
-        int getDescriptor (FilterInfo*) override { return 0; }
-        void renderMaskImage (GenericFilter*, XImage&, bool, RenderContext*) override {}
-        void replayPaintMacro (XImage&, int, int, RenderContext*) override {}
-        bool hasPaintMacro() override { return false; }
-        bool isInverted() override { return false; }
-        int getMaskStrength() override { return 0; }
-        void setMaskStrength (int) override {}
-        const XImage* getPaintedMask() override { return nullptr; }
-        void buildThumbnail (const XImage&) override {}
-        RecallProps* getPaintParams() override { return nullptr; }
-        void setRecallProps (RecallProps*) override {}
-        MacroRecorderImpl* getMacroRecorder() override { return nullptr; }
-        int saveToXml (juce::XmlElement*) override { return 0; }
-        int loadFromXml (const juce::XmlElement*) override { return 0; }
-        bool canSerialize() const override { return true; }
-    };
-
     struct RecordingMapListener : public AlphaMapListener
     {
         explicit RecordingMapListener (juce::StringArray& l, const juce::String& n) : log (l), name (n) {}
@@ -48,7 +26,7 @@ namespace
 //==============================================================================
 TEST (ResultAlphaMap, StateAndListeners)
 {
-    AlphaMap::Ptr map (new PlainAlphaMap());
+    AlphaMap::Ptr map (new StubAlphaMap());
     EXPECT_EQ (map->getSourceKind(), AlphaMap::notMasked);
     EXPECT_TRUE (map->isEnabled());
     EXPECT_FALSE (map->getMaskChanged());
@@ -91,7 +69,7 @@ TEST (ResultAlphaMap, MadeByTheInstalledFactoryOnly)
 {
     EXPECT_EQ (AlphaMap::create(), nullptr);
 
-    AlphaMap::setFactory ([] { return AlphaMap::Ptr (new PlainAlphaMap()); });
+    AlphaMap::setFactory ([] { return AlphaMap::Ptr (new StubAlphaMap()); });
     auto made = AlphaMap::create();
     AlphaMap::setFactory ({});
 

@@ -1,5 +1,5 @@
 #include "model/InputImage.h"
-#include "tests/model/FilterTestFilters.h"
+#include "tests/common/FilterTestFilters.h"
 #include <gtest/gtest.h>
 
 using namespace quill;

@@ -1,6 +1,7 @@
 #include "model/SparseImage.h"
 #include "model/filter/FilterRenderEnvironment.h"
-#include "tests/model/FilterTestFilters.h"
+#include "tests/common/FilterTestFilters.h"
+#include "tests/common/RenderTargets.h"
 #include <gtest/gtest.h>
 
 using namespace quill;
@@ -8,23 +9,6 @@ using namespace quill::test;
 
 namespace
 {
-    /** A render target of a size the test sets, installed while it lives. */
-    struct TestTargetEnvironment : IFilterRenderEnvironment, IRenderTargetContext
-    {
-        TestTargetEnvironment (int w, int h) : width (w), height (h) { FilterRenderEnvironment::set (this); }
-        ~TestTargetEnvironment() override { FilterRenderEnvironment::set (nullptr); }
-
-        IRenderTargetContext* getTargetContextForCurrentThread() override { return this; }
-        bool isFinalRenderRunning() override { return false; }
-        bool hasCurrentProject() override { return false; }
-        void renderPinSynchronously (OutputPin&) override {}
-
-        void getTargetSize (int& w, int& h) override { w = width; h = height; }
-        float getScale() override { return 1.0f; }
-
-        int width, height;
-    };
-
     struct Source
     {
         Source (int w, int h) : gen (new TestGenerator (w, h)) { gen->invalidate(); }
@@ -46,7 +30,7 @@ TEST (SparseImage, NeedsASourceWithArea)
 
 TEST (SparseImage, TilesOfTheTargetSize)
 {
-    TestTargetEnvironment target (64, 64);
+    TestRenderEnvironment env (64, 64, false, false);
     Source source (100, 70);
     auto image = SparseImage::createForSource (source.pin());
     ASSERT_NE (image, nullptr);
@@ -65,13 +49,13 @@ TEST (SparseImage, TilesOfTheTargetSize)
 
 TEST (SparseImage, ReadsComputeEachTileOnce)
 {
-    TestTargetEnvironment target (64, 64);
+    TestRenderEnvironment env (64, 64, false, false);
     Source source (100, 70);
     auto image = SparseImage::createForSource (source.pin());
     ASSERT_NE (image, nullptr);
 
     // The target changing size later does not move the grid under the tiles already computed.
-    target.width = target.height = 32;
+    env.target.width = env.target.height = 32;
 
     struct Read { int x, y; };
     for (auto r : { Read { 70, 10 }, Read { 99, 63 }, Read { 64, 0 }, Read { 5, 69 }, Read { 63, 64 } })
@@ -91,31 +75,7 @@ TEST (SparseImage, ReadsComputeEachTileOnce)
 TEST (SparseImage, PixelsComeBackPremultiplied)
 {
     // A filter whose output is one semi-transparent grey: stored as (64, 64, 64, 128).
-    struct GreyFilter : CountingFilter
-    {
-        GreyFilter() : CountingFilter ("Grey", {}) { initialize(); }
-        void createPins() override { addImagePins (false); }
-        Area getInputAreaForOutputArea (const Area&, Pin*) override { return Rect (50, 50); }
-
-        int process (RenderContext* context) override
-        {
-            Rect area;
-
-            if (! begin (context, area))
-                return failWith.load();
-
-            XImage image (area.getWidth(), area.getHeight(), false);
-
-            for (int y = 0; y < image.getHeight(); ++y)
-                for (int x = 0; x < image.getWidth(); ++x)
-                    image.setPixelWord (x, y, 0x80404040u);
-
-            getImageOutput()->storeImage (&image, area);
-            return 0;
-        }
-    };
-
-    GenericFilter::Ptr grey (new GreyFilter());
+    GenericFilter::Ptr grey (new ColourFilter (0x80404040u, 50, 50, GenericFilter::filterKind, "Grey"));
     grey->invalidate();
     auto image = SparseImage::createForSource (grey->getOutputPin (0), 32, 32);
     ASSERT_NE (image, nullptr);

@@ -1,4 +1,4 @@
-#include "tests/model/TypedPinTestSupport.h"
+#include "tests/common/TypedPinTestSupport.h"
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -7,27 +7,6 @@ using namespace quill::test;
 
 namespace
 {
-    struct TileOrder : IRenderTileOrder
-    {
-        explicit TileOrder (int size) : tile (size) { install (this); }
-        ~TileOrder() override { install (nullptr); }
-
-        int getTileWidth() override  { return tile; }
-        int getTileHeight() override { return tile; }
-
-        std::vector<juce::Rectangle<int>> createRenderOrder (int w, int h) override
-        {
-            std::vector<juce::Rectangle<int>> tiles;
-
-            for (int y = 0; y < h; y += tile)
-                for (int x = 0; x < w; x += tile)
-                    tiles.emplace_back (x, y, std::min (tile, w - x), std::min (tile, h - y));
-
-            return tiles;
-        }
-
-        const int tile;
-    };
 }
 
 TEST (TypedPinConcurrency, ReadersWaitForTheOnePayloadComputation)
@@ -60,7 +39,7 @@ TEST (TypedPinConcurrency, ReadersWaitForTheOnePayloadComputation)
 
 TEST (TypedPinConcurrency, FieldTilesComputedByAnotherThreadAreSkipped)
 {
-    TileOrder order (128);
+    TestTileOrder order (128);
     GenericFilter::Ptr filter (new FieldFilter (1024, 512));
     auto& f = *static_cast<FieldFilter*> (filter.get());
     f.invalidate();
@@ -93,7 +72,7 @@ TEST (TypedPinConcurrency, EachTileIsRetestedJustBeforeItIsComputed)
 {
     // While the first tile computes, "another thread" (here a nested pull) computes the third:
     // the tiled pull must see that and skip it.
-    TileOrder order (100);
+    TestTileOrder order (100);
     GenericFilter::Ptr filter (new FieldFilter (500, 100));
     auto& f = *static_cast<FieldFilter*> (filter.get());
     f.invalidate();

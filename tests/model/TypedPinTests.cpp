@@ -1,4 +1,5 @@
-#include "tests/model/TypedPinTestSupport.h"
+#include "tests/common/TypedPinTestSupport.h"
+#include "tests/common/RenderTargets.h"
 #include "model/generators/CurveGeneratorShapes.h"
 #include <gtest/gtest.h>
 
@@ -359,30 +360,6 @@ TEST (TypedPins, MeshIcon)
 namespace
 {
     /** Tiles of a size the test sets, row by row, recording the jobs it was asked for. */
-    struct TestTileOrder : IRenderTileOrder
-    {
-        explicit TestTileOrder (int size) : tile (size) { install (this); }
-        ~TestTileOrder() override { install (nullptr); }
-
-        int getTileWidth() override  { return tile; }
-        int getTileHeight() override { return tile; }
-
-        std::vector<juce::Rectangle<int>> createRenderOrder (int w, int h) override
-        {
-            jobs.add (Rect (w, h));
-            std::vector<juce::Rectangle<int>> tiles;
-
-            for (int y = 0; y < h; y += tile)
-                for (int x = 0; x < w; x += tile)
-                    tiles.emplace_back (x, y, std::min (tile, w - x), std::min (tile, h - y));
-
-            return tiles;
-        }
-
-        const int tile;
-        juce::Array<Rect> jobs;
-    };
-
     juce::String compareField (const VectorField2D& field, Rect canvasArea)
     {
         for (int y = 0; y < field.getHeight(); ++y)
@@ -452,20 +429,12 @@ TEST (VectorFieldPin, SmallRequestsAreComputedInOnePiece)
 
 TEST (VectorFieldPin, ACancelledRenderStopsBeforeTheNextTile)
 {
-    struct CancelAfter : IRenderCallbackTarget
-    {
-        void reportRenderProgress (juce::int64) override {}
-        bool isRenderCancelled() override { return cancel.load(); }
-        double getRenderScale() override  { return 1.0; }
-        std::atomic<bool> cancel { false };
-    };
-
     TestTileOrder order (100);
     GenericFilter::Ptr filter (new FieldFilter (1000, 100));
     auto& f = *static_cast<FieldFilter*> (filter.get());
     f.invalidate();
 
-    CancelAfter target;
+    CountingTarget target;
     RenderContext context (&target);
     f.onProcess = [&] (RenderContext*) { if (f.getProcessCount() == 3) target.cancel = true; };
 

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "foundation/DialogService.h"
+#include <deque>
+#include <functional>
+#include <vector>
+
+namespace quill::test
+{
+    /** A dialog service for tests: every call is recorded, and answered from a queue of scripted answers
+        (an empty queue answers cancel: 0, false, no file). */
+    class ScriptedDialogService : public DialogService
+    {
+    public:
+        enum class Kind { messageBox, yesNoCancel, okCancel, askForText, chooseFile, dialog };
+
+        /** One recorded call. */
+        struct Call
+        {
+            Kind kind;
+            juce::MessageBoxIconType icon = juce::MessageBoxIconType::NoIcon;
+            juce::String title, message;
+            juce::StringArray buttons;       /**< Button texts in order; for askForText the label first. */
+            juce::String text;               /**< askForText: the text handed in; chooseFile: the pattern. */
+            juce::File location;             /**< chooseFile: the initial location. */
+            juce::Component* parent = nullptr;   /**< Boxes: the parent; dialog: its content. */
+        };
+
+        /** One scripted answer. */
+        struct Answer
+        {
+            int result = 0;                  /**< The box's result (bools: non-zero is true). */
+            juce::String text;               /**< askForText: the new text. */
+            juce::File file;                 /**< chooseFile: the picked file. */
+            std::function<void()> action;    /**< Run before answering (may inspect the screen). */
+            bool showDialog = false;         /**< dialog: run the real window instead of answering. */
+        };
+
+        void addAnswer (Answer answer)       { answers.push_back (std::move (answer)); }
+        void addAnswer (int result)          { Answer a; a.result = result; addAnswer (std::move (a)); }
+
+        const std::vector<Call>& getCalls() const noexcept  { return calls; }
+        void clear()                                        { calls.clear(); answers.clear(); }
+
+        void showMessageBox (juce::MessageBoxIconType, const juce::String&, const juce::String&,
+                             const juce::String&, juce::Component*) override;
+        int showYesNoCancelBox (juce::MessageBoxIconType, const juce::String&, const juce::String&, const juce::String&,
+                                const juce::String&, const juce::String&, juce::Component*) override;
+        bool showOkCancelBox (juce::MessageBoxIconType, const juce::String&, const juce::String&, const juce::String&,
+                              const juce::String&, juce::Component*) override;
+        bool askForText (const juce::String&, const juce::String&, const juce::String&, const juce::String&,
+                         juce::String&, juce::Component*) override;
+        bool chooseFileToOpen (const juce::String&, const juce::File&, const juce::String&, juce::File&) override;
+        int runModalDialog (juce::DialogWindow::LaunchOptions&) override;
+
+    private:
+        Answer next();
+
+        std::vector<Call> calls;
+        std::deque<Answer> answers;
+    };
+}
