@@ -155,7 +155,7 @@ TEST_F (FilterTest, CraquelureIsTheSameNetworkAtEveryScaleAndRender)
 {
     auto render = [] (int w, int h, float scale, int seed)
     {
-        test::TestSourceEnvironment env;
+        test::TestRenderEnvironment env;
         env.target.width = w;
         env.target.height = h;
         env.target.scale = scale;

@@ -7,6 +7,7 @@
 #include "filters/generators/FillGenerators.h"
 #include "filters/generators/ShapeGenerators.h"
 #include "foundation/DialogService.h"
+#include "tests/common/ScriptedDialogService.h"
 #include "foundation/QLMChooseColor.h"
 #include "foundation/SeededRandom.h"
 #include "kernels/ColourToneKernels.h"
@@ -66,7 +67,7 @@ namespace
             return generator->process (&context);
         }
 
-        test::TestSourceEnvironment env;
+        test::TestRenderEnvironment env;
         test::RecordingListener listener;
         GraphManager::Ptr graph;
         GenericFilter::Ptr generator;
@@ -345,7 +346,7 @@ TEST_F (FilterTest, EditColorIsOneUndoStepAndCancelChangesNothing)
 
     juce::UndoManager undo;
     auto* previousUndo = ProjectStateSaver::setUndoManager (&undo);
-    ScriptedDialogService dialogs;
+    test::ScriptedDialogService dialogs;
     ScopedDialogService scoped (dialogs);
     const auto grey = juce::Colour (0xffd3d3d3);
     auto colourNow = [&] { return g.generator->getProperty (1)->asColourProperty()->getValue(); };
@@ -359,7 +360,7 @@ TEST_F (FilterTest, EditColorIsOneUndoStepAndCancelChangesNothing)
     EXPECT_EQ ("Color Chooser", dialogs.getCalls()[0].title);
 
     // Confirmed with another colour: one step "Edit Color"; the output follows; undo restores.
-    ScriptedDialogService::Answer pick;
+    test::ScriptedDialogService::Answer pick;
     pick.result = 1;
     pick.action = [&] { static_cast<QLMChooseColor::Content*> (dialogs.getCalls().back().parent)->setColour (juce::Colour (0xff102030)); };
     dialogs.addAnswer (std::move (pick));
