@@ -618,3 +618,45 @@ TEST_F (FilterTest, GeneratorStylesKeepTheirSettings)
         }
     }
 }
+
+TEST_F (FilterTest, ConsumersSampleACurveWhileItsFilterIsReconfigured)
+{
+    // Tone-mapping tiles on four threads while the wave curve feeding them changes its frequency
+    // (which rebuilds its tables): the samples are taken under the curve pin's lock, and after the
+    // last change a render shows the last curve.
+    const auto photo = test::writeFilterPhoto ("curve-race.png", 512, 256);
+    test::FilterHarness h ({ 43 }, photo);
+    GenericFilter::Ptr wave;
+    ASSERT_EQ (0, createFilter (52, &wave));
+    h.graph->addFilter (wave.get());
+    auto* toneMapping = h.filterOfType (43);
+    ASSERT_EQ (0, h.graph->connectPins (wave->getOutputPin (0), toneMapping->getInputPin (1)));
+
+    std::atomic<bool> done { false };
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; ++t)
+        readers.emplace_back ([&, t]
+        {
+            auto* pin = toneMapping->getOutputPin (0);
+            while (! done)
+                pin->getResult (Rect ((t % 2) * 256, 0, 256, 256));
+        });
+    for (int i = 0; i < 40; ++i)
+    {
+        test::setNumber (*wave, 1, 1 + i % 7);
+        test::setNumber (*wave, 4, (i * 13) % 100);   // "Frequency Variance"
+        wave->invalidate();
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    }
+    done = true;
+    for (auto& r : readers)
+        r.join();
+
+    toneMapping->invalidate();
+    auto rendered = toneMapping->getOutputPin (0)->getResult (Rect (0, 0, 512, 256));
+    auto expected = h.sourcePicture();
+    std::array<juce::uint8, 256> table {};
+    ASSERT_TRUE (dynamic_cast<CurveOutputPin&> (*wave->getOutputPin (0)).sampleCurve (table.data()));
+    ASSERT_EQ (0, applyToneCurve (expected.get(), table.data(), nullptr));
+    EXPECT_EQ (0, test::maxChannelDifference (*expected, *rendered));
+}
