@@ -10,12 +10,7 @@ namespace quill::bench
         for its lifetime. */
     struct BenchRenderTarget : IRenderTargetContext, IFilterRenderEnvironment
     {
-        BenchRenderTarget (int w, int h) : width (w), height (h), previous (FilterRenderEnvironment::get())
-        {
-            FilterRenderEnvironment::set (this);
-        }
-
-        ~BenchRenderTarget() override { FilterRenderEnvironment::set (previous); }
+        BenchRenderTarget (int w, int h) : width (w), height (h) {}
 
         void getTargetSize (int& w, int& h) override        { w = width; h = height; }
         float getScale() override                           { return 1.0f; }
@@ -29,6 +24,6 @@ namespace quill::bench
         }
 
         int width, height;
-        IFilterRenderEnvironment* previous;
+        const FilterRenderEnvironment::Scoped installation { *this };
     };
 }

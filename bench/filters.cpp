@@ -33,7 +33,6 @@ namespace
         {
             folder.createDirectory();
             setenv (platform::configRootVariable, folder.getFullPathName().toRawUTF8(), 1);
-            installResultFilter();
             installBuiltInFilters();
 
             juce::Image image (juce::Image::ARGB, width, height, false);
@@ -53,6 +52,7 @@ namespace
         }
 
         juce::File folder, photo;
+        const std::unique_ptr<GraphManager::InstalledResultFilterFactory::Scoped> resultFilter { installResultFilter() };
     };
 
     Fixture& fixture()

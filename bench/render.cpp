@@ -5,6 +5,8 @@
 //   "Auto" grid. Every iteration starts from an invalid source, so every pixel is computed again.
 //   "speedup" is the time of one worker over this one (same tiling, same repetition), "Mpx/s" the picture's
 //   megapixels per second.
+// - "FinalRender24MP": the same chain at 6000 x 4000 with final tiles, for 1, 2, 4 and 8 workers.
+// - "BudgetRender200MP": a 200-megapixel render within a 2 GB cache budget; prints peak memory.
 // - "FirstTileLatency": from enqueueRender on the render queue to the first delivered tile (preview
 //   tiles, 4 workers): the queue's look-up cadence, the job start and one tile's computation, for
 //   the 4000 x 3000 picture (whose first stores allocate its cache items) and for a 512 x 512 one
@@ -12,13 +14,16 @@
 
 #include "graph/RenderManager.h"
 #include "graph/RenderExecutionThread.h"
+#include "graph/EngineServices.h"
 #include "graph/RenderOrderGenerator.h"
 #include "tests/common/FilterTestFilters.h"
 #include "kernels/NeighbourhoodKernels.h"
 #include "kernels/ColourToneKernels.h"
 #include "platform/PlatformFolders.h"
+#include "graph/cache/ImageCacheManager.h"
 #include <benchmark/benchmark.h>
 #include <condition_variable>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <string>
@@ -179,13 +184,12 @@ namespace
         order.setPreviewTileHeight (side);
     }
 
-    void Render (benchmark::State& state)
+    void renderChain (benchmark::State& state, int width, int height, int workers, int tiling)
     {
         initialiseOnce();
-        const int workers = (int) state.range (0), tiling = (int) state.range (1);
         configure (workers, tiling);
 
-        Chain chain;
+        Chain chain (width, height);
 
         for (auto _ : state)
         {
@@ -196,9 +200,70 @@ namespace
             renderPinSynchronously (chain.pin(), nullptr);
         }
 
-        state.counters["Mpx/s"] = benchmark::Counter ((double) pictureWidth * pictureHeight / 1.0e6 * (double) state.iterations(),
+        state.counters["Mpx/s"] = benchmark::Counter ((double) width * height / 1.0e6 * (double) state.iterations(),
                                                       benchmark::Counter::kIsRate);
         state.SetLabel (tiling == previewTiles ? "preview 256" : tiling == finalTiles ? "final 1024" : "auto grid");
+    }
+
+    void Render (benchmark::State& state)
+    {
+        renderChain (state, pictureWidth, pictureHeight, (int) state.range (0), (int) state.range (1));
+    }
+
+    /** A 24-megapixel final render (6000 x 4000, final tiles): how the workers scale. */
+    void FinalRender24MP (benchmark::State& state)
+    {
+        renderChain (state, 6000, 4000, (int) state.range (0), finalTiles);
+    }
+
+    /** A line of /proc/self/status in megabytes ("VmRSS", "VmHWM"). */
+    double statusMegabytes (const std::string& key)
+    {
+        std::ifstream status ("/proc/self/status");
+        for (std::string line; std::getline (status, line);)
+            if (line.rfind (key + ":", 0) == 0)
+                return std::stod (line.substr (key.size() + 1)) / 1024.0;   // the line is in kB
+        return 0.0;
+    }
+
+    /** A 200-megapixel render (16330 x 12250, final tiles, 8 workers) whose three cache items
+        (2.4 GB together) must live within a 2 GB budget: items go to disk and the render completes.
+        Prints the peak resident memory of the render ("peak MB"; the peak is reset before it), the
+        resident memory before it ("base MB") and "limit MB" = budget + 25 % + base. */
+    void BudgetRender200MP (benchmark::State& state)
+    {
+        initialiseOnce();
+        configure (8, finalTiles);
+        constexpr juce::int64 budget = (juce::int64) 2 << 30;
+        auto* cache = ImageCacheManager::getInstance();
+        cache->setMemoryBudget (budget);
+
+        Chain chain (16330, 12250);
+        double base = 0, peak = 0;
+
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            chain.invalidate();
+            base = statusMegabytes ("VmRSS");
+            std::ofstream ("/proc/self/clear_refs") << "5";   // resets the peak to the current size
+            state.ResumeTiming();
+
+            renderPinSynchronously (chain.pin(), nullptr);
+
+            state.PauseTiming();
+            peak = statusMegabytes ("VmHWM");
+            if (! chain.pin()->getOutputArea().has_value() || chain.pin()->isDirty())
+                state.SkipWithError ("the render did not complete");
+            state.ResumeTiming();
+        }
+
+        const double limit = (double) budget / (1 << 20) * 1.25 + base;
+        state.counters["peak MB"] = peak;
+        state.counters["base MB"] = base;
+        state.counters["limit MB"] = limit;
+        state.SetLabel (peak <= limit ? "within the budget" : "PAST THE BUDGET");
+        cache->setMemoryBudget (0);
     }
 
     /** Records the wall time of each run, so that speed-ups against one worker can be reported.
@@ -215,7 +280,8 @@ namespace
             {
                 const auto& name = run.run_name.function_name;
 
-                if (name != "Render" || run.iterations <= 0 || run.error_occurred)
+                const bool grid = name == "Render";
+                if ((! grid && name != "FinalRender24MP") || run.iterations <= 0 || run.error_occurred)
                     continue;
 
                 // A repetition by its index; an aggregate by its name, and only the ones that are times.
@@ -227,10 +293,11 @@ namespace
                 else
                     continue;
 
-                // "workers:N/tiling:M"
+                // "workers:N/tiling:M", or "workers:N" (the 24-megapixel case, keyed apart)
                 const juce::String args (run.run_name.args);
                 const int workers = args.upToFirstOccurrenceOf ("/", false, false).fromFirstOccurrenceOf (":", false, false).getIntValue();
-                const int tiling = args.fromFirstOccurrenceOf ("/", false, false).fromFirstOccurrenceOf (":", false, false).getIntValue();
+                const int tiling = grid ? args.fromFirstOccurrenceOf ("/", false, false).fromFirstOccurrenceOf (":", false, false).getIntValue()
+                                        : -1;
                 const double seconds = run.GetAdjustedRealTime();
                 const auto key = std::make_pair (tiling, which);
 
@@ -345,10 +412,14 @@ namespace
 
 BENCHMARK (Render)->ArgsProduct ({ { 1, 2, 4, 8 }, { previewTiles, finalTiles, autoGrid } })
     ->ArgNames ({ "workers", "tiling" })->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
+BENCHMARK (FinalRender24MP)->ArgName ("workers")->Arg (1)->Arg (2)->Arg (4)->Arg (8)
+    ->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
+BENCHMARK (BudgetRender200MP)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (1);
 BENCHMARK (FirstTileLatency)->Arg (0)->Arg (1)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (20);
 
 int main (int argc, char** argv)
 {
+    const auto services = quill::installEngineServices();   // the render pipeline answers the model, as in the program
     benchmark::Initialize (&argc, argv);
     SpeedupReporter reporter;
     benchmark::RunSpecifiedBenchmarks (&reporter);

@@ -51,7 +51,7 @@ namespace
     void composite (benchmark::State& state, bool masked, bool adjusted)
     {
         static test::ScopedConfigFolder cache ("quill-bench-result");   // one cache for the whole program
-        installResultFilter();
+        const auto resultFilter = installResultFilter();
 
         GraphManager::Ptr graph (new GraphManager());
         auto* result = dynamic_cast<ResultFilter*> (graph->getResultFilter());
@@ -101,7 +101,6 @@ namespace
         }
 
         state.SetItemsProcessed (state.iterations() * side * side);
-        GraphManager::setResultFilterFactory ({});
     }
 
     void Plain (benchmark::State& state)    { composite (state, false, false); }

@@ -38,7 +38,7 @@ namespace
 
     void drawTypeBenchmark (benchmark::State& state, int drawType, int smear)
     {
-        installStrokeKernels();
+        const auto kernels = installStrokeKernels();
         auto strokes = makeStrokes (drawType, smear);
         XImage tile (1024, 1024, true);
         for (auto _ : state)

@@ -31,9 +31,13 @@ function(quill_library name)
     target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()
 
-# quill_test(NAME DEPS...): one GoogleTest program of a subsystem, sources of this folder by glob.
+# quill_test(NAME DEPS... [SERVICES lib]): one GoogleTest program of a subsystem, sources of this
+# folder by glob. SERVICES names what its main installs for the run (tests/services), none by default.
 function(quill_test name)
-    cmake_parse_arguments(Q "" "" "DEPS;LABELS" ${ARGN})
+    cmake_parse_arguments(Q "" "SERVICES" "DEPS;LABELS" ${ARGN})
+    if(NOT Q_SERVICES)
+        set(Q_SERVICES quill_testservices_none)
+    endif()
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     set(cpps ${srcs})
     list(FILTER cpps INCLUDE REGEX "\\.cpp$")
@@ -41,7 +45,7 @@ function(quill_test name)
         return()   # no tests in this folder yet
     endif()
     add_executable(${name} ${srcs})
-    target_link_libraries(${name} PRIVATE quill_testmain ${Q_DEPS} GTest::gtest GTest::gmock)
+    target_link_libraries(${name} PRIVATE quill_testmain ${Q_DEPS} ${Q_SERVICES} GTest::gtest GTest::gmock)
     if(NOT Q_LABELS)
         set(Q_LABELS ${name})
     endif()

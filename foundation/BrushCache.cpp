@@ -10,13 +10,6 @@ namespace quill
 {
     namespace
     {
-        std::mutex listerLock;
-        BrushCache::TipLister& tipLister()
-        {
-            static BrushCache::TipLister lister;
-            return lister;
-        }
-
         bool isDemoPicture (const juce::String& name)
         {
             const int dash = name.indexOfChar ('-');
@@ -97,21 +90,10 @@ namespace quill
         images[name.toStdString()] = std::move (image);
     }
 
-    void BrushCache::setTipLister (TipLister lister)
-    {
-        const std::lock_guard<std::mutex> sl (listerLock);
-        tipLister() = std::move (lister);
-    }
-
     juce::StringArray BrushCache::listTips (const juce::String& prefix)
     {
-        TipLister lister;
-        {
-            const std::lock_guard<std::mutex> sl (listerLock);
-            lister = tipLister();
-        }
-        if (lister)
-            return lister (prefix);
+        if (auto* lister = TipListing::get(); lister != nullptr && *lister)
+            return (*lister) (prefix);
 
         juce::StringArray names;
         if (prefix.isNotEmpty() && prefix != "brush_")

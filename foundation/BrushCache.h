@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ServiceSlot.h"
 #include "foundation/XImage.h"
 #include <condition_variable>
 #include <map>
@@ -40,9 +41,9 @@ namespace quill
             library's order. */
         using TipLister = std::function<juce::StringArray (const juce::String& prefix)>;
 
-        /** Installs the brush library's listing; by default the embedded resources with the
-            prefix are listed. */
-        static void setTipLister (TipLister lister);
+        /** The brush library's listing, when installed; by default the embedded resources with
+            the prefix are listed. */
+        struct TipListing : ServiceSlot<TipListing, TipLister> {};
 
         /** The listing in use, for the prefix. */
         static juce::StringArray listTips (const juce::String& prefix);

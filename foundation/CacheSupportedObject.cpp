@@ -1,30 +1,36 @@
 #include "foundation/CacheSupportedObject.h"
 #include "foundation/ImageCacheException.h"
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <malloc.h>
+#include <mutex>
+#include <sys/mman.h>
+#include <unordered_map>
+#include <vector>
 
 namespace quill
 {
     namespace
     {
-        std::atomic<ICacheMemoryService*> cacheService { nullptr };
         std::atomic<int> retryDelayMs { 100 };
-
-        juce::CriticalSection hookLock;
-        std::function<void()> lowMemoryHandler;
 
         std::atomic<PixelMemory::AllocateFn> allocateFn { &PixelMemory::standardAllocate };
 
         void makeRoom (juce::int64 bytes)
         {
-            if (auto* s = cacheService.load())
+            if (auto* s = CacheMemoryService::get())
                 s->makeRoom (bytes);
         }
 
-        // Hands free heap pages back to the system, so that a large block can be mapped afresh.
+        void releaseKeptBlocks() noexcept;
+
+        // Hands free heap pages (and the kept tile blocks) back to the system, so that a large
+        // block can be mapped afresh.
         void compactHeap()
         {
+            releaseKeptBlocks();
             malloc_trim (0);
         }
 
@@ -58,16 +64,11 @@ namespace quill
 
             if (! tryAllocate (*this, clear))
             {
-                if (auto* s = cacheService.load())
+                if (auto* s = CacheMemoryService::get())
                     s->swapOutAll();
 
-                std::function<void()> handler;
-                {
-                    const juce::ScopedLock sl (hookLock);
-                    handler = lowMemoryHandler;
-                }
-                if (handler)
-                    handler();
+                if (auto* handler = LowMemoryHandler::get(); handler != nullptr && *handler)
+                    (*handler)();
 
                 compactHeap();
 
@@ -78,13 +79,10 @@ namespace quill
 
         if (bytes > 4000000)
         {
-            // Check that a block this size could still be had; if not, the next image will need
-            // room, so make it now.
-            juce::Thread::sleep (1);
-            compactHeap();
-            if (auto* probe = PixelMemory::allocate (byteSize))
-                PixelMemory::release (probe);
-            else
+            // With memory overcommitted a probe allocation never fails, so the cache's budget
+            // decides instead: when another block this size would pass it, the next image will
+            // need room, so make it now. Within the budget nothing waits here.
+            if (auto* s = CacheMemoryService::get(); s != nullptr && s->wouldPassBudget (bytes))
                 makeRoom (2 * bytes);
         }
     }
@@ -94,17 +92,97 @@ namespace quill
         object.acquireMemory (clear, roundAllocationSize (byteCount));
     }
 
-    void CacheMemoryHooks::setService (ICacheMemoryService* service) noexcept { cacheService = service; }
-    ICacheMemoryService* CacheMemoryHooks::getService() noexcept             { return cacheService.load(); }
-
-    void CacheMemoryHooks::setLowMemoryHandler (std::function<void()> handler)
-    {
-        const juce::ScopedLock sl (hookLock);
-        lowMemoryHandler = std::move (handler);
-    }
-
     void CacheMemoryHooks::setRetryDelayMsForTesting (int ms) noexcept { retryDelayMs = juce::jmax (0, ms); }
     int CacheMemoryHooks::getRetryDelayMs() noexcept        { return retryDelayMs.load(); }
+
+    //==============================================================================
+    namespace
+    {
+        // Tile-sized blocks (the images a tile worker makes for each tile) are kept when released
+        // and handed out again, so that a render does not fault fresh pages in for every tile.
+        // Large cleared blocks (cache items, whole images) are mapped straight from the system,
+        // whose pages come zeroed when first touched: no clearing pass over them, and the tile
+        // workers that first write them share the faulting.
+        constexpr size_t minPooledBytes = (size_t) 1 << 20;
+        constexpr size_t maxPooledBytes = (size_t) 16 << 20;
+        constexpr size_t poolCapacityBytes = (size_t) 160 << 20;
+        constexpr size_t minMappedBytes = maxPooledBytes;
+
+        struct BlockPool
+        {
+            std::mutex mutex;
+            std::vector<std::pair<void*, size_t>> blocks;   // released blocks and their usable sizes
+            size_t pooledBytes = 0;
+            std::unordered_map<void*, size_t> mapped;       // mapped blocks and their lengths
+        };
+
+        BlockPool& pool()
+        {
+            static BlockPool* p = new BlockPool();   // never destroyed: images may outlive statics
+            return *p;
+        }
+
+        bool isStandard() noexcept
+        {
+            return allocateFn.load() == &PixelMemory::standardAllocate;
+        }
+
+        // A kept block at least `bytes` large that wastes at most an eighth of it.
+        void* takePooled (size_t bytes)
+        {
+            auto& p = pool();
+            const std::lock_guard<std::mutex> sl (p.mutex);
+
+            for (auto it = p.blocks.rbegin(); it != p.blocks.rend(); ++it)
+            {
+                if (it->second >= bytes && it->second - bytes <= bytes / 8)
+                {
+                    auto* block = it->first;
+                    p.pooledBytes -= it->second;
+                    p.blocks.erase (std::next (it).base());
+                    return block;
+                }
+            }
+            return nullptr;
+        }
+
+        void* mapZeroed (size_t bytes) noexcept
+        {
+            auto* block = mmap (nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (block == MAP_FAILED)
+                return nullptr;
+
+            // Large pages where the system allows them: a five-hundredth of the faults.
+            madvise (block, bytes, MADV_HUGEPAGE);
+
+            try
+            {
+                auto& p = pool();
+                const std::lock_guard<std::mutex> sl (p.mutex);
+                p.mapped.emplace (block, bytes);
+            }
+            catch (...)
+            {
+                munmap (block, bytes);
+                return nullptr;
+            }
+            return block;
+        }
+
+        // Gives the kept blocks back, when memory is short.
+        void releaseKeptBlocks() noexcept
+        {
+            std::vector<std::pair<void*, size_t>> kept;
+            {
+                auto& p = pool();
+                const std::lock_guard<std::mutex> sl (p.mutex);
+                kept.swap (p.blocks);
+                p.pooledBytes = 0;
+            }
+            for (auto& [block, size] : kept)
+                std::free (block);
+        }
+    }
 
     void* PixelMemory::standardAllocate (size_t bytes) noexcept
     {
@@ -113,11 +191,62 @@ namespace quill
 
     void* PixelMemory::allocate (size_t bytes) noexcept
     {
+        if (bytes >= minPooledBytes && bytes <= maxPooledBytes && isStandard())
+        {
+            try
+            {
+                if (auto* block = takePooled (bytes))
+                    return block;
+            }
+            catch (...) {}
+        }
+
         return allocateFn.load() (bytes);
+    }
+
+    void* PixelMemory::allocateCleared (size_t bytes) noexcept
+    {
+        if (bytes >= minMappedBytes && isStandard())
+            return mapZeroed (bytes);
+
+        auto* block = allocate (bytes);
+        if (block != nullptr)
+            std::memset (block, 0, bytes);
+        return block;
     }
 
     void PixelMemory::release (void* block) noexcept
     {
+        if (block == nullptr)
+            return;
+
+        try
+        {
+            auto& p = pool();
+            std::unique_lock<std::mutex> sl (p.mutex);
+
+            if (auto it = p.mapped.find (block); it != p.mapped.end())
+            {
+                const auto length = it->second;
+                p.mapped.erase (it);
+                sl.unlock();
+                munmap (block, length);
+                return;
+            }
+
+            const auto usable = malloc_usable_size (block);
+
+            if (usable >= minPooledBytes && usable <= maxPooledBytes + maxPooledBytes / 8
+                 && (reinterpret_cast<std::uintptr_t> (block) & 63) == 0
+                 && p.pooledBytes + usable <= poolCapacityBytes)
+            {
+                p.blocks.emplace_back (block, usable);
+                p.pooledBytes += usable;
+                return;
+            }
+        }
+        catch (...) {}
+
         std::free (block);
     }
 

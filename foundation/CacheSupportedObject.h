@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ServiceSlot.h"
 #include "platform/QuillJuce.h"
 #include <functional>
 
@@ -28,8 +29,9 @@ namespace quill
             gives freed heap memory back to the system and tries allocateData up to 10 times, a
             retry delay apart; then swaps every cache item out, calls the low-memory handler and
             tries 10 times more; then throws ImageCacheException. For blocks above 4,000,000 bytes
-            it afterwards checks that another block of that size could be had, and makes room when
-            it could not. Uses nothing of the object but hasData and allocateData.
+            it afterwards asks the cache whether another block of that size would pass its memory
+            budget, and makes room when it would. Uses nothing of the object but hasData and
+            allocateData.
         */
         void acquireMemory (bool clear, size_t byteSize);
 
@@ -48,27 +50,29 @@ namespace quill
         virtual void makeRoom (juce::int64 bytes) = 0;
         /** Writes every in-memory item to its swap file; true when any was written. */
         virtual bool swapOutAll() = 0;
+        /** True when `bytes` more would take the cache's pixel memory past its budget. */
+        virtual bool wouldPassBudget (juce::int64 bytes) { juce::ignoreUnused (bytes); return false; }
     };
 
-    /** Memory policy hooks of the registration. */
+    /** The installed cache service. */
+    struct CacheMemoryService : ServiceSlot<CacheMemoryService, ICacheMemoryService> {};
+
+    /** The application's low-memory hook (the style browser drops hidden thumbnails), called once
+        the cache has swapped out everything. Called without any lock held. */
+    struct LowMemoryHandler : ServiceSlot<LowMemoryHandler, std::function<void()>> {};
+
+    /** Memory policy settings of the registration. */
     struct CacheMemoryHooks
     {
-        /** Installs the cache service (null removes it). */
-        static void setService (ICacheMemoryService* service) noexcept;
-        static ICacheMemoryService* getService() noexcept;
-
-        /** The application's low-memory hook (the style browser drops hidden thumbnails), called
-            once the cache has swapped out everything. Called without any lock held. */
-        static void setLowMemoryHandler (std::function<void()> handler);
-
         /** Milliseconds slept after a failed attempt (100; tests shorten it). */
         static void setRetryDelayMsForTesting (int ms) noexcept;
         static int getRetryDelayMs() noexcept;
     };
 
     /** The allocator behind every pixel and vector-field block, replaceable so that tests can
-        make allocation fail. Blocks are 64-byte aligned and always released with std::free, so a
-        replacement must hand out blocks from std::aligned_alloc or std::malloc (or null). */
+        make allocation fail. Blocks are 64-byte aligned. A replacement must hand out blocks from
+        std::aligned_alloc or std::malloc (or null): release gives them back with std::free, or
+        keeps tile-sized ones for the next allocation of about their size. */
     struct PixelMemory
     {
         using AllocateFn = void* (*) (size_t bytes);
@@ -77,6 +81,10 @@ namespace quill
         static void* standardAllocate (size_t bytes) noexcept;
 
         static void* allocate (size_t bytes) noexcept;
+
+        /** allocate, with every byte zero. */
+        static void* allocateCleared (size_t bytes) noexcept;
+
         static void release (void* block) noexcept;
 
         /** Replaces the allocator; null restores the standard one. */

@@ -10,36 +10,20 @@ namespace quill
             static JuceDialogService service;
             return service;
         }
-
-        std::atomic<DialogService*> installedService { nullptr };
-
-        juce::CriticalSection mainWindowLock;
-        std::function<juce::Component*()> mainWindowLookup;
     }
 
     DialogService& getDialogService()
     {
-        if (auto* s = installedService.load())
+        if (auto* s = InstalledDialogService::get())
             return *s;
 
         return getJuceService();
     }
 
-    DialogService* setDialogService (DialogService* service)
-    {
-        return installedService.exchange (service);
-    }
-
     juce::Component* getMainWindow()
     {
-        const juce::ScopedLock sl (mainWindowLock);
-        return mainWindowLookup ? mainWindowLookup() : nullptr;
-    }
-
-    void setMainWindowLookup (std::function<juce::Component*()> lookup)
-    {
-        const juce::ScopedLock sl (mainWindowLock);
-        mainWindowLookup = std::move (lookup);
+        auto* lookup = MainWindowLookup::get();
+        return lookup != nullptr && *lookup ? (*lookup)() : nullptr;
     }
 
     //==============================================================================

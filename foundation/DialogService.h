@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ServiceSlot.h"
 #include "platform/QuillJuce.h"
 #include <functional>
 
@@ -44,30 +45,21 @@ namespace quill
     };
 
     //==============================================================================
+    /** A service installed in place of the JUCE one. */
+    struct InstalledDialogService : ServiceSlot<InstalledDialogService, DialogService> {};
+
+    /** Installs a service for the lifetime of the scope. */
+    using ScopedDialogService = InstalledDialogService::Scoped;
+
     /** The installed service (the JUCE one unless another was installed). */
     DialogService& getDialogService();
 
-    /** Installs a service (not owned; null restores the JUCE one). Returns the previous one. */
-    DialogService* setDialogService (DialogService* service);
-
-    /** Installs a service for the lifetime of the scope. */
-    class ScopedDialogService
-    {
-    public:
-        explicit ScopedDialogService (DialogService& service) : previous (setDialogService (&service)) {}
-        ~ScopedDialogService()    { setDialogService (previous); }
-
-    private:
-        DialogService* previous;
-        JUCE_DECLARE_NON_COPYABLE (ScopedDialogService)
-    };
+    /** Installed by the application shell: how to find its main window. */
+    struct MainWindowLookup : ServiceSlot<MainWindowLookup, std::function<juce::Component*()>> {};
 
     /** The main window, over which boxes and dialogs are centred; null until the application shell
         installs its lookup, and whenever it answers null. */
     juce::Component* getMainWindow();
-
-    /** Installed by the application shell: how to find its main window. */
-    void setMainWindowLookup (std::function<juce::Component*()> lookup);
 
     //==============================================================================
     /** Shows real JUCE alert windows and choosers, modally. */

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ServiceSlot.h"
 #include "foundation/XImage.h"
 #include "foundation/ImageFileInfo.h"
 #include "foundation/ImageFileExceptions.h"
@@ -98,7 +99,7 @@ namespace quill
         //==============================================================================
         /** Where by-name loading looks first: the folder of the open project's file. The document
             installs this; without it there is no preferred folder. */
-        static void setProjectFolderProvider (std::function<juce::File()> provider);
+        struct ProjectFolderProvider : ServiceSlot<ProjectFolderProvider, std::function<juce::File()>> {};
 
         /** Sets the application-wide don't-ask flag of by-name loading back to false; the shell
             calls it when a project is created or opened. */

@@ -18,8 +18,6 @@ namespace quill
 
         // The don't-ask flag shared by every by-name load, and where the open project lives.
         std::atomic<bool> dontAskForMovedImages { false };
-        std::mutex projectFolderLock;
-        std::function<juce::File()> projectFolderProvider;
 
         void addFolderOfFile (const juce::File& file)
         {
@@ -29,12 +27,6 @@ namespace quill
     }
 
     //==============================================================================
-    void FreeImageLoader::setProjectFolderProvider (std::function<juce::File()> provider)
-    {
-        const std::lock_guard<std::mutex> sl (projectFolderLock);
-        projectFolderProvider = std::move (provider);
-    }
-
     void FreeImageLoader::resetDontAskFlag()
     {
         dontAskForMovedImages = false;
@@ -47,11 +39,8 @@ namespace quill
             return load (path, info, nullptr);
 
         juce::File projectFolder;
-        {
-            const std::lock_guard<std::mutex> sl (projectFolderLock);
-            if (projectFolderProvider)
-                projectFolder = projectFolderProvider();
-        }
+        if (auto* provider = FreeImageLoader::ProjectFolderProvider::get(); provider != nullptr && *provider)
+            projectFolder = (*provider)();
 
         auto* finder = FileFinder::getInstance();
         if (finder == nullptr)

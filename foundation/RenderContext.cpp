@@ -1,13 +1,7 @@
 #include "foundation/RenderContext.h"
-#include <atomic>
 
 namespace quill
 {
-    namespace
-    {
-        std::atomic<IRenderPipelineState*> pipelineState { nullptr };
-    }
-
     RenderContext::RenderContext (IRenderCallbackTarget* t, Area area, bool isCancelled, int mode)
         : target (t), areaToCompute (area), cancelled (isCancelled), renderMode (mode)
     {
@@ -63,7 +57,7 @@ namespace quill
             stop = false;
         else
         {
-            auto* state = pipelineState.load();
+            auto* state = RenderPipelineState::get();
             stop = state != nullptr && state->isRenderCancelled();
         }
 
@@ -95,12 +89,10 @@ namespace quill
             return 0;
         if (ctx->renderMode != 0)
             return ctx->renderMode;
-        auto* state = pipelineState.load();
+        auto* state = RenderPipelineState::get();
         return state != nullptr ? state->getCurrentThreadRenderMode() : 0;
     }
 
-    void RenderContext::setPipelineState (IRenderPipelineState* state) noexcept { pipelineState = state; }
-    IRenderPipelineState* RenderContext::getPipelineState() noexcept           { return pipelineState.load(); }
 
     RenderContext::ScopedArea::ScopedArea (RenderContext* ctx, Area area) : context (ctx)
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ServiceSlot.h"
 #include "platform/QuillJuce.h"
 #include <optional>
 
@@ -37,6 +38,9 @@ namespace quill
         /** The render mode of the job the calling thread works for, 0 for none. */
         virtual int getCurrentThreadRenderMode() = 0;
     };
+
+    /** The installed render pipeline state. */
+    struct RenderPipelineState : ServiceSlot<RenderPipelineState, IRenderPipelineState> {};
 
     /** The context of one filter computation: the rectangle to compute (none: the whole output),
         the target for progress and cancellation, a sticky cancelled flag and the render mode.
@@ -90,9 +94,8 @@ namespace quill
         /** The context's render mode, else the current render job's, else 0. */
         static int getRenderMode (const RenderContext* ctx);
 
-        /** Installs the render pipeline's state (null removes it). */
-        static void setPipelineState (IRenderPipelineState* state) noexcept;
-        static IRenderPipelineState* getPipelineState() noexcept;
+        /** The installed render pipeline state (RenderPipelineState), or null. */
+        static IRenderPipelineState* getPipelineState() noexcept   { return RenderPipelineState::get(); }
 
         /** Sets a context's area for a scope. On entry it remembers the area (an empty rectangle
             when there is none); on exit it puts it back when its width and height are both above 0,

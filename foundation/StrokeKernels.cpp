@@ -7,23 +7,24 @@ namespace quill
 {
     namespace
     {
-        std::atomic<StrokeKernels::ColouredMaskFunction> colouredMaskKernel { nullptr };
-        std::atomic<StrokeKernels::BlurFunction> blurKernel { nullptr };
         std::atomic<bool> missingMaskLogged { false }, missingBlurLogged { false };
     }
 
-    void StrokeKernels::install (ColouredMaskFunction colouredMask, BlurFunction blurFunction) noexcept
+    StrokeKernels::ColouredMaskFunction StrokeKernels::getColouredMask() noexcept
     {
-        colouredMaskKernel = colouredMask;
-        blurKernel = blurFunction;
+        auto* installed = Installed::get();
+        return installed != nullptr ? installed->colouredMask : nullptr;
     }
 
-    StrokeKernels::ColouredMaskFunction StrokeKernels::getColouredMask() noexcept { return colouredMaskKernel; }
-    StrokeKernels::BlurFunction StrokeKernels::getBlur() noexcept                 { return blurKernel; }
+    StrokeKernels::BlurFunction StrokeKernels::getBlur() noexcept
+    {
+        auto* installed = Installed::get();
+        return installed != nullptr ? installed->blur : nullptr;
+    }
 
     std::unique_ptr<XImage> StrokeKernels::createColouredMask (juce::Colour colour, const XImage& source)
     {
-        if (auto fn = colouredMaskKernel.load())
+        if (auto fn = getColouredMask())
             return fn (colour, source, 1);
 
         if (! missingMaskLogged.exchange (true))
@@ -33,7 +34,7 @@ namespace quill
 
     bool StrokeKernels::blur (XImage& image, float radius, RenderContext* context)
     {
-        if (auto fn = blurKernel.load())
+        if (auto fn = getBlur())
             return fn (&image, radius, context) == 0;
 
         if (! missingBlurLogged.exchange (true))

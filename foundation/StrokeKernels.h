@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ServiceSlot.h"
 #include "platform/QuillJuce.h"
 #include <memory>
 
@@ -10,8 +11,8 @@ namespace quill
 
     /** The two pixel kernels that stroke drawing uses: the coloured stamp of the stamp draw types
         and the slight blur after a smear. They live in the kernel library, which builds on this
-        one, so that library installs them here (installStrokeKernels) when the program starts and
-        in test programs. Until then stamps draw nothing and a smear is not blurred, each noted
+        one, so that library installs them here (installStrokeKernels, called by installEngineServices)
+        when the program starts and in test programs. Until then stamps draw nothing and a smear is not blurred, each noted
         once in the log.
     */
     struct StrokeKernels
@@ -23,9 +24,17 @@ namespace quill
         /** Blurs the image in place with a Gaussian of the radius; 0 on success. */
         using BlurFunction = int (*) (XImage* image, float radius, RenderContext* context);
 
-        /** Installs both kernels (nulls remove them). */
-        static void install (ColouredMaskFunction colouredMask, BlurFunction blur) noexcept;
+        /** The pair as it is installed; either may be null. */
+        struct Functions
+        {
+            ColouredMaskFunction colouredMask = nullptr;
+            BlurFunction blur = nullptr;
+        };
 
+        /** The installed pair. */
+        struct Installed : ServiceSlot<Installed, Functions> {};
+
+        /** The installed kernels, each null when missing. */
         static ColouredMaskFunction getColouredMask() noexcept;
         static BlurFunction getBlur() noexcept;
 

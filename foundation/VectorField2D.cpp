@@ -21,13 +21,8 @@ namespace quill
     {
         PixelMemory::release (vectors);
         const auto bytes = getElementCount() * sizeof (Vector2D);
-        vectors = static_cast<Vector2D*> (PixelMemory::allocate (bytes));
-
-        if (vectors == nullptr)
-            return false;
-
-        std::memset (static_cast<void*> (vectors), 0, bytes);
-        return true;
+        vectors = static_cast<Vector2D*> (PixelMemory::allocateCleared (bytes));
+        return vectors != nullptr;
     }
 
     void VectorField2D::rotate90 (RenderContext* context)

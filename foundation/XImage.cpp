@@ -23,9 +23,8 @@ namespace quill
         bool allocate (bool clear)
         {
             PixelMemory::release (block);
-            block = static_cast<juce::uint8*> (PixelMemory::allocate (getBlockBytes()));
-            if (block != nullptr && clear)
-                std::memset (block, 0, getBlockBytes());
+            block = static_cast<juce::uint8*> (clear ? PixelMemory::allocateCleared (getBlockBytes())
+                                                     : PixelMemory::allocate (getBlockBytes()));
             return block != nullptr;
         }
 

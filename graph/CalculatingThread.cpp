@@ -126,6 +126,7 @@ namespace quill
         }
 
         currentThreadRenderMode = 0;
+        finishedWork.store (true);
         owner.notify();   // ends the execution thread's wait early, so the next tile starts at once
     }
 

@@ -64,6 +64,10 @@ namespace quill
             handler). */
         void run() override;
 
+        /** True once run() has done its work: the thread is about to end, so waiting for it takes
+            no time. */
+        bool hasFinishedWork() const noexcept { return finishedWork.load(); }
+
         /** The render mode of the job the calling thread computes a tile for; 0 elsewhere. */
         static int getCurrentThreadRenderMode() noexcept;
 
@@ -79,6 +83,7 @@ namespace quill
         const Job job;
         const juce::Rectangle<int> tile;
         RenderExecutionThread& owner;
+        std::atomic<bool> finishedWork { false };
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CalculatingThread)
     };

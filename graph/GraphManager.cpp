@@ -4,30 +4,14 @@
 
 namespace quill
 {
-    namespace
-    {
-        juce::CriticalSection factoryLock;
-        GraphManager::ResultFilterFactory resultFilterFactory;
-    }
-
-    void GraphManager::setResultFilterFactory (ResultFilterFactory factory)
-    {
-        const juce::ScopedLock sl (factoryLock);
-        resultFilterFactory = std::move (factory);
-    }
-
     GraphManager::GraphManager (IGraphManagerCallbacks* listener)
     {
         addListener (listener);
 
         GenericFilter::Ptr result;
 
-        {
-            const juce::ScopedLock sl (factoryLock);
-
-            if (resultFilterFactory)
-                result = resultFilterFactory();
-        }
+        if (auto* factory = InstalledResultFilterFactory::get(); factory != nullptr && *factory)
+            result = (*factory)();
 
         if (result != nullptr)
             addFilter (result.get(), {});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ServiceSlot.h"
 #include "model/filter/GenericFilter.h"
 #include "model/filter/IFilterGraph.h"
 #include "model/filter/IRenderTargetContext.h"
@@ -79,10 +80,11 @@ namespace quill
     public:
         using Ptr = juce::ReferenceCountedObjectPtr<GraphManager>;
 
-        /** Makes the result filter of a new graph. The result filter's own module installs it;
-            without one a graph starts empty. */
+        /** Makes the result filter of a new graph. The result filter's own module installs it
+            (installResultFilter, called by installEngineServices); without one a graph starts
+            empty. */
         using ResultFilterFactory = std::function<GenericFilter::Ptr()>;
-        static void setResultFilterFactory (ResultFilterFactory factory);
+        struct InstalledResultFilterFactory : ServiceSlot<InstalledResultFilterFactory, ResultFilterFactory> {};
 
         /** A graph holding only a new result filter "Result"; a non-null listener is added first,
             so it hears of that filter being added. */

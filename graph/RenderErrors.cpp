@@ -3,30 +3,11 @@
 
 namespace quill
 {
-    namespace
-    {
-        juce::CriticalSection handlerLock;
-        RenderErrors::Handler handler;
-    }
-
-    void RenderErrors::setUnhandledExceptionHandler (Handler newHandler)
-    {
-        const juce::ScopedLock sl (handlerLock);
-        handler = std::move (newHandler);
-    }
-
     void RenderErrors::passToHandler (const std::exception* exception, const juce::String& source, int line)
     {
-        Handler h;
-
+        if (auto* h = UnhandledExceptionHandler::get(); h != nullptr && *h)
         {
-            const juce::ScopedLock sl (handlerLock);
-            h = handler;
-        }
-
-        if (h)
-        {
-            h (exception, source, line);
+            (*h) (exception, source, line);
             return;
         }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ServiceSlot.h"
 #include "platform/QuillJuce.h"
 #include <exception>
 #include <functional>
@@ -15,8 +16,8 @@ namespace quill
     {
         using Handler = std::function<void (const std::exception* exception, const juce::String& source, int line)>;
 
-        /** Installs the handler (an empty function restores the log lines). */
-        static void setUnhandledExceptionHandler (Handler handler);
+        /** The installed handler (none, or an empty function: the log lines). */
+        struct UnhandledExceptionHandler : ServiceSlot<UnhandledExceptionHandler, Handler> {};
 
         /** Passes the exception (null when it was no std::exception) to the handler. */
         static void passToHandler (const std::exception* exception, const juce::String& source, int line);

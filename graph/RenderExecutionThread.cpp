@@ -8,8 +8,6 @@
 #include "graph/RenderTargetRegistry.h"
 #include "graph/GraphManager.h"
 #include "graph/cache/ImageCacheManager.h"
-#include "model/filter/FilterRenderEnvironment.h"
-#include "model/pins/VectorFieldOutputPin.h"
 #include "foundation/ImageCacheException.h"
 #include "foundation/MessageBoxes.h"
 #include "app/core/AppFlags.h"
@@ -21,7 +19,6 @@ namespace quill
     {
         juce::CriticalSection instanceLock;
         std::atomic<RenderExecutionThread*> instance { nullptr };
-        std::atomic<IRenderDisplayTransform*> displayTransform { nullptr };
         std::atomic<bool> renderErrorPending { false };
 
         constexpr int executionExceptionLine = 1201;
@@ -38,76 +35,6 @@ namespace quill
         double now()
         {
             return juce::Time::getMillisecondCounterHiRes();
-        }
-
-        /** What the model and the tile order ask of the render pipeline, answered by it. */
-        class PipelineHooks : public IRenderPipelineState,
-                              public IFilterRenderEnvironment,
-                              public RenderOrderGenerator::IFinalRenderQuery,
-                              public IRenderTileOrder
-        {
-        public:
-            // Pins that split their own work (vector fields) follow the job's tiles.
-            int getTileWidth() override  { return RenderOrderGenerator::getInstance().getTileWidth(); }
-            int getTileHeight() override { return RenderOrderGenerator::getInstance().getTileHeight(); }
-
-            std::vector<juce::Rectangle<int>> createRenderOrder (int width, int height) override
-            {
-                RenderTileList tiles;
-                RenderOrderGenerator::getInstance().createRenderOrder (width, height, tiles);
-                return tiles.getTiles();
-            }
-
-            bool isRenderCancelled() override                { return quill::isRenderCancelled(); }
-            int getCurrentThreadRenderMode() override        { return CalculatingThread::getCurrentThreadRenderMode(); }
-
-            IRenderTargetContext* getTargetContextForCurrentThread() override
-            {
-                return ThreadRenderTargetRegistry::getInstance().getForCurrentThread();
-            }
-
-            bool isFinalRenderRunning() override             { return quill::isFinalRenderRunning(); }
-            bool hasCurrentProject() override                { return RenderCanvasInfo::get() != nullptr; }
-            void renderPinSynchronously (OutputPin& pin) override { quill::renderPinSynchronously (&pin, nullptr); }
-
-            bool isFinalRender() override
-            {
-                auto* thread = RenderExecutionThread::getInstanceWithoutCreating();
-                return thread != nullptr && thread->isFinalRender();
-            }
-
-            void install()
-            {
-                RenderContext::setPipelineState (this);
-                FilterRenderEnvironment::set (this);
-                RenderOrderGenerator::setFinalRenderQuery (this);
-                IRenderTileOrder::install (this);
-                ImageCacheManager::setRenderCancelHandler ([]
-                {
-                    if (auto* thread = RenderExecutionThread::getInstanceWithoutCreating())
-                        thread->requestCancel();
-                });
-            }
-
-            void uninstall()
-            {
-                if (RenderContext::getPipelineState() == this)
-                    RenderContext::setPipelineState (nullptr);
-
-                if (FilterRenderEnvironment::get() == this)
-                    FilterRenderEnvironment::set (nullptr);
-
-                RenderOrderGenerator::setFinalRenderQuery (nullptr);
-                if (&IRenderTileOrder::get() == this)
-                    IRenderTileOrder::install (nullptr);
-                ImageCacheManager::setRenderCancelHandler ({});
-            }
-        };
-
-        PipelineHooks& getHooks()
-        {
-            static PipelineHooks hooks;
-            return hooks;
         }
     }
 
@@ -147,7 +74,6 @@ namespace quill
         if (instance.load() == nullptr)
         {
             instance.store (new RenderExecutionThread());
-            getHooks().install();
         }
 
         return instance.load();
@@ -176,18 +102,7 @@ namespace quill
         {
             const juce::ScopedLock sl (instanceLock);
             instance.store (nullptr);
-            getHooks().uninstall();
         }
-    }
-
-    void RenderExecutionThread::setDisplayTransform (IRenderDisplayTransform* transform) noexcept
-    {
-        displayTransform.store (transform);
-    }
-
-    IRenderDisplayTransform* RenderExecutionThread::getDisplayTransform() noexcept
-    {
-        return displayTransform.load();
     }
 
     //==============================================================================
@@ -468,15 +383,25 @@ namespace quill
         juce::OwnedArray<CalculatingThread> workers;
         int nextTile = 0, turn = 0;
 
+        // A worker whose work is done no longer takes a place, though its thread may still be
+        // ending: the next tile starts at once rather than after the thread is gone.
+        auto working = [&workers]
+        {
+            int n = 0;
+            for (auto* w : workers)
+                n += w->hasFinishedWork() ? 0 : 1;
+            return n;
+        };
+
         while ((nextTile < numTiles || ! workers.isEmpty()) && ! told())
         {
-            if (workers.size() < numWorkers && nextTile < numTiles)
+            if (working() < numWorkers && nextTile < numTiles)
             {
                 auto* worker = workers.add (new CalculatingThread (job, tiles[nextTile++], *this));
                 worker->startThread();
             }
 
-            while (! workers.isEmpty() && (workers.size() >= numWorkers || nextTile >= numTiles || told()))
+            while (! workers.isEmpty() && (working() >= numWorkers || nextTile >= numTiles || told()))
             {
                 waitForWorkers (workers, false);
                 wait (3);

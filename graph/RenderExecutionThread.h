@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ServiceSlot.h"
 #include "graph/RenderCallbacks.h"
 #include "graph/RenderScene.h"
 #include "model/pins/OutputPin.h"
@@ -47,9 +48,10 @@ namespace quill
     class RenderExecutionThread : public juce::Thread
     {
     public:
-        /** The process-wide thread, created on first use; null once shut-down has begun. Creating
-            it installs the render pipeline into the model (cancel state, render environment,
-            final-render query of the tile order, the image cache's cancel request). */
+        /** The process-wide thread, created on first use; null once shut-down has begun. While it
+            exists, the render pipeline's services (RenderPipelineServices: cancel state, render
+            environment, final-render query of the tile order, the image cache's cancel request)
+            answer for it. */
         static RenderExecutionThread* getInstance();
 
         /** The thread when it exists, without creating it. */
@@ -124,9 +126,9 @@ namespace quill
         bool isCalledFromRenderThread() const;
 
         //==============================================================================
-        /** Installs colour management's display conversion (null removes it). */
-        static void setDisplayTransform (IRenderDisplayTransform* transform) noexcept;
-        static IRenderDisplayTransform* getDisplayTransform() noexcept;
+        /** Colour management's display conversion, when installed. */
+        struct DisplayTransform : ServiceSlot<DisplayTransform, IRenderDisplayTransform> {};
+        static IRenderDisplayTransform* getDisplayTransform() noexcept  { return DisplayTransform::get(); }
 
         /** Runs one job (the thread's body). */
         void run() override;

@@ -22,7 +22,15 @@ namespace quill
 
     RenderItem::~RenderItem()
     {
-        leavePin();
+        // Always through the pin, also when a notification already took the item off its list:
+        // that notification may still be running pinInvalidated on another thread, and removal
+        // waits for notifications in flight, so the item is not freed under it.
+        if (targetPin != nullptr)
+        {
+            listening.store (false);
+            targetPin->removeRenderItem (this);
+        }
+
         targetPin = nullptr;
 
         if (callbacks != nullptr && alive.load())

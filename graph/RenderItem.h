@@ -24,8 +24,9 @@ namespace quill
         RenderItem (OutputPin* targetPin, IRenderVariation* variation, juce::Rectangle<int> rectangle, int mode,
                     IRenderCallbacks* callbacks, int priority, bool finalRender, IRenderTargetContext* context);
 
-        /** Leaves the pin's listeners and drops the pin; tells the callbacks (clearRenderItem) when
-            still alive; drops the owner. */
+        /** Leaves the pin's listeners (waiting for a notification of the pin still running on
+            another thread) and drops the pin; tells the callbacks (clearRenderItem) when still
+            alive; drops the owner. */
         ~RenderItem() override;
 
         /** The pin's result became void: the request dies and stops listening. */

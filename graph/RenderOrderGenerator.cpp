@@ -55,8 +55,6 @@ namespace quill
     //==============================================================================
     namespace
     {
-        std::atomic<RenderOrderGenerator::IFinalRenderQuery*> finalRenderQuery { nullptr };
-
         // A stored size below 1 would never advance the tiling loops.
         int atLeastOne (int value) noexcept { return juce::jmax (1, value); }
 
@@ -98,14 +96,9 @@ namespace quill
         return instance;
     }
 
-    void RenderOrderGenerator::setFinalRenderQuery (IFinalRenderQuery* query) noexcept
-    {
-        finalRenderQuery.store (query);
-    }
-
     bool RenderOrderGenerator::useFinalSize() const
     {
-        if (auto* query = finalRenderQuery.load())
+        if (auto* query = FinalRenderQuery::get())
             if (query->isFinalRender())
                 return true;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ServiceSlot.h"
 #include "platform/QuillJuce.h"
 #include <atomic>
 #include <vector>
@@ -72,8 +73,8 @@ namespace quill
         /** The process-wide generator, created on first use. */
         static RenderOrderGenerator& getInstance();
 
-        /** Installs the final-render query (null removes it). */
-        static void setFinalRenderQuery (IFinalRenderQuery* query) noexcept;
+        /** The installed final-render query. */
+        struct FinalRenderQuery : ServiceSlot<FinalRenderQuery, IFinalRenderQuery> {};
 
         /** Appends the tiles of a width x height job in the configured order; an unknown
             algorithm appends none. */

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ServiceSlot.h"
 #include "graph/RenderTargetContext.h"
 #include "foundation/XImage.h"
 
@@ -123,11 +124,8 @@ namespace quill
     };
 
     /** The installed document. */
-    struct RenderDocument
+    struct RenderDocument : ServiceSlot<RenderDocument, IRenderDocument>
     {
-        /** Installs it (null removes it); the object must outlive its installation. */
-        static void set (IRenderDocument* document) noexcept;
-        static IRenderDocument* get() noexcept;
 
         /** The installed document's current variation, or null. */
         static IRenderVariation* getCurrentVariation();

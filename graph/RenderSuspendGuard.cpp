@@ -7,19 +7,11 @@ namespace quill
     namespace
     {
         std::atomic<int> suspendCount { 0 };
-        juce::CriticalSection resumedLock;
-        std::function<void()> resumedHandler;
     }
 
     int RenderSuspendGuard::getSuspendCount() noexcept                 { return suspendCount.load(); }
     int RenderSuspendGuard::exchangeSuspendCount (int value) noexcept  { return suspendCount.exchange (value); }
     int RenderSuspendGuard::addToSuspendCount (int delta) noexcept     { return suspendCount.fetch_add (delta) + delta; }
-
-    void RenderSuspendGuard::setRenderingResumedHandler (std::function<void()> handler)
-    {
-        const juce::ScopedLock sl (resumedLock);
-        resumedHandler = std::move (handler);
-    }
 
     RenderSuspendGuard::RenderSuspendGuard (bool clearQueue, bool reenableRendering)
         : reenable (reenableRendering)
@@ -68,15 +60,8 @@ namespace quill
                 if (auto* manager = RenderManager::getInstance())
                     manager->enableRendering();
 
-            std::function<void()> handler;
-
-            {
-                const juce::ScopedLock sl (resumedLock);
-                handler = resumedHandler;
-            }
-
-            if (handler)
-                handler();
+            if (auto* handler = RenderingResumedHandler::get(); handler != nullptr && *handler)
+                (*handler)();
         }
 
         return now;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ServiceSlot.h"
 #include "platform/QuillJuce.h"
 #include <functional>
 
@@ -34,8 +35,8 @@ namespace quill
         static int addToSuspendCount (int delta) noexcept;
 
         /** What is told when the last guard was released: the application broadcasts it to its
-            global event listeners. An empty function removes it. */
-        static void setRenderingResumedHandler (std::function<void()> handler);
+            global event listeners. */
+        struct RenderingResumedHandler : ServiceSlot<RenderingResumedHandler, std::function<void()>> {};
 
     private:
         const bool reenable;

@@ -1,16 +1,7 @@
 #include "graph/RenderTargetContext.h"
-#include <atomic>
 
 namespace quill
 {
-    namespace
-    {
-        std::atomic<IRenderCanvasInfo*> canvasInfo { nullptr };
-    }
-
-    void RenderCanvasInfo::set (IRenderCanvasInfo* info) noexcept  { canvasInfo.store (info); }
-    IRenderCanvasInfo* RenderCanvasInfo::get() noexcept            { return canvasInfo.load(); }
-
     std::unique_ptr<DefaultRenderTargetContext> DefaultRenderTargetContext::create()
     {
         return std::make_unique<DefaultRenderTargetContext>();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ServiceSlot.h"
 #include "model/filter/IRenderTargetContext.h"
 #include "platform/QuillJuce.h"
 #include <memory>
@@ -22,12 +23,7 @@ namespace quill
     };
 
     /** The installed canvas information. */
-    struct RenderCanvasInfo
-    {
-        /** Installs it (null removes it); the object must outlive its installation. */
-        static void set (IRenderCanvasInfo* info) noexcept;
-        static IRenderCanvasInfo* get() noexcept;
-    };
+    struct RenderCanvasInfo : ServiceSlot<RenderCanvasInfo, IRenderCanvasInfo> {};
 
     //==============================================================================
     /** The current project's preview: its scaled canvas size and its preview scale. */

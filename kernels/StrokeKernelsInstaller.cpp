@@ -23,8 +23,8 @@ namespace quill
         }
     }
 
-    void installStrokeKernels() noexcept
+    std::unique_ptr<StrokeKernels::Installed::Scoped> installStrokeKernels()
     {
-        StrokeKernels::install (&colouredStamp, &blurAfterSmear);
+        return std::make_unique<StrokeKernels::Installed::Scoped> (StrokeKernels::Functions { &colouredStamp, &blurAfterSmear });
     }
 }

@@ -4,14 +4,6 @@
 
 namespace quill
 {
-    namespace
-    {
-        std::atomic<IPropertyChangeEnvironment*> environment { nullptr };
-    }
-
-    void setPropertyChangeEnvironment (IPropertyChangeEnvironment* e) noexcept   { environment.store (e); }
-    IPropertyChangeEnvironment* getPropertyChangeEnvironment() noexcept         { return environment.load(); }
-
     //==============================================================================
     PropertyChangeContext::PropertyChangeContext() = default;
 

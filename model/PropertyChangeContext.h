@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ServiceSlot.h"
 #include "platform/QuillJuce.h"
 #include <optional>
 
@@ -12,7 +13,7 @@ namespace quill
 
     //==============================================================================
     /** What a change context needs of the main window: the application shell installs one on
-        start-up (setPropertyChangeEnvironment). With none installed the hooks do nothing, as they
+        start-up (PropertyChangeEnvironment). With none installed the hooks do nothing, as they
         do when the program runs without a main window. Called on the message thread only.
     */
     class IPropertyChangeEnvironment
@@ -38,9 +39,11 @@ namespace quill
         virtual void setMainViewportBusy (bool busy) = 0;
     };
 
-    /** Installs the environment (null removes it); the caller keeps ownership. */
-    void setPropertyChangeEnvironment (IPropertyChangeEnvironment* environment) noexcept;
-    IPropertyChangeEnvironment* getPropertyChangeEnvironment() noexcept;
+    /** The installed environment. */
+    struct PropertyChangeEnvironment : ServiceSlot<PropertyChangeEnvironment, IPropertyChangeEnvironment> {};
+
+    /** The installed environment, or null. */
+    inline IPropertyChangeEnvironment* getPropertyChangeEnvironment() noexcept  { return PropertyChangeEnvironment::get(); }
 
     //==============================================================================
     /** The short-lived record that travels with one user change of property values, from the code

@@ -78,8 +78,10 @@ namespace quill
     SafeFileWriter::Transaction::Transaction (const juce::File& t)
         : target (t)
     {
+        // Saves run on several threads at once: each thread draws its own names.
+        thread_local juce::Random random;
         const auto name = "." + target.getFileNameWithoutExtension() + "_temp"
-                        + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + target.getFileExtension();
+                        + juce::String::toHexString (random.nextInt64()) + target.getFileExtension();
         temporary = target.getSiblingFile (name);
     }
 

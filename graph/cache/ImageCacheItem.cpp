@@ -57,14 +57,15 @@ namespace quill
         };
     }
 
-    ImageCacheItem::ImageCacheItem (int w, int h)
-        : width (juce::jmax (0, w)), height (juce::jmax (0, h)), lastUse (juce::Time::currentTimeMillis())
+    ImageCacheItem::ImageCacheItem (int w, int h, PixelAccount a)
+        : width (juce::jmax (0, w)), height (juce::jmax (0, h)), lastUse (juce::Time::currentTimeMillis()),
+          account (std::move (a))
     {
     }
 
     ImageCacheItem::~ImageCacheItem()
     {
-        PixelMemory::release (pixels);
+        releasePixels();
     }
 
     void ImageCacheItem::stamp() noexcept
@@ -77,17 +78,21 @@ namespace quill
     {
         releasePixels();
         const auto bytes = (size_t) getByteSize();
-        pixels = static_cast<juce::uint8*> (PixelMemory::allocate (bytes));
+        pixels = static_cast<juce::uint8*> (clear ? PixelMemory::allocateCleared (bytes) : PixelMemory::allocate (bytes));
         imageExists = true;
         pixelsExist = pixels != nullptr;
 
-        if (pixels != nullptr && clear)
-            std::memset (pixels, 0, bytes);
+        if (pixels != nullptr && account != nullptr)
+            *account += getByteSize();
+
         return pixels != nullptr;
     }
 
     void ImageCacheItem::releasePixels()
     {
+        if (pixels != nullptr && account != nullptr)
+            *account -= getByteSize();
+
         PixelMemory::release (pixels);
         pixels = nullptr;
         pixelsExist = false;

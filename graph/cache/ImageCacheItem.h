@@ -2,6 +2,7 @@
 
 #include "graph/cache/ImageCacheItemLock.h"
 #include <atomic>
+#include <memory>
 #include <optional>
 
 namespace quill
@@ -30,8 +31,12 @@ namespace quill
     public:
         using Ptr = juce::ReferenceCountedObjectPtr<ImageCacheItem>;
 
-        /** A new item in memory without pixels: it has no data until something is stored. */
-        ImageCacheItem (int width, int height);
+        /** The running total of the pixel bytes a cache's items hold in memory. */
+        using PixelAccount = std::shared_ptr<std::atomic<juce::int64>>;
+
+        /** A new item in memory without pixels: it has no data until something is stored. Its
+            pixel block is added to `account` (when given) while it exists. */
+        ImageCacheItem (int width, int height, PixelAccount account = {});
         ~ImageCacheItem() override;
 
         int getWidth() const noexcept  { return width; }
@@ -152,6 +157,8 @@ namespace quill
         // Changed only while the item is held alone; atomic so that the queries need no lock.
         std::atomic<bool> onDisk { false }, imageExists { false }, pixelsExist { false }, removed { false };
         std::atomic<juce::int64> lastUse;
+
+        const PixelAccount account;
 
         // Guarded by the lock.
         juce::uint8* pixels = nullptr;

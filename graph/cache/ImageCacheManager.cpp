@@ -22,9 +22,6 @@ namespace quill
         bool createdOnce = false;
         bool beingCreated = false;
 
-        juce::CriticalSection hookLock;
-        std::function<void (const juce::String&)> warningHandler;
-        std::function<void()> renderCancelHandler;
 
         void showWarningOnMessageThread (const juce::String& text)
         {
@@ -81,7 +78,7 @@ namespace quill
         }
 
         deleteOldSwapFiles();
-        CacheMemoryHooks::setService (this);
+        memoryServiceInstallation = std::make_unique<CacheMemoryService::Scoped> (*this);
     }
 
     ImageCacheManager::~ImageCacheManager()
@@ -92,8 +89,7 @@ namespace quill
                 instance = nullptr;
         }
 
-        if (CacheMemoryHooks::getService() == this)
-            CacheMemoryHooks::setService (nullptr);
+        memoryServiceInstallation.reset();
 
         const std::lock_guard<std::mutex> sl (lock);
         items.clear();
@@ -148,14 +144,55 @@ namespace quill
     //==============================================================================
     void ImageCacheManager::setMemoryPercent (int percent)
     {
-        const std::lock_guard<std::mutex> sl (lock);
         memoryPercent = juce::jlimit (0, 100, percent);
     }
 
     int ImageCacheManager::getMemoryPercent() const
     {
-        const std::lock_guard<std::mutex> sl (lock);
         return memoryPercent;
+    }
+
+    juce::int64 ImageCacheManager::getMemoryBudget() const
+    {
+        if (const auto bytes = explicitBudget.load(); bytes > 0)
+            return bytes;
+
+        // A preference of 0 would leave no memory for any picture: it gives the default share.
+        static const auto physical = (juce::int64) juce::SystemStats::getMemorySizeInMegabytes() << 20;
+        const int percent = memoryPercent.load();
+        return physical / 100 * (percent > 0 ? percent : 40);
+    }
+
+    void ImageCacheManager::setMemoryBudget (juce::int64 bytes)
+    {
+        explicitBudget = juce::jmax ((juce::int64) 0, bytes);
+    }
+
+    juce::int64 ImageCacheManager::getPixelBytesInMemory() const
+    {
+        return pixelBytes->load();
+    }
+
+    bool ImageCacheManager::wouldPassBudget (juce::int64 bytes)
+    {
+        return pixelBytes->load() + bytes > getMemoryBudget();
+    }
+
+    bool ImageCacheManager::keepWithinBudget (juce::int64 bytes, int exceptItemId)
+    {
+        if (! wouldPassBudget (bytes))
+            return true;
+
+        if (bytes > getMemoryBudget())
+            return false;   // does not fit even alone: nothing is swapped for it
+
+        const std::lock_guard<std::mutex> room (roomLock);
+        const auto excess = pixelBytes->load() + bytes - getMemoryBudget();
+
+        if (excess > 0)
+            makeRoom (excess, exceptItemId);
+
+        return ! wouldPassBudget (bytes);
     }
 
     void ImageCacheManager::setCachePath (const juce::String& path)
@@ -226,7 +263,7 @@ namespace quill
 
     bool ImageCacheManager::createItem (int id, int width, int height)
     {
-        ImageCacheItem::Ptr fresh (new ImageCacheItem (width, height));
+        ImageCacheItem::Ptr fresh (new ImageCacheItem (width, height, pixelBytes));
 
         const std::lock_guard<std::mutex> sl (lock);
         removeItemLocked (id);
@@ -341,7 +378,10 @@ namespace quill
                 if (stored == ImageCacheItem::AreaResult::removed)  break;   // into the item now under the id
 
                 // The first store into an item allocates its pixel block, under the item's lock
-                // only.
+                // only, and within the budget: least recently used items go to disk first.
+                if (! item->hasPixelData() && ! keepWithinBudget (item->getByteSize(), id))
+                    throwNotEnoughMemoryToCalculate (__LINE__);
+
                 if (item->getImage())
                     continue;
 
@@ -396,9 +436,10 @@ namespace quill
 
     void ImageCacheManager::swapInFound (ImageCacheItem& item)
     {
-        if (item.isOnDisk())
+        // Brought back only within the budget; otherwise it stays on disk and is read from its
+        // file.
+        if (item.isOnDisk() && keepWithinBudget (item.getByteSize(), noItem))
         {
-            makeRoom (item.getByteSize(), noItem);
             item.stamp();
             item.readFromDisk();
         }
@@ -502,11 +543,12 @@ namespace quill
                     const auto now = juce::Time::currentTimeMillis();
 
                     // The least recently used item in memory, excepting one; on equal times the
-                    // lower id wins. `fromBusy` chooses among the busy items only.
-                    auto choose = [&] (bool largeEnoughOnly, bool fromBusy)
+                    // lower id wins. `fromBusy` chooses among the busy items only; `before` is
+                    // the time an item's last use must be earlier than.
+                    auto choose = [&] (bool largeEnoughOnly, bool fromBusy, juce::int64 before)
                     {
                         auto it = items.end();
-                        auto best = now;
+                        auto best = before;
                         for (auto i = items.begin(); i != items.end(); ++i)
                         {
                             auto* item = i->second.get();
@@ -525,10 +567,15 @@ namespace quill
                         return it;
                     };
 
+                    // Items used in this very millisecond (the one just written, say) come last,
+                    // but they do come: swapping them beats failing the render.
                     auto pick = [&] (bool fromBusy)
                     {
-                        auto it = choose (true, fromBusy);
-                        return it != items.end() ? it : choose (false, fromBusy);
+                        for (auto before : { now, std::numeric_limits<juce::int64>::max() })
+                            for (bool largeEnoughOnly : { true, false })
+                                if (auto it = choose (largeEnoughOnly, fromBusy, before); it != items.end())
+                                    return it;
+                        return items.end();
                     };
 
                     auto it = pick (false);
@@ -577,35 +624,18 @@ namespace quill
     }
 
     //==============================================================================
-    void ImageCacheManager::setWarningHandler (std::function<void (const juce::String&)> handler)
-    {
-        const juce::ScopedLock sl (hookLock);
-        warningHandler = std::move (handler);
-    }
-
-    void ImageCacheManager::setRenderCancelHandler (std::function<void()> handler)
-    {
-        const juce::ScopedLock sl (hookLock);
-        renderCancelHandler = std::move (handler);
-    }
-
     void ImageCacheManager::reportDiskFailure()
     {
-        std::function<void (const juce::String&)> warn;
-        std::function<void()> cancel;
-        {
-            const juce::ScopedLock sl (hookLock);
-            warn = warningHandler;
-            cancel = renderCancelHandler;
-        }
+        auto* warn = WarningHandler::get();
+        auto* cancel = RenderCancelHandler::get();
 
         const auto text = juce::translate (diskFailureText());
-        if (warn)
-            warn (text);
+        if (warn != nullptr && *warn)
+            (*warn) (text);
         else
             showWarningOnMessageThread (text);
 
-        if (cancel)
-            cancel();
+        if (cancel != nullptr && *cancel)
+            (*cancel)();
     }
 }

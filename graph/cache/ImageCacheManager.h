@@ -1,7 +1,9 @@
 #pragma once
 
+#include "foundation/ServiceSlot.h"
 #include "foundation/CacheSupportedObject.h"
 #include "graph/cache/ImageCacheItem.h"
+#include <atomic>
 #include <functional>
 #include <limits>
 #include <map>
@@ -20,16 +22,19 @@ namespace quill
         it back first. The cache is also the memory service of every XImage and VectorField2D
         (CacheSupportedObject): it installs itself when created and removes itself when destroyed.
 
-        How memory pressure drives swapping: there is no memory budget; items go to disk when an
-        allocation fails (and on the two paths below that make room in advance), least recently
-        used first (every access stamps an item). An XImage or VectorField2D whose pixel block cannot be allocated asks makeRoom for
-        twice its size and retries; when that fails too, swapOutAll writes every item out before the
-        last retries, and then ImageCacheException is thrown (CacheSupportedObject::acquireMemory).
-        The cache's own blocks follow the same rule: the first store into an item that cannot get
-        its block makes room for it once, then throws. Two paths make room in advance: bringing an
-        item back from disk first makes room for its size, and a block above 4,000,000 bytes, once
-        allocated, makes room when a second block of its size could not be had. "ImageCache.memory"
-        is a kept preference (stored, clamped, shown) that no decision depends on.
+        Memory budget. The items' pixel blocks in memory may take "ImageCache.memory" percent of
+        the physical memory (or an explicit budget set in bytes); the cache counts what it hands
+        out. An item allocation that would pass the budget first swaps least recently used items
+        out (every access stamps an item); an item that alone is larger than the budget cannot be
+        stored. Bringing an item back from disk waits for room within the budget (otherwise its
+        areas are read from its file), and a block above 4,000,000 bytes, once allocated, makes
+        room when a second block of its size would pass the budget. With memory overcommitted
+        (Linux) a failed allocation may never come before the system's out-of-memory killer does,
+        so the budget is what keeps a render within memory. Failed allocations still make room and
+        retry: an XImage or VectorField2D whose block cannot be allocated asks makeRoom for twice
+        its size and retries; when that fails too, swapOutAll writes every item out before the last
+        retries, and then ImageCacheException is thrown (CacheSupportedObject::acquireMemory). The
+        first store into an item that cannot get its block makes room for it once, then throws.
 
         Swap files live in a folder of the cache's own, "ImageCache" inside the chosen cache folder
         ("ImageCache.cachepath", by default the user data folder's "System"), named by the item id
@@ -44,9 +49,10 @@ namespace quill
           read or written.
         - Each item has its own lock (ImageCacheItemLock) over its pixels, its swap file and its
           in-memory or on-disk state: copies and swap-file I/O run under it alone.
-        - Lock order: the manager lock, then an item's lock, never the reverse; both come after
-          the callers' pin locks (the order across classes: docs/render-path.md). Code that holds
-          an item's lock never takes the manager lock (nor builds an XImage, whose memory may need
+        - Lock order: the room lock (held while room is made for the budget), the manager lock,
+          then an item's lock, never the reverse; all come after the callers' pin locks (the order
+          across classes: docs/render-path.md). Code that holds an item's lock never takes the
+          manager lock (nor builds an XImage, whose memory may need
           makeRoom); the only wait for an item's lock under the manager lock is removal's.
         - Items are counted references: an operation holds the item it found, so an item removed
           or replaced meanwhile stays alive until the copy in flight has finished. An operation
@@ -81,6 +87,19 @@ namespace quill
         /** Stores the preference, clamped to 0..100. */
         void setMemoryPercent (int percent);
         int getMemoryPercent() const;
+
+        /** The bytes the items' pixels may take in memory: the explicit budget when one is set,
+            else the memory percentage of the physical memory. */
+        juce::int64 getMemoryBudget() const;
+
+        /** Sets an explicit budget in bytes in place of the percentage; 0 returns to it. */
+        void setMemoryBudget (juce::int64 bytes);
+
+        /** The bytes of the items' pixel blocks now in memory. */
+        juce::int64 getPixelBytesInMemory() const;
+
+        /** True when `bytes` more item pixels would pass the budget. */
+        bool wouldPassBudget (juce::int64 bytes) override;
 
         /** The cache folder chosen later in the run (empty until set); swap files go to its own
             sub-folder from then on. */
@@ -153,8 +172,9 @@ namespace quill
 
         /** Writes least recently used items (other than `exceptItemId`) to disk until at least
             `bytesNeeded` bytes were written: first among items at least that large, then among
-            all. True when enough was written (when the render was cancelled first: when anything
-            was); false when nothing more could be written, and for 0 bytes. */
+            all; items used in the current millisecond only when no other is left. True when
+            enough was written (when the render was cancelled first: when anything was); false
+            when nothing more could be written, and for 0 bytes. */
         bool makeRoom (juce::int64 bytesNeeded, int exceptItemId);
 
         /** makeRoom excepting no item, as the memory registration of images asks it. */
@@ -166,10 +186,10 @@ namespace quill
         //==============================================================================
         /** Shows a warning to the user. The default posts an alert titled "Quillmont" to the
             message thread (swap files fail on render threads, which must not show dialogs). */
-        static void setWarningHandler (std::function<void (const juce::String& text)> handler);
+        struct WarningHandler : ServiceSlot<WarningHandler, std::function<void (const juce::String& text)>> {};
 
         /** Asks the running render to stop; installed by the render pipeline. */
-        static void setRenderCancelHandler (std::function<void()> handler);
+        struct RenderCancelHandler : ServiceSlot<RenderCancelHandler, std::function<void()>> {};
 
         /** Called by items whose swap file cannot be written. */
         static void reportDiskFailure();
@@ -184,14 +204,28 @@ namespace quill
         /** swapIn for an item found. */
         void swapInFound (ImageCacheItem& item);
 
+        /** Makes room for `bytes` more item pixels when they would pass the budget; false when
+            they cannot fit. */
+        bool keepWithinBudget (juce::int64 bytes, int exceptItemId);
+
         juce::File getSwapFolderLocked() const;
         juce::File getSwapFilePathLocked (int id) const;
         void deleteOldSwapFiles() const;
 
         mutable std::mutex lock;
         std::map<int, ImageCacheItem::Ptr> items;
-        int memoryPercent = 40;
+        std::atomic<int> memoryPercent { 40 };
+        std::atomic<juce::int64> explicitBudget { 0 };
+        const ImageCacheItem::PixelAccount pixelBytes = std::make_shared<std::atomic<juce::int64>> (0);
+
+        // Taken before the manager lock, and only when the budget would be passed: of several
+        // threads that need room at once, one makes it and the others see it made.
+        std::mutex roomLock;
         juce::String settingsCachePath, cachePath;
+
+        // This cache as the memory service of pixel blocks, from the end of construction until
+        // destruction begins.
+        std::unique_ptr<CacheMemoryService::Scoped> memoryServiceInstallation;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ImageCacheManager)
     };

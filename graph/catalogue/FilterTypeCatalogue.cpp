@@ -261,16 +261,6 @@ namespace quill
             return std::make_unique<XImage> (image);
         }
 
-        void installGuidLookup()
-        {
-            GenericFilter::setTypeGuidLookup ([] (int typeId)
-            {
-                juce::Uuid guid;
-                getFilterTypeGuid (typeId, guid);
-                return guid;
-            });
-        }
-
         void fill (Table& table)
         {
 
@@ -305,17 +295,10 @@ namespace quill
             if (table.built.load())
                 return;
 
-            {
-                const std::lock_guard<std::mutex> sl (buildLock);
+            const std::lock_guard<std::mutex> sl (buildLock);
 
-                if (table.built)
-                    return;
-
+            if (! table.built)
                 fill (table);
-            }
-
-            // Outside the build lock: a filter's descriptor holds the lookup's lock while it asks.
-            installGuidLookup();
         }
 
         const FilterTypeDescriptor* access (Table& table)

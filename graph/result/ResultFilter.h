@@ -5,7 +5,7 @@
 // in model/result. The filter itself is here because it needs the graph: it connects and removes
 // layer chains through GraphManager (connectPins with its cycle check, removeFilter), it is the
 // IRenderAlphaMapSource the scene workers apply the image mask of, and ResultFilterInstaller gives
-// every new graph one through GraphManager::setResultFilterFactory.
+// every new graph one through GraphManager::InstalledResultFilterFactory.
 
 #include "graph/RenderScene.h"
 #include "model/filter/GenericFilter.h"

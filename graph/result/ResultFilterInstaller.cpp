@@ -1,11 +1,11 @@
 #include "graph/result/ResultFilterInstaller.h"
 #include "graph/result/ResultFilter.h"
-#include "graph/GraphManager.h"
 
 namespace quill
 {
-    void installResultFilter()
+    std::unique_ptr<GraphManager::InstalledResultFilterFactory::Scoped> installResultFilter()
     {
-        GraphManager::setResultFilterFactory ([] { return GenericFilter::Ptr (new ResultFilter ("Result", {})); });
+        return std::make_unique<GraphManager::InstalledResultFilterFactory::Scoped> (
+            GraphManager::ResultFilterFactory ([] { return GenericFilter::Ptr (new ResultFilter ("Result", {})); }));
     }
 }

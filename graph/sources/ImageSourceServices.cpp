@@ -3,17 +3,9 @@
 
 namespace quill
 {
-    namespace
-    {
-        std::atomic<IImageSourceServices*> services { nullptr };
-    }
-
-    void ImageSourceServices::set (IImageSourceServices* s) noexcept { services.store (s); }
-    IImageSourceServices* ImageSourceServices::get() noexcept        { return services.load(); }
-
     void limitImageSize (std::unique_ptr<XImage>& image)
     {
-        auto* s = services.load();
+        auto* s = ImageSourceServices::get();
 
         if (image == nullptr || s == nullptr)
             return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ServiceSlot.h"
 #include "platform/QuillJuce.h"
 
 namespace quill
@@ -61,12 +62,8 @@ namespace quill
         virtual juce::ReferenceCountedObjectPtr<CMM::ICCProfileImpl> createProfileByName (const juce::String& name) = 0;
     };
 
-    struct ImageSourceServices
-    {
-        /** Installs the services (null removes them); the caller keeps ownership. */
-        static void set (IImageSourceServices* services) noexcept;
-        static IImageSourceServices* get() noexcept;
-    };
+    /** The installed services. */
+    struct ImageSourceServices : ServiceSlot<ImageSourceServices, IImageSourceServices> {};
 
     /** Scales the image down so that its longer side fits the preferences' largest image side;
         unchanged when it fits, when there is no limit or no image. */

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ServiceSlot.h"
 #include "model/filter/IRenderTargetContext.h"
 
 namespace quill
@@ -32,10 +33,5 @@ namespace quill
     };
 
     /** The installed environment. */
-    struct FilterRenderEnvironment
-    {
-        /** Installs the environment (null removes it). */
-        static void set (IFilterRenderEnvironment* environment) noexcept;
-        static IFilterRenderEnvironment* get() noexcept;
-    };
+    struct FilterRenderEnvironment : ServiceSlot<FilterRenderEnvironment, IFilterRenderEnvironment> {};
 }

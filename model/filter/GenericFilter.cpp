@@ -9,18 +9,6 @@
 
 namespace quill
 {
-    namespace
-    {
-        juce::CriticalSection guidLookupLock;
-        std::function<juce::Uuid (int)> guidLookup;
-    }
-
-    void GenericFilter::setTypeGuidLookup (std::function<juce::Uuid (int)> lookup)
-    {
-        const juce::ScopedLock sl (guidLookupLock);
-        guidLookup = std::move (lookup);
-    }
-
     //==============================================================================
     GenericFilter::GenericFilter (const juce::String& n, const juce::String& d)
         : name (n), description (d)
@@ -43,7 +31,7 @@ namespace quill
         }
 
         {
-            const juce::SpinLock::ScopedLockType progress (outputListLock);
+            const std::lock_guard<std::shared_mutex> progress (outputListLock);
             pins.outputs.clear();
         }
     }
@@ -160,7 +148,7 @@ namespace quill
             return nullArgument;
 
         ScopedPinLock sl (pinLock);
-        const juce::SpinLock::ScopedLockType progress (outputListLock);
+        const std::lock_guard<std::shared_mutex> progress (outputListLock);
         pins.outputs.add (pin);
         return ok;
     }
@@ -558,10 +546,8 @@ namespace quill
         info->firstFlag = true;
         info->secondFlag = false;
 
-        {
-            const juce::ScopedLock sl (guidLookupLock);
-            info->typeGuid = guidLookup ? guidLookup (typeIndex) : juce::Uuid::null();
-        }
+        auto* guidLookup = TypeGuidLookup::get();
+        info->typeGuid = guidLookup != nullptr && *guidLookup ? (*guidLookup) (typeIndex) : juce::Uuid::null();
 
         info->appliedPresetOrStyleId = getAppliedPresetOrStyleId();
         info->appliedPresetOrStyleModified = isAppliedPresetOrStyleModified();
@@ -587,8 +573,8 @@ namespace quill
     {
         // Kernels report once a row from every tile worker: the pin lock (held through whole
         // computations) would make them queue, so the output list has a short lock of its own for
-        // this, and adding progress is an atomic add.
-        const juce::SpinLock::ScopedLockType progress (outputListLock);
+        // this, which readers share, and adding progress is an atomic add.
+        const std::shared_lock<std::shared_mutex> progress (outputListLock);
 
         for (auto* output : pins.outputs)
             output->addProgress ((int) units);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ServiceSlot.h"
 #include "model/ObjectWithProperties.h"
 #include "foundation/ResultCodes.h"
 #include "model/filter/FilterActionEntry.h"
@@ -10,6 +11,8 @@
 #include "model/pins/ImageOutputPin.h"
 #include "foundation/RenderContext.h"
 #include "foundation/VectorField2D.h"
+#include <mutex>
+#include <shared_mutex>
 #include <functional>
 
 namespace quill
@@ -423,9 +426,9 @@ namespace quill
         juce::uint8 getBypassMode() override;
 
         //==============================================================================
-        /** Where getDescriptor finds the GUID of a catalogue type (the catalogue installs it);
-            without one, every type has the null GUID. */
-        static void setTypeGuidLookup (std::function<juce::Uuid (int typeIndex)> lookup);
+        /** Where getDescriptor finds the GUID of a catalogue type (installEngineServices installs
+            the catalogue's); without one, every type has the null GUID. */
+        struct TypeGuidLookup : ServiceSlot<TypeGuidLookup, std::function<juce::Uuid (int typeIndex)>> {};
 
     private:
         struct PinLists
@@ -435,8 +438,9 @@ namespace quill
         };
 
         // Guards changes of the output list (together with the pin lock) and the progress pass
-        // that reads it without the pin lock.
-        juce::SpinLock outputListLock;
+        // that reads it without the pin lock (shared by the tile workers: a spin lock that yields
+        // would make each of their rows a system call).
+        std::shared_mutex outputListLock;
 
         void scaleSizeDependentProperties (double factor, bool& anyScaled);
         int waitForBusyFilter (RenderContext& context, const Area& requested);
@@ -455,7 +459,7 @@ namespace quill
         juce::Array<FilterListener*> listeners;
         int sourceOrGeneratorExportMode = 0;
         juce::String sourceOrGeneratorExportedName;
-        juce::CriticalSection busyLock;
+        std::mutex busyLock;   // taken by every calculation: not priority-inheriting
         bool busy = false;
         int lastBusyResult = 0;
         std::atomic<juce::uint8> bypassMode { 0 };

@@ -59,7 +59,7 @@ namespace quill
         bool mustWait = false, computesWhole = false;
 
         {
-            const juce::ScopedLock sl (busyLock);
+            const std::lock_guard<std::mutex> sl (busyLock);
 
             // Testing the flag and setting it is one step, so that of two threads arriving
             // together exactly one computes the whole output and the other waits.
@@ -92,7 +92,7 @@ namespace quill
                 int& result;
                 ~BusyScope()
                 {
-                    const juce::ScopedLock sl (f.busyLock);
+                    const std::lock_guard<std::mutex> sl (f.busyLock);
                     f.busy = false;
                     f.lastBusyResult = result;
                 }
@@ -128,7 +128,7 @@ namespace quill
             if (RenderContext::isCancelled (&context))
                 return cancelled;
 
-            const juce::ScopedLock sl (busyLock);
+            const std::lock_guard<std::mutex> sl (busyLock);
 
             if (! busy)
             {
@@ -152,13 +152,13 @@ namespace quill
 
     void GenericFilter::setBusy (bool flag)
     {
-        const juce::ScopedLock sl (busyLock);
+        const std::lock_guard<std::mutex> sl (busyLock);
         busy = flag;
     }
 
     bool GenericFilter::isBusy()
     {
-        const juce::ScopedLock sl (busyLock);
+        const std::lock_guard<std::mutex> sl (busyLock);
         return busy;
     }
 

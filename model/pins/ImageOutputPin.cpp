@@ -35,6 +35,7 @@ namespace quill
 
     void ImageOutputPin::areaInvalidated (juce::Rectangle<int> newArea, bool partOnly)
     {
+        ++invalidations;
         auto* c = cache();
 
         if (c == nullptr)
@@ -63,6 +64,7 @@ namespace quill
 
     void ImageOutputPin::resultsForgotten()
     {
+        ++invalidations;
         if (auto* c = cache())
             if (c->containsItem (getCacheId()))
                 c->removeItem (getCacheId());
@@ -88,8 +90,8 @@ namespace quill
                 if (o->calculate (missing) != 0)
                     return {};   // failed or cancelled: no blank tile in place of a result
 
-        // Null when the pin has no item (getImageArea answers null for an absent id).
-        ScopedPinLock sl (lock);
+        // Null when the pin has no item (getImageArea answers null for an absent id). Read outside
+        // the pin lock: the cache item guards its own areas, so tiles are copied out in parallel.
         auto* c = cache();
 
         if (c == nullptr)
@@ -102,6 +104,10 @@ namespace quill
     void ImageOutputPin::storeImage (const XImage* image, const Area& rectangle)
     {
         GenericFilter* owner = nullptr;
+        ImageCacheManager* c = nullptr;
+        juce::RectangleList<int> parts;
+        juce::Rectangle<int> covered;
+        juce::uint64 generation = 0;
 
         {
             ScopedPinLock sl (lock);
@@ -111,8 +117,8 @@ namespace quill
             if (image == nullptr || ! rectangle.has_value() || owner == nullptr || owner->isRenderCancelled())
                 return;
 
-            auto covered = owner->rendersPartially() ? *rectangle : area.value_or (*rectangle);
-            auto* c = cache();
+            covered = owner->rendersPartially() ? *rectangle : area.value_or (*rectangle);
+            c = cache();
 
             if (c == nullptr || ! area.has_value() || ! c->containsItem (getCacheId()))
                 return;
@@ -125,19 +131,36 @@ namespace quill
             // The image may be smaller than what it claims to cover: only its own pixels are read.
             auto imageBounds = juce::Rectangle<int> (covered.getX(), covered.getY(), image->getWidth(), image->getHeight())
                                    .getIntersection (covered);
-            auto parts = invalidPartsWithin (imageBounds);
+            parts = invalidPartsWithin (imageBounds);
+            generation = invalidations.load();
+        }
 
-            for (int i = parts.getNumRectangles(); --i >= 0;)
+        // The pixels are copied outside the pin lock (the cache item guards its own areas), so
+        // workers storing tiles of one pin do not wait for each other's copies.
+        juce::Array<juce::Rectangle<int>> stored;
+
+        for (int i = parts.getNumRectangles(); --i >= 0;)
+        {
+            auto r = parts.getRectangle (i);
+
+            if (c->storeImageArea (getCacheId(), image, r.getX(), r.getY(),
+                                   r.getX() - covered.getX(), r.getY() - covered.getY(),
+                                   r.getWidth(), r.getHeight()))
+                stored.add (r);
+        }
+
+        {
+            ScopedPinLock sl (lock);
+
+            // An invalidation that came while the pixels were copied wins: what was stored is
+            // older than it and stays invalid.
+            if (generation == invalidations.load())
             {
-                auto r = parts.getRectangle (i);
-
-                if (c->storeImageArea (getCacheId(), image, r.getX(), r.getY(),
-                                       r.getX() - covered.getX(), r.getY() - covered.getY(),
-                                       r.getWidth(), r.getHeight()))
-                {
-                    freshItem.store (false);
+                for (auto r : stored)
                     markValid (r);
-                }
+
+                if (! stored.isEmpty())
+                    freshItem.store (false);
             }
 
             raiseVersion();

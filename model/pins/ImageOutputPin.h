@@ -56,6 +56,10 @@ namespace quill
     private:
         std::atomic<bool> freshItem { true };
 
+        // Raised (under the pin lock) by every invalidation and reset: a store whose copy into
+        // the cache overlapped one does not mark its parts valid.
+        std::atomic<juce::uint64> invalidations { 0 };
+
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ImageOutputPin)
     };
 }

@@ -17,12 +17,12 @@ namespace quill
 
     bool PinLock::tryEnter() noexcept
     {
-        return section.tryEnter();
+        return section.try_lock();
     }
 
     void PinLock::enterWaiting()
     {
-        if (section.tryEnter())
+        if (section.try_lock())
             return;
 
         if (isMessageThread())
@@ -31,14 +31,14 @@ namespace quill
             // attempts, so a lock freed by a worker is taken at once.
             auto* mm = juce::MessageManager::getInstance();
 
-            while (! section.tryEnter())
+            while (! section.try_lock())
                 if (! mm->runDispatchLoopUntil (1))
                     juce::Thread::sleep (1);   // the loop is quitting: no messages to keep alive
 
             return;
         }
 
-        section.enter();
+        section.lock();
     }
 
     //==============================================================================
@@ -72,7 +72,7 @@ namespace quill
         if (entered)
         {
             lock.holder.store (nullptr);
-            lock.section.exit();
+            lock.section.unlock();
         }
     }
 
@@ -86,7 +86,7 @@ namespace quill
             return;
         }
 
-        if (lock.section.tryEnter())
+        if (lock.section.try_lock())
         {
             locked = entered = true;
             lock.holder.store (juce::Thread::getCurrentThreadId());
@@ -98,7 +98,7 @@ namespace quill
         if (entered)
         {
             lock.holder.store (nullptr);
-            lock.section.exit();
+            lock.section.unlock();
         }
     }
 

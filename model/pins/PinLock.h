@@ -2,6 +2,7 @@
 
 #include "platform/QuillJuce.h"
 #include <atomic>
+#include <mutex>
 
 namespace quill
 {
@@ -38,7 +39,9 @@ namespace quill
 
         void enterWaiting();
 
-        juce::CriticalSection section;
+        // Not priority-inheriting: tile workers contend for pin locks all the time, and a PI mutex
+        // turns every contended entry into a system call.
+        std::recursive_mutex section;
         std::atomic<juce::Thread::ThreadID> holder { nullptr };
 
         JUCE_DECLARE_NON_COPYABLE (PinLock)

@@ -28,19 +28,18 @@ namespace quill
         };
 
         DefaultTileOrder defaultTileOrder;
-        std::atomic<IRenderTileOrder*> installedTileOrder { nullptr };
-    }
-
-    void IRenderTileOrder::install (IRenderTileOrder* order) noexcept
-    {
-        installedTileOrder.store (order);
     }
 
     IRenderTileOrder& IRenderTileOrder::get() noexcept
     {
-        if (auto* order = installedTileOrder.load())
+        if (auto* order = RenderTileOrder::get())
             return *order;
 
+        return defaultTileOrder;
+    }
+
+    IRenderTileOrder& IRenderTileOrder::getDefault() noexcept
+    {
         return defaultTileOrder;
     }
 

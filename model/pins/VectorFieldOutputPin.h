@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/pins/OutputPin.h"
+#include "foundation/ServiceSlot.h"
 #include "foundation/VectorField2D.h"
 #include <vector>
 
@@ -25,12 +26,15 @@ namespace quill
         /** The tiles of a width x height job from (0, 0), in the order they are to be computed. */
         virtual std::vector<juce::Rectangle<int>> createRenderOrder (int width, int height) = 0;
 
-        /** Installs the order (null goes back to the default). */
-        static void install (IRenderTileOrder* order) noexcept;
-
-        /** The installed order, else the default. */
+        /** The installed order (RenderTileOrder), else the default. */
         static IRenderTileOrder& get() noexcept;
+
+        /** The order used when none is installed: 256 x 256 tiles, row by row. */
+        static IRenderTileOrder& getDefault() noexcept;
     };
+
+    /** The installed tile order. */
+    struct RenderTileOrder : ServiceSlot<RenderTileOrder, IRenderTileOrder> {};
 
     //==============================================================================
     /** The output pin of a vector field (kind 6, format 3). It keeps a field as large as its area

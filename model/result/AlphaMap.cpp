@@ -2,31 +2,13 @@
 
 namespace quill
 {
-    namespace
-    {
-        juce::CriticalSection factoryLock;
-        std::function<AlphaMap::Ptr()> alphaMapFactory;
-    }
-
     AlphaMap::AlphaMap() = default;
     AlphaMap::~AlphaMap() = default;
 
     AlphaMap::Ptr AlphaMap::create()
     {
-        std::function<Ptr()> factory;
-
-        {
-            const juce::ScopedLock sl (factoryLock);
-            factory = alphaMapFactory;
-        }
-
-        return factory ? factory() : Ptr();
-    }
-
-    void AlphaMap::setFactory (std::function<Ptr()> factory)
-    {
-        const juce::ScopedLock sl (factoryLock);
-        alphaMapFactory = std::move (factory);
+        auto* factory = Factory::get();
+        return factory != nullptr && *factory ? (*factory)() : Ptr();
     }
 
     //==============================================================================

@@ -6,6 +6,7 @@
 // so that they are built and tested without the graph. The filter itself (graph/result) wires its
 // layers through GraphManager and serves the scene workers, so it sits in the graph library.
 
+#include "foundation/ServiceSlot.h"
 #include "model/ObjectWithProperties.h"
 #include "model/ObjectValueInterfaces.h"
 #include "model/result/BitmapEditorInterfaces.h"
@@ -72,8 +73,8 @@ namespace quill
             alpha map class is installed. */
         static Ptr create();
 
-        /** Installs the factory of the document model's alpha map (an empty one removes it). */
-        static void setFactory (std::function<Ptr()> factory);
+        /** The installed factory of the document model's alpha map. */
+        struct Factory : ServiceSlot<Factory, std::function<Ptr()>> {};
 
         //==============================================================================
         juce::CriticalSection& getLock() const noexcept       { return lock; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ServiceSlot.h"
 #include "model/result/BitmapEditorInterfaces.h"
 #include <optional>
 
@@ -50,7 +51,9 @@ namespace quill
         virtual std::unique_ptr<IUndoScope> openUndoScope (const juce::String& description, bool suspendRendering) = 0;
     };
 
-    /** Installs the environment (null removes it); the caller keeps ownership. */
-    void setResultFilterEnvironment (IResultFilterEnvironment* environment) noexcept;
-    IResultFilterEnvironment* getResultFilterEnvironment() noexcept;
+    /** The installed environment. */
+    struct ResultFilterEnvironment : ServiceSlot<ResultFilterEnvironment, IResultFilterEnvironment> {};
+
+    /** The installed environment, or null. */
+    inline IResultFilterEnvironment* getResultFilterEnvironment() noexcept  { return ResultFilterEnvironment::get(); }
 }

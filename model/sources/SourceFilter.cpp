@@ -10,23 +10,19 @@ namespace quill
 {
     namespace
     {
-        std::atomic<ISourceDocumentState*> documentState { nullptr };
-
         bool isSavingUndoState()
         {
-            auto* s = documentState.load();
+            auto* s = SourceDocumentState::get();
             return s != nullptr && s->isSavingState();
         }
 
         bool isRestoringUndoState()
         {
-            auto* s = documentState.load();
+            auto* s = SourceDocumentState::get();
             return s != nullptr && s->isRestoringState();
         }
     }
 
-    void SourceDocumentState::set (ISourceDocumentState* state) noexcept  { documentState.store (state); }
-    ISourceDocumentState* SourceDocumentState::get() noexcept             { return documentState.load(); }
 
     //==============================================================================
     SourceFilter::SourceFilter (const juce::String& name, const juce::String& description)
@@ -40,13 +36,13 @@ namespace quill
     //==============================================================================
     int SourceFilter::getSourceWidth()
     {
-        auto* s = documentState.load();
+        auto* s = SourceDocumentState::get();
         return s != nullptr ? s->getCanvasSize().x : 0;
     }
 
     int SourceFilter::getSourceHeight()
     {
-        auto* s = documentState.load();
+        auto* s = SourceDocumentState::get();
         return s != nullptr ? s->getCanvasSize().y : 0;
     }
 

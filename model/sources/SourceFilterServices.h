@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ServiceSlot.h"
 #include "platform/QuillJuce.h"
 
 namespace quill
@@ -22,10 +23,6 @@ namespace quill
         virtual juce::Point<int> getCanvasSize() = 0;
     };
 
-    struct SourceDocumentState
-    {
-        /** Installs the state (null removes it); the caller keeps ownership. */
-        static void set (ISourceDocumentState* state) noexcept;
-        static ISourceDocumentState* get() noexcept;
-    };
+    /** The installed document state. */
+    struct SourceDocumentState : ServiceSlot<SourceDocumentState, ISourceDocumentState> {};
 }

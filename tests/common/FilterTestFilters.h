@@ -68,13 +68,13 @@ namespace quill::test
     class TestPipelineState : public IRenderPipelineState
     {
     public:
-        TestPipelineState()  { RenderContext::setPipelineState (this); }
-        ~TestPipelineState() override { RenderContext::setPipelineState (nullptr); }
-
         bool isRenderCancelled() override    { return cancelled.load(); }
         int getCurrentThreadRenderMode() override { return 0; }
 
         std::atomic<bool> cancelled { false };
+
+    private:
+        const RenderPipelineState::Scoped installation { *this };
     };
 
     /** A filter that records its computations. */

@@ -45,13 +45,15 @@ namespace quill::test
     protected:
         void SetUp() override
         {
-            GraphManager::setResultFilterFactory ([] { return GenericFilter::Ptr (new TestResultFilter()); });
+            resultFilterFactory.emplace ([] { return GenericFilter::Ptr (new TestResultFilter()); });
         }
 
         void TearDown() override
         {
-            GraphManager::setResultFilterFactory ({});
+            resultFilterFactory.reset();
         }
+
+        std::optional<GraphManager::InstalledResultFilterFactory::Scoped> resultFilterFactory;
     };
 
     /** Records what a graph tells its listeners. Output notices come from the tile workers, so

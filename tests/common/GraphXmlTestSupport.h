@@ -228,7 +228,7 @@ namespace quill::test
     protected:
         void SetUp() override
         {
-            installResultFilter();
+            resultFilter = installResultFilter();
 
             static const FilterClassRegistration classes[] =
             {
@@ -247,8 +247,10 @@ namespace quill::test
             for (int id : { 0, 2, 3, 79, 100 })
                 unregisterFilterClass (id);
 
-            GraphManager::setResultFilterFactory ({});
+            resultFilter.reset();
         }
+
+        std::unique_ptr<GraphManager::InstalledResultFilterFactory::Scoped> resultFilter;
 
         template <typename FilterClass = GenericFilter>
         static juce::ReferenceCountedObjectPtr<FilterClass> make (int typeId)

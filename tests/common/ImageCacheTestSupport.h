@@ -33,8 +33,8 @@ namespace quill::test
         void SetUp() override
         {
             userData = makeTempFolder ("cache");
-            ImageCacheManager::setWarningHandler ([this] (const juce::String& t) { warnings.add (t); });
-            ImageCacheManager::setRenderCancelHandler ([this] { ++cancelRequests; });
+            warningHandler.emplace ([this] (const juce::String& t) { warnings.add (t); });
+            cancelHandler.emplace ([this] { ++cancelRequests; });
             CacheMemoryHooks::setRetryDelayMsForTesting (0);
             cache = std::make_unique<ImageCacheManager> (userData);
         }
@@ -43,12 +43,13 @@ namespace quill::test
         {
             PixelMemory::setAllocatorForTesting (nullptr);
             cache.reset();
-            ImageCacheManager::setWarningHandler (nullptr);
-            ImageCacheManager::setRenderCancelHandler (nullptr);
+            cancelHandler.reset();
+            warningHandler.reset();
             CacheMemoryHooks::setRetryDelayMsForTesting (100);
-            CacheMemoryHooks::setLowMemoryHandler (nullptr);
-            RenderContext::setPipelineState (nullptr);
         }
+
+        std::optional<ImageCacheManager::WarningHandler::Scoped> warningHandler;
+        std::optional<ImageCacheManager::RenderCancelHandler::Scoped> cancelHandler;
 
         /** Creates an item and stores a whole pattern into it. */
         void fillItem (int id, int w, int h, int tag)

@@ -386,6 +386,9 @@ namespace quill::test
     class RenderTest : public ::testing::Test
     {
     protected:
+        // The objects' graphs hold the test's own filters only, without the engine's result filter.
+        const GraphManager::InstalledResultFilterFactory::Scoped noResultFilter { nullptr };
+
         void SetUp() override
         {
             auto& order = RenderOrderGenerator::getInstance();

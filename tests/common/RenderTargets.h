@@ -61,13 +61,9 @@ namespace quill::test
     public:
         explicit TestRenderEnvironment (int targetWidth = 0, int targetHeight = 0, bool projectOpen = true,
                                         bool rendersSynchronously = true)
-            : target (targetWidth, targetHeight), project (projectOpen), renderSynchronously (rendersSynchronously),
-              previous (FilterRenderEnvironment::get())
+            : target (targetWidth, targetHeight), project (projectOpen), renderSynchronously (rendersSynchronously)
         {
-            FilterRenderEnvironment::set (this);
         }
-
-        ~TestRenderEnvironment() override { FilterRenderEnvironment::set (previous); }
 
         IRenderTargetContext* getTargetContextForCurrentThread() override { return &target; }
         bool isFinalRenderRunning() override    { return finalRender; }
@@ -90,7 +86,7 @@ namespace quill::test
         std::atomic<int> syncRenders { 0 };
 
     private:
-        IFilterRenderEnvironment* previous;
+        const FilterRenderEnvironment::Scoped installation { *this };
 
         JUCE_DECLARE_NON_COPYABLE (TestRenderEnvironment)
     };

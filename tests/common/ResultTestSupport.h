@@ -161,17 +161,21 @@ namespace quill::test
     protected:
         void SetUp() override
         {
-            installResultFilter();
-            AlphaMap::setFactory ([] { return AlphaMap::Ptr (new TestAlphaMap()); });
-            setResultFilterEnvironment (&environment);
+            resultFilter = installResultFilter();
+            alphaMaps.emplace ([] { return AlphaMap::Ptr (new TestAlphaMap()); });
+            environmentInstallation.emplace (environment);
         }
 
         void TearDown() override
         {
-            setResultFilterEnvironment (nullptr);
-            AlphaMap::setFactory ({});
-            GraphManager::setResultFilterFactory ({});
+            environmentInstallation.reset();
+            alphaMaps.reset();
+            resultFilter.reset();
         }
+
+        std::unique_ptr<GraphManager::InstalledResultFilterFactory::Scoped> resultFilter;
+        std::optional<AlphaMap::Factory::Scoped> alphaMaps;
+        std::optional<ResultFilterEnvironment::Scoped> environmentInstallation;
 
         /** A graph with a source of that colour and size; the result filter has no layer yet. */
         GraphManager::Ptr makeGraph (juce::uint32 sourceColour = 0xff808080u, int w = 40, int h = 30)

@@ -1,5 +1,6 @@
 #include "platform/QuillJuce.h"
 #include "platform/PlatformFolders.h"
+#include "tests/services/TestProgramServices.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <unistd.h>
@@ -45,6 +46,7 @@ int main (int argc, char** argv)
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI juce;
+        const auto services = quill::test::installTestProgramServices();
         result = RUN_ALL_TESTS();
     }
 

@@ -124,8 +124,7 @@ namespace quill::test
         vector-field pins' tile order while it lives. */
     struct TestTileOrder : IRenderTileOrder
     {
-        explicit TestTileOrder (int size) : tile (size) { install (this); }
-        ~TestTileOrder() override { install (nullptr); }
+        explicit TestTileOrder (int size) : tile (size) {}
 
         int getTileWidth() override  { return tile; }
         int getTileHeight() override { return tile; }
@@ -149,6 +148,9 @@ namespace quill::test
         const int tile;
         juce::CriticalSection jobsLock;
         juce::Array<Rect> jobs;   ///< Read once the pins are done.
+
+    private:
+        const RenderTileOrder::Scoped installation { *this };
     };
 
     /** A mesh as the pins see one. */

@@ -161,14 +161,16 @@ namespace quill::test
     protected:
         void SetUp() override
         {
-            installResultFilter();
+            resultFilter = installResultFilter();
             ASSERT_EQ (0, installBuiltInFilters());
         }
 
         void TearDown() override
         {
-            GraphManager::setResultFilterFactory ({});
+            resultFilter.reset();
         }
+
+        std::unique_ptr<GraphManager::InstalledResultFilterFactory::Scoped> resultFilter;
     };
 
     /** Largest difference of any channel between two images of one size (-1 for other sizes). */

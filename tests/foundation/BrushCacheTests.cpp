@@ -22,7 +22,7 @@ namespace
             folder = test::makeTempFolder ("tips");
             FileFinder::getInstance()->addSearchFolder (folder.getFullPathName(), false);
             family = "T" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64());
-            BrushCache::setTipLister ([this] (const juce::String& prefix)
+            lister.emplace ([this] (const juce::String& prefix)
             {
                 juce::StringArray names;
                 for (auto& n : listed)
@@ -34,9 +34,11 @@ namespace
 
         void TearDown() override
         {
-            BrushCache::setTipLister (nullptr);
+            lister.reset();
             folder.deleteRecursively();
         }
+
+        std::optional<BrushCache::TipListing::Scoped> lister;
 
         // A tip file whose pixels tell where they came from: red = x, green = y, opaque.
         juce::String addTip (const juce::String& suffix, int w, int h, bool list = true)

@@ -15,11 +15,11 @@ namespace
         {
             FreeImageLoader::initialise();
             projectFolder = test::makeTempFolder ("project");
-            FreeImageLoader::setProjectFolderProvider ([this] { return projectFolder; });
+            provider.emplace ([this] { return projectFolder; });
         }
         void TearDown() override
         {
-            FreeImageLoader::setProjectFolderProvider (nullptr);
+            provider.reset();
             projectFolder.deleteRecursively();
         }
 
@@ -33,6 +33,7 @@ namespace
         }
 
         juce::File projectFolder;
+        std::optional<FreeImageLoader::ProjectFolderProvider::Scoped> provider;
     };
 }
 

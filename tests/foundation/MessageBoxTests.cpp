@@ -15,7 +15,7 @@ TEST (MessageBoxes, DefaultTextsTitleAndParent)
     ScopedDialogService scope (script);
 
     juce::Component mainWindow, other;
-    setMainWindowLookup ([&] { return &mainWindow; });
+    auto lookup = std::make_unique<MainWindowLookup::Scoped> ([&] { return &mainWindow; });
 
     showMessageBox (juce::MessageBoxIconType::InfoIcon, productName, "hello");
     showMessageBoxWithParent (juce::MessageBoxIconType::WarningIcon, "T", "m", "Close", &other);
@@ -29,7 +29,7 @@ TEST (MessageBoxes, DefaultTextsTitleAndParent)
     EXPECT_TRUE (showOkCancelBox (juce::MessageBoxIconType::NoIcon, productName, "go?"));
     EXPECT_FALSE (showOkCancelBox (juce::MessageBoxIconType::NoIcon, productName, "go?", "Go"));
 
-    setMainWindowLookup ({});
+    lookup.reset();
 
     const auto& calls = script.getCalls();
     ASSERT_EQ (calls.size(), 7u);

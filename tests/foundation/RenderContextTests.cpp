@@ -58,7 +58,7 @@ TEST (RenderContext, CancelIsStickyAndProgressStillReachesTheListener)
 TEST (RenderContext, WithoutTargetAsksThePipelineUnlessStandAlone)
 {
     Pipeline p;
-    RenderContext::setPipelineState (&p);
+    auto installation = std::make_unique<RenderPipelineState::Scoped> (p);
     RenderContext a, b;
     b.setStandAlone (true);
     p.stop = true;
@@ -69,7 +69,7 @@ TEST (RenderContext, WithoutTargetAsksThePipelineUnlessStandAlone)
     RenderContext c (nullptr, {}, false, 2);
     EXPECT_EQ (RenderContext::getRenderMode (&c), 2);
     EXPECT_EQ (RenderContext::getRenderMode (&b), 6);
-    RenderContext::setPipelineState (nullptr);
+    installation.reset();
     EXPECT_EQ (RenderContext::getRenderMode (&b), 0);
 }
 
@@ -155,7 +155,7 @@ TEST (RenderContext, StandaloneFlagIsNotInheritedBySubContexts)
 {
     Pipeline p;
     p.stop = true;
-    RenderContext::setPipelineState (&p);
+    const RenderPipelineState::Scoped installation (p);
 
     RenderContext standalone;
     standalone.setStandalone (true);
@@ -164,8 +164,6 @@ TEST (RenderContext, StandaloneFlagIsNotInheritedBySubContexts)
     auto sub = standalone.createSubContext();
     EXPECT_TRUE (RenderContext::isCancelled (&sub));
     EXPECT_FALSE (RenderContext::isCancelled (&standalone));
-
-    RenderContext::setPipelineState (nullptr);
 }
 
 TEST (RenderContext, NestedScopedAreas)

@@ -43,11 +43,13 @@ namespace
     protected:
         void SetUp() override
         {
-            StrokeKernels::install (&colouredMask, &countingBlur);
+            kernels.emplace (StrokeKernels::Functions { &colouredMask, &countingBlur });
             blurCalls = 0;
             lastBlurRadius = 0;
         }
-        void TearDown() override { StrokeKernels::install (nullptr, nullptr); }
+        void TearDown() override { kernels.reset(); }
+
+        std::optional<StrokeKernels::Installed::Scoped> kernels;
     };
 
     std::unique_ptr<Stroke> strokeThrough (std::initializer_list<std::pair<float, float>> xy)
@@ -353,7 +355,7 @@ TEST_F (StrokeDrawing, StampStepsOfZeroStillEnd)
 
 TEST_F (StrokeDrawing, StampsNeedTheColouredMaskKernel)
 {
-    StrokeKernels::install (nullptr, nullptr);
+    kernels.emplace (nullptr);
     auto image = render (*softScene());
     EXPECT_TRUE (allWords (*image, transparent));
     // The other draw types do not need it.

@@ -40,11 +40,11 @@ namespace
     struct ScopedFakeCache
     {
         RecordingService service;
-        ScopedFakeCache()  { CacheMemoryHooks::setService (&service); CacheMemoryHooks::setRetryDelayMsForTesting (0); }
+        const CacheMemoryService::Scoped installation { service };
+        ScopedFakeCache()  { CacheMemoryHooks::setRetryDelayMsForTesting (0); }
         ~ScopedFakeCache()
         {
             PixelMemory::setAllocatorForTesting (nullptr);
-            CacheMemoryHooks::setService (nullptr);
             CacheMemoryHooks::setRetryDelayMsForTesting (100);
         }
     };

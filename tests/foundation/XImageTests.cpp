@@ -3,6 +3,8 @@
 #include "foundation/RenderContext.h"
 #include "foundation/ImageCacheException.h"
 #include <gtest/gtest.h>
+#include <cstdint>
+#include <cstring>
 
 using namespace quill;
 
@@ -209,10 +211,10 @@ namespace
 TEST (CacheRegistration, RetriesAfterMakingRoomThenThrows)
 {
     CountingService service;
-    CacheMemoryHooks::setService (&service);
+    const CacheMemoryService::Scoped serviceInstallation (service);
     CacheMemoryHooks::setRetryDelayMsForTesting (0);
     int lowMemoryCalls = 0;
-    CacheMemoryHooks::setLowMemoryHandler ([&] { ++lowMemoryCalls; });
+    const LowMemoryHandler::Scoped handlerInstallation ([&] { ++lowMemoryCalls; });
 
     failuresLeft = 5;   // the constructor's own attempt and four retries fail
     PixelMemory::setAllocatorForTesting (&failingAllocate);
@@ -241,7 +243,33 @@ TEST (CacheRegistration, RetriesAfterMakingRoomThenThrows)
     EXPECT_EQ (lowMemoryCalls, 1);
 
     PixelMemory::setAllocatorForTesting (nullptr);
-    CacheMemoryHooks::setService (nullptr);
-    CacheMemoryHooks::setLowMemoryHandler (nullptr);
     CacheMemoryHooks::setRetryDelayMsForTesting (100);
+}
+
+TEST (PixelMemory, ClearedBlocksAreZeroAlsoWhenTheirMemoryIsReused)
+{
+    // A tile-sized block is kept when released and handed out again; a large one is mapped
+    // afresh. Either way a cleared image starts all zero, whatever the last one left there.
+    for (auto size : { juce::Point<int> (1024, 1024), juce::Point<int> (1030, 1030), juce::Point<int> (2100, 2100) })
+    {
+        for (int round = 0; round < 2; ++round)
+        {
+            {
+                XImage dirty (size.x, size.y, false);
+                ASSERT_TRUE (dirty.hasData());
+                for (int y = 0; y < size.y; ++y)
+                    std::memset (dirty.getLine (y), 0xa5, (size_t) size.x * 4);
+            }
+
+            XImage clean (size.x, size.y, true);
+            ASSERT_TRUE (clean.hasData());
+            EXPECT_EQ (reinterpret_cast<std::uintptr_t> (clean.getLine (0)) % 64, 0u);
+
+            bool allZero = true;
+            for (int y = 0; y < size.y && allZero; ++y)
+                for (int x = 0; x < size.x && allZero; ++x)
+                    allZero = clean.getPixelWord (x, y) == 0;
+            EXPECT_TRUE (allZero) << size.x << " x " << size.y << ", round " << round;
+        }
+    }
 }

@@ -52,6 +52,7 @@ TEST_F (GraphManagerTest, ANewGraphHoldsOnlyItsResultFilter)
 
 TEST (GraphManagerWithoutResultModule, StartsEmpty)
 {
+    const GraphManager::InstalledResultFilterFactory::Scoped noResultModule (nullptr);
     GraphManager::Ptr graph (new GraphManager());
     EXPECT_EQ (graph->getNumFilters(), 0);
     EXPECT_EQ (graph->getResultFilter(), nullptr);

@@ -437,7 +437,7 @@ namespace quill::test
     // written, read back and rendered, the picture is the same.
     TEST (GraphXmlWithImageSource, AStyleOverARealPictureRoundTripsAndRendersAlike)
     {
-        installResultFilter();
+        const auto resultFilter = installResultFilter();
         const FilterClassRegistration invertClass { 2, "InvertTransFilter", makeStyleFilter<StyleInvert> };
         ASSERT_EQ (0, registerFilterClasses (&invertClass, 1));
 
@@ -486,6 +486,5 @@ namespace quill::test
         loaded = nullptr;
         scene = nullptr;
         unregisterFilterClass (2);
-        GraphManager::setResultFilterFactory ({});
     }
 }

@@ -77,16 +77,25 @@ TEST_F (ImageCacheTest, MakeRoomSwapsLargeEnoughItemsFirstThenTheOldest)
     EXPECT_EQ (readAll (2)[51], patternWord (2, 1, 1));
 }
 
+TEST_F (ImageCacheTest, MakeRoomTakesAnItemUsedThisMillisecondWhenNoOtherIsLeft)
+{
+    fillItem (1, 8, 8, 1);   // used just now, and the only item in memory
+    EXPECT_TRUE (cache->makeRoom (256, ImageCacheManager::noItem));
+    EXPECT_TRUE (cache->getSwapFilePath (1).existsAsFile());
+    EXPECT_EQ (readAll (1)[9], patternWord (1, 1, 1));
+}
+
 TEST_F (ImageCacheTest, MakeRoomDoesNothingWhileTheRenderIsCancelled)
 {
     fillItem (1, 64, 64, 1);
     nextMillisecond();
 
-    StoppedPipeline stopped;
-    RenderContext::setPipelineState (&stopped);
-    EXPECT_FALSE (cache->makeRoom (100, ImageCacheManager::noItem));
-    EXPECT_FALSE (cache->getSwapFilePath (1).exists());
-    RenderContext::setPipelineState (nullptr);
+    {
+        StoppedPipeline stopped;
+        const RenderPipelineState::Scoped installation (stopped);
+        EXPECT_FALSE (cache->makeRoom (100, ImageCacheManager::noItem));
+        EXPECT_FALSE (cache->getSwapFilePath (1).exists());
+    }
 
     EXPECT_TRUE (cache->makeRoom (100, ImageCacheManager::noItem));
     EXPECT_TRUE (cache->getSwapFilePath (1).existsAsFile());
@@ -111,7 +120,7 @@ TEST_F (ImageCacheTest, FailedImageAllocationsSwapItemsOutAndFinallyThrow)
 
     // Never any memory: every item is swapped out, the low-memory hook runs, then the exception.
     int lowMemoryCalls = 0;
-    CacheMemoryHooks::setLowMemoryHandler ([&] { ++lowMemoryCalls; });
+    const LowMemoryHandler::Scoped lowMemoryHandler ([&] { ++lowMemoryCalls; });
     PixelMemory::setAllocatorForTesting (&neverAllocate);
     try
     {
@@ -415,4 +424,136 @@ TEST_F (ImageCacheTest, ConcurrentTileTrafficWhileSwappingRemovingAndRecreating)
     for (int w = 0; w < stressWorkers; ++w)
         cache->removeItem (ownItemBase + w);
     EXPECT_EQ (cache->getSwapFolder().findChildFiles (juce::File::findFiles, false, "*.dat").size(), 0);
+}
+
+//==============================================================================
+namespace
+{
+    constexpr int largeSide = 4096;
+    constexpr juce::int64 largeItemBytes = (juce::int64) largeSide * largeSide * 4;
+
+    /** A large pattern, row by row (setPixelWord per pixel is slow under the sanitizers). */
+    std::unique_ptr<XImage> makeLargePattern (int tag)
+    {
+        auto img = std::make_unique<XImage> (largeSide, largeSide, false);
+        for (int y = 0; y < largeSide; ++y)
+        {
+            auto* row = img->getLine (y);
+            for (int x = 0; x < largeSide; ++x)
+                row[x] = patternWord (tag, x, y);
+        }
+        return img;
+    }
+
+    bool sameRows (const XImage& a, const XImage& b)
+    {
+        if (a.getWidth() != b.getWidth() || a.getHeight() != b.getHeight())
+            return false;
+        for (int y = 0; y < a.getHeight(); ++y)
+            if (std::memcmp (a.getLine (y), b.getLine (y), (size_t) a.getWidth() * 4) != 0)
+                return false;
+        return true;
+    }
+}
+
+TEST_F (ImageCacheTest, ABudgetOfOneAndAHalfItemsSwapsLargeItemsWrittenBackToBack)
+{
+    cache->setMemoryBudget (largeItemBytes * 3 / 2);
+    ASSERT_EQ (cache->getMemoryBudget(), largeItemBytes * 3 / 2);
+
+    // Written back to back: the one item that can go to disk was used in this very millisecond
+    // (its corner was just read back).
+    for (int id = 1; id <= 8; ++id)
+    {
+        const auto source = makeLargePattern (id);
+
+        if (id > 1)
+        {
+            const auto corner = cache->getImageArea (id - 1, largeSide - 1, largeSide - 1, 1, 1);
+            ASSERT_NE (corner, nullptr);
+            EXPECT_EQ (corner->getPixelWord (0, 0), patternWord (id - 1, largeSide - 1, largeSide - 1));
+        }
+
+        cache->createItem (id, largeSide, largeSide);
+        ASSERT_TRUE (cache->storeImageArea (id, source.get(), 0, 0, 0, 0, largeSide, largeSide)) << id;
+        EXPECT_LE (cache->getPixelBytesInMemory(), cache->getMemoryBudget()) << id;
+    }
+
+    EXPECT_EQ (cache->getPixelBytesInMemory(), largeItemBytes);   // the last one; the rest on disk
+    for (int id = 1; id <= 7; ++id)
+        EXPECT_TRUE (cache->getSwapFilePath (id).existsAsFile()) << id;
+
+    // Every pixel comes back exact, whether read back into memory or from its file.
+    for (int id = 1; id <= 8; ++id)
+    {
+        const auto copy = cache->getImageCopy (id);
+        ASSERT_NE (copy, nullptr) << id;
+        EXPECT_TRUE (sameRows (*copy, *makeLargePattern (id))) << id;
+        EXPECT_LE (cache->getPixelBytesInMemory(), cache->getMemoryBudget()) << id;
+    }
+    EXPECT_TRUE (warnings.isEmpty());
+
+    for (int id = 1; id <= 8; ++id)
+        cache->removeItem (id);
+    EXPECT_EQ (cache->getPixelBytesInMemory(), 0);
+}
+
+TEST_F (ImageCacheTest, AnItemLargerThanTheBudgetGetsTheCacheMessageAndNothingElse)
+{
+    fillItem (1, 64, 64, 1);
+    nextMillisecond();
+    cache->setMemoryBudget (256 * 256 * 4 - 1);
+    cache->createItem (2, 256, 256);
+    const auto tile = makePattern (256, 256, 2);
+
+    try
+    {
+        cache->storeImageArea (2, tile.get(), 0, 0, 0, 0, 256, 256);
+        FAIL() << "no exception";
+    }
+    catch (const ImageCacheException& e)
+    {
+        EXPECT_EQ (e.getSourceName(), "ImageCacheManager");
+        EXPECT_EQ (e.getMessage(), ImageCacheException::notEnoughMemoryToCalculateImage());
+    }
+
+    // No other item went to disk for it, no warning, and the item holds no pixels.
+    EXPECT_FALSE (cache->getSwapFilePath (1).exists());
+    EXPECT_FALSE (cache->getSwapFilePath (2).exists());
+    EXPECT_TRUE (warnings.isEmpty());
+    EXPECT_EQ (cancelRequests, 0);
+    EXPECT_EQ (cache->getPixelBytesInMemory(), 64 * 64 * 4);
+    EXPECT_EQ (readAll (1)[65], patternWord (1, 1, 1));
+}
+
+TEST_F (ImageCacheTest, LargeImagesThatWouldPassTheBudgetMakeRoomFirst)
+{
+    struct Case { juce::int64 budget; bool swapped; };
+
+    for (auto c : { Case { 100 << 20, false }, Case { 6 << 20, true } })
+    {
+        cache->removeItem (1);
+        fillItem (1, 1024, 1024, 1);   // 4 MB
+        nextMillisecond();
+        cache->setMemoryBudget (c.budget);
+
+        XImage image (1100, 1000, false);   // 4.4 MB: another one would pass a 6 MB budget
+        EXPECT_TRUE (image.hasData());
+        EXPECT_EQ (cache->getSwapFilePath (1).existsAsFile(), c.swapped) << c.budget;
+        EXPECT_EQ (readAll (1)[1025], patternWord (1, 1, 1));
+    }
+}
+
+TEST_F (ImageCacheTest, TheBudgetIsAShareOfPhysicalMemoryAndAZeroPreferenceKeepsTheDefault)
+{
+    const auto physical = (juce::int64) juce::SystemStats::getMemorySizeInMegabytes() << 20;
+    cache->setMemoryBudget (0);   // no explicit budget: the preference decides
+
+    cache->setMemoryPercent (25);
+    EXPECT_EQ (physical / 100 * 25, cache->getMemoryBudget());
+
+    // A stored 0 would leave nothing for any picture.
+    cache->setMemoryPercent (0);
+    EXPECT_EQ (0, cache->getMemoryPercent());
+    EXPECT_EQ (physical / 100 * 40, cache->getMemoryBudget());
 }

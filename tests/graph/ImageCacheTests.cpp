@@ -110,12 +110,12 @@ TEST (ImageCacheInstance, LazySingletonInstallsItselfAsTheMemoryService)
     auto* first = ImageCacheManager::getInstance();
     ASSERT_NE (first, nullptr);
     EXPECT_EQ (ImageCacheManager::getInstance(), first);
-    EXPECT_EQ (CacheMemoryHooks::getService(), first);
+    EXPECT_EQ (CacheMemoryService::get(), first);
     EXPECT_EQ (first->getSettingsCachePath(), platform::getUserDataFolder().getChildFile ("System").getFullPathName());
 
     first->createItem (1, 4, 4);
     ImageCacheManager::deleteInstance();
-    EXPECT_EQ (CacheMemoryHooks::getService(), nullptr);
+    EXPECT_EQ (CacheMemoryService::get(), nullptr);
 
     auto* fresh = ImageCacheManager::getInstance();
     ASSERT_NE (fresh, nullptr);

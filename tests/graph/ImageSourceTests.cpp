@@ -828,8 +828,7 @@ namespace quill
         /** Answers the canvas-size question as a test says and records what the source asked for. */
         struct RecordingServices : IImageSourceServices
         {
-            RecordingServices()  { ImageSourceServices::set (this); }
-            ~RecordingServices() override { ImageSourceServices::set (nullptr); }
+            const ImageSourceServices::Scoped installation { *this };
 
             void askCanvasSizeQuestion (CanvasSizeOptions& o) override
             {

@@ -293,7 +293,8 @@ TEST_F (RenderExecution, OtherWorkerExceptionsGoToTheHandlerAndTheJobGoesOn)
     juce::CriticalSection lock;
     std::vector<Report> reports;
 
-    RenderErrors::setUnhandledExceptionHandler ([&] (const std::exception* e, const juce::String& source, int line)
+    std::optional<RenderErrors::UnhandledExceptionHandler::Scoped> handler;
+    handler.emplace ([&] (const std::exception* e, const juce::String& source, int line)
     {
         const juce::ScopedLock sl (lock);
         reports.push_back ({ e != nullptr, e != nullptr ? juce::String (e->what()) : juce::String(), source, line });
@@ -309,7 +310,7 @@ TEST_F (RenderExecution, OtherWorkerExceptionsGoToTheHandlerAndTheJobGoesOn)
     RecordingCallbacks callbacks;
     ASSERT_TRUE (exec().startPinJob (chain.invert->getOutputPin (0), &callbacks, {}, nullptr, false, nullptr));
     ASSERT_TRUE (callbacks.waitForFinish());
-    RenderErrors::setUnhandledExceptionHandler ({});
+    handler.reset();
 
     ASSERT_EQ (reports.size(), 1u);
     EXPECT_TRUE (reports[0].hasException);
@@ -588,12 +589,12 @@ TEST_F (RenderExecution, DisplayTransformConvertsEveryDeliveredTile)
         }
     } transform;
 
-    RenderExecutionThread::setDisplayTransform (&transform);
+    auto installation = std::make_unique<RenderExecutionThread::DisplayTransform::Scoped> (transform);
     auto chain = makeChain (200, 150);
     RecordingCallbacks callbacks;
     ASSERT_TRUE (exec().startPinJob (chain.invert->getOutputPin (0), &callbacks, {}, nullptr, false, nullptr));
     ASSERT_TRUE (callbacks.waitForFinish());
-    RenderExecutionThread::setDisplayTransform (nullptr);
+    installation.reset();
 
     EXPECT_EQ (firstMismatch (*callbacks.image, positionPixel), juce::String());
 }

@@ -27,9 +27,8 @@ namespace
     /** Counts the rendering-resumed broadcasts while installed. */
     struct ResumedCounter
     {
-        ResumedCounter()  { RenderSuspendGuard::setRenderingResumedHandler ([this] { ++count; }); }
-        ~ResumedCounter() { RenderSuspendGuard::setRenderingResumedHandler ({}); }
         int count = 0;
+        const RenderSuspendGuard::RenderingResumedHandler::Scoped installation { std::function<void()> ([this] { ++count; }) };
     };
 }
 

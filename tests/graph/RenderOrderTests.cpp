@@ -231,8 +231,8 @@ TEST (RenderOrder, FinalRendersAndLargePreviewsUseTheFinalTileSize)
     RenderOrderGenerator g;
     test::TestCanvas canvas (0, 0);
     FinalFlag flag;
-    RenderCanvasInfo::set (&canvas);
-    RenderOrderGenerator::setFinalRenderQuery (&flag);
+    auto canvasInstallation = std::make_unique<RenderCanvasInfo::Scoped> (canvas);
+    auto queryInstallation = std::make_unique<RenderOrderGenerator::FinalRenderQuery::Scoped> (flag);
 
     struct Case { bool final; float scale; int expected; };
     const Case cases[] = { { false, 0.5f, 256 }, { false, 0.8f, 256 }, { false, 0.9f, 1024 }, { true, 0.25f, 1024 } };
@@ -256,8 +256,8 @@ TEST (RenderOrder, FinalRendersAndLargePreviewsUseTheFinalTileSize)
     g.createRenderOrder (600, 300, none);
     EXPECT_TRUE (none.isEmpty());
 
-    RenderOrderGenerator::setFinalRenderQuery (nullptr);
-    RenderCanvasInfo::set (nullptr);
+    queryInstallation.reset();
+    canvasInstallation.reset();
     EXPECT_EQ (g.getTileWidth(), 1024);   // no project: scale 1
 }
 

@@ -1,5 +1,7 @@
 #include "tests/common/RenderExecutionTestSupport.h"
 #include "graph/RenderResultFiles.h"
+#include "graph/RenderItem.h"
+#include <thread>
 #include "app/core/AppFlags.h"
 #include "app/core/AppProperties.h"
 
@@ -429,6 +431,44 @@ TEST_F (RenderQueue, PinWhoseResultBecomesVoidIsDroppedWithoutRunning)
     manager().startThread();
     ASSERT_TRUE (settle());
     EXPECT_EQ (callbacks.getEvents(), juce::StringArray ({ "setItem" }));   // not alive: no clearItem, no start
+}
+
+TEST_F (RenderQueue, ARequestIsNotFreedWhileItsPinsNotificationStillRuns)
+{
+    // The pin's notification runs on another thread and stays inside a later listener after it
+    // has told the request; freeing the request must wait until that notification is over.
+    struct HeldListener : PinListener
+    {
+        void pinInvalidated (OutputPin*) override
+        {
+            entered = true;
+            while (! released.load())
+                std::this_thread::yield();
+        }
+        std::atomic<bool> entered { false }, released { false };
+    };
+
+    Source source;
+    auto* item = new RenderItem (source.pin(), nullptr, {}, 2, nullptr, 16, false, nullptr);
+    HeldListener held;
+    source.pin()->addRenderItem (&held);
+
+    std::thread notifier ([&] { source.pin()->notifyListeners(); });
+    while (! held.entered.load())
+        std::this_thread::yield();
+    EXPECT_FALSE (item->isAlive());
+
+    std::atomic<bool> freed { false };
+    std::thread freeing ([&] { delete item; freed = true; });
+
+    juce::Thread::sleep (100);
+    EXPECT_FALSE (freed.load());   // still waiting for the notification
+
+    held.released = true;
+    notifier.join();
+    freeing.join();
+    EXPECT_TRUE (freed.load());
+    source.pin()->removeRenderItem (&held);
 }
 
 TEST_F (RenderQueue, CurrentTargetFollowsTheRunningRequest)

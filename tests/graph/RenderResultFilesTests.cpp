@@ -269,10 +269,10 @@ namespace
 {
     struct Document : IRenderDocument
     {
-        explicit Document (IRenderVariation* v) : variation (v) { RenderDocument::set (this); }
-        ~Document() override { RenderDocument::set (nullptr); }
+        explicit Document (IRenderVariation* v) : variation (v) {}
         IRenderVariation* getCurrentVariation() override { return variation; }
         IRenderVariation* variation;
+        const RenderDocument::Scoped installation { *this };
     };
 }
 

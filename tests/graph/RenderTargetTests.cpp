@@ -30,12 +30,13 @@ TEST (RenderTargets, ContextsReportSizeAndScale)
     EXPECT_EQ (sizeOf (*preview), std::make_pair (0, 0));   // no project
     EXPECT_EQ (preview->getScale(), 1.0f);
 
-    test::TestCanvas canvas (1234.9f, 567.5f);
-    canvas.scale = 0.5f;
-    RenderCanvasInfo::set (&canvas);
-    EXPECT_EQ (sizeOf (*preview), std::make_pair (1234, 567));
-    EXPECT_EQ (preview->getScale(), 0.5f);
-    RenderCanvasInfo::set (nullptr);
+    {
+        test::TestCanvas canvas (1234.9f, 567.5f);
+        canvas.scale = 0.5f;
+        const RenderCanvasInfo::Scoped installation (canvas);
+        EXPECT_EQ (sizeOf (*preview), std::make_pair (1234, 567));
+        EXPECT_EQ (preview->getScale(), 0.5f);
+    }
 
     juce::Rectangle<int> rect (1, 1, 1, 1);
     ViewportRenderRectProvider none (nullptr);
@@ -50,13 +51,12 @@ TEST (RenderTargets, ThreadWithoutRegistrationGetsThePreview)
 {
     test::TestCanvas canvas (1234.9f, 567.5f);
     canvas.scale = 0.5f;
-    RenderCanvasInfo::set (&canvas);
+    const RenderCanvasInfo::Scoped installation (canvas);
     auto* context = ThreadRenderTargetRegistry::getInstance().getForCurrentThread();
     ASSERT_NE (context, nullptr);
     EXPECT_EQ (sizeOf (*context), std::make_pair (1234, 567));
     EXPECT_EQ (context->getScale(), 0.5f);
     EXPECT_EQ (ThreadRenderTargetRegistry::getInstance().findForCurrentThread(), nullptr);
-    RenderCanvasInfo::set (nullptr);
 }
 
 TEST (RenderTargets, ScopesNestAndRestoreTheOuterRegistration)

@@ -235,7 +235,7 @@ TEST_F (LayerMasks, LayerMapsAndTheirListeners)
     r->removeResultFilterListener (&recorder);
 
     // Without an installed alpha map class no map can be made.
-    AlphaMap::setFactory ({});
+    alphaMaps.emplace (nullptr);
     EXPECT_EQ (r->getOrCreateLayerAlphaMap (0), nullptr);
 }
 
@@ -373,7 +373,7 @@ TEST_F (ImageMask, SavedAndReadBackAsTheAlphamapChild)
     // A mask that fails to read is the loader's answer.
     juce::XmlElement withMask ("filter");
     withMask.createNewChildElement ("alphamap");
-    AlphaMap::setFactory ([]
+    alphaMaps.emplace ([]
     {
         TestAlphaMap::Ptr failing (new TestAlphaMap());
         failing->loadResult = 16;

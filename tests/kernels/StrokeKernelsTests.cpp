@@ -59,8 +59,10 @@ namespace
 
     struct InstalledKernels : ::testing::Test
     {
-        void SetUp() override    { installStrokeKernels(); }
-        void TearDown() override { StrokeKernels::install (nullptr, nullptr); }
+        void SetUp() override    { kernels = installStrokeKernels(); }
+        void TearDown() override { kernels.reset(); }
+
+        std::unique_ptr<StrokeKernels::Installed::Scoped> kernels;
     };
 }
 
@@ -87,14 +89,14 @@ TEST_F (InstalledKernels, SmearIsBlurred)
     XImage blurred (64, 48, true);
     strokes->renderInto (blurred, nullptr, nullptr);
 
-    StrokeKernels::install (StrokeKernels::getColouredMask(), nullptr);
-    XImage unblurred (64, 48, true);
-    strokes->renderInto (unblurred, nullptr, nullptr);
-
-    EXPECT_NE (std::memcmp (blurred.getPixelData(), unblurred.getPixelData(), (size_t) blurred.getLineStride() * 48), 0);
+    {
+        const StrokeKernels::Installed::Scoped maskOnly (StrokeKernels::Functions { StrokeKernels::getColouredMask(), nullptr });
+        XImage unblurred (64, 48, true);
+        strokes->renderInto (unblurred, nullptr, nullptr);
+        EXPECT_NE (std::memcmp (blurred.getPixelData(), unblurred.getPixelData(), (size_t) blurred.getLineStride() * 48), 0);
+    }
 
     // The blur is deterministic like the smear before it.
-    installStrokeKernels();
     XImage again (64, 48, true);
     strokes->renderInto (again, nullptr, nullptr);
     EXPECT_EQ (std::memcmp (blurred.getPixelData(), again.getPixelData(), (size_t) blurred.getLineStride() * 48), 0);

@@ -20,11 +20,7 @@ namespace
         std::optional<juce::Rectangle<int>> area;
     };
 
-    struct EnvironmentScope
-    {
-        explicit EnvironmentScope (IPropertyChangeEnvironment& e)   { setPropertyChangeEnvironment (&e); }
-        ~EnvironmentScope()                                          { setPropertyChangeEnvironment (nullptr); }
-    };
+    using EnvironmentScope = PropertyChangeEnvironment::Scoped;
 }
 
 TEST (ChangeContext, StartsNeutralAndKeepsOnlySceneObjectsAsSource)

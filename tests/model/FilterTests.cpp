@@ -628,7 +628,8 @@ TEST (Filter, ScaleToTargetRoundsTiesToEven)
 
 TEST (Filter, DescriptorAndPropertyIndexMapping)
 {
-    GenericFilter::setTypeGuidLookup ([] (int type) { return type == 7 ? juce::Uuid ("0123456789abcdef0123456789abcdef") : juce::Uuid::null(); });
+    std::optional<GenericFilter::TypeGuidLookup::Scoped> lookup;
+    lookup.emplace ([] (int type) { return type == 7 ? juce::Uuid ("0123456789abcdef0123456789abcdef") : juce::Uuid::null(); });
 
     GenericFilter::Ptr f (new TestJoin (3, "Mapped"));
     f->setTypeIndex (7);
@@ -646,7 +647,7 @@ TEST (Filter, DescriptorAndPropertyIndexMapping)
     f->setTypeIndex (8);
     f->getDescriptor (&info);
     EXPECT_TRUE (info.typeGuid.isNull());
-    GenericFilter::setTypeGuidLookup ({});
+    lookup.reset();
 
     EXPECT_EQ (f->mapPropertyIndex (7), 2);
     GenericFilter::Ptr gen (new TestGenerator (4, 4));

@@ -47,14 +47,16 @@ namespace quill::test
             void SetUp() override
             {
                 PresetFilter::withRadius = true;
-                GenericFilter::setTypeGuidLookup ([] (int type) { return type == 2 ? invertGuid : juce::Uuid::null(); });
+                guidLookup.emplace ([] (int type) { return type == 2 ? invertGuid : juce::Uuid::null(); });
             }
 
             void TearDown() override
             {
-                GenericFilter::setTypeGuidLookup ({});
+                guidLookup.reset();
                 PresetFilter::withRadius = true;
             }
+
+            std::optional<GenericFilter::TypeGuidLookup::Scoped> guidLookup;
 
             static std::unique_ptr<juce::XmlElement> save (GenericFilter& filter, int size = 50)
             {

@@ -69,9 +69,11 @@ TEST (ResultAlphaMap, MadeByTheInstalledFactoryOnly)
 {
     EXPECT_EQ (AlphaMap::create(), nullptr);
 
-    AlphaMap::setFactory ([] { return AlphaMap::Ptr (new StubAlphaMap()); });
-    auto made = AlphaMap::create();
-    AlphaMap::setFactory ({});
+    AlphaMap::Ptr made;
+    {
+        const AlphaMap::Factory::Scoped factory ([] { return AlphaMap::Ptr (new StubAlphaMap()); });
+        made = AlphaMap::create();
+    }
 
     ASSERT_NE (made, nullptr);
     EXPECT_TRUE (made->isEnabled());

@@ -56,8 +56,7 @@ namespace quill
 
         struct UndoState : ISourceDocumentState
         {
-            UndoState()  { SourceDocumentState::set (this); }
-            ~UndoState() override { SourceDocumentState::set (nullptr); }
+            const SourceDocumentState::Scoped installation { *this };
             bool isSavingState() override    { return saving; }
             bool isRestoringState() override { return restoring; }
             juce::Point<int> getCanvasSize() override { return { 640, 480 }; }
