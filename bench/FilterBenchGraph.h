@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bench/BenchRenderTarget.h"
+
 // The graph the filter benchmarks render through: a private configuration folder with the
 // filters installed, photo-like PNG pictures written once, a render target of 4000 x 3000 at
 // scale 1, and image source -> filter chains whose source tiles are already in the cache.
@@ -71,24 +73,6 @@ namespace quill::bench
         return list;
     }
 
-    /** The render target of the benchmark's graphs: the picture's size at scale 1; a project is
-        open and pins render on the calling thread. */
-    struct Target : IRenderTargetContext, IFilterRenderEnvironment
-    {
-        void getTargetSize (int& w, int& h) override        { w = width; h = height; }
-        float getScale() override                           { return 1.0f; }
-        IRenderTargetContext* getTargetContextForCurrentThread() override { return this; }
-        bool isFinalRenderRunning() override                { return false; }
-        bool hasCurrentProject() override                   { return true; }
-        void renderPinSynchronously (OutputPin& pin) override
-        {
-            if (auto area = pin.getOutputArea())
-                pin.getResult (*area);
-        }
-
-        const FilterRenderEnvironment::Scoped installation { *this };
-    };
-
     /** source -> filter of the type; the source's picture (the large one unless asked) prepared
         and cached once. */
     struct Chain
@@ -108,7 +92,7 @@ namespace quill::bench
                 source->getOutputPin (0)->getResult (r);
         }
 
-        Target target;
+        BenchRenderTarget target { width, height };
         GraphManager::Ptr graph;
         GenericFilter::Ptr source, filter;
     };

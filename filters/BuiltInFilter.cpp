@@ -1,4 +1,5 @@
 #include "filters/BuiltInFilter.h"
+#include "filters/PropertyDeclarations.h"
 #include "foundation/DialogService.h"
 #include "foundation/MessageBoxes.h"
 #include <cstdio>
@@ -110,16 +111,12 @@ namespace quill
     Property* BuiltInFilter::declareInt (const juce::String& name, int value, int minimum, int maximum,
                                          const juce::String& description, bool sizeDependent)
     {
-        return addProperty (new Property (Property::intType,
-                                          new FilterProperty<int> (minimum, maximum, value, name, description, sizeDependent, name),
-                                          true));
+        return addProperty (declared::intProperty (name, value, minimum, maximum, description, sizeDependent));
     }
 
     Property* BuiltInFilter::declareBool (const juce::String& name, bool value, const juce::String& description)
     {
-        return addProperty (new Property (Property::boolType,
-                                          new FilterProperty<bool> (false, true, value, name, description, false, name),
-                                          true));
+        return addProperty (declared::boolProperty (name, value, description));
     }
 
     Property* BuiltInFilter::declareDouble (const juce::String& name, double value, double minimum, double maximum,
@@ -133,40 +130,16 @@ namespace quill
     Property* BuiltInFilter::declareEnum (const juce::String& name, const juce::StringArray& items,
                                           const juce::String& description, const juce::String& key)
     {
-        EnumProperty value;
-        value.addItemsFromNames (items);
-        value.setSelected (0);
-        return addProperty (new Property (Property::enumType,
-                                          new FilterProperty<EnumProperty> (value, value, value, name, description, false,
-                                                                            key.isEmpty() ? name : key),
-                                          true));
+        return addProperty (declared::enumProperty (name, items, description, key));
     }
 
     Property* BuiltInFilter::declareColour (const juce::String& name, juce::Colour value, const juce::String& description)
     {
-        return addProperty (new Property (Property::colourType,
-                                          new FilterProperty<juce::Colour> (value, value, value, name, description, false, name),
-                                          true));
+        return addProperty (declared::colourProperty (name, value, description));
     }
 
-    int BuiltInFilter::enumIndex (int index) const
-    {
-        if (auto* p = getProperty (index))
-            if (auto* v = p->asEnumProperty())
-            {
-                const auto e = v->getValue();
-                return e.hasSelection() ? e.getSelectedIndex() : -1;
-            }
-        return -1;
-    }
-
-    juce::Colour BuiltInFilter::colourValue (int index, juce::Colour fallback) const
-    {
-        if (auto* p = getProperty (index))
-            if (auto* v = p->asColourProperty())
-                return v->getValue();
-        return fallback;
-    }
+    int BuiltInFilter::enumIndex (int index) const                                 { return declared::enumIndex (*this, index); }
+    juce::Colour BuiltInFilter::colourValue (int index, juce::Colour fallback) const { return declared::colourValue (*this, index, fallback); }
 
     void BuiltInFilter::setVisible (int index, bool visible)
     {
@@ -195,27 +168,7 @@ namespace quill
         return output != nullptr ? output->getOutputArea() : Area();
     }
 
-    int BuiltInFilter::intValue (int index, int fallback) const
-    {
-        if (auto* p = getProperty (index))
-            if (auto* v = p->asIntProperty())
-                return v->getValue();
-        return fallback;
-    }
-
-    bool BuiltInFilter::boolValue (int index, bool fallback) const
-    {
-        if (auto* p = getProperty (index))
-            if (auto* v = p->asBoolProperty())
-                return v->getValue();
-        return fallback;
-    }
-
-    double BuiltInFilter::doubleValue (int index, double fallback) const
-    {
-        if (auto* p = getProperty (index))
-            if (auto* v = p->asDoubleProperty())
-                return v->getValue();
-        return fallback;
-    }
+    int BuiltInFilter::intValue (int index, int fallback) const       { return declared::intValue (*this, index, fallback); }
+    bool BuiltInFilter::boolValue (int index, bool fallback) const    { return declared::boolValue (*this, index, fallback); }
+    double BuiltInFilter::doubleValue (int index, double fallback) const { return declared::doubleValue (*this, index, fallback); }
 }

@@ -1,13 +1,13 @@
 #include "filters/BuiltInFilters.h"
 #include "filters/artistic/ArtisticFilters.h"
 #include "filters/colour/ColourFilters.h"
+#include "filters/generators/GeneratorFilters.h"
 
 namespace quill
 {
     int installBuiltInFilters()
     {
-        const int colour = registerColourFilterClasses();
-        const int artistic = registerArtisticFilterClasses();
-        return colour != 0 ? colour : artistic;
+        // The number of classes the factory refused, over all groups.
+        return registerColourFilterClasses() + registerArtisticFilterClasses() + registerGeneratorFilterClasses();
     }
 }

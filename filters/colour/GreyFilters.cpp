@@ -260,11 +260,8 @@ namespace quill
 
     bool ToneMappingTF::sampleCurve (juce::uint8 table[256])
     {
-        auto* curve = getInputCurve (getInputPin (1));
-        if (curve == nullptr)
-            return false;
-        curve->fillLookupTable (table);
-        return true;
+        // Under the curve pin's lock: the curve filter may reconfigure its curve for the next render.
+        return sampleInputCurve (getInputPin (1), table);
     }
 
     int ToneMappingTF::process (RenderContext* context)

@@ -14,16 +14,17 @@ namespace quill
 
     int CurveGeneratorFilter::processBypassed (RenderContext* context)
     {
-        CurveGenerator* curve = nullptr;
+        auto* output = dynamic_cast<CurveOutputPin*> (getOutputPin (0));
+        auto* feeding = getGeneratorInput();
+        auto* upstream = feeding != nullptr ? getInputCurvePin (feeding) : nullptr;
 
-        if (auto* feeding = getGeneratorInput())
-            curve = getInputCurve (feeding);
-
-        if (curve == nullptr)
-            curve = bypassCurve.get();
-
-        if (auto* output = dynamic_cast<CurveOutputPin*> (getOutputPin (0)))
-            output->setCurve (curve, context);
+        if (output != nullptr)
+        {
+            if (upstream != nullptr && upstream->getData() != nullptr)
+                output->passCurveThrough (upstream, context);
+            else
+                output->setCurve (bypassCurve.get(), context);
+        }
 
         RenderContext::reportProgress (context, 1);
         return ok;

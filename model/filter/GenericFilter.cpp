@@ -616,4 +616,7 @@ namespace quill
     {
         return applyFilterPreset (*this, element);
     }
+
+    void GenericFilter::getFilterActions (juce::Array<FilterActionEntry>&)   {}
+    bool GenericFilter::performFilterAction (int)                            { return false; }
 }

@@ -3,6 +3,7 @@
 #include "foundation/ServiceSlot.h"
 #include "model/ObjectWithProperties.h"
 #include "foundation/ResultCodes.h"
+#include "model/filter/FilterActionEntry.h"
 #include "model/FilterInfo.h"
 #include "model/filter/VendorInfo.h"
 #include "model/filter/FilterListener.h"
@@ -333,6 +334,12 @@ namespace quill
 
         /** Runs the filter's work on its current inputs a number of times and answers that number. */
         virtual int runOnTestImage();
+
+        /** Appends the commands the filter offers in its property panel; none by default. */
+        virtual void getFilterActions (juce::Array<FilterActionEntry>& actions);
+
+        /** Runs one of them on the message thread; false for an id the filter does not know. */
+        virtual bool performFilterAction (int actionId);
 
         /** True for filters that produce an image from nothing (generators and sources). */
         virtual bool isImageGenerator();

@@ -68,6 +68,35 @@ namespace quill
         return -1;
     }
 
+    GenericFilter::Area GeneratorFilter::computeOutputSize()
+    {
+        switch (getSizeMode())
+        {
+            case sourceImageSize:
+            {
+                auto* graph = getGraphManager();
+                auto* source = graph != nullptr ? graph->getSourceFilter() : nullptr;
+                auto* sourceOutput = source != nullptr ? source->getOutputPin (0) : nullptr;
+                auto sourceArea = sourceOutput != nullptr ? sourceOutput->getOutputArea() : Area();
+
+                if (! sourceArea.has_value())
+                    return {};
+
+                return juce::Rectangle<int> (sourceArea->getWidth(), sourceArea->getHeight());
+            }
+
+            case canvasSize:
+            {
+                int width = 0, height = 0;
+                getTargetSize (width, height);
+                return juce::Rectangle<int> (width, height);
+            }
+
+            default:
+                return juce::Rectangle<int> (320, 320);
+        }
+    }
+
     int GeneratorFilter::processBypassed (RenderContext* context)
     {
         auto* output = dynamic_cast<ImageOutputPin*> (getOutputPin (0));
@@ -83,32 +112,11 @@ namespace quill
             return ok;
         }
 
-        int width = 320, height = 320;
+        const auto size = computeOutputSize();
+        if (! size.has_value())
+            return missingInput;
 
-        switch (getSizeMode())
-        {
-            case sourceImageSize:
-            {
-                auto* graph = getGraphManager();
-                auto* source = graph != nullptr ? graph->getSourceFilter() : nullptr;
-                auto* sourceOutput = source != nullptr ? source->getOutputPin (0) : nullptr;
-                auto sourceArea = sourceOutput != nullptr ? sourceOutput->getOutputArea() : Area();
-
-                if (! sourceArea.has_value())
-                    return missingInput;
-
-                width = sourceArea->getWidth();
-                height = sourceArea->getHeight();
-                break;
-            }
-
-            case canvasSize:
-                getTargetSize (width, height);
-                break;
-
-            default:
-                break;
-        }
+        const int width = size->getWidth(), height = size->getHeight();
 
         // A size of nothing has no image to show.
         if (width <= 0 || height <= 0)

@@ -56,6 +56,11 @@ namespace quill
             output pin 0, else the whole output of the input's source; none when nothing has an area. */
         Area getFetchArea (RenderContext* context);
 
+        /** The output size by the first property ("Image size") as the rectangle (0, 0, w, h):
+            0 the area of the graph's source filter's output pin 0 (none without graph, source, pin
+            or area), 1 the render target's size, any other selection 320 x 320. */
+        Area computeOutputSize();
+
     private:
         /** The selected index of the first property when it is an enumeration, -1 otherwise. */
         int getSizeMode();

@@ -48,35 +48,6 @@ namespace quill
             return juce::Rectangle<int> (own->getWidth(), own->getHeight());
         }
 
-        int mode = -1;
-
-        {
-            const juce::ScopedLock sl (getPropertyLock());
-
-            if (auto* first = getProperty (0))
-                if (auto* choice = first->asEnumProperty())
-                    mode = choice->getValue().getSelectedIndex();
-        }
-
-        if (mode == sourceImageSize)
-        {
-            auto* source = graph->getSourceFilter();
-            auto* output = source != nullptr ? source->getOutputPin (0) : nullptr;
-            auto sourceArea = output != nullptr ? output->getOutputArea() : Area();
-
-            if (! sourceArea.has_value())
-                return {};
-
-            return juce::Rectangle<int> (sourceArea->getWidth(), sourceArea->getHeight());
-        }
-
-        if (mode == canvasSize)
-        {
-            int width = 0, height = 0;
-            getTargetSize (width, height);
-            return juce::Rectangle<int> (width, height);
-        }
-
-        return juce::Rectangle<int> (320, 320);
+        return computeOutputSize();
     }
 }

@@ -36,6 +36,7 @@ namespace quill
             return;
 
         curve = newCurve;
+        origin = nullptr;
 
         if (curve == nullptr)
             return;
@@ -44,20 +45,59 @@ namespace quill
         showPicture (false);
     }
 
+    void CurveOutputPin::passCurveThrough (CurveOutputPin* upstream, RenderContext* context)
+    {
+        ScopedPinLock sl (lock);
+        if (upstream == nullptr || upstream == this || RenderContext::isCancelled (context))
+            return;
+
+        setCurve (upstream->getData(), context);
+        origin = upstream;
+    }
+
+    bool CurveOutputPin::sampleCurve (juce::uint8* table)
+    {
+        ScopedPinLock sl (lock);
+        calculateWhenDirty();
+        return fillFromCurve (curve, table);
+    }
+
+    bool CurveOutputPin::fillFromCurve (CurveGenerator* sampled, juce::uint8* table)
+    {
+        ScopedPinLock sl (lock);
+        if (sampled == nullptr)
+            return false;
+        if (origin != nullptr)
+            return origin->fillFromCurve (sampled, table);
+        sampled->fillLookupTable (table);
+        return true;
+    }
+
     void CurveOutputPin::resultsForgotten()
     {
         picture = nullptr;
     }
 
-    CurveGenerator* getInputCurve (InputPin* input)
+    CurveOutputPin* getInputCurvePin (InputPin* input)
     {
         if (input == nullptr)
             return nullptr;
 
         if (auto source = input->getSource())
-            if (auto* curvePin = dynamic_cast<CurveOutputPin*> (source.get()))
-                return curvePin->getData();
+            return dynamic_cast<CurveOutputPin*> (source.get());
 
         return nullptr;
+    }
+
+    CurveGenerator* getInputCurve (InputPin* input)
+    {
+        auto* curvePin = getInputCurvePin (input);
+        return curvePin != nullptr ? curvePin->getData() : nullptr;
+    }
+
+    bool sampleInputCurve (InputPin* input, juce::uint8* table)
+    {
+        auto* curvePin = getInputCurvePin (input);
+        return curvePin != nullptr && curvePin->sampleCurve (table);
     }
 }

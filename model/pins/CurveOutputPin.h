@@ -34,12 +34,24 @@ namespace quill
         /** The curve last published, without calculating. */
         CurveGenerator* getCurve();
 
+        /** A curve filter passing on the curve of an upstream curve pin: the upstream's curve
+            (calculated first) becomes the payload, and sampling locks the upstream pin too. */
+        void passCurveThrough (CurveOutputPin* upstream, RenderContext* context);
+
+        /** Calculates the owner when dirty and fills the 256-entry table from the curve while
+            this pin and every pin the curve was passed through from are locked, so the filter
+            that owns the curve cannot reconfigure it meanwhile. False without a curve. */
+        bool sampleCurve (juce::uint8* table);
+
     protected:
         /** A reset forgets the picture; the curve keeps it for its filter. */
         void resultsForgotten() override;
 
     private:
+        bool fillFromCurve (CurveGenerator* sampled, juce::uint8* table);
+
         CurveGenerator* curve = nullptr;
+        Ptr origin;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CurveOutputPin)
     };
@@ -47,4 +59,12 @@ namespace quill
     /** The curve at the source of an input pin: null when unconnected or when the source is not a
         curve pin, else the source's getData (which calculates a dirty source first). */
     CurveGenerator* getInputCurve (InputPin* input);
+
+    /** The curve pin at the source of an input pin, or null. */
+    CurveOutputPin* getInputCurvePin (InputPin* input);
+
+    /** Samples the curve at the source of an input pin into 256 entries (CurveOutputPin::sampleCurve);
+        false when there is none. Consumers sample this way rather than evaluating getInputCurve's
+        curve unlocked. */
+    bool sampleInputCurve (InputPin* input, juce::uint8* table);
 }

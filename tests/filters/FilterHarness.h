@@ -16,6 +16,7 @@
 #include "graph/sources/BaseImageSourceFilter.h"
 #include "graph/xml/ComplexFilterXml.h"
 #include <gtest/gtest.h>
+#include <functional>
 #include <thread>
 
 namespace quill::test
@@ -183,6 +184,27 @@ namespace quill::test
                     worst = juce::jmax (worst, std::abs ((int) ((p >> s) & 255) - (int) ((q >> s) & 255)));
             }
         return worst;
+    }
+
+    /** Renders the style from the photo whole and in 256 x 256 tiles on four threads, at scales 1
+        and 0.5, and expects the two to differ by at most the tolerance and the width to follow the
+        scale; `check` then looks at the whole render and its harness. */
+    inline void expectTilesEqualTheWholeRender (const char* styleName, const juce::File& photo, int photoWidth, int tolerance,
+                                                const std::function<void (const XImage&, FilterHarness&)>& check = {})
+    {
+        for (float scale : { 1.0f, 0.5f })
+        {
+            SCOPED_TRACE (juce::String (styleName) + " at " + juce::String (scale));
+            FilterHarness whole (styleName, photo, scale), tiled (styleName, photo, scale);
+            auto a = whole.render();
+            auto b = tiled.render (256, 4);
+            ASSERT_NE (a, nullptr);
+            ASSERT_NE (b, nullptr);
+            EXPECT_EQ (a->getWidth(), (int) (photoWidth * scale));
+            EXPECT_LE (maxChannelDifference (*a, *b), tolerance);
+            if (check)
+                check (*a, whole);
+        }
     }
 }
 

@@ -23,18 +23,10 @@ TEST_F (FilterTest, TilesOnFourThreadsEqualTheWholeRenderAtBothScales)
     const auto photo = test::writeFilterPhoto ("tiles.png", 600, 400);
 
     for (auto& style : test::filterStyles())
-        for (float scale : { 1.0f, 0.5f })
+        test::expectTilesEqualTheWholeRender (style.fileName, photo, 600, 0, [] (const XImage&, test::FilterHarness& whole)
         {
-            SCOPED_TRACE (juce::String (style.fileName) + " at " + juce::String (scale));
-            test::FilterHarness whole (style.fileName, photo, scale), tiled (style.fileName, photo, scale);
-            auto a = whole.render();
-            auto b = tiled.render (256, 4);
-            ASSERT_NE (a, nullptr);
-            ASSERT_NE (b, nullptr);
-            EXPECT_EQ (a->getWidth(), (int) (600 * scale));
-            EXPECT_EQ (0, test::maxChannelDifference (*a, *b));
             EXPECT_TRUE (whole.messages().joinIntoString ("\n").indexOf ("message") < 0) << whole.messages().joinIntoString ("\n");
-        }
+        });
 }
 
 TEST_F (FilterTest, EachToneFilterGivesItsKernelsResultOnTheSourcePicture)

@@ -1,0 +1,49 @@
+#include "filters/BuiltInImageGenerator.h"
+#include "filters/BuiltInFilter.h"
+
+namespace quill
+{
+    BuiltInImageGenerator::BuiltInImageGenerator (const juce::String& name, const juce::String& description, int index)
+        : ImageGeneratorFilter (name, description)
+    {
+        setTypeIndex (index);
+    }
+
+    void BuiltInImageGenerator::createPins()
+    {
+        ImageOutputPin::Ptr out (new ImageOutputPin (this, "Output"));
+        out->setType (PinType::image, 1);
+        addOutputPin (out.get());
+    }
+
+    float BuiltInImageGenerator::getRenderCost (const Area& area)
+    {
+        return GenericFilter::getRenderCost (area) * costFactor;
+    }
+
+    int BuiltInImageGenerator::runOnTestImage (XImage&)   { return 1; }
+
+    int BuiltInImageGenerator::runOnTestImage()
+    {
+        auto image = BuiltInFilter::createCalibrationImage();
+        return runOnTestImage (*image);
+    }
+
+    bool BuiltInImageGenerator::passThrough (RenderContext* context)
+    {
+        if (! isGeneratorInputConnected())
+            return false;
+
+        const auto area = getFetchArea (context);
+        if (area.has_value() && ! area->isEmpty())
+            if (auto image = getGeneratorInput()->getResult (*area))
+                storeResult (*image, *area);
+        return true;
+    }
+
+    void BuiltInImageGenerator::storeResult (const XImage& image, juce::Rectangle<int> rectangle)
+    {
+        if (auto* out = dynamic_cast<ImageOutputPin*> (getOutputPin (0)))
+            out->storeImage (&image, rectangle);
+    }
+}

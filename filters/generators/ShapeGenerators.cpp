@@ -1,0 +1,201 @@
+#include "filters/generators/ShapeGenerators.h"
+#include "kernels/GeneratorKernels.h"
+
+namespace quill
+{
+    namespace
+    {
+        const auto lightGrey = juce::Colour (0xffd3d3d3);
+
+        // Indices before the class's extra properties.
+        enum { shapeSize = 1, aspectRatio, angle, positionX, positionY, firstExtra };
+        // Offsets after them.
+        enum { blurAmount = 0, fillOn, fillColour, strokeOn, strokeColour, lineThickness };
+    }
+
+    ShapeGenerator::ShapeGenerator (const juce::String& name, const juce::String& description, int index, int kind)
+        : BuiltInImageGenerator (name, description, index), shapeKind (kind)
+    {
+        setCostFactor (10.0f);
+    }
+
+    void ShapeGenerator::declareProperties()
+    {
+        declareImageSize();
+        declare (declared::floatProperty ("Shape size (%)", 50.0f, 1.0f, 150.0f));
+        declare (declared::intProperty ("Aspect ratio (%)", 0, -100, 100));
+        declare (declared::intProperty ("Angle", 0, 0, 360));
+        declare (declared::intProperty ("Position X (%)", 0, -100, 100));
+        declare (declared::intProperty ("Position Y (%)", 0, -100, 100));
+        const int before = getNumProperties();
+        declareExtraProperties();
+        extraCount = getNumProperties() - before;
+        declare (declared::intProperty ("Blur amount (%)", 0, 0, 100));
+        declare (declared::boolProperty ("Fill", true));
+        declare (declared::colourProperty ("Fill Color", juce::Colours::black, {}, lightGrey));
+        declare (declared::boolProperty ("Stroke", true));
+        declare (declared::colourProperty ("Stroke Color", lightGrey, {}, lightGrey));
+        declare (declared::intProperty ("Line thickness (%)", 20, 0, 100));
+    }
+
+    ShapeGenerator::Geometry ShapeGenerator::computeGeometry (int width, int height) const
+    {
+        const float s = juce::jlimit (1.0f, 150.0f, declared::floatValue (*this, shapeSize, 50.0f)) / 100.0f;
+        const int a = juce::jlimit (-100, 100, declared::intValue (*this, aspectRatio));
+        const float kx = a >= 0 ? 0.1f : 0.1f * (float) (101 + a) / 100.0f;
+        const float ky = a >= 0 ? 0.1f * (float) (101 - a) / 100.0f : 0.1f;
+        const float m = juce::jmin ((float) width * 0.5f / kx, (float) height * 0.5f / ky);
+
+        Geometry g;
+        g.rx = kx * m * s;
+        g.ry = ky * m * s;
+        const float r = juce::jmax (g.rx, g.ry);
+        const int extras = firstExtra + extraCount;
+        g.blurRadius = (int) ((float) juce::jlimit (0, 100, declared::intValue (*this, extras + blurAmount)) * r / 100.0f);
+        g.lineThickness = (int) ((float) juce::jlimit (0, 100, declared::intValue (*this, extras + lineThickness, 20)) * r / 5.0f / 100.0f);
+        return g;
+    }
+
+    int ShapeGenerator::draw (XImage& image, int width, int height, RenderContext* context) const
+    {
+        const auto g = computeGeometry (width, height);
+        const int extras = firstExtra + extraCount;
+        return renderShape (&image, width, height, shapeKind, g.rx, g.ry,
+                            declared::intValue (*this, angle),
+                            (float) declared::intValue (*this, positionX), (float) declared::intValue (*this, positionY),
+                            declared::boolValue (*this, extras + fillOn, true), declared::colourValue (*this, extras + fillColour),
+                            declared::boolValue (*this, extras + strokeOn, true), declared::colourValue (*this, extras + strokeColour),
+                            g.lineThickness, g.blurRadius, legCount(), shapeParameter(), context);
+    }
+
+    int ShapeGenerator::process (RenderContext* context)
+    {
+        const auto picture = computeOutputSize().value_or (juce::Rectangle<int>());
+        const int margin = computeGeometry (picture.getWidth(), picture.getHeight()).blurRadius;
+        // The rectangle looks for a cancel only after the cut, the other kinds also after drawing.
+        return processRequestedArea (context, margin, shapeKind != rectangleShape,
+                                     [this] (XImage& image, juce::Rectangle<int> whole, RenderContext* sub)
+                                     { return draw (image, whole.getWidth(), whole.getHeight(), sub); });
+    }
+
+    int ShapeGenerator::runOnTestImage (XImage& image)
+    {
+        for (int i = 0; i < 10; ++i)
+            draw (image, image.getWidth(), image.getHeight(), nullptr);
+        return 10;
+    }
+
+    //==============================================================================
+    RectangleShapeGenerator::RectangleShapeGenerator (const juce::String& name, const juce::String& description)
+        : ShapeGenerator (name, description, 90, rectangleShape)
+    {
+        initialize();
+    }
+
+    void RectangleShapeGenerator::declareExtraProperties()
+    {
+        declare (declared::intProperty ("Corner size (%)", 0, 0, 100));
+    }
+
+    float RectangleShapeGenerator::shapeParameter() const
+    {
+        return (float) juce::jlimit (0, 100, declared::intValue (*this, firstExtra));
+    }
+
+    EllipseShapeGenerator::EllipseShapeGenerator (const juce::String& name, const juce::String& description)
+        : ShapeGenerator (name, description, 91, ellipseShape)
+    {
+        initialize();
+    }
+
+    StarShapeGenerator::StarShapeGenerator (const juce::String& name, const juce::String& description)
+        : ShapeGenerator (name, description, 92, starShape)
+    {
+        initialize();
+    }
+
+    void StarShapeGenerator::declareExtraProperties()
+    {
+        declare (declared::intProperty ("Nr. of legs", 7, 3, 30));
+        declare (declared::floatProperty ("Inner radius (%)", 50.0f, 5.0f, 100.0f));
+    }
+
+    int StarShapeGenerator::legCount() const
+    {
+        return juce::jlimit (3, 30, declared::intValue (*this, firstExtra, 7));
+    }
+
+    float StarShapeGenerator::shapeParameter() const
+    {
+        return juce::jlimit (5.0f, 100.0f, declared::floatValue (*this, firstExtra + 1, 50.0f));
+    }
+
+    TriangleShapeGenerator::TriangleShapeGenerator (const juce::String& name, const juce::String& description)
+        : ShapeGenerator (name, description, 93, triangleShape)
+    {
+        initialize();
+    }
+
+    //==============================================================================
+    namespace
+    {
+        enum { lightMode = 1, lightSize, lightAspect, lightX, lightY, lightAngle, lightColour, lightBlur, lightFalloff };
+    }
+
+    LightingEffectsGenerator::LightingEffectsGenerator (const juce::String& name, const juce::String& description)
+        : BuiltInImageGenerator (name, description, 84)
+    {
+        setCostFactor (10.0f);
+        initialize();
+    }
+
+    void LightingEffectsGenerator::declareProperties()
+    {
+        declareImageSize();
+        declare (declared::enumProperty ("Light mode", { "Omnidirectional", "Spotlight" }));
+        declare (declared::floatProperty ("Light size", 50.0f, 0.0f, 200.0f, true));
+        declare (declared::floatProperty ("Aspect ratio", 100.0f, 25.0f, 400.0f, true));
+        declare (declared::doubleProperty ("X position", 0.0, -150.0, 150.0, false, true));
+        declare (declared::doubleProperty ("Y position", 0.0, -150.0, 150.0, false, true));
+        declare (declared::intProperty ("Angle", 0, 0, 360, {}, false, true));
+        declare (declared::colourProperty ("Light color", juce::Colour (0xffffff00), {}, lightGrey, true));
+        declare (declared::intProperty ("Blur amount", 0, 0, 200, {}, false, true));
+        declare (declared::floatProperty ("Falloff", 50.0f, 0.0f, 100.0f, true))->setListed (false);
+    }
+
+    bool LightingEffectsGenerator::validateProperties()
+    {
+        const int mode = declared::enumIndex (*this, lightMode);
+        if (mode == 0 || mode == 1)
+            if (auto* falloff = getProperty (lightFalloff))
+                falloff->setListed (mode == 1);
+        return true;
+    }
+
+    int LightingEffectsGenerator::draw (XImage& image, int width, int height, RenderContext* context) const
+    {
+        const float rx = juce::jlimit (0.0f, 200.0f, declared::floatValue (*this, lightSize, 50.0f)) * (float) juce::jmax (width, height) / 100.0f;
+        const float ry = juce::jlimit (25.0f, 400.0f, declared::floatValue (*this, lightAspect, 100.0f)) * rx / 100.0f;
+        const float left = (float) (width * juce::jlimit (-150.0, 150.0, declared::doubleValue (*this, lightX)) / 100.0 + width / 2) - rx;
+        const float top = (float) (height * juce::jlimit (-150.0, 150.0, declared::doubleValue (*this, lightY)) / 100.0 + height / 2) - ry;
+        return lightingEffect (&image, rx, ry, left, top, declared::intValue (*this, lightAngle),
+                               declared::colourValue (*this, lightColour), juce::jlimit (0, 200, declared::intValue (*this, lightBlur)),
+                               declared::enumIndex (*this, lightMode) != 0,
+                               juce::jlimit (0.0f, 100.0f, declared::floatValue (*this, lightFalloff, 50.0f)), context);
+    }
+
+    int LightingEffectsGenerator::process (RenderContext* context)
+    {
+        const int blur = juce::jlimit (0, 200, declared::intValue (*this, lightBlur));
+        return processRequestedArea (context, blur, false,
+                                     [this] (XImage& image, juce::Rectangle<int> whole, RenderContext* sub)
+                                     { return draw (image, whole.getWidth(), whole.getHeight(), sub); });
+    }
+
+    int LightingEffectsGenerator::runOnTestImage (XImage& image)
+    {
+        for (int i = 0; i < 10; ++i)
+            draw (image, image.getWidth(), image.getHeight(), nullptr);
+        return 10;
+    }
+}
