@@ -1,4 +1,5 @@
 #include "filters/generators/GeneratorFilters.h"
+#include "filters/generators/BuiltInTextureSourceGenerator.h"
 #include "filters/generators/CraquelureGenerator.h"
 #include "filters/generators/CurveFilters.h"
 #include "filters/generators/FillGenerators.h"
@@ -41,6 +42,7 @@ namespace quill
             { 91, "EllipseShapeGenerator",           &construct<EllipseShapeGenerator> },
             { 92, "StarShapeGenerator",              &construct<StarShapeGenerator> },
             { 93, "TriangleShapeGenerator",          &construct<TriangleShapeGenerator> },
+            { 97, "BuiltInTextureSourceGenerator",   &construct<BuiltInTextureSourceGenerator> },
         };
     }
 
