@@ -5,6 +5,7 @@
 #include "filters/generators/FillGenerators.h"
 #include "filters/generators/NoiseTextureGenerators.h"
 #include "filters/generators/ShapeGenerators.h"
+#include "filters/generators/ThreeDSourceFilter.h"
 #include "graph/catalogue/FilterFactory.h"
 
 namespace quill
@@ -19,6 +20,7 @@ namespace quill
 
         const FilterClassRegistration generatorFilterClasses[] =
         {
+            {  1, "ThreeDSourceFilter",              &construct<ThreeDSourceFilter> },
             { 15, "CurveGeneratorBiasFilter",        &construct<CurveGeneratorBiasFilter> },
             { 32, "CloudTextureGenerator",           &construct<CloudTextureGenerator> },
             { 33, "WoodTextureGenerator",            &construct<WoodTextureGenerator> },
