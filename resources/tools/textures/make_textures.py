@@ -31,32 +31,32 @@ def recipe(family, n):
                        "(", "+clone", "-motion-blur", "0x%dx0" % (weave * 2), ")",
                        "(", "-clone", "0", "-motion-blur", "0x%dx90" % (weave * 2), ")",
                        "-delete", "0", "-compose", "Multiply", "-composite", "-auto-level",
-                       "-shade", "120x45", "-auto-level", "-colorspace", "sRGB", "+level-colors", "#504538," + tint]
+                       "-shade", "120x45", "-auto-level", "-colorspace", "sRGB", "-type", "TrueColor", "+level-colors", "#504538," + tint]
     if family == "Cork":
         return seed + ["-size", s, "plasma:fractal", "-colorspace", "Gray", "+noise", "Multiplicative",
-                       "-blur", "0x%d" % n, "-auto-level", "-colorspace", "sRGB", "+level-colors", "#6a4424,#d0a070"]
+                       "-blur", "0x%d" % n, "-auto-level", "-colorspace", "sRGB", "-type", "TrueColor", "+level-colors", "#6a4424,#d0a070"]
     if family == "Crackles":
         return seed + ["-size", s, "plasma:fractal", "-colorspace", "Gray", "-blur", "0x%d" % (2 + n),
                        "-edge", "1", "-negate", "-auto-level", "-level", "40%,100%",
-                       "-colorspace", "sRGB", "+level-colors", "#3c342a," + tint]
+                       "-colorspace", "sRGB", "-type", "TrueColor", "+level-colors", "#3c342a," + tint]
     if family == "Grunge":
         return seed + ["-size", s, "plasma:fractal", "-colorspace", "Gray", "-blur", "0x%d" % (1 + n % 4),
                        "+noise", "Impulse", "-auto-level", "-level", "%d%%,100%%" % (5 * (n % 6)),
-                       "-negate", "-colorspace", "sRGB", "+level-colors", "#2a241c," + tint]
+                       "-negate", "-colorspace", "sRGB", "-type", "TrueColor", "+level-colors", "#2a241c," + tint]
     if family == "Paint":
         return seed + ["-size", s, "plasma:fractal", "-blur", "0x3", "-motion-blur", "0x%dx%d" % (8 + n, 30 * n),
-                       "-shade", "120x50", "-auto-level", "-colorspace", "sRGB", "+level-colors", "#403830," + tint]
+                       "-shade", "120x50", "-auto-level", "-colorspace", "sRGB", "-type", "TrueColor", "+level-colors", "#403830," + tint]
     if family == "Paper":
         return seed + ["-size", s, "xc:gray50", "+noise", "Random", "-colorspace", "Gray",
                        "-blur", "0x%.1f" % (0.5 + 0.15 * n), "-shade", "%dx60" % (15 * n), "-auto-level",
-                       "-level", "0%%,%d%%" % (120 + 4 * n), "-colorspace", "sRGB", "+level-colors", "#8a8478," + tint]
+                       "-level", "0%%,%d%%" % (120 + 4 * n), "-colorspace", "sRGB", "-type", "TrueColor", "+level-colors", "#8a8478," + tint]
     if family == "Pencil":
         return seed + ["-size", s, "xc:white", "+noise", "Random", "-colorspace", "Gray",
                        "-threshold", "70%", "-motion-blur", "0x12x%d" % (45 * n), "-auto-level",
                        "-level", "0%,150%", "-negate"]
     if family == "Plaster":
         return seed + ["-size", s, "plasma:fractal", "-colorspace", "Gray", "-blur", "0x%d" % (2 + n),
-                       "-shade", "120x40", "-auto-level", "-level", "0%,130%", "-colorspace", "sRGB", "+level-colors", "#3c342a," + tint]
+                       "-shade", "120x40", "-auto-level", "-level", "0%,130%", "-colorspace", "sRGB", "-type", "TrueColor", "+level-colors", "#3c342a," + tint]
     # Wall: courses of bricks with mortar joints over a rough plaster.
     course = 24 + 8 * (n % 2)
     brick = 2 * course + 8
@@ -66,7 +66,7 @@ def recipe(family, n):
         for x in range((row % 2) * brick // 2, SIZE, brick):
             lines.append("line %d,%d %d,%d" % (x, y, x, y + course))
     return seed + ["-size", s, "plasma:fractal", "-colorspace", "Gray", "-blur", "0x2", "-auto-level",
-                   "-colorspace", "sRGB", "+level-colors", "#7a3a26,#b86a4a", "+noise", "Gaussian",
+                   "-colorspace", "sRGB", "-type", "TrueColor", "+level-colors", "#7a3a26,#b86a4a", "+noise", "Gaussian",
                    "-stroke", "#c8c0b0", "-strokewidth", "3", "-draw", " ".join(lines),
                    "-blur", "0x0.6", "+noise", "Multiplicative"]
 
