@@ -84,7 +84,7 @@ namespace quill
         }
 
         /** The columns' taps: the drawing samples pixel 0 alone, then the run up to the last
-            pixel, then the last pixel alone (it is only partly covered). */
+            pixel, then the last pixel alone (its path edge covers it only partly). */
         Taps columnTaps (const juce::AffineTransform& inverse, int width, int sourceWidth)
         {
             Taps taps (width);
@@ -231,14 +231,6 @@ namespace quill
                 out[i] = (uint8_t) ((uint16_t) (topWeight * top[i] + bottomWeight * bottom[i] + 8) >> 4);
         }
 
-        /** The last column is drawn at a coverage of 254/256 over the cleared image. */
-        void applyLastColumnCoverage (uint8_t* row, int width) noexcept
-        {
-            uint8_t* p = row + 4 * (width - 1);
-            for (int c = 0; c < 4; ++c)
-                p[c] = (uint8_t) ((254u * p[c]) >> 8);
-        }
-
         /** The horizontal sums of two source rows at a time, each row computed once while it is
             still needed by the next destination row. */
         template <typename Sum>
@@ -306,17 +298,14 @@ namespace quill
         if (width < 1 || height < 1 || sw < 1 || sh < 1 || (width == sw && height == sh) || ! image.hasData())
             return nullptr;
 
-        // The transform the drawing builds, and the edges of its path in 1/256 pixel.
+        // Every pixel is covered fully, so where the drawing's path edge would land does not
+        // matter; positions in 1/256 pixel keep to an int below 2^20 pixels.
+        if (std::max (width, height) >= (1 << 20) || std::max (sw, sh) >= (1 << 20))
+            return nullptr;
+
+        // The transform the drawing builds.
         const auto transform = juce::AffineTransform::scale ((float) width / (float) sw, (float) height / (float) sh)
                                    .translated (0.0f, 0.0f);
-        float right = (float) sw, bottom = (float) sh;
-        transform.transformPoint (right, bottom);
-
-        // The right edge lands on the image's last 1/256 (the last column covered 254/256), every
-        // row fully: anything else is left to the drawing.
-        if (juce::roundToInt (right * 256.0f) < 256 * width - 1 || juce::roundToInt (bottom * 256.0f) < 256 * height
-            || std::max (width, height) >= (1 << 20) || std::max (sw, sh) >= (1 << 20))
-            return nullptr;
 
         const auto inverse = transform.inverted();
         const auto columns = columnTaps (inverse, width, sw);
@@ -365,10 +354,7 @@ namespace quill
             if (halves && isHalving (rows))
             {
                 for (int y = 0; y < height; ++y)
-                {
                     halveRows (sourceRow (2 * y), sourceRow (2 * y + 1), destinationRow (y), width);
-                    applyLastColumnCoverage (destinationRow (y), width);
-                }
                 return result;
             }
 
@@ -378,7 +364,6 @@ namespace quill
                 const auto [top, lower] = sums.rows (rows.first[(size_t) y], rows.second[(size_t) y]);
                 verticalQuarters (top, lower, destinationRow (y),
                                   (uint16_t) (rows.firstWeight[(size_t) y] >> 6), (uint16_t) (rows.secondWeight[(size_t) y] >> 6), bytes);
-                applyLastColumnCoverage (destinationRow (y), width);
             }
             return result;
         }
@@ -388,7 +373,6 @@ namespace quill
         {
             const auto [top, lower] = sums.rows (rows.first[(size_t) y], rows.second[(size_t) y]);
             verticalGeneral (top, lower, destinationRow (y), rows.firstWeight[(size_t) y], rows.secondWeight[(size_t) y], bytes);
-            applyLastColumnCoverage (destinationRow (y), width);
         }
         return result;
     }
