@@ -313,17 +313,13 @@ namespace quill
             auto upright = renderWhole();
             ASSERT_NE (upright, nullptr);
 
-            // The opaque photograph stays opaque; a resize may leave an edge of its own, which the
-            // turn must carry along and not add to.
-            const int before = translucentPixels (*upright);
-
-            if (c.resize == 100)
-                EXPECT_EQ (before, 0);
+            // The opaque photograph stays opaque, resized or not, turned or not.
+            EXPECT_EQ (translucentPixels (*upright), 0);
 
             setInt (Index::rotationIndex, c.degrees);
             auto turned = renderWhole();
             ASSERT_NE (turned, nullptr);
-            EXPECT_EQ (translucentPixels (*turned), before);
+            EXPECT_EQ (translucentPixels (*turned), 0);
 
             ASSERT_EQ (turnImageUpright (upright, c.orientation), 0);
             EXPECT_TRUE (test::samePixels (turned.get(), upright.get()));

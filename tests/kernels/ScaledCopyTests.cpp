@@ -62,21 +62,28 @@ TEST (ScaledCopy, SameBytesAsTheDrawing)
         { 3, 3, 2, 2 }, { 5, 4, 40, 32 }, { 41, 29, 41, 57 }, { 41, 29, 13, 29 },
     };
 
+    const juce::Graphics::ResamplingQuality qualities[] = { juce::Graphics::lowResamplingQuality,
+                                                            juce::Graphics::mediumResamplingQuality,
+                                                            juce::Graphics::highResamplingQuality };
+
     int separable = 0;
-    for (int alphaMode = 0; alphaMode < 3; ++alphaMode)
-        for (auto& c : cases)
-        {
-            auto image = makeRandomImage (c.sw, c.sh, (uint32_t) (c.sw * 131 + c.dw * 7 + alphaMode), alphaMode);
-            auto drawn = image->createCopy (c.dw, c.dh, juce::Graphics::mediumResamplingQuality, nullptr);
-            auto fast = makeSeparableScaledCopy (*image, c.dw, c.dh);
-            if (fast == nullptr)
-                continue;
-            ++separable;
-            EXPECT_EQ (firstDifference (*fast, *drawn), "") << c.sw << "x" << c.sh << " to " << c.dw << "x" << c.dh << " alpha mode " << alphaMode;
-            if (alphaMode == 1)
-                EXPECT_EQ (translucentPixels (*fast), 0) << c.sw << "x" << c.sh << " to " << c.dw << "x" << c.dh;
-        }
-    EXPECT_EQ (separable, 3 * (int) std::size (cases)) << "every case takes the separable path";
+    for (auto quality : qualities)
+        for (int alphaMode = 0; alphaMode < 3; ++alphaMode)
+            for (auto& c : cases)
+            {
+                SCOPED_TRACE (juce::String (c.sw) + "x" + juce::String (c.sh) + " to " + juce::String (c.dw) + "x" + juce::String (c.dh)
+                              + " alpha mode " + juce::String (alphaMode) + " quality " + juce::String ((int) quality));
+                auto image = makeRandomImage (c.sw, c.sh, (uint32_t) (c.sw * 131 + c.dw * 7 + alphaMode), alphaMode);
+                auto drawn = image->createCopy (c.dw, c.dh, quality, nullptr);
+                auto fast = makeSeparableScaledCopy (*image, c.dw, c.dh, quality);
+                if (fast == nullptr)
+                    continue;
+                ++separable;
+                EXPECT_EQ (firstDifference (*fast, *drawn), "");
+                if (alphaMode == 1)
+                    EXPECT_EQ (translucentPixels (*fast), 0);
+            }
+    EXPECT_EQ (separable, 3 * 3 * (int) std::size (cases)) << "every case takes the separable path";
 
     // A transparent picture stays transparent.
     auto clear = makeFilledImage (30, 20, 0);
@@ -100,5 +107,9 @@ TEST (ScaledCopy, KernelsGiveTheDrawnPixels)
         ASSERT_EQ (resizeKeepingAspect (image.get(), w, h, AspectMode::asGiven, resized, juce::Graphics::highResamplingQuality), 0);
         drawn = image->createCopy (w, h, juce::Graphics::highResamplingQuality, nullptr);
         EXPECT_EQ (firstDifference (*resized, *drawn), "") << w << "x" << h << " high quality";
+
+        ASSERT_EQ (resizeKeepingAspect (image.get(), w, h, AspectMode::asGiven, resized, juce::Graphics::lowResamplingQuality), 0);
+        drawn = image->createCopy (w, h, juce::Graphics::lowResamplingQuality, nullptr);
+        EXPECT_EQ (firstDifference (*resized, *drawn), "") << w << "x" << h << " low quality";
     }
 }
