@@ -3,15 +3,26 @@
 
 namespace quill
 {
+    namespace
+    {
+        enum class Availability { always, standardLayout };
+
+        /** The content's answer, or null while the content is missing, and for a standard-layout
+            part while the simple layout is shown. */
+        template <typename Part>
+        Part* askContent (IAppContent* content, Part* (IAppContent::*getter)() const, Availability availability)
+        {
+            if (content == nullptr || (availability == Availability::standardLayout && content->isSimpleLayout()))
+                return nullptr;
+
+            return (content->*getter)();
+        }
+    }
+
     AppEnvironment* AppEnvironment::getInstance()
     {
         static AppEnvironment hub;
         return &hub;
-    }
-
-    IAppContent* AppEnvironment::standardContent() const
-    {
-        return contentComponent != nullptr && ! contentComponent->isSimpleLayout() ? contentComponent : nullptr;
     }
 
     bool AppEnvironment::isSimpleLayout() const
@@ -19,69 +30,65 @@ namespace quill
         return contentComponent != nullptr && contentComponent->isSimpleLayout();
     }
 
-    Object* AppEnvironment::getActiveObject() const
-    {
-        return contentComponent != nullptr ? contentComponent->getActiveObject() : nullptr;
-    }
-
-    Viewport2D* AppEnvironment::getViewport2D() const
-    {
-        return contentComponent != nullptr && ! isShuttingDown() ? contentComponent->getViewport2D() : nullptr;
-    }
-
-    DecoratedViewportFrame* AppEnvironment::getViewportFrame() const
-    {
-        return contentComponent != nullptr ? contentComponent->getViewportFrame() : nullptr;
-    }
-
-    PropertyPage* AppEnvironment::getPropertyPage() const
-    {
-        return contentComponent != nullptr ? contentComponent->getPropertyPage() : nullptr;
-    }
-
-    BitmapEditorControl* AppEnvironment::getBitmapEditorControl() const
-    {
-        auto* content = standardContent();
-        return content != nullptr && ! isShuttingDown() ? content->getBitmapEditorControl() : nullptr;
-    }
-
-    GraphEditor* AppEnvironment::getGraphEditor() const
-    {
-        auto* content = standardContent();
-        return content != nullptr ? content->getGraphEditor() : nullptr;
-    }
-
-    ObjectBrowser* AppEnvironment::getObjectBrowser() const
-    {
-        auto* content = standardContent();
-        return content != nullptr ? content->getObjectBrowser() : nullptr;
-    }
-
-    LayerBrowser* AppEnvironment::getLayerBrowser() const
-    {
-        auto* content = standardContent();
-        return content != nullptr ? content->getLayerBrowser() : nullptr;
-    }
-
-    PropertyPane* AppEnvironment::getPropertyPane() const
-    {
-        auto* content = standardContent();
-        return content != nullptr ? content->getPropertyPane() : nullptr;
-    }
-
-    Viewport2D* AppEnvironment::getPropertyPanePreviewViewport() const
-    {
-        auto* content = standardContent();
-        return content != nullptr ? content->getPropertyPanePreviewViewport() : nullptr;
-    }
-
     juce::Rectangle<int> AppEnvironment::getRenderArea() const
     {
         return contentComponent != nullptr ? contentComponent->getRenderArea() : juce::Rectangle<int>();
     }
 
+    // The viewport and the painting editor are torn down early in shut-down; nobody may reach them then.
+    Viewport2D* AppEnvironment::getViewport2D() const
+    {
+        return isShuttingDown() ? nullptr : askContent (contentComponent, &IAppContent::getViewport2D, Availability::always);
+    }
+
+    BitmapEditorControl* AppEnvironment::getBitmapEditorControl() const
+    {
+        return isShuttingDown() ? nullptr
+                                : askContent (contentComponent, &IAppContent::getBitmapEditorControl, Availability::standardLayout);
+    }
+
+    Object* AppEnvironment::getActiveObject() const
+    {
+        return askContent (contentComponent, &IAppContent::getActiveObject, Availability::always);
+    }
+
+    DecoratedViewportFrame* AppEnvironment::getViewportFrame() const
+    {
+        return askContent (contentComponent, &IAppContent::getViewportFrame, Availability::always);
+    }
+
+    PropertyPage* AppEnvironment::getPropertyPage() const
+    {
+        return askContent (contentComponent, &IAppContent::getPropertyPage, Availability::always);
+    }
+
     QuillMainWindow* AppEnvironment::getMainWindow() const
     {
-        return contentComponent != nullptr ? contentComponent->getMainWindow() : nullptr;
+        return askContent (contentComponent, &IAppContent::getMainWindow, Availability::always);
+    }
+
+    GraphEditor* AppEnvironment::getGraphEditor() const
+    {
+        return askContent (contentComponent, &IAppContent::getGraphEditor, Availability::standardLayout);
+    }
+
+    ObjectBrowser* AppEnvironment::getObjectBrowser() const
+    {
+        return askContent (contentComponent, &IAppContent::getObjectBrowser, Availability::standardLayout);
+    }
+
+    LayerBrowser* AppEnvironment::getLayerBrowser() const
+    {
+        return askContent (contentComponent, &IAppContent::getLayerBrowser, Availability::standardLayout);
+    }
+
+    PropertyPane* AppEnvironment::getPropertyPane() const
+    {
+        return askContent (contentComponent, &IAppContent::getPropertyPane, Availability::standardLayout);
+    }
+
+    Viewport2D* AppEnvironment::getPropertyPanePreviewViewport() const
+    {
+        return askContent (contentComponent, &IAppContent::getPropertyPanePreviewViewport, Availability::standardLayout);
     }
 }

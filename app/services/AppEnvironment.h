@@ -39,9 +39,6 @@ namespace quill
         QuillMainWindow* getMainWindow() const;
 
     private:
-        /** The content when it shows the standard layout, else null. */
-        IAppContent* standardContent() const;
-
         IAppContent* contentComponent = nullptr;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AppEnvironment)
