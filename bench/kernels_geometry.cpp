@@ -45,6 +45,20 @@ static void Resize (benchmark::State& state)
 }
 BENCHMARK (Resize)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 
+/** The same without resampling (the nearest pixel): 0 halves, 1 doubles. */
+static void ResizeNearest (benchmark::State& state)
+{
+    const int target = state.range (0) == 0 ? side / 2 : side * 2;
+    for (auto _ : state)
+    {
+        std::unique_ptr<XImage> result;
+        resizeKeepingAspect (&source(), target, target, AspectMode::asGiven, result, juce::Graphics::lowResamplingQuality);
+        benchmark::DoNotOptimize (result.get());
+    }
+    setRate (state);
+}
+BENCHMARK (ResizeNearest)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+
 static void Thumbnail (benchmark::State& state)
 {
     for (auto _ : state)

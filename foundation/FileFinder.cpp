@@ -243,7 +243,7 @@ namespace quill
     juce::StringArray FileFinder::getRecentPaths() const
     {
         const juce::ScopedLock sl (recentPathLock);
-        return recentPaths.getTexts();
+        return recentPaths.getEntries();
     }
 
     //==============================================================================

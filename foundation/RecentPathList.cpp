@@ -3,18 +3,18 @@
 namespace quill
 {
     RecentPathList::RecentPathList (int maxTexts, bool duplicates)
-        : capacity (juce::jmax (1, maxTexts)), allowDuplicates (duplicates)
+        : maxCount (juce::jmax (1, maxTexts)), allowDuplicates (duplicates)
     {
     }
 
     void RecentPathList::add (const juce::String& text)
     {
         if (! allowDuplicates)
-            texts.removeString (text, false);
+            entries.removeString (text, false);
 
-        while (texts.size() >= capacity)
-            texts.remove (0);
+        while (entries.size() >= maxCount)
+            entries.remove (0);
 
-        texts.add (text);
+        entries.add (text);
     }
 }

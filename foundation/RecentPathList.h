@@ -8,28 +8,28 @@ namespace quill
     class RecentPathList
     {
     public:
-        /** A list of at most `capacity` texts; without duplicates an equal text (case-sensitive)
-            is removed before it is added again. */
-        RecentPathList (int capacity, bool allowDuplicates);
+        /** An empty list of at most `maxCount` texts (at least one); without duplicates an equal
+            text (case-sensitive) is removed before it is added again. */
+        RecentPathList (int maxCount, bool allowDuplicates);
 
         /** Appends the text as the newest, dropping the oldest when the list is full. */
         void add (const juce::String& text);
 
-        bool isEmpty() const noexcept                        { return texts.isEmpty(); }
-        int size() const noexcept                            { return texts.size(); }
+        bool isEmpty() const noexcept                        { return entries.isEmpty(); }
+        int size() const noexcept                            { return entries.size(); }
 
         /** The text at an index, 0 being the oldest. */
-        const juce::String& operator[] (int index) const     { return texts.getReference (index); }
+        const juce::String& operator[] (int index) const     { return entries.getReference (index); }
 
-        /** All texts, oldest first. */
-        const juce::StringArray& getTexts() const noexcept   { return texts; }
+        /** All texts, oldest first, as the settings keep them. */
+        const juce::StringArray& getEntries() const noexcept { return entries; }
 
-        void clear()                                         { texts.clear(); }
-        int getCapacity() const noexcept                     { return capacity; }
+        void clear()                                         { entries.clear(); }
+        int getMaxCount() const noexcept                     { return maxCount; }
 
     private:
-        int capacity;
+        int maxCount;
         bool allowDuplicates;
-        juce::StringArray texts;
+        juce::StringArray entries;
     };
 }

@@ -24,9 +24,9 @@ namespace quill
             if (width < 1 || height < 1)
                 return KernelResult::failed;
 
-            // The separable copy gives the drawing's pixels at a fraction of its time.
-            if (quality != juce::Graphics::lowResamplingQuality)
-                result = makeSeparableScaledCopy (image, width, height);
+            // The separable copy gives the drawing's pixels at a fraction of its time, and
+            // covers the last column fully.
+            result = makeSeparableScaledCopy (image, width, height, quality);
             if (result == nullptr)
                 result = image.createCopy (width, height, quality, nullptr);
             if (result == nullptr)

@@ -28,11 +28,24 @@ namespace quill
             }
         };
 
+        /** Where the drawing samples: bilinear between the two pixels around a point half a pixel
+            in, or (low quality) the nearest pixel at or before the point itself. */
+        struct Sampling
+        {
+            explicit Sampling (juce::Graphics::ResamplingQuality quality) noexcept
+                : nearest (quality == juce::Graphics::lowResamplingQuality),
+                  offset (nearest ? 0.0f : 0.5f), offsetInt (nearest ? 0 : -128) {}
+
+            bool nearest;
+            float offset;
+            int offsetInt;
+        };
+
         /** The drawing's fixed-point stepping along a span of `steps` pixels from n1 to n2. */
         struct Stepping
         {
-            Stepping (int n1, int n2, int steps) noexcept
-                : numSteps (steps), step ((n2 - n1) / steps), modulo ((n2 - n1) % steps), n (n1 - 128)
+            Stepping (int n1, int n2, int steps, int offsetInt) noexcept
+                : numSteps (steps), step ((n2 - n1) / steps), modulo ((n2 - n1) % steps), n (n1 + offsetInt)
             {
                 remainder = modulo;
                 if (modulo <= 0)
@@ -61,13 +74,13 @@ namespace quill
         };
 
         /** Position (in 1/256 pixel, centre offset applied) to taps on a source axis of n pixels. */
-        void setTap (Taps& taps, size_t i, int position, int n) noexcept
+        void setTap (Taps& taps, size_t i, int position, int n, bool nearest) noexcept
         {
             const int maximum = n - 1;
             const int low = position >> 8;
             const auto fraction = (uint32_t) (position & 255);
 
-            if (low >= 0 && low < maximum)
+            if (! nearest && low >= 0 && low < maximum)
             {
                 taps.first[i] = low;
                 taps.second[i] = low + 1;
@@ -84,20 +97,20 @@ namespace quill
         }
 
         /** The columns' taps: the drawing samples pixel 0 alone, then the run up to the last
-            pixel, then the last pixel alone (it is only partly covered). */
-        Taps columnTaps (const juce::AffineTransform& inverse, int width, int sourceWidth)
+            pixel, then the last pixel alone (its path edge covers it only partly). */
+        Taps columnTaps (const juce::AffineTransform& inverse, const Sampling& sampling, int width, int sourceWidth)
         {
             Taps taps (width);
 
             const auto span = [&] (int start, int count)
             {
-                float x1 = (float) start + 0.5f, y1 = 0.5f;
+                float x1 = (float) start + sampling.offset, y1 = sampling.offset;
                 float x2 = x1 + (float) count, y2 = y1;
                 inverse.transformPoints (x1, y1, x2, y2);
 
-                Stepping stepping ((int) (x1 * 256.0f), (int) (x2 * 256.0f), count);
+                Stepping stepping ((int) (x1 * 256.0f), (int) (x2 * 256.0f), count, sampling.offsetInt);
                 for (int i = 0; i < count; ++i)
-                    setTap (taps, (size_t) (start + i), stepping.next(), sourceWidth);
+                    setTap (taps, (size_t) (start + i), stepping.next(), sourceWidth, sampling.nearest);
             };
 
             span (0, 1);
@@ -109,16 +122,16 @@ namespace quill
         }
 
         /** The rows' taps: a row's vertical position is the same for every span of the row. */
-        Taps rowTaps (const juce::AffineTransform& inverse, int height, int sourceHeight)
+        Taps rowTaps (const juce::AffineTransform& inverse, const Sampling& sampling, int height, int sourceHeight)
         {
             Taps taps (height);
 
             for (int y = 0; y < height; ++y)
             {
-                float x1 = 0.5f, y1 = (float) y + 0.5f;
+                float x1 = sampling.offset, y1 = (float) y + sampling.offset;
                 float x2 = x1 + 1.0f, y2 = y1;
                 inverse.transformPoints (x1, y1, x2, y2);
-                setTap (taps, (size_t) y, (int) (y1 * 256.0f) - 128, sourceHeight);
+                setTap (taps, (size_t) y, (int) (y1 * 256.0f) + sampling.offsetInt, sourceHeight, sampling.nearest);
             }
             return taps;
         }
@@ -231,14 +244,6 @@ namespace quill
                 out[i] = (uint8_t) ((uint16_t) (topWeight * top[i] + bottomWeight * bottom[i] + 8) >> 4);
         }
 
-        /** The last column is drawn at a coverage of 254/256 over the cleared image. */
-        void applyLastColumnCoverage (uint8_t* row, int width) noexcept
-        {
-            uint8_t* p = row + 4 * (width - 1);
-            for (int c = 0; c < 4; ++c)
-                p[c] = (uint8_t) ((254u * p[c]) >> 8);
-        }
-
         /** The horizontal sums of two source rows at a time, each row computed once while it is
             still needed by the next destination row. */
         template <typename Sum>
@@ -300,27 +305,26 @@ namespace quill
     }
 
     //==============================================================================
-    std::unique_ptr<XImage> makeSeparableScaledCopy (const XImage& image, int width, int height)
+    std::unique_ptr<XImage> makeSeparableScaledCopy (const XImage& image, int width, int height,
+                                                     juce::Graphics::ResamplingQuality quality)
     {
         const int sw = image.getWidth(), sh = image.getHeight();
         if (width < 1 || height < 1 || sw < 1 || sh < 1 || (width == sw && height == sh) || ! image.hasData())
             return nullptr;
 
-        // The transform the drawing builds, and the edges of its path in 1/256 pixel.
-        const auto transform = juce::AffineTransform::scale ((float) width / (float) sw, (float) height / (float) sh)
-                                   .translated (0.0f, 0.0f);
-        float right = (float) sw, bottom = (float) sh;
-        transform.transformPoint (right, bottom);
-
-        // The right edge lands on the image's last 1/256 (the last column covered 254/256), every
-        // row fully: anything else is left to the drawing.
-        if (juce::roundToInt (right * 256.0f) < 256 * width - 1 || juce::roundToInt (bottom * 256.0f) < 256 * height
-            || std::max (width, height) >= (1 << 20) || std::max (sw, sh) >= (1 << 20))
+        // Every pixel is covered fully, so where the drawing's path edge would land does not
+        // matter; positions in 1/256 pixel keep to an int below 2^20 pixels.
+        if (std::max (width, height) >= (1 << 20) || std::max (sw, sh) >= (1 << 20))
             return nullptr;
 
+        // The transform the drawing builds.
+        const auto transform = juce::AffineTransform::scale ((float) width / (float) sw, (float) height / (float) sh)
+                                   .translated (0.0f, 0.0f);
+
         const auto inverse = transform.inverted();
-        const auto columns = columnTaps (inverse, width, sw);
-        const auto rows = rowTaps (inverse, height, sh);
+        const Sampling sampling (quality);
+        const auto columns = columnTaps (inverse, sampling, width, sw);
+        const auto rows = rowTaps (inverse, sampling, height, sh);
 
         auto result = std::make_unique<XImage> (width, height, false);
         if (! result->hasData())
@@ -365,10 +369,7 @@ namespace quill
             if (halves && isHalving (rows))
             {
                 for (int y = 0; y < height; ++y)
-                {
                     halveRows (sourceRow (2 * y), sourceRow (2 * y + 1), destinationRow (y), width);
-                    applyLastColumnCoverage (destinationRow (y), width);
-                }
                 return result;
             }
 
@@ -378,7 +379,6 @@ namespace quill
                 const auto [top, lower] = sums.rows (rows.first[(size_t) y], rows.second[(size_t) y]);
                 verticalQuarters (top, lower, destinationRow (y),
                                   (uint16_t) (rows.firstWeight[(size_t) y] >> 6), (uint16_t) (rows.secondWeight[(size_t) y] >> 6), bytes);
-                applyLastColumnCoverage (destinationRow (y), width);
             }
             return result;
         }
@@ -388,7 +388,6 @@ namespace quill
         {
             const auto [top, lower] = sums.rows (rows.first[(size_t) y], rows.second[(size_t) y]);
             verticalGeneral (top, lower, destinationRow (y), rows.firstWeight[(size_t) y], rows.secondWeight[(size_t) y], bytes);
-            applyLastColumnCoverage (destinationRow (y), width);
         }
         return result;
     }

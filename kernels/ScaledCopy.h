@@ -8,17 +8,23 @@ namespace quill
     /*  Scaled copies without the class library's generic transformed drawing.
 
         JUCE draws an image scaled with its medium or high resampling quality as a bilinear
-        interpolation whose sample positions come from a fixed-point stepping along each span, and
-        whose last column is covered only 254/256 by the edge table. Both depend on one axis
-        alone, so the same pixels come from two separable passes over tables of positions
-        computed exactly as the drawing computes them; a halving is then an exact 2 x 2 mean and
-        a doubling a 3:1 interpolation on each axis.
+        interpolation, and with its low quality as the nearest pixel, at sample positions that
+        come from a fixed-point stepping along each span. That depends on one axis alone, so the
+        same pixels come from two separable passes over tables of positions computed exactly as
+        the drawing computes them; a halving is then an exact 2 x 2 mean and a doubling a 3:1
+        interpolation on each axis.
+
+        One difference from the drawing, on purpose: its path edge covers the last column only
+        254/256, so an opaque picture would come out with alpha 253 down its right edge. Here
+        every pixel is covered fully: the last column is its sample as it stands, the drawn byte
+        being (254 * byte) >> 8 of it.
     */
 
-    /** The pixels `image.createCopy (width, height, quality)` draws with medium or high quality,
-        byte for byte, when the drawing's path edges fall where they always do for sizes below
-        2^20; null when the copy cannot be made this way or the new image gets no pixel memory
-        (the caller then draws it, as before), and for the image's own size, which createCopy copies
-        plainly. */
-    std::unique_ptr<XImage> makeSeparableScaledCopy (const XImage& image, int width, int height);
+    /** The pixels `image.createCopy (width, height, quality)` draws, byte for byte except for the
+        last column, which is covered fully (see above); the other pixels match wherever the
+        drawing's path edge falls on the last column's last 1/256, as it does for the sizes
+        pictures have. Null for sizes of 2^20 or more, when the new image gets no pixel memory (the
+        caller then draws it), and for the image's own size, which createCopy copies plainly. */
+    std::unique_ptr<XImage> makeSeparableScaledCopy (const XImage& image, int width, int height,
+                                                     juce::Graphics::ResamplingQuality quality = juce::Graphics::mediumResamplingQuality);
 }

@@ -579,16 +579,37 @@ TEST (RecentPathList, BoundedNewestLast)
     RecentPathList unique (3, false);
     for (auto* t : { "a", "b", "c", "a", "d", "D" })
         unique.add (t);
-    EXPECT_EQ (unique.getTexts(), juce::StringArray ({ "a", "d", "D" }));   // case-sensitive equality, oldest dropped
+    EXPECT_EQ (unique.getEntries(), juce::StringArray ({ "a", "d", "D" }));   // case-sensitive equality, oldest dropped
     EXPECT_EQ (unique[2], "D");
 
     RecentPathList repeats (3, true);
     for (auto* t : { "a", "a", "b", "a" })
         repeats.add (t);
-    EXPECT_EQ (repeats.getTexts(), juce::StringArray ({ "a", "b", "a" }));
+    EXPECT_EQ (repeats.getEntries(), juce::StringArray ({ "a", "b", "a" }));
     EXPECT_FALSE (repeats.isEmpty());
     repeats.clear();
     EXPECT_TRUE (repeats.isEmpty());
+}
+
+TEST (RecentPathList, FullListsKeepTheirCount)
+{
+    // Re-adding a listed text to a full list moves it to the end without dropping another.
+    RecentPathList unique (3, false);
+    for (auto* t : { "a", "b", "c", "a" })
+        unique.add (t);
+    EXPECT_EQ (unique.getEntries(), juce::StringArray ({ "b", "c", "a" }));
+
+    // With duplicates a full list of one text stays full.
+    RecentPathList repeats (2, true);
+    for (int i = 0; i < 4; ++i)
+        repeats.add ("x");
+    EXPECT_EQ (repeats.getEntries(), juce::StringArray ({ "x", "x" }));
+
+    // A list asked to hold nothing still keeps the newest text instead of growing without bound.
+    RecentPathList none (0, true);
+    for (auto* t : { "a", "b", "c" })
+        none.add (t);
+    EXPECT_EQ (none.getEntries(), juce::StringArray ({ "c" }));
 }
 
 TEST_F (FileFinderTest, PromptGoesThroughTheDialogService)

@@ -300,30 +300,30 @@ namespace quill
             return n;
         };
 
-        struct Case { int degrees, resize, orientation; };
-        const Case cases[] = { { 90, 100, 6 }, { 180, 100, 3 }, { -90, 100, 8 },
-                               { 90, 50, 6 },  { 180, 50, 3 },  { -90, 50, 8 } };
+        // Resized with and without resampling (the nearest pixel then).
+        struct Case { int degrees, resize, orientation; bool resample; };
+        const Case cases[] = { { 90, 100, 6, true }, { 180, 100, 3, true }, { -90, 100, 8, true },
+                               { 90, 50, 6, true },  { 180, 50, 3, true },  { -90, 50, 8, true },
+                               { 90, 50, 6, false }, { 180, 50, 3, false }, { -90, 50, 8, false } };
 
         for (const auto& c : cases)
         {
-            SCOPED_TRACE (juce::String (c.degrees) + " degrees at " + juce::String (c.resize) + " %");
+            SCOPED_TRACE (juce::String (c.degrees) + " degrees at " + juce::String (c.resize) + " %"
+                          + (c.resample ? "" : " without resampling"));
 
+            source->getSizeSpec().set (61, 41, 96, SizeSpec::pixel, c.resample);
             setInt (Index::rotationIndex, 0);
             setInt (Index::resizeIndex, c.resize);
             auto upright = renderWhole();
             ASSERT_NE (upright, nullptr);
 
-            // The opaque photograph stays opaque; a resize may leave an edge of its own, which the
-            // turn must carry along and not add to.
-            const int before = translucentPixels (*upright);
-
-            if (c.resize == 100)
-                EXPECT_EQ (before, 0);
+            // The opaque photograph stays opaque, resized or not, turned or not.
+            EXPECT_EQ (translucentPixels (*upright), 0);
 
             setInt (Index::rotationIndex, c.degrees);
             auto turned = renderWhole();
             ASSERT_NE (turned, nullptr);
-            EXPECT_EQ (translucentPixels (*turned), before);
+            EXPECT_EQ (translucentPixels (*turned), 0);
 
             ASSERT_EQ (turnImageUpright (upright, c.orientation), 0);
             EXPECT_TRUE (test::samePixels (turned.get(), upright.get()));

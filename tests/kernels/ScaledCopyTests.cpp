@@ -8,26 +8,50 @@ using namespace quill::test;
 
 namespace
 {
-    /** The first differing pixel as text, or empty when the images are the same bytes. */
-    std::string firstDifference (const XImage& a, const XImage& b)
+    /** The first pixel where the copy departs from the drawing, as text, or empty when none
+        does. The drawing covers its last column only 254/256, the copy fully: there the drawn
+        bytes are (254 * copy) >> 8; every other pixel is the same bytes. */
+    std::string firstDifference (const XImage& copy, const XImage& drawn)
     {
-        if (a.getWidth() != b.getWidth() || a.getHeight() != b.getHeight())
+        if (copy.getWidth() != drawn.getWidth() || copy.getHeight() != drawn.getHeight())
             return "sizes differ";
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelWord (x, y) != b.getPixelWord (x, y))
+        const int last = copy.getWidth() - 1;
+        for (int y = 0; y < copy.getHeight(); ++y)
+            for (int x = 0; x <= last; ++x)
+            {
+                uint32_t expected = copy.getPixelWord (x, y);
+                if (x == last)
+                {
+                    uint32_t covered = 0;
+                    for (int shift = 0; shift < 32; shift += 8)
+                        covered |= ((254u * ((expected >> shift) & 255u)) >> 8) << shift;
+                    expected = covered;
+                }
+                if (expected != drawn.getPixelWord (x, y))
                 {
                     char text[96];
-                    std::snprintf (text, sizeof (text), "(%d, %d): %08x, drawn %08x", x, y, a.getPixelWord (x, y), b.getPixelWord (x, y));
+                    std::snprintf (text, sizeof (text), "(%d, %d): %08x, drawn %08x", x, y, copy.getPixelWord (x, y), drawn.getPixelWord (x, y));
                     return text;
                 }
+            }
         return {};
+    }
+
+    /** How many pixels have alpha below 255. */
+    int translucentPixels (const XImage& image)
+    {
+        int n = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                n += (image.getPixelWord (x, y) >> 24) < 255 ? 1 : 0;
+        return n;
     }
 }
 
-// The separable copy is the class library's drawing, byte for byte: halves and doubles (exact
-// and of odd sizes), shrinking and growing by uneven factors, single rows and columns, on opaque,
-// transparent and mixed pixels.
+// The separable copy is the class library's drawing, byte for byte but for the drawing's partly
+// covered last column: halves and doubles (exact and of odd sizes), shrinking and growing by
+// uneven factors, single rows and columns, on opaque, transparent and mixed pixels. An opaque
+// picture stays opaque to its edges.
 TEST (ScaledCopy, SameBytesAsTheDrawing)
 {
     struct Case { int sw, sh, dw, dh; };
@@ -38,19 +62,28 @@ TEST (ScaledCopy, SameBytesAsTheDrawing)
         { 3, 3, 2, 2 }, { 5, 4, 40, 32 }, { 41, 29, 41, 57 }, { 41, 29, 13, 29 },
     };
 
+    const juce::Graphics::ResamplingQuality qualities[] = { juce::Graphics::lowResamplingQuality,
+                                                            juce::Graphics::mediumResamplingQuality,
+                                                            juce::Graphics::highResamplingQuality };
+
     int separable = 0;
-    for (int alphaMode = 0; alphaMode < 3; ++alphaMode)
-        for (auto& c : cases)
-        {
-            auto image = makeRandomImage (c.sw, c.sh, (uint32_t) (c.sw * 131 + c.dw * 7 + alphaMode), alphaMode);
-            auto drawn = image->createCopy (c.dw, c.dh, juce::Graphics::mediumResamplingQuality, nullptr);
-            auto fast = makeSeparableScaledCopy (*image, c.dw, c.dh);
-            if (fast == nullptr)
-                continue;
-            ++separable;
-            EXPECT_EQ (firstDifference (*fast, *drawn), "") << c.sw << "x" << c.sh << " to " << c.dw << "x" << c.dh << " alpha mode " << alphaMode;
-        }
-    EXPECT_EQ (separable, 3 * (int) std::size (cases)) << "every case takes the separable path";
+    for (auto quality : qualities)
+        for (int alphaMode = 0; alphaMode < 3; ++alphaMode)
+            for (auto& c : cases)
+            {
+                SCOPED_TRACE (juce::String (c.sw) + "x" + juce::String (c.sh) + " to " + juce::String (c.dw) + "x" + juce::String (c.dh)
+                              + " alpha mode " + juce::String (alphaMode) + " quality " + juce::String ((int) quality));
+                auto image = makeRandomImage (c.sw, c.sh, (uint32_t) (c.sw * 131 + c.dw * 7 + alphaMode), alphaMode);
+                auto drawn = image->createCopy (c.dw, c.dh, quality, nullptr);
+                auto fast = makeSeparableScaledCopy (*image, c.dw, c.dh, quality);
+                if (fast == nullptr)
+                    continue;
+                ++separable;
+                EXPECT_EQ (firstDifference (*fast, *drawn), "");
+                if (alphaMode == 1)
+                    EXPECT_EQ (translucentPixels (*fast), 0);
+            }
+    EXPECT_EQ (separable, 3 * 3 * (int) std::size (cases)) << "every case takes the separable path";
 
     // A transparent picture stays transparent.
     auto clear = makeFilledImage (30, 20, 0);
@@ -59,7 +92,8 @@ TEST (ScaledCopy, SameBytesAsTheDrawing)
     EXPECT_EQ (firstDifference (*fast, *clear->createCopy (15, 40, juce::Graphics::mediumResamplingQuality, nullptr)), "");
 }
 
-// The kernels that scale take the separable path and still give what createCopy draws.
+// The kernels that scale take the separable path and still give what createCopy draws, but for
+// its last column.
 TEST (ScaledCopy, KernelsGiveTheDrawnPixels)
 {
     auto image = makeRandomImage (81, 60, 5, 2);
@@ -73,5 +107,9 @@ TEST (ScaledCopy, KernelsGiveTheDrawnPixels)
         ASSERT_EQ (resizeKeepingAspect (image.get(), w, h, AspectMode::asGiven, resized, juce::Graphics::highResamplingQuality), 0);
         drawn = image->createCopy (w, h, juce::Graphics::highResamplingQuality, nullptr);
         EXPECT_EQ (firstDifference (*resized, *drawn), "") << w << "x" << h << " high quality";
+
+        ASSERT_EQ (resizeKeepingAspect (image.get(), w, h, AspectMode::asGiven, resized, juce::Graphics::lowResamplingQuality), 0);
+        drawn = image->createCopy (w, h, juce::Graphics::lowResamplingQuality, nullptr);
+        EXPECT_EQ (firstDifference (*resized, *drawn), "") << w << "x" << h << " low quality";
     }
 }
