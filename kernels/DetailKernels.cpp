@@ -1,50 +1,12 @@
 #include "kernels/DetailKernels.h"
 #include "kernels/ColouringKernels.h"
+#include "kernels/GeneratorKernels.h"
 #include "kernels/NeighbourhoodKernels.h"
 #include <cmath>
 #include <vector>
 
 namespace quill
 {
-    namespace
-    {
-        /** The lattice value of an integer, in (-1, 1]; 32-bit wrap-around products. */
-        inline double latticeNoise (int32_t n) noexcept
-        {
-            const uint32_t u = (uint32_t) n;
-            const uint32_t v = u * (u * u * 15731u + 789221u) + (uint32_t) -771171059;
-            return 1.0f - (float) (v & 0x7fffffffu) / 1073741824.0f;
-        }
-
-        inline double cosineMix (double a, double b, double t) noexcept
-        {
-            const double f = (1.0 - std::cos (t * juce::MathConstants<double>::pi)) * 0.5;
-            return a * (1.0 - f) + b * f;
-        }
-
-        double interpolatedNoise (double x, double y) noexcept
-        {
-            const double ix = std::trunc (x), iy = std::trunc (y);
-            const int32_t n = (int32_t) ((int64_t) ix + 57 * (int64_t) iy);
-            const double fx = x - ix, fy = y - iy;
-            const double top = cosineMix (latticeNoise (n), latticeNoise (n + 1), fx);
-            const double bottom = cosineMix (latticeNoise (n + 57), latticeNoise (n + 58), fx);
-            return cosineMix (top, bottom, fy);
-        }
-    }
-
-    double fractalNoise (const NoiseParams& p, double x, double y) noexcept
-    {
-        double sum = 0.0, amplitude = p.amplitude, frequency = p.frequency;
-        for (int i = 0; i <= p.octaves; ++i)
-        {
-            sum += amplitude * interpolatedNoise (x * frequency, y * frequency);
-            amplitude *= p.persistence;
-            frequency *= 2.0;
-        }
-        return sum;
-    }
-
     int distortWithNoise (const ImageInterface* source, XImage* destination, double distortion, int roughness,
                           int seed, float strength, bool interpolate, RenderContext* context)
     {
@@ -59,6 +21,7 @@ namespace quill
         PseudoRandomTable random (seed, 1.0);
         const double offset = (random.nextDouble() + 1.0) * 1000.0;
 
+        // The generators' lattice noise (persistence, frequency, amplitude, octaves).
         const NoiseParams main { 1.0, 0.015, distortion, 0 };
         const NoiseParams detail { 1.0, 0.015, roughness < 1 ? 0.0 : (double) (roughness / 2 + 6) / 300.0, juce::jmax (0, roughness) };
         const int detailScale = longer / (juce::jmax (0, roughness) + 1);
@@ -83,7 +46,7 @@ namespace quill
             {
                 const int gx = ax + column;
                 const double nx = gx * offset / w;
-                const double d = fractalNoise (main, nx, ny) * longer * strength + fractalNoise (detail, nx, ny) * detailScale;
+                const double d = perlinNoise (main, nx, ny) * longer * strength + perlinNoise (detail, nx, ny) * detailScale;
                 const double x = gx + d, y = gy + d;
 
                 const auto c = interpolate ? sampleBilinear (*source, x, y)

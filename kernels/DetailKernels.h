@@ -32,15 +32,6 @@ namespace quill
         const ImageInterface& image;
     };
 
-    /** Smooth lattice value noise: the sum over octaves + 1 terms of amplitude x persistence^i
-        times the cosine-interpolated lattice noise at (x, y) x frequency x 2^i. */
-    struct NoiseParams
-    {
-        double persistence = 1.0, frequency = 0.015, amplitude = 1.0;
-        int octaves = 0;
-    };
-    double fractalNoise (const NoiseParams& params, double x, double y) noexcept;
-
     /** Moves every pixel of the destination's kernel extent (at the area's canvas position) by a
         seeded noise field, the same offset on both axes: a main noise of amplitude `distortion`
         scaled by the source's longer side and `strength`, plus a detail noise of `roughness`
