@@ -1,4 +1,5 @@
 #include "kernels/EdgeKernels.h"
+#include "kernels/KernelConventions.h"
 #include "kernels/ColourToneKernels.h"
 #include "kernels/ImageRowTable.h"
 #include <cmath>
@@ -12,25 +13,6 @@ namespace quill
         constexpr int maxMajorityRadius = 20;
 
         struct Offset { int dy, dx; };
-
-        /** The disc of the radius as drawn by the class library, as a (2r + 1)² grid of flags. */
-        std::vector<bool> drawnDisc (int radius)
-        {
-            const int side = 2 * radius + 1;
-            juce::Image scratch (juce::Image::ARGB, side, side, false);
-            {
-                juce::Graphics g (scratch);
-                g.fillAll (juce::Colours::black);
-                g.setColour (juce::Colours::white);
-                g.fillEllipse (0.0f, 0.0f, (float) side, (float) side);
-            }
-            std::vector<bool> inside ((size_t) (side * side));
-            const juce::Image::BitmapData bits (scratch, juce::Image::BitmapData::readOnly);
-            for (int i = 0; i < side; ++i)
-                for (int j = 0; j < side; ++j)
-                    inside[(size_t) (i * side + j)] = bits.getPixelColour (j, i).getRed() > 128;
-            return inside;
-        }
 
         /** Counts of keys found by hash, with the number of keys at each count, so the largest
             count is followed as cells enter and leave. */

@@ -47,4 +47,23 @@ namespace quill
             lo = mid;
         }
     }
+
+    std::vector<bool> drawnDisc (int radius)
+    {
+        const int side = 2 * juce::jmax (0, radius) + 1;
+        juce::Image scratch (juce::Image::ARGB, side, side, false);
+        {
+            juce::Graphics g (scratch);
+            g.fillAll (juce::Colours::black);
+            g.setColour (juce::Colours::white);
+            g.fillEllipse (0.0f, 0.0f, (float) side, (float) side);
+        }
+
+        std::vector<bool> inside ((size_t) side * (size_t) side);
+        const juce::Image::BitmapData bits (scratch, juce::Image::BitmapData::readOnly);
+        for (int i = 0; i < side; ++i)
+            for (int j = 0; j < side; ++j)
+                inside[(size_t) i * (size_t) side + (size_t) j] = bits.getPixelColour (j, i).getRed() > 128;
+        return inside;
+    }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "foundation/XImage.h"
 #include "foundation/Premultiply.h"
 #include "foundation/RenderContext.h"
@@ -158,4 +160,9 @@ namespace quill
         midpoint, and so does everything once the render is cancelled. */
     void displaceMidpoints (float* values, int lo, int hi, float factor, float amplitude,
                             PseudoRandomTable& table, RenderContext* context);
+
+    /** The disc of a radius as the class library draws it: a white ellipse filling a (2r + 1)²
+        black square, a cell inside when its red is above 128; row by row, (2r + 1)² flags. The
+        rank and majority kernels take their windows from it. */
+    std::vector<bool> drawnDisc (int radius);
 }

@@ -1420,23 +1420,16 @@ namespace quill
 
             if (side <= maxDrawnDiscSide)
             {
-                juce::Image scratch (juce::Image::ARGB, side, side, false);
-                {
-                    juce::Graphics g (scratch);
-                    g.fillAll (juce::Colours::black);
-                    g.setColour (juce::Colours::white);
-                    g.fillEllipse (0.0f, 0.0f, (float) side, (float) side);
-                }
-
-                const juce::Image::BitmapData bits (scratch, juce::Image::BitmapData::readOnly);
+                const auto disc = drawnDisc (radius);
+                auto inside = [&] (int column, int row) { return disc[(size_t) row * (size_t) side + (size_t) column]; };
                 for (int i = 0; i < side; ++i)
                 {
                     for (int j = 0; j < side; ++j)
                     {
-                        if (bits.getPixelColour (j, i).getRed() <= 128)
+                        if (! inside (j, i))
                             continue;
                         int k = j;
-                        while (k + 1 < side && bits.getPixelColour (k + 1, i).getRed() > 128)
+                        while (k + 1 < side && inside (k + 1, i))
                             ++k;
                         runs.push_back ({ i - radius, j - radius, k - radius });
                         j = k;
