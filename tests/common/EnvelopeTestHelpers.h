@@ -2,6 +2,7 @@
 
 #include "platform/QuillJuce.h"
 #include "tests/common/LogCapture.h"
+#include "tests/common/TestSupport.h"
 #include <functional>
 #include <set>
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@ namespace quill::test
     /** The fixtures folder of this test program (tests/data), fixed at build time. */
     inline juce::File fixtureFolder (const juce::String& area)
     {
-        return juce::File (QUILL_TEST_DATA).getChildFile (area);
+        return getTestDataFolder().getChildFile (area);
     }
 
     /** A one-shot message-thread timer that runs a function once. Unlike juce::Timer::callAfterDelay,

@@ -6,6 +6,7 @@
 // messages are recorded.
 
 #include "tests/common/FilterPropertySetters.h"
+#include "tests/common/TestSupport.h"
 #include "tests/common/GraphTestSupport.h"
 #include "tests/common/SourceTestEnvironment.h"
 #include "filters/BuiltInFilters.h"
@@ -23,7 +24,7 @@ namespace quill::test
 {
     inline juce::File filterFixture (const juce::String& name)
     {
-        return juce::File (QUILL_TEST_DATA).getChildFile ("filters").getChildFile (name);
+        return getTestDataFolder().getChildFile ("filters").getChildFile (name);
     }
 
     class FilterHarness
