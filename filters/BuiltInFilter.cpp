@@ -102,6 +102,18 @@ namespace quill
             out->storeImage (&image, rectangle);
     }
 
+    void BuiltInFilter::storeResult (std::unique_ptr<XImage>& image, juce::Rectangle<int> rectangle)
+    {
+        if (image == nullptr)
+            return;
+
+        if (auto* out = dynamic_cast<ImageOutputPin*> (getOutputPin (0)))
+        {
+            out->storeImage (image.get(), rectangle);
+            out->handOverStoredImage (image);
+        }
+    }
+
     int BuiltInFilter::reportFailure (int code)
     {
         notifyFilterMessage (0, code, failureText);

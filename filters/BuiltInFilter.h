@@ -107,7 +107,7 @@ namespace quill
             {
                 if (options.reportPixelsAsProgress)
                     RenderContext::reportProgress (context, (juce::int64) image->getWidth() * image->getHeight());
-                storeResult (*image, *area);
+                storeResult (image, *area);
             }
             return 0;
         }
@@ -146,7 +146,7 @@ namespace quill
                 return noImage;
 
             if (! RenderContext::isCancelled (context))
-                storeResult (*cut, *area);
+                storeResult (cut, *area);
             return 0;
         }
 
@@ -159,6 +159,11 @@ namespace quill
 
         /** Stores into output pin 0 (an image pin) for the rectangle. */
         void storeResult (const XImage& image, juce::Rectangle<int> rectangle);
+
+        /** storeResult, then the image goes to the tile request waiting for it on this thread
+            when it asked for exactly this rectangle (ImageOutputPin::handOverStoredImage);
+            `image` is empty afterwards if it was taken. */
+        void storeResult (std::unique_ptr<XImage>& image, juce::Rectangle<int> rectangle);
 
         /** Sends the failure text with the code and answers the code. */
         int reportFailure (int code);

@@ -46,4 +46,13 @@ namespace quill
         if (auto* out = dynamic_cast<ImageOutputPin*> (getOutputPin (0)))
             out->storeImage (&image, rectangle);
     }
+
+    void BuiltInImageGenerator::storeResult (std::unique_ptr<XImage>& image, juce::Rectangle<int> rectangle)
+    {
+        if (auto* out = dynamic_cast<ImageOutputPin*> (getOutputPin (0)); out != nullptr && image != nullptr)
+        {
+            out->storeImage (image.get(), rectangle);
+            out->handOverStoredImage (image);
+        }
+    }
 }
