@@ -6,6 +6,7 @@
 #include "model/Property.h"
 #include "foundation/RenderContext.h"
 #include "foundation/XImage.h"
+#include <functional>
 
 namespace quill
 {
@@ -64,6 +65,11 @@ namespace quill
             1000 x 1000 image with a line every 5 pixels, divided by measureRenderSpeed's time of
             the inversion. */
         double measureCostConstant();
+
+        /** The calibration of any frame's test run: `runOnTestImage` on the calibration image
+            answers its number of runs N; milliseconds / N divided by measureRenderSpeed's time
+            (0 when that time is 0). */
+        static double measureCostConstantOf (const std::function<int (XImage&)>& runOnTestImage);
 
         /** The calibration's message: "Calculated time multiplier constant is: " and the ratio in
             "%lf" format. */
@@ -225,4 +231,9 @@ namespace quill
         the message in a box titled with the product name (through the dialog service). Answers
         the ratio. Message thread. */
     double showCostConstantCalibration (BuiltInFilter& filter);
+
+    class BuiltInImageGenerator;
+
+    /** The same calibration command on an image generator (its cost factor). */
+    double showCostConstantCalibration (BuiltInImageGenerator& generator);
 }

@@ -29,6 +29,11 @@ namespace quill
         return runOnTestImage (*image);
     }
 
+    double BuiltInImageGenerator::measureCostConstant()
+    {
+        return BuiltInFilter::measureCostConstantOf ([this] (XImage& image) { return runOnTestImage (image); });
+    }
+
     bool BuiltInImageGenerator::passThrough (RenderContext* context)
     {
         if (! isGeneratorInputConnected())

@@ -45,6 +45,10 @@ namespace quill
         /** runOnTestImage on the calibration's 1000 x 1000 pattern. */
         int runOnTestImage() override;
 
+        /** The calibration of the cost factor, as BuiltInFilter::measureCostConstant: milliseconds
+            per run of runOnTestImage on the calibration image over measureRenderSpeed's time. */
+        double measureCostConstant();
+
         static constexpr int noOutputSize = 2;
         static constexpr int emptyRequest = 1;
 
