@@ -9,11 +9,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     if (auto drawing = quill::SVGSourceFilter::parseDrawing (data, size))
     {
-        const auto bounds = drawing->getDrawableBounds();
-        const auto natural = quill::SVGSourceFilter::naturalSize (bounds, 64);
-        juce::Image image (juce::Image::ARGB, natural.x, natural.y, true);
-        juce::Graphics g (image);
-        drawing->draw (g, 1.0f, quill::SVGSourceFilter::placement (bounds, natural.x, natural.y));
+        const auto natural = quill::SVGSourceFilter::naturalSize (drawing->getDrawableBounds(), 64);
+        quill::XImage image (natural.x, natural.y, true);
+        quill::SVGSourceFilter::drawInto (*drawing, image);
     }
     return 0;
 }

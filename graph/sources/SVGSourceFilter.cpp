@@ -210,7 +210,7 @@ namespace quill
 
     juce::AffineTransform SVGSourceFilter::placement (juce::Rectangle<float> b, int width, int height)
     {
-        const float w = b.getWidth(), h = b.getHeight();
+        const float w = juce::jmax (b.getWidth(), 1.0e-3f), h = juce::jmax (b.getHeight(), 1.0e-3f);
         const float W = (float) width, H = (float) height;
 
         float s = juce::jmin ((W - 2.0f * margin) / w, (H - 2.0f * margin) / h);
@@ -227,17 +227,18 @@ namespace quill
     int SVGSourceFilter::drawSourceImage (XImage& image)
     {
         const juce::ScopedLock sl (drawingLock);
+        return drawing != nullptr ? drawInto (*drawing, image) : ResultCode::failed;
+    }
 
-        if (drawing == nullptr)
-            return ResultCode::failed;
+    int SVGSourceFilter::drawInto (juce::Drawable& drawable, XImage& image)
+    {
+        const auto b = drawable.getDrawableBounds();
 
-        const auto b = drawing->getDrawableBounds();
-
-        if (b.getWidth() * b.getHeight() < 1.0f || image.getWidth() <= 0 || image.getHeight() <= 0)
+        if (! (b.getWidth() * b.getHeight() >= 1.0f) || image.getWidth() <= 0 || image.getHeight() <= 0)
             return ResultCode::failed;
 
         juce::Graphics g (image.getImage());
-        drawing->draw (g, 1.0f, placement (b, image.getWidth(), image.getHeight()));
+        drawable.draw (g, 1.0f, placement (b, image.getWidth(), image.getHeight()));
         return 0;
     }
 }

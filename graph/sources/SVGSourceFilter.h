@@ -43,6 +43,9 @@ namespace quill
         /** 0, or 1 for a drawing of no area (the picture stays transparent) or no drawing. */
         int drawSourceImage (XImage& image);
 
+        /** Draws a drawing centred into the picture (see placement); 1 for a drawing of no area. */
+        static int drawInto (juce::Drawable& drawing, XImage& image);
+
         /** Reads the drawing unless one is held. A missing file is searched for by its name
             (asking the user only when `mayAsk` and the don't-ask flag allow it; a search that
             finds nothing clears the flag when `mayAsk`); a found file is recorded as the image

@@ -192,6 +192,25 @@ namespace quill
         EXPECT_TRUE (source->getDontAskFlag());   // a render never asks, whatever it found
     }
 
+    TEST_F (SVGSourceTest, TheFuzzSeedsAreDrawingsThatDraw)
+    {
+        // The fuzz target starts from these: each must be a drawing that draws, or it seeds nothing.
+        auto seeds = test::getTestDataFolder().getChildFile ("fuzz/svg").findChildFiles (juce::File::findFiles, false, "*.svg");
+        ASSERT_FALSE (seeds.isEmpty());
+        for (auto& seed : seeds)
+        {
+            SCOPED_TRACE (seed.getFileName());
+            juce::MemoryBlock data;
+            ASSERT_TRUE (seed.loadFileAsData (data));
+            auto drawing = S::parseDrawing (data.getData(), data.getSize());
+            ASSERT_NE (drawing, nullptr);
+            const auto size = S::naturalSize (drawing->getDrawableBounds(), 64);
+            XImage image (size.x, size.y, true);
+            EXPECT_EQ (S::drawInto (*drawing, image), 0);
+            EXPECT_FALSE (test::paintedBounds (image).isEmpty());
+        }
+    }
+
     TEST_F (SVGSourceTest, TheNaturalSizeIsLimitedBeforeThePictureIsMade)
     {
         struct Case { float w, h; int limit; int expectedW, expectedH; };
