@@ -15,6 +15,34 @@ namespace quill
 
         struct Offset { int dy, dx; };
 
+        /** The disc's cells in row order, and moving one column right the cells that enter
+            (relative to the new centre) and leave (relative to the old one). */
+        struct MajorityWindow
+        {
+            std::vector<Offset> cells, entering, leaving;
+        };
+
+        MajorityWindow majorityWindow (int r)
+        {
+            const int side = 2 * r + 1;
+            const auto disc = drawnDisc (r);
+            const auto inDisc = [&] (int dy, int dx)
+            {
+                return dy >= -r && dy <= r && dx >= -r && dx <= r && disc[(size_t) ((dy + r) * side + dx + r)];
+            };
+
+            MajorityWindow window;
+            for (int dy = -r; dy <= r; ++dy)
+                for (int dx = -r; dx <= r; ++dx)
+                    if (inDisc (dy, dx))
+                    {
+                        window.cells.push_back ({ dy, dx });
+                        if (! inDisc (dy, dx + 1)) window.entering.push_back ({ dy, dx });
+                        if (! inDisc (dy, dx - 1)) window.leaving.push_back ({ dy, dx });
+                    }
+            return window;
+        }
+
         /** Counts of keys found by hash, with the number of keys at each count, so the largest
             count is followed as cells enter and leave. */
         class Histogram
@@ -224,27 +252,10 @@ namespace quill
             return KernelResult::ok;
 
         const int r = juce::jmin (radius, maxMajorityRadius);
-        const int side = 2 * r + 1;
 
         try
         {
-            const auto disc = drawnDisc (r);
-            const auto inDisc = [&] (int dy, int dx)
-            {
-                return dy >= -r && dy <= r && dx >= -r && dx <= r && disc[(size_t) ((dy + r) * side + dx + r)];
-            };
-
-            // Moving one column right: the cells that enter (relative to the new centre) and leave
-            // (relative to the old one).
-            std::vector<Offset> cells, entering, leaving;
-            for (int dy = -r; dy <= r; ++dy)
-                for (int dx = -r; dx <= r; ++dx)
-                    if (inDisc (dy, dx))
-                    {
-                        cells.push_back ({ dy, dx });
-                        if (! inDisc (dy, dx + 1)) entering.push_back ({ dy, dx });
-                        if (! inDisc (dy, dx - 1)) leaving.push_back ({ dy, dx });
-                    }
+            const auto [cells, entering, leaving] = majorityWindow (r);
 
             auto copy = XImage::copy (image, nullptr);
             if (copy == nullptr || ! copy->hasData())
@@ -314,7 +325,6 @@ namespace quill
         }
     }
 
-
     int applyMajority (XImage* image, int radius, bool blurEdges, RenderContext* context)
     {
         if (image == nullptr)
@@ -325,25 +335,10 @@ namespace quill
             return KernelResult::ok;
 
         const int r = juce::jmin (radius, maxMajorityRadius);
-        const int side = 2 * r + 1;
 
         try
         {
-            const auto disc = drawnDisc (r);
-            const auto inDisc = [&] (int dy, int dx)
-            {
-                return dy >= -r && dy <= r && dx >= -r && dx <= r && disc[(size_t) ((dy + r) * side + dx + r)];
-            };
-
-            std::vector<Offset> cells, entering, leaving;
-            for (int dy = -r; dy <= r; ++dy)
-                for (int dx = -r; dx <= r; ++dx)
-                    if (inDisc (dy, dx))
-                    {
-                        cells.push_back ({ dy, dx });
-                        if (! inDisc (dy, dx + 1)) entering.push_back ({ dy, dx });
-                        if (! inDisc (dy, dx - 1)) leaving.push_back ({ dy, dx });
-                    }
+            const auto [cells, entering, leaving] = majorityWindow (r);
 
             // The keys of the block, packed, inside a border of r cells outside the block that
             // count for nothing: no cell needs a bounds check, and the writes into the image
