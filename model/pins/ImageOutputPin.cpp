@@ -28,7 +28,7 @@ namespace quill
         struct ScopedHandOff
         {
             ScopedHandOff (const ImageOutputPin* pin, juce::Rectangle<int> r)
-                : handOff { pin, r }, previous (std::exchange (waitingCall, &handOff)) {}
+                : handOff { pin, r, nullptr, nullptr }, previous (std::exchange (waitingCall, &handOff)) {}
             ~ScopedHandOff() { waitingCall = previous; }
 
             ResultHandOff handOff;
