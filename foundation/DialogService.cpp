@@ -1,23 +1,13 @@
 #include "foundation/DialogService.h"
-#include <atomic>
 
 namespace quill
 {
-    namespace
-    {
-        JuceDialogService& getJuceService()
-        {
-            static JuceDialogService service;
-            return service;
-        }
-    }
-
     DialogService& getDialogService()
     {
         if (auto* s = InstalledDialogService::get())
             return *s;
 
-        return getJuceService();
+        return *JuceDialogService::getInstance();
     }
 
     juce::Component* getMainWindow()

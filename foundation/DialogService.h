@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/ServiceSlot.h"
+#include "foundation/Singleton.h"
 #include "platform/QuillJuce.h"
 #include <functional>
 
@@ -63,7 +64,8 @@ namespace quill
 
     //==============================================================================
     /** Shows real JUCE alert windows and choosers, modally. */
-    class JuceDialogService : public DialogService
+    class JuceDialogService : public DialogService,
+                              public Singleton<JuceDialogService>
     {
     public:
         void showMessageBox (juce::MessageBoxIconType, const juce::String&, const juce::String&,

@@ -19,12 +19,6 @@ namespace quill
         }
     }
 
-    AppEnvironment* AppEnvironment::getInstance()
-    {
-        static AppEnvironment hub;
-        return &hub;
-    }
-
     bool AppEnvironment::isSimpleLayout() const
     {
         return contentComponent != nullptr && contentComponent->isSimpleLayout();
