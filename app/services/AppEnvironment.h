@@ -38,6 +38,23 @@ namespace quill
         juce::Rectangle<int> getRenderArea() const;
         QuillMainWindow* getMainWindow() const;
 
+        //==============================================================================
+        // Forwarded to the content (IAppContent says what each does); without a content they do
+        // nothing and answer 0, null or an empty text.
+        void refreshPreview();
+        void renderPreview();
+        void refreshPropertyPanePreview();
+        void showPropertyPane();
+        void showStyleEditorTab();
+        void openInPaintingEditor (GenericFilter* filter);
+        void stopPainting();
+        void refreshHelpText();
+        void refreshMainWindowFrame();
+        int rebuildAllLayers();
+        GenericFilter* getSelectedLayerFilter();
+        juce::String getImageFileFilters (int flags, bool withExtras, juce::StringArray* list = nullptr,
+                                          bool includeProjects = false);
+
     private:
         IAppContent* contentComponent = nullptr;
 
