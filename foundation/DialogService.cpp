@@ -70,4 +70,10 @@ namespace quill
     {
         return options.runModal();
     }
+
+    int JuceDialogService::runModalWindow (juce::Component& window, const juce::String&, juce::Component*)
+    {
+        window.setVisible (true);
+        return window.runModalLoop();
+    }
 }
