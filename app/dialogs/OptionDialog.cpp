@@ -115,7 +115,7 @@ namespace quill
 
         const int result = runAlwaysOnTopModalFrame (title, &dialog, getMainWindow(),
                                                      juce::LookAndFeel::getDefaultLookAndFeel()
-                                                         .findColour (juce::ResizableWindow::backgroundColourId),
+                                                         .findColour (juce::AlertWindow::backgroundColourId),
                                                      false, false, false, &closeDoesNothing, modalFrameCloseButton);
         if (result != 1)
             return false;

@@ -60,7 +60,7 @@ namespace quill
 
     //==============================================================================
     WaitDialogWindow::WaitDialogWindow (bool onDesktop)
-        : juce::DialogWindow ({}, juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
+        : juce::DialogWindow ({}, juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::AlertWindow::backgroundColourId),
                               false, onDesktop)
     {
         setTitleBarHeight (0);
