@@ -2,7 +2,9 @@
 #include "app/ui/ISliderProposal.h"
 #include "app/ui/MarvekSliderLabelComp.h"
 #include "app/dialogs/OptionDialog.h"
+#include "foundation/XImage.h"
 #include "tests/common/GoldenImages.h"
+#include "tests/common/PinnedTypeface.h"
 #include <gtest/gtest.h>
 
 using namespace quill;
@@ -152,7 +154,7 @@ TEST_F (LookAndFeelTest, Screenshots)
         slider.setRange (0.0, 100.0);
         slider.setValue (40.0);
         slider.setSize (220, 26);
-        test::expectMatchesGoldenImage (paint (slider), "lookandfeel", "slider-proposal");
+        test::expectMatchesGolden (XImage (paint (slider)), "lookandfeel", "slider-proposal");
 
         slider.shown = false;
         const auto withoutBand = paint (slider);
@@ -183,7 +185,7 @@ TEST_F (LookAndFeelTest, Screenshots)
             y += h;
         }
 
-        test::expectMatchesGoldenImage (image, "lookandfeel", "popup-menu");
+        test::expectMatchesGolden (XImage (image), "lookandfeel", "popup-menu");
     }
 
     {
@@ -192,7 +194,7 @@ TEST_F (LookAndFeelTest, Screenshots)
             bar.addTab (name, juce::Colours::lightgrey, -1);
         bar.setCurrentTabIndex (1);
         bar.setSize (460, 26);
-        test::expectMatchesGoldenImage (paint (bar), "lookandfeel", "tab-bar");
+        test::expectMatchesGolden (XImage (paint (bar)), "lookandfeel", "tab-bar");
     }
 
     {
@@ -201,8 +203,8 @@ TEST_F (LookAndFeelTest, Screenshots)
         entries.add ({ "Fit the canvas to the image", 2 });
         OptionDialog dialog (entries, 2, true, "The image is larger than the canvas.", 26);
         ASSERT_EQ (dialog.getHeight(), 132);
-        test::expectMatchesGoldenImage (paint (dialog, lookAndFeel.findColour (juce::AlertWindow::backgroundColourId)),
-                                        "lookandfeel", "option-dialog");
+        test::expectMatchesGolden (XImage (paint (dialog, lookAndFeel.findColour (juce::AlertWindow::backgroundColourId))),
+                                   "lookandfeel", "option-dialog");
     }
 }
 
