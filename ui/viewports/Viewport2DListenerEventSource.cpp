@@ -2,25 +2,11 @@
 
 namespace quill
 {
-    void Viewport2DListenerEventSource::addViewport2DListener (IViewport2DListener* listener)
-    {
-        if (listener != nullptr)
-            viewportListeners.addIfNotAlreadyThere (listener);
-    }
-
-    void Viewport2DListenerEventSource::removeViewport2DListener (IViewport2DListener* listener)
-    {
-        viewportListeners.removeFirstMatchingValue (listener);
-    }
-
     template <typename Fn>
     void Viewport2DListenerEventSource::fire (bool testsEventsFlag, Fn&& fn)
     {
-        if (testsEventsFlag && ! viewportEventsOn)
-            return;
-
-        for (int i = 0; i < viewportListeners.size(); ++i)
-            fn (*viewportListeners.getUnchecked (i));
+        if (! testsEventsFlag || viewportEventsOn)
+            viewportListeners.callByIndex (fn);
     }
 
     void Viewport2DListenerEventSource::fireFinalRenderStarted (Viewport2D* v)            { fire (true,  [&] (auto& l) { l.finalRenderStarted (v); }); }

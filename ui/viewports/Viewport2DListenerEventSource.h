@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/viewports/IViewport2DListener.h"
+#include "foundation/ListenerArray.h"
 
 namespace quill
 {
@@ -20,10 +21,10 @@ namespace quill
         virtual ~Viewport2DListenerEventSource() = default;
 
         /** Appends a listener; null or one already listed is not added. */
-        void addViewport2DListener (IViewport2DListener* listener);
+        void addViewport2DListener (IViewport2DListener* listener)      { viewportListeners.add (listener); }
 
         /** Removes the first entry equal to the listener, keeping the order of the rest. */
-        void removeViewport2DListener (IViewport2DListener* listener);
+        void removeViewport2DListener (IViewport2DListener* listener)   { viewportListeners.remove (listener); }
 
         int getNumViewport2DListeners() const noexcept      { return viewportListeners.size(); }
 
@@ -41,7 +42,7 @@ namespace quill
         void fireActiveChanged (Viewport2D* viewport, bool active);
 
     protected:
-        juce::Array<IViewport2DListener*> viewportListeners;
+        ListenerArray<IViewport2DListener> viewportListeners;
 
     private:
         template <typename Fn>

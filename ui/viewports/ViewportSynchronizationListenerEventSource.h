@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/viewports/IViewportSynchronizationListener.h"
+#include "foundation/ListenerArray.h"
 
 namespace quill
 {
@@ -16,10 +17,10 @@ namespace quill
         virtual ~ViewportSynchronizationListenerEventSource() = default;
 
         /** Appends a listener; null or one already listed is not added. */
-        void addSynchronizationListener (IViewportSynchronizationListener* listener);
+        void addSynchronizationListener (IViewportSynchronizationListener* listener)     { synchronizationListeners.add (listener); }
 
         /** Removes the first entry equal to the listener, keeping the order of the rest. */
-        void removeSynchronizationListener (IViewportSynchronizationListener* listener);
+        void removeSynchronizationListener (IViewportSynchronizationListener* listener)  { synchronizationListeners.remove (listener); }
 
         int getNumSynchronizationListeners() const noexcept     { return synchronizationListeners.size(); }
 
@@ -33,12 +34,9 @@ namespace quill
         void fireObjectMoved (Viewport2D* source, Object* object);
 
     protected:
-        juce::Array<IViewportSynchronizationListener*> synchronizationListeners;
+        ListenerArray<IViewportSynchronizationListener> synchronizationListeners;
 
     private:
-        template <typename Fn>
-        void fire (Fn&& fn);
-
         JUCE_DECLARE_NON_COPYABLE (ViewportSynchronizationListenerEventSource)
     };
 }
