@@ -1,0 +1,246 @@
+#include "kernels/HatchingKernels.h"
+#include "kernels/ColourToneKernels.h"
+#include "kernels/ImageRowTable.h"
+#include <cmath>
+
+namespace quill
+{
+    namespace
+    {
+        constexpr uint32_t opaqueWhite = 0xFFFFFFFFu;
+        constexpr uint32_t opaqueBlack = 0xFF000000u;
+        const juce::Colour black (0xFF000000u);
+
+        inline int positiveModulo (int v, int m) noexcept
+        {
+            const int r = v % m;
+            return r < 0 ? r + m : r;
+        }
+
+        void finishHatchStrokes (Strokes& strokes, int thickness)
+        {
+            strokes.setDrawType (Stroke::polyline);
+            strokes.setWidths ((float) thickness, (float) thickness, (float) thickness);
+            strokes.setColours (black, black, black);
+        }
+    }
+
+    //==============================================================================
+    int hatchLines (XImage* image, int mode, int threshold, int width, bool restoreAlpha, RenderContext* context)
+    {
+        if (image == nullptr)
+            return KernelResult::nullInput;
+
+        std::unique_ptr<XImage> alpha;
+        if (restoreAlpha && (alpha = XImage::copy (image, nullptr)) == nullptr)
+            return KernelResult::failed;
+
+        const auto extent = getKernelExtent (*image, context);
+        const auto area = RenderContext::getArea (context);
+        const int ax = area.has_value() ? area->getX() : 0, ay = area.has_value() ? area->getY() : 0;
+        const int t = 2 * juce::jmax (0, width) + 1;
+        const int gap = t / 2;
+
+        for (int y = 0; y < extent.rows; ++y)
+        {
+            if (RenderContext::isCancelled (context))
+                return KernelResult::ok;
+
+            auto* line = image->getLine (y);
+            if (mode == 1)
+            {
+                int phase = positiveModulo (ax + ay + y, t);
+                for (int x = 0; x < extent.columns; ++x)
+                {
+                    line[x] = phase < gap || greyLevelOf (line[x]) > threshold ? opaqueWhite : opaqueBlack;
+                    if (++phase == t)
+                        phase = 0;
+                }
+            }
+            else if (positiveModulo (ay + y, t) < gap)
+            {
+                std::fill_n (line, extent.columns, opaqueWhite);
+            }
+            else
+            {
+                for (int x = 0; x < extent.columns; ++x)
+                    line[x] = greyLevelOf (line[x]) > threshold ? opaqueWhite : opaqueBlack;
+            }
+            RenderContext::reportProgress (context, extent.columns);
+        }
+
+        if (alpha != nullptr)
+            return multiplyAlphaByMaskAlpha (image, alpha.get(), 0, context);
+        return KernelResult::ok;
+    }
+
+    //==============================================================================
+    bool addGreyHistogram (const XImage& image, juce::int64 (&histogram)[256], RenderContext* context)
+    {
+        auto table = ImageRowTable::build (image);
+        if (table == nullptr)
+            return image.getWidth() <= 0 || image.getHeight() <= 0;
+
+        for (int y = 0; y < table->getHeight(); ++y)
+        {
+            if (RenderContext::isCancelled (context))
+                return false;
+            const auto* row = table->row (y);
+            for (int x = 0; x < table->getWidth(); ++x)
+                ++histogram[row[x]];
+        }
+        return true;
+    }
+
+    bool balancedHistogramSplit (const juce::int64 (&histogram)[256], int& low, int& high, RenderContext* context)
+    {
+        juce::int64 prefix[257] = {};
+        for (int i = 0; i < 256; ++i)
+            prefix[i + 1] = prefix[i] + histogram[i];
+        if (prefix[256] == 0)
+            return false;     // nothing to split: the loop below would never end
+
+        int i = 0, j = 255;
+        juce::int64 lower = 0, middle = 0, upper = 0;
+        while (middle >= lower || middle >= upper)
+        {
+            if (RenderContext::isCancelled (context))
+                return false;
+
+            bool moved = false;
+            if (middle >= lower && i < 256)
+            {
+                ++i;
+                moved = true;
+            }
+            if (middle >= upper && j > 0)
+            {
+                --j;
+                moved = true;
+            }
+            if (! moved)
+                break;
+
+            lower = prefix[i];
+            middle = i < j ? prefix[j] - prefix[i] : 0;
+            upper = prefix[256] - prefix[j];
+        }
+
+        low = i;
+        high = j;
+        return true;
+    }
+
+    //==============================================================================
+    CrossHatchLayers traceCrossHatch (const XImage& image, const juce::Rectangle<int>& fullRect,
+                                      int threshold1, int threshold2, int distance, int thickness, int maxLength,
+                                      float angle1, float angleDifference, float wobble, int seed,
+                                      RenderContext* context)
+    {
+        CrossHatchLayers layers;
+        const int width = juce::jmax (1, thickness);
+        const struct { int threshold; float angle; Strokes::Ptr* into; } passes[2] = {
+            { threshold1, angle1, &layers.first }, { threshold2, angle1 + angleDifference, &layers.second }
+        };
+
+        for (auto& pass : passes)
+        {
+            auto binary = XImage::copy (&image, nullptr);
+            if (binary == nullptr || RenderContext::isCancelled (context))
+                return {};
+            thresholdGreyRange (binary.get(), pass.threshold, pass.threshold, nullptr);
+
+            Strokes::Ptr strokes (new Strokes());
+            strokes->traceHatchLines (*binary, fullRect, (float) distance, pass.angle, wobble, maxLength, seed, context);
+            if (RenderContext::isCancelled (context))
+                return {};
+            finishHatchStrokes (*strokes, width);
+            *pass.into = strokes;
+        }
+        return layers;
+    }
+
+    void drawCrossHatch (XImage& image, const CrossHatchLayers& layers, juce::Point<int> origin, RenderContext* context)
+    {
+        for (int y = 0; y < image.getHeight(); ++y)
+            std::fill_n (image.getLine (y), image.getWidth(), opaqueWhite);
+
+        juce::Graphics g (image.getImage());
+        for (auto* layer : { layers.first.get(), layers.second.get() })
+        {
+            if (layer == nullptr)
+                continue;
+            // A stroke reaches the image when its points, grown by its width and by how far its
+            // fitted curve may swing between them, do.
+            const bool hasPoint = layer->size() > 0 && layer->getStroke (0).getNumPoints() > 0;
+            const float width = hasPoint ? layer->getStroke (0).getPoint (0).width : 1.0f;
+            const int reach = (int) std::ceil (width) + 16;
+            const auto bounds = juce::Rectangle<int> (origin.x, origin.y, image.getWidth(), image.getHeight()).expanded (reach);
+            for (int i = 0; i < layer->size(); ++i)
+            {
+                if (i % 256 == 0 && RenderContext::isCancelled (context))
+                    return;
+                const auto& stroke = layer->getStroke (i);
+                if (stroke.intersectsRect (&bounds))
+                    stroke.drawInto (g, image, origin);
+            }
+        }
+    }
+
+    int crossHatch (XImage* image, const juce::Rectangle<int>& fullRect, int threshold1, int threshold2,
+                    int distance, int thickness, int maxLength, float angle1, float angleDifference,
+                    float wobble, int seed, RenderContext* context)
+    {
+        if (image == nullptr)
+            return KernelResult::nullInput;
+
+        const auto layers = traceCrossHatch (*image, fullRect, threshold1, threshold2, distance, thickness, maxLength,
+                                             angle1, angleDifference, wobble, seed, context);
+        if (layers.first == nullptr)
+            return KernelResult::ok;
+        drawCrossHatch (*image, layers, {}, context);
+        return KernelResult::ok;
+    }
+
+    //==============================================================================
+    int extractHatchStrokes (const XImage* image, Strokes& strokes, bool autoThreshold, int threshold,
+                             int distance, int thickness, int maxLength, float angle, float wobble,
+                             bool convertToBezier, RenderContext* context)
+    {
+        juce::ignoreUnused (angle, wobble);
+        if (image == nullptr)
+            return KernelResult::nullInput;
+
+        if (autoThreshold)
+        {
+            juce::int64 histogram[256] = {};
+            int low = threshold, high = 255;
+            if (! addGreyHistogram (*image, histogram, context) || RenderContext::isCancelled (context))
+                return KernelResult::ok;
+            if (balancedHistogramSplit (histogram, low, high, context))
+                threshold = low;
+            if (RenderContext::isCancelled (context))
+                return KernelResult::ok;
+        }
+
+        auto binary = XImage::copy (image, nullptr);
+        if (binary == nullptr)
+            return KernelResult::failed;
+        thresholdGreyRange (binary.get(), threshold, threshold, nullptr);
+
+        auto table = ImageRowTable::build (*image);
+        if (table == nullptr)
+            return KernelResult::failed;
+        auto field = table->edgeTangentFlow (1, 1, 10.0f, false, context);
+        if (field == nullptr || RenderContext::isCancelled (context))
+            return KernelResult::ok;
+
+        strokes.traceVectorField (*binary, *field, (float) juce::jmax (1, distance), context, maxLength);
+        if (convertToBezier)
+            strokes.smooth (10.0, context);
+
+        finishHatchStrokes (strokes, juce::jmax (1, thickness));
+        strokes.setReferenceSize (image->getWidth(), image->getHeight());
+        return KernelResult::ok;
+    }
+}
