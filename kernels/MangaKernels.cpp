@@ -103,6 +103,8 @@ namespace quill
         int finish (XImage& output, const XImage& pattern, const Canvas& canvas, const XImage* density,
                     const XImage* mask, bool onBlack, RenderContext* context)
         {
+            // Over opaque white, so the resampled pattern leaves no pixel translucent.
+            fillWith (output, opaqueWhite);
             {
                 juce::Graphics g (output.getImage());
                 g.drawImageTransformed (pattern.getImage(), canvas.canvasToPicture());
