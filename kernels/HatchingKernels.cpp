@@ -17,6 +17,39 @@ namespace quill
             return r < 0 ? r + m : r;
         }
 
+        /** The outline a polyline stroke is drawn with (the mean of its widths, mitred joins, its
+            caps), flattened into straight edges. */
+        juce::Path polygonOutline (const Stroke& stroke)
+        {
+            juce::Path line;
+            float widthSum = 0.0f;
+            for (int i = 0; i < stroke.getNumPoints(); ++i)
+            {
+                const auto& p = stroke.getPoint (i);
+                if (i == 0)
+                    line.startNewSubPath (p.x, p.y);
+                else
+                    line.lineTo (p.x, p.y);
+                widthSum += p.width;
+            }
+            const auto cap = (juce::PathStrokeType::EndCapStyle) juce::jlimit (0, 2, stroke.getEndCapStyle());
+            juce::Path outline;
+            juce::PathStrokeType (widthSum / (float) stroke.getNumPoints(), juce::PathStrokeType::mitered, cap)
+                .createStrokedPath (outline, line);
+
+            juce::Path polygon;
+            for (juce::PathFlatteningIterator it (outline); it.next();)
+            {
+                if (it.subPathIndex == 0)
+                    polygon.startNewSubPath (it.x1, it.y1);
+                polygon.lineTo (it.x2, it.y2);
+                if (it.closesSubPath)
+                    polygon.closeSubPath();
+            }
+            polygon.setUsingNonZeroWinding (outline.isUsingNonZeroWinding());
+            return polygon;
+        }
+
         void finishHatchStrokes (Strokes& strokes, int thickness)
         {
             strokes.setDrawType (Stroke::polyline);
@@ -156,6 +189,15 @@ namespace quill
                 return {};
             finishHatchStrokes (*strokes, width);
             *pass.into = strokes;
+
+            for (int i = 0; i < strokes->size(); ++i)
+            {
+                const auto& stroke = strokes->getStroke (i);
+                if (stroke.getNumPoints() == 0)
+                    continue;
+                layers.outlines.push_back (polygonOutline (stroke));
+                layers.colours.push_back (stroke.getPoint (stroke.getNumPoints() / 2).colour);
+            }
         }
         return layers;
     }
@@ -165,25 +207,34 @@ namespace quill
         for (int y = 0; y < image.getHeight(); ++y)
             std::fill_n (image.getLine (y), image.getWidth(), opaqueWhite);
 
+        // Each outline is rasterised on its own, at the whole pixel below its bounds, and the
+        // result laid onto the image: the rasteriser's coverage of a pixel then depends on the
+        // outline alone, never on where the image's clip cuts it, so tiles equal the whole.
+        const auto bounds = juce::Rectangle<int> (origin.x, origin.y, image.getWidth(), image.getHeight());
+        std::unique_ptr<XImage> scratch;
         juce::Graphics g (image.getImage());
-        for (auto* layer : { layers.first.get(), layers.second.get() })
+        for (size_t i = 0; i < layers.outlines.size(); ++i)
         {
-            if (layer == nullptr)
+            if (i % 256 == 0 && RenderContext::isCancelled (context))
+                return;
+            const auto& outline = layers.outlines[i];
+            const auto box = outline.getBounds().getSmallestIntegerContainer().expanded (1);
+            if (! box.intersects (bounds))
                 continue;
-            // A stroke reaches the image when its points, grown by its width and by how far its
-            // fitted curve may swing between them, do.
-            const bool hasPoint = layer->size() > 0 && layer->getStroke (0).getNumPoints() > 0;
-            const float width = hasPoint ? layer->getStroke (0).getPoint (0).width : 1.0f;
-            const int reach = (int) std::ceil (width) + 16;
-            const auto bounds = juce::Rectangle<int> (origin.x, origin.y, image.getWidth(), image.getHeight()).expanded (reach);
-            for (int i = 0; i < layer->size(); ++i)
+
+            if (scratch == nullptr || scratch->getWidth() < box.getWidth() || scratch->getHeight() < box.getHeight())
+                scratch = std::make_unique<XImage> (juce::jmax (box.getWidth(), scratch != nullptr ? scratch->getWidth() : 0),
+                                                    juce::jmax (box.getHeight(), scratch != nullptr ? scratch->getHeight() : 0), true);
+            for (int y = 0; y < box.getHeight(); ++y)
+                std::fill_n (scratch->getLine (y), box.getWidth(), 0u);
             {
-                if (i % 256 == 0 && RenderContext::isCancelled (context))
-                    return;
-                const auto& stroke = layer->getStroke (i);
-                if (stroke.intersectsRect (&bounds))
-                    stroke.drawInto (g, image, origin);
+                juce::Graphics s (scratch->getImage());
+                s.reduceClipRegion (0, 0, box.getWidth(), box.getHeight());
+                s.setColour (layers.colours[i]);
+                s.fillPath (outline, juce::AffineTransform::translation ((float) -box.getX(), (float) -box.getY()));
             }
+            g.drawImage (scratch->getImage(), box.getX() - origin.x, box.getY() - origin.y, box.getWidth(), box.getHeight(),
+                         0, 0, box.getWidth(), box.getHeight());
         }
     }
 

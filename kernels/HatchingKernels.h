@@ -31,10 +31,14 @@ namespace quill
         @returns false for an empty histogram (low and high untouched) and when cancelled */
     bool balancedHistogramSplit (const juce::int64 (&histogram)[256], int& low, int& high, RenderContext* context);
 
-    /** The two layers of cross-hatching. */
+    /** The two layers of cross-hatching, and the outlines of their strokes as flat polygons in
+        the strokes' coordinates (drawn shifted by whole pixels, a polygon covers the same pixels
+        whatever the image it is drawn into, which a curve flattened per drawing does not). */
     struct CrossHatchLayers
     {
         Strokes::Ptr first, second;
+        std::vector<juce::Path> outlines;
+        std::vector<juce::Colour> colours;
     };
 
     /** Traces the two layers over the image: copies binarised at threshold 1 and threshold 2
@@ -49,8 +53,8 @@ namespace quill
                                       float angle1, float angleDifference, float wobble, int seed,
                                       RenderContext* context);
 
-    /** Fills the image with opaque white and draws the strokes of both layers that reach it, the
-        image's pixel (0, 0) lying at `origin` in the strokes' coordinates. */
+    /** Fills the image with opaque white and fills the outlines that reach it, the image's pixel
+        (0, 0) lying at `origin` in the strokes' coordinates. */
     void drawCrossHatch (XImage& image, const CrossHatchLayers& layers, juce::Point<int> origin, RenderContext* context);
 
     /** traceCrossHatch over the image, then drawCrossHatch at the origin. 0 (also when
