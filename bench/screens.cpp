@@ -6,7 +6,8 @@
 // - "SketchFixTiles": the sketch with "Fix artefacts" through a graph in 256 x 256 tiles (each
 //   tile fetches the high pass's reach too).
 // - "MangaDots/MangaLines": the uniform screens at 45 degrees on a 6000 x 4000 output, with the
-//   peak resident memory of the call ("peak MB" over "base MB").
+//   peak resident memory of the call above the resident size before it ("above base MB"), each
+//   run alone (--benchmark_filter=MangaDots), as the first thing the process allocates.
 
 #include "bench/FilterBenchGraph.h"
 #include "bench/ProcessMemory.h"
@@ -82,15 +83,16 @@ namespace
         double base = 0.0, peak = 0.0;
         for (auto _ : state)
         {
-            XImage output (w, h, true);
             resetPeakMemory();
             base = statusMegabytes ("VmRSS");
+            XImage output (w, h, true);
             benchmark::DoNotOptimize (lines ? mangaLinesUniform (&output, nullptr, 4, 0.25f, 0.0f, 45, false, nullptr)
                                             : mangaDotsUniform (&output, nullptr, 0, 0, 1.0f, 0, 5, 0.25f, 0.0f, 0.0f, 45, false, nullptr));
             peak = statusMegabytes ("VmHWM");
         }
-        state.counters["base MB"] = base;
-        state.counters["peak MB"] = peak;
+        // The output alone is 96 MB; a square working canvas of twice its longer side would add
+        // 576 MB.
+        state.counters["above base MB"] = peak - base;
     }
 
     void MangaDots (benchmark::State& state)    { Manga (state, false); }
@@ -101,5 +103,5 @@ BENCHMARK (DotHalftone)->Arg (2)->Arg (6)->Unit (benchmark::kMillisecond);
 BENCHMARK (ColorHalftone45)->Unit (benchmark::kMillisecond);
 BENCHMARK (CrossHatchTiles)->Unit (benchmark::kMillisecond);
 BENCHMARK (SketchFixTiles)->Unit (benchmark::kMillisecond);
-BENCHMARK (MangaDots)->Unit (benchmark::kMillisecond)->Iterations (2);
-BENCHMARK (MangaLines)->Unit (benchmark::kMillisecond)->Iterations (2);
+BENCHMARK (MangaDots)->Unit (benchmark::kMillisecond)->Iterations (1);
+BENCHMARK (MangaLines)->Unit (benchmark::kMillisecond)->Iterations (1);

@@ -1,6 +1,7 @@
 #include "kernels/HatchingKernels.h"
 #include "kernels/ColourToneKernels.h"
 #include "kernels/ImageRowTable.h"
+#include <algorithm>
 #include <cmath>
 
 namespace quill
@@ -199,7 +200,43 @@ namespace quill
                 layers.colours.push_back (stroke.getPoint (stroke.getNumPoints() / 2).colour);
             }
         }
+        layers.index (fullRect.getWidth(), fullRect.getHeight());
         return layers;
+    }
+
+    void CrossHatchLayers::index (int width, int height)
+    {
+        boxes.clear();
+        for (auto& outline : outlines)
+            boxes.push_back (outline.getBounds().getSmallestIntegerContainer().expanded (1));
+
+        bucketColumns = juce::jmax (1, (width + bucketSide - 1) / bucketSide);
+        bucketRows = juce::jmax (1, (height + bucketSide - 1) / bucketSide);
+        buckets.assign ((size_t) (bucketColumns * bucketRows), {});
+        auto cellOf = [] (int v, int count) { return juce::jlimit (0, count - 1, (int) std::floor ((double) v / bucketSide)); };
+        for (int i = 0; i < (int) boxes.size(); ++i)
+        {
+            const auto& b = boxes[(size_t) i];
+            for (int r = cellOf (b.getY(), bucketRows); r <= cellOf (b.getBottom(), bucketRows); ++r)
+                for (int c = cellOf (b.getX(), bucketColumns); c <= cellOf (b.getRight(), bucketColumns); ++c)
+                    buckets[(size_t) (r * bucketColumns + c)].push_back (i);
+        }
+    }
+
+    std::vector<int> CrossHatchLayers::touching (juce::Rectangle<int> area) const
+    {
+        std::vector<int> found;
+        if (buckets.empty())
+            return found;
+        auto cellOf = [] (int v, int count) { return juce::jlimit (0, count - 1, (int) std::floor ((double) v / bucketSide)); };
+        for (int r = cellOf (area.getY(), bucketRows); r <= cellOf (area.getBottom(), bucketRows); ++r)
+            for (int c = cellOf (area.getX(), bucketColumns); c <= cellOf (area.getRight(), bucketColumns); ++c)
+                for (int i : buckets[(size_t) (r * bucketColumns + c)])
+                    if (boxes[(size_t) i].intersects (area))
+                        found.push_back (i);
+        std::sort (found.begin(), found.end());
+        found.erase (std::unique (found.begin(), found.end()), found.end());
+        return found;
     }
 
     void drawCrossHatch (XImage& image, const CrossHatchLayers& layers, juce::Point<int> origin, RenderContext* context)
@@ -210,31 +247,48 @@ namespace quill
         // Each outline is rasterised on its own, at the whole pixel below its bounds, and the
         // result laid onto the image: the rasteriser's coverage of a pixel then depends on the
         // outline alone, never on where the image's clip cuts it, so tiles equal the whole.
-        const auto bounds = juce::Rectangle<int> (origin.x, origin.y, image.getWidth(), image.getHeight());
-        std::unique_ptr<XImage> scratch;
-        juce::Graphics g (image.getImage());
-        for (size_t i = 0; i < layers.outlines.size(); ++i)
+        const juce::Rectangle<int> bounds (origin.x, origin.y, image.getWidth(), image.getHeight());
+        const auto drawn = layers.touching (bounds);
+        int side = 1, tall = 1;
+        for (int i : drawn)
         {
-            if (i % 256 == 0 && RenderContext::isCancelled (context))
-                return;
-            const auto& outline = layers.outlines[i];
-            const auto box = outline.getBounds().getSmallestIntegerContainer().expanded (1);
-            if (! box.intersects (bounds))
-                continue;
+            side = juce::jmax (side, layers.boxes[(size_t) i].getWidth());
+            tall = juce::jmax (tall, layers.boxes[(size_t) i].getHeight());
+        }
 
-            if (scratch == nullptr || scratch->getWidth() < box.getWidth() || scratch->getHeight() < box.getHeight())
-                scratch = std::make_unique<XImage> (juce::jmax (box.getWidth(), scratch != nullptr ? scratch->getWidth() : 0),
-                                                    juce::jmax (box.getHeight(), scratch != nullptr ? scratch->getHeight() : 0), true);
+        XImage scratch (side, tall, true);
+        juce::Graphics s (scratch.getImage());
+        for (size_t n = 0; n < drawn.size(); ++n)
+        {
+            if (n % 256 == 0 && RenderContext::isCancelled (context))
+                return;
+            const int i = drawn[n];
+            const auto& box = layers.boxes[(size_t) i];
             for (int y = 0; y < box.getHeight(); ++y)
-                std::fill_n (scratch->getLine (y), box.getWidth(), 0u);
+                std::fill_n (scratch.getLine (y), box.getWidth(), 0u);
+            s.setColour (layers.colours[(size_t) i]);
+            s.fillPath (layers.outlines[(size_t) i], juce::AffineTransform::translation ((float) -box.getX(), (float) -box.getY()));
+
+            // Laid over the image, premultiplied: d = s + d x (255 - a) / 255.
+            const auto part = box.getIntersection (bounds);
+            for (int y = part.getY(); y < part.getBottom(); ++y)
             {
-                juce::Graphics s (scratch->getImage());
-                s.reduceClipRegion (0, 0, box.getWidth(), box.getHeight());
-                s.setColour (layers.colours[i]);
-                s.fillPath (outline, juce::AffineTransform::translation ((float) -box.getX(), (float) -box.getY()));
+                const auto* src = scratch.getLine (y - box.getY()) + (part.getX() - box.getX());
+                auto* dst = image.getLine (y - origin.y) + (part.getX() - origin.x);
+                for (int x = 0; x < part.getWidth(); ++x)
+                {
+                    const uint32_t p = src[x];
+                    const uint32_t keep = 255u - (p >> 24);
+                    if (keep == 255u)
+                        continue;
+                    const uint32_t d = dst[x];
+                    auto channel = [&] (int shift)
+                    {
+                        return (((p >> shift) & 0xffu) + (((d >> shift) & 0xffu) * keep + 127u) / 255u) << shift;
+                    };
+                    dst[x] = channel (24) | channel (16) | channel (8) | channel (0);
+                }
             }
-            g.drawImage (scratch->getImage(), box.getX() - origin.x, box.getY() - origin.y, box.getWidth(), box.getHeight(),
-                         0, 0, box.getWidth(), box.getHeight());
         }
     }
 

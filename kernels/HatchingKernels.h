@@ -39,6 +39,20 @@ namespace quill
         Strokes::Ptr first, second;
         std::vector<juce::Path> outlines;
         std::vector<juce::Colour> colours;
+        std::vector<juce::Rectangle<int>> boxes;     ///< each outline's pixels, with a pixel to spare
+
+        /** The outlines by square cells of bucketSide pixels (from the strokes' origin, cells
+            beyond the picture clamped to its edge cells): the indexes of those whose box touches
+            each cell, in drawing order. */
+        static constexpr int bucketSide = 64;
+        int bucketColumns = 0, bucketRows = 0;
+        std::vector<std::vector<int>> buckets;
+
+        /** Builds boxes and buckets for outlines over a picture of the size. */
+        void index (int width, int height);
+
+        /** The outlines whose boxes touch the rectangle, in drawing order. */
+        std::vector<int> touching (juce::Rectangle<int> area) const;
     };
 
     /** Traces the two layers over the image: copies binarised at threshold 1 and threshold 2

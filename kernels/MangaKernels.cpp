@@ -98,6 +98,16 @@ namespace quill
             return image;
         }
 
+        /** The pattern canvas in opaque white; null without pixel memory. */
+        std::unique_ptr<XImage> whitePattern (const Canvas& canvas)
+        {
+            auto image = std::make_unique<XImage> (canvas.width, canvas.height, false);
+            if (! image->hasData())
+                return nullptr;
+            fillWith (*image, opaqueWhite);
+            return image;
+        }
+
         /** The pattern turned back onto the output, then the alpha of the density and the mask,
             then the inversion on black. */
         int finish (XImage& output, const XImage& pattern, const Canvas& canvas, const XImage* density,
@@ -134,6 +144,42 @@ namespace quill
         {
             return output != nullptr && output->getWidth() > 0 && output->getHeight() > 0 && cellSize > 0 && aspect > 0.0f;
         }
+
+        /** The working images of a density kernel: its canvas, the density image turned into it
+            and the white pattern. */
+        struct DensityWork
+        {
+            DensityWork (const XImage& density, int rotation, int g)
+                : canvas (density.getWidth(), density.getHeight(), rotation, g),
+                  turned (densityCanvas (density, canvas)), pattern (whitePattern (canvas))
+            {
+            }
+
+            /** The work, or null with the code: 2 without an image, 0 for an empty picture or
+                cell, 3 without pixel memory. */
+            static std::unique_ptr<DensityWork> start (const XImage* output, const XImage* density, int rotation,
+                                                       int g, float aspect, int& code)
+            {
+                code = KernelResult::ok;
+                if (output == nullptr || density == nullptr)
+                {
+                    code = KernelResult::nullInput;
+                    return nullptr;
+                }
+                if (! validGeometry (density, g, aspect) || ! validGeometry (output, g, aspect))
+                    return nullptr;
+                auto work = std::make_unique<DensityWork> (*density, rotation, g);
+                if (work->turned == nullptr || work->pattern == nullptr)
+                {
+                    code = KernelResult::noPixelMemory;
+                    return nullptr;
+                }
+                return work;
+            }
+
+            Canvas canvas;
+            std::unique_ptr<XImage> turned, pattern;
+        };
     }
 
     //==============================================================================
@@ -173,18 +219,14 @@ namespace quill
                               int cornerRadius, float aspect, int elementRotation, int cellSize, float densityFraction,
                               float moveX, float moveY, int rotation, bool onBlack, RenderContext* context)
     {
-        if (output == nullptr || density == nullptr)
-            return KernelResult::nullInput;
-        const int g = cellSize;
-        if (! validGeometry (density, g, aspect) || ! validGeometry (output, g, aspect))
-            return KernelResult::ok;
-
-        const Canvas canvas (density->getWidth(), density->getHeight(), rotation, g);
-        auto densityImage = densityCanvas (*density, canvas);
-        XImage pattern (canvas.width, canvas.height, false);
-        if (densityImage == nullptr || ! pattern.hasData())
-            return KernelResult::noPixelMemory;
-        fillWith (pattern, opaqueWhite);
+        int code = KernelResult::ok;
+        auto work = DensityWork::start (output, density, rotation, cellSize, aspect, code);
+        if (work == nullptr)
+            return code;
+        const int g = work->canvas.g;
+        const auto& canvas = work->canvas;
+        const auto* densityImage = work->turned.get();
+        auto& pattern = *work->pattern;
 
         const float T = (float) (g * g) * (onBlack ? (1.0f - densityFraction) / 2.0f : densityFraction);
         const float rx = radiusFor (dotType, T, aspect), ry = rx * aspect;
@@ -337,10 +379,10 @@ namespace quill
             return KernelResult::ok;
 
         const Canvas canvas (output->getWidth(), output->getHeight(), rotation, g);
-        XImage pattern (canvas.width, canvas.height, false);
-        if (! pattern.hasData())
+        auto patternImage = whitePattern (canvas);
+        if (patternImage == nullptr)
             return KernelResult::noPixelMemory;
-        fillWith (pattern, opaqueWhite);
+        auto& pattern = *patternImage;
 
         const float lw = (float) (int) ((float) g * (onBlack ? 1.0f - densityFraction : densityFraction));
         const int first = gridStart (4, g, moveY);
@@ -375,18 +417,14 @@ namespace quill
     int mangaLinesFromDensity (XImage* output, const XImage* density, const XImage* mask, int distance,
                                float moveX, float moveY, int rotation, bool onBlack, RenderContext* context)
     {
-        if (output == nullptr || density == nullptr)
-            return KernelResult::nullInput;
-        const int g = distance;
-        if (! validGeometry (density, g, 1.0f) || ! validGeometry (output, g, 1.0f))
-            return KernelResult::ok;
-
-        const Canvas canvas (density->getWidth(), density->getHeight(), rotation, g);
-        auto densityImage = densityCanvas (*density, canvas);
-        XImage pattern (canvas.width, canvas.height, false);
-        if (densityImage == nullptr || ! pattern.hasData())
-            return KernelResult::noPixelMemory;
-        fillWith (pattern, opaqueWhite);
+        int code = KernelResult::ok;
+        auto work = DensityWork::start (output, density, rotation, distance, 1.0f, code);
+        if (work == nullptr)
+            return code;
+        const int g = work->canvas.g;
+        const auto& canvas = work->canvas;
+        const auto* densityImage = work->turned.get();
+        auto& pattern = *work->pattern;
 
         const int firstX = gridStart (4, g, moveX), firstY = gridStart (4, g, moveY);
         const auto columns = canvas.cellsTouching (firstX, canvas.offX, canvas.width, 2);

@@ -66,14 +66,22 @@ namespace quill
 
     CrossHatchingTF::~CrossHatchingTF() = default;
 
+    std::vector<std::unique_ptr<Property>> hatchStrokeProperties()
+    {
+        std::vector<std::unique_ptr<Property>> list;
+        list.push_back (declared::intProperty ("Threshold 1", 33, 0, 100));
+        list.push_back (declared::intProperty ("Threshold 2", 66, 0, 100));
+        list.push_back (declared::boolProperty ("Auto threshold", false));
+        list.push_back (declared::intProperty ("Line distance", 3, 1, 10, {}, true));
+        list.push_back (declared::intProperty ("Line thickness", 1, 1, 10, {}, true));
+        list.push_back (declared::intProperty ("Max line length", 20, 2, 100, {}, true));
+        return list;
+    }
+
     void CrossHatchingTF::declareProperties()
     {
-        declareInt ("Threshold 1", 33, 0, 100);
-        declareInt ("Threshold 2", 66, 0, 100);
-        declareBool ("Auto threshold", false);
-        declareInt ("Line distance", 3, 1, 10, {}, true);
-        declareInt ("Line thickness", 1, 1, 10, {}, true);
-        declareInt ("Max line length", 20, 2, 100, {}, true);
+        for (auto& p : hatchStrokeProperties())
+            addProperty (std::move (p));
         declareInt ("Angle 1", 45, 0, 360);
         declareInt ("Angle 2", 135, 0, 360);
         addProperty (declared::floatProperty ("Wobble", 0.0f, 0.0f, 100.0f));
@@ -110,24 +118,24 @@ namespace quill
     std::optional<std::pair<int, int>> CrossHatchingTF::getCachedThresholds()
     {
         const juce::ScopedLock sl (thresholdLock);
-        if (tracedGeneration != generation.load() || cachedLayers.first == nullptr || ! tracedWith.has_value())
+        if (tracedGeneration != generation.load() || cachedLayers == nullptr || ! tracedWith.has_value())
             return {};
         if (thresholdsComputed)
             return std::pair { autoLowThreshold, autoHighThreshold };
         return std::pair { tracedWith->low, tracedWith->high };
     }
 
-    int CrossHatchingTF::tracedLayers (const Settings& s, RenderContext* context, CrossHatchLayers& layers)
+    int CrossHatchingTF::tracedLayers (const Settings& s, RenderContext* context, std::shared_ptr<const CrossHatchLayers>& layers)
     {
         const juce::ScopedLock sl (thresholdLock);     // other tiles wait for the first one's trace
         const int current = generation.load();
-        if (tracedGeneration == current && tracedWith == s && cachedLayers.first != nullptr)
+        if (tracedGeneration == current && tracedWith == s && cachedLayers != nullptr)
         {
             layers = cachedLayers;
             return 0;
         }
 
-        cachedLayers = {};
+        cachedLayers.reset();
         thresholdsComputed = false;
         autoLowThreshold = 0;
         autoHighThreshold = 255;
@@ -169,10 +177,10 @@ namespace quill
         }
 
         ++traces;
-        cachedLayers = traced;
+        cachedLayers = std::make_shared<const CrossHatchLayers> (std::move (traced));
         tracedWith = s;
         tracedGeneration = current;
-        layers = traced;
+        layers = cachedLayers;
         return 0;
     }
 
@@ -190,10 +198,10 @@ namespace quill
         if (! area.has_value() || ! whole.has_value())
             return noImage;
 
-        CrossHatchLayers layers;
+        std::shared_ptr<const CrossHatchLayers> layers;
         if (const int code = tracedLayers (s, context, layers); code != 0)
             return code;
-        if (layers.first == nullptr || RenderContext::isCancelled (context))
+        if (layers == nullptr || RenderContext::isCancelled (context))
             return 0;
 
         auto image = pullInput (0, *area);
@@ -203,7 +211,7 @@ namespace quill
         const auto origin = area->getPosition() - whole->getPosition();
         runKeepingInputAlpha (*image, context, [&] (XImage& i)
         {
-            drawCrossHatch (i, layers, origin, context);
+            drawCrossHatch (i, *layers, origin, context);
             return 0;
         });
         if (RenderContext::isCancelled (context))

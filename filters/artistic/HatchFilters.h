@@ -7,6 +7,11 @@ namespace quill
 {
     // Line work in black and white: a pixel pattern of lines, and two layers of hatch strokes.
 
+    /** The first six properties of both stroke hatchings, in their order: "Threshold 1" (33 %),
+        "Threshold 2" (66 %), "Auto threshold", "Line distance" (3), "Line thickness" (1) and
+        "Max line length" (20), the last three size-dependent. */
+    std::vector<std::unique_ptr<Property>> hatchStrokeProperties();
+
     /** Horizontal or diagonal lines of "Line width" where the grey is at most "Hatching
         threshold", phased on the canvas so tiles join; the input's alpha is kept. */
     class HatchTransFilter : public BuiltInFilter
@@ -61,15 +66,16 @@ namespace quill
         Settings settings();
 
         /** The layers of the current invalidation, traced now when there are none; 0 with them,
-            1 when the input gave nothing, 0 without them when cancelled. */
-        int tracedLayers (const Settings& s, RenderContext* context, CrossHatchLayers& layers);
+            1 when the input gave nothing, 0 without them when cancelled. Shared, not copied:
+            every tile reads the same layers. */
+        int tracedLayers (const Settings& s, RenderContext* context, std::shared_ptr<const CrossHatchLayers>& layers);
 
         juce::CriticalSection thresholdLock;
         bool thresholdsComputed = false;
         int autoLowThreshold = 0, autoHighThreshold = 255;
         std::optional<Settings> tracedWith;
         int tracedGeneration = -1;
-        CrossHatchLayers cachedLayers;
+        std::shared_ptr<const CrossHatchLayers> cachedLayers;
         std::atomic<int> generation { 0 };
         std::atomic<int> traces { 0 };
     };

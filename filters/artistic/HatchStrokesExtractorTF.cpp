@@ -1,4 +1,5 @@
 #include "filters/artistic/HatchStrokesExtractorTF.h"
+#include "filters/artistic/HatchFilters.h"
 #include "filters/PropertyDeclarations.h"
 #include "kernels/HatchingKernels.h"
 #include "model/pins/StrokesOutputPin.h"
@@ -23,12 +24,8 @@ namespace quill
 
     void HatchStrokesExtractorTF::declareProperties()
     {
-        declareInt ("Threshold 1", 33, 0, 100);
-        declareInt ("Threshold 2", 66, 0, 100);
-        declareBool ("Auto threshold", false);
-        declareInt ("Line distance", 3, 1, 10, {}, true);
-        declareInt ("Line thickness", 1, 1, 10, {}, true);
-        declareInt ("Max line length", 20, 2, 100, {}, true);
+        for (auto& p : hatchStrokeProperties())
+            addProperty (std::move (p));
         declareInt ("Angle", 45, 0, 360);
         declareInt ("Wobble", 0, 0, 100);
         declareBool ("Convert to Bezier", false);

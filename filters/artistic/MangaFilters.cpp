@@ -72,6 +72,10 @@ namespace quill
     int MangaScreenFilter::prepare (RenderContext* context, std::unique_ptr<XImage>& density,
                                     std::unique_ptr<XImage>& mask, std::unique_ptr<XImage>& output)
     {
+        if (getInputPin (0) == nullptr)
+            return missingInput;
+        if (RenderContext::isCancelled (context))
+            return 0;
         const auto area = RenderContext::getArea (context);
         if (! area.has_value())
             return noImage;
@@ -138,11 +142,6 @@ namespace quill
 
     int MangaDotsTF::process (RenderContext* context)
     {
-        if (getInputPin (0) == nullptr)
-            return missingInput;
-        if (RenderContext::isCancelled (context))
-            return 0;
-
         std::unique_ptr<XImage> density, mask, output;
         if (const int code = prepare (context, density, mask, output); code != 0 || output == nullptr)
             return code;
@@ -213,11 +212,6 @@ namespace quill
 
     int MangaLinesTF::process (RenderContext* context)
     {
-        if (getInputPin (0) == nullptr)
-            return missingInput;
-        if (RenderContext::isCancelled (context))
-            return 0;
-
         std::unique_ptr<XImage> density, mask, output;
         if (const int code = prepare (context, density, mask, output); code != 0 || output == nullptr)
             return code;

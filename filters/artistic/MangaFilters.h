@@ -33,7 +33,8 @@ namespace quill
         std::optional<int> longerSide();
 
         /** Pulls the inputs over the area and makes the output of the density image's size or of
-            the output size; 0, or the frame's code (2 without a source size, 1 no image). */
+            the output size; 0, or the frame's code (9 without the density pin, 2 without a source
+            size, 1 no image). 0 without an output when the render was cancelled. */
         int prepare (RenderContext* context, std::unique_ptr<XImage>& density, std::unique_ptr<XImage>& mask,
                      std::unique_ptr<XImage>& output);
     };
