@@ -199,6 +199,8 @@ namespace quill
                                         RenderContext* context)
         {
             const int W = channel.getWidth(), H = channel.getHeight();
+            if (! std::isfinite (angle))
+                angle = 0.0f;
             const float cosA = std::cos (angle), sinA = std::sin (angle);
             const int Bw = juce::jmax (W, (int) std::abs ((float) W * cosA + (float) H * sinA));
             const int Bh = juce::jmax (H, (int) std::abs ((float) W * sinA + (float) H * cosA));

@@ -72,7 +72,7 @@ namespace quill
         const auto extent = getKernelExtent (*image, context);
         const auto area = RenderContext::getArea (context);
         const int ax = area.has_value() ? area->getX() : 0, ay = area.has_value() ? area->getY() : 0;
-        const int t = 2 * juce::jmax (0, width) + 1;
+        const int t = 2 * juce::jlimit (0, 1 << 20, width) + 1;     // no period overflows
         const int gap = t / 2;
 
         for (int y = 0; y < extent.rows; ++y)
