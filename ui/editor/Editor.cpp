@@ -242,7 +242,9 @@ namespace quill
         {
             const double s = canvasCoord * z - anchor;
             offset = 0;
-            setBar (bar, juce::jmin (s, 0.0), s < 0 ? s + W : W, s, viewSize);
+            // The range reaches far enough for the visible part to start at s, so that the point
+            // stays where it is also near the content's far edge.
+            setBar (bar, juce::jmin (s, 0.0), s < 0 ? s + W : juce::jmax (W, s + viewSize), s, viewSize);
         }
     }
 
