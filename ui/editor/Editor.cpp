@@ -155,13 +155,18 @@ namespace quill
             repaintSurfaces();
     }
 
-    void Editor::finishViewChange()
+    void Editor::announceViewChange()
     {
-        computeViewTransform (false, viewTransform);
         repaint();
         if (auto* tool = getCurrentTool())
             tool->viewChanged();
         notifyViewChanged();
+    }
+
+    void Editor::finishViewChange()
+    {
+        computeViewTransform (false, viewTransform);
+        announceViewChange();
         setPaintEnabled (true);
         repaintSurfaces();
     }
@@ -279,10 +284,7 @@ namespace quill
     {
         zoom = newZoom;
         updateCentring (canvasWidth, canvasHeight);
-        repaint();
-        if (auto* tool = getCurrentTool())
-            tool->viewChanged();
-        notifyViewChanged();
+        announceViewChange();
     }
 
     void Editor::updateView()
@@ -293,14 +295,7 @@ namespace quill
         setPaintEnabled (false);
         setBar (horizontalScrollBar, 0, W, 0, getWidth());
         setBar (verticalScrollBar, 0, H, 0, getHeight());
-        computeViewTransform (false, viewTransform);
-        repaint();
-        if (auto* tool = getCurrentTool())
-            tool->viewChanged();
-        notifyViewChanged();
-        setPaintEnabled (true);
-        computeViewTransform (false, viewTransform);
-        repaintSurfaces();
+        finishViewChange();
     }
 
     void Editor::getViewState (ViewState& state) const

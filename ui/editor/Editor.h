@@ -199,6 +199,8 @@ namespace quill
         /** One axis of zoomAroundPoint. */
         void zoomAxis (juce::ScrollBar* bar, double anchor, double canvasCoord, double contentSize,
                        double viewSize, double z, double& offset);
+        /** Editor repaint, the tool's viewChanged, the listeners' viewChanged. */
+        void announceViewChange();
         /** The end of every view change. */
         void finishViewChange();
 
