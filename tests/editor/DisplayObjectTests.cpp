@@ -1,5 +1,6 @@
 #include "tests/editor/EditorGoldens.h"
 #include "tests/editor/EditorTestSupport.h"
+#include "ui/editor/CanvasObject.h"
 #include "ui/editor/CursorObject.h"
 #include "ui/editor/RubberBandRectangle.h"
 #include "ui/editor/TipOutline.h"
@@ -250,4 +251,68 @@ TEST (DisplayObjects, RectanglesHitTestsAndCursors)
     RubberBandRectangle band;
     band.setRect (50, 40, -20, -10);
     EXPECT_EQ (band.getBounds(), juce::Rectangle<float> (30, 30, 20, 10));
+}
+
+namespace
+{
+    struct CanvasPainter : IQueryCanvasInfo
+    {
+        double getPreviewScale() override { return 1.0; }
+        void paintCanvas (juce::Component* owner, juce::Graphics& g, const juce::AffineTransform&,
+                          juce::Rectangle<int> destination, juce::Rectangle<int> source) override
+        {
+            owners.push_back (owner);
+            destinations.push_back (destination);
+            sources.push_back (source);
+            g.setColour (juce::Colours::yellow);
+            g.fillRect (destination);
+        }
+        std::vector<juce::Component*> owners;
+        std::vector<juce::Rectangle<int>> destinations, sources;
+    };
+}
+
+TEST (DisplayObjects, TheCanvasCoversItsPicturesVisibleArea)
+{
+    EditorRig rig ({ 0, 3 }, 40, 30);
+    CanvasPainter painter;
+    juce::Component owner;
+    juce::ReferenceCountedObjectPtr<CanvasObject> canvas (new CanvasObject (&owner, &painter));
+    rig.editor.addDisplayObject (canvas.get(), 0);
+    EXPECT_TRUE (canvas->getBounds().isEmpty());
+    auto* picture = rig.showPicture (30, 20, 0x00000000);
+    canvas->setImageObject (picture);
+    EXPECT_EQ (canvas->getBounds(), juce::Rectangle<float> (30, 20));
+    rig.editor.zoomAroundPoint (0, 0, 2.0);    // 60 x 40 over a 40 x 30 surface
+
+    const auto out = paintSurface (*rig.editor.getSurface (0));
+    ASSERT_EQ (painter.destinations.size(), 1u);
+    EXPECT_EQ (painter.owners[0], &owner);
+    EXPECT_EQ (painter.destinations[0], juce::Rectangle<int> (0, 0, 40, 30));
+    EXPECT_EQ (painter.sources[0], juce::Rectangle<int> (0, 0, 20, 15));
+    EXPECT_EQ (out.getPixelAt (10, 10).getARGB(), juce::Colours::yellow.getARGB());
+
+    canvas->setCanvasVisible (false);              // the checkerboard only
+    const auto board = paintSurface (*rig.editor.getSurface (0));
+    EXPECT_EQ (painter.destinations.size(), 1u);
+    EXPECT_EQ (board.getPixelAt (1, 1).getARGB(), 0xFFD3D3D3u);
+    EXPECT_EQ (board.getPixelAt (9, 1).getARGB(), 0xFFFFFFFFu);
+}
+
+TEST (DisplayObjects, HoverCursorsComeFromInteractiveObjectsFirst)
+{
+    EditorRig rig;
+    rig.showPicture (200, 100);
+    struct CursorTool : LoggingTool
+    {
+        juce::MouseCursor getMouseCursor() override { return juce::MouseCursor::CopyingCursor; }
+    };
+    rig.editor.setTemporaryTool (new CursorTool(), false);
+    const auto area = NotPaintedRectangle::create (10, 10, 20, 20, "link");
+    rig.editor.addDisplayObject (area.get(), 3);
+    auto& s = rig.surface();
+    s.mouseMove (mouseEvent (s, { 15, 15 }, {}, { 15, 15 }));
+    EXPECT_TRUE (s.getMouseCursor() == juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
+    s.mouseMove (mouseEvent (s, { 50, 50 }, {}, { 50, 50 }));
+    EXPECT_TRUE (s.getMouseCursor() == juce::MouseCursor (juce::MouseCursor::CopyingCursor));
 }
