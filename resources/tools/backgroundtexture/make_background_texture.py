@@ -2,8 +2,8 @@
 """Makes the texture tiled behind the menu bar and the toolbars: a 128 x 128 light grey paper grain
 that repeats without seams (the noise is blurred with tiling edges), with ImageMagick:
 
-    python3 resources/tools/interface/make_background_texture.py
-writes resources/data/010-interface/BackgroundTexture.jpg.
+    python3 resources/tools/backgroundtexture/make_background_texture.py
+writes resources/data/032-interface/BackgroundTexture.jpg.
 """
 
 import os
@@ -11,7 +11,7 @@ import subprocess
 
 SIZE = 128
 HERE = os.path.dirname(os.path.abspath(__file__))
-OUT = os.path.normpath(os.path.join(HERE, "..", "..", "data", "010-interface"))
+OUT = os.path.normpath(os.path.join(HERE, "..", "..", "data", "032-interface"))
 
 
 def main():
