@@ -4,6 +4,7 @@
 #include "kernels/ImageRowTable.h"
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -242,20 +243,42 @@ namespace quill
         }
     }
 
+    namespace
+    {
+        /** The steps both majority forms share: the checks, the radius bound, the window, the
+            edge blur after the pass and the answer to a failed allocation. `pass` (extent, r,
+            window) -> an answer to return at once (a cancel, a failure), or none to go on. */
+        template <typename Pass>
+        int majorityFrame (XImage* image, int radius, bool blurEdges, RenderContext* context, Pass&& pass)
+        {
+            if (image == nullptr)
+                return KernelResult::nullInput;
+            const auto extent = getKernelExtent (*image, context);
+            if (radius <= 0 || extent.columns <= 0 || extent.rows <= 0)
+                return KernelResult::ok;
+
+            try
+            {
+                const int r = juce::jmin (radius, maxMajorityRadius);
+                if (const auto answer = pass (extent, r, majorityWindow (r)))
+                    return *answer;
+                return blurEdges ? blurRegionBorders (*image, extent, context) : KernelResult::ok;
+            }
+            catch (const std::bad_alloc&)
+            {
+                return KernelResult::failed;
+            }
+        }
+    }
+
     int applyMajorityLiteral (XImage* image, int radius, bool blurEdges, RenderContext* context)
     {
-        if (image == nullptr)
-            return KernelResult::nullInput;
-        const auto extent = getKernelExtent (*image, context);
-        const int cols = extent.columns, rows = extent.rows;
-        if (radius <= 0 || cols <= 0 || rows <= 0)
-            return KernelResult::ok;
-
-        const int r = juce::jmin (radius, maxMajorityRadius);
-
-        try
+        return majorityFrame (image, radius, blurEdges, context,
+                              [&] (KernelExtent extent, int r, const MajorityWindow& window) -> std::optional<int>
         {
-            const auto [cells, entering, leaving] = majorityWindow (r);
+            const int cols = extent.columns, rows = extent.rows;
+            const auto& [cells, entering, leaving] = window;
+            juce::ignoreUnused (r);
 
             auto copy = XImage::copy (image, nullptr);
             if (copy == nullptr || ! copy->hasData())
@@ -317,28 +340,17 @@ namespace quill
                 RenderContext::reportProgress (context, (juce::int64) (cols - 1) + cols);
             }
 
-            return blurEdges ? blurRegionBorders (*image, extent, context) : KernelResult::ok;
-        }
-        catch (const std::bad_alloc&)
-        {
-            return KernelResult::failed;
-        }
+            return std::nullopt;
+        });
     }
 
     int applyMajority (XImage* image, int radius, bool blurEdges, RenderContext* context)
     {
-        if (image == nullptr)
-            return KernelResult::nullInput;
-        const auto extent = getKernelExtent (*image, context);
-        const int cols = extent.columns, rows = extent.rows;
-        if (radius <= 0 || cols <= 0 || rows <= 0)
-            return KernelResult::ok;
-
-        const int r = juce::jmin (radius, maxMajorityRadius);
-
-        try
+        return majorityFrame (image, radius, blurEdges, context,
+                              [&] (KernelExtent extent, int r, const MajorityWindow& window) -> std::optional<int>
         {
-            const auto [cells, entering, leaving] = majorityWindow (r);
+            const int cols = extent.columns, rows = extent.rows;
+            const auto& [cells, entering, leaving] = window;
 
             // The keys of the block, packed, inside a border of r cells outside the block that
             // count for nothing: no cell needs a bounds check, and the writes into the image
@@ -440,12 +452,8 @@ namespace quill
                 RenderContext::reportProgress (context, (juce::int64) (cols - 1) + cols);
             }
 
-            return blurEdges ? blurRegionBorders (*image, extent, context) : KernelResult::ok;
-        }
-        catch (const std::bad_alloc&)
-        {
-            return KernelResult::failed;
-        }
+            return std::nullopt;
+        });
     }
 
     namespace
