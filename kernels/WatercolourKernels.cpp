@@ -198,7 +198,11 @@ namespace quill
         }
 
         if (! cancelled)
-            boxBlur (image.get(), 1, context);
+        {
+            // The whole square, whatever area the caller's context covers.
+            auto whole = context != nullptr ? context->createSubContext (image->getBounds()) : RenderContext (nullptr, image->getBounds());
+            boxBlur (image.get(), 1, &whole);
+        }
         return image;
     }
 

@@ -162,15 +162,17 @@ namespace quill
         if (RenderContext::isCancelled (context))
             return 0;
 
+        // The analysis covers the whole working copy, whatever its size against the output.
+        auto sub = context != nullptr ? context->createSubContext (working->getBounds()) : RenderContext (nullptr, working->getBounds());
         juce::Array<juce::Colour> colours;
-        extractPalette (context, *working, colours, juce::jlimit (2, 16, intValue (0, 3)), learningPalette);
+        extractPalette (&sub, *working, colours, juce::jlimit (2, 16, intValue (0, 3)), learningPalette);
         XPalette::Ptr palette (new XPalette());
         palette->setColours (colours);
-        mapToPalette (working.get(), palette.get(), juce::jlimit (2, 20, intValue (1, 10)), false, context);
+        mapToPalette (working.get(), palette.get(), juce::jlimit (2, 20, intValue (1, 10)), false, &sub);
         if (RenderContext::isCancelled (context))
             return 0;
 
-        const auto outlines = traceOutlines (*working, juce::jlimit (2, 100, intValue (2, 30)), context);
+        const auto outlines = traceOutlines (*working, juce::jlimit (2, 100, intValue (2, 30)), &sub);
         working.reset();
         if (RenderContext::isCancelled (context))
             return 0;
