@@ -9,7 +9,6 @@
 #include "kernels/PaletteKernels.h"
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
-#include <thread>
 
 using namespace quill;
 
@@ -40,18 +39,7 @@ namespace
     /** Pulls every tile of the filter's output, `workers` threads at once. */
     void pullTiles (GenericFilter& filter, const std::vector<juce::Rectangle<int>>& list, int workers)
     {
-        std::atomic<size_t> next { 0 };
-        auto work = [&]
-        {
-            for (size_t i; (i = next++) < list.size();)
-                benchmark::DoNotOptimize (filter.getOutputPin (0)->getResult (list[i]));
-        };
-        std::vector<std::thread> pool;
-        for (int t = 1; t < workers; ++t)
-            pool.emplace_back (work);
-        work();
-        for (auto& t : pool)
-            t.join();
+        runOnWorkers (list.size(), workers, [&] (size_t i) { benchmark::DoNotOptimize (filter.getOutputPin (0)->getResult (list[i])); });
     }
 
     std::vector<juce::Rectangle<int>> bigTiles (int w, int h, int side)
@@ -108,22 +96,12 @@ namespace
 
         for (auto _ : state)
         {
-            std::atomic<size_t> next { 0 };
-            auto work = [&]
+            runOnWorkers (list.size(), workers, [&] (size_t i)
             {
-                for (size_t i; (i = next++) < list.size();)
-                {
-                    XImage tile (list[i].getWidth(), list[i].getHeight(), false);
-                    fillGradient (&tile, list[i].getPosition(), w, h, true, 0.0f, table, nullptr);
-                    benchmark::DoNotOptimize (tile.getPixelWord (0, 0));
-                }
-            };
-            std::vector<std::thread> pool;
-            for (int t = 1; t < workers; ++t)
-                pool.emplace_back (work);
-            work();
-            for (auto& t : pool)
-                t.join();
+                XImage tile (list[i].getWidth(), list[i].getHeight(), false);
+                fillGradient (&tile, list[i].getPosition(), w, h, true, 0.0f, table, nullptr);
+                benchmark::DoNotOptimize (tile.getPixelWord (0, 0));
+            });
         }
         state.counters["MP/s"] = benchmark::Counter ((double) w * h / 1e6, benchmark::Counter::kIsIterationInvariantRate);
         state.counters["peak RSS MB"] = peakResidentMegabytes();

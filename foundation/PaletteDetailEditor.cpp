@@ -13,13 +13,8 @@ namespace quill
         addAndMakeVisible (okButton);
         addAndMakeVisible (cancelButton);
 
-        auto close = [this] (int result)
-        {
-            if (auto* window = findParentComponentOfClass<juce::DialogWindow>())
-                window->exitModalState (result);
-        };
-        okButton.onClick = [close] { close (1); };
-        cancelButton.onClick = [close] { close (0); };
+        okButton.onClick = [this] { exitParentDialog (*this, 1); };
+        cancelButton.onClick = [this] { exitParentDialog (*this, 0); };
 
         selectColour (preselected < 0 ? 0 : preselected);
         setSize (955, 470);
@@ -105,14 +100,7 @@ namespace quill
     bool PaletteDetailEditor::runModal (XPalette& palette, int preselected, LiveUpdate liveUpdate)
     {
         XPalette::Ptr edited (new XPalette (palette));
-        juce::DialogWindow::LaunchOptions options;
-        options.dialogTitle = "Palette Editor - " + palette.getName();
-        options.content.setOwned (new Content (edited, preselected, std::move (liveUpdate)));
-        options.componentToCentreAround = getMainWindow();
-        options.useNativeTitleBar = true;
-        options.resizable = false;
-
-        if (getDialogService().runModalDialog (options) != 1)
+        if (runContentDialog ("Palette Editor - " + palette.getName(), new Content (edited, preselected, std::move (liveUpdate))) != 1)
             return false;
 
         palette = *edited;

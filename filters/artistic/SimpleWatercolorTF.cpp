@@ -90,32 +90,22 @@ namespace quill
 
     void SimpleWatercolorTF::invalidateArea (const Area& area, Pin* pin)
     {
-        ++generation;   // both palettes are built again; the texture is checked against its settings instead
+        // Both palettes are built again; the texture is checked against its settings instead.
+        mainCache.invalidate();
+        underpaintCache.invalidate();
         BuiltInFilter::invalidateArea (area, pin);
     }
 
     XPalette::Ptr SimpleWatercolorTF::obtainPalette (PaletteCache& cache, int inputIndex, int count, RenderContext* context)
     {
-        const juce::ScopedLock sl (cache.lock);   // concurrent tiles wait and use the first one's palette
-        const int current = generation.load();
-        if (cache.palette != nullptr && cache.generation == current)
-            return cache.palette;
-
-        XPalette::Ptr obtained;
-        if (auto* supplied = getInputPalette (getInputPin (inputIndex)))
-            obtained = XPalette::createCopy (supplied);
-        if (obtained == nullptr)
+        return cache.get ([this, inputIndex, count, context]
         {
-            obtained = extractPaletteFromInputImage (context, getInputPin (imageInput), count,
-                                                     juce::jlimit (1, 4, intValue (paletteMethod, 1)));
+            if (auto* supplied = getInputPalette (getInputPin (inputIndex)))
+                return XPalette::createCopy (supplied);
             ++extractions;
-        }
-        if (obtained == nullptr)
-            return nullptr;
-
-        cache.palette = obtained;
-        cache.generation = current;
-        return obtained;
+            return extractPaletteFromInputImage (context, getInputPin (imageInput), count,
+                                                 juce::jlimit (1, 4, intValue (paletteMethod, 1)));
+        });
     }
 
     XPalette::Ptr SimpleWatercolorTF::turbulencePalette()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "filters/BuiltInFilter.h"
+#include "filters/InvalidationCache.h"
 #include "foundation/XPalette.h"
 #include <atomic>
 
@@ -35,12 +36,7 @@ namespace quill
         std::shared_ptr<const XImage> getTurbulenceTexture();
 
     private:
-        struct PaletteCache
-        {
-            juce::CriticalSection lock;
-            XPalette::Ptr palette;
-            int generation = -1;
-        };
+        using PaletteCache = InvalidationCache<XPalette::Ptr>;
 
         /** The cached palette of an input or extracted with `count` colours; null when cancelled. */
         XPalette::Ptr obtainPalette (PaletteCache& cache, int inputIndex, int count, RenderContext* context);
@@ -53,7 +49,7 @@ namespace quill
         int darkeningRadius();
 
         PaletteCache mainCache, underpaintCache;
-        std::atomic<int> generation { 0 }, extractions { 0 }, texturesMade { 0 };
+        std::atomic<int> extractions { 0 }, texturesMade { 0 };
 
         juce::CriticalSection textureLock;
         std::shared_ptr<const XImage> turbulenceTexture;

@@ -140,34 +140,26 @@ namespace quill
     void MapToPaletteTransFilter::invalidateArea (const Area& area, Pin* pin)
     {
         // The next tile builds the palette again; tiles still mapping keep their own reference.
-        ++generation;
+        paletteCache.invalidate();
         BuiltInFilter::invalidateArea (area, pin);
     }
 
     XPalette::Ptr MapToPaletteTransFilter::obtainPalette (RenderContext* context)
     {
-        const juce::ScopedLock sl (paletteLock);   // concurrent tiles wait and use the first one's palette
-        const int current = generation.load();
-        if (palette != nullptr && paletteGeneration == current)
-            return palette;
-
-        XPalette::Ptr obtained;
-        if (auto* supplied = getInputPalette (getInputPin (1)))
-            obtained = XPalette::createCopy (supplied);
-
-        if (obtained == nullptr || obtained->getColours().isEmpty())   // an empty palette maps nothing: extract
+        return paletteCache.get ([this, context]
         {
-            obtained = extractPaletteFromInputImage (context, getInputPin (0), juce::jlimit (2, 32, intValue (0, 3)),
-                                                     intValue (1, 1));
-            ++extractions;
-        }
+            XPalette::Ptr obtained;
+            if (auto* supplied = getInputPalette (getInputPin (1)))
+                obtained = XPalette::createCopy (supplied);
 
-        if (obtained == nullptr)
-            return nullptr;   // nothing to cache: the next tile tries again
-
-        palette = obtained;
-        paletteGeneration = current;
-        return palette;
+            if (obtained == nullptr || obtained->getColours().isEmpty())   // an empty palette maps nothing: extract
+            {
+                obtained = extractPaletteFromInputImage (context, getInputPin (0), juce::jlimit (2, 32, intValue (0, 3)),
+                                                         intValue (1, 1));
+                ++extractions;
+            }
+            return obtained;
+        });
     }
 
     int MapToPaletteTransFilter::process (RenderContext* context)
@@ -250,7 +242,7 @@ namespace quill
 
     void PaletteExtractorTF::invalidateArea (const Area& area, Pin* pin)
     {
-        ++generation;   // one new extraction per invalidation
+        extracted.invalidate();   // one new extraction per invalidation
         BuiltInFilter::invalidateArea (area, pin);
     }
 
@@ -273,26 +265,14 @@ namespace quill
         }
         else
         {
-            const juce::ScopedLock sl (extractionLock);
-            const int current = generation.load();
-            if (extracted == nullptr || extractedGeneration != current)
+            // An extraction already made for this invalidation is published again; the copy
+            // is sorted, never the kept one.
+            obtained = XPalette::createCopy (extracted.get ([this, context]
             {
-                auto fresh = extractPaletteFromInputImage (context, getInputPin (0), juce::jlimit (1, 20, intValue (0, 5)),
-                                                           intValue (1, 1));
                 ++extractions;
-                if (fresh != nullptr)
-                {
-                    extracted = fresh;
-                    extractedGeneration = current;
-                }
-                else if (! RenderContext::isCancelled (context))
-                {
-                    extracted = nullptr;   // no input image: nothing to publish
-                }
-            }
-            // An extraction already made for this invalidation is published again.
-            if (extracted != nullptr && extractedGeneration == current)
-                obtained = XPalette::createCopy (extracted.get());
+                return extractPaletteFromInputImage (context, getInputPin (0), juce::jlimit (1, 20, intValue (0, 5)),
+                                                     intValue (1, 1));
+            }).get());
         }
 
         if (RenderContext::isCancelled (context))
@@ -382,10 +362,13 @@ namespace quill
         XPalette::Ptr start = before;
         if (! wasLocked)
         {
-            const juce::ScopedLock sl (extractionLock);
-            if (extracted != nullptr)
+            auto* out = dynamic_cast<PaletteOutputPin*> (getOutputPin (0));
+            XPalette::Ptr shown = out != nullptr ? out->getPalette() : nullptr;
+            if (shown == nullptr)
+                shown = extracted.peek();
+            if (shown != nullptr)
             {
-                start = new XPalette (*extracted);
+                start = new XPalette (*shown);
                 start->setName (before->getName());
             }
         }

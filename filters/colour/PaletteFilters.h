@@ -1,6 +1,7 @@
 #pragma once
 
 #include "filters/BuiltInFilter.h"
+#include "filters/InvalidationCache.h"
 #include "model/generators/GeneratorFilter.h"
 #include "foundation/XPalette.h"
 #include <atomic>
@@ -36,10 +37,8 @@ namespace quill
         bool paletteInputSupplies();
         int simplification();
 
-        juce::CriticalSection paletteLock;
-        XPalette::Ptr palette;
-        int paletteGeneration = -1;
-        std::atomic<int> generation { 0 }, extractions { 0 };
+        InvalidationCache<XPalette::Ptr> paletteCache;
+        std::atomic<int> extractions { 0 };
     };
 
     //==============================================================================
@@ -85,10 +84,8 @@ namespace quill
         void editPalette();
 
         std::atomic<bool> locked { false };
-        juce::CriticalSection extractionLock;
-        XPalette::Ptr extracted;
-        int extractedGeneration = -1;
-        std::atomic<int> generation { 0 }, extractions { 0 };
+        InvalidationCache<XPalette::Ptr> extracted;
+        std::atomic<int> extractions { 0 };
     };
 
     //==============================================================================

@@ -71,33 +71,7 @@ namespace quill::test
             if (tileSize <= 0)
                 return pin->getResult (*area);
 
-            std::vector<juce::Rectangle<int>> tiles;
-            for (int y = area->getY(); y < area->getBottom(); y += tileSize)
-                for (int x = area->getX(); x < area->getRight(); x += tileSize)
-                    tiles.push_back (juce::Rectangle<int> (x, y, tileSize, tileSize).getIntersection (*area));
-            std::reverse (tiles.begin(), tiles.end());
-
-            auto whole = std::make_unique<XImage> (area->getWidth(), area->getHeight(), true);
-            std::atomic<size_t> next { 0 };
-            std::atomic<bool> missing { false };
-            auto work = [&]
-            {
-                for (size_t i; (i = next++) < tiles.size();)
-                {
-                    auto tile = pin->getResult (tiles[i]);
-                    if (tile == nullptr) { missing = true; continue; }
-                    for (int y = 0; y < tile->getHeight(); ++y)
-                        std::memcpy (whole->getLine (tiles[i].getY() - area->getY() + y) + (tiles[i].getX() - area->getX()),
-                                     tile->getLine (y), (size_t) tile->getWidth() * 4);
-                }
-            };
-            std::vector<std::thread> pool;
-            for (int t = 1; t < threads; ++t)
-                pool.emplace_back (work);
-            work();
-            for (auto& t : pool)
-                t.join();
-            return missing ? nullptr : std::move (whole);
+            return renderInTiles (*pin, *area, tileSize, threads, true);
         }
 
         /** The palette on a filter's palette output (calculated when dirty). */

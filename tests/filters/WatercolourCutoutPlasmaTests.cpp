@@ -73,6 +73,28 @@ TEST_F (FilterTest, WatercolourPalettesFromInputsTextureSizesAndFailures)
         EXPECT_EQ (0, asWatercolour (paint).getExtractionCount());
     }
 
+    {   // The palette sizes come from the properties: one colour each gives one flat wash.
+        PaletteGraph g (test::writeFilterPhoto());
+        auto& paint = g.addOnSource (20);
+        for (auto [index, value] : { std::pair { 4, 0 }, std::pair { 9, 0 }, std::pair { 12, 0 }, std::pair { 13, 0 } })
+            test::setNumber (paint, index, value);
+        auto opaqueColours = [&]
+        {
+            std::set<uint32_t> colours;
+            auto image = PaletteGraph::render (paint);
+            for (int y = 0; y < 140; ++y)   // above the half-transparent band
+                for (int x = 40; x < image->getWidth(); ++x)
+                    colours.insert (image->getPixelWord (x, y));
+            return colours.size();
+        };
+        test::setNumber (paint, 0, 1);
+        test::setNumber (paint, 1, 1);
+        EXPECT_EQ (1u, opaqueColours());
+        test::setNumber (paint, 0, 4);
+        test::setNumber (paint, 1, 3);
+        EXPECT_GE (opaqueColours(), 4u);
+    }
+
     {   // Turbulence off makes no texture.
         PaletteGraph g (test::writeFilterPhoto());
         auto& paint = g.addOnSource (20);
