@@ -373,6 +373,8 @@ namespace quill
             }
         }
 
+        // While the editor is open the output shows the edited colours (a cancel puts the lock back).
+        locked = true;
         if (auto edited = runPaletteEditor (*this, 2, *start))
         {
             ProjectStateSaver::perform (new PaletteEdit (*this, [before, edited, wasLocked] (GenericFilter& f, bool forwards)
