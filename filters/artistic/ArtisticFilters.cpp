@@ -5,6 +5,8 @@
 #include "filters/artistic/MangaFilters.h"
 #include "filters/artistic/SketchFilters.h"
 #include "filters/artistic/StrokeDirectionsTF.h"
+#include "filters/artistic/CutoutTF.h"
+#include "filters/artistic/SimpleWatercolorTF.h"
 #include "graph/catalogue/FilterFactory.h"
 
 namespace quill
@@ -27,6 +29,9 @@ namespace quill
             {  26, "HatchStrokesExtractorTF", &constructBuiltInFilter<HatchStrokesExtractorTF> },
             {   7, "SketchTransFilter", &constructBuiltInFilter<SketchTransFilter> },
             { 100, "SketchCF", &constructBuiltInFilter<SketchCF>, &makeEmptySketchCF },
+            // Watercolour and paper cut
+            { 20, "SimpleWatercolorTF", &constructBuiltInFilter<SimpleWatercolorTF> },
+            { 99, "CutoutTF",           &constructBuiltInFilter<CutoutTF> },
         };
     }
 
