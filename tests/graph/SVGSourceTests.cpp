@@ -186,6 +186,20 @@ namespace quill
             EXPECT_TRUE (reported ("Cannot load image.")) << listener.log.joinIntoString ("\n");
         }
 
+        // Inputs the fuzz target found, kept beside its seeds (the address sanitizer build sees
+        // any read past their end). A vertical line command with nothing after it draws nothing.
+        for (auto& found : test::getTestDataFolder().getChildFile ("fuzz/svg-regressions").findChildFiles (juce::File::findFiles, false))
+        {
+            SCOPED_TRACE (found.getFileName());
+            juce::MemoryBlock data;
+            ASSERT_TRUE (found.loadFileAsData (data));
+            S::parseDrawing (data.getData(), data.getSize());
+        }
+        const juce::String openEnded ("<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"M 2 2 L 40 2 L 40 30 V \" stroke=\"#000\"/></svg>");
+        auto drawing = S::parseDrawing (openEnded.toRawUTF8(), openEnded.getNumBytesAsUTF8());
+        ASSERT_NE (drawing, nullptr);
+        EXPECT_NEAR (drawing->getDrawableBounds().getBottom(), 30.0f, 1.5f);
+
         std::unique_ptr<XImage> none;
         EXPECT_EQ (source->loadImage ("/nonexistent-" + juce::Uuid().toString() + "/gone.svg", none, false, false), 5);
         EXPECT_EQ (none, nullptr);
