@@ -1,4 +1,5 @@
 #include "filters/artistic/ArtisticFilters.h"
+#include "filters/artistic/PencilSketchTransFilter.h"
 #include "filters/artistic/StrokeDirectionsTF.h"
 #include "graph/catalogue/FilterFactory.h"
 
@@ -8,6 +9,7 @@ namespace quill
     {
         const FilterClassRegistration artisticFilterClasses[] =
         {
+            {  8, "PencilSketchTransFilter", &constructBuiltInFilter<PencilSketchTransFilter> },
             { 30, "StrokeDirectionsTF", &constructBuiltInFilter<StrokeDirectionsTF> },
         };
     }
