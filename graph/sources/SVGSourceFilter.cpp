@@ -171,11 +171,11 @@ namespace quill
 
     bool SVGSourceFilter::loadDrawing (const juce::String& path, bool mayAsk)
     {
-        const juce::ScopedLock sl (drawingLock);
-
-        if (drawing != nullptr)
+        if (hasDrawing())
             return true;
 
+        // The search (which may ask the user) and the reading run without the drawing's lock, so
+        // that no tile worker waits on a question.
         juce::File file;
 
         if (juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile())
@@ -213,12 +213,20 @@ namespace quill
         if (! file.loadFileAsData (content))
             return false;
 
-        drawing = parseDrawing (content.getData(), content.getSize());
+        auto parsed = parseDrawing (content.getData(), content.getSize());
+
+        if (parsed == nullptr)
+        {
+            writeToLog ("SVG source: not a drawing: " + file.getFullPathName());
+            return false;
+        }
+
+        const juce::ScopedLock sl (drawingLock);
 
         if (drawing == nullptr)
-            writeToLog ("SVG source: not a drawing: " + file.getFullPathName());
+            drawing = std::move (parsed);
 
-        return drawing != nullptr;
+        return true;
     }
 
     //==============================================================================
@@ -240,13 +248,16 @@ namespace quill
 
     int SVGSourceFilter::loadImage (const juce::String& path, std::unique_ptr<XImage>& image, bool findIfMissing, bool)
     {
-        const juce::ScopedLock sl (drawingLock);
-
         if (! loadDrawing (path, findIfMissing && onMessageThread()))
             return ResultCode::doesNotExist;
 
+        // A change of the file may have dropped the drawing since.
+        const auto bounds = getDrawingBounds();
+        if (! hasDrawing())
+            return ResultCode::doesNotExist;
+
         auto* services = ImageSourceServices::get();
-        const auto size = naturalSize (drawing->getDrawableBounds(), services != nullptr ? services->getMaximumImageSide() : 0);
+        const auto size = naturalSize (bounds, services != nullptr ? services->getMaximumImageSide() : 0);
 
         auto prepared = std::make_unique<XImage> (size.x, size.y, true);
 
