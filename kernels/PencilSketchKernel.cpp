@@ -24,13 +24,21 @@ namespace quill
             return v;
         }
 
-        /** Strokes the quadratic curve from a through control to b in the colour. */
+        /** Strokes the quadratic curve from a through control to b in the colour. The clip is
+            narrowed to the stroke first: the renderer's edge table spans the whole clip, which for
+            a short stroke on a large canvas would cost a row of work for every canvas row. */
         void drawStroke (juce::Graphics& g, const juce::PathStrokeType& type, juce::Point<float> a,
                          juce::Point<float> control, juce::Point<float> b, juce::Colour colour)
         {
             juce::Path path;
             path.startNewSubPath (a);
             path.quadraticTo (control, b);
+
+            const auto reach = type.getStrokeThickness() + 2.0f;
+            const auto box = juce::Rectangle<float> (a, b).getUnion (juce::Rectangle<float> (control, control)).expanded (reach);
+
+            juce::Graphics::ScopedSaveState state (g);
+            g.reduceClipRegion (box.getSmallestIntegerContainer());
             g.setColour (colour);
             g.strokePath (path, type);
         }
