@@ -34,7 +34,7 @@ namespace
 
         ~Fixture()
         {
-            ImageCacheManager::deleteInstance();
+            ImageCacheManager::resetForTesting();
             folder.deleteRecursively();
         }
 

@@ -1,23 +1,13 @@
 #include "foundation/DialogService.h"
-#include <atomic>
 
 namespace quill
 {
-    namespace
-    {
-        JuceDialogService& getJuceService()
-        {
-            static JuceDialogService service;
-            return service;
-        }
-    }
-
     DialogService& getDialogService()
     {
         if (auto* s = InstalledDialogService::get())
             return *s;
 
-        return getJuceService();
+        return *JuceDialogService::getInstance();
     }
 
     juce::Component* getMainWindow()
@@ -79,5 +69,11 @@ namespace quill
     int JuceDialogService::runModalDialog (juce::DialogWindow::LaunchOptions& options)
     {
         return options.runModal();
+    }
+
+    int JuceDialogService::runModalWindow (juce::Component& window, const juce::String&, juce::Component*)
+    {
+        window.setVisible (true);
+        return window.runModalLoop();
     }
 }
