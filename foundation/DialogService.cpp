@@ -76,4 +76,21 @@ namespace quill
         window.setVisible (true);
         return window.runModalLoop();
     }
+
+    int runContentDialog (const juce::String& title, juce::Component* content)
+    {
+        juce::DialogWindow::LaunchOptions options;
+        options.dialogTitle = title;
+        options.content.setOwned (content);
+        options.componentToCentreAround = getMainWindow();
+        options.useNativeTitleBar = true;
+        options.resizable = false;
+        return getDialogService().runModalDialog (options);
+    }
+
+    void exitParentDialog (juce::Component& content, int result)
+    {
+        if (auto* window = content.findParentComponentOfClass<juce::DialogWindow>())
+            window->exitModalState (result);
+    }
 }

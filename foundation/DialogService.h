@@ -66,6 +66,14 @@ namespace quill
         installs its lookup, and whenever it answers null. */
     juce::Component* getMainWindow();
 
+    /** Runs a content component (owned) as a fixed-size modal dialog titled `title`, centred over
+        the main window, through the installed service; the code its content exits with. */
+    int runContentDialog (const juce::String& title, juce::Component* content);
+
+    /** Closes the dialog window that holds the component with the result (nothing outside one);
+        for a content's OK and Cancel buttons. */
+    void exitParentDialog (juce::Component& content, int result);
+
     //==============================================================================
     /** Shows real JUCE alert windows and choosers, modally. */
     class JuceDialogService : public DialogService,
