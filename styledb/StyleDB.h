@@ -1,0 +1,170 @@
+#pragma once
+
+#include "styledb/CategoryTreeItem.h"
+#include "styledb/StyleDBItem.h"
+#include "model/presets/Preset.h"
+#include <map>
+#include <set>
+
+namespace quill
+{
+    class StyleDB;
+    class StyleDBGraphicsStyle;
+    class StyleDBPreset;
+
+    /** Told about changes of the style database; every operation has an empty default. */
+    class StyleDBListener
+    {
+    public:
+        virtual ~StyleDBListener() = default;
+        virtual void itemAdded (StyleDB*, StyleDBItem*, CategoryTreeItem*) {}
+        virtual void itemRemoved (StyleDB*, StyleDBItem*, CategoryTreeItem*) {}
+        virtual void aboutToSave (StyleDB*) {}
+        virtual void saved (StyleDB*) {}
+        virtual void loaded (StyleDB*) {}
+        virtual void aboutToMerge (StyleDB*) {}
+        virtual void merged (StyleDB*) {}
+    };
+
+    /** The catalogue of everything that can be applied to an object: styles, presets and the
+        built-in filters, in a map by identifier and in a category tree of nodes that show them.
+
+        One lock (getLock) guards the map and the tree, shared by every database and node: the
+        style browser's builder thread collects nodes while the message thread edits, and styles
+        re-key themselves when their file is first read. Items keep their names and thumbnails
+        behind their own locks. Listeners are called on the thread that made the change.
+    */
+    class StyleDB
+    {
+    public:
+        using ItemMap = std::map<juce::Uuid, StyleDBItem::Ptr>;
+
+        StyleDB();
+        virtual ~StyleDB();
+
+        /** The application's database, created on first use (again after deleteInstance). */
+        static StyleDB* getInstance();
+
+        /** Deletes the application's database. */
+        static void deleteInstance();
+
+        /** The lock over every map and tree of the style database. */
+        static juce::CriticalSection& getLock() noexcept;
+
+        //==============================================================================
+        /** Destroys the content; nothing else may be called afterwards. */
+        void releaseContent();
+
+        /** Releases every item and root; listeners, merge log, file name and version stay. */
+        void clear();
+
+        const juce::String& getFileName() const noexcept       { return fileName; }
+        void setFileName (const juce::String& name)            { fileName = name; }
+        int getVersion() const noexcept                        { return version; }
+        void setVersion (int v) noexcept                       { version = v; }
+
+        /** Stores whether the shipped database is newer; the answer. */
+        bool checkIfMergeRequired();
+        bool isMergeRequired() const noexcept                  { return mergeRequired; }
+
+        MergeLog& getMergeLog();
+        bool hasMergeLog() const;
+
+        //==============================================================================
+        StyleDBItem* findItem (const juce::Uuid& uuid) const;
+        StyleDBGraphicsStyle* findGraphicsStyle (const juce::Uuid& uuid) const;
+        StyleDBPreset* findPreset (const juce::Uuid& uuid) const;
+        juce::String getItemName (const juce::Uuid& uuid) const;
+
+        /** Stores the item under its identifier, replacing what was there. */
+        StyleDBItem* addItem (StyleDBItem* item, bool notify);
+        void eraseItemEntry (const juce::Uuid& uuid);
+
+        /** Erases the item's entry and tells the listeners; the tree is not touched. */
+        void removeItem (StyleDBItem* item);
+
+        /** Moves the style to a new identifier when its current one is in the map and differs. */
+        void changeStyleUuid (StyleDBGraphicsStyle* style, const juce::Uuid& newUuid);
+
+        void getAllItems (juce::Array<StyleDBItem*>& out, bool onlyStyles, bool includeHistory) const;
+
+        /** Every item in identifier order, while the visitor is not done. */
+        void visitItems (StyleDBVisitor& visitor);
+
+        StyleDBGraphicsStyle* findStyleByName (const juce::String& name);
+        StyleDBItem* findItemByName (const juce::String& name, int kinds);
+
+        /** 5 when no node shows the style; else appends its presets and answers 0. */
+        int getPresetsOfStyle (StyleDBItem* style, juce::Array<StyleDBPreset*>& out);
+        void collectPresets (StyleDBItem* style, juce::Array<StyleDBPreset*>& out);
+        bool getPresetNames (const juce::Uuid& styleUuid, juce::StringArray& names);
+        Preset* findPresetByName (const juce::Uuid& styleUuid, const juce::String& name);
+
+        StyleDBItem* getParentItem (const StyleDBItem* item) const;
+        StyleDBItem* findChildItemByName (const StyleDBItem* item, const juce::String& name) const;
+
+        //==============================================================================
+        void getRootCategories (juce::Array<CategoryTreeItem*>& out) const;
+        void addRootCategory (CategoryTreeItem* node);
+        void removeRootCategory (CategoryTreeItem* node);
+
+        /** A user-defined folder under parent (a root when null); the node takes the thumbnail. */
+        CategoryTreeItem* addCategory (CategoryTreeItem* parent, const juce::String& caption, std::unique_ptr<XImage> thumbnail);
+
+        /** A detached shortcut of the node ("Shortcut to ..."), of its active children too when
+            recursive. */
+        CategoryTreeItem::Ptr createShortcut (CategoryTreeItem* node, bool recursive);
+
+        /** The node at a path of names separated by "/" or "\", from start (the roots when null). */
+        CategoryTreeItem* findCategoryByPath (const juce::String& path, CategoryTreeItem* start = nullptr) const;
+
+        CategoryTreeItem* findCategoryOfItem (const StyleDBItem* item) const;
+        void findNodesOfItem (const juce::Uuid& uuid, juce::Array<CategoryTreeItem*>& out, bool includeAll) const;
+        int countItemReferences (const StyleDBItem* item) const;
+
+        /** The captions from a root down to the first node of the item, joined with "/". */
+        juce::String getPathOfItem (const StyleDBItem* item);
+
+        void visitCategoryTree (StyleDBVisitor& visitor);
+
+        /** One node per distinct style or built-in filter, optionally filtered by caption and
+            sorted; see the .cpp. Safe on any thread. */
+        void collectItems (juce::ReferenceCountedArray<CategoryTreeItem>& out, bool sort,
+                           const juce::String& filterText, bool excludeHistory);
+
+        //==============================================================================
+        void addStyleHistoryMgr (StyleDBListener* listener);
+        void removeStyleHistoryMgr (StyleDBListener* listener);
+
+        void fireItemAdded (StyleDBItem* item, CategoryTreeItem* category);
+        void fireItemRemoved (StyleDBItem* item, CategoryTreeItem* category);
+        void fireAboutToSave();
+        void fireSaved();
+        void fireLoaded();
+        void fireAboutToMerge();
+        void fireMerged();
+
+        /** The ordering of collectItems: leading characters that are neither letters nor digits
+            are skipped on both sides, then the texts compare ignoring case. */
+        static int compareCaptions (const juce::String& a, const juce::String& b);
+
+    private:
+        struct Content
+        {
+            juce::ReferenceCountedArray<CategoryTreeItem> roots;
+            ItemMap items;
+            MergeLog mergeLog;
+            juce::Array<StyleDBListener*> listeners;
+        };
+
+        std::unique_ptr<Content> content;
+        juce::String fileName;
+        int version = 0;
+        bool mergeRequired = false;
+
+        void destroyContent();
+        juce::Array<StyleDBListener*> copyListeners() const;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StyleDB)
+    };
+}
