@@ -188,7 +188,10 @@ namespace quill
         const juce::ScopedLock sl (getLock());
         const auto current = style->getUuid();
 
-        if (current == newUuid || content->items.count (current) == 0)
+        // Only the style's own entry moves: another item stored under the same identifier keeps it.
+        auto entry = content->items.find (current);
+
+        if (current == newUuid || entry == content->items.end() || entry->second.get() != style)
             return;
 
         content->items.erase (current);
