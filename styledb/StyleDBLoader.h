@@ -71,6 +71,45 @@ namespace quill
         bool isResourceDatabaseNewer (int version);
 
         //==============================================================================
+        /** Loads the user's database, or builds it on first run: from an older installation's
+            database and styles when there is one, else from the shipped database. 0, or the
+            code of the load. The database's file name becomes fileName. */
+        int loadOrCreateDatabase (const juce::String& fileName);
+
+        /** Reads the file into the database singleton. The ".bak" copy beside it is refreshed
+            only once the file has parsed, so a damaged file never replaces the last good copy.
+            0; the envelope reader's code; or loadDBFromXml's. A failed load changes nothing. */
+        int load (const juce::File& file);
+
+        /** Fills the loader from a database document's root (consumed). 0; 2 without "items" or
+            "categorytree" or without a root. */
+        int loadDBFromXml (std::unique_ptr<juce::XmlElement> root);
+
+        /** Empties db and moves what the loader read into it, binding presets to their styles and
+            removing the presets of the singleton that have none. */
+        void transferToDatabase (StyleDB& db);
+
+        /** Writes the shipped database into the style database folder under fileName. */
+        bool makeDatabaseFromResource (const juce::String& fileName);
+
+        /** Overwrites the user's database file with the shipped one and loads it. */
+        int resetDatabaseFromResource();
+
+        /** Copies every "*.style", then every "*.preset" file of one folder into another; the
+            number copied. */
+        int copyStyleFiles (const juce::File& fromFolder, const juce::File& toFolder);
+
+        /** Writes the database singleton to its file in the style database folder. */
+        int saveDatabase();
+
+        /** Writes the database singleton to the file; the file is replaced only once the new one
+            is complete. 0, or the writer's code (logged). */
+        int saveToFile (const juce::File& file);
+
+        /** The version read last. */
+        int getLoadedVersion() const noexcept       { return content->version; }
+
+        //==============================================================================
         /** Writes the style's file (see the .cpp). The writer's code; 1 when the style has no graph
             or the path leads out of the styles folder (nothing is written then). */
         int saveGraphicsStyle2File (StyleDBGraphicsStyle& style, const juce::String& path,
@@ -140,6 +179,9 @@ namespace quill
         std::unique_ptr<Content> content;
 
     private:
+        void readChildNodes (CategoryTreeItem& parent, const juce::XmlElement& element);
+        void saveNode (CategoryTreeItem* node, juce::XmlElement& parentElement);
+
         std::unique_ptr<juce::XmlElement> readRootOfFound (const juce::String& fileName, bool searchAll, bool& fromResources);
         int writeStyle (StyleDBGraphicsStyle& style, const juce::File& file, const juce::String& catalogName,
                         const XImage* thumbnail, bool ownCanvas);
