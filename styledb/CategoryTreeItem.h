@@ -126,6 +126,10 @@ namespace quill
         bool isSystem() const;
         void setSystem (bool flag);
 
+        /** The node's own system flag, without its item's. */
+        bool isSystemFlagSet() const noexcept                       { return system; }
+        void setSystemFlagOnly (bool flag) noexcept                 { system = flag; }
+
         juce::String getKindText() const;
         std::unique_ptr<StyleDBStyleFactory> createStyleFactory() const;
 

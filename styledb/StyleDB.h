@@ -12,6 +12,14 @@ namespace quill
     class StyleDBGraphicsStyle;
     class StyleDBPreset;
 
+    /** Receives the progress of a merge: one step per item and per category node. */
+    class IMergeProgress
+    {
+    public:
+        virtual ~IMergeProgress() = default;
+        virtual void step (double fraction) = 0;
+    };
+
     /** Told about changes of the style database; every operation has an empty default. */
     class StyleDBListener
     {
@@ -133,6 +141,23 @@ namespace quill
                            const juce::String& filterText, bool excludeHistory);
 
         //==============================================================================
+        /** Folds another database into this one: its items, then its category nodes, then (unless
+            keepRemovedItems) takes away the system items and categories the other one lacks.
+            Every change is a line of the merge log. 0, or 1 when an exception ended it; the
+            listeners hear `merged` on every path. */
+        int merge (StyleDB& other, bool keepRemovedItems, IMergeProgress* progress, bool userItemsOnly);
+
+        /** Merges sibling nodes of the other database below userParent (the roots when null). */
+        void doMergeInChildSet (const juce::Array<CategoryTreeItem*>& otherNodes, StyleDB& other,
+                                CategoryTreeItem* userParent, IMergeProgress* progress, bool userItemsOnly);
+
+        /** The first node with the identifier in tree order, or null. */
+        CategoryTreeItem* findNodeById (const juce::Uuid& uuid);
+
+        /** A deep copy of another database's node, referring to this database's items. */
+        CategoryTreeItem::Ptr cloneNode (CategoryTreeItem* node);
+
+        //==============================================================================
         void addStyleHistoryMgr (StyleDBListener* listener);
         void removeStyleHistoryMgr (StyleDBListener* listener);
 
@@ -158,6 +183,10 @@ namespace quill
         };
 
         std::unique_ptr<Content> content;
+
+        // While a merge runs: the nodes by identifier (the first in tree order), so each lookup
+        // does not walk the whole tree.
+        std::unique_ptr<std::map<juce::Uuid, CategoryTreeItem*>> nodeIndex;
         juce::String fileName;
         int version = 0;
         bool mergeRequired = false;

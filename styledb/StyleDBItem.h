@@ -2,6 +2,7 @@
 
 #include "foundation/XImage.h"
 #include "styledb/IThumbnailLoaderListener.h"
+#include "styledb/MergeLog.h"
 #include "styledb/StyleItemInfo.h"
 
 namespace quill
@@ -17,23 +18,6 @@ namespace quill
     public:
         virtual ~IStyleDBItemListener() = default;
         virtual void thumbnailChanged (StyleDBItem* item) = 0;
-    };
-
-    /** The lines a merge writes, one per noticed change. */
-    class MergeLog
-    {
-    public:
-        void addLine (const juce::String& line)                  { const juce::ScopedLock sl (lock); lines.add (line); }
-        juce::StringArray getLines() const                       { const juce::ScopedLock sl (lock); return lines; }
-        bool hasLines() const                                    { const juce::ScopedLock sl (lock); return ! lines.isEmpty(); }
-        void clear()                                             { const juce::ScopedLock sl (lock); lines.clear(); summary = {}; }
-        void setSummary (const juce::String& text)               { const juce::ScopedLock sl (lock); summary = text; }
-        juce::String getSummary() const                          { const juce::ScopedLock sl (lock); return summary; }
-
-    private:
-        juce::CriticalSection lock;
-        juce::StringArray lines;
-        juce::String summary;
     };
 
     /** One entry of the style database: a style, a preset or a built-in filter.

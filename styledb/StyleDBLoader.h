@@ -106,6 +106,16 @@ namespace quill
             is complete. 0, or the writer's code (logged). */
         int saveToFile (const juce::File& file);
 
+        /** Merges the shipped database into the user's when it is newer or when forced; the
+            summary names both versions and the database is saved after a merge. 0 when nothing
+            needed merging; 5 without the shipped database; the reader's or merge's code. */
+        int mergeWithDBInResource (IMergeProgress* progress, bool showLog, bool keepRemovedItems, bool force);
+
+        /** Merges a database file into the user's. A file that cannot be read, or whose content
+            is incomplete, is not merged: its code is the answer. Nothing is saved here. */
+        int mergeWithDBFile (IMergeProgress* progress, const juce::File& file, bool showLog,
+                             bool keepRemovedItems, bool userItemsOnly);
+
         /** The version read last. */
         int getLoadedVersion() const noexcept       { return content->version; }
 

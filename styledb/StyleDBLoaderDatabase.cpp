@@ -322,4 +322,84 @@ namespace quill
         writeToLog ("StyleDBLoader::saveDatabase 3");
         return result;
     }
+
+    //==============================================================================
+    int StyleDBLoader::mergeWithDBInResource (IMergeProgress* progress, bool showLog, bool keepRemovedItems, bool force)
+    {
+        juce::ignoreUnused (showLog);   // the merge log viewer belongs to the style browser
+        writeToLogIfTracing ("mergeWithDBInResource is starting");
+        writeToLogIfTracing ("searching style database");
+
+        FoundFile found (shippedDatabaseName);
+        FileFinder::getInstance()->findEmbedded (shippedDatabaseName, found);
+        juce::String text;
+
+        if (found.isMissing() || ! found.readAsString (text))
+        {
+            writeToLogIfTracing ("Style database is not found");
+            return ResultCode::doesNotExist;
+        }
+
+        std::unique_ptr<juce::XmlDocument> document;
+
+        if (const int r = readInformationText (text, document); r != 0)
+        {
+            writeToLogIfTracing ("Style database can not be loaded");
+            return r;
+        }
+
+        if (document == nullptr)
+        {
+            writeToLogIfTracing ("Style database has an illegal format");
+            return ResultCode::nullArgument;
+        }
+
+        if (const int r = loadDBFromXml (document->getDocumentElement()); r != 0)
+        {
+            writeToLogIfTracing ("loadDBFromXml failed [result=" + juce::String (r) + "]");
+            return r;
+        }
+
+        auto shipped = std::make_unique<StyleDB>();
+        transferToDatabase (*shipped);
+
+        auto* user = StyleDB::getInstance();
+        const int userVersion = user->getVersion(), shippedVersion = shipped->getVersion();
+        int result = 0;
+
+        if (force || userVersion < shippedVersion)
+        {
+            result = user->merge (*shipped, keepRemovedItems, progress, false);
+
+            if (result == 0)
+            {
+                user->getMergeLog().setSummary (juce::String::formatted (TRANS ("Style database version %d has just been merged with version %d."),
+                                                                         shippedVersion, userVersion));
+                user->setVersion (shippedVersion);
+                saveDatabase();
+            }
+        }
+
+        writeToLogIfTracing ("mergeWithDBInResource has ended");
+        return result;
+    }
+
+    int StyleDBLoader::mergeWithDBFile (IMergeProgress* progress, const juce::File& file, bool showLog,
+                                        bool keepRemovedItems, bool userItemsOnly)
+    {
+        juce::ignoreUnused (showLog);   // the merge log viewer belongs to the style browser
+        std::unique_ptr<juce::XmlDocument> document;
+
+        if (const int r = readInformationFile (file.getFullPathName(), document, true); r != 0)
+            return r;
+
+        // An incomplete file is not merged: its removal pass would take away every system item
+        // the fragment lacks.
+        if (const int r = loadDBFromXml (document != nullptr ? document->getDocumentElement() : nullptr); r != 0)
+            return r;
+
+        auto other = std::make_unique<StyleDB>();
+        transferToDatabase (*other);
+        return StyleDB::getInstance()->merge (*other, keepRemovedItems, progress, userItemsOnly);
+    }
 }
