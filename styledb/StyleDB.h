@@ -10,7 +10,10 @@ namespace quill
 {
     class StyleDB;
     class StyleDBGraphicsStyle;
+    class StyleDBBuiltInFilter;
     class StyleDBPreset;
+    class StyleBrowser;
+    class StyleBrowserFrame;
 
     /** Receives the progress of a merge: one step per item and per category node. */
     class IMergeProgress
@@ -139,6 +142,29 @@ namespace quill
             sorted; see the .cpp. Safe on any thread. */
         void collectItems (juce::ReferenceCountedArray<CategoryTreeItem>& out, bool sort,
                            const juce::String& filterText, bool excludeHistory);
+
+        //==============================================================================
+        /** Saves a graph as a style: a new style under category, or a new version of existing.
+            The file name is the legal file name of name + ".style". Null, after the "Failed to save
+            file" box, when the file cannot be written; a new style is then taken out again. */
+        StyleDBGraphicsStyle* saveStyle (const juce::String& name, const juce::String& description, CategoryTreeItem* category,
+                                         const juce::XmlElement* graphXml, const XImage* image, StyleDBGraphicsStyle* existing,
+                                         StyleBrowser* browser, juce::Uuid* outUuid, bool system);
+
+        /** Adds a preset of the style under every node of the style (shortcut nodes get shortcut
+            presets), writes its file under a name no other preset file has, and saves the database.
+            The listener hears every style node. */
+        void addPreset (Preset* preset, const juce::Uuid& styleUuid, std::function<void (CategoryTreeItem*)> nodeListener);
+
+        /** Makes sure a built-in filter item with the identifier exists and shows it under category
+            (once); null when the identifier belongs to another kind of item. */
+        StyleDBBuiltInFilter* addBuiltInFilter (const juce::String& name, const juce::String& description, int filterType,
+                                                const XImage* thumbnail, CategoryTreeItem* category, const juce::Uuid& uuid);
+
+        /** Frees the cached thumbnails of the styles and presets no visible browser entry shows;
+            the number freed. Any thread: the browser's entries are only looked at on the message
+            thread, elsewhere every style and preset thumbnail goes. */
+        int releaseThumbnails (StyleBrowserFrame* browser);
 
         //==============================================================================
         /** Folds another database into this one: its items, then its category nodes, then (unless
