@@ -3,6 +3,7 @@
 #include "styledb/StyleDBOperation.h"
 #include "styledb/StyleFactories.h"
 #include "foundation/FileFinder.h"
+#include "graph/catalogue/FilterTypeCatalogue.h"
 
 namespace quill
 {
@@ -67,26 +68,7 @@ namespace quill
 
     juce::Uuid StyleDBItem::parseUuid (const juce::String& text)
     {
-        juce::uint8 bytes[16] = {};
-        int count = 0, high = -1;
-
-        for (auto p = text.getCharPointer(); ! p.isEmpty() && count < 16;)
-        {
-            const int digit = juce::CharacterFunctions::getHexDigitValue (p.getAndAdvance());
-
-            if (digit < 0)
-                continue;
-
-            if (high < 0)
-                high = digit;
-            else
-            {
-                bytes[count++] = (juce::uint8) ((high << 4) | digit);
-                high = -1;
-            }
-        }
-
-        return juce::Uuid (bytes);
+        return parseFilterTypeGuid (text.toRawUTF8());
     }
 
     void StyleDBItem::loadFromXml (const juce::XmlElement& e)

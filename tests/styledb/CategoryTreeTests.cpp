@@ -164,7 +164,7 @@ namespace quill::test
         juce::XmlElement e ("node");
         node.saveToXml (e);
         EXPECT_EQ ("id caption styleref isuserdefined emptytext shortcut system speedandqualityfactor",
-                   [&] { juce::StringArray s; for (int i = 0; i < e.getNumAttributes(); ++i) s.add (e.getAttributeName (i)); return s.joinIntoString (" "); }());
+                   attributeNames (e).joinIntoString (" "));
         EXPECT_EQ ("own caption", e.getStringAttribute ("caption"));
 
         CategoryTreeItem read;

@@ -3,19 +3,6 @@
 
 namespace quill::test
 {
-    namespace
-    {
-        juce::StringArray attributeNames (const juce::XmlElement& e)
-        {
-            juce::StringArray names;
-
-            for (int i = 0; i < e.getNumAttributes(); ++i)
-                names.add (e.getAttributeName (i));
-
-            return names;
-        }
-    }
-
     TEST_F (StyleDBTest, EachItemClassWritesItsAttributesInOrderAndReadsThemBack)
     {
         const juce::Uuid id ("00112233445566778899aabbccddeeff");

@@ -347,7 +347,7 @@ namespace quill::test
         auto root = readRoot (file);
         ASSERT_NE (nullptr, root);
         EXPECT_EQ ("preset", root->getTagName());
-        EXPECT_EQ ("name styleref id", [&] { juce::StringArray s; for (int i = 0; i < root->getNumAttributes(); ++i) s.add (root->getAttributeName (i)); return s.joinIntoString (" "); }());
+        EXPECT_EQ ("name styleref id", attributeNames (*root).joinIntoString (" "));
         EXPECT_EQ (preset->getUuid().toString(), root->getStringAttribute ("id"));
         EXPECT_EQ ("filterPropertyPreset", root->getFirstChildElement()->getTagName());
         EXPECT_EQ (preset->getUuid().toString(), root->getFirstChildElement()->getStringAttribute ("presetid"));
