@@ -1,5 +1,6 @@
 #include "tests/styledb/StyleDBTestSupport.h"
 #include "tests/common/FilterTestFilters.h"
+#include "tests/common/RenderTargets.h"
 #include "styledb/StyleFactories.h"
 #include "model/presets/Preset.h"
 
@@ -205,5 +206,56 @@ namespace quill::test
         ASSERT_NE (nullptr, image);
         EXPECT_EQ ("", comparePixels (*image, Rect (image->getWidth(), image->getHeight()),
                                       [] (int x, int y) { return invertPixel (generatorPixel (x, y)); }));
+    }
+}
+
+namespace quill::test
+{
+    TEST_F (StyleDBTest, FactoriesAdaptStylesFromTheirCreationSizeAndBuiltInsFrom800By600)
+    {
+        TestRenderEnvironment env { 1600, 1200 };   // a project is open, twice 800 x 600
+
+        auto graph = makeChain();
+        invert->getProperty (0)->setExported (true);   // "Amount", 10, size-dependent
+        auto element = write (*graph);
+
+        struct Case { int width, height; bool withRecord; int amount; int originalWidth; };
+        const Case cases[] =
+        {
+            { 400, 300, true,  40, 400 },   // made for a quarter of the canvas
+            { 0,   600, true,  10, 0 },     // no creation size: not adapted
+            { 400, 300, false, 10, 0 },     // nobody asked for the record: not adapted
+        };
+
+        for (auto& c : cases)
+        {
+            StyleDBGraphicsStyle::Ptr style (new StyleDBGraphicsStyle ("Sized", "sized.style", juce::Uuid()));
+            style->setGraphicsStyle (new GraphicsStyle ("Sized", {}, nullptr, std::make_unique<juce::XmlElement> (*element),
+                                                        style->getUuid(), c.width, c.height, false));
+            auto factory = style->createStyleFactory();
+            factory->setRenderTargetContext (&env.target);
+
+            GenericFilter::Ptr filter;
+            GraphicsStyle::Ptr record;
+            ASSERT_EQ (0, factory->createFilter (filter, c.withRecord ? &record : nullptr));
+            auto* complex = dynamic_cast<ComplexFilter*> (filter.get());
+            ASSERT_NE (nullptr, complex);
+            EXPECT_EQ (c.amount, complex->getProperty (0)->asIntProperty()->getValue()) << c.width << " " << c.withRecord;
+
+            int w = -1, h = -1;
+            complex->getOriginalCanvasSize (w, h);
+            EXPECT_EQ (c.originalWidth, w) << c.width << " " << c.withRecord;
+        }
+
+        StyleDBBuiltInFilter::Ptr builtIn (new StyleDBBuiltInFilter ("Invert"));
+        builtIn->setFilterType (2);
+
+        for (bool withRecord : { true, false })
+        {
+            GenericFilter::Ptr filter;
+            GraphicsStyle::Ptr record;
+            ASSERT_EQ (0, builtIn->createStyleFactory()->createFilter (filter, withRecord ? &record : nullptr));
+            EXPECT_EQ (withRecord ? 20 : 10, dynamic_cast<StyleInvert*> (filter.get())->amount()->getValue()) << withRecord;
+        }
     }
 }

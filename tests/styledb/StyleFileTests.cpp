@@ -140,6 +140,11 @@ namespace quill::test
         ASSERT_NE (nullptr, read);
         EXPECT_EQ ("nameless.v3", read->getName());
         EXPECT_FALSE (read->isSystemStyle());
+
+        // A system style looks in the embedded resources too; the lookup is switched back on after.
+        EXPECT_NE (nullptr, loader.loadStyleByName ("nameless.v3.style", true, {}));
+        EXPECT_EQ (nullptr, loader.loadStyleByName ("folder.png", false, {}));   // embedded, not a style
+        EXPECT_TRUE (FileFinder::getInstance()->isEmbeddedLookupEnabled());
     }
 
     TEST_F (StyleDBTest, ReSavingARenamedStyleDeletesItsOldFileOrSaysItCannot)
