@@ -173,6 +173,10 @@ namespace quill
             listeners hear `merged` on every path. */
         int merge (StyleDB& other, bool keepRemovedItems, IMergeProgress* progress, bool userItemsOnly);
 
+        /** True while a merge runs: it lets the message loop run, so command dispatch and
+            forwarded command lines wait while this answers true. */
+        static bool isMergeInProgress() noexcept;
+
         /** Merges sibling nodes of the other database below userParent (the roots when null). */
         void doMergeInChildSet (const juce::Array<CategoryTreeItem*>& otherNodes, StyleDB& other,
                                 CategoryTreeItem* userParent, IMergeProgress* progress, bool userItemsOnly);

@@ -1,5 +1,6 @@
 // The database file of the style database: loading, first-run creation and saving.
 #include "styledb/StyleDBLoader.h"
+#include "styledb/MergingWindow.h"
 #include "styledb/StyleDBPreset.h"
 #include "styledb/StyleDBVisitors.h"
 #include "styledb/StyleFactories.h"
@@ -326,7 +327,6 @@ namespace quill
     //==============================================================================
     int StyleDBLoader::mergeWithDBInResource (IMergeProgress* progress, bool showLog, bool keepRemovedItems, bool force)
     {
-        juce::ignoreUnused (showLog);   // the merge log viewer belongs to the style browser
         writeToLogIfTracing ("mergeWithDBInResource is starting");
         writeToLogIfTracing ("searching style database");
 
@@ -380,6 +380,9 @@ namespace quill
             }
         }
 
+        if (showLog && user->hasMergeLog())
+            showMergeLog (user->getMergeLog(), user->getVersion());
+
         writeToLogIfTracing ("mergeWithDBInResource has ended");
         return result;
     }
@@ -387,7 +390,6 @@ namespace quill
     int StyleDBLoader::mergeWithDBFile (IMergeProgress* progress, const juce::File& file, bool showLog,
                                         bool keepRemovedItems, bool userItemsOnly)
     {
-        juce::ignoreUnused (showLog);   // the merge log viewer belongs to the style browser
         std::unique_ptr<juce::XmlDocument> document;
 
         if (const int r = readInformationFile (file.getFullPathName(), document, true); r != 0)
@@ -400,6 +402,12 @@ namespace quill
 
         auto other = std::make_unique<StyleDB>();
         transferToDatabase (*other);
-        return StyleDB::getInstance()->merge (*other, keepRemovedItems, progress, userItemsOnly);
+        auto* user = StyleDB::getInstance();
+        const int result = user->merge (*other, keepRemovedItems, progress, userItemsOnly);
+
+        if (result == 0 && showLog && user->hasMergeLog())
+            showMergeLog (user->getMergeLog(), user->getVersion());
+
+        return result;
     }
 }

@@ -9,6 +9,8 @@ namespace quill
 {
     namespace
     {
+        std::atomic<int> mergesRunning { 0 };
+
         void trace (const juce::String& text)  { writeToLogIfTracing (text); }
 
         void detach (StyleDB& db, CategoryTreeItem* node)
@@ -266,8 +268,16 @@ namespace quill
         }
     }
 
+    bool StyleDB::isMergeInProgress() noexcept  { return mergesRunning.load() > 0; }
+
     int StyleDB::merge (StyleDB& other, bool keepRemovedItems, IMergeProgress* progress, bool userItemsOnly)
     {
+        struct Running
+        {
+            Running()  { ++mergesRunning; }
+            ~Running() { --mergesRunning; }
+        } running;
+
         trace ("Database merge is starting");
         fireAboutToMerge();
         int result = 0;
