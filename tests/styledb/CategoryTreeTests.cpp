@@ -215,3 +215,46 @@ namespace quill::test
         EXPECT_EQ (juce::StringArray ({ "Sketch: Caption changed to Sketches", "Sketches: ID changed" }), log.getLines());
     }
 }
+
+namespace quill::test
+{
+    TEST_F (StyleDBTest, FlattenedTreesSkipWhatTheChooserDoesNotWant)
+    {
+        auto* user = makeUserRoot();
+        auto ink = makeStyle ("Ink", "ink.style");
+        auto* inkNode = myStyles->addChild (new CategoryTreeItem (ink.get()));
+        auto preset = makePreset ("Soft", "soft.preset", ink.get());
+        inkNode->addChild (new CategoryTreeItem (preset.get()));
+        db().addCategory (favorites, "Old", nullptr);
+
+        auto flatten = [&] (bool items, bool presets, const juce::StringArray* exclude)
+        {
+            juce::OwnedArray<CategoryTreeEntry> entries;
+            user->collectTree (entries, 0, items, presets, exclude);
+            juce::StringArray s;
+
+            for (auto* e : entries)
+                s.add (juce::String (e->level) + e->caption);
+
+            return s.joinIntoString (",");
+        };
+
+        const juce::StringArray excluded { "favorites" };
+        EXPECT_EQ ("0User,1My Styles,1Favorites,2Old", flatten (false, false, nullptr));
+        EXPECT_EQ ("0User,1My Styles,2Ink,1Favorites,2Old", flatten (true, false, nullptr));
+        EXPECT_EQ ("0User,1My Styles,2Ink,3Soft", flatten (true, true, &excluded));
+
+        ink->setSystem (true);
+        juce::ReferenceCountedArray<CategoryTreeItem> userChildren;
+        myStyles->addChild (new CategoryTreeItem (makeStyle ("Pen", "pen.style").get()));
+        myStyles->collectUserChildren (userChildren);
+        ASSERT_EQ (1, userChildren.size());
+        EXPECT_EQ ("Pen", userChildren[0]->getCaption());
+
+        CategoryTreeItem::Ptr other (new CategoryTreeItem (ink.get()));
+        EXPECT_TRUE (myStyles->containsNodeFor (other.get()));
+        EXPECT_TRUE (user->containsNodeFor (favorites));
+        CategoryTreeItem::Ptr namesake (new CategoryTreeItem ("Favorites"));
+        EXPECT_FALSE (user->containsNodeFor (namesake.get()));
+    }
+}
