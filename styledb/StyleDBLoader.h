@@ -11,6 +11,7 @@ namespace quill
 {
     class StyleDBGraphicsStyle;
     class StyleDBPreset;
+    class StyleBrowser;
 
     /** Installed by the document: the current project's "canvas" element, written into a style
         file when a style is saved for the current canvas. */
@@ -115,6 +116,11 @@ namespace quill
             is incomplete, is not merged: its code is the answer. Nothing is saved here. */
         int mergeWithDBFile (IMergeProgress* progress, const juce::File& file, bool showLog,
                              bool keepRemovedItems, bool userItemsOnly);
+
+        /** Adds every entry of the built-in filter catalogue (sources, transformation filters,
+            generators) under category, keyed by its class identifier, then lets the browser
+            refresh the category. */
+        void addAllBuiltInFilters (CategoryTreeItem* category, StyleBrowser* browser);
 
         /** The version read last. */
         int getLoadedVersion() const noexcept       { return content->version; }

@@ -1,5 +1,7 @@
 // The database file of the style database: loading, first-run creation and saving.
 #include "styledb/StyleDBLoader.h"
+#include "styledb/StyleBrowser.h"
+#include "graph/catalogue/FilterTypeCatalogue.h"
 #include "styledb/MergingWindow.h"
 #include "styledb/StyleDBPreset.h"
 #include "styledb/StyleDBVisitors.h"
@@ -409,5 +411,21 @@ namespace quill
             showMergeLog (user->getMergeLog(), user->getVersion());
 
         return result;
+    }
+
+    //==============================================================================
+    void StyleDBLoader::addAllBuiltInFilters (CategoryTreeItem* category, StyleBrowser* browser)
+    {
+        juce::Array<const FilterTypeDescriptor*> entries;
+        listSourceFilterTypes (&entries);
+        listTransformationFilterTypes (&entries);
+        listGeneratorFilterTypes (&entries);
+        auto* db = StyleDB::getInstance();
+
+        for (auto* entry : entries)
+            db->addBuiltInFilter (entry->name, entry->description, entry->typeId, entry->icon.get(), category, entry->guid);
+
+        if (browser != nullptr && category != nullptr)
+            browser->refreshNodeEverywhere (category, false);
     }
 }

@@ -180,3 +180,32 @@ namespace quill::test
         EXPECT_EQ (filter->getThumbnail(), getFilterTypeIcon (2));
     }
 }
+
+namespace quill::test
+{
+    TEST_F (StyleDBTest, AllBuiltInFiltersGoIntoACategoryOnceEachByTheirClassIdentifier)
+    {
+        auto* category = db().addCategory (nullptr, "Filters", nullptr);
+        Browser browser;
+        StyleDBLoader loader;
+        loader.addAllBuiltInFilters (category, &browser);
+
+        juce::Array<const FilterTypeDescriptor*> entries;
+        listSourceFilterTypes (&entries);
+        listTransformationFilterTypes (&entries);
+        listGeneratorFilterTypes (&entries);
+        ASSERT_FALSE (entries.isEmpty());
+
+        std::set<juce::Uuid> distinct;
+        for (auto* e : entries)
+            distinct.insert (e->guid);
+
+        EXPECT_EQ ((int) distinct.size(), category->getNumChildren());
+        auto* first = dynamic_cast<StyleDBBuiltInFilter*> (db().findItem (entries[0]->guid));
+        ASSERT_NE (nullptr, first);
+        EXPECT_EQ (entries[0]->typeId, first->getFilterType());
+
+        loader.addAllBuiltInFilters (category, nullptr);
+        EXPECT_EQ ((int) distinct.size(), category->getNumChildren());
+    }
+}
