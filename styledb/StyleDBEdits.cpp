@@ -13,19 +13,6 @@
 
 namespace quill
 {
-    namespace
-    {
-        /** The current project's canvas size, as the document reports its "canvas" element. */
-        juce::Point<int> currentCanvasSize()
-        {
-            if (auto* current = CurrentCanvasXml::get(); current != nullptr && *current)
-                if (auto canvas = (*current)())
-                    return { canvas->getIntAttribute ("width"), canvas->getIntAttribute ("height") };
-
-            return {};
-        }
-    }
-
     StyleDBGraphicsStyle* StyleDB::saveStyle (const juce::String& name, const juce::String& description, CategoryTreeItem* category,
                                               const juce::XmlElement* graphXml, const XImage* image, StyleDBGraphicsStyle* existing,
                                               StyleBrowser* browser, juce::Uuid* outUuid, bool system)
@@ -38,7 +25,7 @@ namespace quill
         StyleDBGraphicsStyle::Ptr style (existing != nullptr ? existing : new StyleDBGraphicsStyle());
         GraphicsStyle::Ptr old (existing != nullptr ? existing->getGraphicsStyle() : nullptr);
         const auto size = old != nullptr ? juce::Point<int> (old->getCreationWidth(), old->getCreationHeight())
-                                         : currentCanvasSize();
+                                         : getCurrentCanvasSize();
 
         GraphicsStyle::Ptr record (new GraphicsStyle (name, description, XImage::copy (thumbnail.get(), nullptr),
                                                       graphXml != nullptr ? std::make_unique<juce::XmlElement> (*graphXml) : nullptr,

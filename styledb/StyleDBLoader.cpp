@@ -62,6 +62,15 @@ namespace quill
         }
     }
 
+    juce::Point<int> getCurrentCanvasSize()
+    {
+        if (auto* current = CurrentCanvasXml::get(); current != nullptr && *current)
+            if (auto canvas = (*current)())
+                return { canvas->getIntAttribute ("width"), canvas->getIntAttribute ("height") };
+
+        return {};
+    }
+
     StyleDBLoader::StyleDBLoader() : content (std::make_unique<Content>()) {}
     StyleDBLoader::~StyleDBLoader() = default;
 

@@ -17,6 +17,9 @@ namespace quill
         file when a style is saved for the current canvas. */
     struct CurrentCanvasXml : ServiceSlot<CurrentCanvasXml, std::function<std::unique_ptr<juce::XmlElement>()>> {};
 
+    /** The current project's canvas size as its "canvas" element says; 0 x 0 without a project. */
+    juce::Point<int> getCurrentCanvasSize();
+
     /** What the publishing dialog asks to be written into a folder. */
     struct StylePublishRequest
     {

@@ -10,15 +10,6 @@ namespace quill
     namespace
     {
         StyleHistoryMgr* instance = nullptr;
-
-        juce::Point<int> currentCanvasSize()
-        {
-            if (auto* current = CurrentCanvasXml::get(); current != nullptr && *current)
-                if (auto canvas = (*current)())
-                    return { canvas->getIntAttribute ("width"), canvas->getIntAttribute ("height") };
-
-            return {};
-        }
     }
 
     StyleInHistory::StyleInHistory (const juce::String& name, const juce::String& fileName, const juce::Uuid& uuid)
@@ -203,7 +194,7 @@ namespace quill
         StyleInHistory::Ptr entry (new StyleInHistory (name, name + ".style", juce::Uuid()));
         entry->setTime (now);
 
-        const auto size = currentCanvasSize();
+        const auto size = getCurrentCanvasSize();
         GraphicsStyle::Ptr record (new GraphicsStyle (name, {}, XImage::copy (thumbnail.get(), nullptr),
                                                       std::make_unique<juce::XmlElement> (*graphElement),
                                                       entry->getUuid(), size.x, size.y, false));
