@@ -55,8 +55,8 @@ namespace quill::test
         auto image = makeImage (400, 300, 0xff445566);
         EXPECT_EQ (nullptr, history().addToHistory (nullptr, graph.get(), nullptr, true));
 
-        auto* first = history().addToHistory (nullptr, graph.get(), image.get(), true);
-        auto* second = history().addToHistory (nullptr, graph.get(), image.get(), false);
+        StyleInHistory::Ptr first (history().addToHistory (nullptr, graph.get(), image.get(), true));
+        StyleInHistory::Ptr second (history().addToHistory (nullptr, graph.get(), image.get(), false));
         ASSERT_NE (nullptr, first);
         ASSERT_NE (nullptr, second);
         EXPECT_NE (first->getFileName(), second->getFileName());
@@ -64,12 +64,12 @@ namespace quill::test
         EXPECT_TRUE (folder.getChildFile (second->getFileName()).existsAsFile());
         EXPECT_EQ (200, first->getThumbnail()->getWidth());
         EXPECT_TRUE (first->isHistoryItem());
-        EXPECT_EQ (first, db().findItem (first->getUuid()));
+        EXPECT_EQ (first.get(), db().findItem (first->getUuid()));
         EXPECT_EQ (1, history().getHistoryNode()->getNumChildren());
 
         // The oldest entries go first, the one without a node included, each with its file.
         for (auto* e : history().getEntries())
-            e->setTime (e == first ? juce::Time (2000, 0, 1, 0, 0) : juce::Time (2001, 0, 1, 0, 0));
+            e->setTime (e == first.get() ? juce::Time (2000, 0, 1, 0, 0) : juce::Time (2001, 0, 1, 0, 0));
 
         for (int i = 0; i < StyleHistoryMgr::maxEntries - 1; ++i)
         {
@@ -78,13 +78,13 @@ namespace quill::test
         }
 
         EXPECT_EQ (StyleHistoryMgr::maxEntries, history().getEntries().size());
-        EXPECT_FALSE (history().getEntries().contains (first));
+        EXPECT_FALSE (history().getEntries().contains (first.get()));
         EXPECT_EQ (nullptr, db().findItem (first->getUuid()));
         EXPECT_EQ (StyleHistoryMgr::maxEntries, folder.getNumberOfChildFiles (juce::File::findFiles));
         EXPECT_EQ (StyleHistoryMgr::maxEntries - 1, history().getHistoryNode()->getNumChildren());
 
         history().addToHistory (nullptr, graph.get(), image.get(), true);
-        EXPECT_FALSE (history().getEntries().contains (second));
+        EXPECT_FALSE (history().getEntries().contains (second.get()));
         EXPECT_EQ (StyleHistoryMgr::maxEntries, folder.getNumberOfChildFiles (juce::File::findFiles));
     }
 
