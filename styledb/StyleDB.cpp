@@ -7,49 +7,13 @@
 
 namespace quill
 {
-    namespace
-    {
-        StyleDB* instance = nullptr;
-        juce::CriticalSection instanceLock;
-    }
-
     StyleDB::StyleDB() : content (std::make_unique<Content>()) {}
 
     StyleDB::~StyleDB()
     {
         writeToLog ("StyleDB::~StyleDB 1");
         destroyContent();
-
-        {
-            const juce::ScopedLock sl (instanceLock);
-
-            if (instance == this)
-                instance = nullptr;
-        }
-
         writeToLog ("StyleDB::~StyleDB 2");
-    }
-
-    StyleDB* StyleDB::getInstance()
-    {
-        const juce::ScopedLock sl (instanceLock);
-
-        if (instance == nullptr)
-            instance = new StyleDB();
-
-        return instance;
-    }
-
-    void StyleDB::deleteInstance()
-    {
-        StyleDB* old = nullptr;
-
-        {
-            const juce::ScopedLock sl (instanceLock);
-            std::swap (old, instance);
-        }
-
-        delete old;
     }
 
     juce::CriticalSection& StyleDB::getLock() noexcept

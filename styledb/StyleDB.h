@@ -3,6 +3,7 @@
 #include "styledb/CategoryTreeItem.h"
 #include "styledb/StyleDBItem.h"
 #include "model/presets/Preset.h"
+#include "foundation/Singleton.h"
 #include <map>
 #include <set>
 
@@ -45,19 +46,13 @@ namespace quill
         re-key themselves when their file is first read. Items keep their names and thumbnails
         behind their own locks. Listeners are called on the thread that made the change.
     */
-    class StyleDB
+    class StyleDB : public Singleton<StyleDB, SingletonRenewal::afterDelete>
     {
     public:
         using ItemMap = std::map<juce::Uuid, StyleDBItem::Ptr>;
 
         StyleDB();
         virtual ~StyleDB();
-
-        /** The application's database, created on first use (again after deleteInstance). */
-        static StyleDB* getInstance();
-
-        /** Deletes the application's database. */
-        static void deleteInstance();
 
         /** The lock over every map and tree of the style database. */
         static juce::CriticalSection& getLock() noexcept;

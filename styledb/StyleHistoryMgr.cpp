@@ -7,11 +7,6 @@
 
 namespace quill
 {
-    namespace
-    {
-        StyleHistoryMgr* instance = nullptr;
-    }
-
     StyleInHistory::StyleInHistory (const juce::String& name, const juce::String& fileName, const juce::Uuid& uuid)
         : StyleDBGraphicsStyle (name, fileName, uuid)
     {
@@ -26,7 +21,8 @@ namespace quill
 
     bool StyleInHistory::deleteFile()
     {
-        return StyleHistoryMgr::getInstance()->deleteEntryFile (this);
+        auto* history = StyleHistoryMgr::getInstance();
+        return history != nullptr && history->deleteEntryFile (this);
     }
 
     juce::String StyleInHistory::getFolder() const  { return StyleHistoryMgr::getHistoryFolder(); }
@@ -57,24 +53,6 @@ namespace quill
     StyleHistoryMgr::~StyleHistoryMgr()
     {
         releaseContent();
-
-        if (instance == this)
-            instance = nullptr;
-    }
-
-    StyleHistoryMgr* StyleHistoryMgr::getInstance()
-    {
-        if (instance == nullptr)
-            instance = new StyleHistoryMgr();
-
-        return instance;
-    }
-
-    void StyleHistoryMgr::deleteInstance()
-    {
-        auto* old = instance;
-        instance = nullptr;
-        delete old;
     }
 
     juce::String StyleHistoryMgr::getHistoryFolder()

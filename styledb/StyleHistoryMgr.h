@@ -51,17 +51,14 @@ namespace quill
         items, but never reach the database file: around every save and merge they are taken out
         and put back. Message thread only.
     */
-    class StyleHistoryMgr : public StyleDBListener
+    class StyleHistoryMgr : public StyleDBListener,
+                            public Singleton<StyleHistoryMgr>
     {
     public:
         static constexpr int maxEntries = 50;
 
         StyleHistoryMgr();
         ~StyleHistoryMgr() override;
-
-        /** The application's history, created on first use (again after deleteInstance). */
-        static StyleHistoryMgr* getInstance();
-        static void deleteInstance();
 
         /** Creates the history folder when missing; its path. */
         static juce::String getHistoryFolder();

@@ -9,7 +9,7 @@ namespace quill::test
         void SetUp() override
         {
             StyleDBTest::SetUp();
-            StyleHistoryMgr::deleteInstance();
+            StyleHistoryMgr::resetForTesting();
             folder = juce::File (StyleHistoryMgr::getHistoryFolder());
             folder.deleteRecursively();
             folder.createDirectory();
@@ -17,7 +17,7 @@ namespace quill::test
 
         void TearDown() override
         {
-            StyleHistoryMgr::deleteInstance();
+            StyleHistoryMgr::resetForTesting();
             StyleDBTest::TearDown();
         }
 
