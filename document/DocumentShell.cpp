@@ -1,0 +1,17 @@
+#include "document/DocumentShell.h"
+#include "foundation/MessageBoxes.h"
+
+namespace quill
+{
+    void reportDocumentError (int severity, int code, const juce::String& message)
+    {
+        if (auto* shell = DocumentShell::get())
+        {
+            shell->reportError (severity, code, message);
+            return;
+        }
+
+        showMessageBox (juce::MessageBoxIconType::WarningIcon, productName,
+                        TRANS (message) + "\n\n" + TRANS ("Error:#") + juce::String (code));
+    }
+}
