@@ -13,6 +13,7 @@
 #include "model/ObjectFactoryRegistry.h"
 #include "model/pins/OutputPin.h"
 #include "foundation/ImageLoadingCtx.h"
+#include "foundation/ScopedPerformanceTimer.h"
 #include "foundation/XmlHelpers.h"
 #include "app/core/AppFlags.h"
 #include "app/core/AppProperties.h"
@@ -307,17 +308,13 @@ namespace quill
 
     void Variation::collectFinalRenderObjects (juce::Array<IRenderSceneObject*>& out)
     {
+        // In list order, visible or not: the writer picks from the back.
         juce::Array<Object*> list;
         RenderFinalObjectVisitor visitor (list);
         visitObjects (visitor, false);
 
-        for (int i = list.size(); --i >= 0;)
-        {
-            auto* o = list.getUnchecked (i);
-
-            if (o->isVisible() && (o->getCategory() & 7) != 0)
-                out.add (o);
-        }
+        for (auto* o : list)
+            out.add (o);
     }
 
     void Variation::collectImageObjects (juce::Array<IRenderSceneObject*>& out)
@@ -405,15 +402,7 @@ namespace quill
 
     void Variation::saveFinalRenderResultFiles (const juce::String& folderPath)
     {
-        if (isPluginMode())
-            return;
-
-        juce::Array<IRenderSceneObject*> picked;
-        collectFinalRenderObjects (picked);
-
-        for (auto* o : picked)
-            o->setFinalRenderPosition (o->getX(), o->getY(), o->getZ());
-
+        const ScopedPerformanceTimer timer ("Variation::saveFinalRenderResultFiles");
         writeFinalRenderResultFiles (*this, folderPath);
     }
 

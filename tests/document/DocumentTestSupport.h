@@ -68,12 +68,15 @@ namespace quill::test
         {
             registerObjectFactories();
             CurrentDocument::setProject (project.get());
+            RenderExecutionThread::getInstance();   // sources size their output only with a pipeline
         }
 
         ~DocumentTest() override
         {
             CurrentDocument::setActiveObject (nullptr);
             CurrentDocument::setProject (nullptr);
+            RenderManager::deleteInstance();
+            RenderExecutionThread::deleteInstance();
             RenderSuspendGuard::exchangeSuspendCount (0);
         }
 
@@ -86,6 +89,7 @@ namespace quill::test
             Object2D::Ptr o (new Object2D());
             o->declarePropertiesNow();
             o->getImageSource()->setSourceImage (std::move (picture), true);
+            o->invalidateSource();
             o->rebuildLayers();
             o->setPosX (x);
             o->setPosY (y);

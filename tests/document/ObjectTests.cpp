@@ -290,7 +290,7 @@ TEST_F (SceneObject, LayersMirrorTheResultFilterInputs)
     auto image = makeImage (makeFilledImage (8, 8, 0xffffffff));
     auto* result = image->getResultFilter();
     ASSERT_EQ (image->getNumLayers(), 1);
-    auto* layer = image->getLayer (0);
+    Layer::Ptr layer (image->getLayer (0));
 
     for (auto [opacity, percent] : { std::pair { 0.555f, 55 }, std::pair { 1.0f, 100 }, std::pair { 0.0f, 0 } })
     {
@@ -313,7 +313,7 @@ TEST_F (SceneObject, LayersMirrorTheResultFilterInputs)
 
     // Rebuilt layers copy the inputs.
     image->rebuildLayers();
-    EXPECT_NE (image->getLayer (0), layer);
+    EXPECT_NE (image->getLayer (0), layer.get());
     EXPECT_FALSE (image->getLayer (0)->isVisible());
     EXPECT_EQ (image->getLayer (0)->getBlendMode(), 3);
     EXPECT_EQ (image->getLayer (0)->getThumbnailCount(), 1);
