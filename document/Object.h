@@ -188,7 +188,7 @@ namespace quill
         /** Scales the style by max (newW, newH) / max (oldW, oldH). */
         void rescaleStyleToSize (int oldW, int oldH, int newW, int newH);
         /** Scales the size-dependent settings of the style by the factor. */
-        void rescaleStyle (double factor);
+        virtual void rescaleStyle (double factor);
 
         juce::String getFilePath() const;
         juce::String getItemName() const;
