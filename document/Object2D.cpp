@@ -85,7 +85,10 @@ namespace quill
                 getGraphManager()->updateSizeDependents();
 
                 if (source->getSourceImage() == nullptr)
+                {
                     source->setSourceImage (XImage::copy (image.get(), nullptr), false);
+                    source->refreshInfoLabels();
+                }
             }
         }
         else

@@ -580,9 +580,12 @@ namespace quill
         return 0;
     }
 
-    void Variation::adopt (Object::Ptr object, const juce::XmlElement& element, bool inLoadingScope)
+    void Variation::adopt (Object::Ptr object, const juce::XmlElement& element, bool inLoadingScope, bool declare)
     {
-        object->declarePropertiesNow();
+        // Declaring twice would give the object every property twice.
+        if (declare)
+            object->declarePropertiesNow();
+
         addObject (object.get());
         activeObject = object.get();
 
@@ -626,7 +629,7 @@ namespace quill
         Object::Ptr object (dynamic_cast<Object*> (created.get()));
 
         if (object != nullptr)
-            adopt (object, element, true);
+            adopt (object, element, true, false);   // createObjectFromXml declared them
     }
 
     void Variation::loadObjectV0 (const juce::XmlElement& element)
@@ -648,6 +651,6 @@ namespace quill
         Object::Ptr object (registry != nullptr ? dynamic_cast<Object*> (registry->createByName (className, nullptr)) : nullptr);
 
         if (object != nullptr)
-            adopt (object, element, false);
+            adopt (object, element, false, true);
     }
 }

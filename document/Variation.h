@@ -31,6 +31,8 @@ namespace quill
         void setName (const juce::String& newName)          { name = newName; }
         Project* getProject() const noexcept                { return project; }
         Object* getActiveObject() const noexcept            { return activeObject; }
+        /** A top-level object of this variation, or null. */
+        void setActiveObject (Object* object) noexcept      { activeObject = objects.contains (object) ? object : nullptr; }
 
         //==============================================================================
         int getNumObjects() override                        { return objects.size(); }
@@ -107,7 +109,7 @@ namespace quill
     private:
         void loadObject (const juce::XmlElement& element);
         void loadObjectV0 (const juce::XmlElement& element);
-        void adopt (Object::Ptr object, const juce::XmlElement& element, bool inLoadingScope);
+        void adopt (Object::Ptr object, const juce::XmlElement& element, bool inLoadingScope, bool declare);
         int getFileVersion() const;
         void rescaleForFinal (float oldScale, float newScale);
 

@@ -2,6 +2,7 @@
 #include "graph/result/ResultFilter.h"
 #include "model/pins/InputPin.h"
 #include "model/pins/OutputPin.h"
+#include "foundation/EmbeddedCache.h"
 #include <thread>
 
 using namespace quill;
@@ -399,4 +400,41 @@ TEST_F (SceneObject, RenderWithChildrenDrawsOnlyVisibleChildrenOnATransparentCan
     red->setVisible (false);
     group->render (out, nullptr);
     EXPECT_EQ (out->getPixelWord (5, 5) >> 24, 0u);
+}
+
+TEST_F (SceneObject, SnapshotsOfOneSourceKeepTheirOwnEmbeddedPictures)
+{
+    auto image = makeImage (makeFilledImage (4, 4, 0xffff0000));
+    const juce::Uuid first, second;
+    std::unique_ptr<juce::XmlElement> red, green;
+
+    {
+        const SnapshotState::Writing writing (first);
+        red = saved (*image);
+    }
+
+    image->getImageSource()->setSourceImage (makeFilledImage (4, 4, 0xff00ff00), true);
+
+    {
+        const SnapshotState::Writing writing (second);
+        green = saved (*image);
+    }
+
+    // The snapshot's XML carries no picture; each restore finds its own.
+    EXPECT_EQ (red->toString().contains ("embeddedsource"), false);
+
+    for (auto [element, snapshot, colour] : { std::tuple { red.get(), first, 0xffff0000u }, std::tuple { green.get(), second, 0xff00ff00u } })
+    {
+        Object2D::Ptr restored (new Object2D());
+        restored->declarePropertiesNow();
+        {
+            const SnapshotState::Restoring restoring (snapshot);
+            restored->loadFromXml (*element);
+        }
+        auto* picture = restored->getImageSource()->getSourceImage();
+        ASSERT_NE (picture, nullptr);
+        EXPECT_EQ (picture->getPixelWord (1, 1), colour);
+    }
+
+    EmbeddedCache::getInstance()->clear();
 }
