@@ -2,6 +2,8 @@
 #include "graph/catalogue/FilterTypeCatalogue.h"
 #include "graph/sources/ABRSourceFilter.h"
 #include "graph/sources/ImageSourceFilter.h"
+#include "graph/sources/SVGSourceFilter.h"
+#include "graph/sources/TextSourceFilter.h"
 #include "app/core/Log.h"
 #include <atomic>
 #include <mutex>
@@ -150,6 +152,8 @@ namespace quill
         const FilterClassRegistration builtInClasses[] =
         {
             {  0, "ImageSourceFilter", construct<ImageSourceFilter> },
+            { 82, "SVGSourceFilter",   construct<SVGSourceFilter> },
+            { 87, "TextSourceFilter",  construct<TextSourceFilter> },
             { 96, "ABRSourceFilter",   construct<ABRSourceFilter> },
         };
 

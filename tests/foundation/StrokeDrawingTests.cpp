@@ -1,5 +1,6 @@
 #include "foundation/Strokes.h"
 #include "tests/common/RenderTargets.h"
+#include "tests/common/GoldenImages.h"
 #include "foundation/StrokeKernels.h"
 #include "foundation/Premultiply.h"
 #include "foundation/RenderContext.h"
@@ -130,70 +131,6 @@ namespace
     }
 
     //==============================================================================
-    juce::Image roundTripThroughPng (const juce::Image& image)
-    {
-        juce::MemoryOutputStream out;
-        juce::PNGImageFormat png;
-        png.writeImageToStream (image, out);
-        juce::MemoryInputStream in (out.getData(), out.getDataSize(), false);
-        return png.decodeImage (in);
-    }
-
-    /** Compares with tests/data/strokes/<name>.png, every channel within 3 (JUCE's anti-aliasing
-        may move by a level or two between builds). QUILL_UPDATE_GOLDENS=1 writes the file instead,
-        with a copy over white in the temp folder for looking at. */
-    void expectMatchesGolden (const XImage& image, const juce::String& name)
-    {
-        // QUILL_TEST_DATA is defined for this program (the shared helper library does not see it).
-        const auto file = juce::File (QUILL_TEST_DATA).getChildFile ("strokes").getChildFile (name + ".png");
-        const auto actual = roundTripThroughPng (image.getImage());
-
-        if (juce::SystemStats::getEnvironmentVariable ("QUILL_UPDATE_GOLDENS", {}) == "1")
-        {
-            file.getParentDirectory().createDirectory();
-            file.deleteFile();
-            juce::FileOutputStream out (file);
-            juce::PNGImageFormat().writeImageToStream (image.getImage(), out);
-
-            juce::Image view (juce::Image::ARGB, image.getWidth() * 4, image.getHeight() * 4, true);
-            juce::Graphics g (view);
-            g.fillAll (juce::Colours::white);
-            g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-            g.drawImage (actual, view.getBounds().toFloat());
-            const auto viewFile = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                    .getChildFile ("strokes-" + name + "-view.png");
-            viewFile.deleteFile();
-            juce::FileOutputStream viewOut (viewFile);
-            juce::PNGImageFormat().writeImageToStream (view, viewOut);
-            return;
-        }
-
-        ASSERT_TRUE (file.existsAsFile()) << file.getFullPathName();
-        const auto golden = juce::ImageFileFormat::loadFrom (file);
-        ASSERT_TRUE (golden.isValid());
-        ASSERT_EQ (golden.getWidth(), actual.getWidth());
-        ASSERT_EQ (golden.getHeight(), actual.getHeight());
-
-        int worst = 0, worstX = 0, worstY = 0;
-        for (int y = 0; y < golden.getHeight(); ++y)
-            for (int x = 0; x < golden.getWidth(); ++x)
-            {
-                const auto a = actual.getPixelAt (x, y).getPixelARGB();
-                const auto b = golden.getPixelAt (x, y).getPixelARGB();
-                const int d = std::max ({ std::abs ((int) a.getAlpha() - (int) b.getAlpha()),
-                                          std::abs ((int) a.getRed() - (int) b.getRed()),
-                                          std::abs ((int) a.getGreen() - (int) b.getGreen()),
-                                          std::abs ((int) a.getBlue() - (int) b.getBlue()) });
-                if (d > worst)
-                {
-                    worst = d;
-                    worstX = x;
-                    worstY = y;
-                }
-            }
-        EXPECT_LE (worst, 3) << name << ": worst at " << worstX << "," << worstY;
-    }
-
     bool allWords (const XImage& image, juce::uint32 word)
     {
         for (int y = 0; y < image.getHeight(); ++y)
@@ -201,22 +138,6 @@ namespace
                 if (image.getPixelWord (x, y) != word)
                     return false;
         return true;
-    }
-
-    /** The bounds of the pixels with any alpha. */
-    juce::Rectangle<int> paintedBounds (const XImage& image)
-    {
-        juce::Rectangle<int> r;
-        bool any = false;
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-                if ((image.getPixelWord (x, y) >> 24) != 0)
-                {
-                    const juce::Rectangle<int> p (x, y, 1, 1);
-                    r = any ? r.getUnion (p) : p;
-                    any = true;
-                }
-        return r;
     }
 }
 
@@ -234,7 +155,7 @@ TEST_F (StrokeDrawing, GoldenImagesOfTheDrawTypes)
     {
         SCOPED_TRACE (scene.name);
         auto image = render (*scene.strokes);
-        expectMatchesGolden (*image, scene.name);
+        test::expectMatchesGolden (*image, "strokes", scene.name);
         // The same strokes draw the same pixels again.
         auto again = render (*scene.strokes);
         EXPECT_EQ (std::memcmp (image->getPixelData(), again->getPixelData(), (size_t) image->getLineStride() * 48), 0);
@@ -251,7 +172,7 @@ TEST_F (StrokeDrawing, GoldenImageOfDrawStrokes)
         auto strokes = polylineScene();
         drawStrokes (*strokes, g, nullptr);
     }
-    expectMatchesGolden (XImage (picture), "drawstrokes");
+    test::expectMatchesGolden (XImage (picture), "strokes", "drawstrokes");
     EXPECT_EQ (blurCalls, 0);
 }
 
@@ -314,7 +235,7 @@ TEST_F (StrokeDrawing, StampsStartOnTheSegmentStart)
         single->setDrawType (type);
         Strokes one;
         one.addStroke (std::move (single));
-        const auto bounds = paintedBounds (*render (one));
+        const auto bounds = test::paintedBounds (*render (one));
         ASSERT_FALSE (bounds.isEmpty()) << type;
         EXPECT_TRUE (juce::Rectangle<int> (16, 16, 8, 8).contains (bounds)) << type << ": " << bounds.toString();
 
@@ -325,7 +246,7 @@ TEST_F (StrokeDrawing, StampsStartOnTheSegmentStart)
         longer->setDrawType (type);
         Strokes many;
         many.addStroke (std::move (longer));
-        const auto longBounds = paintedBounds (*render (many));
+        const auto longBounds = test::paintedBounds (*render (many));
         EXPECT_EQ (longBounds.getX(), bounds.getX()) << type;
         EXPECT_GT (longBounds.getRight(), 50) << type;
     }
@@ -371,7 +292,7 @@ TEST_F (StrokeDrawing, FarAwayStampsAreSkippedQuickly)
     Strokes list;
     list.addStroke (std::move (s));
     auto image = render (list);
-    const auto bounds = paintedBounds (*image);
+    const auto bounds = test::paintedBounds (*image);
     EXPECT_LE (bounds.getX(), 1);
     EXPECT_GE (bounds.getRight(), 63);
 }

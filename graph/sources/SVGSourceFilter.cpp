@@ -1,0 +1,244 @@
+#include "graph/sources/SVGSourceFilter.h"
+#include "foundation/FileFinder.h"
+#include "app/core/Log.h"
+#include <cmath>
+
+namespace quill
+{
+    namespace
+    {
+        /** Deeper nesting than this is not a drawing anyone made by hand or tool, and the
+            class library's readers recurse once per level. */
+        constexpr int deepestNesting = 256;
+
+        /** The deepest element nesting of an XML text, counted from its tags. */
+        int nestingDepth (const char* text, size_t size)
+        {
+            int depth = 0, deepest = 0;
+
+            for (size_t i = 0; i + 1 < size; ++i)
+            {
+                if (text[i] == '<')
+                {
+                    const char next = text[i + 1];
+
+                    if (next == '/')
+                        --depth;
+                    else if (next != '!' && next != '?')
+                        deepest = juce::jmax (deepest, ++depth);
+                }
+                else if (text[i] == '/' && text[i + 1] == '>')
+                {
+                    --depth;
+                }
+            }
+
+            return deepest;
+        }
+
+        bool onMessageThread()
+        {
+            return juce::MessageManager::existsAndIsCurrentThread();
+        }
+
+        constexpr int margin = 5;
+    }
+
+    //==============================================================================
+    SVGSourceFilter::SVGSourceFilter (const juce::String& name, const juce::String& description)
+        : BaseImageSourceFilter (name, description)
+    {
+        initialize();
+        setTypeIndex (typeIndex);
+    }
+
+    SVGSourceFilter::~SVGSourceFilter()
+    {
+        const juce::ScopedLock sl (drawingLock);
+        drawing.reset();
+    }
+
+    juce::String SVGSourceFilter::getFileWildcard()
+    {
+        return makeFileFilterString ("SVG Files(*.svg)", "*.svg");
+    }
+
+    void SVGSourceFilter::propertyChanged (int index, PropertyChangeContext* context)
+    {
+        if (index == imagePathIndex)
+        {
+            const juce::ScopedLock sl (drawingLock);
+            drawing.reset();
+        }
+
+        BaseImageSourceFilter::propertyChanged (index, context);
+    }
+
+    bool SVGSourceFilter::hasDrawing()
+    {
+        const juce::ScopedLock sl (drawingLock);
+        return drawing != nullptr;
+    }
+
+    juce::Rectangle<float> SVGSourceFilter::getDrawingBounds()
+    {
+        const juce::ScopedLock sl (drawingLock);
+        return drawing != nullptr ? drawing->getDrawableBounds() : juce::Rectangle<float>();
+    }
+
+    //==============================================================================
+    std::unique_ptr<juce::Drawable> SVGSourceFilter::parseDrawing (const void* data, size_t size)
+    {
+        if (data == nullptr || size == 0 || (juce::int64) size > largestFileSize)
+            return nullptr;
+
+        if (nestingDepth (static_cast<const char*> (data), size) > deepestNesting)
+            return nullptr;
+
+        std::unique_ptr<juce::Drawable> parsed;
+
+        try
+        {
+            parsed = juce::Drawable::createFromImageData (data, size);
+        }
+        catch (const std::exception& e)
+        {
+            writeToLog (juce::String ("SVG source: ") + e.what());
+            return nullptr;
+        }
+
+        if (parsed == nullptr)
+            return nullptr;
+
+        const auto b = parsed->getDrawableBounds();
+
+        if (! std::isfinite (b.getX()) || ! std::isfinite (b.getY()) || ! std::isfinite (b.getWidth())
+             || ! std::isfinite (b.getHeight()) || b.getWidth() < 0 || b.getHeight() < 0)
+            return nullptr;
+
+        return parsed;
+    }
+
+    bool SVGSourceFilter::loadDrawing (const juce::String& path, bool mayAsk)
+    {
+        const juce::ScopedLock sl (drawingLock);
+
+        if (drawing != nullptr)
+            return true;
+
+        juce::File file;
+
+        if (juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile())
+        {
+            file = juce::File (path);
+        }
+        else if (auto* finder = FileFinder::getInstance())
+        {
+            // A render never asks the user: its flag stays set whatever the search gives.
+            bool quiet = true;
+            bool* flag = mayAsk ? &dontAsk : &quiet;
+            const auto name = juce::File::createFileWithoutCheckingPath (path).getFileName();
+            const auto found = name.isNotEmpty() ? finder->findFile (name, flag, "SVG image does not exist.") : FoundFile();
+
+            if (! found.isFoundOnDisk())
+            {
+                if (mayAsk)
+                    dontAsk = false;
+
+                return false;
+            }
+
+            file = found.getFile();
+
+            // The new place is recorded without the file reaction, which would start the very
+            // preparation that is loading now.
+            setImageFile (file.getFullPathName(), {}, {}, transientFlagsMask, nullptr);
+        }
+
+        if (! file.existsAsFile() || file.getSize() > largestFileSize)
+            return false;
+
+        juce::MemoryBlock content;
+
+        if (! file.loadFileAsData (content))
+            return false;
+
+        drawing = parseDrawing (content.getData(), content.getSize());
+
+        if (drawing == nullptr)
+            writeToLog ("SVG source: not a drawing: " + file.getFullPathName());
+
+        return drawing != nullptr;
+    }
+
+    //==============================================================================
+    juce::Point<int> SVGSourceFilter::naturalSize (juce::Rectangle<float> bounds, int limit)
+    {
+        const auto roundEven = [] (double v) { return (juce::int64) std::nearbyint (v); };
+        const double side = limit > 0 ? juce::jmin (limit, largestNaturalSide) : largestNaturalSide;
+        double w = juce::jmax (1.0, (double) bounds.getWidth()), h = juce::jmax (1.0, (double) bounds.getHeight());
+
+        // Limited before any pixel is made: the longer side fits.
+        if (const double longer = juce::jmax (w, h); longer > side)
+        {
+            w *= side / longer;
+            h *= side / longer;
+        }
+
+        return { (int) juce::jmax ((juce::int64) 1, roundEven (w)), (int) juce::jmax ((juce::int64) 1, roundEven (h)) };
+    }
+
+    int SVGSourceFilter::loadImage (const juce::String& path, std::unique_ptr<XImage>& image, bool findIfMissing, bool)
+    {
+        const juce::ScopedLock sl (drawingLock);
+
+        if (! loadDrawing (path, findIfMissing && onMessageThread()))
+            return ResultCode::doesNotExist;
+
+        auto* services = ImageSourceServices::get();
+        const auto size = naturalSize (drawing->getDrawableBounds(), services != nullptr ? services->getMaximumImageSide() : 0);
+
+        auto prepared = std::make_unique<XImage> (size.x, size.y, true);
+
+        if (! prepared->hasData())
+            return ResultCode::noPixelMemory;
+
+        image = std::move (prepared);
+        setSourceSize (size.x, size.y);
+        return 0;
+    }
+
+    juce::AffineTransform SVGSourceFilter::placement (juce::Rectangle<float> b, int width, int height)
+    {
+        const float w = juce::jmax (b.getWidth(), 1.0e-3f), h = juce::jmax (b.getHeight(), 1.0e-3f);
+        const float W = (float) width, H = (float) height;
+
+        float s = juce::jmin ((W - 2.0f * margin) / w, (H - 2.0f * margin) / h);
+
+        // A picture too small for the margin shows the drawing without it.
+        if (! (s > 0.0f))
+            s = juce::jmin (W / w, H / h);
+
+        return juce::AffineTransform::translation (-b.getX() - w * 0.5f, -b.getY() - h * 0.5f)
+                   .scaled (s, s)
+                   .translated (W * 0.5f, H * 0.5f);
+    }
+
+    int SVGSourceFilter::drawSourceImage (XImage& image)
+    {
+        const juce::ScopedLock sl (drawingLock);
+        return drawing != nullptr ? drawInto (*drawing, image) : ResultCode::failed;
+    }
+
+    int SVGSourceFilter::drawInto (juce::Drawable& drawable, XImage& image)
+    {
+        const auto b = drawable.getDrawableBounds();
+
+        if (! (b.getWidth() * b.getHeight() >= 1.0f) || image.getWidth() <= 0 || image.getHeight() <= 0)
+            return ResultCode::failed;
+
+        juce::Graphics g (image.getImage());
+        drawable.draw (g, 1.0f, placement (b, image.getWidth(), image.getHeight()));
+        return 0;
+    }
+}

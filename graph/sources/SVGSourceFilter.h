@@ -1,0 +1,83 @@
+#pragma once
+
+#include "graph/sources/BaseImageSourceFilter.h"
+
+namespace quill
+{
+    /** The source of an SVG object: built-in type 82, an image source whose file is an SVG
+        drawing. Loading prepares an empty picture of the drawing's natural size; after the image
+        source has sized it for the render, the drawing is drawn into it, centred with a margin,
+        so that it stays sharp at any size.
+
+        The drawing is read from the file on first use and kept until the file property changes.
+        It is used under its own lock: tile workers and the message thread may prepare at once.
+    */
+    class SVGSourceFilter : public BaseImageSourceFilter
+    {
+    public:
+        static constexpr int typeIndex = 82;
+
+        /** The longest natural side prepared when the preferences set no limit: a drawing's
+            units are the file's to choose, and a hostile file could ask for any size. */
+        static constexpr int largestNaturalSide = 16384;
+
+        /** The largest SVG file read, in bytes. */
+        static constexpr juce::int64 largestFileSize = (juce::int64) 64 << 20;
+
+        SVGSourceFilter (const juce::String& name, const juce::String& description);
+        ~SVGSourceFilter() override;
+
+        /** "SVG Files(*.svg)|*.svg". */
+        juce::String getFileWildcard() override;
+
+        /** A change of the file drops the drawing; then the image source's reaction. */
+        void propertyChanged (int index, PropertyChangeContext* context) override;
+
+        /** A transparent picture of the drawing's natural size (rounded, within the size limit),
+            which also becomes the source size; 5 when there is no drawing. */
+        int loadImage (const juce::String& path, std::unique_ptr<XImage>& image, bool findIfMissing, bool probeOnly) override;
+
+        /** Draws the drawing centred into the sized picture. */
+        void finishImage (XImage& image) override  { drawSourceImage (image); }
+
+        /** 0, or 1 for a drawing of no area (the picture stays transparent) or no drawing. */
+        int drawSourceImage (XImage& image);
+
+        /** Draws a drawing centred into the picture (see placement); 1 for a drawing of no area. */
+        static int drawInto (juce::Drawable& drawing, XImage& image);
+
+        /** Reads the drawing unless one is held. A missing file is searched for by its name
+            (asking the user only when `mayAsk` and the don't-ask flag allow it; a search that
+            finds nothing clears the flag when `mayAsk`); a found file is recorded as the image
+            file. True when a drawing is held afterwards. */
+        bool loadDrawing (const juce::String& path, bool mayAsk);
+
+        /** True while a drawing is held. */
+        bool hasDrawing();
+
+        /** The drawing's bounds, empty without one. */
+        juce::Rectangle<float> getDrawingBounds();
+
+        bool getDontAskFlag() const noexcept  { return dontAsk; }
+
+        /** The drawing of an SVG (or image) file's contents; null when they are not one, are
+            larger than largestFileSize or have no finite bounds. */
+        static std::unique_ptr<juce::Drawable> parseDrawing (const void* data, size_t size);
+
+        /** The picture's size for a drawing's bounds: rounded (halves to even), each at least 1,
+            scaled down so that the longer side fits the limit (0: largestNaturalSide). */
+        static juce::Point<int> naturalSize (juce::Rectangle<float> bounds, int limit);
+
+        /** The drawing's transform into a picture of the size: centred, with at least 5 pixels
+            free on each side of the tighter direction (fewer for pictures of 10 pixels or less,
+            whose scale stays positive). */
+        static juce::AffineTransform placement (juce::Rectangle<float> bounds, int width, int height);
+
+    private:
+        juce::CriticalSection drawingLock;
+        std::unique_ptr<juce::Drawable> drawing;
+        bool dontAsk = true;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SVGSourceFilter)
+    };
+}

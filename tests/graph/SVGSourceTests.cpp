@@ -1,0 +1,331 @@
+// The SVG source through a graph: the natural size and the centred drawing, a file change, a moved
+// file found by name, the chooser's filter, broken files, the size limit, small pictures, tiles
+// against the whole render and the stored form.
+#include "tests/common/SourceTestEnvironment.h"
+#include "tests/common/GoldenImages.h"
+#include "graph/sources/SVGSourceFilter.h"
+#include "graph/catalogue/FilterFactory.h"
+#include "foundation/FileFinder.h"
+
+namespace quill
+{
+    namespace
+    {
+        using S = SVGSourceFilter;
+
+        /** An SVG of one filled rectangle from (x, y), w x h units. */
+        juce::String rectangleSvg (float x, float y, float w, float h, const char* fill = "#d02020")
+        {
+            return juce::String ("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"") + juce::String (x + w) + "\" height=\""
+                 + juce::String (y + h) + "\"><rect x=\"" + juce::String (x) + "\" y=\"" + juce::String (y) + "\" width=\""
+                 + juce::String (w) + "\" height=\"" + juce::String (h) + "\" fill=\"" + fill + "\"/></svg>";
+        }
+
+        juce::File writeFile (const juce::String& text, const juce::String& name)
+        {
+            auto file = test::makeTempFolder ("svg").getChildFile (name);
+            EXPECT_TRUE (file.replaceWithText (text));
+            return file;
+        }
+
+        /** The size limit of the preferences, as the test sets it. */
+        struct LimitingServices : IImageSourceServices
+        {
+            void askCanvasSizeQuestion (CanvasSizeOptions&) override {}
+            bool setCanvasSizeQuestionEnabled (bool) override { return true; }
+            void rescaleStyle (BaseImageSourceFilter&, int, int, int, int) override {}
+            void broadcastSourceChange (BaseImageSourceFilter&, Property*) override {}
+            juce::String getProjectFolder() override { return {}; }
+            std::optional<juce::String> getActiveObjectName() override { return std::nullopt; }
+            int getMaximumImageSide() override { return maximumSide; }
+            void convertImage (XImage&, CMM::ICCProfileImpl&, RenderContext*) override {}
+            juce::ReferenceCountedObjectPtr<CMM::ICCProfileImpl> createProfileByName (const juce::String&) override { return {}; }
+
+            int maximumSide = 0;
+            const ImageSourceServices::Scoped installation { *this };
+        };
+    }
+
+    class SVGSourceTest : public test::SourceGraphTest<SVGSourceFilter>
+    {
+    protected:
+        SVGSourceTest() : SourceGraphTest ("SVG") {}
+
+        juce::File use (const juce::String& svg, const juce::String& name = "drawing.svg")
+        {
+            auto file = writeFile (svg, name);
+            EXPECT_EQ (source->setImageFile (file.getFullPathName(), {}, {}, 0, nullptr), 0);
+            return file;
+        }
+
+        void setInt (int index, int value)
+        {
+            source->getProperty (index)->asIntProperty()->setValue (value);
+            source->propertyChanged (index, nullptr);
+        }
+
+        bool reported (const juce::String& message) const
+        {
+            return listener.log.contains ("message 0 SVG 5 " + message);
+        }
+    };
+
+    //==============================================================================
+    TEST_F (SVGSourceTest, ADrawingOfFractionalUnitsIsPreparedAtItsRoundedSizeAndCentredWithAMargin)
+    {
+        use (rectangleSvg (0, 0, 235.2f, 124.2f));
+        std::unique_ptr<XImage> prepared;
+        ASSERT_EQ (source->loadImage (source->getImagePath(), prepared, false, false), 0);
+        ASSERT_NE (prepared, nullptr);
+        EXPECT_EQ (prepared->getWidth(), 235);
+        EXPECT_EQ (prepared->getHeight(), 124);
+        EXPECT_EQ (prepared->getPixelWord (100, 60), 0u);   // transparent until drawn
+        EXPECT_EQ (source->getOriginalWidth(), 235);
+
+        for (int resize : { 100, 200 })
+        {
+            SCOPED_TRACE (resize);
+            setInt (BaseImageSourceFilter::resizeIndex, resize);
+            auto image = renderWhole();
+            ASSERT_NE (image, nullptr);
+            EXPECT_EQ (image->getWidth(), 235 * resize / 100);
+            EXPECT_EQ (image->getHeight(), 124 * resize / 100);
+
+            // The height is the tighter direction: 5 pixels free above and below, centred across.
+            const auto ink = test::paintedBounds (*image);
+            EXPECT_GE (ink.getY(), 5);
+            EXPECT_GE (image->getHeight() - ink.getBottom(), 5);
+            EXPECT_LE (ink.getY(), 6);
+            EXPECT_NEAR (ink.getX(), image->getWidth() - ink.getRight(), 1);
+            EXPECT_EQ (image->getPixelWord (image->getWidth() / 2, image->getHeight() / 2) >> 24, 255u);
+        }
+
+        GenericFilter::Ptr made;
+        ASSERT_EQ (createFilter (S::typeIndex, &made), 0);
+        ASSERT_NE (dynamic_cast<SVGSourceFilter*> (made.get()), nullptr);
+        EXPECT_EQ (made->getTypeIndex(), 82);
+        EXPECT_EQ (source->getFileWildcard(), "SVG Files(*.svg)|*.svg");
+        EXPECT_TRUE (source->getDontAskFlag());
+    }
+
+    TEST_F (SVGSourceTest, AFileChangeDropsTheDrawingAndTheNextRenderShowsTheNewFile)
+    {
+        use (rectangleSvg (0, 0, 40, 30, "#ff0000"));
+        auto red = renderWhole();
+        ASSERT_NE (red, nullptr);
+        EXPECT_TRUE (source->hasDrawing());
+
+        use (rectangleSvg (0, 0, 60, 20, "#0000ff"), "other.svg");
+        EXPECT_FALSE (source->hasDrawing() && source->getDrawingBounds().getWidth() == 40.0f);
+        auto blue = renderWhole();
+        ASSERT_NE (blue, nullptr);
+        EXPECT_EQ (blue->getWidth(), 60);
+        EXPECT_EQ (blue->getPixelWord (30, 10), 0xFF0000FFu);
+        EXPECT_EQ (red->getPixelWord (20, 15), 0xFFFF0000u);
+    }
+
+    TEST_F (SVGSourceTest, AMovedFileIsFoundByItsNameAndRecorded)
+    {
+        const auto name = "moved-" + juce::Uuid().toString() + ".svg";
+        auto file = use (rectangleSvg (0, 0, 50, 40), name);
+        std::unique_ptr<juce::XmlElement> saved;
+        ASSERT_EQ (source->saveToXml (saved), 0);
+
+        auto dataFolder = test::makeTempFolder ("svgdata");
+        auto moved = dataFolder.getChildFile (name);
+        ASSERT_TRUE (file.moveFileTo (moved));
+        ASSERT_TRUE (FileFinder::getInstance()->addSearchFolder (dataFolder.getFullPathName(), false));
+
+        // Found while the project is read, or (when that search is switched off) by the drawing's
+        // own search in the first render.
+        for (bool searchWhileReading : { true, false })
+        {
+            SCOPED_TRACE (searchWhileReading ? "while reading" : "while rendering");
+            saved->setAttribute ("enablefindingfile", searchWhileReading ? 1 : 0);
+            juce::ReferenceCountedObjectPtr<SVGSourceFilter> loaded (new SVGSourceFilter ("SVG", {}));
+            graph->removeFilter (source.get());
+            graph->addFilter (loaded.get());
+            source = loaded;
+            ASSERT_EQ (loaded->loadFromXml (saved.get()), 0);
+
+            loaded->setDirty();
+            loaded->invalidate();
+            auto image = renderWhole();
+            ASSERT_NE (image, nullptr);
+            EXPECT_EQ (image->getWidth(), 50);
+            EXPECT_EQ (image->getPixelWord (25, 20), 0xFFD02020u);
+            EXPECT_EQ (loaded->getImagePath(), moved.getFullPathName());
+            EXPECT_TRUE (loaded->getDontAskFlag());
+        }
+    }
+
+    TEST_F (SVGSourceTest, BrokenFilesReportCannotLoadAndNeverCrash)
+    {
+        juce::String deep;
+        for (int i = 0; i < 5000; ++i)
+            deep << "<g>";
+
+        struct Case { const char* what; juce::String text; };
+        const std::vector<Case> cases {
+            { "garbage", "\x01\x02 not a drawing at all \xff" },
+            { "empty", "" },
+            { "cut off", rectangleSvg (0, 0, 30, 20).substring (0, 60) },
+            { "other XML", "<palette><colour value=\"ff00ff\"/></palette>" },
+            { "nested beyond reason", "<svg xmlns=\"http://www.w3.org/2000/svg\">" + deep },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            listener.log.clear();
+            use (c.text, juce::String ("broken-") + juce::String (juce::Random::getSystemRandom().nextInt()) + ".svg");
+            source->setDirty();
+            source->invalidate();
+            EXPECT_EQ (renderWhole(), nullptr);
+            EXPECT_FALSE (source->hasDrawing());
+            EXPECT_TRUE (reported ("Cannot load image.")) << listener.log.joinIntoString ("\n");
+        }
+
+        std::unique_ptr<XImage> none;
+        EXPECT_EQ (source->loadImage ("/nonexistent-" + juce::Uuid().toString() + "/gone.svg", none, false, false), 5);
+        EXPECT_EQ (none, nullptr);
+        EXPECT_TRUE (source->getDontAskFlag());   // a render never asks, whatever it found
+    }
+
+    TEST_F (SVGSourceTest, TheFuzzSeedsAreDrawingsThatDraw)
+    {
+        // The fuzz target starts from these: each must be a drawing that draws, or it seeds nothing.
+        auto seeds = test::getTestDataFolder().getChildFile ("fuzz/svg").findChildFiles (juce::File::findFiles, false, "*.svg");
+        ASSERT_FALSE (seeds.isEmpty());
+        for (auto& seed : seeds)
+        {
+            SCOPED_TRACE (seed.getFileName());
+            juce::MemoryBlock data;
+            ASSERT_TRUE (seed.loadFileAsData (data));
+            auto drawing = S::parseDrawing (data.getData(), data.getSize());
+            ASSERT_NE (drawing, nullptr);
+            const auto size = S::naturalSize (drawing->getDrawableBounds(), 64);
+            XImage image (size.x, size.y, true);
+            EXPECT_EQ (S::drawInto (*drawing, image), 0);
+            EXPECT_FALSE (test::paintedBounds (image).isEmpty());
+        }
+    }
+
+    TEST_F (SVGSourceTest, TheNaturalSizeIsLimitedBeforeThePictureIsMade)
+    {
+        struct Case { float w, h; int limit; int expectedW, expectedH; };
+        const std::vector<Case> cases {
+            { 235.2f, 124.2f, 0, 235, 124 },
+            { 100.5f, 2.5f, 0, 100, 2 },            // halves to even
+            { 0.2f, 0.0f, 0, 1, 1 },
+            { 4.0e6f, 2.0e6f, 0, S::largestNaturalSide, S::largestNaturalSide / 2 },
+            { 400.0f, 100.0f, 50, 50, 12 },
+            { 100.0f, 400.0f, 50, 12, 50 },
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.w) + " x " + juce::String (c.h) + " limit " + juce::String (c.limit));
+            const auto size = S::naturalSize ({ 0, 0, c.w, c.h }, c.limit);
+            EXPECT_EQ (size.x, c.expectedW);
+            EXPECT_EQ (size.y, c.expectedH);
+        }
+
+        // Through the source: the preferences' limit shapes the prepared picture and its size.
+        LimitingServices services;
+        services.maximumSide = 50;
+        use (rectangleSvg (0, 0, 4000000, 1000000));
+        std::unique_ptr<XImage> prepared;
+        ASSERT_EQ (source->loadImage (source->getImagePath(), prepared, false, false), 0);
+        EXPECT_EQ (prepared->getWidth(), 50);
+        EXPECT_EQ (prepared->getHeight(), 12);
+        EXPECT_EQ (source->getOriginalWidth(), 50);
+    }
+
+    TEST_F (SVGSourceTest, SmallPicturesKeepAPositiveScale)
+    {
+        const juce::Rectangle<float> bounds (10, 20, 100, 50);
+        struct Case { int w, h; };
+        for (const auto& c : { Case { 200, 100 }, Case { 10, 10 }, Case { 8, 4 }, Case { 1, 1 } })
+        {
+            SCOPED_TRACE (juce::String (c.w) + " x " + juce::String (c.h));
+            const auto t = S::placement (bounds, c.w, c.h);
+            EXPECT_GT (t.mat00, 0.0f);
+            EXPECT_EQ (t.mat00, t.mat11);
+
+            // The drawing's centre lands on the picture's centre and its box stays inside.
+            float cx = bounds.getCentreX(), cy = bounds.getCentreY();
+            t.transformPoint (cx, cy);
+            EXPECT_NEAR (cx, c.w * 0.5f, 1e-3f);
+            EXPECT_NEAR (cy, c.h * 0.5f, 1e-3f);
+            const auto placed = bounds.transformedBy (t);
+            EXPECT_GE (placed.getX(), -1e-3f);
+            EXPECT_LE (placed.getRight(), (float) c.w + 1e-3f);
+        }
+
+        // Through the source: a drawing resized to a few pixels still shows.
+        use (rectangleSvg (0, 0, 80, 40));
+        setInt (BaseImageSourceFilter::resizeIndex, 10);
+        auto image = renderWhole();
+        ASSERT_NE (image, nullptr);
+        EXPECT_EQ (image->getWidth(), 8);
+        EXPECT_FALSE (test::paintedBounds (*image).isEmpty());
+
+        XImage untouched (20, 20, true);
+        juce::ReferenceCountedObjectPtr<SVGSourceFilter> empty (new SVGSourceFilter ("SVG", {}));
+        EXPECT_EQ (empty->drawSourceImage (untouched), 1);
+    }
+
+    TEST_F (SVGSourceTest, TilesEqualTheWholeRender)
+    {
+        use ("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"120\" height=\"90\">"
+             "<circle cx=\"60\" cy=\"45\" r=\"40\" fill=\"#2060c0\"/>"
+             "<path d=\"M 5 80 L 115 10\" stroke=\"#000000\" stroke-width=\"3\"/></svg>");
+
+        for (int rotation : { 0, 25 })
+        {
+            SCOPED_TRACE (rotation);
+            setInt (BaseImageSourceFilter::rotationIndex, rotation);
+            auto whole = renderWhole();
+            ASSERT_NE (whole, nullptr);
+
+            source->invalidate();
+            auto* pin = source->getOutputPin (0);
+            XImage tiled (whole->getWidth(), whole->getHeight(), true);
+            for (int y = 0; y < whole->getHeight(); y += 23)
+                for (int x = 0; x < whole->getWidth(); x += 23)
+                {
+                    const auto r = juce::Rectangle<int> (x, y, 23, 23).getIntersection ({ whole->getWidth(), whole->getHeight() });
+                    auto tile = pin->getResult (r);
+                    ASSERT_NE (tile, nullptr);
+                    copyImageArea (&tiled, x, y, tile.get(), 0, 0, r.getWidth(), r.getHeight(), nullptr);
+                }
+            EXPECT_TRUE (test::imagesEqual (*whole, tiled));
+        }
+    }
+
+    TEST_F (SVGSourceTest, XmlKeepsTheFileAndTheGeometry)
+    {
+        auto file = use (rectangleSvg (0, 0, 64, 32));
+        setInt (BaseImageSourceFilter::resizeIndex, 150);
+        setInt (BaseImageSourceFilter::rotationIndex, -20);
+        auto before = renderWhole();
+        ASSERT_NE (before, nullptr);
+
+        std::unique_ptr<juce::XmlElement> saved;
+        ASSERT_EQ (source->saveToXml (saved), 0);
+
+        juce::ReferenceCountedObjectPtr<SVGSourceFilter> loaded (new SVGSourceFilter ("SVG", {}));
+        graph->removeFilter (source.get());
+        graph->addFilter (loaded.get());
+        ASSERT_EQ (loaded->loadFromXml (saved.get()), 0);
+        EXPECT_EQ (loaded->getImagePath(), file.getFullPathName());
+        EXPECT_EQ (loaded->getResizePercent(), 150);
+        EXPECT_EQ (loaded->getIntValue (BaseImageSourceFilter::rotationIndex), -20);
+
+        loaded->invalidate();
+        auto* pin = loaded->getOutputPin (0);
+        auto after = pin->getResult (*pin->getOutputArea());
+        ASSERT_NE (after, nullptr);
+        EXPECT_TRUE (test::imagesEqual (*before, *after));
+    }
+}
