@@ -1,6 +1,8 @@
 #include "document/ObjectFactories.h"
 #include "document/Object2D.h"
 #include "document/ObjectGroup.h"
+#include "document/SVGObject.h"
+#include "document/TextObject.h"
 #include <atomic>
 
 namespace quill
@@ -24,6 +26,8 @@ namespace quill
         Row rows[] = {
             { "Object2D",    makeFactory<Object2D> },
             { "ObjectGroup", makeFactory<ObjectGroup> },
+            { "SVGObject",   makeFactory<SVGObject> },
+            { "TextObject",  makeFactory<TextObject> },
         };
     }
 
