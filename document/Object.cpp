@@ -70,6 +70,26 @@ namespace quill
         parent = dynamic_cast<Object*> (newParent);
     }
 
+    void Object::setParentElement (IObjectBrowserElement* element)
+    {
+        parent = dynamic_cast<Object*> (element);
+    }
+
+    void Object::addChildElement (IObjectBrowserElement* child)         { addChild (dynamic_cast<Object*> (child)); }
+    void Object::removeChildElement (IObjectBrowserElement* child)      { removeChild (dynamic_cast<Object*> (child)); }
+    void Object::insertChildElement (int index, IObjectBrowserElement* child) { insertChild (index, dynamic_cast<Object*> (child)); }
+
+    bool Object::acceptsChildElement (IObjectBrowserElement* child)
+    {
+        return acceptsChild (dynamic_cast<SceneObjectBase*> (child));
+    }
+
+    int Object::getThumbnailCount()
+    {
+        auto* result = getResultFilter();
+        return result != nullptr && result->getAlphaMap() != nullptr ? 2 : 1;
+    }
+
     int Object::indexOfLayer (const Layer* layer) const
     {
         return layer == nullptr ? -1 : layers.indexOf (layer);
@@ -459,6 +479,18 @@ namespace quill
 
         if (kind == 0 && previewImage != nullptr)
             copy = XImage::copy (previewImage.get(), nullptr);
+
+        // The image mask's picture stands for its thumbnail, crossed out while it is not used.
+        if (kind == 1)
+            if (auto* result = getResultFilter())
+                if (auto* mask = result->getAlphaMap())
+                    if (auto picture = mask->getSharedImage())
+                    {
+                        copy = XImage::copy (picture.get(), nullptr);
+
+                        if (copy != nullptr && ! mask->isEnabled())
+                            drawDisabledMaskCross (*copy);
+                    }
 
         lock.exit();
         return copy;

@@ -36,6 +36,8 @@ namespace quill
         The lock guards the preview image against the browser threads that make thumbnails.
     */
     class Object : public SceneObjectBase,
+                   public IObjectBrowserElement,
+                   public IHasLockablePreview,
                    public IRenderSceneObject,
                    public ILayerOwner,
                    public IGraphManagerCallbacks
@@ -62,8 +64,8 @@ namespace quill
         //==============================================================================
         // SceneObjectBase
         juce::String getName() const override              { return name; }
-        /** Stores the name (browser listeners are told by the browsers' own issue). */
-        void setName (const juce::String& newName) override { name = newName; }
+        /** Stores the name and tells the browser element's listeners. */
+        void setName (const juce::String& newName) override { name = newName; notifyElementChanged (this); }
         int getCategory() override;
         void setCategory (int newCategory) override         { category = newCategory; }
         void addCategory (int bits) override                { category |= bits; }
@@ -92,6 +94,21 @@ namespace quill
         bool isVisible() override                           { return visible; }
         void setFinalRenderPosition (float x, float y, float z) override { finalPosX = x; finalPosY = y; finalPosZ = z; }
         void getFinalRenderPosition (float& x, float& y, float& z) override { x = finalPosX; y = finalPosY; z = finalPosZ; }
+
+        // IObjectBrowserElement
+        bool isLocked() override                            { return false; }
+        juce::ReferenceCountedObject* getElementObject() override { return this; }
+        void setParentElement (IObjectBrowserElement* element) override;
+        IObjectBrowserElement* getParentElement() override  { return parent; }
+        int getChildCount() override                        { return children.size(); }
+        IObjectBrowserElement* getChildElement (int index) override { return children[index].get(); }
+        void addChildElement (IObjectBrowserElement* child) override;
+        void removeChildElement (IObjectBrowserElement* child) override;
+        void insertChildElement (int index, IObjectBrowserElement* child) override;
+        bool acceptsChildElement (IObjectBrowserElement* child) override;
+        /** 2 when the result filter has its own image mask, else 1. */
+        int getThumbnailCount() override;
+        int getBrowserFlags() override                      { return getDisplayFlags(); }
 
         // ILayerOwner
         int indexOfLayer (const Layer* layer) const override;
@@ -220,11 +237,12 @@ namespace quill
         Object* findDescendantByGlobalId (const juce::Uuid& id) const;
 
         //==============================================================================
-        /** 0: a copy of the preview image; other kinds null. The message thread gets null at once
+        /** 0: a copy of the preview image; 1: a copy of the image mask, crossed out in red while
+            it is not used; null otherwise. The message thread gets null at once
             while a browser thread holds the lock; other threads retry every 9 ms. */
-        std::unique_ptr<XImage> getThumbnail (int kind);
+        std::unique_ptr<XImage> getThumbnail (int kind) override;
         void setPreviewImage (std::unique_ptr<XImage> image);
-        juce::CriticalSection& getPreviewLock() noexcept    { return lock; }
+        juce::CriticalSection& getPreviewLock() override    { return lock; }
 
         const juce::OwnedArray<PropertyGroup>& getPropertyGroups() const noexcept { return propertyGroups; }
         /** Appends the groups unless the display flags hold noPropertyGroups. */

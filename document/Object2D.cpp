@@ -1,6 +1,7 @@
 #include "document/Object2D.h"
 #include "document/CanvasSetup.h"
 #include "document/DocumentState.h"
+#include "document/StockImageTitles.h"
 #include "graph/catalogue/FilterFactory.h"
 #include "graph/sources/BaseImageSourceFilter.h"
 #include "graph/RenderTargetRegistry.h"
@@ -226,6 +227,22 @@ namespace quill
     {
         setPosX (x);
         setPosY (y);
+    }
+
+    void Object2D::takeNameFromSource()
+    {
+        const auto path = getFilePath();
+
+        if (path.isEmpty())
+            return;
+
+        const juce::File file (path);
+        const auto title = StockImageTitles::titleOf (file);
+
+        if (title.isNotEmpty())
+            setUserSuppliedName (title);
+        else
+            setDerivedName (file.getFileName());
     }
 
     void Object2D::cropToRect (juce::Rectangle<int> R)

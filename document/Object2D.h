@@ -54,6 +54,10 @@ namespace quill
         float getDisplayWidth();
         float getDisplayHeight();
 
+        /** After the source's picture was sized: a downloaded stock image takes its title as a
+            name the user gave, any other file its file name as a derived name. */
+        void takeNameFromSource();
+
         /** Crops the image to a rectangle of the canvas (through the source's crop rectangle) and
             moves the object so that what stays keeps its place; nothing when the rectangle misses
             the object or there is no image source. */

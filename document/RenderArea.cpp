@@ -1,5 +1,7 @@
 #include "document/RenderArea.h"
 #include "document/CanvasSetup.h"
+#include "document/DocumentState.h"
+#include "document/Project.h"
 #include "graph/RenderExecutionThread.h"
 #include "model/PropertyText.h"
 #include "foundation/XmlHelpers.h"
@@ -105,5 +107,22 @@ namespace quill
         const juce::ScopedLock sl (lock);
         x = (int) ((float) x - dx);
         y = (int) ((float) y - dy);
+    }
+
+    std::optional<juce::Rectangle<int>> getCurrentRenderArea()
+    {
+        auto* project = CurrentDocument::getProject();
+        return project != nullptr ? project->getRenderArea().getScaledRectangle (project->getCanvasSetup(), true) : std::nullopt;
+    }
+
+    juce::Rectangle<int> getCurrentRenderRectangle()
+    {
+        return getCurrentRenderArea().value_or (juce::Rectangle<int>());
+    }
+
+    void moveRenderArea (juce::Point<float> offset)
+    {
+        if (auto* project = CurrentDocument::getProject())
+            project->getRenderArea().shiftBy (offset.x, offset.y);
     }
 }

@@ -54,4 +54,14 @@ namespace quill
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RenderArea)
     };
+
+    /** The current project's scaled render rectangle (final renders at full size), or none when
+        no render area is set. */
+    std::optional<juce::Rectangle<int>> getCurrentRenderArea();
+
+    /** The same, or (0, 0, 0, 0) (the whole target) when none is set. */
+    juce::Rectangle<int> getCurrentRenderRectangle();
+
+    /** When the current project's render area is set, subtracts the offset from its origin. */
+    void moveRenderArea (juce::Point<float> offset);
 }

@@ -3,6 +3,7 @@
 #include "model/filter/GenericFilter.h"
 #include "model/result/AlphaMap.h"
 #include "foundation/XImage.h"
+#include "graph/ObjectBrowserElement.h"
 
 namespace quill
 {
@@ -37,7 +38,9 @@ namespace quill
         The preview is made on the message thread and on render threads under previewLock; the
         message thread never waits for it in getThumbnail.
     */
-    class Layer : public juce::ReferenceCountedObject
+    class Layer : public juce::ReferenceCountedObject,
+                  public IObjectBrowserElement,
+                  public IHasLockablePreview
     {
     public:
         using Ptr = juce::ReferenceCountedObjectPtr<Layer>;
@@ -47,14 +50,14 @@ namespace quill
         ~Layer() override;
 
         //==============================================================================
-        const juce::String& getName() const noexcept        { return name; }
+        juce::String getName() const override               { return name; }
         /** Display only: nothing is written to the result filter. */
         void setName (const juce::String& newName)          { name = newName; }
 
         ILayerOwner* getOwner() const noexcept              { return owner; }
         void setOwner (ILayerOwner* newOwner) noexcept      { owner = newOwner; }
 
-        bool isVisible() const noexcept                     { return visible; }
+        bool isVisible() override                           { return visible; }
         void setVisible (bool shouldBeVisible);
 
         int getBlendMode() const noexcept                   { return blendMode; }
@@ -64,7 +67,7 @@ namespace quill
         /** Writes the opacity times 100, truncated, as "Opacity (%)". */
         void setOpacity (float newOpacity);
 
-        bool isLocked() const noexcept                      { return locked; }
+        bool isLocked() override                            { return locked; }
 
         const juce::String& getCustomName() const noexcept  { return customName; }
         void setCustomName (const juce::String& text);
@@ -95,13 +98,26 @@ namespace quill
         /** 0: a copy of the preview (null without one); 1: a copy of the mask (null without one),
             crossed out in red while the mask is disabled. The caller owns the image. On the message
             thread null at once while another thread holds the preview. */
-        std::unique_ptr<XImage> getThumbnail (int which);
+        std::unique_ptr<XImage> getThumbnail (int which) override;
 
         /** 2 when the owner's result filter holds a mask for this layer's input, else 1. */
-        int getThumbnailCount();
+        int getThumbnailCount() override;
 
         /** The lock that guards the preview. */
-        juce::CriticalSection& getPreviewLock() noexcept    { return previewLock; }
+        juce::CriticalSection& getPreviewLock() override    { return previewLock; }
+
+        // A layer is a leaf of the browser: no parent, no children, no category or flags.
+        juce::ReferenceCountedObject* getElementObject() override          { return this; }
+        void setParentElement (IObjectBrowserElement*) override            {}
+        IObjectBrowserElement* getParentElement() override                 { return nullptr; }
+        int getCategory() override                                         { return 0; }
+        int getChildCount() override                                       { return 0; }
+        IObjectBrowserElement* getChildElement (int) override              { return nullptr; }
+        void addChildElement (IObjectBrowserElement*) override             {}
+        void removeChildElement (IObjectBrowserElement*) override          {}
+        void insertChildElement (int, IObjectBrowserElement*) override     {}
+        bool acceptsChildElement (IObjectBrowserElement*) override         { return false; }
+        int getBrowserFlags() override                                     { return 0; }
 
         /** The browser row height previews are made for. */
         static constexpr int previewSize = 64;

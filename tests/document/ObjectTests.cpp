@@ -438,3 +438,49 @@ TEST_F (SceneObject, SnapshotsOfOneSourceKeepTheirOwnEmbeddedPictures)
 
     EmbeddedCache::getInstance()->clear();
 }
+
+TEST_F (SceneObject, BrowserElementsOfObjectsAndLayers)
+{
+    struct Listener : IObjectBrowserElementListener
+    {
+        void elementChanged (IObjectBrowserElement* e) override { names.add (e->getName()); }
+        juce::StringArray names;
+    } listener;
+
+    ObjectGroup::Ptr group (new ObjectGroup ("g"));
+    group->addElementListener (&listener);
+    group->setName ("renamed");
+    EXPECT_EQ (listener.names, juce::StringArray ({ "renamed" }));
+
+    IObjectBrowserElement& element = *group;
+    auto a = makeImage (makeFilledImage (2, 2, 0xffffffff), 0, 0, "a");
+    auto b = makeImage (makeFilledImage (2, 2, 0xffffffff), 0, 0, "b");
+    element.addChildElement (a.get());
+    element.insertChildElement (-1, b.get());
+    element.insertChildElement (0, makeImage (makeFilledImage (2, 2, 0xffffffff), 0, 0, "first").get());
+    ASSERT_EQ (element.getChildCount(), 3);
+    EXPECT_EQ (element.getChildElement (0)->getName(), "first");
+    EXPECT_EQ (element.getChildElement (2)->getName(), "b");
+    EXPECT_EQ (element.getChildElement (3), nullptr);
+    EXPECT_EQ (a->getParentElement(), &element);
+    element.removeChildElement (a.get());
+    EXPECT_EQ (element.getChildCount(), 2);
+    EXPECT_EQ (a->getParent(), nullptr);
+    EXPECT_EQ (element.getBrowserFlags(), 0x1001);
+    EXPECT_EQ (element.getElementObject(), group.get());
+    EXPECT_EQ (a->getThumbnailCount(), 1);
+
+    // A layer is a leaf; its mask thumbnail is crossed out in red while the mask is off.
+    auto* layer = a->getLayer (0);
+    IObjectBrowserElement& row = *layer;
+    EXPECT_EQ (row.getChildCount(), 0);
+    EXPECT_EQ (row.getCategory(), 0);
+    EXPECT_FALSE (row.acceptsChildElement (b.get()));
+    EXPECT_EQ (row.getThumbnail (1), nullptr);
+
+    XImage mask (20, 20, true);
+    fillImage (mask, juce::Colour (0xff000000), nullptr);
+    drawDisabledMaskCross (mask);
+    EXPECT_EQ (mask.getPixelWord (10, 10) & 0x00ff0000u, 0x00ff0000u);   // on the diagonal
+    EXPECT_EQ (mask.getPixelWord (10, 2), 0xff000000u);                  // off it
+}
