@@ -18,6 +18,7 @@
 #include "filters/BuiltInFilters.h"
 #include "model/pins/OutputPin.h"
 #include "platform/PlatformFolders.h"
+#include "tests/common/DocumentObjects.h"
 #include "foundation/XImage.h"
 #include <benchmark/benchmark.h>
 
@@ -63,18 +64,6 @@ namespace
         Project project;
     };
 
-    Object2D::Ptr makeImage (std::unique_ptr<XImage> picture, float x, float y)
-    {
-        Object2D::Ptr o (new Object2D());
-        o->declarePropertiesNow();
-        o->getImageSource()->setSourceImage (std::move (picture), true);
-        o->invalidateSource();
-        o->rebuildLayers();
-        o->setPosX (x);
-        o->setPosY (y);
-        return o;
-    }
-
     void computeResult (Object& o)
     {
         auto* pin = o.getGraphManager()->getResultFilter()->getOutputPin (0);
@@ -96,7 +85,7 @@ static void BM_FindObjectAt (benchmark::State& state)
         // The back one opaque, the others faint: a hit reads them all.
         auto picture = std::make_unique<XImage> (2000, 2000, false);
         fillImage (*picture, juce::Colour ((juce::uint8) 200, (juce::uint8) 100, (juce::uint8) 50, (juce::uint8) (i == 0 ? 255 : 40)), nullptr);
-        auto o = makeImage (std::move (picture), (float) (i * 50), (float) -(i * 50));
+        auto o = test::makeImageObject (std::move (picture), (float) (i * 50), (float) -(i * 50));
         computeResult (*o);
         variation.addObject (o.get());
     }

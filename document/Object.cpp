@@ -464,16 +464,8 @@ namespace quill
     //==============================================================================
     std::unique_ptr<XImage> Object::getThumbnail (int kind)
     {
-        auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-        const bool onMessageThread = mm != nullptr && mm->isThisTheMessageThread();
-
-        while (! lock.tryEnter())
-        {
-            if (onMessageThread)
-                return nullptr;
-
-            juce::Thread::sleep (9);
-        }
+        if (! enterPreviewLockForThumbnail (lock))
+            return nullptr;
 
         std::unique_ptr<XImage> copy;
 

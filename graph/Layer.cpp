@@ -127,15 +127,8 @@ namespace quill
 
     std::unique_ptr<XImage> Layer::getThumbnail (int which)
     {
-        auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-        const bool onMessageThread = mm != nullptr && mm->isThisTheMessageThread();
-
-        while (! previewLock.tryEnter())
-        {
-            if (onMessageThread)
-                return nullptr;
-            juce::Thread::sleep (9);
-        }
+        if (! enterPreviewLockForThumbnail (previewLock))
+            return nullptr;
 
         std::unique_ptr<XImage> copy;
 

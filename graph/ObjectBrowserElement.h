@@ -34,6 +34,24 @@ namespace quill
         juce::Array<IObjectBrowserElementListener*> elementListeners;
     };
 
+    /** Enters a preview lock for a thumbnail: on the message thread only when it is free (false at
+        once otherwise, so the browser never waits), on other threads retrying every 9 ms. */
+    inline bool enterPreviewLockForThumbnail (juce::CriticalSection& lock)
+    {
+        auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+        const bool onMessageThread = mm != nullptr && mm->isThisTheMessageThread();
+
+        while (! lock.tryEnter())
+        {
+            if (onMessageThread)
+                return false;
+
+            juce::Thread::sleep (9);
+        }
+
+        return true;
+    }
+
     /** An item whose preview is guarded by a lock that browser threads take while they read it. */
     class IHasLockablePreview
     {

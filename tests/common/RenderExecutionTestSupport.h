@@ -383,6 +383,19 @@ namespace quill::test
     //==============================================================================
     /** The common set-up: a fresh pipeline per test, a fixed worker count and tile order, a
         scripted dialog service; the pipeline's singletons are destroyed afterwards. */
+    /** The tiling of the render tests: 4 workers, 128 x 128 tiles (the smallest the generator
+        takes) in rows, for previews and final renders alike. */
+    inline void useTestTileOrder()
+    {
+        auto& order = RenderOrderGenerator::getInstance();
+        order.setNumThreads (4);
+        order.setAlgorithm (RenderOrderGenerator::linear);
+        order.setPreviewTileWidth (128);
+        order.setPreviewTileHeight (128);
+        order.setFinalTileWidth (128);
+        order.setFinalTileHeight (128);
+    }
+
     class RenderTest : public ::testing::Test
     {
     protected:
@@ -391,13 +404,7 @@ namespace quill::test
 
         void SetUp() override
         {
-            auto& order = RenderOrderGenerator::getInstance();
-            order.setNumThreads (4);
-            order.setAlgorithm (RenderOrderGenerator::linear);
-            order.setPreviewTileWidth (128);
-            order.setPreviewTileHeight (128);
-            order.setFinalTileWidth (128);
-            order.setFinalTileHeight (128);
+            useTestTileOrder();
             RenderExecutionThread::getInstance();
         }
 

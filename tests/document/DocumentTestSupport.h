@@ -16,6 +16,7 @@
 #include "graph/RenderExecutionThread.h"
 #include "graph/RenderManager.h"
 #include "graph/RenderSuspendGuard.h"
+#include "tests/common/DocumentObjects.h"
 #include "tests/common/ScriptedDialogService.h"
 #include "tests/common/TestImages.h"
 #include "tests/common/TestSupport.h"
@@ -86,16 +87,7 @@ namespace quill::test
         /** A new image object holding the picture embedded, at (x, y). */
         static Object2D::Ptr makeImage (std::unique_ptr<XImage> picture, float x = 0, float y = 0, const juce::String& name = {})
         {
-            Object2D::Ptr o (new Object2D());
-            o->declarePropertiesNow();
-            o->getImageSource()->setSourceImage (std::move (picture), true);
-            o->invalidateSource();
-            o->rebuildLayers();
-            o->setPosX (x);
-            o->setPosY (y);
-            if (name.isNotEmpty())
-                o->setName (name);
-            return o;
+            return makeImageObject (std::move (picture), x, y, name);
         }
 
         /** The whole output of the object's result filter. */

@@ -17,13 +17,7 @@ namespace
     protected:
         SceneJob()
         {
-            auto& order = RenderOrderGenerator::getInstance();
-            order.setNumThreads (4);
-            order.setAlgorithm (RenderOrderGenerator::linear);
-            order.setPreviewTileWidth (128);
-            order.setPreviewTileHeight (128);
-            order.setFinalTileWidth (128);
-            order.setFinalTileHeight (128);
+            useTestTileOrder();
             canvas().setSize (300, 200);
         }
 
