@@ -59,7 +59,10 @@ namespace quill
 
     void CanvasSetup::setColour (juce::Colour c)
     {
-        colour = c;
+        {
+            const juce::ScopedLock sl (backgroundLock);
+            colour = c;
+        }
         rebuildBackground();
     }
 
@@ -168,10 +171,10 @@ namespace quill
     {
         const int W = juce::roundToInt (getScaledWidth());
         const int H = juce::roundToInt (getScaledHeight());
-        auto* source = getBackgroundSource();
 
+        // The source is loaded on demand, possibly by a render thread: under the same lock.
         const juce::ScopedLock sl (backgroundLock);
-        backgroundImage = createCanvasBackground (type.load(), W, H, colour, source);
+        backgroundImage = createCanvasBackground (type.load(), W, H, colour, getBackgroundSource());
     }
 
     const XImage* CanvasSetup::getBackgroundImage()
@@ -190,6 +193,7 @@ namespace quill
 
     XImage* CanvasSetup::getBackgroundSource()
     {
+        const juce::ScopedLock sl (backgroundLock);
         const int t = type.load();
 
         if (t != scaledImageBackground && t != tiledImageBackground)
@@ -213,10 +217,14 @@ namespace quill
 
     void CanvasSetup::setBackgroundSource (const juce::File& file, std::unique_ptr<XImage> image)
     {
-        if (image.get() != backgroundSource.get())
-            backgroundSource = std::move (image);
+        {
+            const juce::ScopedLock sl (backgroundLock);
 
-        backgroundFile = file;
+            if (image.get() != backgroundSource.get())
+                backgroundSource = std::move (image);
+
+            backgroundFile = file;
+        }
         rebuildBackground();
     }
 
@@ -327,6 +335,8 @@ namespace quill
         const auto resolutionText = getAttributeIgnoringCase (e, "resolution");
         const double resolution = resolutionText.isNotEmpty() ? PropertyText::parseDouble (resolutionText) : 96.0;
         int newType = getIntAttributeIgnoringCase (e, "type", type.load());
+
+        const juce::ScopedLock backgroundGuard (backgroundLock);
 
         if (auto* solid = getChildByNameIgnoringCase (e, "solidcolor"))
             if (hasAttributeIgnoringCase (solid, "colour"))

@@ -39,11 +39,11 @@ namespace quill
         float getScaledWidth() override;
         float getScaledHeight() override;
 
-        juce::Colour getColour() const noexcept             { return colour; }
+        juce::Colour getColour() const                      { const juce::ScopedLock sl (backgroundLock); return colour; }
         void setColour (juce::Colour c);
         int getBackgroundType() override                    { return type.load(); }
         void setBackgroundType (int newType);
-        juce::File getBackgroundFile() const                { return backgroundFile; }
+        juce::File getBackgroundFile() const                { const juce::ScopedLock sl (backgroundLock); return backgroundFile; }
         SizeSpec getSize() const                            { return SizeSpec (size); }
 
         void setSize (int width, int height);
@@ -89,7 +89,7 @@ namespace quill
         bool psdForceAlpha = false;
         std::unique_ptr<XImage> backgroundImage, backgroundSource;
         float previewScale = 0;
-        juce::CriticalSection backgroundLock;
+        mutable juce::CriticalSection backgroundLock;
         mutable juce::CriticalSection sizeLock;
 
         static inline std::atomic<bool> forced1to1 { false }, notifyCanvasChanges { true };

@@ -1,6 +1,8 @@
 #include "tests/document/DocumentTestSupport.h"
 #include "tests/common/LogCapture.h"
 #include "tests/common/RenderExecutionTestSupport.h"
+#include "tests/common/SourceTestEnvironment.h"
+#include <thread>
 
 using namespace quill;
 using namespace quill::test;
@@ -320,4 +322,42 @@ TEST_F (CanvasTest, CropToRectKeepsWhatStaysInItsPlace)
     missed->cropToRect ({ 0, 0, 120, 60 });
     EXPECT_TRUE (missed->getImageSource()->getCropRect().isEmpty());
     EXPECT_EQ (missed->getX(), 500.0f);
+}
+
+// Render threads read size, scale and background while the message thread changes them.
+TEST_F (CanvasTest, GettersOfRenderThreadsAndSettersOfTheMessageThread)
+{
+    const auto tile = writeImageFile (makePattern (30, 20), "tile.png");
+    std::atomic<bool> stop { false };
+    std::atomic<int> reads { 0 };
+
+    std::thread reader ([&]
+    {
+        while (! stop.load())
+        {
+            const float w = canvas().getScaledWidth(), h = canvas().getScaledHeight();
+            const float s = canvas().getPreviewScale();
+            EXPECT_TRUE (s > 0 && s <= 1);
+            EXPECT_TRUE (w >= 0 && h >= 0);
+            services.getCanvasSize();
+            canvas().getBackgroundImage();   // taken under the lock; not read here, the setters replace it
+            ++reads;
+        }
+    });
+
+    for (int i = 0; i < 200; ++i)
+    {
+        canvas().setSize (200 + i, 100 + i);
+        canvas().setPreviewScale (i % 2 == 0 ? 0.5f : 1.0f);
+        canvas().setColour (juce::Colour ((juce::uint32) (0xff000000 | (juce::uint32) i)));
+        canvas().setBackgroundType (i % 3 == 0 ? IRenderCanvasSetup::tiledImageBackground : IRenderCanvasSetup::colourBackground);
+        canvas().setBackgroundSource (tile, nullptr);
+    }
+
+    while (reads.load() < 10)
+        juce::Thread::sleep (1);
+
+    stop = true;
+    reader.join();
+    EXPECT_EQ (canvas().getWidth(), 399);
 }
