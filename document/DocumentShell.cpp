@@ -3,6 +3,15 @@
 
 namespace quill
 {
+    void postToDocumentShell (std::function<void (IDocumentShell&)> call)
+    {
+        juce::MessageManager::callAsync ([call = std::move (call)]
+        {
+            if (auto* shell = DocumentShell::get())
+                call (*shell);
+        });
+    }
+
     void reportDocumentError (int severity, int code, const juce::String& message)
     {
         if (auto* shell = DocumentShell::get())

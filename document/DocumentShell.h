@@ -2,6 +2,7 @@
 
 #include "foundation/ServiceSlot.h"
 #include "platform/QuillJuce.h"
+#include <functional>
 
 namespace quill
 {
@@ -38,6 +39,10 @@ namespace quill
         /** A copy of the compositing viewport's current preview image, or null. */
         virtual std::unique_ptr<XImage> getPreviewImage() = 0;
 
+        /** The viewport's steps around a final render (posted to the message thread). */
+        virtual void finalRenderStarted() = 0;
+        virtual void finalRenderFinished() = 0;
+
         /** The application-wide object-moved broadcast. */
         virtual void objectMoved (Object& object) = 0;
 
@@ -54,6 +59,9 @@ namespace quill
 
     /** The installed window services. */
     struct DocumentShell : ServiceSlot<DocumentShell, IDocumentShell> {};
+
+    /** Posts a call of the shell installed when the message thread runs it (none: nothing). */
+    void postToDocumentShell (std::function<void (IDocumentShell&)> call);
 
     /** The error box through the installed shell, else a warning box of the text and the code. */
     void reportDocumentError (int severity, int code, const juce::String& message);

@@ -381,6 +381,8 @@ namespace quill
         if (project == nullptr)
             return;
 
+        postToDocumentShell ([] (IDocumentShell& shell) { shell.finalRenderStarted(); });
+
         auto& canvas = project->getCanvasSetup();
         previewScaleBeforeFinal = canvas.getPreviewScale();
         const float now = canvas.setPreviewScale (1.0f);
@@ -398,6 +400,7 @@ namespace quill
         const float now = canvas.setPreviewScale (previewScaleBeforeFinal);
         project->setCanvasSizeSetByUser (true);
         rescaleForFinal (before, now);
+        postToDocumentShell ([] (IDocumentShell& shell) { shell.finalRenderFinished(); });
     }
 
     void Variation::saveFinalRenderResultFiles (const juce::String& folderPath)

@@ -40,6 +40,8 @@ namespace quill::test
         }
         void canvasChanged (CanvasSetup&) override              { calls.add ("canvas changed"); }
         std::unique_ptr<XImage> getPreviewImage() override      { return preview != nullptr ? copyOf (*preview) : nullptr; }
+        void finalRenderStarted() override                      { calls.add ("final started"); }
+        void finalRenderFinished() override                     { calls.add ("final finished"); }
         void objectMoved (Object& o) override                   { calls.add ("moved " + o.getName()); }
         void showQuickStartIfWanted() override                  { calls.add ("quick start"); }
         void showResultView() override                          { calls.add ("result view"); }

@@ -174,6 +174,15 @@ TEST_F (VariationTest, FullScaleAndBack)
     EXPECT_EQ (canvas().getPreviewScale(), 0.5f);
     EXPECT_EQ (image->getX(), 100.0f);
     EXPECT_EQ (image->getY(), -40.0f);
+
+    // The viewport hears of both on the message thread, in order.
+    EXPECT_TRUE (runMessageLoopUntil ([this] { return shell.calls.contains ("final finished"); }, 5000));
+    EXPECT_LT (shell.calls.indexOf ("final started"), shell.calls.indexOf ("final finished"));
+    EXPECT_GE (shell.calls.indexOf ("final started"), 0);
+
+    // The first object of the variation is found by its id, children too.
+    EXPECT_EQ (project->findObjectByGlobalId (image->getGlobalId()), image.get());
+    EXPECT_EQ (project->findObjectByGlobalId (juce::Uuid()), nullptr);
 }
 
 TEST_F (VariationTest, FinalResultFilesAreNamedByObject)
@@ -279,4 +288,27 @@ TEST_F (VariationTest, NewObjectReplacesPlaceholdersAndRefitsTheCanvas)
     variation().addObject (other.get());
     EXPECT_FALSE (variation().adaptToNewObject (other.get(), nullptr));
     EXPECT_EQ (canvas().getWidth(), 300);
+}
+
+TEST_F (VariationTest, TheBackMostObjectGivesTheCanvasItsResolution)
+{
+    auto back = makeImage (makeFilledImage (10, 10, 0xffffffff), 0, 0, "back");
+    auto front = makeImage (makeFilledImage (10, 10, 0xffffffff), 0, 0, "front");
+    variation().addObject (back.get());
+    variation().addObject (front.get());
+
+    for (auto* o : { back.get(), front.get() })
+        o->getImageSource()->getSizeSpec().set (10, 10, o == back.get() ? 300.0 : 72.0, SizeSpec::pixel, true);
+
+    front->notifyResolutionChanged();   // not the back-most one: nothing
+    EXPECT_EQ (canvas().getSize().getResolution(), 96.0);
+    EXPECT_EQ (shell.count ("render 2 0"), 0);
+
+    back->notifyResolutionChanged();
+    EXPECT_EQ (canvas().getSize().getResolution(), 300.0);
+    EXPECT_EQ (canvas().getWidth(), 800);
+    EXPECT_EQ (shell.count ("render 2 0"), 1);
+
+    back->notifyResolutionChanged();   // the same resolution again: no new render
+    EXPECT_EQ (shell.count ("render 2 0"), 1);
 }
