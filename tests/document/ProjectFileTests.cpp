@@ -279,3 +279,23 @@ TEST_F (ProjectFile, FailingSaveKeepsThePreviousFile)
     EXPECT_EQ (project->saveToFile (""), 13);
     EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*").size(), 1);   // no temporary left
 }
+
+// Writes the project fuzz target's seeds (run by hand: --gtest_also_run_disabled_tests).
+TEST_F (ProjectFile, DISABLED_WriteProjectSeeds)
+{
+    const auto folder = getTestDataFolder().getChildFile ("fuzz/project");
+    folder.createDirectory();
+    ASSERT_EQ (project->saveToFile (folder.getChildFile ("new.prj").getFullPathName()), 0);
+
+    variation().addObject (makeImage (makeFilledImage (6, 4, 0xff336699), 1, -2, "embedded").get());
+    ObjectGroup::Ptr group (new ObjectGroup ("group"));
+    group->declarePropertiesNow();
+    group->addChild (makeImage (makeFilledImage (3, 3, 0x80808080), 0, 0, "child").get());
+    variation().addObject (group.get());
+    project->addVariation ("Second");
+    auto& area = project->getRenderArea();
+    area.setMode (RenderArea::drawing, 0, 0);
+    area.cornerRB = { 40, 30 };
+    area.setMode (RenderArea::set, 80, 60);
+    ASSERT_EQ (project->saveToFile (folder.getChildFile ("objects.prj").getFullPathName()), 0);
+}
