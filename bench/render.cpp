@@ -177,7 +177,7 @@ namespace
 
     void configure (int workers, int tiling)
     {
-        auto& order = RenderOrderGenerator::getInstance();
+        auto& order = *RenderOrderGenerator::getInstance();
         order.setNumThreads (workers);
         order.setAlgorithm (tiling == autoGrid ? RenderOrderGenerator::automatic : RenderOrderGenerator::linear);
         const int side = tiling == finalTiles ? 1024 : 256;

@@ -71,10 +71,17 @@ namespace quill
 
         if (path.isEmpty())
         {
-            auto* target = ThreadRenderTargetRegistry::getInstance().getForCurrentThread();
-            int w = 0, h = 0;
-            target->getTargetSize (w, h);
-            const float s = target->getScale() > 0 ? target->getScale() : 1.0f;
+            auto* registry = ThreadRenderTargetRegistry::getInstance();
+            auto* target = registry != nullptr ? registry->getForCurrentThread() : nullptr;
+            int w = 1, h = 1;
+            float s = 1.0f;
+
+            if (target != nullptr)
+            {
+                target->getTargetSize (w, h);
+                s = target->getScale() > 0 ? target->getScale() : 1.0f;
+            }
+
             const int iw = juce::jmax (1, juce::roundToInt ((float) w / s));
             const int ih = juce::jmax (1, juce::roundToInt ((float) h / s));
             image = std::make_unique<XImage> (iw, ih, true);

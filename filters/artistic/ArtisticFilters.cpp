@@ -3,8 +3,11 @@
 #include "filters/artistic/HatchFilters.h"
 #include "filters/artistic/HatchStrokesExtractorTF.h"
 #include "filters/artistic/MangaFilters.h"
+#include "filters/artistic/PencilSketchTransFilter.h"
 #include "filters/artistic/SketchFilters.h"
 #include "filters/artistic/StrokeDirectionsTF.h"
+#include "filters/artistic/CutoutTF.h"
+#include "filters/artistic/SimpleWatercolorTF.h"
 #include "graph/catalogue/FilterFactory.h"
 
 namespace quill
@@ -15,6 +18,7 @@ namespace quill
 
         const FilterClassRegistration artisticFilterClasses[] =
         {
+            {  8, "PencilSketchTransFilter", &constructBuiltInFilter<PencilSketchTransFilter> },
             { 30, "StrokeDirectionsTF", &constructBuiltInFilter<StrokeDirectionsTF> },
             // Screens, hatching and sketches
             {  67, "ColorHalftoneTF", &constructBuiltInFilter<ColorHalftoneTF> },
@@ -27,6 +31,9 @@ namespace quill
             {  26, "HatchStrokesExtractorTF", &constructBuiltInFilter<HatchStrokesExtractorTF> },
             {   7, "SketchTransFilter", &constructBuiltInFilter<SketchTransFilter> },
             { 100, "SketchCF", &constructBuiltInFilter<SketchCF>, &makeEmptySketchCF },
+            // Watercolour and paper cut
+            { 20, "SimpleWatercolorTF", &constructBuiltInFilter<SimpleWatercolorTF> },
+            { 99, "CutoutTF",           &constructBuiltInFilter<CutoutTF> },
         };
     }
 

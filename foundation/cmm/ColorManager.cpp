@@ -13,38 +13,7 @@ namespace quill::CMM
         juce::CriticalSection lock;
     };
 
-    namespace
-    {
-        std::atomic<ColorManager*> published { nullptr };
-        bool everCreated = false, beingCreated = false;
-
-        juce::CriticalSection& accessorLock()
-        {
-            static juce::CriticalSection lock;
-            return lock;
-        }
-    }
-
     ColorManager::ColorManager() : state (new State()) {}
-
-    ColorManager& ColorManager::getInstance()
-    {
-        if (auto* instance = published.load (std::memory_order_acquire))
-            return *instance;
-
-        const juce::ScopedLock sl (accessorLock());
-        if (auto* instance = published.load (std::memory_order_acquire))
-            return *instance;
-
-        // Creating the manager never asks for the manager, so a second entry cannot happen; the
-        // marks keep that true should the constructor ever grow.
-        jassert (! beingCreated && ! everCreated);
-        beingCreated = everCreated = true;
-        auto* instance = new ColorManager();   // lives until the process ends
-        beingCreated = false;
-        published.store (instance, std::memory_order_release);
-        return *instance;
-    }
 
     bool ColorManager::isEnabled() const
     {

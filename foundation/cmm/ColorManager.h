@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/Singleton.h"
 #include "foundation/cmm/ICCProfileImpl.h"
 
 namespace quill::CMM
@@ -10,12 +11,9 @@ namespace quill::CMM
         the switch and the names that image loading and saving ask about; the profile list and
         the display transforms are added by colour management proper.
     */
-    class ColorManager
+    class ColorManager : public Singleton<ColorManager>
     {
     public:
-        /** The one instance, created on the first call. */
-        static ColorManager& getInstance();
-
         /** Whether colour management is switched on ("cmm.enabled"). */
         bool isEnabled() const;
 
@@ -39,6 +37,7 @@ namespace quill::CMM
         static constexpr const char* sRGBProfileName = "sRGB IEC61966-2.1";
 
     private:
+        friend class Singleton<ColorManager>;
         ColorManager();
         ~ColorManager() = delete;
 

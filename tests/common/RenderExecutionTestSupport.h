@@ -381,13 +381,11 @@ namespace quill::test
     };
 
     //==============================================================================
-    /** The common set-up: a fresh pipeline per test, a fixed worker count and tile order, a
-        scripted dialog service; the pipeline's singletons are destroyed afterwards. */
     /** The tiling of the render tests: 4 workers, 128 x 128 tiles (the smallest the generator
         takes) in rows, for previews and final renders alike. */
     inline void useTestTileOrder()
     {
-        auto& order = RenderOrderGenerator::getInstance();
+        auto& order = *RenderOrderGenerator::getInstance();
         order.setNumThreads (4);
         order.setAlgorithm (RenderOrderGenerator::linear);
         order.setPreviewTileWidth (128);
@@ -396,6 +394,8 @@ namespace quill::test
         order.setFinalTileHeight (128);
     }
 
+    /** The common set-up: a fresh pipeline per test, a fixed worker count and tile order, a
+        scripted dialog service; the pipeline's singletons are destroyed afterwards. */
     class RenderTest : public ::testing::Test
     {
     protected:
@@ -410,8 +410,8 @@ namespace quill::test
 
         void TearDown() override
         {
-            RenderManager::deleteInstance();
-            RenderExecutionThread::deleteInstance();
+            RenderManager::resetForTesting();
+            RenderExecutionThread::resetForTesting();
             RenderSuspendGuard::exchangeSuspendCount (0);
         }
 

@@ -78,8 +78,8 @@ namespace quill::test
         {
             CurrentDocument::setActiveObject (nullptr);
             CurrentDocument::setProject (nullptr);
-            RenderManager::deleteInstance();
-            RenderExecutionThread::deleteInstance();
+            RenderManager::resetForTesting();
+            RenderExecutionThread::resetForTesting();
             RenderSuspendGuard::exchangeSuspendCount (0);
         }
 
