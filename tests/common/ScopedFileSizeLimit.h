@@ -6,7 +6,8 @@
 namespace quill::test
 {
     /** A file-size limit for this process, as a full disk or a quota would impose; writes past it
-        fail with EFBIG instead of raising SIGXFSZ. Restored when it goes, so later tests are free. */
+        fail with EFBIG instead of raising SIGXFSZ. Restored when it goes, so later tests are free.
+        Unlike a read-only folder it holds for root too. */
     struct ScopedFileSizeLimit
     {
         explicit ScopedFileSizeLimit (rlim_t bytes)
