@@ -1,0 +1,88 @@
+// The application object: starts the services, opens the main window with the photograph given on
+// the command line, and takes everything down again in the reverse order.
+
+#include "app/mainwindow/QuillContentComponent.h"
+#include "app/mainwindow/QuillMainWindow.h"
+#include "app/core/AppFlags.h"
+#include "app/core/AppProperties.h"
+#include "app/core/Log.h"
+#include "app/services/AppEnvironment.h"
+#include "app/services/LanguageMgr.h"
+#include "app/services/ShellServices.h"
+#include "document/DocumentServices.h"
+#include "filters/BuiltInFilters.h"
+#include "graph/EngineServices.h"
+
+namespace quill
+{
+    class QuillApplication : public juce::JUCEApplication
+    {
+    public:
+        const juce::String getApplicationName() override     { return "Quillmont"; }
+        const juce::String getApplicationVersion() override  { return "3.0"; }
+        bool moreThanOneInstanceAllowed() override           { return true; }
+
+        void initialise (const juce::String& commandLine) override
+        {
+            AppFlags::startupInProgress = true;
+            openLogFile();
+            createAppProperties();
+            engineServices = installEngineServices();
+            installBuiltInFilters();
+            documentServices = std::make_unique<DocumentServices>();
+            shellServices = std::make_unique<ShellServices> (*AppEnvironment::getInstance());
+            LanguageMgr::getInstance()->loadConfig();
+
+            mainWindow = std::make_unique<QuillMainWindow> (this);
+            mainWindow->setVisible (true);
+            mainWindow->setBoundsTracking (true);
+            auto* content = mainWindow->getContent();
+            content->restoreLayoutCurrentState();
+            content->restoreStoredLayout();
+
+            for (const auto& argument : getCommandLineParameterArray())
+            {
+                const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile (argument.unquoted());
+                if (file.existsAsFile())
+                {
+                    if (content->openImage (file.getFullPathName()) == nullptr)
+                        writeToLog ("Cannot open the image " + file.getFullPathName());
+                    break;
+                }
+            }
+            juce::ignoreUnused (commandLine);
+            AppFlags::startupInProgress = false;
+        }
+
+        void shutdown() override
+        {
+            AppFlags::shuttingDown = true;
+            if (mainWindow != nullptr)
+            {
+                auto* content = mainWindow->getContent();
+                content->saveLayouts();
+                AppSettings::set ("layout.gui.mode", content->getLayoutMode() == 0 ? "std" : "simple");
+                AppSettings::set ("mainwindow.fullscreen", mainWindow->isFullScreenFlag());
+            }
+            mainWindow = nullptr;
+            shellServices = nullptr;
+            documentServices = nullptr;
+            engineServices = nullptr;
+            destroyAppProperties();
+            closeLogFile();
+        }
+
+        void systemRequestedQuit() override
+        {
+            quit();
+        }
+
+    private:
+        std::unique_ptr<EngineServices> engineServices;
+        std::unique_ptr<DocumentServices> documentServices;
+        std::unique_ptr<ShellServices> shellServices;
+        std::unique_ptr<QuillMainWindow> mainWindow;
+    };
+}
+
+START_JUCE_APPLICATION (quill::QuillApplication)

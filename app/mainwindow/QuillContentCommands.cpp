@@ -1,0 +1,297 @@
+// The command table of the main window's content: registration, information and dispatch.
+
+#include "app/mainwindow/QuillContentComponent.h"
+#include "app/mainwindow/CommandIds.h"
+#include "app/mainwindow/QuillMainWindow.h"
+#include "app/core/AppFlags.h"
+#include "app/core/AppProperties.h"
+#include "app/core/Log.h"
+#include "document/Object.h"
+#include "document/Project.h"
+#include "foundation/ImageCacheException.h"
+#include "graph/RenderSuspendGuard.h"
+#include "styledb/StyleDB.h"
+
+namespace quill
+{
+    using namespace CommandIds;
+
+    namespace
+    {
+        const char* const homePageKey = "web.homepage";
+        const char* const tutorialPageKey = "web.tutorials";
+        const char* const defaultHomePage = "https://www.quillmont.example/";
+        const char* const defaultTutorialPage = "https://www.quillmont.example/tutorials/";
+    }
+
+    void QuillContentComponent::getAllCommands (juce::Array<juce::CommandID>& c)
+    {
+        const juce::CommandID ids[] = {
+            newProject, openProject, recentProjects, save, closeProject, deleteSetup, pageSetup, print,
+            stock, copy, cut, paste, undo, redo, undoHistory, newVariation, duplicateVariation, deleteVariation,
+            loadImage, newTextObject, new25DItem, bringObjectForward, sendObjectBackward, duplicateObject, deleteObject };
+        c.addArray (ids, (int) std::size (ids));
+        for (int id = compositingGuide; id <= updateStyle; ++id)
+            c.add (id);
+        const juce::CommandID more[] = {
+            mergeStyleDatabase, autoArrange, render, renderSettings, abort, defaultLookAndFeel, shinyLookAndFeel,
+            nativeTitleBar, simpleLayout, classicLayout, advancedLayout, preferences, compositingGuideVisible };
+        c.addArray (more, (int) std::size (more));
+        for (int id = zoomOneToOne; id <= returnToSimpleLayout; ++id)
+            c.add (id);
+        for (int id = separatePanel; id <= quickStartGuide; ++id)
+            c.add (id);
+        const juce::CommandID last[] = { webSite, about, copyPriorData, showDataFolder, checkForUpdates, releaseNotes, paintingEditorCommand };
+        c.addArray (last, (int) std::size (last));
+        if (isPluginMode())
+            c.addArray ({ pluginApply, pluginCancel, pluginApplyAndExit });
+    }
+
+    void QuillContentComponent::getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& info)
+    {
+        const bool batch = isBatchRunning();
+        const bool plugin = isPluginMode();
+        const bool standard = layoutMode == 0;
+        const bool haveGUI = standardGUI != nullptr;
+        const int tab = getCurrentTab();
+        const bool compositingShown = compositingTabShown();
+        auto* active = getActiveObject();
+
+        auto set = [&info] (const char* name, bool enabled, bool ticked = false)
+        {
+            info.setInfo (TRANS (name), {}, TRANS ("General"), 0);
+            info.setActive (enabled);
+            info.setTicked (ticked);
+        };
+        auto key = [&info] (int character)
+        {
+            info.addDefaultKeypress (character, juce::ModifierKeys::ctrlModifier);
+        };
+
+        switch (id)
+        {
+            case newProject:          set ("New Project", ! batch && ! plugin); break;
+            case openProject:         set ("Open Project", ! batch && ! plugin); break;
+            case recentProjects:      set ("Recent Projects", ! batch && ! plugin); break;
+            case save:                set ("Save", ! plugin && ! batch); break;
+            case closeProject:        set ("Close Project", ! plugin && ! batch); break;
+            case deleteSetup:         set ("Delete Setup", ! plugin && ! batch); break;
+            case pageSetup:           set ("Page Setup", true); break;
+            case print:               set ("Print", true); break;
+            // The host connection and the viewport that renders for it are not built yet.
+            case pluginApply:         set ("Plug-in Apply", false); break;
+            case pluginCancel:        set ("Plug-in Cancel", false); break;
+            case pluginApplyAndExit:  set ("Plug-in Apply and Exit", false); break;
+            case stock:               set ("Fotolia Stock...", false); break;
+            // Copy, cut and paste need the viewport's preview image.
+            case copy:                set ("Copy", false); key ('c'); break;
+            case cut:                 set ("Cut", false); break;
+            case paste:               set ("Paste", false); key ('v'); break;
+            case undoHistory:         set ("Undo history", false); key ('h'); break;
+            case undo:
+                // Project-level undo is not built yet.
+                set ("Undo", false); key ('z'); break;
+            case redo:                set ("Redo", false); key ('y'); break;
+            case newVariation:        set ("New Variation", true); break;
+            case duplicateVariation:  set ("Duplicate Variation", true); break;
+            case deleteVariation:     set ("Delete Variation", true); break;
+            case loadImage:           set ("Load Image...", ! batch && ! plugin && tab == 0); break;
+            case newTextObject:       set ("New Text Object", false); break;
+            case new25DItem:          set ("New 2.5D Item", ! batch && ! plugin && standard && haveGUI && tab == 0); break;
+            // The object and layer browsers are not built yet.
+            case bringObjectForward:  set ("Bring Object Forward", false); break;
+            case sendObjectBackward:  set ("Send Object Backward", false); break;
+            case duplicateObject:     set ("Duplicate Object", false); break;
+            case deleteObject:        set ("Delete Object", false); break;
+            case newImage:            set ("New Image", false); break;
+            case compositingGuide:    set ("Compositing Guide...", false); break;
+            case resizeObject:
+                if (! plugin)
+                    set ("Resize current object...", false);
+                break;
+            case newLayer:            set ("New Layer", false); break;
+            case bringLayerForward:   set ("Bring Layer Forward", false); break;
+            case sendLayerBackward:   set ("Send Layer Backward", false); break;
+            case duplicateLayer:      set ("Duplicate Layer", false); break;
+            case flattenLayers:       set ("Flatten Layers", false); break;
+            case deleteLayer:         set ("Delete Layer", false); break;
+            case newStyle:            set ("New Style...", false); break;
+            case newStyleFromLayer:   set ("New Style from Layer...", active != nullptr && (active->getFlags() & (1 << 12)) == 0 && ! batch); break;
+            case saveCurrentStyle:    set ("Save Current Style", false); break;
+            case newStyleFromVariation: set ("New Style from Variation", ! batch); break;
+            case installStyles:       set ("Install New Styles...", false); break;
+            case brushManager:        set ("Brush Manager...", false); break;
+            case paletteManager:      set ("Palette Manager...", false); break;
+            case updateStyle:
+                if (! batch)
+                    set ("Update last loaded style", false);
+                break;
+            case mergeStyleDatabase:  set ("Merge Style Database", false); break;
+            case autoArrange:         set ("Auto Arrange Filter Nodes", false); break;
+            case render:              set ("Render", false); break;
+            case renderSettings:      set ("Render Settings...", false); break;
+            case abort:               set ("Abort", ! batch); break;
+            case defaultLookAndFeel:
+                set ("Use default look-and-feel", true,
+                     typeid (juce::LookAndFeel::getDefaultLookAndFeel()) == typeid (juce::LookAndFeel_V4));
+                break;
+            case shinyLookAndFeel:    set ("Use shiny look-and-feel", true); break;
+            case nativeTitleBar:
+                set ("Use native window title bar", true,
+                     mainWindow != nullptr && mainWindow->isOnDesktop() && mainWindow->isUsingNativeTitleBar());
+                break;
+            case classicLayout:
+                set ("Classic layout", ! batch, standard && haveGUI && (standardGUI->getLayoutMode() & StandardGUI::modeClassic) != 0);
+                break;
+            case advancedLayout:
+                set ("Advanced layout", ! batch, standard && haveGUI && (standardGUI->getLayoutMode() & StandardGUI::modeAdvanced) != 0);
+                break;
+            case preferences:
+                set ("Preferences...", false);
+                info.description = TRANS ("Preferences");
+                break;
+            case compositingGuideVisible:
+                set ("Visible compositing guide", false, haveGUI && standardGUI->guideVisible);
+                info.description = TRANS ("Preferences");
+                break;
+            case separatePanel:       set ("Separate Projects/Styles/Properties Panel", false); break;
+            case showStyleBrowser:    set ("Show Style Browser", false); break;
+            case showProperties:      set ("Show Properties + Preview", false); break;
+            case showProjectBrowser:  set ("Show Project Browser", false); break;
+            case help:                set ("Help", true); break;
+            case tutorials:           set ("Tutorials", true); break;
+            case quickStartGuide:     set ("Quick start quide", false); break;
+            case webSite:             set ("Quillmont Web Site", true); break;
+            case checkForUpdates:     set ("Check for updates", false); break;
+            case releaseNotes:        set ("Display the Release Notes", false); break;
+            case about:               set ("About Quillmont", false); break;
+            case copyPriorData:       set ("Copy data files from prior version", false); break;
+            case showDataFolder:      set ("Show data folder", true); break;
+            // The viewport frame answers these once it exists.
+            case zoomOneToOne:        set ("Zoom Factor Set to 1:1", false); break;
+            case zoomIn:              set ("Zoom in", false); break;
+            case zoomOut:             set ("Zoom out", false); break;
+            case lockUnlock:          set ("Lock/Unlock", false); break;
+            case useRenderArea:
+                set ("Use render area", haveGUI && tab == 0, project != nullptr && project->getRenderArea().getRectangle().has_value());
+                break;
+            case freehandPainting:    set ("Freehand Painting", false); break;
+            case returnToSimpleLayout: set ("Return to the Simple Layout", false); break;
+            case simpleLayout:        set ("Simple layout", false, layoutMode == 1); break;
+            case paintingEditorCommand: break;   // the painting editor gives it, once it exists
+            default: break;
+        }
+        juce::ignoreUnused (compositingShown);
+    }
+
+    bool QuillContentComponent::perform (const InvocationInfo& invocation)
+    {
+        // A command run from inside another one (a dialog's message loop) does nothing.
+        if (performing)
+            return true;
+        performing = true;
+        const juce::ScopedValueSetter<bool> clearOnExit (performing, true, false);
+
+        const int id = invocation.commandID;
+        auto* renderManager = RenderManager::getInstance();
+        const bool finalRenderRunning = false;   // the final render is started by the viewport, not built yet
+        juce::ignoreUnused (renderManager);
+
+        bool handled = true;
+        try
+        {
+            std::optional<RenderSuspendGuard> guard;
+            if (id != pluginApply && id != pluginCancel && id != pluginApplyAndExit && id != undoHistory)
+                guard.emplace (true, true);
+            performCommand (id, finalRenderRunning, handled);
+        }
+        catch (const ImageCacheException& e)
+        {
+            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Quillmont", e.what());
+        }
+        catch (const std::exception& e)
+        {
+            writeTraceToLog ("Unhandled exception in QuillMain, line 3037: " + juce::String (e.what()));
+        }
+        catch (...)
+        {
+            writeTraceToLog ("Unhandled exception in QuillMain, line 3037");
+        }
+        return handled;
+    }
+
+    void QuillContentComponent::performCommand (int id, bool finalRenderRunning, bool& handled)
+    {
+        // Commands held back while a style-database merge runs: the database is being rewritten.
+        if (StyleDB::isMergeInProgress())
+            return;
+
+        switch (id)
+        {
+            case abort:
+                repaint();
+                if (finalRenderRunning)
+                    renderPreview();
+                break;
+            case defaultLookAndFeel:
+            {
+                static juce::LookAndFeel_V4 libraryLookAndFeel;
+                juce::LookAndFeel::setDefaultLookAndFeel (&libraryLookAndFeel);
+                break;
+            }
+            case shinyLookAndFeel:
+                break;
+            case nativeTitleBar:
+                if (mainWindow != nullptr)
+                    mainWindow->setUsingNativeTitleBar (! mainWindow->isUsingNativeTitleBar());
+                break;
+            case classicLayout:
+                switchToStandardLayoutMode (StandardGUI::modeClassic);
+                break;
+            case advancedLayout:
+                switchToStandardLayoutMode (StandardGUI::modeAdvanced);
+                break;
+            case help:
+            case webSite:
+                openWebPage (homePageKey, defaultHomePage);
+                break;
+            case tutorials:
+                openWebPage (tutorialPageKey, defaultTutorialPage);
+                break;
+            case showDataFolder:
+                getMainSettingsFile().getParentDirectory().startAsProcess();
+                break;
+            case loadImage:
+            {
+                auto chooser = std::make_shared<juce::FileChooser> (TRANS ("Load Image..."), juce::File(),
+                                                                   getImageFileFilters (0, false, nullptr, false));
+                chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                                      [this, chooser] (const juce::FileChooser& fc)
+                                      {
+                                          if (fc.getResult() != juce::File())
+                                              openImage (fc.getResult().getFullPathName());
+                                      });
+                break;
+            }
+            default:
+                handled = false;
+                break;
+        }
+    }
+
+    void QuillContentComponent::switchToStandardLayoutMode (int modeBits)
+    {
+        // Switching from the simple layout comes with the simple layout itself.
+        if (standardGUI == nullptr)
+            return;
+        const int mode = standardGUI->getLayoutMode() & ~(StandardGUI::modeLegacy | StandardGUI::modeClassic | StandardGUI::modeAdvanced);
+        standardGUI->setLayoutMode (mode | modeBits);
+        AppSettings::set ("layout", modeBits);
+        standardGUI->layOut (1 | 2, false);
+    }
+
+    void QuillContentComponent::openWebPage (const char* settingKey, const char* defaultAddress)
+    {
+        juce::URL (AppSettings::getString (settingKey, defaultAddress)).launchInDefaultBrowser();
+    }
+}

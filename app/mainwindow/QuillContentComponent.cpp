@@ -1,0 +1,390 @@
+#include "app/mainwindow/QuillContentComponent.h"
+#include "app/mainwindow/CommandIds.h"
+#include "app/mainwindow/LayoutPersistence.h"
+#include "app/mainwindow/QuillMainWindow.h"
+#include "app/core/AppFlags.h"
+#include "app/core/AppProperties.h"
+#include "app/core/Log.h"
+#include "app/services/AppEnvironment.h"
+#include "app/widgets/AppCommandManager.h"
+#include "document/DocumentState.h"
+#include "document/Object2D.h"
+#include "document/Project.h"
+#include "foundation/EmbeddedResources.h"
+#include "graph/sources/BaseImageSourceFilter.h"
+#include "graph/RenderSuspendGuard.h"
+#include "app/dialogs/PopupMenuRunning.h"
+
+namespace quill
+{
+    namespace
+    {
+        const char* const itemPrefixes[] = { "layout1", "layout2", "layout3", "dockseparator", "propertiespagelayout" };
+    }
+
+    QuillContentComponent::QuillContentComponent (QuillMainWindow* window)
+        : mainWindow (window),
+          canvasXmlInstallation (std::function<std::unique_ptr<juce::XmlElement>()> ([this] { return getCurrentCanvasXml(); }))
+    {
+        const void* data = nullptr;
+        int size = 0;
+        if (findEmbeddedResource ("BackgroundTexture.jpg", data, size))
+            backgroundTexture = juce::ImageCache::getFromMemory (data, size);
+
+        juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+        setLookAndFeel (&lookAndFeel);
+
+        project = std::make_unique<Project>();
+        CurrentDocument::setProject (project.get());
+        updateWindowTitle();
+
+        // The simple layout is not built yet: its area stays empty when it is asked for.
+        layoutMode = AppSettings::getString ("layout.gui.mode", "simple") == "std" ? 0 : 1;
+        if (layoutMode == 0)
+        {
+            standardGUI = std::make_unique<StandardGUI> (*this);
+            addAndMakeVisible (*standardGUI);
+        }
+
+        setWantsKeyboardFocus (true);
+        AppEnvironment::getInstance()->setContentComponent (this);
+        if (auto* renderManager = RenderManager::getInstance())
+            renderManager->setDisplayComponent (this);
+        constructing = false;
+    }
+
+    QuillContentComponent::~QuillContentComponent()
+    {
+        if (auto* renderManager = RenderManager::getInstance())
+            renderManager->setDisplayComponent (nullptr);
+        if (auto* hub = AppEnvironment::getInstance(); hub != nullptr && hub->getContentComponent() == this)
+            hub->setContentComponent (nullptr);
+
+        standardGUI = nullptr;
+        CurrentDocument::setActiveObject (nullptr);
+        CurrentDocument::setProject (nullptr);
+        project = nullptr;
+
+        setLookAndFeel (nullptr);
+        if (&juce::LookAndFeel::getDefaultLookAndFeel() == &lookAndFeel)
+            juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    }
+
+    juce::RecentlyOpenedFilesList& QuillContentComponent::getRecentImages()
+    {
+        static juce::RecentlyOpenedFilesList list;
+        return list;
+    }
+
+    //==============================================================================
+    int QuillContentComponent::getCurrentTab() const
+    {
+        if (layoutMode == 1 || standardGUI == nullptr)
+            return 0;
+        return standardGUI->getCurrentTab();
+    }
+
+    void QuillContentComponent::setCurrentEditorTab (int index)
+    {
+        if (layoutMode == 0 && standardGUI != nullptr && standardGUI->isVisible())
+            standardGUI->getEditorTabs().setCurrentTabIndex (index);
+    }
+
+    juce::String QuillContentComponent::getWindowTitle() const
+    {
+        return "Quillmont 3 - " + (project != nullptr ? project->getName() : juce::String());
+    }
+
+    void QuillContentComponent::updateWindowTitle()
+    {
+        if (mainWindow != nullptr)
+            mainWindow->setName (getWindowTitle());
+    }
+
+    void QuillContentComponent::setProject (std::unique_ptr<Project> newProject)
+    {
+        jassert (newProject != nullptr);
+        CurrentDocument::setActiveObject (nullptr);
+        project = std::move (newProject);
+        CurrentDocument::setProject (project.get());
+        if (auto* variation = project->getCurrentVariation())
+            CurrentDocument::setActiveObject (variation->getActiveObject());
+        onProjectReplaced();
+    }
+
+    void QuillContentComponent::onProjectReplaced()
+    {
+        updateWindowTitle();
+        if (layoutMode == 0 && getCurrentTab() != 0)
+            setCurrentEditorTab (0);
+    }
+
+    Object* QuillContentComponent::getActiveObject() const
+    {
+        auto* variation = project != nullptr ? project->getCurrentVariation() : nullptr;
+        return variation != nullptr ? variation->getActiveObject() : nullptr;
+    }
+
+    void QuillContentComponent::setActiveObject (Object* object)
+    {
+        if (auto* variation = project != nullptr ? project->getCurrentVariation() : nullptr)
+        {
+            variation->setActiveObject (object);
+            CurrentDocument::setActiveObject (variation->getActiveObject());
+        }
+    }
+
+    Object* QuillContentComponent::openImage (const juce::String& path)
+    {
+        auto* variation = project != nullptr ? project->getCurrentVariation() : nullptr;
+        const juce::File file (path);
+        if (variation == nullptr || path.isEmpty() || ! file.existsAsFile())
+            return nullptr;
+
+        if (layoutMode == 0 && standardGUI != nullptr && getCurrentTab() > 1)
+            setCurrentEditorTab (0);
+
+        Object2D::Ptr object (new Object2D());
+        object->declarePropertiesNow();
+        auto* source = object->getImageSource();
+        if (source == nullptr || source->setImageFile (file.getFullPathName(), {}, {}, 0, nullptr) != 0)
+            return nullptr;
+        object->setName (file.getFileNameWithoutExtension());
+        object->invalidateSource();
+        object->rebuildLayers();
+        variation->addObject (object.get());
+        setActiveObject (object.get());
+
+        getRecentImages().addFile (file);
+        AppSettings::set ("LastUsedObjects", getRecentImages().toString());
+        renderPreview();
+        return object.get();
+    }
+
+    void QuillContentComponent::openRecentImage (int index)
+    {
+        const auto file = getRecentImages().getFile (index);
+        if (file != juce::File())
+            openImage (file.getFullPathName());
+    }
+
+    int QuillContentComponent::rebuildAllLayers()
+    {
+        auto* variation = project != nullptr ? project->getCurrentVariation() : nullptr;
+        if (variation == nullptr)
+            return 0;
+        for (int i = 0; i < variation->getNumObjects(); ++i)
+            variation->getObject (i)->rebuildLayers();
+        return variation->getNumObjects();
+    }
+
+    juce::Rectangle<int> QuillContentComponent::getRenderArea() const
+    {
+        if (project == nullptr)
+            return {};
+        return project->getRenderArea().getRectangle().value_or (juce::Rectangle<int>());
+    }
+
+    juce::String QuillContentComponent::getImageFileFilters (int, bool, juce::StringArray* list, bool includeProjects)
+    {
+        juce::StringArray patterns { "*.jpg", "*.jpeg", "*.png", "*.tif", "*.tiff", "*.bmp", "*.psd" };
+        if (includeProjects)
+            patterns.add ("*.prj");
+        if (list != nullptr)
+            list->addArray (patterns);
+        return patterns.joinIntoString (";");
+    }
+
+    std::unique_ptr<juce::XmlElement> QuillContentComponent::getCurrentCanvasXml() const
+    {
+        if (project == nullptr)
+            return nullptr;
+        juce::XmlElement parent ("project");
+        project->getCanvasSetup().saveToXml (parent);
+        if (auto* canvas = parent.getChildByName ("canvas"))
+            return std::make_unique<juce::XmlElement> (*canvas);
+        return nullptr;
+    }
+
+    //==============================================================================
+    bool QuillContentComponent::canSwitchToTab (int index) const
+    {
+        if (index == 0 || index == 1)
+            return ! isBatchRunning();
+        if (index == 2)
+        {
+            // The painting tab needs an image object and the painting editor, which is not built yet.
+            return false;
+        }
+        return true;
+    }
+
+    void QuillContentComponent::onCurrentTabChanged (int newIndex)
+    {
+        if (standardGUI == nullptr || standardGUI->isBuilding())
+            return;
+
+        auto& tabs = standardGUI->getEditorTabs();
+        const int previous = standardGUI->previousTab;
+        try
+        {
+            RenderSuspendGuard guard (true, true);
+            if (isPopupMenuRunning() || ! canSwitchToTab (newIndex) || isBatchRunning())
+            {
+                if (previous >= 0 && previous != newIndex)
+                    tabs.setCurrentTabIndex (previous);
+                return;
+            }
+            writeTraceToLog ("currentTabChanged 1");
+            if (newIndex == 1)
+                onSelectStyleEditor (true, true, true);
+            else if (newIndex == 0)
+                standardGUI->layOut (1 | 2, false);
+
+            standardGUI->previousTab = newIndex;
+        }
+        catch (const std::exception& e)
+        {
+            writeTraceToLog ("QuillMain 4503: " + juce::String (e.what()));
+            if (previous >= 0)
+                tabs.setCurrentTabIndex (previous);
+        }
+    }
+
+    void QuillContentComponent::onSelectStyleEditor (bool, bool, bool)
+    {
+        // The graph editor is not built yet; its tab stays empty.
+        if (standardGUI != nullptr)
+        {
+            const int mode = standardGUI->getLayoutMode();
+            standardGUI->setLayoutMode ((mode | StandardGUI::modeStyleEditorShown) & ~StandardGUI::modeCompositingShown);
+        }
+    }
+
+    //==============================================================================
+    void QuillContentComponent::saveLayouts()
+    {
+        if (layoutMode != 0 || standardGUI == nullptr)
+            return;
+        juce::StretchableLayoutManager* layouts[] = { &standardGUI->getLayout1(), &standardGUI->getLayout2(), &standardGUI->getLayout3() };
+        Splitter* splitters[] = { standardGUI->getSplitter1(), standardGUI->getSplitter2(), nullptr };
+        for (int l = 0; l < 3; ++l)
+            for (int i = 0; i < 3; ++i)
+                LayoutPersistence::saveItemLayout (layouts[l], i, itemPrefixes[l], splitters[l]);
+        LayoutPersistence::saveSplitterState (standardGUI->getSplitter1(), "splitter1");
+        LayoutPersistence::saveSplitterState (standardGUI->getSplitter2(), "splitter2");
+        // The property pane's two layouts are written by the pane once it exists.
+    }
+
+    void QuillContentComponent::restoreLayoutCurrentState()
+    {
+        if (layoutMode != 0 || standardGUI == nullptr)
+            return;
+        juce::StretchableLayoutManager* layouts[] = { &standardGUI->getLayout1(), &standardGUI->getLayout2(), &standardGUI->getLayout3() };
+        for (int l = 0; l < 3; ++l)
+            for (int i = 0; i < 3; ++i)
+                LayoutPersistence::restoreItemLayout (layouts[l], i, itemPrefixes[l], 0.0, true);
+        writeToLog ("restoreLayoutCurrentState finished");
+    }
+
+    void QuillContentComponent::restoreLayoutPositions()
+    {
+        if (layoutMode != 0 || standardGUI == nullptr)
+            return;
+        juce::StretchableLayoutManager* layouts[] = { &standardGUI->getLayout1(), &standardGUI->getLayout2(), &standardGUI->getLayout3() };
+        for (int l = 0; l < 3; ++l)
+            for (int i = 0; i < 3; ++i)
+                LayoutPersistence::restoreItemPosition (layouts[l], i, itemPrefixes[l]);
+        standardGUI->layOut (1, false);
+        standardGUI->layOut (2, false);
+        LayoutPersistence::restoreSplitterState (standardGUI->getSplitter1(), "splitter1");
+        LayoutPersistence::restoreSplitterState (standardGUI->getSplitter2(), "splitter2");
+    }
+
+    void QuillContentComponent::restoreStoredLayout()
+    {
+        if (standardGUI == nullptr)
+            return;
+        const int stored = AppSettings::getInt ("layout", 0);
+        const int others = standardGUI->getLayoutMode() & ~(StandardGUI::modeLegacy | StandardGUI::modeClassic | StandardGUI::modeAdvanced);
+        switch (stored)
+        {
+            case 0:  standardGUI->setLayoutMode (others | StandardGUI::modeLegacy); break;
+            case 4:
+            case 8:  standardGUI->setLayoutMode (others | StandardGUI::modeClassic); break;
+            case 16: standardGUI->setLayoutMode (others | StandardGUI::modeAdvanced); break;
+            default: break;
+        }
+        standardGUI->layOut (1 | 2, false);
+    }
+
+    void QuillContentComponent::layoutChanged (int flags)
+    {
+        if (standardGUI != nullptr)
+            standardGUI->layOut (flags, false);
+    }
+
+    void QuillContentComponent::splitterToggled (int flags)
+    {
+        if (standardGUI != nullptr)
+            standardGUI->layOut (flags, true);
+        repaint();
+    }
+
+    //==============================================================================
+    int QuillContentComponent::getRenderPriority (OutputPin*, IRenderCallbacks*)
+    {
+        // Without the viewports no callbacks are the content's own.
+        return 0;
+    }
+
+    int QuillContentComponent::getVariationRenderPriority (IRenderVariation*, IRenderCallbacks*)
+    {
+        return 0;
+    }
+
+    //==============================================================================
+    void QuillContentComponent::paint (juce::Graphics& g)
+    {
+        if (backgroundTexture.isValid())
+            g.setTiledImageFill (backgroundTexture, 0, 0, 1.0f);
+        else
+            g.setColour (juce::Colours::lightgrey);
+        g.fillAll();
+    }
+
+    void QuillContentComponent::resized()
+    {
+        // The toolbar's strip is not built yet; its height is kept free at the top.
+        auto area = getLocalBounds().withTrimmedTop (toolbarHeight);
+        if (standardGUI != nullptr && standardGUI->isVisible())
+            standardGUI->setBounds (area);
+    }
+
+    bool QuillContentComponent::keyPressed (const juce::KeyPress& key)
+    {
+        if (key == juce::KeyPress::escapeKey)
+            if (auto* commands = AppCommandManager::get())
+                commands->invokeDirectly (CommandIds::abort, false);
+
+        bool handled = false;
+        if (auto* hub = AppEnvironment::getInstance())
+            hub->notifyKeyPressed (key, handled);
+        return handled;
+    }
+
+    bool QuillContentComponent::keyStateChanged (bool isKeyDown)
+    {
+        if (layoutMode == 0 && standardGUI != nullptr && juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::tabKey))
+        {
+            // Ctrl+Tab switches the property pane's tabs, which are not built yet.
+            if (! juce::ModifierKeys::getCurrentModifiers().isCtrlDown())
+                setCurrentEditorTab (getCurrentTab() == 0 ? 1 : 0);
+            return true;
+        }
+        bool handled = false;
+        if (auto* hub = AppEnvironment::getInstance())
+            hub->notifyKeyStateChanged (isKeyDown, handled);
+        return handled;
+    }
+}

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "app/mainwindow/ISplitContainer.h"
+#include "app/mainwindow/StandardGUI.h"
+#include "app/services/IAppContent.h"
+#include "app/ui/MarvekLookAndFeel.h"
+#include "graph/RenderManager.h"
+#include "styledb/StyleDBLoader.h"
+
+namespace quill
+{
+    class Project;
+    class QuillMainWindow;
+
+    /** The main window's content: the hub of the user interface. It owns the current project, the
+        look and feel, the tooltip window and the layout, is the command target of the command
+        table, and answers the application hub and the render manager. Message thread only.
+
+        The parts of the layout that are not built yet (viewport, browsers, graph editor, property
+        pane, painting editor, batch panel, simple layout) leave their areas empty, and the commands
+        that need them are inactive. */
+    class QuillContentComponent : public juce::Component,
+                                  public juce::ApplicationCommandTarget,
+                                  public juce::DragAndDropContainer,
+                                  public ISplitContainer,
+                                  public IAppContent,
+                                  public IRenderDisplayComponent
+    {
+    public:
+        static constexpr int toolbarHeight = 30;
+
+        /** Builds the content for the window (which may be null in tests); the layout comes from
+            "layout.gui.mode" ("std" the standard one; the simple layout is not built yet). */
+        explicit QuillContentComponent (QuillMainWindow* window);
+        ~QuillContentComponent() override;
+
+        /** 0 standard layout, 1 simple layout. */
+        int getLayoutMode() const noexcept                  { return layoutMode; }
+        bool isConstructing() const noexcept                { return constructing; }
+        StandardGUI* getStandardGUI() const noexcept        { return standardGUI.get(); }
+        Project* getProject() const noexcept                { return project.get(); }
+
+        /** The shown editor tab; 0 in the simple layout or without a standard layout. */
+        int getCurrentTab() const;
+        void setCurrentEditorTab (int index);
+
+        /** The window title becomes "Quillmont 3 - " and the project's name. */
+        void updateWindowTitle();
+        juce::String getWindowTitle() const;
+
+        /** Installs a new current project (owned); the old one is deleted. */
+        void setProject (std::unique_ptr<Project> newProject);
+        void onProjectReplaced();
+        void setActiveObject (Object* object);
+
+        /** Adds the image file as a new image object of the current variation, made active; null
+            when the file cannot be used. */
+        Object* openImage (const juce::String& path);
+        void openRecentImage (int index);
+
+        /** The recent images of the File menu (at most 10). */
+        static juce::RecentlyOpenedFilesList& getRecentImages();
+
+        //==============================================================================
+        /** Tab changes, with the refusals that send the tabs back. */
+        void onCurrentTabChanged (int newIndex);
+        bool canSwitchToTab (int index) const;
+        void onSelectStyleEditor (bool showEditor, bool clearFirst, bool autoArrange);
+
+        /** Layout persistence over the settings store (standard layout only). */
+        void saveLayouts();
+        void restoreLayoutCurrentState();
+        void restoreLayoutPositions();
+        void restoreStoredLayout();
+
+        /** The current project's name for the title; the canvas of the style database. */
+        std::unique_ptr<juce::XmlElement> getCurrentCanvasXml() const;
+
+        //==============================================================================
+        void paint (juce::Graphics&) override;
+        void resized() override;
+        bool keyPressed (const juce::KeyPress&) override;
+        bool keyStateChanged (bool isKeyDown) override;
+
+        // ApplicationCommandTarget
+        juce::ApplicationCommandTarget* getNextCommandTarget() override  { return nullptr; }
+        void getAllCommands (juce::Array<juce::CommandID>& commands) override;
+        void getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;
+        bool perform (const InvocationInfo& info) override;
+
+        // ISplitContainer
+        void layoutChanged (int flags) override;
+        void splitterToggled (int flags) override;
+
+        // IRenderDisplayComponent
+        int getRenderPriority (OutputPin* pin, IRenderCallbacks* callbacks) override;
+        int getVariationRenderPriority (IRenderVariation* variation, IRenderCallbacks* callbacks) override;
+        void refreshRenderDisplay() override {}
+        void renderNodePreviews() override {}
+
+        // IAppContent
+        bool isSimpleLayout() const override                { return layoutMode == 1; }
+        Object* getActiveObject() const override;
+        Viewport2D* getViewport2D() const override                      { return nullptr; }
+        DecoratedViewportFrame* getViewportFrame() const override       { return nullptr; }
+        PropertyPage* getPropertyPage() const override                  { return nullptr; }
+        BitmapEditorControl* getBitmapEditorControl() const override    { return nullptr; }
+        GraphEditor* getGraphEditor() const override                    { return nullptr; }
+        ObjectBrowser* getObjectBrowser() const override                { return nullptr; }
+        LayerBrowser* getLayerBrowser() const override                  { return nullptr; }
+        PropertyPane* getPropertyPane() const override                  { return nullptr; }
+        Viewport2D* getPropertyPanePreviewViewport() const override     { return nullptr; }
+        juce::Rectangle<int> getRenderArea() const override;
+        QuillMainWindow* getMainWindow() const override                 { return mainWindow; }
+        void refreshPreview() override                      { renderPreview(); }
+        void renderPreview() override {}
+        void refreshPropertyPanePreview() override {}
+        void showPropertyPane() override {}
+        void showStyleEditorTab() override                  { if (getCurrentTab() != 1) setCurrentEditorTab (1); }
+        void openInPaintingEditor (GenericFilter*) override {}
+        void stopPainting() override {}
+        void refreshHelpText() override {}
+        void refreshMainWindowFrame() override              { repaint(); }
+        int rebuildAllLayers() override;
+        GenericFilter* getSelectedLayerFilter() override    { return nullptr; }
+        juce::String getImageFileFilters (int flags, bool withExtras, juce::StringArray* list, bool includeProjects) override;
+        void repaintObjectBrowser() override {}
+        void showFilterInMainViewport (GenericFilter*) override {}
+        std::optional<juce::Rectangle<int>> getPreviewRenderArea() override  { return std::nullopt; }
+        void setMainViewportBusy (bool) override {}
+
+    private:
+        bool isBatchRunning() const                         { return false; }
+        bool compositingTabShown() const                    { return standardGUI != nullptr && standardGUI->getCurrentTab() == 0; }
+        void performCommand (int commandID, bool finalRenderRunning, bool& handled);
+        void switchToStandardLayoutMode (int modeBits);
+        void openWebPage (const char* settingKey, const char* defaultAddress);
+
+        QuillMainWindow* mainWindow;
+        MarvekLookAndFeel lookAndFeel;
+        juce::TooltipWindow tooltipWindow { nullptr, 700 };
+        juce::Image backgroundTexture;
+        std::unique_ptr<Project> project;
+        std::unique_ptr<StandardGUI> standardGUI;
+        int layoutMode = 0;
+        bool constructing = true;
+        bool performing = false;
+        CurrentCanvasXml::Scoped canvasXmlInstallation;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillContentComponent)
+    };
+}

@@ -1,0 +1,80 @@
+#include "app/mainwindow/QuillMainWindow.h"
+#include "app/mainwindow/QuillContentComponent.h"
+#include "app/core/AppProperties.h"
+
+namespace quill
+{
+    QuillMainWindow::QuillMainWindow (juce::ApplicationCommandTarget* extraTargets)
+        : juce::DocumentWindow ("Quillmont", juce::Colour (0xFFD3D3D3), juce::DocumentWindow::allButtons, true)
+    {
+        auto& recent = QuillContentComponent::getRecentImages();
+        recent.setMaxNumberOfItems (10);
+        recent.restoreFromString (AppSettings::getString ("LastUsedObjects"));
+
+        content = new QuillContentComponent (this);
+        commandManager.registerAllCommandsForTarget (content);
+        if (extraTargets != nullptr)
+            commandManager.registerAllCommandsForTarget (extraTargets);
+        addKeyListener (commandManager.getKeyMappings());
+        setContentOwned (content, false);
+
+        if (content->getLayoutMode() == 0 && content->getStandardGUI() != nullptr)
+            setMenuBar (content->getStandardGUI());
+
+        setUsingNativeTitleBar (false);
+        setResizable (true, true);
+        setResizeLimits (minimumWidth, minimumHeight, 99999, 99999);
+        centreWithSize (minimumWidth, minimumHeight);
+        content->updateWindowTitle();
+    }
+
+    QuillMainWindow::~QuillMainWindow()
+    {
+        setMenuBar (nullptr);
+        clearContentComponent();
+    }
+
+    juce::Rectangle<int> QuillMainWindow::getMaximisedBounds() const
+    {
+        const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (getScreenBounds());
+        if (display == nullptr)
+            display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+        if (display == nullptr)
+            return getBounds();
+        auto area = display->userArea;
+        return area.withHeight (area.getHeight() - 1);
+    }
+
+    void QuillMainWindow::resized()
+    {
+        juce::DocumentWindow::resized();
+        if (boundsTracking)
+            fullScreen = getBounds() == getMaximisedBounds();
+    }
+
+    void QuillMainWindow::closeButtonPressed()
+    {
+        // Asking to save the project comes with project saving.
+        juce::JUCEApplicationBase::quit();
+    }
+
+    void QuillMainWindow::minimiseButtonPressed()
+    {
+        setMinimised (true);
+    }
+
+    void QuillMainWindow::maximiseButtonPressed()
+    {
+        const auto work = getMaximisedBounds();
+        if (fullScreen)
+        {
+            setBounds (juce::Rectangle<int> (minimumWidth, minimumHeight).withCentre (work.getCentre()));
+            fullScreen = false;
+        }
+        else
+        {
+            setBounds (work);
+            fullScreen = true;
+        }
+    }
+}

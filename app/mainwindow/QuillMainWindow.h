@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/widgets/AppCommandManager.h"
+#include "platform/QuillJuce.h"
+
+namespace quill
+{
+    class QuillContentComponent;
+
+    /** The program's one top-level window. It makes the program's command manager, holds the content
+        component and is its menu bar's window. Message thread only. */
+    class QuillMainWindow : public juce::DocumentWindow
+    {
+    public:
+        static constexpr int minimumWidth = 1000, minimumHeight = 580;
+
+        /** Builds the window with its content, centred at the minimum size, and puts it on the
+            desktop; extraTargets (the application object) register their commands after the
+            content's. */
+        explicit QuillMainWindow (juce::ApplicationCommandTarget* extraTargets = nullptr);
+        ~QuillMainWindow() override;
+
+        QuillContentComponent* getContent() const noexcept      { return content; }
+        juce::ApplicationCommandManager& getCommandManager() noexcept  { return commandManager; }
+
+        bool isFullScreenFlag() const noexcept                  { return fullScreen; }
+        /** Set by start-up once the window is shown; from then on resizing keeps the full-screen
+            flag up to date. */
+        void setBoundsTracking (bool on) noexcept               { boundsTracking = on; }
+
+        /** The monitor's work area with its height reduced by one pixel: the maximised bounds. */
+        juce::Rectangle<int> getMaximisedBounds() const;
+
+        void resized() override;
+        void closeButtonPressed() override;
+        void minimiseButtonPressed() override;
+        void maximiseButtonPressed() override;
+
+    private:
+        juce::ApplicationCommandManager commandManager;
+        AppCommandManager::Scoped commandManagerInstallation { commandManager };
+        QuillContentComponent* content = nullptr;
+        bool fullScreen = false;
+        bool boundsTracking = false;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillMainWindow)
+    };
+}

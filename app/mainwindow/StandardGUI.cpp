@@ -1,0 +1,303 @@
+#include "app/mainwindow/StandardGUI.h"
+#include "app/mainwindow/CommandIds.h"
+#include "app/mainwindow/QuillContentComponent.h"
+#include "app/core/AppFlags.h"
+#include "app/core/AppProperties.h"
+#include "app/services/LanguageMgr.h"
+#include "app/widgets/AppCommandManager.h"
+#include "document/Variation.h"
+#include "document/Project.h"
+
+namespace quill
+{
+    namespace
+    {
+        const juce::Colour tabColour (0xFFD3D3D3);
+        bool firstResizeInRun = true;
+
+        void markOwnedByTabs (juce::Component& c)
+        {
+            c.getProperties().set ("deleteByTabComp_", true);
+        }
+    }
+
+    StandardGUI::StandardGUI (QuillContentComponent& c) : content (c)
+    {
+        editorTabs = std::make_unique<EditorTabs> (content);
+        addAndMakeVisible (*editorTabs);
+
+        compositing = new ContainerComponent();
+        compositing->addAndMakeVisible (viewportArea);
+        compositing->addAndMakeVisible (objectBrowserArea);
+        compositing->addAndMakeVisible (layerBrowserArea);
+
+        setDefaultLayout1();
+        splitter1 = std::make_unique<Splitter> (&layout1, 1, true, 1, &content);
+        addAndMakeVisible (*splitter1);
+
+        // Style Editor, Freehand Painting and Batch Processing hold their editors once those exist.
+        auto* styleEditor = new ContainerComponent();
+        auto* painting = new ContainerComponent();
+        auto* batch = new ContainerComponent();
+        for (auto* page : { (juce::Component*) compositing, (juce::Component*) styleEditor,
+                            (juce::Component*) painting, (juce::Component*) batch })
+            markOwnedByTabs (*page);
+
+        editorTabs->addTab (TRANS ("Compositing"), tabColour, compositing, true);
+        editorTabs->addTab (TRANS ("Style Editor"), tabColour, styleEditor, true);
+        editorTabs->addTab (juce::String ("  {0}  ").replace ("{0}", TRANS ("Freehand Painting")), tabColour, painting, true);
+        if (! isPluginMode())
+            editorTabs->addTab (TRANS ("Batch Processing"), tabColour, batch, true);
+        else
+            delete batch;
+
+        setDefaultLayout2();
+        splitter2 = std::make_unique<Splitter> (&layout2, 1, false, 2, &content);
+        compositing->addAndMakeVisible (*splitter2);
+        setDefaultLayout3();
+        splitter3 = std::make_unique<UnfoldableSplitter> (&layout3, 1, true, 4, &content);
+        compositing->addChildComponent (*splitter3);
+
+        addAndMakeVisible (propertyPaneArea);
+
+        guideVisible = AppSettings::getBool ("composingguidevisible", true);
+        building = false;
+    }
+
+    StandardGUI::~StandardGUI()
+    {
+        // The tabs delete their pages; the areas and splitters inside the compositing page are ours.
+        compositing->removeAllChildren();
+        editorTabs = nullptr;
+    }
+
+    void StandardGUI::setDefaultLayout1()
+    {
+        layout1.setItemLayout (0, 600, -0.9, -0.66);
+        layout1.setItemLayout (1, barThickness, barThickness, barThickness);
+        layout1.setItemLayout (2, 380, -0.7, 380);
+    }
+
+    void StandardGUI::setDefaultLayout2()
+    {
+        layout2.setItemLayout (0, -0.3, -0.9, -0.66);
+        layout2.setItemLayout (1, barThickness, barThickness, barThickness);
+        layout2.setItemLayout (2, 100, -0.7, -0.33);
+    }
+
+    void StandardGUI::setDefaultLayout3()
+    {
+        layout3.setItemLayout (0, -0.5, -0.5, -0.5);
+        layout3.setItemLayout (1, 4, 4, 4);
+        layout3.setItemLayout (2, -0.5, -0.5, -0.5);
+    }
+
+    void StandardGUI::layOut (int flags, bool splitterToggled)
+    {
+        if (building || content.isConstructing())
+            return;
+
+        const int width = getWidth();
+        if (splitterToggled && (flags & 1) != 0)
+        {
+            if (splitter1->isCollapsed())
+            {
+                splitter1->rememberItem (2);
+                layout1.setItemLayout (0, 600, -1.0, -1.0);
+                layout1.setItemLayout (1, barThickness, barThickness, barThickness);
+                layout1.setItemLayout (2, 0, 0, 0);
+            }
+            else if (splitter1->remembers (2))
+            {
+                const auto s = splitter1->getRemembered (2);
+                const int w = width - barThickness - s.size;
+                layout1.setItemLayout (0, juce::jmin (w, 600), -0.9, w);
+                layout1.setItemLayout (1, barThickness, barThickness, barThickness);
+                layout1.setItemLayout (2, juce::jmax (380.0, s.minimum), -0.7, juce::jmax (380.0, s.preferred));
+                splitter1->forget (2);
+            }
+            else
+            {
+                layout1.setItemLayout (0, 600, -0.9, width - barThickness - 380);
+                layout1.setItemLayout (1, barThickness, barThickness, barThickness);
+                layout1.setItemLayout (2, 380, -0.7, 380);
+            }
+        }
+
+        juce::Component* row[] = { editorTabs.get(), splitter1.get(), &propertyPaneArea };
+        layout1.layOutComponents (row, 3, 0, 3, width, getHeight() - 3, false, true);
+
+        if ((layoutMode & modeLegacy) != 0)
+            layoutMode = (layoutMode & ~modeLegacy) | modeClassic;
+
+        const bool classic = (layoutMode & modeClassic) != 0;
+        const bool advanced = ! classic && (layoutMode & modeAdvanced) != 0;
+        if (! classic && ! advanced)
+            return;
+
+        objectBrowserArea.setVisible (advanced);
+        layerBrowserArea.setVisible (true);
+        splitter3->setVisible (advanced);
+        if (editorTabs->getCurrentTabIndex() != 0)
+            return;
+
+        if (splitterToggled && (flags & 2) != 0)
+        {
+            if (splitter2->isCollapsed())
+            {
+                layout2.setItemLayout (0, -0.3, -1.0, -1.0);
+                layout2.setItemLayout (2, 0, 0, 0);
+            }
+            else
+            {
+                layout2.setItemLayout (0, -0.3, -0.9, -0.66);
+                layout2.setItemLayout (2, 100, -0.7, -0.33);
+            }
+            layout2.setItemLayout (1, barThickness, barThickness, barThickness);
+        }
+
+        const int areaWidth = editorTabs->getWidth();
+        const int areaHeight = editorTabs->getHeight() - editorTabs->getTabBarDepth();
+        juce::Component* column[] = { &viewportArea, splitter2.get(), advanced ? (juce::Component*) &objectBrowserArea
+                                                                              : (juce::Component*) &layerBrowserArea };
+        layout2.layOutComponents (column, 3, 0, 0, areaWidth, areaHeight, true, true);
+        splitter2->setVisible (true);
+
+        if (advanced)
+        {
+            juce::Component* browsers[] = { &objectBrowserArea, splitter3.get(), &layerBrowserArea };
+            layout3.layOutComponents (browsers, 3, 0, objectBrowserArea.getY(), viewportArea.getWidth() - 5,
+                                      objectBrowserArea.getHeight(), false, true);
+        }
+    }
+
+    void StandardGUI::resized()
+    {
+        if (building)
+            return;
+        layOut (1 | 2, firstResizeInRun);
+        firstResizeInRun = false;
+    }
+
+    //==============================================================================
+    juce::StringArray StandardGUI::getMenuBarNames()
+    {
+        return { TRANS ("File"), TRANS ("Edit"), TRANS ("Objects"), TRANS ("Layers"),
+                 TRANS ("Styles"), TRANS ("Render"), TRANS ("Options"), TRANS ("Help") };
+    }
+
+    juce::PopupMenu StandardGUI::getMenuForIndex (int index, const juce::String&)
+    {
+        juce::PopupMenu menu;
+        auto* commands = AppCommandManager::get();
+        if (commands == nullptr)
+            return menu;
+        auto add = [&] (int id) { menu.addCommandItem (commands, id); };
+        using namespace CommandIds;
+
+        switch (index)
+        {
+            case 0:
+            {
+                add (loadImage);
+                const auto& recent = QuillContentComponent::getRecentImages();
+                if (recent.getNumFiles() > 0 && ! isPluginMode()
+                     && (content.getLayoutMode() == 1 || getCurrentTab() == 0))
+                {
+                    juce::PopupMenu files;
+                    for (int i = 0; i < recent.getNumFiles() && i <= lastRecentImage - firstRecentImage; ++i)
+                        files.addItem (firstRecentImage + i, recent.getFile (i).getFileName());
+                    menu.addSubMenu (TRANS ("Recent Images"), files);
+                }
+                add (save);
+                menu.addSeparator();
+                add (newProject);
+                add (openProject);
+                menu.addSeparator();
+                add (stock);
+                menu.addSeparator();
+                if (isPluginMode())
+                {
+                    add (pluginApply);
+                    add (pluginApplyAndExit);
+                    add (pluginCancel);
+                    menu.addSeparator();
+                }
+                add (juce::StandardApplicationCommandIDs::quit);
+                break;
+            }
+            case 1:
+                add (undo); add (redo); add (undoHistory);
+                menu.addSeparator();
+                add (copy); add (paste);
+                break;
+            case 2:
+                add (newImage); add (loadImage); add (newTextObject); add (bringObjectForward);
+                add (sendObjectBackward); add (duplicateObject); add (deleteObject);
+                menu.addSeparator();
+                add (compositingGuide);
+                if (! isPluginMode())
+                {
+                    menu.addSeparator();
+                    add (resizeObject);
+                }
+                break;
+            case 3:
+                add (bringLayerForward); add (sendLayerBackward); add (duplicateLayer);
+                add (flattenLayers); add (deleteLayer);
+                break;
+            case 4:
+            {
+                add (saveCurrentStyle);
+                add (updateStyle);
+                auto* project = content.getProject();
+                auto* variation = project != nullptr ? project->getCurrentVariation() : nullptr;
+                if (variation != nullptr && variation->getNumObjects() > 0)
+                    add (autoArrange);
+                add (installStyles); add (brushManager); add (paletteManager);
+                menu.addSeparator();
+                add (mergeStyleDatabase);
+                break;
+            }
+            case 5:
+                add (render); add (renderSettings);
+                break;
+            case 6:
+            {
+                add (simpleLayout); add (classicLayout); add (advancedLayout);
+                menu.addSeparator();
+                add (preferences);
+                menu.addSeparator();
+                add (compositingGuideVisible);
+                menu.addSeparator();
+                auto& languages = *LanguageMgr::getInstance();
+                const int current = languages.getCurrentLanguage().id;
+                for (const auto& l : languages.getEntries())
+                    if (l.id != current)
+                        menu.addItem (firstLanguage + l.id, l.englishName + " / " + l.nativeName, true, false);
+                menu.addSeparator();
+                add (separatePanel); add (showStyleBrowser); add (showProperties); add (showProjectBrowser);
+                break;
+            }
+            case 7:
+                add (quickStartGuide); add (tutorials); add (webSite);
+                menu.addSeparator();
+                add (copyPriorData); add (showDataFolder);
+                menu.addSeparator();
+                add (checkForUpdates); add (releaseNotes); add (about);
+                menu.addSeparator();
+                break;
+            default:
+                break;
+        }
+        return menu;
+    }
+
+    void StandardGUI::menuItemSelected (int id, int)
+    {
+        if (id >= CommandIds::firstRecentImage && id <= CommandIds::lastRecentImage)
+            content.openRecentImage (id - CommandIds::firstRecentImage);
+        else if (id >= CommandIds::firstLanguage && id <= CommandIds::lastLanguage)
+            LanguageMgr::getInstance()->changeLanguage (id - CommandIds::firstLanguage);
+    }
+}

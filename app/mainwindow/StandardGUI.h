@@ -1,0 +1,73 @@
+#pragma once
+
+#include "app/mainwindow/EditorTabs.h"
+#include "app/mainwindow/Splitter.h"
+#include "app/widgets/ContainerComponent.h"
+
+namespace quill
+{
+    class QuillContentComponent;
+
+    /** The standard layout: the editor tabs on the left and the property pane on the right, the
+        viewport frame and the browsers inside the Compositing tab. It is also the window's menu bar.
+        The parts that are not built yet leave their areas empty. */
+    class StandardGUI : public juce::Component,
+                        public juce::MenuBarModel
+    {
+    public:
+        /** Layout mode bits. */
+        enum : int { modeCompositingShown = 1, modeStyleEditorShown = 2, modeLegacy = 4, modeClassic = 8, modeAdvanced = 16 };
+
+        static constexpr int barThickness = 8;
+
+        explicit StandardGUI (QuillContentComponent& content);
+        ~StandardGUI() override;
+
+        /** Sets the default item layouts of the three layouts. */
+        void setDefaultLayout1();
+        void setDefaultLayout2();
+        void setDefaultLayout3();
+
+        /** One layout step; the flags name the splitters involved (bit 0 splitter 1, bit 1
+            splitter 2), splitterToggled that one has just collapsed or expanded. */
+        void layOut (int flags, bool splitterToggled);
+
+        int getLayoutMode() const noexcept              { return layoutMode; }
+        void setLayoutMode (int mode) noexcept          { layoutMode = mode; }
+        bool isBuilding() const noexcept                { return building; }
+
+        EditorTabs& getEditorTabs() noexcept            { return *editorTabs; }
+        int getCurrentTab() const                       { return editorTabs->getCurrentTabIndex(); }
+        ContainerComponent& getCompositingContainer()   { return *compositing; }
+
+        juce::StretchableLayoutManager& getLayout1() noexcept  { return layout1; }
+        juce::StretchableLayoutManager& getLayout2() noexcept  { return layout2; }
+        juce::StretchableLayoutManager& getLayout3() noexcept  { return layout3; }
+        Splitter* getSplitter1() const noexcept         { return splitter1.get(); }
+        Splitter* getSplitter2() const noexcept         { return splitter2.get(); }
+        UnfoldableSplitter* getUnfoldableSplitter() const noexcept  { return splitter3.get(); }
+
+        int previousTab = -1;
+        bool guideVisible = false;
+
+        //==============================================================================
+        void resized() override;
+
+        juce::StringArray getMenuBarNames() override;
+        juce::PopupMenu getMenuForIndex (int topLevelMenuIndex, const juce::String& menuName) override;
+        void menuItemSelected (int menuItemID, int topLevelMenuIndex) override;
+
+    private:
+        QuillContentComponent& content;
+        std::unique_ptr<EditorTabs> editorTabs;
+        ContainerComponent* compositing = nullptr;          // owned by the tabs
+        ContainerComponent viewportArea, layerBrowserArea, objectBrowserArea, propertyPaneArea;
+        juce::StretchableLayoutManager layout1, layout2, layout3;
+        std::unique_ptr<Splitter> splitter1, splitter2;
+        std::unique_ptr<UnfoldableSplitter> splitter3;
+        int layoutMode = modeAdvanced;
+        bool building = true;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandardGUI)
+    };
+}
