@@ -29,7 +29,9 @@ namespace quill
         const juce::CommandID ids[] = {
             newProject, openProject, recentProjects, save, closeProject, deleteSetup, pageSetup, print,
             stock, copy, cut, paste, undo, redo, undoHistory, newVariation, duplicateVariation, deleteVariation,
-            loadImage, newTextObject, new25DItem, bringObjectForward, sendObjectBackward, duplicateObject, deleteObject };
+            loadImage, newTextObject, new25DItem, bringObjectForward, sendObjectBackward, duplicateObject, deleteObject,
+            // New Image is on the Objects menu, whose items show only registered commands.
+            newImage };
         c.addArray (ids, (int) std::size (ids));
         for (int id = compositingGuide; id <= updateStyle; ++id)
             c.add (id);

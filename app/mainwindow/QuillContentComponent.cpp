@@ -213,8 +213,9 @@ namespace quill
             return ! isBatchRunning();
         if (index == 2)
         {
-            // The painting tab needs an image object and the painting editor, which is not built yet.
-            return false;
+            auto* active = getActiveObject();
+            return active != nullptr && (active->getFlags() & (1 << 16)) == 0
+                    && dynamic_cast<BaseImageSourceFilter*> (active->getSourceFilter()) != nullptr;
         }
         return true;
     }

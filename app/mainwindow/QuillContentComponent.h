@@ -39,6 +39,7 @@ namespace quill
         bool isConstructing() const noexcept                { return constructing; }
         StandardGUI* getStandardGUI() const noexcept        { return standardGUI.get(); }
         Project* getProject() const noexcept                { return project.get(); }
+        MarvekLookAndFeel& getMarvekLookAndFeel() noexcept  { return lookAndFeel; }
 
         /** The shown editor tab; 0 in the simple layout or without a standard layout. */
         int getCurrentTab() const;

@@ -19,7 +19,7 @@ namespace quill
         setContentOwned (content, false);
 
         if (content->getLayoutMode() == 0 && content->getStandardGUI() != nullptr)
-            setMenuBar (content->getStandardGUI());
+            setMenuBarModel (content->getStandardGUI());
 
         setUsingNativeTitleBar (false);
         setResizable (true, true);
@@ -30,8 +30,14 @@ namespace quill
 
     QuillMainWindow::~QuillMainWindow()
     {
-        setMenuBar (nullptr);
+        setMenuBarModel (nullptr);
         clearContentComponent();
+    }
+
+    void QuillMainWindow::setMenuBarModel (juce::MenuBarModel* model)
+    {
+        menuModel = model;
+        setMenuBar (model);
     }
 
     juce::Rectangle<int> QuillMainWindow::getMaximisedBounds() const

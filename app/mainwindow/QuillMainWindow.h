@@ -23,6 +23,11 @@ namespace quill
         QuillContentComponent* getContent() const noexcept      { return content; }
         juce::ApplicationCommandManager& getCommandManager() noexcept  { return commandManager; }
 
+        /** The menu bar's model: the shown layout's, or null. */
+        juce::MenuBarModel* getMenuBarModel() const noexcept    { return menuModel; }
+        /** Makes the model the window's menu bar (null: none). */
+        void setMenuBarModel (juce::MenuBarModel* model);
+
         bool isFullScreenFlag() const noexcept                  { return fullScreen; }
         /** Set by start-up once the window is shown; from then on resizing keeps the full-screen
             flag up to date. */
@@ -40,6 +45,7 @@ namespace quill
         juce::ApplicationCommandManager commandManager;
         AppCommandManager::Scoped commandManagerInstallation { commandManager };
         QuillContentComponent* content = nullptr;
+        juce::MenuBarModel* menuModel = nullptr;
         bool fullScreen = false;
         bool boundsTracking = false;
 

@@ -1,0 +1,291 @@
+#include "tests/mainwindow/MainWindowFixture.h"
+#include "app/mainwindow/CommandIds.h"
+#include "app/services/AppEnvironment.h"
+#include "app/services/LanguageMgr.h"
+#include "document/Project.h"
+
+namespace quill::test
+{
+    namespace
+    {
+        /** A menu's items: the command or item identifier, 0 for a bar, -1 for a submenu. */
+        std::vector<int> itemsOf (const juce::PopupMenu& menu)
+        {
+            std::vector<int> ids;
+            for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            {
+                const auto& item = it.getItem();
+                ids.push_back (item.isSeparator ? 0 : item.subMenu != nullptr ? -1 : item.itemID);
+            }
+            return ids;
+        }
+
+        juce::File writeTestPhoto()
+        {
+            juce::Image image (juce::Image::RGB, 64, 48, true);
+            juce::Graphics g (image);
+            g.setGradientFill (juce::ColourGradient (juce::Colours::orange, 0, 0, juce::Colours::navy, 64, 48, false));
+            g.fillAll();
+            auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("mainwindow-photo.png");
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            juce::PNGImageFormat().writeImageToStream (image, out);
+            return file;
+        }
+    }
+
+    TEST_F (MainWindowTest, WindowIsTitledByTheProjectAndLimitedToItsMinimumSize)
+    {
+        auto& w = open();
+        EXPECT_EQ (w.getName(), "Quillmont 3 - Untitled");
+        content().getProject()->setName ("Harbour");
+        content().updateWindowTitle();
+        EXPECT_EQ (w.getName(), "Quillmont 3 - Harbour");
+
+        ASSERT_NE (w.getConstrainer(), nullptr);
+        EXPECT_EQ (w.getConstrainer()->getMinimumWidth(), 1000);
+        EXPECT_EQ (w.getConstrainer()->getMinimumHeight(), 580);
+        EXPECT_EQ (w.getWidth(), 1000);
+        EXPECT_EQ (w.getMenuBarModel(), &gui());
+        EXPECT_EQ (AppEnvironment::getInstance()->getContentComponent(), &content());
+        EXPECT_FALSE (content().isSimpleLayout());
+    }
+
+    TEST_F (MainWindowTest, MaximiseTogglesBetweenTheWorkAreaLessAPixelAndTheMinimumSizeCentred)
+    {
+        auto& w = open();
+        w.setBoundsTracking (true);
+        const auto work = w.getMaximisedBounds();
+
+        w.maximiseButtonPressed();
+        EXPECT_TRUE (w.isFullScreenFlag());
+        EXPECT_EQ (w.getBounds(), work);
+
+        w.maximiseButtonPressed();
+        EXPECT_FALSE (w.isFullScreenFlag());
+        EXPECT_EQ (w.getBounds().getWidth(), 1000);
+        EXPECT_EQ (w.getBounds().getHeight(), 580);
+        EXPECT_EQ (w.getBounds().getCentre(), work.getCentre());
+
+        // Resizing by hand to the work area counts as full screen.
+        w.setBounds (work);
+        EXPECT_TRUE (w.isFullScreenFlag());
+    }
+
+    TEST_F (MainWindowTest, WithoutTheLayoutSettingTheSimpleLayoutIsAskedForAndItsAreaStaysEmpty)
+    {
+        AppSettings::remove ("layout.gui.mode");
+        open();
+        EXPECT_EQ (content().getLayoutMode(), 1);
+        EXPECT_EQ (content().getStandardGUI(), nullptr);
+        EXPECT_EQ (window->getMenuBarModel(), nullptr);
+    }
+
+    TEST_F (MainWindowTest, CommandsRegisterInTheirOrderAndPluginModeAddsItsThree)
+    {
+        open();
+        juce::Array<juce::CommandID> ids;
+        content().getAllCommands (ids);
+        ASSERT_EQ (ids.size(), 76);
+        EXPECT_EQ (ids.indexOf (8222), ids.indexOf (8221) + 1);
+        EXPECT_EQ (ids.indexOf (8223), ids.indexOf (8222) + 1);
+        EXPECT_EQ (ids[0], 8192);
+        EXPECT_EQ (ids.indexOf (8209), ids.indexOf (8208) + 1);
+        EXPECT_EQ (ids.indexOf (8207), ids.indexOf (8210) + 1);     // Undo history after Redo
+        EXPECT_EQ (ids.indexOf (8251), ids.indexOf (8279) + 1);     // Simple before Classic
+        EXPECT_EQ (ids.indexOf (8272), ids.indexOf (8254) + 1);
+        EXPECT_EQ (ids.indexOf (8255), ids.indexOf (8278) + 1);
+        EXPECT_EQ (ids.getLast(), 8410);
+        EXPECT_FALSE (ids.contains (8201));
+        EXPECT_FALSE (ids.contains (8262));
+
+        AppFlags::pluginMode = true;
+        juce::Array<juce::CommandID> plugin;
+        content().getAllCommands (plugin);
+        ASSERT_EQ (plugin.size(), 79);
+        EXPECT_EQ (plugin[76], 8201);
+        EXPECT_EQ (plugin[77], 8202);
+        EXPECT_EQ (plugin[78], 8203);
+    }
+
+    TEST_F (MainWindowTest, CommandInformationNamesKeysAndPluginModeGaps)
+    {
+        open();
+        struct Case { int id; const char* name; int key; };
+        const Case cases[] = {
+            { 8205, "Copy", 'c' }, { 8208, "Paste", 'v' }, { 8209, "Undo", 'z' }, { 8210, "Redo", 'y' },
+            { 8207, "Undo history", 'h' }, { 8263, "Quillmont Web Site", 0 }, { 8261, "Quick start quide", 0 },
+            { 8224, "Resize current object...", 0 }, { 8238, "Update last loaded style", 0 },
+        };
+        for (const auto& c : cases)
+        {
+            juce::ApplicationCommandInfo info (c.id);
+            content().getCommandInfo (c.id, info);
+            EXPECT_EQ (info.shortName, c.name) << c.id;
+            EXPECT_EQ (info.categoryName, "General");
+            if (c.key != 0)
+            {
+                ASSERT_EQ (info.defaultKeypresses.size(), 1) << c.id;
+                EXPECT_EQ (info.defaultKeypresses[0], juce::KeyPress (c.key, juce::ModifierKeys::ctrlModifier, 0));
+            }
+            else
+                EXPECT_TRUE (info.defaultKeypresses.isEmpty()) << c.id;
+        }
+
+        juce::ApplicationCommandInfo abortInfo (8247);
+        content().getCommandInfo (8247, abortInfo);
+        EXPECT_TRUE ((abortInfo.flags & juce::ApplicationCommandInfo::isDisabled) == 0);
+
+        AppFlags::pluginMode = true;
+        juce::ApplicationCommandInfo resize (8224);
+        content().getCommandInfo (8224, resize);
+        EXPECT_TRUE (resize.shortName.isEmpty());
+    }
+
+    TEST_F (MainWindowTest, LayoutCommandsStoreTheModeAndTickIt)
+    {
+        open();
+        auto invoke = [this] (int id)
+        {
+            juce::ApplicationCommandTarget::InvocationInfo info (id);
+            return content().perform (info);
+        };
+        auto ticked = [this] (int id)
+        {
+            juce::ApplicationCommandInfo info (id);
+            content().getCommandInfo (id, info);
+            return (info.flags & juce::ApplicationCommandInfo::isTicked) != 0;
+        };
+
+        EXPECT_TRUE (invoke (CommandIds::classicLayout));
+        EXPECT_EQ (AppSettings::getInt ("layout"), 8);
+        EXPECT_TRUE (ticked (CommandIds::classicLayout));
+        EXPECT_FALSE (ticked (CommandIds::advancedLayout));
+
+        EXPECT_TRUE (invoke (CommandIds::advancedLayout));
+        EXPECT_EQ (AppSettings::getInt ("layout"), 16);
+        EXPECT_TRUE (ticked (CommandIds::advancedLayout));
+
+        EXPECT_FALSE (invoke (CommandIds::print));   // no action: the next target may have one
+    }
+
+    TEST_F (MainWindowTest, StoredLayoutValuesChooseTheArrangement)
+    {
+        struct Case { int stored; int mode; };
+        for (const auto& c : { Case { 0, StandardGUI::modeClassic }, Case { 4, StandardGUI::modeClassic },
+                               Case { 8, StandardGUI::modeClassic }, Case { 16, StandardGUI::modeAdvanced } })
+        {
+            AppSettings::set ("layout", c.stored);
+            open();
+            EXPECT_EQ (gui().getLayoutMode() & (StandardGUI::modeLegacy | StandardGUI::modeClassic | StandardGUI::modeAdvanced), c.mode)
+                << c.stored;
+            window = nullptr;
+        }
+    }
+
+    TEST_F (MainWindowTest, MenusHoldTheirItemsInOrder)
+    {
+        open();
+        EXPECT_EQ (gui().getMenuBarNames(), juce::StringArray ({ "File", "Edit", "Objects", "Layers", "Styles", "Render", "Options", "Help" }));
+
+        const std::vector<int> file { 8214, 8195, 0, 8192, 8193, 0, 8204, 0, 4097 };
+        EXPECT_EQ (itemsOf (gui().getMenuForIndex (0, "File")), file);
+        EXPECT_EQ (itemsOf (gui().getMenuForIndex (1, "Edit")), (std::vector<int> { 8209, 8210, 8207, 0, 8205, 8208 }));
+        EXPECT_EQ (itemsOf (gui().getMenuForIndex (2, "Objects")),
+                   (std::vector<int> { 8222, 8214, 8215, 8218, 8219, 8220, 8221, 0, 8223, 0, 8224 }));
+        // Auto Arrange only with an object in the variation.
+        EXPECT_EQ (itemsOf (gui().getMenuForIndex (4, "Styles")), (std::vector<int> { 8233, 8238, 8235, 8236, 8237, 0, 8241 }));
+
+        AppFlags::pluginMode = true;
+        window = nullptr;
+        open();
+        EXPECT_EQ (itemsOf (gui().getMenuForIndex (0, "File")),
+                   (std::vector<int> { 8214, 8195, 0, 8192, 8193, 0, 8204, 0, 8201, 8203, 8202, 0, 4097 }));
+        EXPECT_EQ (itemsOf (gui().getMenuForIndex (2, "Objects")).back(), 8223);
+    }
+
+    TEST_F (MainWindowTest, RecentImagesAndLanguagesInTheMenus)
+    {
+        open();
+        const auto photo = writeTestPhoto();
+        ASSERT_NE (content().openImage (photo.getFullPathName()), nullptr);
+        EXPECT_TRUE (AppSettings::getString ("LastUsedObjects").contains (photo.getFileName()));
+
+        const auto file = gui().getMenuForIndex (0, "File");
+        const auto ids = itemsOf (file);
+        ASSERT_GE (ids.size(), 2u);
+        EXPECT_EQ (ids[1], -1);
+        juce::PopupMenu::MenuItemIterator it (file);
+        it.next();
+        it.next();
+        ASSERT_NE (it.getItem().subMenu, nullptr);
+        EXPECT_EQ (it.getItem().text, "Recent Images");
+        juce::PopupMenu::MenuItemIterator recent (*it.getItem().subMenu);
+        ASSERT_TRUE (recent.next());
+        EXPECT_EQ (recent.getItem().itemID, CommandIds::firstRecentImage);
+        EXPECT_EQ (recent.getItem().text, photo.getFileName());
+
+        EXPECT_NE (itemsOf (gui().getMenuForIndex (4, "Styles")), (std::vector<int> { 8233, 8238, 8235, 8236, 8237, 0, 8241 }));
+
+        auto& languages = *LanguageMgr::getInstance();
+        const int current = languages.getCurrentLanguage().id;
+        int listed = 0;
+        const auto options = gui().getMenuForIndex (6, "Options");
+        for (juce::PopupMenu::MenuItemIterator o (options); o.next();)
+        {
+            const int id = o.getItem().itemID;
+            if (id >= CommandIds::firstLanguage && id <= CommandIds::lastLanguage)
+            {
+                ++listed;
+                EXPECT_NE (id, CommandIds::firstLanguage + current);
+                EXPECT_TRUE (o.getItem().text.contains (" / "));
+            }
+        }
+        EXPECT_EQ (listed, languages.getEntries().size() - 1);
+    }
+
+    TEST_F (MainWindowTest, TabsRefusedGoBackToThePreviousOne)
+    {
+        open();
+        auto& tabs = gui().getEditorTabs();
+        ASSERT_EQ (tabs.getNumTabs(), 4);
+        EXPECT_EQ (tabs.getTabNames()[2], "  Freehand Painting  ");
+
+        tabs.setCurrentTabIndex (1);
+        EXPECT_EQ (tabs.getCurrentTabIndex(), 1);
+        tabs.setCurrentTabIndex (2);                // no image object
+        EXPECT_EQ (tabs.getCurrentTabIndex(), 1);
+        tabs.setCurrentTabIndex (3);
+        EXPECT_EQ (tabs.getCurrentTabIndex(), 3);
+
+        tabs.setCurrentTabIndex (0);
+        ASSERT_NE (content().openImage (writeTestPhoto().getFullPathName()), nullptr);
+        tabs.setCurrentTabIndex (2);
+        EXPECT_EQ (tabs.getCurrentTabIndex(), 2);
+
+        AppFlags::pluginMode = true;
+        window = nullptr;
+        open();
+        EXPECT_EQ (gui().getEditorTabs().getNumTabs(), 3);
+    }
+
+    TEST_F (MainWindowTest, SplitterOneCollapsesThePropertyPaneAndComesBackToItsWidth)
+    {
+        auto& w = open();
+        w.setSize (1200, 700);
+        auto& l = gui().getLayout1();
+        const int paneWidth = l.getItemCurrentAbsoluteSize (2);
+        EXPECT_GE (paneWidth, 380);
+
+        gui().getSplitter1()->toggle();
+        EXPECT_EQ (l.getItemCurrentAbsoluteSize (2), 0);
+        content().saveLayouts();
+        EXPECT_TRUE (AppSettings::getBool ("splitter1.collapsed"));
+        EXPECT_DOUBLE_EQ (AppSettings::getDouble ("layout1.2.minSize"), 380);
+
+        gui().getSplitter1()->toggle();
+        EXPECT_GE (l.getItemCurrentAbsoluteSize (2), 380);
+        content().saveLayouts();
+        EXPECT_FALSE (AppSettings::getBool ("splitter1.collapsed"));
+    }
+}
