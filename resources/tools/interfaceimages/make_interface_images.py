@@ -10,6 +10,10 @@ writes resources/data/032-interface/:
     zoom.png, zoom_hover.png, zoom_on.png                         (the zoom button: a magnifier)
     fit_to_window.png, fit_to_window_hover.png, fit_to_window_on.png (a frame with corner arrows)
     icon Camera Zoom In.png, icon Camera Zoom Out.png             (cursors; the lens centre is the hot spot (16, 16))
+    the main window's toolbar icons, each with its "_hover" and "_on" forms: open_image, save,
+    undo, undo_history, redo, render_rect, render, beginner_layout, classic_layout,
+    advanced_layout, paint_brush, help
+    plugin_mode_indicator.png (133 x 26, closes the toolbar in plug-in mode)
 """
 
 import math
@@ -24,7 +28,7 @@ SAMPLES = 4
 
 
 def write_png(path, pixels):
-    """pixels: rows of (r, g, b, a) tuples, straight alpha."""
+    """pixels: rows of (r, g, b, a) tuples, straight alpha; any size."""
     raw = bytearray()
     for row in pixels:
         raw.append(0)
@@ -35,7 +39,7 @@ def write_png(path, pixels):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
+    header = struct.pack(">IIBBBBB", len(pixels[0]), len(pixels), 8, 6, 0, 0, 0)
     data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
     with open(path, "wb") as f:
         f.write(data)
@@ -79,12 +83,12 @@ def triangle(ax, ay, bx, by, cx, cy):
     return inside
 
 
-def render(layers):
+def render(layers, width=SIZE, height=SIZE):
     """layers: (shape, (r, g, b, a)) painted in order over transparency."""
     image = []
-    for py in range(SIZE):
+    for py in range(height):
         row = []
-        for px in range(SIZE):
+        for px in range(width):
             r = g = b = a = 0.0   # premultiplied, 0..1
             for shape, (cr, cg, cb, ca) in layers:
                 hits = 0
@@ -142,13 +146,62 @@ def fit_frame():
     return lambda x, y: any(s(x, y) for s in shapes)
 
 
+def union(*shapes):
+    return lambda x, y: any(s(x, y) for s in shapes)
+
+
+def arc(cx, cy, r, width, start, end):
+    """The part of a ring between two angles in degrees (0 east, counter-clockwise, y up)."""
+    def inside(x, y):
+        if abs(math.hypot(x - cx, y - cy) - r) > width / 2:
+            return False
+        angle = math.degrees(math.atan2(cy - y, x - cx)) % 360
+        return (start <= angle <= end) if start <= end else (angle >= start or angle <= end)
+    return inside
+
+
+def toolbar_symbols():
+    folder = union(rect(4, 10, 26, 26), rect(4, 7, 13, 10))
+    arrow_up = union(segment(21, 22, 21, 13, 2.5), triangle(21, 8, 16.5, 14, 25.5, 14))
+    floppy = lambda x, y: (rect(5, 5, 27, 27)(x, y) and not rect(10, 7, 22, 13)(x, y)
+                           and not rect(9, 18, 23, 25)(x, y)) or rect(18, 8, 20, 12)(x, y)
+    undo = union(arc(17, 18, 8, 2.5, 300, 150), triangle(4, 14, 12, 9, 12, 19))
+    redo = union(arc(15, 18, 8, 2.5, 30, 240), triangle(28, 14, 20, 9, 20, 19))
+    clock = union(ring(16, 16, 11, 2.5), segment(16, 16, 16, 9, 2.2), segment(16, 16, 21, 19, 2.2))
+    dashes = [segment(x, 7, x + 4, 7, 2) for x in (5, 12, 19)] + [segment(x, 25, x + 4, 25, 2) for x in (5, 12, 19)]
+    dashes += [segment(5, y, 5, y + 4, 2) for y in (10, 17)] + [segment(27, y, 27, y + 4, 2) for y in (10, 17)]
+    render_rect = union(*dashes, rect(11, 12, 21, 20))
+    play = triangle(9, 6, 9, 26, 26, 16)
+    single = frame(5, 6, 27, 26, 2)
+    classic = union(frame(5, 6, 27, 26, 2), rect(5, 18, 27, 20))
+    advanced = union(frame(5, 6, 27, 26, 2), rect(5, 18, 27, 20), rect(15, 18, 17, 26), rect(19, 6, 21, 18))
+    brush = union(segment(26, 5, 14, 19, 3), disc(11, 22, 4.5), triangle(7, 27, 9, 19, 14, 24))
+    question = union(arc(16, 12, 6, 3, 320, 180), segment(16, 18, 16, 21, 3), disc(16, 26, 2))
+    open_image = lambda x, y: (folder(x, y) and not rect(17, 12, 25, 24)(x, y)) or arrow_up(x, y)
+    return (("open_image", open_image),
+            ("save", floppy), ("undo", undo), ("undo_history", clock), ("redo", redo),
+            ("render_rect", render_rect), ("render", play), ("beginner_layout", single),
+            ("classic_layout", classic), ("advanced_layout", advanced), ("paint_brush", brush), ("help", question))
+
+
+def plugin_indicator():
+    """133 x 26: a rounded orange plate with a plug."""
+    plate_shape = lambda x, y: rect(3, 1, 130, 25)(x, y) or rect(1, 3, 132, 23)(x, y) or any(
+        disc(cx, cy, 2)(x, y) for cx, cy in ((3, 3), (130, 3), (3, 23), (130, 23)))
+    plug = union(rect(10, 9, 20, 17), rect(20, 10, 25, 11.5), rect(20, 14.5, 25, 16), segment(4, 13, 10, 13, 2.5))
+    bars = union(*[rect(32 + 10 * i, 11, 38 + 10 * i, 15) for i in range(9)])
+    return render([(plate_shape, (235, 140, 40, 255)), (plug, (255, 255, 255, 255)), (bars, (255, 255, 255, 200))], 133, 26)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
-    for stem, symbol in (("camera_move", four_way_arrow()), ("zoom", magnifier()), ("fit_to_window", fit_frame())):
+    for stem, symbol in (("camera_move", four_way_arrow()), ("zoom", magnifier()), ("fit_to_window", fit_frame())) + toolbar_symbols():
         for suffix, (background, ink) in PLATES.items():
             layers = [] if background[3] == 0 else [plate(background)]
             layers.append((symbol, ink))
             write_png(os.path.join(OUT, stem + suffix + ".png"), render(layers))
+
+    write_png(os.path.join(OUT, "plugin_mode_indicator.png"), plugin_indicator())
 
     # Cursors: a magnifier whose lens centre is the hot spot, with a white halo for any background.
     lens = magnifier(16, 16)
