@@ -38,6 +38,9 @@ namespace quill
         CurrentDocument::setProject (project.get());
         updateWindowTitle();
 
+        addAndMakeVisible (toolbar);
+        toolbarController = std::make_unique<ToolbarController> (&toolbar, *this);
+
         // The simple layout is not built yet: its area stays empty when it is asked for.
         layoutMode = AppSettings::getString ("layout.gui.mode", "simple") == "std" ? 0 : 1;
         if (layoutMode == 0)
@@ -46,6 +49,7 @@ namespace quill
             addAndMakeVisible (*standardGUI);
         }
 
+        toolbarController->update();
         setWantsKeyboardFocus (true);
         AppEnvironment::getInstance()->setContentComponent (this);
         if (auto* renderManager = RenderManager::getInstance())
@@ -60,6 +64,7 @@ namespace quill
         if (auto* hub = AppEnvironment::getInstance(); hub != nullptr && hub->getContentComponent() == this)
             hub->setContentComponent (nullptr);
 
+        toolbarController = nullptr;
         standardGUI = nullptr;
         CurrentDocument::setActiveObject (nullptr);
         CurrentDocument::setProject (nullptr);
@@ -243,6 +248,10 @@ namespace quill
                 standardGUI->layOut (1 | 2, false);
 
             standardGUI->previousTab = newIndex;
+            writeTraceToLog ("currentTabChanged 34");
+            if (toolbarController != nullptr)
+                toolbarController->update();
+            writeTraceToLog ("currentTabChanged 35");
         }
         catch (const std::exception& e)
         {
@@ -333,6 +342,24 @@ namespace quill
     }
 
     //==============================================================================
+    int QuillContentComponent::getCurrentToolbarTab()
+    {
+        return getCurrentTab();
+    }
+
+    int QuillContentComponent::getToolbarContentSet()
+    {
+        return layoutMode == 0 ? 1 : layoutMode == 1 ? 2 : 3;
+    }
+
+    bool QuillContentComponent::isToolbarCommandAllowed (int commandID)
+    {
+        // Return to the Simple Layout only after the painting editor was opened from there, which
+        // needs the simple layout.
+        return commandID != CommandIds::returnToSimpleLayout;
+    }
+
+    //==============================================================================
     int QuillContentComponent::getRenderPriority (OutputPin*, IRenderCallbacks*)
     {
         // Without the viewports no callbacks are the content's own.
@@ -356,8 +383,9 @@ namespace quill
 
     void QuillContentComponent::resized()
     {
-        // The toolbar's strip is not built yet; its height is kept free at the top.
-        auto area = getLocalBounds().withTrimmedTop (toolbarHeight);
+        auto area = getLocalBounds();
+        if (toolbar.isVisible())
+            toolbar.setBounds (area.removeFromTop (toolbarHeight));
         if (standardGUI != nullptr && standardGUI->isVisible())
             standardGUI->setBounds (area);
     }

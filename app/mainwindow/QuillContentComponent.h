@@ -2,6 +2,7 @@
 
 #include "app/mainwindow/ISplitContainer.h"
 #include "app/mainwindow/StandardGUI.h"
+#include "app/mainwindow/ToolbarController.h"
 #include "app/services/IAppContent.h"
 #include "app/ui/MarvekLookAndFeel.h"
 #include "graph/RenderManager.h"
@@ -24,6 +25,7 @@ namespace quill
                                   public juce::DragAndDropContainer,
                                   public ISplitContainer,
                                   public IAppContent,
+                                  public IToolbarContentSetController,
                                   public IRenderDisplayComponent
     {
     public:
@@ -99,6 +101,14 @@ namespace quill
         void refreshRenderDisplay() override {}
         void renderNodePreviews() override {}
 
+        // IToolbarContentSetController
+        int getCurrentToolbarTab() override;
+        int getToolbarContentSet() override;
+        bool isToolbarCommandAllowed (int commandID) override;
+
+        ToolbarComponent& getToolbar() noexcept             { return toolbar; }
+        ToolbarController& getToolbarController() noexcept  { return *toolbarController; }
+
         // IAppContent
         bool isSimpleLayout() const override                { return layoutMode == 1; }
         Object* getActiveObject() const override;
@@ -142,6 +152,8 @@ namespace quill
         juce::TooltipWindow tooltipWindow { nullptr, 700 };
         juce::Image backgroundTexture;
         std::unique_ptr<Project> project;
+        ToolbarComponent toolbar;
+        std::unique_ptr<ToolbarController> toolbarController;   // goes before the toolbar: it takes its buttons off
         std::unique_ptr<StandardGUI> standardGUI;
         int layoutMode = 0;
         bool constructing = true;

@@ -1,0 +1,150 @@
+#include "app/mainwindow/ToolbarController.h"
+#include "app/mainwindow/CommandIds.h"
+#include "app/core/AppFlags.h"
+#include "app/widgets/AppCommandManager.h"
+#include "app/widgets/ImageButtons.h"
+#include "foundation/EmbeddedResources.h"
+
+namespace quill
+{
+    namespace
+    {
+        struct Entry
+        {
+            int tabMask;
+            int commandID;          // -1 separator
+            bool inPluginMode;
+            int contentSets;
+            const char* tooltip;
+            const char* icon;
+        };
+
+        using namespace CommandIds;
+        const Entry entries[] = {
+            { 0x1,     loadImage,            false, 3, "Load image", "open_image" },
+            { 0xffff7, save,                 false, 3, "Save", "save" },
+            { 0xffff7, -1,                   false, 3, "", "" },
+            { 0x4,     returnToSimpleLayout, true,  3, "Switch to simple layout", "beginner_layout" },
+            { 0xffff3, undo,                 true,  3, "Undo", "undo" },
+            { 0xffff3, undoHistory,          true,  3, "Undo history", "undo_history" },
+            { 0xffff3, redo,                 true,  3, "Redo", "redo" },
+            { 0xffff7, -1,                   true,  3, "", "" },
+            { 0x1,     useRenderArea,        true,  3, "Render area", "render_rect" },
+            { 0x1,     render,               true,  3, "Render", "render" },
+            { 0x1,     -1,                   true,  3, "", "" },
+            { 0x1,     simpleLayout,         true,  3, "Switch to simple layout", "beginner_layout" },
+            { 0x1,     classicLayout,        true,  3, "Switch to classic layout", "classic_layout" },
+            { 0x1,     advancedLayout,       true,  3, "Switch to advanced layout", "advanced_layout" },
+            { 0x1,     -1,                   false, 3, "", "" },
+            { 0x1,     freehandPainting,     true,  2, "Freehand Painting", "paint_brush" },
+            { 0x1,     -1,                   true,  2, "", "" },
+            { 0xffffb, quickStartGuide,      false, 3, "Quick Start Guide", "help" },
+        };
+
+        juce::Image embeddedImage (const juce::String& name)
+        {
+            const void* data = nullptr;
+            int size = 0;
+            return findEmbeddedResource (name, data, size) ? juce::ImageCache::getFromMemory (data, size) : juce::Image();
+        }
+
+        /** An image button that invokes its command through the command manager. */
+        std::unique_ptr<juce::Component> makeCommandButton (const Entry& e)
+        {
+            const juce::String base (e.icon);
+            auto button = createImageButton3 (embeddedImage (base + ".png"), embeddedImage (base + "_hover.png"),
+                                              embeddedImage (base + "_on.png"), nullptr, base, TRANS (e.tooltip),
+                                              false, juce::DrawableButton::ImageFitted, 0.7f);
+            if (auto* commands = AppCommandManager::get())
+                button->setCommandToTrigger (commands, e.commandID, true);
+            button->setTooltip (TRANS (e.tooltip));
+            button->setSize (32, 32);
+            return button;
+        }
+    }
+
+    int ToolbarController::getNumEntries()
+    {
+        return (int) std::size (entries);
+    }
+
+    ToolbarController::ToolbarController (ToolbarComponent* t, IToolbarContentSetController& c)
+        : toolbar (t), controller (c)
+    {
+        for (int i = 0; i < getNumEntries(); ++i)
+            made.add (nullptr);
+    }
+
+    ToolbarController::~ToolbarController()
+    {
+        for (auto* item : made)
+            if (auto* button = dynamic_cast<juce::Button*> (item))
+                button->setCommandToTrigger (nullptr, 0, false);
+        if (toolbar != nullptr)
+            toolbar->clearItems();
+    }
+
+    void ToolbarController::update()
+    {
+        if (toolbar != nullptr)
+            rebuild();
+    }
+
+    juce::Component* ToolbarController::getItem (int index)
+    {
+        if (index < 0 || index >= getNumEntries())
+            return nullptr;
+        const auto& e = entries[index];
+        const int tab = controller.getCurrentToolbarTab();
+        if ((e.contentSets & controller.getToolbarContentSet()) == 0)
+            return nullptr;
+        if (tab >= 0 && (e.tabMask & (1 << tab)) == 0)
+            return nullptr;
+        if (isPluginMode() && ! e.inPluginMode)
+            return nullptr;
+        if (e.commandID >= 0 && ! controller.isToolbarCommandAllowed (e.commandID))
+            return nullptr;
+
+        if (made[index] == nullptr)
+        {
+            std::unique_ptr<juce::Component> item;
+            if (e.commandID < 0)
+            {
+                item = std::make_unique<ToolbarSeparator>();
+                item->setSize (10, 32);
+            }
+            else
+                item = makeCommandButton (e);
+            made.set (index, item.release(), true);
+        }
+        return made[index];
+    }
+
+    juce::Component* ToolbarController::findItem (int commandID) const
+    {
+        for (int i = 0; i < getNumEntries(); ++i)
+            if (entries[i].commandID == commandID && made[i] != nullptr)
+                return made[i];
+        return nullptr;
+    }
+
+    void ToolbarController::rebuild()
+    {
+        toolbar->clearItems();
+        for (int i = 0; i < getNumEntries(); ++i)
+            if (auto* item = getItem (i))
+                toolbar->addItem (item, true);
+
+        if (isPluginMode())
+        {
+            if (indicator == nullptr)
+            {
+                indicator = std::make_unique<juce::ImageComponent>();
+                indicator->setImage (embeddedImage ("plugin_mode_indicator.png"));
+                indicator->setInterceptsMouseClicks (false, false);
+                indicator->setSize (133, 26);
+            }
+            toolbar->addItem (indicator.get(), true);
+        }
+    }
+}
