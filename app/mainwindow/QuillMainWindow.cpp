@@ -17,6 +17,7 @@ namespace quill
             commandManager.registerAllCommandsForTarget (extraTargets);
         addKeyListener (commandManager.getKeyMappings());
         setContentOwned (content, false);
+        content->getToolbarController().update();   // its buttons read the states of the commands just registered
 
         if (content->getLayoutMode() == 0 && content->getStandardGUI() != nullptr)
             setMenuBarModel (content->getStandardGUI());

@@ -131,9 +131,15 @@ namespace quill
     void ToolbarController::rebuild()
     {
         toolbar->clearItems();
+        auto* commands = AppCommandManager::get();
         for (int i = 0; i < getNumEntries(); ++i)
             if (auto* item = getItem (i))
+            {
+                // Binding again reads the command's state now, not at the next message loop turn.
+                if (auto* button = dynamic_cast<juce::Button*> (item); button != nullptr && commands != nullptr)
+                    button->setCommandToTrigger (commands, entries[i].commandID, true);
                 toolbar->addItem (item, true);
+            }
 
         if (isPluginMode())
         {
