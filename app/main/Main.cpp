@@ -11,6 +11,7 @@
 #include "app/services/ShellServices.h"
 #include "document/DocumentServices.h"
 #include "filters/BuiltInFilters.h"
+#include "foundation/EmbeddedResources.h"
 #include "graph/EngineServices.h"
 
 namespace quill
@@ -40,16 +41,9 @@ namespace quill
             content->restoreLayoutCurrentState();
             content->restoreStoredLayout();
 
-            for (const auto& argument : getCommandLineParameterArray())
-            {
-                const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile (argument.unquoted());
-                if (file.existsAsFile())
-                {
-                    if (content->openImage (file.getFullPathName()) == nullptr)
-                        writeToLog ("Cannot open the image " + file.getFullPathName());
-                    break;
-                }
-            }
+            const auto image = findStartImage();
+            if (image != juce::File() && content->openImage (image.getFullPathName()) == nullptr)
+                writeToLog ("Cannot open the image " + image.getFullPathName());
             juce::ignoreUnused (commandLine);
             AppFlags::startupInProgress = false;
         }
@@ -78,6 +72,27 @@ namespace quill
         }
 
     private:
+        /** The first argument that names a file; without one the built-in sample photograph, written
+            to the temporary folder so that it opens like any file. */
+        juce::File findStartImage()
+        {
+            for (const auto& argument : getCommandLineParameterArray())
+            {
+                const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (argument.unquoted());
+                if (file.existsAsFile())
+                    return file;
+                writeToLog ("No such image: " + argument);
+            }
+            const void* data = nullptr;
+            int size = 0;
+            if (! findEmbeddedResource ("sample.jpg", data, size))
+                return {};
+            const auto sample = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Quillmont sample.jpg");
+            if (! sample.replaceWithData (data, (size_t) size))
+                return {};
+            return sample;
+        }
+
         std::unique_ptr<EngineServices> engineServices;
         std::unique_ptr<DocumentServices> documentServices;
         std::unique_ptr<ShellServices> shellServices;
