@@ -130,7 +130,11 @@ namespace quill
                 break;
             case mergeStyleDatabase:  set ("Merge Style Database", false); break;
             case autoArrange:         set ("Auto Arrange Filter Nodes", false); break;
-            case render:              set ("Render", false); break;
+            case render:
+                set ("Render", false);
+                if (haveGUI && tab == 0)
+                    standardGUI->getViewportFrame().updateCommandInfo (id, info);
+                break;
             case renderSettings:      set ("Render Settings...", false); break;
             case abort:               set ("Abort", ! batch); break;
             case defaultLookAndFeel:
@@ -162,7 +166,9 @@ namespace quill
             case showProjectBrowser:  set ("Show Project Browser", false); break;
             case help:                set ("Help", true); break;
             case tutorials:           set ("Tutorials", true); break;
-            case quickStartGuide:     set ("Quick start quide", false); break;
+            case quickStartGuide:
+                set ("Quick start quide", true, haveGUI && standardGUI->getViewportFrame().getMode() == ViewportFrame::guide);
+                break;
             case webSite:             set ("Quillmont Web Site", true); break;
             case checkForUpdates:     set ("Check for updates", false); break;
             case releaseNotes:        set ("Display the Release Notes", false); break;
@@ -170,10 +176,26 @@ namespace quill
             case copyPriorData:       set ("Copy data files from prior version", false); break;
             case showDataFolder:      set ("Show data folder", true); break;
             // The viewport frame answers these once it exists.
-            case zoomOneToOne:        set ("Zoom Factor Set to 1:1", false); break;
-            case zoomIn:              set ("Zoom in", false); break;
-            case zoomOut:             set ("Zoom out", false); break;
-            case lockUnlock:          set ("Lock/Unlock", false); break;
+            case zoomOneToOne:
+                set ("Zoom Factor Set to 1:1", false);
+                if (haveGUI && tab == 0)
+                    standardGUI->getViewportFrame().updateCommandInfo (id, info);
+                break;
+            case zoomIn:
+                set ("Zoom in", false);
+                if (haveGUI && tab == 0)
+                    standardGUI->getViewportFrame().updateCommandInfo (id, info);
+                break;
+            case zoomOut:
+                set ("Zoom out", false);
+                if (haveGUI && tab == 0)
+                    standardGUI->getViewportFrame().updateCommandInfo (id, info);
+                break;
+            case lockUnlock:
+                set ("Lock/Unlock", false);
+                if (haveGUI && tab == 0)
+                    standardGUI->getViewportFrame().updateCommandInfo (id, info);
+                break;
             case useRenderArea:
                 set ("Use render area", haveGUI && tab == 0, project != nullptr && project->getRenderArea().getRectangle().has_value());
                 break;
@@ -252,6 +274,17 @@ namespace quill
                 break;
             case advancedLayout:
                 switchToStandardLayoutMode (StandardGUI::modeAdvanced);
+                break;
+            case quickStartGuide:
+                if (standardGUI != nullptr)
+                {
+                    if (layoutMode == 0 && getCurrentTab() != 0)
+                        setCurrentEditorTab (0);
+                    auto& frame = standardGUI->getViewportFrame();
+                    const int mode = frame.getMode();
+                    frame.setMode (mode == ViewportFrame::guide ? ViewportFrame::viewport
+                                   : mode == ViewportFrame::viewport ? ViewportFrame::guide : ViewportFrame::nothing);
+                }
                 break;
             case help:
             case webSite:

@@ -61,7 +61,13 @@ namespace quill
         addAndMakeVisible (propertyPaneArea);
 
         guideVisible = AppSettings::getBool ("composingguidevisible", true);
+        viewportArea.getHelpSurface().onFilesDropped = [this] (const juce::StringArray& files)
+        {
+            for (const auto& f : files)
+                content.openImage (f);
+        };
         building = false;
+        viewportArea.setHelpModeAuto();
     }
 
     StandardGUI::~StandardGUI()

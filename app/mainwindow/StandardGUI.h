@@ -2,6 +2,7 @@
 
 #include "app/mainwindow/EditorTabs.h"
 #include "app/mainwindow/Splitter.h"
+#include "app/mainwindow/ViewportFrame.h"
 #include "app/widgets/ContainerComponent.h"
 
 namespace quill
@@ -39,6 +40,7 @@ namespace quill
         EditorTabs& getEditorTabs() noexcept            { return *editorTabs; }
         int getCurrentTab() const                       { return editorTabs->getCurrentTabIndex(); }
         ContainerComponent& getCompositingContainer()   { return *compositing; }
+        ViewportFrame& getViewportFrame() noexcept      { return viewportArea; }
 
         juce::StretchableLayoutManager& getLayout1() noexcept  { return layout1; }
         juce::StretchableLayoutManager& getLayout2() noexcept  { return layout2; }
@@ -61,7 +63,8 @@ namespace quill
         QuillContentComponent& content;
         std::unique_ptr<EditorTabs> editorTabs;
         ContainerComponent* compositing = nullptr;          // owned by the tabs
-        ContainerComponent viewportArea, layerBrowserArea, objectBrowserArea, propertyPaneArea;
+        ViewportFrame viewportArea;
+        ContainerComponent layerBrowserArea, objectBrowserArea, propertyPaneArea;
         juce::StretchableLayoutManager layout1, layout2, layout3;
         std::unique_ptr<Splitter> splitter1, splitter2;
         std::unique_ptr<UnfoldableSplitter> splitter3;

@@ -1,0 +1,79 @@
+#include "tests/mainwindow/MainWindowFixture.h"
+#include "tests/common/GoldenImages.h"
+#include "app/mainwindow/CommandIds.h"
+#include "app/mainwindow/ViewportFrame.h"
+#include "app/services/LanguageMgr.h"
+
+namespace quill::test
+{
+    namespace
+    {
+        bool ticked (QuillContentComponent& content, int id)
+        {
+            juce::ApplicationCommandInfo info (id);
+            content.getCommandInfo (id, info);
+            return (info.flags & juce::ApplicationCommandInfo::isTicked) != 0;
+        }
+    }
+
+    TEST_F (MainWindowTest, GuideShowsUntilDontShowIsClickedAndCloseLeavesTheSetting)
+    {
+        open();
+        auto& frame = gui().getViewportFrame();
+        ASSERT_EQ (frame.getMode(), ViewportFrame::guide);
+        auto& help = frame.getHelpSurface();
+        EXPECT_TRUE (help.isPageLoaded());
+        EXPECT_TRUE (help.isVisible());
+        EXPECT_TRUE (ticked (content(), CommandIds::quickStartGuide));
+
+        // The zones sit at the page's bottom corners with the sizes of their images.
+        EXPECT_EQ (help.getZone ("dontshow")->getBounds(), juce::Rectangle<float> (0, 715, 392, 35));
+        EXPECT_EQ (help.getZone ("close")->getBounds(), juce::Rectangle<float> (1009, 714, 170, 36));
+
+        help.displayObjectClicked (&help.getViewer(), help.getZone ("close"));
+        EXPECT_EQ (frame.getMode(), ViewportFrame::viewport);
+        EXPECT_FALSE (AppSettings::contains (ViewportFrame::showAgainKey));
+
+        juce::ApplicationCommandTarget::InvocationInfo toggle (CommandIds::quickStartGuide);
+        content().perform (toggle);
+        EXPECT_EQ (frame.getMode(), ViewportFrame::guide);
+        help.displayObjectClicked (&help.getViewer(), help.getZone ("dontshow"));
+        EXPECT_EQ (frame.getMode(), ViewportFrame::viewport);
+        EXPECT_FALSE (AppSettings::getBool (ViewportFrame::showAgainKey, true));
+
+        frame.setHelpModeAuto();
+        EXPECT_EQ (frame.getMode(), ViewportFrame::viewport);
+        frame.setMode (ViewportFrame::nothing);
+        content().perform (toggle);                 // from nothing the command shows nothing
+        EXPECT_EQ (frame.getMode(), ViewportFrame::nothing);
+    }
+
+    TEST_F (MainWindowTest, GuideFallsBackToEnglishAndNeverShowsInPluginMode)
+    {
+        AppSettings::set (LanguageMgr::settingKey, "fr");
+        LanguageMgr::getInstance()->loadConfig();
+        open();
+        EXPECT_EQ (gui().getViewportFrame().getHelpSurface().getPageLanguage(), "EN");
+        window = nullptr;
+        AppSettings::set (LanguageMgr::settingKey, "en");
+        LanguageMgr::getInstance()->loadConfig();
+
+        AppFlags::pluginMode = true;
+        open();
+        auto& frame = gui().getViewportFrame();
+        EXPECT_EQ (frame.getMode(), ViewportFrame::viewport);
+        frame.setMode (ViewportFrame::guide);
+        EXPECT_EQ (frame.getMode(), ViewportFrame::viewport);
+    }
+
+    TEST_F (MainWindowTest, QuickStartPage)
+    {
+        open();
+        auto& frame = gui().getViewportFrame();
+        ASSERT_EQ (frame.getMode(), ViewportFrame::guide);
+        juce::Image image (juce::Image::ARGB, frame.getWidth(), frame.getHeight(), true);
+        juce::Graphics g (image);
+        frame.paintEntireComponent (g, true);
+        expectMatchesGolden (XImage (image), "mainwindow", "quick-start-page");
+    }
+}
