@@ -3,6 +3,7 @@
 #include "foundation/Premultiply.h"
 #include "foundation/RenderContext.h"
 #include "foundation/XImage.h"
+#include "foundation/io/XmlReader.h"
 #include "app/core/AppProperties.h"
 #include "tests/common/IccTestProfiles.h"
 #include "tests/common/LogCapture.h"
@@ -437,6 +438,20 @@ TEST_F (ColourManagement, XmlFormRoundTripsAndDamageGivesNull)
         EXPECT_EQ (manager().createProfileFromXml (e), nullptr) << text;
         EXPECT_TRUE (log.contains ("createProfileFromXml")) << text;
     }
+
+    // The fuzz seeds, written by our corpus tool in the same encoding: read, or refused for the lie.
+    const auto seeds = test::getTestDataFolder().getChildFile ("fuzz/iccprofile");
+    juce::String error;
+    auto two = parseXmlFileChecked (seeds.getChildFile ("chain-of-two.xml"), error);
+    ASSERT_NE (two, nullptr) << error;
+    auto seeded = manager().createProfileFromXml (*two);
+    ASSERT_NE (seeded, nullptr);
+    EXPECT_EQ (seeded->getNumProfiles(), 2);
+    EXPECT_EQ (seeded->getProfileData (0), CMM::ICCProfileImpl::readProfileFile (juce::File ("/usr/share/color/icc/ghostscript/ps_rgb.icc")));
+    EXPECT_EQ (seeded->getStatus(), CMM::ICCProfileImpl::ok);
+    auto lie = parseXmlFileChecked (seeds.getChildFile ("lying-length.xml"), error);
+    ASSERT_NE (lie, nullptr) << error;
+    EXPECT_EQ (manager().createProfileFromXml (*lie), nullptr);
 
     // A decodable block whose profile is garbage gives a chain that converts nothing.
     juce::XmlElement junk ("inputprofile");
