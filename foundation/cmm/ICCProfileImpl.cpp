@@ -1,4 +1,5 @@
 #include "foundation/cmm/ICCProfileImpl.h"
+#include "foundation/MemoryBlockText.h"
 #include "foundation/Premultiply.h"
 #include "foundation/RenderContext.h"
 #include "foundation/XImage.h"
@@ -242,7 +243,7 @@ namespace quill::CMM
             out.write (profile.getData(), profile.getSize());
         }
 
-        writeChildText (&element, "profiledata", out.getMemoryBlock().toBase64Encoding());
+        writeChildText (&element, "profiledata", encodeMemoryBlockText (out.getMemoryBlock()));
         writeChildText (&element, "profile1", profile1);
         writeChildText (&element, "profile2", profile2);
         writeChildText (&element, "renderingintent", juce::String (renderingIntent));
@@ -257,7 +258,7 @@ namespace quill::CMM
         juce::MemoryBlock block;
         std::vector<juce::MemoryBlock> newChain;
         const auto text = readChildText (&element, "profiledata", {}).trim();
-        if (! block.fromBase64Encoding (text) || ! decodeChain (block, newChain))
+        if (! decodeMemoryBlockText (text, block) || ! decodeChain (block, newChain))
         {
             chain.clear();
             releaseTransform();

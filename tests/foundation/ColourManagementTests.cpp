@@ -418,7 +418,8 @@ TEST_F (ColourManagement, XmlFormRoundTripsAndDamageGivesNull)
     for (auto& c : std::vector<std::array<int, 3>> { { 255, 0, 0 }, { 17, 99, 201 }, { 128, 128, 128 } })
         EXPECT_EQ (convertOne (*restored, c[0], c[1], c[2]), convertOne (*chain, c[0], c[1], c[2]));
 
-    // Damaged blocks: a count or a length past the bytes left, a negative one, a cut profile.
+    // Damaged blocks: a stated text length far past its characters (found by fuzzing), a count or a
+    // length past the bytes left, a negative one, a cut profile.
     auto blockOf = [] (std::initializer_list<int> words, int extraBytes)
     {
         juce::MemoryOutputStream out;
@@ -428,7 +429,7 @@ TEST_F (ColourManagement, XmlFormRoundTripsAndDamageGivesNull)
             out.writeByte (7);
         return out.getMemoryBlock().toBase64Encoding();
     };
-    const juce::String damaged[] { "@@@ not base64", blockOf ({ 1000 }, 0), blockOf ({ -1 }, 0), blockOf ({ 1, 1 << 30 }, 4),
+    const juce::String damaged[] { "@@@ not base64", "5666666666666666666666666672.A....vgA", "1000000.AB", blockOf ({ 1000 }, 0), blockOf ({ -1 }, 0), blockOf ({ 1, 1 << 30 }, 4),
                                    blockOf ({ 1, -5 }, 4), blockOf ({ 2, 4 }, 4), blockOf ({}, 2) };
     for (auto& text : damaged)
     {
