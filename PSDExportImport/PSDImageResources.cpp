@@ -250,7 +250,7 @@ namespace quill
         if (&field == rawData && rawData->getCount() > 0)
         {
             auto loaded = CMM::ICCProfileImpl::Ptr (new CMM::QLMICCProfile());
-            CMM::ColorManager::getInstance().loadProfileFromData (loaded.get(), 0, rawData->getData(), (size_t) rawData->getCount());
+            CMM::ColorManager::getInstance()->loadProfileFromData (loaded.get(), 0, rawData->getData(), (size_t) rawData->getCount());
             profile = loaded;
         }
     }

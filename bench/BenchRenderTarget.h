@@ -2,6 +2,9 @@
 
 #include "graph/GraphManager.h"
 #include "model/filter/FilterRenderEnvironment.h"
+#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace quill::bench
 {
@@ -26,4 +29,23 @@ namespace quill::bench
         int width, height;
         const FilterRenderEnvironment::Scoped installation { *this };
     };
+
+    /** Runs `job (i)` for i = 0 .. count - 1, `workers` threads taking the next i at once (the
+        calling thread is one of them), as the render workers take tiles. */
+    template <typename Job>
+    void runOnWorkers (size_t count, int workers, Job&& job)
+    {
+        std::atomic<size_t> next { 0 };
+        auto work = [&]
+        {
+            for (size_t i; (i = next++) < count;)
+                job (i);
+        };
+        std::vector<std::thread> pool;
+        for (int t = 1; t < workers; ++t)
+            pool.emplace_back (work);
+        work();
+        for (auto& t : pool)
+            t.join();
+    }
 }

@@ -49,7 +49,7 @@ namespace quill::bench
 
         ~Fixture()
         {
-            ImageCacheManager::deleteInstance();
+            ImageCacheManager::resetForTesting();
             folder.deleteRecursively();
         }
 

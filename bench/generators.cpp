@@ -34,7 +34,7 @@ namespace
 
         ~Fixture()
         {
-            ImageCacheManager::deleteInstance();
+            ImageCacheManager::resetForTesting();
             folder.deleteRecursively();
         }
 
@@ -109,18 +109,8 @@ namespace
         for (auto _ : state)
         {
             g.filter->invalidate();
-            std::atomic<size_t> next { 0 };
-            auto work = [&]
-            {
-                for (size_t i; (i = next++) < tiles.size();)
-                    benchmark::DoNotOptimize (g.filter->getOutputPin (0)->getResult (tiles[i]));
-            };
-            std::vector<std::thread> pool;
-            for (int t = 1; t < workers; ++t)
-                pool.emplace_back (work);
-            work();
-            for (auto& t : pool)
-                t.join();
+            bench::runOnWorkers (tiles.size(), workers, [&] (size_t i)
+                          { benchmark::DoNotOptimize (g.filter->getOutputPin (0)->getResult (tiles[i])); });
         }
         state.counters["MP/s"] = benchmark::Counter ((double) width * height / 1e6, benchmark::Counter::kIsIterationInvariantRate);
     }

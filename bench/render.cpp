@@ -21,6 +21,7 @@
 #include "kernels/ColourToneKernels.h"
 #include "platform/PlatformFolders.h"
 #include "graph/cache/ImageCacheManager.h"
+#include "bench/ProcessMemory.h"
 #include <benchmark/benchmark.h>
 #include <condition_variable>
 #include <fstream>
@@ -176,7 +177,7 @@ namespace
 
     void configure (int workers, int tiling)
     {
-        auto& order = RenderOrderGenerator::getInstance();
+        auto& order = *RenderOrderGenerator::getInstance();
         order.setNumThreads (workers);
         order.setAlgorithm (tiling == autoGrid ? RenderOrderGenerator::automatic : RenderOrderGenerator::linear);
         const int side = tiling == finalTiles ? 1024 : 256;
@@ -217,14 +218,7 @@ namespace
     }
 
     /** A line of /proc/self/status in megabytes ("VmRSS", "VmHWM"). */
-    double statusMegabytes (const std::string& key)
-    {
-        std::ifstream status ("/proc/self/status");
-        for (std::string line; std::getline (status, line);)
-            if (line.rfind (key + ":", 0) == 0)
-                return std::stod (line.substr (key.size() + 1)) / 1024.0;   // the line is in kB
-        return 0.0;
-    }
+    using bench::statusMegabytes;
 
     /** A 200-megapixel render (16330 x 12250, final tiles, 8 workers) whose three cache items
         (2.4 GB together) must live within a 2 GB budget: items go to disk and the render completes.

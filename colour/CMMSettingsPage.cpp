@@ -23,7 +23,7 @@ namespace quill::CMM
 
     CMMSettingsPage::CMMSettingsPage()
     {
-        auto& manager = ColorManager::getInstance();
+        auto& manager = *ColorManager::getInstance();
 
         for (auto* c : std::initializer_list<juce::Component*> { &enableToggle, &workingLabel, &workingBox, &displayLabel, &displayBox,
                                                                  &intentLabel, &intentBox, &manageButton, &previewToggle,
@@ -95,7 +95,7 @@ namespace quill::CMM
 
     void CMMSettingsPage::fillProfileBoxes()
     {
-        auto& manager = ColorManager::getInstance();
+        auto& manager = *ColorManager::getInstance();
         for (auto* box : { &workingBox, &displayBox })
         {
             box->clear (juce::dontSendNotification);
@@ -115,7 +115,7 @@ namespace quill::CMM
     //==============================================================================
     bool CMMSettingsPage::applySettings()
     {
-        auto& manager = ColorManager::getInstance();
+        auto& manager = *ColorManager::getInstance();
         const bool on = enableToggle.getToggleState();
         const auto display = displayBox.getText(), working = workingBox.getText();
         const int intent = intentBox.getSelectedId() - 1;
@@ -141,9 +141,9 @@ namespace quill::CMM
 
     bool CMMSettingsPage::apply()
     {
-        const bool wasOn = ColorManager::getInstance().isEnabled();
+        const bool wasOn = ColorManager::getInstance()->isEnabled();
         applySettings();
-        afterSwitchChange (wasOn != ColorManager::getInstance().isEnabled());
+        afterSwitchChange (wasOn != ColorManager::getInstance()->isEnabled());
         return true;
     }
 
@@ -151,9 +151,9 @@ namespace quill::CMM
     {
         if (! force && ! previewToggle.getToggleState())
             return;
-        const bool wasOn = ColorManager::getInstance().isEnabled();
+        const bool wasOn = ColorManager::getInstance()->isEnabled();
         if (applySettings())
-            afterSwitchChange (wasOn != ColorManager::getInstance().isEnabled());
+            afterSwitchChange (wasOn != ColorManager::getInstance()->isEnabled());
     }
 
     bool CMMSettingsPage::validate()
@@ -163,7 +163,7 @@ namespace quill::CMM
 
     void CMMSettingsPage::cancel()
     {
-        auto& manager = ColorManager::getInstance();
+        auto& manager = *ColorManager::getInstance();
         const bool switchDiffers = manager.isEnabled() != snapshot.enabled;
         if (changed)
             manager.setSettings (snapshot.enabled, snapshot.displayName, snapshot.workingName, snapshot.intent);

@@ -6,7 +6,7 @@ namespace quill::CMM
 {
     void DisplayTileTransform::convertTile (XImage& tile, RenderContext* context)
     {
-        if (auto transform = ColorManager::getInstance().getDisplayTransform())
+        if (auto transform = ColorManager::getInstance()->getDisplayTransform())
             transform->convertImage (tile, tile.getBounds(), context, false);
     }
 }

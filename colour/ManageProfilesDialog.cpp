@@ -1,6 +1,7 @@
 #include "colour/ManageProfilesDialog.h"
 #include "foundation/cmm/ColorManager.h"
 #include "foundation/DialogService.h"
+#include "app/dialogs/AlwaysOnTopModalFrame.h"
 
 namespace quill::CMM
 {
@@ -39,7 +40,7 @@ namespace quill::CMM
 
     void ManageProfilesDialog::refreshList()
     {
-        auto& manager = ColorManager::getInstance();
+        auto& manager = *ColorManager::getInstance();
         const bool system = systemToggle.getToggleState();
         juce::StringArray names;
         for (int i = 0; i < manager.countProfiles (rgbOnly); ++i)
@@ -66,8 +67,8 @@ namespace quill::CMM
             juce::StringArray selected;
             if (list.getSelectedItems (selected))
                 for (auto& name : selected)
-                    if (ColorManager::getInstance().hasProfile (name))
-                        ColorManager::getInstance().removeProfile (name);
+                    if (ColorManager::getInstance()->hasProfile (name))
+                        ColorManager::getInstance()->removeProfile (name);
             systemToggle.setToggleState (false, juce::dontSendNotification);
             refreshList();
         }
@@ -84,7 +85,7 @@ namespace quill::CMM
             return;
 
         juce::String name;
-        if (! ColorManager::getInstance().installProfile (chosen.getFullPathName(), name))
+        if (! ColorManager::getInstance()->installProfile (chosen.getFullPathName(), name))
         {
             getDialogService().showMessageBox (juce::MessageBoxIconType::WarningIcon, "Quillmont",
                                                "Unable to install color profile.", "OK", this);
@@ -108,14 +109,8 @@ namespace quill::CMM
         ManageProfilesDialog dialog (rgbOnly);
         dialog.setSize (450, 400);
 
-        juce::DialogWindow::LaunchOptions options;
-        options.dialogTitle = "Color Profile Manager";
-        options.content.setNonOwned (&dialog);
-        options.componentToCentreAround = parent != nullptr ? parent : getMainWindow();
-        options.escapeKeyTriggersCloseButton = true;
-        options.useNativeTitleBar = false;
-        options.resizable = false;
-        options.dialogBackgroundColour = dialog.findColour (juce::ResizableWindow::backgroundColourId);
-        return getDialogService().runModalDialog (options) == 1;
+        return runAlwaysOnTopModalFrame ("Color Profile Manager", &dialog, parent != nullptr ? parent : getMainWindow(),
+                                         dialog.findColour (juce::ResizableWindow::backgroundColourId),
+                                         true, false, false, nullptr, 0) == 1;
     }
 }

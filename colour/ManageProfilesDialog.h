@@ -39,7 +39,7 @@ namespace quill::CMM
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ManageProfilesDialog)
     };
 
-    /** Runs a 450 x 400 profile manager modally in a frame titled "Color Profile Manager"
-        through the dialog service; true when it was closed with "OK". */
+    /** Runs a 450 x 400 profile manager in a modal always-on-top frame titled "Color Profile
+        Manager"; true when it was closed with "OK". */
     bool runManageProfilesDialog (juce::Component* parent, bool rgbOnly);
 }

@@ -1,5 +1,6 @@
 #include "filters/PropertyDeclarations.h"
 #include "model/ObjectWithProperties.h"
+#include "model/FilterProperty.h"
 
 namespace quill::declared
 {
@@ -121,5 +122,32 @@ namespace quill::declared
                 return e.hasSelection() ? e.getSelectedIndex() : -1;
             }
         return -1;
+    }
+
+    std::unique_ptr<Property> paletteProperty (const juce::String& name, const XPalette* palette, const juce::String& description)
+    {
+        XPalette::Ptr held (palette != nullptr ? new XPalette (*palette) : new XPalette());
+        const PaletteProperty value (held.get());
+        return make<PaletteProperty> (Property::paletteType, value, value, value, name, description, false, name);
+    }
+
+    XPalette::Ptr namedPalette (const juce::String& name, std::initializer_list<juce::uint32> argb)
+    {
+        juce::Array<juce::Colour> colours;
+        for (auto word : argb)
+            colours.add (juce::Colour (word));
+        XPalette::Ptr palette (new XPalette (name));
+        palette->setColours (colours);
+        return palette;
+    }
+
+    XPalette::Ptr paletteValue (const ObjectWithProperties& object, int index)
+    {
+        auto* p = find (object, index);
+        auto* value = p != nullptr ? p->asPaletteProperty() : nullptr;
+        if (value == nullptr)
+            return nullptr;
+        auto copy = value->getValue();
+        return XPalette::Ptr (copy.getPalette());
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Property.h"
+#include "foundation/XPalette.h"
 
 namespace quill
 {
@@ -27,6 +28,13 @@ namespace quill
                                                   const juce::String& description = {}, juce::Colour bound = {},
                                                   bool emptyKey = false);
 
+        /** A palette property holding a copy of the palette (an empty palette when null). */
+        std::unique_ptr<Property> paletteProperty (const juce::String& name, const XPalette* palette,
+                                                   const juce::String& description = {});
+
+        /** A palette of the given name with these colours (no harmony, index array 0 .. n - 1). */
+        XPalette::Ptr namedPalette (const juce::String& name, std::initializer_list<juce::uint32> argb);
+
         /** Current values by index, through the properties' own locks; a missing property or one of
             another kind gives the fallback. */
         int intValue (const ObjectWithProperties& object, int index, int fallback = 0);
@@ -38,5 +46,9 @@ namespace quill
         juce::Colour colourValue (const ObjectWithProperties& object, int index, juce::Colour fallback = {});
         /** The selected item's index; -1 when nothing valid is selected. */
         int enumIndex (const ObjectWithProperties& object, int index);
+        /** A copy of the palette property's palette, refilled from its palette source first (see
+            PaletteProperty::getPalette); null for none or another kind. The copy is the caller's:
+            the property's own palette may change meanwhile on the message thread. */
+        XPalette::Ptr paletteValue (const ObjectWithProperties& object, int index);
     }
 }

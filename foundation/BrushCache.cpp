@@ -47,7 +47,7 @@ namespace quill
         void loadTips (const juce::StringArray& names, std::vector<std::unique_ptr<XImage>>& results,
                        float distortion, RenderContext* context, SizeRule sizeFor)
         {
-            auto& cache = BrushCache::getInstance();
+            auto& cache = *BrushCache::getInstance();
             for (auto& name : names)
             {
                 if (RenderContext::isCancelled (context))
@@ -72,12 +72,6 @@ namespace quill
 
     //==============================================================================
     BrushCache::~BrushCache() = default;
-
-    BrushCache& BrushCache::getInstance()
-    {
-        static BrushCache* cache = new BrushCache();   // kept until the program ends
-        return *cache;
-    }
 
     const XImage* BrushCache::getImage (const juce::String& name) const
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/Singleton.h"
 #include "foundation/ServiceSlot.h"
 #include "foundation/XImage.h"
 #include <condition_variable>
@@ -23,13 +24,10 @@ namespace quill
         thread is loading waits for it outside the lock, and on the message thread keeps the
         message loop running while it waits.
     */
-    class BrushCache
+    class BrushCache : public Singleton<BrushCache>
     {
     public:
         virtual ~BrushCache();
-
-        /** The cache, created on the first call. */
-        static BrushCache& getInstance();
 
         /** The cached image of that name, or null. Takes no lock: for the loaders. */
         const XImage* getImage (const juce::String& name) const;
@@ -59,6 +57,7 @@ namespace quill
         static std::unique_ptr<XImage> makeUpright (std::unique_ptr<XImage> tip);
 
     private:
+        friend class Singleton<BrushCache>;
         BrushCache() = default;
 
         std::unique_ptr<XImage> loadTip (const juce::String& name, Outcome& outcome);

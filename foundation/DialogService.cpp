@@ -1,23 +1,13 @@
 #include "foundation/DialogService.h"
-#include <atomic>
 
 namespace quill
 {
-    namespace
-    {
-        JuceDialogService& getJuceService()
-        {
-            static JuceDialogService service;
-            return service;
-        }
-    }
-
     DialogService& getDialogService()
     {
         if (auto* s = InstalledDialogService::get())
             return *s;
 
-        return getJuceService();
+        return *JuceDialogService::getInstance();
     }
 
     juce::Component* getMainWindow()
@@ -79,5 +69,28 @@ namespace quill
     int JuceDialogService::runModalDialog (juce::DialogWindow::LaunchOptions& options)
     {
         return options.runModal();
+    }
+
+    int JuceDialogService::runModalWindow (juce::Component& window, const juce::String&, juce::Component*)
+    {
+        window.setVisible (true);
+        return window.runModalLoop();
+    }
+
+    int runContentDialog (const juce::String& title, juce::Component* content)
+    {
+        juce::DialogWindow::LaunchOptions options;
+        options.dialogTitle = title;
+        options.content.setOwned (content);
+        options.componentToCentreAround = getMainWindow();
+        options.useNativeTitleBar = true;
+        options.resizable = false;
+        return getDialogService().runModalDialog (options);
+    }
+
+    void exitParentDialog (juce::Component& content, int result)
+    {
+        if (auto* window = content.findParentComponentOfClass<juce::DialogWindow>())
+            window->exitModalState (result);
     }
 }

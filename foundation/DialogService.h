@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/ServiceSlot.h"
+#include "foundation/Singleton.h"
 #include "platform/QuillJuce.h"
 #include <functional>
 
@@ -42,6 +43,10 @@ namespace quill
         /** Runs a dialog window of the program (the options name its content) modally; the result
             is the code its content exits with, 0 when it is closed. */
         virtual int runModalDialog (juce::DialogWindow::LaunchOptions& options) = 0;
+
+        /** Shows a window the program has built (a modal frame around `content`, titled `title`)
+            and runs it modally; the result is the code it exits with. */
+        virtual int runModalWindow (juce::Component& window, const juce::String& title, juce::Component* content) = 0;
     };
 
     //==============================================================================
@@ -61,9 +66,18 @@ namespace quill
         installs its lookup, and whenever it answers null. */
     juce::Component* getMainWindow();
 
+    /** Runs a content component (owned) as a fixed-size modal dialog titled `title`, centred over
+        the main window, through the installed service; the code its content exits with. */
+    int runContentDialog (const juce::String& title, juce::Component* content);
+
+    /** Closes the dialog window that holds the component with the result (nothing outside one);
+        for a content's OK and Cancel buttons. */
+    void exitParentDialog (juce::Component& content, int result);
+
     //==============================================================================
     /** Shows real JUCE alert windows and choosers, modally. */
-    class JuceDialogService : public DialogService
+    class JuceDialogService : public DialogService,
+                              public Singleton<JuceDialogService>
     {
     public:
         void showMessageBox (juce::MessageBoxIconType, const juce::String&, const juce::String&,
@@ -76,5 +90,6 @@ namespace quill
                          juce::String&, juce::Component*) override;
         bool chooseFileToOpen (const juce::String&, const juce::File&, const juce::String&, juce::File&) override;
         int runModalDialog (juce::DialogWindow::LaunchOptions&) override;
+        int runModalWindow (juce::Component&, const juce::String&, juce::Component*) override;
     };
 }

@@ -5,30 +5,8 @@
 
 namespace quill
 {
-    namespace
-    {
-        juce::CriticalSection instanceLock;
-        std::unique_ptr<EmbeddedCache> instance;
-    }
-
     EmbeddedCache::EmbeddedCache() = default;
     EmbeddedCache::~EmbeddedCache() = default;
-
-    EmbeddedCache* EmbeddedCache::getInstance()
-    {
-        const juce::ScopedLock sl (instanceLock);
-
-        if (instance == nullptr)
-            instance.reset (new EmbeddedCache());
-
-        return instance.get();
-    }
-
-    void EmbeddedCache::deleteInstance()
-    {
-        const juce::ScopedLock sl (instanceLock);
-        instance.reset();
-    }
 
     juce::String EmbeddedCache::getFileNameForKey (const juce::Uuid& key)
     {

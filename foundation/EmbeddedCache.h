@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/Singleton.h"
 #include "platform/QuillJuce.h"
 #include <map>
 
@@ -16,16 +17,10 @@ namespace quill
         program. The cache is emptied, files and all, when a project is started or opened and at
         shut-down. Used on the message thread; it has no lock of its own.
     */
-    class EmbeddedCache
+    class EmbeddedCache : public Singleton<EmbeddedCache>
     {
     public:
         virtual ~EmbeddedCache();
-
-        /** The singleton, created on first use. */
-        static EmbeddedCache* getInstance();
-
-        /** Destroys the singleton (at shut-down); its files stay until clear. */
-        static void deleteInstance();
 
         /** Keeps the image under the key (replacing what was there). A null image does nothing;
             an image of width 0 records its height and no file. */
@@ -48,6 +43,7 @@ namespace quill
         int getNumEntries() const noexcept   { return (int) entries.size(); }
 
     private:
+        friend class Singleton<EmbeddedCache>;
         EmbeddedCache();
 
         struct Entry

@@ -10,10 +10,6 @@ namespace quill
 {
     namespace
     {
-        juce::CriticalSection instanceLock;
-        std::unique_ptr<FileFinder> instance;
-        bool constructing = false;
-
         constexpr int maxStoredPaths = 20;
 
         juce::String key (const char* pattern, int index)
@@ -26,23 +22,6 @@ namespace quill
             auto* mm = juce::MessageManager::getInstanceWithoutCreating();
             return mm != nullptr && mm->isThisTheMessageThread();
         }
-    }
-
-    FileFinder* FileFinder::getInstance()
-    {
-        const juce::ScopedLock sl (instanceLock);
-
-        if (instance == nullptr)
-        {
-            if (constructing)
-                return nullptr;
-
-            constructing = true;
-            instance.reset (new FileFinder());
-            constructing = false;
-        }
-
-        return instance.get();
     }
 
     FileFinder::FileFinder() = default;

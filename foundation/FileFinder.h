@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/Singleton.h"
 #include "foundation/FoundFile.h"
 #include "foundation/RecentPathList.h"
 
@@ -23,7 +24,7 @@ namespace quill
         Searches may run on any thread. The user-defined folders are guarded by their own lock, the
         recent folders by another; the prompt is held under the ask lock.
     */
-    class FileFinder
+    class FileFinder : public Singleton<FileFinder>
     {
     public:
         /** A user-defined search folder. */
@@ -32,9 +33,6 @@ namespace quill
             juce::String path;
             bool searchInSubFolders = false;
         };
-
-        /** The singleton, created on first use (a call made while it is being created gets null). */
-        static FileFinder* getInstance();
 
         //==============================================================================
         /** Searches without a preferred folder. `dontAsk`, when given, stops the prompt while true and
@@ -102,6 +100,7 @@ namespace quill
         ~FileFinder();
 
     private:
+        friend class Singleton<FileFinder>;
         FileFinder();
 
         juce::File askUser (const juce::String& name, bool* dontAsk, const juce::String& context);

@@ -372,7 +372,7 @@ namespace quill
 
         void takeProfile (const void* data, size_t size, juce::uint16 flags, CMM::ICCProfileImpl* profile, ImageFileInfo& info)
         {
-            CMM::ColorManager::getInstance().loadProfileFromData (profile, flags, data, size);
+            CMM::ColorManager::getInstance()->loadProfileFromData (profile, flags, data, size);
             info.flags &= ~(juce::uint32) ImageFileInfo::profileNameSet;
             info.profileName.clear();
         }

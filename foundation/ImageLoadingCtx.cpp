@@ -17,18 +17,18 @@ namespace quill
     //==============================================================================
     ImageLoadingCtx::ImageLoadingCtx()
     {
-        registered = ImageLoadingCtxStore::getInstance().registerForCurrentThread (this);
+        registered = ImageLoadingCtxStore::getInstance()->registerForCurrentThread (this);
     }
 
     ImageLoadingCtx::~ImageLoadingCtx()
     {
         if (registered)
-            ImageLoadingCtxStore::getInstance().unregister (this);
+            ImageLoadingCtxStore::getInstance()->unregister (this);
     }
 
     ImageLoadingCtx* ImageLoadingCtx::getCurrent()
     {
-        return ImageLoadingCtxStore::getInstance().getForCurrentThread();
+        return ImageLoadingCtxStore::getInstance()->getForCurrentThread();
     }
 
     ImageLoadingCtx::Entry* ImageLoadingCtx::find (const juce::File& source) const
@@ -76,12 +76,6 @@ namespace quill
 
     //==============================================================================
     ImageLoadingCtxStore::~ImageLoadingCtxStore() = default;
-
-    ImageLoadingCtxStore& ImageLoadingCtxStore::getInstance()
-    {
-        static ImageLoadingCtxStore* store = new ImageLoadingCtxStore();   // outlives every thread's context
-        return *store;
-    }
 
     bool ImageLoadingCtxStore::registerForCurrentThread (ImageLoadingCtx* context)
     {

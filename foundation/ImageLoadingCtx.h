@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/Singleton.h"
 #include "foundation/XImage.h"
 #include "foundation/ImageFileInfo.h"
 
@@ -58,13 +59,10 @@ namespace quill
     };
 
     /** The application-wide map from thread to its registered ImageLoadingCtx. */
-    class ImageLoadingCtxStore
+    class ImageLoadingCtxStore : public Singleton<ImageLoadingCtxStore>
     {
     public:
         virtual ~ImageLoadingCtxStore();
-
-        /** The store, created on first use. */
-        static ImageLoadingCtxStore& getInstance();
 
         /** Registers a context for the current thread; false when the thread has one. */
         bool registerForCurrentThread (ImageLoadingCtx* context);
@@ -76,6 +74,7 @@ namespace quill
         ImageLoadingCtx* getForCurrentThread() const;
 
     private:
+        friend class Singleton<ImageLoadingCtxStore>;
         ImageLoadingCtxStore() = default;
 
         juce::CriticalSection lock;

@@ -15,13 +15,8 @@ namespace quill
         addAndMakeVisible (okButton);
         addAndMakeVisible (cancelButton);
 
-        auto close = [this] (int result)
-        {
-            if (auto* window = findParentComponentOfClass<juce::DialogWindow>())
-                window->exitModalState (result);
-        };
-        okButton.onClick = [close] { close (1); };
-        cancelButton.onClick = [close] { close (0); };
+        okButton.onClick = [this] { exitParentDialog (*this, 1); };
+        cancelButton.onClick = [this] { exitParentDialog (*this, 0); };
         setSize (400, 440);
     }
 
@@ -56,15 +51,7 @@ namespace quill
     bool QLMChooseColor::runModal (juce::Colour& colour)
     {
         auto chosen = std::make_shared<juce::Colour> (colour);
-        auto* content = new Content (colour, chosen);
-        juce::DialogWindow::LaunchOptions options;
-        options.dialogTitle = "Color Chooser";
-        options.content.setOwned (content);
-        options.componentToCentreAround = getMainWindow();
-        options.useNativeTitleBar = true;
-        options.resizable = false;
-
-        if (getDialogService().runModalDialog (options) != 1)
+        if (runContentDialog ("Color Chooser", new Content (colour, chosen)) != 1)
             return false;
 
         colour = *chosen;

@@ -300,7 +300,7 @@ namespace quill
         const auto date = info.hasFlag (ImageFileInfo::dateTextValid)
                               ? info.dateText
                               : juce::Time::getCurrentTime().toString (true, true, true, true);
-        const bool cmmOn = CMM::ColorManager::getInstance().isEnabled();
+        const bool cmmOn = CMM::ColorManager::getInstance()->isEnabled();
 
         juce::StringArray args;
         args.add (escapeXml (info.creatorTool));                 // 0

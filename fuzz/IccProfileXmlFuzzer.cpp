@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (element == nullptr)
         return 0;
 
-    if (auto profile = quill::CMM::ColorManager::getInstance().createProfileFromXml (*element))
+    if (auto profile = quill::CMM::ColorManager::getInstance()->createProfileFromXml (*element))
     {
         quill::XImage image (4, 2, true);
         for (int y = 0; y < 2; ++y)

@@ -288,7 +288,7 @@ namespace quill
         if (auto* own = renderTargetContext.load())
             return own->getScale();
 
-        return ThreadRenderTargetRegistry::getInstance().getForCurrentThread()->getScale();
+        return ThreadRenderTargetRegistry::getInstance()->getForCurrentThread()->getScale();
     }
 
     void GraphManager::getTargetSize (int& width, int& height)
@@ -296,7 +296,7 @@ namespace quill
         if (auto* own = renderTargetContext.load())
             return own->getTargetSize (width, height);
 
-        ThreadRenderTargetRegistry::getInstance().getForCurrentThread()->getTargetSize (width, height);
+        ThreadRenderTargetRegistry::getInstance()->getForCurrentThread()->getTargetSize (width, height);
     }
 
     //==============================================================================

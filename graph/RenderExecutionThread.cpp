@@ -17,8 +17,6 @@ namespace quill
 {
     namespace
     {
-        juce::CriticalSection instanceLock;
-        std::atomic<RenderExecutionThread*> instance { nullptr };
         std::atomic<bool> renderErrorPending { false };
 
         constexpr int executionExceptionLine = 1201;
@@ -56,53 +54,17 @@ namespace quill
         signalThreadShouldExit();
         waitForThreadToExit (-1);
 
-        auto* self = this;
-        instance.compare_exchange_strong (self, nullptr);
         targetPin = nullptr;
     }
 
     RenderExecutionThread* RenderExecutionThread::getInstance()
     {
-        if (isShuttingDown())
-            return nullptr;
-
-        if (auto* existing = instance.load())
-            return existing;
-
-        const juce::ScopedLock sl (instanceLock);
-
-        if (instance.load() == nullptr)
-        {
-            instance.store (new RenderExecutionThread());
-        }
-
-        return instance.load();
+        return isShuttingDown() ? nullptr : Singleton::getInstance();
     }
 
-    RenderExecutionThread* RenderExecutionThread::getInstanceWithoutCreating() noexcept
+    void RenderExecutionThread::prepareForDeletion()
     {
-        return instance.load();
-    }
-
-    void RenderExecutionThread::deleteInstance()
-    {
-        std::unique_ptr<RenderExecutionThread> thread;
-
-        {
-            const juce::ScopedLock sl (instanceLock);
-
-            if (instance.load() == nullptr)
-                return;
-
-            thread.reset (instance.load());
-        }
-
-        thread->cancelAndWait();
-
-        {
-            const juce::ScopedLock sl (instanceLock);
-            instance.store (nullptr);
-        }
+        cancelAndWait();
     }
 
     //==============================================================================
@@ -365,7 +327,7 @@ namespace quill
         if (threadShouldExit() || ! buildProgressList (width, height))
             return;
 
-        auto& generator = RenderOrderGenerator::getInstance();
+        auto& generator = *RenderOrderGenerator::getInstance();
         RenderTileList tiles;
         generator.createRenderOrder (width, height, tiles);
         const int numWorkers = juce::jmax (1, generator.getNumThreads());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/ServiceSlot.h"
+#include "foundation/Singleton.h"
 #include "graph/RenderCallbacks.h"
 #include "graph/RenderScene.h"
 #include "model/pins/OutputPin.h"
@@ -45,7 +46,8 @@ namespace quill
         thread, the tile workers, the pins and filters to the image cache, and the lock order
         across those classes.
     */
-    class RenderExecutionThread : public juce::Thread
+    class RenderExecutionThread : public juce::Thread,
+                                  public Singleton<RenderExecutionThread>
     {
     public:
         /** The process-wide thread, created on first use; null once shut-down has begun. While it
@@ -54,11 +56,8 @@ namespace quill
             answer for it. */
         static RenderExecutionThread* getInstance();
 
-        /** The thread when it exists, without creating it. */
-        static RenderExecutionThread* getInstanceWithoutCreating() noexcept;
-
-        /** Cancels and waits for the running job, then destroys the thread (shut-down, tests). */
-        static void deleteInstance();
+        // getInstanceWithoutCreating and deleteInstance come from the accessor; deleteInstance
+        // cancels and waits for the running job before it destroys the thread.
 
         ~RenderExecutionThread() override;
 
@@ -137,7 +136,11 @@ namespace quill
         friend class CalculatingThread;
         struct ProgressEntry;
 
+        friend class Singleton<RenderExecutionThread>;
         RenderExecutionThread();
+
+        /** Cancels and waits for the running job while the accessor still answers. */
+        void prepareForDeletion();
 
         void runJob();
         void finish (bool atNormalEnd);

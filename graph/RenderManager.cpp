@@ -13,9 +13,6 @@ namespace quill
 {
     namespace
     {
-        juce::CriticalSection instanceLock;
-        std::atomic<RenderManager*> instance { nullptr };
-
         constexpr int queueTurnLine = 338;
         constexpr int finalRenderLine = 565;
 
@@ -106,56 +103,18 @@ namespace quill
             const juce::ScopedLock sl (currentItemLock);
             setCurrentItem (nullptr);
         }
-
-        auto* self = this;
-        instance.compare_exchange_strong (self, nullptr);
     }
 
-    RenderManager* RenderManager::getInstance()
+    void RenderManager::prepareForDeletion()
     {
-        if (auto* existing = instance.load())
-            return existing;
-
-        const juce::ScopedLock sl (instanceLock);
-
-        if (instance.load() == nullptr)
-            instance.store (new RenderManager());
-
-        return instance.load();
-    }
-
-    RenderManager* RenderManager::getInstanceWithoutCreating() noexcept
-    {
-        return instance.load();
-    }
-
-    void RenderManager::deleteInstance()
-    {
-        RenderManager* manager = nullptr;
-
-        {
-            const juce::ScopedLock sl (instanceLock);
-            manager = instance.load();
-        }
-
-        if (manager == nullptr)
-            return;
-
         // First the queue thread, so that it starts nothing more; then the running job, which may
         // still refer to the manager's contexts and timer.
-        manager->signalThreadShouldExit();
-        manager->notify();
-        manager->waitForThreadToExit (-1);
+        signalThreadShouldExit();
+        notify();
+        waitForThreadToExit (-1);
 
         if (auto* thread = RenderExecutionThread::getInstanceWithoutCreating())
             thread->cancelAndWait();
-
-        {
-            const juce::ScopedLock sl (instanceLock);
-            instance.store (nullptr);
-        }
-
-        delete manager;
     }
 
     int RenderManager::exchangeSuspendCount (int value) noexcept
@@ -572,7 +531,7 @@ namespace quill
 
     void RenderManager::requestDisplayUpdateIfRunning() noexcept
     {
-        if (auto* manager = instance.load())
+        if (auto* manager = getInstanceWithoutCreating())
             manager->requestDisplayUpdate();
     }
 

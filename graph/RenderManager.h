@@ -2,6 +2,7 @@
 
 #include "graph/RenderItem.h"
 #include "graph/RenderTargetContext.h"
+#include "foundation/Singleton.h"
 #include <atomic>
 #include <functional>
 
@@ -46,7 +47,8 @@ namespace quill
         thread, which holds the current-item lock, only tries the queue lock and gives up its turn
         when it is busy. No lock is held while waiting for the execution thread.
     */
-    class RenderManager : public juce::Thread
+    class RenderManager : public juce::Thread,
+                          public Singleton<RenderManager>
     {
     public:
         /** Render priorities in use. */
@@ -59,15 +61,9 @@ namespace quill
             finalRenderPriority = 8192
         };
 
-        /** The process-wide manager, created on first use (its timer starts; the queue thread is
-            started by the display component, or by whoever drives the queue). */
-        static RenderManager* getInstance();
-
-        /** The manager when it exists, without creating it. */
-        static RenderManager* getInstanceWithoutCreating() noexcept;
-
-        /** Stops the queue thread and destroys the manager (shut-down, tests). */
-        static void deleteInstance();
+        // The process-wide manager comes from getInstance, made on first use (its timer starts;
+        // the queue thread is started by the display component, or by whoever drives the queue).
+        // deleteInstance stops the queue thread and the running job before it destroys it.
 
         ~RenderManager() override;
 
@@ -190,7 +186,11 @@ namespace quill
         friend void renderPinSynchronously (OutputPin* pin, IRenderTargetContext* context);
         class RenderTimer;
 
+        friend class Singleton<RenderManager>;
         RenderManager();
+
+        /** Stops the queue thread and the running job while the accessor still answers. */
+        void prepareForDeletion();
 
         bool addToQueue (std::unique_ptr<RenderItem>& item);
         void sortQueue();

@@ -90,12 +90,6 @@ namespace quill
 
     RenderOrderGenerator::~RenderOrderGenerator() = default;
 
-    RenderOrderGenerator& RenderOrderGenerator::getInstance()
-    {
-        static RenderOrderGenerator instance;
-        return instance;
-    }
-
     bool RenderOrderGenerator::useFinalSize() const
     {
         if (auto* query = FinalRenderQuery::get())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/Singleton.h"
 #include "foundation/ServiceSlot.h"
 #include "platform/QuillJuce.h"
 #include <atomic>
@@ -43,7 +44,7 @@ namespace quill
         changes them through the setters, which act on the next job. Tile sizes and the worker
         count are never below 1, whatever the store holds.
     */
-    class RenderOrderGenerator
+    class RenderOrderGenerator : public Singleton<RenderOrderGenerator>
     {
     public:
         /** The order algorithms, as stored. */
@@ -69,9 +70,6 @@ namespace quill
             width, algorithm, worker count) with their defaults. */
         RenderOrderGenerator();
         ~RenderOrderGenerator();
-
-        /** The process-wide generator, created on first use. */
-        static RenderOrderGenerator& getInstance();
 
         /** The installed final-render query. */
         struct FinalRenderQuery : ServiceSlot<FinalRenderQuery, IFinalRenderQuery> {};

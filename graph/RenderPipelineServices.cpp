@@ -29,13 +29,13 @@ namespace quill
     // Pins that split their own work (vector fields) follow the job's tiles.
     int RenderPipelineServices::getTileWidth()
     {
-        return pipelineExists() ? RenderOrderGenerator::getInstance().getTileWidth()
+        return pipelineExists() ? RenderOrderGenerator::getInstance()->getTileWidth()
                                 : IRenderTileOrder::getDefault().getTileWidth();
     }
 
     int RenderPipelineServices::getTileHeight()
     {
-        return pipelineExists() ? RenderOrderGenerator::getInstance().getTileHeight()
+        return pipelineExists() ? RenderOrderGenerator::getInstance()->getTileHeight()
                                 : IRenderTileOrder::getDefault().getTileHeight();
     }
 
@@ -45,7 +45,7 @@ namespace quill
             return IRenderTileOrder::getDefault().createRenderOrder (width, height);
 
         RenderTileList tiles;
-        RenderOrderGenerator::getInstance().createRenderOrder (width, height, tiles);
+        RenderOrderGenerator::getInstance()->createRenderOrder (width, height, tiles);
         return tiles.getTiles();
     }
 
@@ -61,7 +61,7 @@ namespace quill
 
     IRenderTargetContext* RenderPipelineServices::getTargetContextForCurrentThread()
     {
-        return pipelineExists() ? ThreadRenderTargetRegistry::getInstance().getForCurrentThread() : nullptr;
+        return pipelineExists() ? ThreadRenderTargetRegistry::getInstance()->getForCurrentThread() : nullptr;
     }
 
     bool RenderPipelineServices::isFinalRenderRunning()

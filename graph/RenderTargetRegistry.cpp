@@ -5,12 +5,6 @@ namespace quill
     ThreadRenderTargetRegistry::ThreadRenderTargetRegistry() = default;
     ThreadRenderTargetRegistry::~ThreadRenderTargetRegistry() = default;
 
-    ThreadRenderTargetRegistry& ThreadRenderTargetRegistry::getInstance()
-    {
-        static ThreadRenderTargetRegistry instance;
-        return instance;
-    }
-
     IRenderTargetContext* ThreadRenderTargetRegistry::exchange (juce::Thread::ThreadID thread, IRenderTargetContext* context)
     {
         const juce::ScopedLock sl (lock);
@@ -52,7 +46,7 @@ namespace quill
         if (registered != nullptr)
         {
             thread = juce::Thread::getCurrentThreadId();
-            previous = getInstance().exchange (thread, registered);
+            previous = getInstance()->exchange (thread, registered);
         }
     }
 
@@ -61,6 +55,6 @@ namespace quill
         // Put back the outer registration, if any: an inner render (a thumbnail made during a
         // job) must not leave the rest of the outer job without its target.
         if (registered != nullptr)
-            getInstance().exchange (thread, previous);
+            getInstance()->exchange (thread, previous);
     }
 }

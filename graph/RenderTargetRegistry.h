@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/Singleton.h"
 #include "graph/RenderTargetContext.h"
 #include <map>
 
@@ -11,12 +12,9 @@ namespace quill
         its duration; filters ask for the calling thread's. Registrations nest: a scope puts
         back whatever the thread had registered before it.
     */
-    class ThreadRenderTargetRegistry
+    class ThreadRenderTargetRegistry : public Singleton<ThreadRenderTargetRegistry>
     {
     public:
-        /** The process-wide registry, created on first use. */
-        static ThreadRenderTargetRegistry& getInstance();
-
         /** A scoped registration of a context (not owned) for the current thread. With a null
             context it does nothing at all. */
         class Scope

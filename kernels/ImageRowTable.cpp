@@ -152,6 +152,27 @@ namespace quill
         }
     }
 
+    void ImageRowTable::thickenDark (int passes, RenderContext* context)
+    {
+        for (int pass = 0; pass < passes; ++pass)
+        {
+            const ImageRowTable copy = *this;
+            for (int y = 0; y < height; ++y)
+            {
+                if (cancelDue (y, 10, context))
+                    return;
+                const auto* above = y > 0 ? copy.row (y - 1) : nullptr;
+                const auto* here = copy.row (y);
+                const auto* below = y + 1 < height ? copy.row (y + 1) : nullptr;
+                auto* r = row (y);
+                for (int x = 0; x < width; ++x)
+                    if (here[x] != 0 && ((x > 0 && here[x - 1] == 0) || (x + 1 < width && here[x + 1] == 0)
+                                         || (above != nullptr && above[x] == 0) || (below != nullptr && below[x] == 0)))
+                        r[x] = 0;
+            }
+        }
+    }
+
     void ImageRowTable::thin (RenderContext* context)
     {
         // Padded copy: 1 background, 0 object, 2 marked for removal.

@@ -41,6 +41,10 @@ namespace quill
         void sobelEdges (int level, bool automatic, RenderContext* context);
         /** White pixels with more than 8 - min (strength, 4) black neighbours of 8 become black. */
         void fillGaps (int strength, RenderContext* context);
+        /** `passes` times, every pixel next to a black one (of its four neighbours, as the map
+            was before the pass) becomes black: the lines grow by one pixel a pass. */
+        void thickenDark (int passes, RenderContext* context);
+
         /** Thins black lines to one pixel (directional passes keeping end points and pixels whose
             8-connectivity number is not 1). */
         void thin (RenderContext* context);

@@ -86,6 +86,15 @@ namespace quill
                                   |  (uint32_t) premultiplyChannel (b, a);
     }
 
+    /** The un-premultiplied grey level that desaturate gives a pixel: (r + g + b) / 3 of the
+        stored bytes for opaque and transparent pixels, of the un-premultiplied level otherwise. */
+    constexpr int greyLevelOf (uint32_t word) noexcept
+    {
+        const int a = (int) (word >> 24);
+        const int sum = (int) ((word >> 16) & 0xff) + (int) ((word >> 8) & 0xff) + (int) (word & 0xff);
+        return a < 255 && a > 0 ? std::min (255, 255 * sum / (3 * a)) : sum / 3;
+    }
+
     /** Runs `fn (uint32_t& word, int x, int y)` over the kernel extent of an image, with cancel
         checks at the given cadence and, when `reportProgress`, one progress report of the columns
         count after each row. Returns KernelResult::nullInput for a null image, else ok. */

@@ -253,4 +253,46 @@ namespace quill
             multiplyAlphaByMaskAlpha (image, keep.get(), 0, nullptr);
         return KernelResult::ok;
     }
+
+    //==============================================================================
+    void colourSketchLines (XImage* image, juce::Colour colour, int mode, bool invert, RenderContext* context)
+    {
+        if (image == nullptr || (colour == juce::Colour (0xFF000000u) && mode == 0 && ! invert))
+            return;
+        if (! invert)
+            invertColours (image, context);
+        if (RenderContext::isCancelled (context))
+            return;
+        colorizeImage (image, colour, mode == 1 ? 1 : 0, context);
+    }
+
+    int fillSketchDarkAreas (XImage* image, XImage& dark, int level, RenderContext* context)
+    {
+        if (const int code = thresholdBlackWhite (&dark, level, context); code != 0)
+            return code;
+        if (RenderContext::isCancelled (context))
+            return KernelResult::ok;
+        return blendImageInto (image, &dark, 0, 0, blendMultiply, 100.0f, context);
+    }
+
+    int applySketchEffect (XImage* image, int lineWidth, int strength, bool threshold, bool fix, int blackThreshold,
+                           int colourMode, juce::Colour colour, bool invert)
+    {
+        if (image == nullptr)
+            return KernelResult::nullInput;
+
+        std::unique_ptr<XImage> dark;
+        if (blackThreshold > 0 && (dark = XImage::copy (image, nullptr)) == nullptr)
+            return KernelResult::failed;
+        if (fix)
+            edgePreservingBlur (image, 1, nullptr);
+
+        const int r = extractSketchLines (image, lineWidth, strength, threshold, 2.0f, nullptr);
+        if (r != 0)
+            return r;
+        if (dark != nullptr)
+            fillSketchDarkAreas (image, *dark, blackThreshold, nullptr);
+        colourSketchLines (image, colour, colourMode, invert, nullptr);
+        return r;
+    }
 }

@@ -27,4 +27,21 @@ namespace quill
         blurred by scale / 2 and drawn back down, so hard lines come out antialiased; the input's
         alpha is kept. A cancel leaves the image in between. 0; 2 for a null image. */
     int extractSketchLines (XImage* image, int blurRadius, int passes, bool threshold, float scale, RenderContext* context);
+
+    /** The colouring of sketch lines: nothing for opaque black in mode 0 ("Opaque") without
+        invert; otherwise the lines are inverted (unless `invert`, which colours the light areas
+        instead) and tinted by colorizeImage, in mode 1 ("Transparent") as the colour with the
+        image's red as its coverage. A cancel stops in between. */
+    void colourSketchLines (XImage* image, juce::Colour colour, int mode, bool invert, RenderContext* context);
+
+    /** Makes the dark areas of a sketch solid black: `dark` (the input before the sketch, same
+        size) is thresholded at `level` (white at or above it) and multiplied into the image. */
+    int fillSketchDarkAreas (XImage* image, XImage& dark, int level, RenderContext* context);
+
+    /** The whole sketch on an image, without a render area (the painting editor's sketch tool):
+        edgePreservingBlur of radius 1 when `fix`, extractSketchLines (lineWidth, strength,
+        threshold, scale 2); on success the dark areas below `blackThreshold` filled and the
+        colouring of colourSketchLines. Answers the line extraction's result. */
+    int applySketchEffect (XImage* image, int lineWidth, int strength, bool threshold, bool fix, int blackThreshold,
+                           int colourMode, juce::Colour colour, bool invert);
 }

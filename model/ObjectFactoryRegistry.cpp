@@ -6,33 +6,6 @@
 
 namespace quill
 {
-    namespace
-    {
-        juce::CriticalSection registryLock;
-        std::atomic<ObjectFactoryRegistry*> registryInstance { nullptr };
-        std::atomic<bool> registryDestroyed { false };
-    }
-
-    ObjectFactoryRegistry* ObjectFactoryRegistry::getInstance()
-    {
-        if (auto* existing = registryInstance.load())
-            return existing;
-
-        const juce::ScopedLock sl (registryLock);
-
-        if (registryInstance.load() == nullptr && ! registryDestroyed.load())
-            registryInstance.store (new ObjectFactoryRegistry());
-
-        return registryInstance.load();
-    }
-
-    void ObjectFactoryRegistry::deleteInstance()
-    {
-        const juce::ScopedLock sl (registryLock);
-        registryDestroyed.store (true);
-        delete registryInstance.exchange (nullptr);
-    }
-
     ObjectFactoryRegistry::~ObjectFactoryRegistry() = default;
 
     void ObjectFactoryRegistry::registerFactory (const juce::String& className, ObjectFactory* factory)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/Singleton.h"
 #include "platform/QuillJuce.h"
 #include <map>
 
@@ -24,14 +25,9 @@ namespace quill
         The map is filled on the message thread at start-up, before any loader runs, and only read
         afterwards. It does not own the factories, which live until the process ends.
     */
-    class ObjectFactoryRegistry
+    class ObjectFactoryRegistry : public Singleton<ObjectFactoryRegistry>
     {
     public:
-        /** The registry, created on first use; null once it has been destroyed. */
-        static ObjectFactoryRegistry* getInstance();
-
-        /** Destroys the registry at shut-down; getInstance answers null afterwards. */
-        static void deleteInstance();
 
         /** Stores the factory under the name (exact, case-sensitive); replaces an existing entry. */
         void registerFactory (const juce::String& className, ObjectFactory* factory);
@@ -57,6 +53,7 @@ namespace quill
         ~ObjectFactoryRegistry();
 
     private:
+        friend class Singleton<ObjectFactoryRegistry>;
         ObjectFactoryRegistry() = default;
 
         std::map<juce::String, ObjectFactory*> factories;

@@ -60,31 +60,6 @@ namespace quill
     }
 
     //==============================================================================
-    namespace
-    {
-        juce::CriticalSection registryLock;
-        std::atomic<PropertyRegistry*> registryInstance { nullptr };
-    }
-
-    PropertyRegistry* PropertyRegistry::getInstance()
-    {
-        if (auto* existing = registryInstance.load())
-            return existing;
-
-        const juce::ScopedLock sl (registryLock);
-
-        if (registryInstance.load() == nullptr)
-            registryInstance.store (new PropertyRegistry());
-
-        return registryInstance.load();
-    }
-
-    void PropertyRegistry::deleteInstance()
-    {
-        const juce::ScopedLock sl (registryLock);
-        delete registryInstance.exchange (nullptr);
-    }
-
     PropertyRegistry::~PropertyRegistry()
     {
         clear();

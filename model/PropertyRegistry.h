@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/Singleton.h"
 #include "model/SelectorModelBuilder.h"
 
 namespace quill
@@ -95,14 +96,9 @@ namespace quill
 
         Filled and read on the message thread; only the creation of the instance is guarded.
     */
-    class PropertyRegistry
+    class PropertyRegistry : public Singleton<PropertyRegistry>
     {
     public:
-        /** The one registry, created on first use. */
-        static PropertyRegistry* getInstance();
-
-        /** Destroys the registry (after clear) at shut-down. */
-        static void deleteInstance();
 
         /** The first entry with that id and name (letters A to Z in any case); else a new entry with
             that id, name and kind, appended. An existing entry's kind is not changed. */
@@ -120,6 +116,7 @@ namespace quill
         ~PropertyRegistry();
 
     private:
+        friend class Singleton<PropertyRegistry>;
         PropertyRegistry() = default;
 
         PropertyRegistryItem* find (int registryId, const juce::String& name) const;

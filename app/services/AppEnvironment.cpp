@@ -19,12 +19,6 @@ namespace quill
         }
     }
 
-    AppEnvironment* AppEnvironment::getInstance()
-    {
-        static AppEnvironment hub;
-        return &hub;
-    }
-
     bool AppEnvironment::isSimpleLayout() const
     {
         return contentComponent != nullptr && contentComponent->isSimpleLayout();
@@ -90,5 +84,32 @@ namespace quill
     Viewport2D* AppEnvironment::getPropertyPanePreviewViewport() const
     {
         return askContent (contentComponent, &IAppContent::getPropertyPanePreviewViewport, Availability::standardLayout);
+    }
+
+    //==============================================================================
+    void AppEnvironment::refreshPreview()               { if (contentComponent != nullptr) contentComponent->refreshPreview(); }
+    void AppEnvironment::renderPreview()                { if (contentComponent != nullptr) contentComponent->renderPreview(); }
+    void AppEnvironment::refreshPropertyPanePreview()   { if (contentComponent != nullptr) contentComponent->refreshPropertyPanePreview(); }
+    void AppEnvironment::showPropertyPane()             { if (contentComponent != nullptr) contentComponent->showPropertyPane(); }
+    void AppEnvironment::showStyleEditorTab()           { if (contentComponent != nullptr) contentComponent->showStyleEditorTab(); }
+    void AppEnvironment::openInPaintingEditor (GenericFilter* f) { if (contentComponent != nullptr) contentComponent->openInPaintingEditor (f); }
+    void AppEnvironment::stopPainting()                 { if (contentComponent != nullptr) contentComponent->stopPainting(); }
+    void AppEnvironment::refreshHelpText()              { if (contentComponent != nullptr) contentComponent->refreshHelpText(); }
+    void AppEnvironment::refreshMainWindowFrame()       { if (contentComponent != nullptr) contentComponent->refreshMainWindowFrame(); }
+
+    int AppEnvironment::rebuildAllLayers()
+    {
+        return contentComponent != nullptr ? contentComponent->rebuildAllLayers() : 0;
+    }
+
+    GenericFilter* AppEnvironment::getSelectedLayerFilter()
+    {
+        return contentComponent != nullptr ? contentComponent->getSelectedLayerFilter() : nullptr;
+    }
+
+    juce::String AppEnvironment::getImageFileFilters (int flags, bool withExtras, juce::StringArray* list, bool includeProjects)
+    {
+        return contentComponent != nullptr ? contentComponent->getImageFileFilters (flags, withExtras, list, includeProjects)
+                                           : juce::String();
     }
 }

@@ -2,6 +2,7 @@
 
 #include "app/services/GlobalEventSource.h"
 #include "app/services/IAppContent.h"
+#include "foundation/Singleton.h"
 
 namespace quill
 {
@@ -11,14 +12,13 @@ namespace quill
         Every getter answers null while the content does not exist; the viewport and the painting
         editor also while the program shuts down, and the standard layout's own parts (graph
         editor, browsers, property pane and its preview) while the simple layout is shown. */
-    class AppEnvironment : public GlobalEventSource
+    class AppEnvironment : public GlobalEventSource,
+                           public Singleton<AppEnvironment>
     {
     public:
-        /** A hub of its own (tests); the program uses the one of getInstance. */
+        /** A hub of its own (tests); the program uses the one of getInstance, made on first use
+            and kept until the process ends. */
         AppEnvironment() = default;
-
-        /** The one hub, made on first use and kept until the process ends. */
-        static AppEnvironment* getInstance();
 
         /** Set by the content when it is built and cleared (null) when it goes; not owned. */
         void setContentComponent (IAppContent* content) noexcept   { contentComponent = content; }
@@ -37,6 +37,23 @@ namespace quill
         Viewport2D* getPropertyPanePreviewViewport() const;
         juce::Rectangle<int> getRenderArea() const;
         QuillMainWindow* getMainWindow() const;
+
+        //==============================================================================
+        // Forwarded to the content (IAppContent says what each does); without a content they do
+        // nothing and answer 0, null or an empty text.
+        void refreshPreview();
+        void renderPreview();
+        void refreshPropertyPanePreview();
+        void showPropertyPane();
+        void showStyleEditorTab();
+        void openInPaintingEditor (GenericFilter* filter);
+        void stopPainting();
+        void refreshHelpText();
+        void refreshMainWindowFrame();
+        int rebuildAllLayers();
+        GenericFilter* getSelectedLayerFilter();
+        juce::String getImageFileFilters (int flags, bool withExtras, juce::StringArray* list = nullptr,
+                                          bool includeProjects = false);
 
     private:
         IAppContent* contentComponent = nullptr;

@@ -2,22 +2,11 @@
 
 namespace quill
 {
-    void GlobalEventSource::addListener (IGlobalEventListener* listener)
-    {
-        if (listener != nullptr)
-            listeners.addIfNotAlreadyThere (listener);
-    }
-
-    void GlobalEventSource::removeListener (IGlobalEventListener* listener)
-    {
-        listeners.removeFirstMatchingValue (listener);
-    }
-
     template <typename Fn>
     void GlobalEventSource::callUntil (Fn&& fn)
     {
         // A listener may change the list while it is called: walk a copy, skipping anyone removed since.
-        const auto snapshot = listeners;
+        const auto snapshot = listeners.getCopy();
 
         for (auto* l : snapshot)
             if (listeners.contains (l) && fn (*l))

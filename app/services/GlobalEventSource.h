@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/services/IGlobalEventListener.h"
+#include "foundation/ListenerArray.h"
 
 namespace quill
 {
@@ -16,11 +17,11 @@ namespace quill
         virtual ~GlobalEventSource() = default;
 
         /** Appends a listener; one already listed is not added again. */
-        void addListener (IGlobalEventListener* listener);
+        void addListener (IGlobalEventListener* listener)     { listeners.add (listener); }
 
         /** Removes the first entry equal to the listener, keeping the order of the rest; nothing
             happens when it is not listed. */
-        void removeListener (IGlobalEventListener* listener);
+        void removeListener (IGlobalEventListener* listener)  { listeners.remove (listener); }
 
         int getNumListeners() const noexcept    { return listeners.size(); }
 
@@ -51,7 +52,7 @@ namespace quill
         template <typename Fn>
         void callUntil (Fn&& fn);
 
-        juce::Array<IGlobalEventListener*> listeners;
+        ListenerArray<IGlobalEventListener> listeners;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GlobalEventSource)
     };

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "platform/QuillJuce.h"
+#include <optional>
 
 namespace quill
 {
     class Object;
+    class GenericFilter;
     class Viewport2D;
     class DecoratedViewportFrame;
     class PropertyPage;
@@ -42,5 +44,55 @@ namespace quill
         virtual juce::Rectangle<int> getRenderArea() const = 0;
 
         virtual QuillMainWindow* getMainWindow() const = 0;
+
+        //==============================================================================
+        // What the hub forwards to the content (message thread).
+
+        /** Refreshes the property pane's preview and starts a preview render. */
+        virtual void refreshPreview() = 0;
+
+        /** Starts a preview render only. */
+        virtual void renderPreview() = 0;
+
+        virtual void refreshPropertyPanePreview() = 0;
+        virtual void showPropertyPane() = 0;
+        virtual void showStyleEditorTab() = 0;
+
+        /** Switches to the "Freehand Painting" tab with the filter to edit. */
+        virtual void openInPaintingEditor (GenericFilter* filter) = 0;
+
+        /** Ends the current painting. */
+        virtual void stopPainting() = 0;
+
+        /** The current viewport frame re-reads its help text (after a language change). */
+        virtual void refreshHelpText() = 0;
+
+        /** Redraws the main window's frame when it is not the foreground window, without moving,
+            resizing or restacking it. */
+        virtual void refreshMainWindowFrame() = 0;
+
+        /** Lets every top-level object of the current variation rebuild its layers; their count. */
+        virtual int rebuildAllLayers() = 0;
+
+        /** The filter of the layer selected in the standard layout's layer browser, or null. */
+        virtual GenericFilter* getSelectedLayerFilter() = 0;
+
+        /** The open dialog's file-type list for the kind flags; the entries also into `list` when
+            one is given. */
+        virtual juce::String getImageFileFilters (int flags, bool withExtras, juce::StringArray* list, bool includeProjects) = 0;
+
+        /** Repaints the object browser, when there is one. */
+        virtual void repaintObjectBrowser() = 0;
+
+        /** Hands the filter to the main viewport's filter-selected notification, so that it
+            previews it; nothing without a main viewport. */
+        virtual void showFilterInMainViewport (GenericFilter* filter) = 0;
+
+        /** The project's render area in the main viewport's preview pixels; none while the project
+            has no render area set. */
+        virtual std::optional<juce::Rectangle<int>> getPreviewRenderArea() = 0;
+
+        /** Sets the main viewport's busy flag, when there is a main viewport. */
+        virtual void setMainViewportBusy (bool busy) = 0;
     };
 }

@@ -9,6 +9,8 @@
 #include "filters/colour/GreyFilters.h"
 #include "filters/colour/MirrorFlipResizeFilters.h"
 #include "filters/colour/OffsetFilter.h"
+#include "filters/colour/GradientFilter.h"
+#include "filters/colour/PaletteFilters.h"
 #include "filters/colour/RankFilters.h"
 #include "filters/colour/RoutingFilters.h"
 #include "filters/colour/TileFilter.h"
@@ -52,6 +54,11 @@ namespace quill
             { 65, "MajorityTF",                        &constructBuiltInFilter<MajorityTF> },
             { 68, "NoiseDistortionTF",                 &constructBuiltInFilter<NoiseDistortionTF> },
             { 27, "EdgeDetectorTF",                    &constructBuiltInFilter<EdgeDetectorTF> },
+            // Palettes
+            {  9, "MapToPaletteTransFilter",           &constructBuiltInFilter<MapToPaletteTransFilter> },
+            { 25, "PaletteExtractorTF",                &constructBuiltInFilter<PaletteExtractorTF> },
+            { 24, "PaletteGeneratorFilter",            &constructBuiltInFilter<PaletteGeneratorFilter> },
+            { 54, "PaletteToGradientImageTF",          &constructBuiltInFilter<PaletteToGradientImageTF> },
             // Geometry
             {  4, "OffsetTransFilter",                 &constructBuiltInFilter<OffsetTransFilter> },
             { 57, "MirrorTF",                          &constructBuiltInFilter<MirrorTF> },

@@ -147,7 +147,7 @@ namespace quill
         }
 
         RenderTileList tiles;
-        RenderOrderGenerator::getInstance().createRenderOrder (whole->getWidth(), whole->getHeight(), tiles);
+        RenderOrderGenerator::getInstance()->createRenderOrder (whole->getWidth(), whole->getHeight(), tiles);
 
         int lowest = 255, highest = 0;
         for (auto tile : tiles.getTiles())

@@ -228,7 +228,7 @@ namespace quill
             return noImage;
 
         RenderTileList tiles;
-        RenderOrderGenerator::getInstance().createRenderOrder (whole->getWidth(), whole->getHeight(), tiles);
+        RenderOrderGenerator::getInstance()->createRenderOrder (whole->getWidth(), whole->getHeight(), tiles);
 
         for (auto tile : tiles.getTiles())
         {

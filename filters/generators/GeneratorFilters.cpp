@@ -4,6 +4,7 @@
 #include "filters/generators/CurveFilters.h"
 #include "filters/generators/FillGenerators.h"
 #include "filters/generators/NoiseTextureGenerators.h"
+#include "filters/generators/PlasmaCloudGenerator.h"
 #include "filters/generators/ShapeGenerators.h"
 #include "filters/generators/ThreeDSourceFilter.h"
 #include "graph/catalogue/FilterFactory.h"
@@ -45,6 +46,7 @@ namespace quill
             { 92, "StarShapeGenerator",              &construct<StarShapeGenerator> },
             { 93, "TriangleShapeGenerator",          &construct<TriangleShapeGenerator> },
             { 97, "BuiltInTextureSourceGenerator",   &construct<BuiltInTextureSourceGenerator> },
+            { 66, "PlasmaCloudGenerator",            &construct<PlasmaCloudGenerator> },
         };
     }
 

@@ -3,7 +3,6 @@
 #include "foundation/XImage.h"
 #include "app/core/AppProperties.h"
 #include "app/core/Log.h"
-#include <atomic>
 
 namespace quill::CMM
 {
@@ -21,15 +20,6 @@ namespace quill::CMM
 
     namespace
     {
-        std::atomic<ColorManager*> published { nullptr };
-        bool everCreated = false, beingCreated = false;
-
-        juce::CriticalSection& accessorLock()
-        {
-            static juce::CriticalSection lock;
-            return lock;
-        }
-
         juce::Array<juce::File> defaultProfileFolders()
         {
             const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
@@ -45,25 +35,6 @@ namespace quill::CMM
     ColorManager::ColorManager() : state (new State())
     {
         state->folders = defaultProfileFolders();
-    }
-
-    ColorManager& ColorManager::getInstance()
-    {
-        if (auto* instance = published.load (std::memory_order_acquire))
-            return *instance;
-
-        const juce::ScopedLock sl (accessorLock());
-        if (auto* instance = published.load (std::memory_order_acquire))
-            return *instance;
-
-        // Creating the manager never asks for the manager, so a second entry cannot happen; the
-        // marks keep that true should the constructor ever grow.
-        jassert (! beingCreated && ! everCreated);
-        beingCreated = everCreated = true;
-        auto* instance = new ColorManager();   // lives until the process ends
-        beingCreated = false;
-        published.store (instance, std::memory_order_release);
-        return *instance;
     }
 
     //==============================================================================

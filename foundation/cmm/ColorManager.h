@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/Singleton.h"
 #include "foundation/cmm/ICCProfileImpl.h"
 
 namespace quill::CMM
@@ -23,12 +24,9 @@ namespace quill::CMM
         lives until its last user lets go. The manager is created on first use and lives until the
         process ends; whoever creates it first calls loadSettings.
     */
-    class ColorManager
+    class ColorManager : public Singleton<ColorManager>
     {
     public:
-        /** The one instance, created on the first call. */
-        static ColorManager& getInstance();
-
         //==============================================================================
         /** Scans the profile folders and the user profiles, reads the four settings (intent 1,
             both profiles "sRGB IEC61966-2.1", off by default) and rebuilds the display transform. */
@@ -139,6 +137,7 @@ namespace quill::CMM
         static constexpr const char* sRGBProfileName = "sRGB IEC61966-2.1";
 
     private:
+        friend class Singleton<ColorManager>;
         ColorManager();
         ~ColorManager() = delete;
 

@@ -16,13 +16,6 @@ namespace quill
         const char* const memoryKey = "ImageCache.memory";
         const char* const cachePathKey = "ImageCache.cachepath";
 
-        // The accessor of the application's instance.
-        juce::CriticalSection instanceLock;
-        ImageCacheManager* instance = nullptr;
-        bool createdOnce = false;
-        bool beingCreated = false;
-
-
         void showWarningOnMessageThread (const juce::String& text)
         {
             if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
@@ -83,51 +76,10 @@ namespace quill
 
     ImageCacheManager::~ImageCacheManager()
     {
-        {
-            const juce::ScopedLock sl (instanceLock);
-            if (instance == this)
-                instance = nullptr;
-        }
-
         memoryServiceInstallation.reset();
 
         const std::lock_guard<std::mutex> sl (lock);
         items.clear();
-    }
-
-    ImageCacheManager* ImageCacheManager::getInstance()
-    {
-        const juce::ScopedLock sl (instanceLock);
-
-        if (instance == nullptr)
-        {
-            if (beingCreated)
-                return nullptr;
-
-            if (createdOnce)
-                writeToLog ("ImageCacheManager: created again after it was deleted");
-
-            beingCreated = true;
-            try
-            {
-                instance = new ImageCacheManager();
-            }
-            catch (...)
-            {
-                beingCreated = false;
-                throw;
-            }
-            beingCreated = false;
-            createdOnce = true;
-        }
-        return instance;
-    }
-
-    void ImageCacheManager::deleteInstance()
-    {
-        const juce::ScopedLock sl (instanceLock);
-        delete instance;   // its destructor clears the pointer
-        instance = nullptr;
     }
 
     void ImageCacheManager::deleteOldSwapFiles() const

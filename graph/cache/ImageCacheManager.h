@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/ServiceSlot.h"
+#include "foundation/Singleton.h"
 #include "foundation/CacheSupportedObject.h"
 #include "graph/cache/ImageCacheItem.h"
 #include <atomic>
@@ -62,7 +63,8 @@ namespace quill
         - makeRoom and swapOutAll write items out under the item's lock only; makeRoom skips an
           item that is busy and waits for one only when nothing else can be written.
     */
-    class ImageCacheManager : public ICacheMemoryService
+    class ImageCacheManager : public ICacheMemoryService,
+                              public Singleton<ImageCacheManager>
     {
     public:
         /** The name of the cache's own folder inside the chosen cache folder. */
@@ -76,12 +78,8 @@ namespace quill
 
         ~ImageCacheManager() override;
 
-        /** The application's cache, created on first use. Null while it is being created (a call
-            from inside its own construction). */
-        static ImageCacheManager* getInstance();
-
-        /** Destroys the application's cache (shut-down, and tests that want a fresh one). */
-        static void deleteInstance();
+        // The application's cache comes from getInstance, made on first use; deleteInstance
+        // destroys it at shut-down.
 
         //==============================================================================
         /** Stores the preference, clamped to 0..100. */

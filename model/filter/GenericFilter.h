@@ -11,6 +11,7 @@
 #include "model/pins/ImageOutputPin.h"
 #include "foundation/RenderContext.h"
 #include "foundation/VectorField2D.h"
+#include "foundation/XPalette.h"
 #include <mutex>
 #include <shared_mutex>
 #include <functional>
@@ -350,6 +351,12 @@ namespace quill
 
         /** Milliseconds per run of a fixed test: ten colour inversions of a 1000 x 1000 image. */
         static double measureRenderSpeed();
+
+        /** A palette of `count` colours extracted with a method (extractPalette) from the whole
+            image connected to the input, sampled down to 200 x 200 by nearest neighbour. Null
+            when the pin is null or unconnected, when no image arrives and when the render was
+            cancelled. */
+        static XPalette::Ptr extractPaletteFromInputImage (RenderContext* context, InputPin* input, int count, int method);
 
         //==============================================================================
         // Invalidation and reactions to changes

@@ -1,35 +1,15 @@
 #include "app/services/AppEnvironment.h"
 #include "app/core/AppFlags.h"
+#include "tests/app/FakeAppContent.h"
 #include <gtest/gtest.h>
 #include <functional>
 
 using namespace quill;
+using quill::test::fake;
+using FakeContent = quill::test::FakeAppContent;
 
 namespace
 {
-    template <typename T>
-    T* fake (std::uintptr_t n)   { return reinterpret_cast<T*> (n * 16); }   // never dereferenced
-
-    /** A content that answers a distinct made-up pointer for each part. */
-    struct FakeContent : IAppContent
-    {
-        bool simple = false;
-
-        bool isSimpleLayout() const override                             { return simple; }
-        Object* getActiveObject() const override                         { return fake<Object> (1); }
-        Viewport2D* getViewport2D() const override                       { return fake<Viewport2D> (2); }
-        DecoratedViewportFrame* getViewportFrame() const override        { return fake<DecoratedViewportFrame> (3); }
-        PropertyPage* getPropertyPage() const override                   { return fake<PropertyPage> (4); }
-        BitmapEditorControl* getBitmapEditorControl() const override     { return fake<BitmapEditorControl> (5); }
-        GraphEditor* getGraphEditor() const override                     { return fake<GraphEditor> (6); }
-        ObjectBrowser* getObjectBrowser() const override                 { return fake<ObjectBrowser> (7); }
-        LayerBrowser* getLayerBrowser() const override                   { return fake<LayerBrowser> (8); }
-        PropertyPane* getPropertyPane() const override                   { return fake<PropertyPane> (9); }
-        Viewport2D* getPropertyPanePreviewViewport() const override      { return fake<Viewport2D> (10); }
-        juce::Rectangle<int> getRenderArea() const override              { return { 1, 2, 30, 40 }; }
-        QuillMainWindow* getMainWindow() const override                  { return fake<QuillMainWindow> (11); }
-    };
-
     struct ShuttingDownScope
     {
         ShuttingDownScope()  { AppFlags::shuttingDown = true; }
@@ -101,4 +81,41 @@ TEST (AppEnvironment, OneHubThatBroadcasts)
     hub->removeListener (&counter);
     hub->notifyRenderingResumed();
     EXPECT_EQ (counter.resumed, 1);
+}
+
+TEST (AppEnvironment, ActionsReachTheContentAndDoNothingWithoutIt)
+{
+    AppEnvironment hub;
+    FakeContent content;
+    auto* filter = fake<GenericFilter> (13);
+
+    auto runAll = [&]
+    {
+        hub.refreshPreview();
+        hub.renderPreview();
+        hub.refreshPropertyPanePreview();
+        hub.showPropertyPane();
+        hub.showStyleEditorTab();
+        hub.openInPaintingEditor (filter);
+        hub.stopPainting();
+        hub.refreshHelpText();
+        hub.refreshMainWindowFrame();
+        return hub.rebuildAllLayers();
+    };
+
+    EXPECT_EQ (runAll(), 0);
+    EXPECT_EQ (hub.getSelectedLayerFilter(), nullptr);
+    EXPECT_EQ (hub.getImageFileFilters (4094, true), juce::String());
+
+    hub.setContentComponent (&content);
+    EXPECT_EQ (runAll(), 3);
+    EXPECT_EQ (content.actions.joinIntoString ("|"),
+               "refreshPreview|renderPreview|refreshPropertyPanePreview|showPropertyPane|showStyleEditorTab|"
+               "openInPaintingEditor " + juce::String ((juce::pointer_sized_int) filter) + "|stopPainting|"
+               "refreshHelpText|refreshMainWindowFrame|rebuildAllLayers");
+    EXPECT_EQ (hub.getSelectedLayerFilter(), fake<GenericFilter> (12));
+
+    juce::StringArray list;
+    EXPECT_EQ (hub.getImageFileFilters (4094, true, &list, true), "types 4094 1 1");
+    EXPECT_EQ (list, juce::StringArray ("entry"));
 }

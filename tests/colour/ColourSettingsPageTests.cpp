@@ -17,7 +17,7 @@ using test::IccProfiles::makeRGB;
 namespace
 {
     constexpr const char* srgbName = CMM::ColorManager::sRGBProfileName;
-    CMM::ColorManager& manager()   { return CMM::ColorManager::getInstance(); }
+    CMM::ColorManager& manager()   { return *CMM::ColorManager::getInstance(); }
 
     struct RecordingHost : CMM::IColourSettingsHost
     {

@@ -118,14 +118,14 @@ namespace quill::test
     {
         createAppProperties();
         clearColourSettings();
-        auto& manager = CMM::ColorManager::getInstance();
+        auto& manager = *CMM::ColorManager::getInstance();
         previous = manager.getProfileFolders();
         manager.setProfileFolders ({ folder });
     }
 
     ScopedProfileFolder::~ScopedProfileFolder()
     {
-        auto& manager = CMM::ColorManager::getInstance();
+        auto& manager = *CMM::ColorManager::getInstance();
         manager.setSettings (false, {}, {}, -1);
         manager.setProfileFolders (previous);
         clearColourSettings();

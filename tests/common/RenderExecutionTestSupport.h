@@ -391,7 +391,7 @@ namespace quill::test
 
         void SetUp() override
         {
-            auto& order = RenderOrderGenerator::getInstance();
+            auto& order = *RenderOrderGenerator::getInstance();
             order.setNumThreads (4);
             order.setAlgorithm (RenderOrderGenerator::linear);
             order.setPreviewTileWidth (128);
@@ -403,8 +403,8 @@ namespace quill::test
 
         void TearDown() override
         {
-            RenderManager::deleteInstance();
-            RenderExecutionThread::deleteInstance();
+            RenderManager::resetForTesting();
+            RenderExecutionThread::resetForTesting();
             RenderSuspendGuard::exchangeSuspendCount (0);
         }
 

@@ -14,7 +14,7 @@ namespace quill::test
 
     ScopedConfigFolder::~ScopedConfigFolder()
     {
-        ImageCacheManager::deleteInstance();
+        ImageCacheManager::resetForTesting();
         folder.deleteRecursively();
     }
 }

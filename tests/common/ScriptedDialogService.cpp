@@ -77,4 +77,16 @@ namespace quill::test
         auto a = next();
         return a.showDialog ? options.runModal() : a.result;
     }
+
+    int ScriptedDialogService::runModalWindow (juce::Component& window, const juce::String& title, juce::Component* content)
+    {
+        calls.push_back ({ Kind::window, juce::MessageBoxIconType::NoIcon, title, {}, {}, {}, {}, content });
+        auto a = next();
+
+        if (! a.showDialog)
+            return a.result;
+
+        window.setVisible (true);
+        return window.runModalLoop();
+    }
 }

@@ -12,7 +12,7 @@ namespace quill::test
     class ScriptedDialogService : public DialogService
     {
     public:
-        enum class Kind { messageBox, yesNoCancel, okCancel, askForText, chooseFile, dialog };
+        enum class Kind { messageBox, yesNoCancel, okCancel, askForText, chooseFile, dialog, window };
 
         /** One recorded call. */
         struct Call
@@ -23,7 +23,7 @@ namespace quill::test
             juce::StringArray buttons;       /**< Button texts in order; for askForText the label first. */
             juce::String text;               /**< askForText: the text handed in; chooseFile: the pattern. */
             juce::File location;             /**< chooseFile: the initial location. */
-            juce::Component* parent = nullptr;   /**< Boxes: the parent; dialog: its content. */
+            juce::Component* parent = nullptr;   /**< Boxes: the parent; dialog and window: the content. */
         };
 
         /** One scripted answer. */
@@ -33,7 +33,7 @@ namespace quill::test
             juce::String text;               /**< askForText: the new text. */
             juce::File file;                 /**< chooseFile: the picked file. */
             std::function<void()> action;    /**< Run before answering (may inspect the screen). */
-            bool showDialog = false;         /**< dialog: run the real window instead of answering. */
+            bool showDialog = false;         /**< dialog and window: run the real window instead of answering. */
         };
 
         void addAnswer (Answer answer)       { answers.push_back (std::move (answer)); }
@@ -52,6 +52,7 @@ namespace quill::test
                          juce::String&, juce::Component*) override;
         bool chooseFileToOpen (const juce::String&, const juce::File&, const juce::String&, juce::File&) override;
         int runModalDialog (juce::DialogWindow::LaunchOptions&) override;
+        int runModalWindow (juce::Component&, const juce::String&, juce::Component*) override;
 
     private:
         Answer next();

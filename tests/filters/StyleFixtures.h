@@ -54,6 +54,14 @@ namespace quill::test
             { 83, "tile.style" },
             { 73, "frame.style" },
             { 69, "mosaic.style" },
+            { 67, "color-halftone.style" },
+            { 14, "dot-halftone.style" },
+            {  6, "raster.style" },
+            { 85, "manga-dots.style" },
+            { 86, "manga-lines.style" },
+            {  5, "hatch.style" },
+            { 21, "cross-hatch.style" },
+            {  7, "sketch.style" },
         };
         return styles;
     }

@@ -70,7 +70,7 @@ TEST_F (BrushTips, WideTipsAreCachedUprightAndHandedOutAtTheAskedSize)
     const auto wide = addTip ("01.png", 200, 100);
 
     BrushCache::Outcome outcome;
-    const auto* cached = BrushCache::getInstance().obtainTip (wide, outcome);
+    const auto* cached = BrushCache::getInstance()->obtainTip (wide, outcome);
     ASSERT_NE (cached, nullptr);
     EXPECT_EQ (sizeOf (*cached), juce::String ("100x200"));
     // The pixel at (x, y) of the 200 x 100 tip is at (99 - y, x).
@@ -173,7 +173,7 @@ TEST_F (BrushTips, EachTipIsReadOnceAcrossCallsAndThreads)
 
     std::vector<const XImage*> cached;
     for (auto& n : names)
-        cached.push_back (BrushCache::getInstance().getImage (n));
+        cached.push_back (BrushCache::getInstance()->getImage (n));
 
     // The files are gone; the cache still answers, with the same images it loaded first.
     for (auto& n : names)
@@ -183,14 +183,14 @@ TEST_F (BrushTips, EachTipIsReadOnceAcrossCallsAndThreads)
     ASSERT_EQ (again.size(), 6u);
     for (int i = 0; i < 6; ++i)
     {
-        EXPECT_EQ (BrushCache::getInstance().getImage (names[i]), cached[(size_t) i]);
+        EXPECT_EQ (BrushCache::getInstance()->getImage (names[i]), cached[(size_t) i]);
         EXPECT_EQ (again[(size_t) i]->getWidth(), 16 + i);
     }
 }
 
 TEST (BrushCacheStore, PutReplacesAndUprightKeepsTallTips)
 {
-    auto& cache = BrushCache::getInstance();
+    auto& cache = *BrushCache::getInstance();
     const juce::String name = "brush_store_test-01.png";
     cache.putImage (name, std::make_unique<XImage> (3, 4, true));
     cache.putImage (name, std::make_unique<XImage> (5, 6, true));

@@ -21,7 +21,7 @@ namespace
     const juce::String adobePath ("/usr/share/color/icc/compatibleWithAdobeRGB1998.icc");
     constexpr const char* adobeName = "Compatible with Adobe RGB (1998)";
 
-    CMM::ColorManager& manager()   { return CMM::ColorManager::getInstance(); }
+    CMM::ColorManager& manager()   { return *CMM::ColorManager::getInstance(); }
 
     juce::uint32 rgbWord (int r, int g, int b, int a = 255)
     {

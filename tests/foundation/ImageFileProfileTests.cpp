@@ -64,19 +64,19 @@ TEST (ColourProfile, ManagerIsOneObjectForEveryThread)
     std::vector<CMM::ColorManager*> seen (8);
     std::vector<std::thread> threads;
     for (size_t i = 0; i < seen.size(); ++i)
-        threads.emplace_back ([&seen, i] { seen[i] = &CMM::ColorManager::getInstance(); });
+        threads.emplace_back ([&seen, i] { seen[i] = CMM::ColorManager::getInstance(); });
     for (auto& t : threads)
         t.join();
     for (auto* m : seen)
-        EXPECT_EQ (m, &CMM::ColorManager::getInstance());
+        EXPECT_EQ (m, CMM::ColorManager::getInstance());
 
     // Loading into no profile does nothing; bad bytes leave the profile without information.
     const auto bytes = makeProfileBytes ("Quill Other");
-    CMM::ColorManager::getInstance().loadProfileFromData (nullptr, 0, bytes.getData(), bytes.getSize());
+    CMM::ColorManager::getInstance()->loadProfileFromData (nullptr, 0, bytes.getData(), bytes.getSize());
     CMM::QLMICCProfile profile;
-    CMM::ColorManager::getInstance().loadProfileFromData (&profile, 0, "bad", 3);
+    CMM::ColorManager::getInstance()->loadProfileFromData (&profile, 0, "bad", 3);
     EXPECT_FALSE (profile.hasIccInformation());
-    CMM::ColorManager::getInstance().loadProfileFromData (&profile, 0, bytes.getData(), bytes.getSize());
+    CMM::ColorManager::getInstance()->loadProfileFromData (&profile, 0, bytes.getData(), bytes.getSize());
     EXPECT_EQ (profile.getDescription(), juce::String ("Quill Other"));
 }
 

@@ -33,8 +33,8 @@ namespace
 
     struct ScopedCmm
     {
-        explicit ScopedCmm (bool on) : before (CMM::ColorManager::getInstance().isEnabled()) { CMM::ColorManager::getInstance().setEnabled (on); }
-        ~ScopedCmm() { CMM::ColorManager::getInstance().setEnabled (before); }
+        explicit ScopedCmm (bool on) : before (CMM::ColorManager::getInstance()->isEnabled()) { CMM::ColorManager::getInstance()->setEnabled (on); }
+        ~ScopedCmm() { CMM::ColorManager::getInstance()->setEnabled (before); }
         bool before;
     };
 

@@ -86,7 +86,7 @@ TEST (EngineServices, GraphsStartWithTheResultFilterAndDescriptorsKnowTheirType)
 // tiles, nothing cancelled, no target and no project.
 TEST (EngineServices, ThePipelineAnswersForNoPipelineWhileItsThreadDoesNotExist)
 {
-    RenderExecutionThread::deleteInstance();
+    RenderExecutionThread::resetForTesting();
 
     auto& order = IRenderTileOrder::get();
     EXPECT_NE (&order, &IRenderTileOrder::getDefault());

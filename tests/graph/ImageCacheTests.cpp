@@ -105,7 +105,7 @@ TEST (ImageCacheInstance, LazySingletonInstallsItselfAsTheMemoryService)
 {
     // Earlier tests may have made the instance and, with caches of their own, taken its place as
     // the memory service: start from none.
-    ImageCacheManager::deleteInstance();
+    ImageCacheManager::resetForTesting();
 
     auto* first = ImageCacheManager::getInstance();
     ASSERT_NE (first, nullptr);
@@ -116,11 +116,13 @@ TEST (ImageCacheInstance, LazySingletonInstallsItselfAsTheMemoryService)
     first->createItem (1, 4, 4);
     ImageCacheManager::deleteInstance();
     EXPECT_EQ (CacheMemoryService::get(), nullptr);
+    EXPECT_EQ (ImageCacheManager::getInstance(), nullptr) << "a shut-down cache is not made again";
 
+    ImageCacheManager::resetForTesting();
     auto* fresh = ImageCacheManager::getInstance();
     ASSERT_NE (fresh, nullptr);
     EXPECT_FALSE (fresh->containsItem (1));
-    ImageCacheManager::deleteInstance();
+    ImageCacheManager::resetForTesting();
 }
 
 //==============================================================================

@@ -59,8 +59,8 @@ TEST_F (RenderExecution, PinJobTilesEqualADirectComputeOfThePin)
     for (auto c : cases)
     {
         SCOPED_TRACE ("workers " + juce::String (c.workers).toStdString() + ", algorithm " + juce::String (c.algorithm).toStdString());
-        RenderOrderGenerator::getInstance().setNumThreads (c.workers);
-        RenderOrderGenerator::getInstance().setAlgorithm (c.algorithm);
+        RenderOrderGenerator::getInstance()->setNumThreads (c.workers);
+        RenderOrderGenerator::getInstance()->setAlgorithm (c.algorithm);
 
         auto chain = makeChain (700, 500, 3);
         RecordingCallbacks callbacks;
@@ -126,7 +126,7 @@ TEST_F (RenderExecution, SizeAnnouncedAtEnqueueIsNotAnnouncedAgain)
 
 TEST_F (RenderExecution, LongJobReportsProgressBelowOneThenOneBeforeTheEnd)
 {
-    RenderOrderGenerator::getInstance().setNumThreads (2);
+    RenderOrderGenerator::getInstance()->setNumThreads (2);
     auto chain = makeChain (256, 256, 0);
     chain.generator->rowDelayMs = 10;   // 4 tiles of about 1.3 s, two at a time
 
@@ -156,7 +156,7 @@ TEST_F (RenderExecution, LongJobReportsProgressBelowOneThenOneBeforeTheEnd)
 
 TEST_F (RenderExecution, NewPinJobCancelsTheRunningOne)
 {
-    RenderOrderGenerator::getInstance().setNumThreads (1);
+    RenderOrderGenerator::getInstance()->setNumThreads (1);
     auto slow = makeChain (256, 256, 0);
     slow.generator->rowDelayMs = 20;
     auto quick = makeChain (100, 100);
@@ -205,7 +205,7 @@ TEST_F (RenderExecution, CancelAndWaitKeepsTheMessageLoopRunning)
 
 TEST_F (RenderExecution, CancelFromAnotherThreadWaitsForTheJob)
 {
-    RenderOrderGenerator::getInstance().setNumThreads (2);
+    RenderOrderGenerator::getInstance()->setNumThreads (2);
     auto chain = makeChain (256, 256, 0);
     chain.generator->rowDelayMs = 5;
 
@@ -554,7 +554,7 @@ TEST_F (RenderExecution, FinalSceneJobWritesResultsAndRestoresThePreviewBeforeIt
 
 TEST_F (RenderExecution, CancelledFinalSceneJobWritesNothing)
 {
-    RenderOrderGenerator::getInstance().setNumThreads (1);
+    RenderOrderGenerator::getInstance()->setNumThreads (1);
     TestVariation variation (256, 256);
     auto* object = addObject (variation, positionImage (256, 256), 0, 0);
     std::atomic<bool> inside { false };

@@ -11,7 +11,7 @@ TEST (RenderPipelineHooks, PinsSplittingTheirWorkFollowTheJobsTileOrder)
 {
     ASSERT_NE (RenderExecutionThread::getInstance(), nullptr);
 
-    auto& generator = RenderOrderGenerator::getInstance();
+    auto& generator = *RenderOrderGenerator::getInstance();
     const int oldWidth = generator.getPreviewTileWidth(), oldHeight = generator.getPreviewTileHeight();
     generator.setPreviewTileWidth (128);
     generator.setPreviewTileHeight (192);

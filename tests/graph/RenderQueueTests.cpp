@@ -301,7 +301,7 @@ TEST_F (RenderQueue, SameRequesterAndPriorityInterruptsTheRunningRequest)
         EXPECT_EQ (callbacks.count ("finished cancelled"), c.cancels);
         EXPECT_EQ (callbacks.count ("started 64x64"), c.samePin ? 3 : 2);
 
-        RenderManager::deleteInstance();
+        RenderManager::resetForTesting();
     }
 }
 

@@ -52,16 +52,16 @@ TEST (RenderTargets, ThreadWithoutRegistrationGetsThePreview)
     test::TestCanvas canvas (1234.9f, 567.5f);
     canvas.scale = 0.5f;
     const RenderCanvasInfo::Scoped installation (canvas);
-    auto* context = ThreadRenderTargetRegistry::getInstance().getForCurrentThread();
+    auto* context = ThreadRenderTargetRegistry::getInstance()->getForCurrentThread();
     ASSERT_NE (context, nullptr);
     EXPECT_EQ (sizeOf (*context), std::make_pair (1234, 567));
     EXPECT_EQ (context->getScale(), 0.5f);
-    EXPECT_EQ (ThreadRenderTargetRegistry::getInstance().findForCurrentThread(), nullptr);
+    EXPECT_EQ (ThreadRenderTargetRegistry::getInstance()->findForCurrentThread(), nullptr);
 }
 
 TEST (RenderTargets, ScopesNestAndRestoreTheOuterRegistration)
 {
-    auto& registry = ThreadRenderTargetRegistry::getInstance();
+    auto& registry = *ThreadRenderTargetRegistry::getInstance();
     RenderTargetContextFixedImpl outer (100, 100, 1.0f), inner (20, 20, 0.2f);
     {
         ThreadRenderTargetRegistry::Scope a (&outer);
@@ -82,7 +82,7 @@ TEST (RenderTargets, ScopesNestAndRestoreTheOuterRegistration)
 
 TEST (RenderTargets, RegistrationsBelongToTheirThread)
 {
-    auto& registry = ThreadRenderTargetRegistry::getInstance();
+    auto& registry = *ThreadRenderTargetRegistry::getInstance();
     RenderTargetContextFixedImpl mine (1, 1, 1.0f);
     ThreadRenderTargetRegistry::Scope scope (&mine);
 

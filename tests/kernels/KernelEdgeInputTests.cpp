@@ -1,6 +1,10 @@
 #include "kernels/ColourToneKernels.h"
 #include "kernels/ColouringKernels.h"
 #include "kernels/GeometricKernels.h"
+#include "kernels/HalftoneKernels.h"
+#include "kernels/HatchingKernels.h"
+#include "kernels/MangaKernels.h"
+#include "kernels/SketchKernels.h"
 #include "kernels/NeighbourhoodKernels.h"
 #include "tests/common/KernelTestSupport.h"
 #include <functional>
@@ -68,6 +72,17 @@ namespace
             { "emboss",      [] (auto& i, auto* c) { return emboss (i.get(), 3, c); }, false },
             { "mosaic",      [] (auto& i, auto* c) { return mosaic (i.get(), 3, 10.0f, juce::Colours::red, c); }, true },
             { "mosaic huge", [] (auto& i, auto* c) { return mosaic (i.get(), std::numeric_limits<int>::max(), 0.0f, juce::Colours::red, c); }, false },
+            { "dot screen",  [] (auto& i, auto* c) { return dotHalftone (i.get(), 4.0f, juce::Colours::black, c); }, false },
+            { "ink screens", [] (auto& i, auto* c) { return colorHalftone (i.get(), 3.0f, 0.0f, 0.5f, 0.8f, 1.0f, c); }, false },
+            { "raster",      [] (auto& i, auto* c) { return rasterThreshold (i.get(), 128, c); }, true },
+            { "hatch",       [] (auto& i, auto* c) { return hatchLines (i.get(), 1, 128, 2, true, c); }, true },
+            { "cross-hatch", [] (auto& i, auto* c) { return crossHatch (i.get(), i->getBounds(), 84, 168, 3, 1, 20, 0.8f, 1.6f, 0.5f, 1, c); }, false },
+            { "hatch strokes", [] (auto& i, auto* c) { Strokes s; return extractHatchStrokes (i.get(), s, true, 84, 3, 1, 20, 0.0f, 0.0f, true, c); }, true },
+            { "manga dots",  [] (auto& i, auto* c) { return mangaDotsUniform (i.get(), other.get(), 0, 0, 0.5f, 30, 3, 0.4f, 0.0f, 0.0f, 45, true, c); }, false },
+            { "manga dots by density", [] (auto& i, auto* c) { XImage o (i->getWidth(), i->getHeight(), true); return mangaDotsFromDensity (&o, i.get(), nullptr, 1, 50, 1.0f, 0, 3, 0.4f, 0.0f, 0.0f, 45, false, c); }, true },
+            { "manga lines", [] (auto& i, auto* c) { return mangaLinesUniform (i.get(), nullptr, 4, 0.3f, 0.2f, 30, false, c); }, false },
+            { "manga lines by density", [] (auto& i, auto* c) { XImage o (i->getWidth(), i->getHeight(), true); return mangaLinesFromDensity (&o, i.get(), other.get(), 4, 0.5f, 0.2f, 30, true, c); }, true },
+            { "sketch effect", [] (auto& i, auto*) { return applySketchEffect (i.get(), 2, 3, true, true, 80, 1, juce::Colours::red, true); }, false },
         };
     }
 }

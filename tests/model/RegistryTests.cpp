@@ -31,8 +31,8 @@ namespace
     /** Each test works on a registry of its own. */
     struct RegistryScope
     {
-        RegistryScope()  { PropertyRegistry::deleteInstance(); }
-        ~RegistryScope() { PropertyRegistry::deleteInstance(); }
+        RegistryScope()  { PropertyRegistry::resetForTesting(); }
+        ~RegistryScope() { PropertyRegistry::resetForTesting(); }
     };
 }
 

@@ -1,0 +1,44 @@
+#include "app/services/AppPropertyChangeEnvironment.h"
+#include "app/services/AppEnvironment.h"
+#include "app/core/AppFlags.h"
+
+namespace quill
+{
+    IAppContent* AppPropertyChangeEnvironment::getLiveContent() const
+    {
+        // The viewport and the browsers are torn down early in shut-down.
+        return isShuttingDown() ? nullptr : environment.getContentComponent();
+    }
+
+    void AppPropertyChangeEnvironment::repaintObjectBrowser()
+    {
+        if (auto* content = getLiveContent())
+            content->repaintObjectBrowser();
+    }
+
+    void AppPropertyChangeEnvironment::showFilterInViewport (GenericFilter* filter)
+    {
+        if (auto* content = getLiveContent())
+            content->showFilterInMainViewport (filter);
+    }
+
+    void AppPropertyChangeEnvironment::refreshPreview()
+    {
+        if (getLiveContent() != nullptr)
+            environment.refreshPreview();
+    }
+
+    std::optional<juce::Rectangle<int>> AppPropertyChangeEnvironment::getCurrentRenderArea()
+    {
+        if (auto* content = getLiveContent())
+            return content->getPreviewRenderArea();
+
+        return std::nullopt;
+    }
+
+    void AppPropertyChangeEnvironment::setMainViewportBusy (bool busy)
+    {
+        if (auto* content = getLiveContent())
+            content->setMainViewportBusy (busy);
+    }
+}

@@ -1,0 +1,14 @@
+#include "app/services/ShellServices.h"
+#include "app/services/AppEnvironment.h"
+
+namespace quill
+{
+    ShellServices::ShellServices (AppEnvironment& hub)
+        : propertyChangeEnvironment (hub),
+          propertyChangeInstallation (propertyChangeEnvironment),
+          renderingResumedInstallation (std::function<void()> ([&hub] { hub.notifyRenderingResumed(); }))
+    {
+    }
+
+    ShellServices::~ShellServices() = default;
+}

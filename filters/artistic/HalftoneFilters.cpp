@@ -1,0 +1,163 @@
+#include "filters/artistic/HalftoneFilters.h"
+#include "filters/artistic/KeepInputAlpha.h"
+#include "filters/PropertyDeclarations.h"
+#include "kernels/HalftoneKernels.h"
+#include <cmath>
+
+namespace quill
+{
+    namespace
+    {
+        constexpr double radiansPerDegree = 0.017453292516666667;
+    }
+
+    int halftoneGridSize (GenericFilter& filter)
+    {
+        const int g = filter.scaleToTargetInt (declared::boundedInt (filter, 0, 6));
+        return g < 3 ? 2 : g;
+    }
+
+    //==============================================================================
+    ColorHalftoneTF::ColorHalftoneTF (const juce::String& name, const juce::String& description)
+        : BuiltInFilter (name, description, 67)
+    {
+        setFailureText ("Color Halftone algorithm failed.");
+        initialize();
+    }
+
+    void ColorHalftoneTF::declareProperties()
+    {
+        declareInt ("Grid Size", 6, 2, 32, {}, true);
+        declareInt ("Cyan Channel", 0, 0, 90);
+        declareInt ("Magenta Channel", 30, 0, 90);
+        declareInt ("Yellow Channel", 45, 0, 90);
+        declareInt ("Key Channel", 60, 0, 90);
+    }
+
+    int ColorHalftoneTF::process (RenderContext* context)
+    {
+        if (getInputPin (0) == nullptr)
+            return missingInput;
+        if (RenderContext::isCancelled (context))
+            return 0;
+        // The screens turn about the centre of the input's picture: without one there is none.
+        if (! inputSourceArea (0).has_value())
+            return KernelResult::nullInput;
+
+        const int g = halftoneGridSize (*this);
+        float angles[4];
+        for (int i = 0; i < 4; ++i)
+            angles[i] = (float) (declared::boundedInt (*this, i + 1) * radiansPerDegree);
+
+        return processWithMargin (context, g, [&] (XImage& image, RenderContext* sub)
+        {
+            const int code = runKeepingInputAlpha (image, sub, [&] (XImage& i)
+            {
+                return colorHalftone (&i, (float) g, angles[0], angles[1], angles[2], angles[3], sub);
+            });
+            if (code == 0 && ! RenderContext::isCancelled (sub))
+                RenderContext::reportProgress (context, (juce::int64) image.getWidth() * image.getHeight());
+            return code;
+        });
+    }
+
+    int ColorHalftoneTF::getWorkPixelCount (const Area& area)
+    {
+        return BuiltInFilter::getWorkPixelCount (area) * 12;
+    }
+
+    //==============================================================================
+    DotBasedHalftoneTF::DotBasedHalftoneTF (const juce::String& name, const juce::String& description)
+        : BuiltInFilter (name, description, 14)
+    {
+        setFailureText ("DotBasedHalftoneTF algorithm failed.");
+        initialize();
+    }
+
+    void DotBasedHalftoneTF::declareProperties()
+    {
+        declareInt ("Grid Size", 6, 2, 32, {}, true);
+    }
+
+    int DotBasedHalftoneTF::process (RenderContext* context)
+    {
+        if (getInputPin (0) == nullptr)
+            return missingInput;
+        if (RenderContext::isCancelled (context))
+            return 0;
+        if (getOutputPin (0) == nullptr || ! getOutputPin (0)->getOutputArea().has_value())
+            return KernelResult::nullInput;
+
+        const int g = halftoneGridSize (*this);
+        return processWithMargin (context, g, [&] (XImage& image, RenderContext* sub)
+        {
+            return runKeepingInputAlpha (image, sub, [&] (XImage& i)
+            {
+                // The screen lies on the canvas lattice: the picture is placed at its offset from
+                // the last lattice line before it, over white.
+                const auto origin = RenderContext::getArea (sub).value_or (juce::Rectangle<int>()).getPosition();
+                const int ox = ((origin.x % g) + g) % g, oy = ((origin.y % g) + g) % g;
+                XImage work (i.getWidth() + ox, i.getHeight() + oy, false);
+                fillImage (work, juce::Colours::white, nullptr);
+                {
+                    juce::Graphics w (work.getImage());
+                    w.drawImageAt (i.getImage(), ox, oy);
+                }
+                if (RenderContext::isCancelled (sub))
+                    return 0;
+                // The whole work image is sampled, its shifted columns and rows too.
+                const int code = dotHalftone (&work, (float) g, juce::Colours::black, sub,
+                                              juce::Point<int> (work.getWidth(), work.getHeight()));
+                copyImageArea (&i, 0, 0, &work, ox, oy, i.getWidth(), i.getHeight(), nullptr);
+                if (code == 0 && ! RenderContext::isCancelled (sub))
+                    RenderContext::reportProgress (context, (juce::int64) i.getWidth() * i.getHeight());
+                return code;
+            });
+        });
+    }
+
+    float DotBasedHalftoneTF::getRenderCost (const Area& area)
+    {
+        const int g = juce::jmax (scaleToTargetInt (declared::boundedInt (*this, 0, 6)), 2);
+        return GenericFilter::getRenderCost (area) * std::pow (2.0f, (float) (10 - g));
+    }
+
+    int DotBasedHalftoneTF::runOnTestImage (XImage& image)
+    {
+        const int g = juce::jmax (scaleToTargetInt (declared::boundedInt (*this, 0, 6)), 2);
+        for (int i = 0; i < 2; ++i)
+            dotHalftone (&image, (float) g, juce::Colours::black, nullptr);
+        return 2;
+    }
+
+    //==============================================================================
+    RasterTransFilter::RasterTransFilter (const juce::String& name, const juce::String& description)
+        : BuiltInFilter (name, description, 6)
+    {
+        setFailureText ("Raster algorithm failed.");
+        setCostConstant (2.0f);
+        initialize();
+    }
+
+    void RasterTransFilter::declareProperties()
+    {
+        addProperty (declared::intProperty ("Raster threshold", 128, 0, 255, {}, false, true));
+    }
+
+    int RasterTransFilter::process (RenderContext* context)
+    {
+        const int threshold = declared::boundedInt (*this, 0, 128);
+        return processInPlace (context, [threshold] (XImage& image, RenderContext* ctx)
+        {
+            return runKeepingInputAlpha (image, ctx, [&] (XImage& i) { return rasterThreshold (&i, threshold, ctx); });
+        });
+    }
+
+    int RasterTransFilter::runOnTestImage (XImage& image)
+    {
+        const int threshold = declared::boundedInt (*this, 0, 128);
+        for (int i = 0; i < 10; ++i)
+            rasterThreshold (&image, threshold, nullptr);
+        return 10;
+    }
+}

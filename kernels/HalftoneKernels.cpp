@@ -1,0 +1,313 @@
+#include "kernels/HalftoneKernels.h"
+#include "kernels/ColourToneKernels.h"
+#include "kernels/conversions/ColourConversions.h"
+#include <cmath>
+
+namespace quill
+{
+    namespace
+    {
+        constexpr uint32_t opaqueWhite = 0xFFFFFFFFu;
+        constexpr uint32_t opaqueBlack = 0xFF000000u;
+
+        void fillWith (XImage& image, uint32_t word) noexcept
+        {
+            for (int y = 0; y < image.getHeight(); ++y)
+                std::fill_n (image.getLine (y), image.getWidth(), word);
+        }
+
+        /** r + g + b of the un-premultiplied pixel. */
+        inline int channelSum (uint32_t word) noexcept
+        {
+            const uint32_t a = word >> 24;
+            return unpremultiplyChannel ((word >> 16) & 0xff, a) + unpremultiplyChannel ((word >> 8) & 0xff, a)
+                 + unpremultiplyChannel (word & 0xff, a);
+        }
+
+        /** An anti-aliased disc in a straight colour, blended over the image: a pixel's coverage
+            falls off linearly over the pixel that the outline crosses. */
+        void fillDisc (XImage& image, float cx, float cy, float radius, juce::Colour colour) noexcept
+        {
+            if (! (radius > 0.0f))
+                return;
+
+            const int x0 = juce::jmax (0, (int) std::floor (cx - radius - 1.0f));
+            const int x1 = juce::jmin (image.getWidth() - 1, (int) std::ceil (cx + radius + 1.0f));
+            const int y0 = juce::jmax (0, (int) std::floor (cy - radius - 1.0f));
+            const int y1 = juce::jmin (image.getHeight() - 1, (int) std::ceil (cy + radius + 1.0f));
+            // A disc smaller than a pixel darkens it in proportion, not fully.
+            const float small = radius < 0.5f ? 2.0f * radius : 1.0f;
+            const float alpha = colour.getFloatAlpha();
+            const uint32_t r = colour.getRed(), g = colour.getGreen(), b = colour.getBlue();
+
+            for (int y = y0; y <= y1; ++y)
+            {
+                auto* line = image.getLine (y);
+                const float dy = (float) y + 0.5f - cy;
+                for (int x = x0; x <= x1; ++x)
+                {
+                    const float dx = (float) x + 0.5f - cx;
+                    const float cover = juce::jlimit (0.0f, 1.0f, radius + 0.5f - std::sqrt (dx * dx + dy * dy)) * small;
+                    if (cover <= 0.0f)
+                        continue;
+
+                    const uint32_t a = (uint32_t) (cover * alpha * 255.0f + 0.5f);
+                    const uint32_t keep = 255u - a;
+                    const uint32_t d = line[x];
+                    auto mix = [&] (uint32_t src, int shift)
+                    {
+                        return ((src * a + ((d >> shift) & 0xffu) * keep + 127u) / 255u) << shift;
+                    };
+                    line[x] = ((a + ((d >> 24) * keep + 127u) / 255u) << 24) | mix (r, 16) | mix (g, 8) | mix (b, 0);
+                }
+            }
+        }
+
+        /** Sums of r + g + b down a band of rows for every column, as prefix sums over the
+            columns: the window [x0, x1) of the band sums to prefix[x1] - prefix[x0]. */
+        struct BandSums
+        {
+            std::vector<juce::int64> prefix;
+            int top = -1, bottom = -1;
+
+            void build (const XImage& source, int width, int bandTop, int bandBottom)
+            {
+                if (bandTop == top && bandBottom == bottom)
+                    return;
+                top = bandTop;
+                bottom = bandBottom;
+                std::vector<juce::int64> columns ((size_t) width, 0);
+                for (int y = bandTop; y < bandBottom; ++y)
+                {
+                    const auto* line = source.getLine (y);
+                    for (int x = 0; x < width; ++x)
+                        columns[(size_t) x] += channelSum (line[x]);
+                }
+                prefix.assign ((size_t) width + 1, 0);
+                for (int x = 0; x < width; ++x)
+                    prefix[(size_t) x + 1] = prefix[(size_t) x] + columns[(size_t) x];
+            }
+        };
+
+        /** The pixels visited by positions start, start + 1, ... below end, truncated: a run of
+            consecutive pixels [first, first + count). */
+        inline void windowRun (float start, float end, int& first, int& count) noexcept
+        {
+            first = (int) start;
+            count = end > start ? (int) std::ceil (end - start) : 0;
+        }
+    }
+
+    //==============================================================================
+    int dotHalftone (XImage* image, float cellSize, juce::Colour dotColour, RenderContext* context,
+                     std::optional<juce::Point<int>> limit)
+    {
+        if (image == nullptr)
+            return KernelResult::nullInput;
+
+        const int W = image->getWidth(), H = image->getHeight();
+        if (W <= 0 || H <= 0)
+            return KernelResult::ok;
+
+        auto source = XImage::copy (image, nullptr);
+        if (source == nullptr)
+            return KernelResult::failed;
+        fillWith (*image, opaqueWhite);
+
+        int limitW = W, limitH = H;
+        if (limit.has_value())
+        {
+            limitW = limit->x;
+            limitH = limit->y;
+        }
+        else if (const auto area = RenderContext::getArea (context))
+        {
+            limitW = area->getWidth();
+            limitH = area->getHeight();
+        }
+        // The source has no pixels beyond its own size, whatever the limit says.
+        limitW = juce::jlimit (0, W, limitW);
+        limitH = juce::jlimit (0, H, limitH);
+
+        float c = std::isfinite (cellSize) && cellSize >= 1.0f ? cellSize : 1.0f;
+        BandSums band;
+        bool startsHalfway = true;
+
+        for (float y = 0.0f; y < (float) H; y += c / 2.0f, startsHalfway = ! startsHalfway)
+        {
+            if (RenderContext::isCancelled (context))
+                return KernelResult::ok;
+
+            for (float x = startsHalfway ? c / 2.0f : 0.0f; x < (float) W; x += c)
+            {
+                const float half = c / 2.0f;
+                int left, columns, top, rows;
+                windowRun (juce::jmax (x - half, 0.0f), juce::jmin (juce::jmax (x + half, 0.0f), (float) limitW), left, columns);
+                windowRun (juce::jmax (y - half, 0.0f), juce::jmin (juce::jmax (y + half, 0.0f), (float) limitH), top, rows);
+                columns = juce::jmin (columns, limitW - left);
+                rows = juce::jmin (rows, limitH - top);
+
+                if (columns <= 0 || rows <= 0)
+                {
+                    c += 1.0f;
+                    continue;
+                }
+
+                band.build (*source, limitW, top, top + rows);
+                const auto sum = band.prefix[(size_t) (left + columns)] - band.prefix[(size_t) left];
+                const float tone = (float) ((double) sum / (3.0 * (double) columns * (double) rows));
+                const float diameter = (255.0f - tone) / 255.0f * c * 1.4142135f;
+                fillDisc (*image, x, y, diameter / 2.0f, dotColour);
+            }
+
+            RenderContext::reportProgress (context, W);
+        }
+        return KernelResult::ok;
+    }
+
+    //==============================================================================
+    namespace
+    {
+        /** One ink of the lightened image as an opaque colour; cyan, magenta and yellow stretched
+            so that the grey range one ink produces (170..255) spans 0..255. */
+        std::unique_ptr<XImage> separate (const XImage& image, int kind, KernelExtent extent)
+        {
+            auto channel = XImage::copy (&image, nullptr);
+            if (channel == nullptr)
+                return nullptr;
+            extractChannel (channel.get(), kind, juce::Rectangle<int> (image.getWidth(), image.getHeight()));
+            if (kind == (int) ChannelKind::black)
+                return channel;
+
+            for (int y = 0; y < extent.rows; ++y)
+            {
+                auto* line = channel->getLine (y);
+                for (int x = 0; x < extent.columns; ++x)
+                {
+                    const uint32_t a = line[x] >> 24;
+                    const auto v = (uint32_t) juce::jlimit (0, 255, 3 * greyLevelOf (line[x]) - 510);
+                    line[x] = packPremultiplied (a, v, v, v);
+                }
+            }
+            return channel;
+        }
+
+        /** The channel screened at an angle: turned about the image centre onto a white canvas
+            large enough for the turned picture, screened, turned back; the top-left W x H part of
+            the answer lines up with the image. */
+        std::unique_ptr<XImage> screen (const XImage& channel, float angle, float cellSize, juce::Colour ink,
+                                        RenderContext* context)
+        {
+            const int W = channel.getWidth(), H = channel.getHeight();
+            if (! std::isfinite (angle))
+                angle = 0.0f;
+            const float cosA = std::cos (angle), sinA = std::sin (angle);
+            const int Bw = juce::jmax (W, (int) std::abs ((float) W * cosA + (float) H * sinA));
+            const int Bh = juce::jmax (H, (int) std::abs ((float) W * sinA + (float) H * cosA));
+
+            auto canvas = std::make_unique<XImage> (Bw, Bh, false);
+            fillWith (*canvas, opaqueWhite);
+            {
+                juce::Graphics g (canvas->getImage());
+                g.drawImageTransformed (channel.getImage(), juce::AffineTransform::translation (-(float) W / 2.0f, -(float) H / 2.0f)
+                                                              .rotated (angle)
+                                                              .translated ((float) Bw / 2.0f, (float) Bh / 2.0f));
+            }
+
+            dotHalftone (canvas.get(), cellSize, ink, context, juce::Point<int> (Bw, Bh));
+            if (RenderContext::isCancelled (context))
+                return nullptr;
+
+            auto turned = XImage::copy (canvas.get(), nullptr);
+            if (turned == nullptr)
+                return nullptr;
+            fillWith (*canvas, opaqueWhite);
+            {
+                juce::Graphics g (canvas->getImage());
+                g.drawImageTransformed (turned->getImage(), juce::AffineTransform::translation (-(float) Bw / 2.0f, -(float) Bh / 2.0f)
+                                                              .rotated (-angle)
+                                                              .translated ((float) W / 2.0f, (float) H / 2.0f));
+            }
+            return canvas;
+        }
+    }
+
+    int colorHalftone (XImage* image, float cellSize, float cyanAngle, float magentaAngle,
+                       float yellowAngle, float keyAngle, RenderContext* context)
+    {
+        if (image == nullptr)
+            return KernelResult::nullInput;
+        if (image->getWidth() <= 0 || image->getHeight() <= 0)
+            return KernelResult::ok;
+
+        adjustHueSaturationLightness (image, 0, 0, 20, false, nullptr);
+        const auto extent = getKernelExtent (*image, context);
+
+        struct Ink { int kind; float angle; juce::Colour colour; };
+        const Ink inks[4] = { { (int) ChannelKind::cyan, cyanAngle, cmykToColour (255, 0, 0, 0) },
+                              { (int) ChannelKind::magenta, magentaAngle, cmykToColour (0, 255, 0, 0) },
+                              { (int) ChannelKind::yellow, yellowAngle, cmykToColour (0, 0, 255, 0) },
+                              { (int) ChannelKind::black, keyAngle, cmykToColour (0, 0, 0, 255) } };
+
+        std::unique_ptr<XImage> screens[4];
+        for (int i = 0; i < 4; ++i)
+        {
+            if (RenderContext::isCancelled (context))
+                return KernelResult::ok;
+            auto channel = separate (*image, inks[i].kind, extent);
+            if (channel == nullptr)
+                return KernelResult::failed;
+            RenderContext::reportProgress (context, (juce::int64) extent.columns * extent.rows);
+            screens[i] = screen (*channel, inks[i].angle, cellSize, inks[i].colour, context);
+            if (screens[i] == nullptr)
+                return RenderContext::isCancelled (context) ? KernelResult::ok : KernelResult::failed;
+        }
+
+        fillWith (*image, opaqueWhite);
+        for (auto& s : screens)
+        {
+            if (RenderContext::isCancelled (context))
+                return KernelResult::ok;
+            for (int y = 0; y < extent.rows; ++y)
+            {
+                auto* line = image->getLine (y);
+                const auto* ink = s->getLine (y);
+                for (int x = 0; x < extent.columns; ++x)
+                {
+                    const auto mixed = mixColoursSubtractive (juce::Colour (unpremultiplyARGB (line[x])),
+                                                              juce::Colour (unpremultiplyARGB (ink[x])));
+                    line[x] = premultiplyARGB (mixed.getARGB());
+                }
+            }
+            RenderContext::reportProgress (context, (juce::int64) extent.columns * extent.rows);
+        }
+        return KernelResult::ok;
+    }
+
+    //==============================================================================
+    int rasterThreshold (XImage* image, int threshold, RenderContext* context)
+    {
+        if (image == nullptr)
+            return KernelResult::nullInput;
+
+        const auto extent = getKernelExtent (*image, context);
+        const auto area = RenderContext::getArea (context);
+        // Canvas parity: the same pixel is black or white in every tile that holds it.
+        const int origin = area.has_value() ? ((area->getX() + area->getY()) & 1) : 0;
+
+        for (int y = 0; y < extent.rows; ++y)
+        {
+            if (RenderContext::isCancelled (context))
+                return KernelResult::ok;
+
+            auto* line = image->getLine (y);
+            for (int x = 0; x < extent.columns; ++x)
+            {
+                const bool even = ((origin + x + y) & 1) == 0;
+                line[x] = even && greyLevelOf (line[x]) <= threshold ? opaqueBlack : opaqueWhite;
+            }
+            RenderContext::reportProgress (context, extent.columns);
+        }
+        return KernelResult::ok;
+    }
+}

@@ -1,0 +1,470 @@
+#include "kernels/MangaKernels.h"
+#include "kernels/ColourToneKernels.h"
+#include "foundation/Strokes.h"
+#include <cmath>
+
+namespace quill
+{
+    namespace
+    {
+        constexpr float pi = 3.1415927f;
+        constexpr uint32_t opaqueWhite = 0xFFFFFFFFu;
+        const juce::Colour yellow (0xFFFFFF00u);
+
+        void fillWith (XImage& image, uint32_t word) noexcept
+        {
+            for (int y = 0; y < image.getHeight(); ++y)
+                std::fill_n (image.getLine (y), image.getWidth(), word);
+        }
+
+        /** HSB brightness of a pixel: its largest un-premultiplied channel over 255. */
+        float brightnessOf (uint32_t word) noexcept
+        {
+            const uint32_t s = unpremultiplyARGB (word);
+            return (float) juce::jmax ((s >> 16) & 0xffu, (s >> 8) & 0xffu, s & 0xffu) / 255.0f;
+        }
+
+        /** The allocated part of the square the geometry is defined on (see the header): the
+            turned picture's bounds with a margin, offset by whole pixels into the square. */
+        struct Canvas
+        {
+            Canvas (int w, int h, int rotationDegrees, int cell)
+                : pictureWidth (w), pictureHeight (h), S (2 * juce::jmax (w, h)), g (cell),
+                  angle ((float) rotationDegrees * pi / 180.0f)
+            {
+                const float c = std::abs (std::cos (angle)), s = std::abs (std::sin (angle));
+                const int margin = 3 * g + 4;     // the widest dot or line segment reaching in from outside
+                auto side = [&] (float extent)
+                {
+                    int v = juce::jmin (S, (int) std::ceil (extent) + 2 * margin);
+                    if (((S - v) & 1) != 0)
+                        ++v;       // a whole-pixel offset keeps every drawn pixel where the square has it
+                    return juce::jmin (S, v);
+                };
+                width = side ((float) w * c + (float) h * s);
+                height = side ((float) w * s + (float) h * c);
+                offX = (S - width) / 2;
+                offY = (S - height) / 2;
+            }
+
+            float centre() const noexcept    { return (float) S / 2.0f; }
+
+            /** The picture drawn turned into a canvas of this size (canvas coordinates). */
+            juce::AffineTransform pictureToCanvas() const
+            {
+                return juce::AffineTransform::translation (centre() - (float) pictureWidth / 2.0f, centre() - (float) pictureHeight / 2.0f)
+                           .rotated (angle, centre(), centre())
+                           .translated ((float) -offX, (float) -offY);
+            }
+
+            /** The canvas turned back onto the picture. */
+            juce::AffineTransform canvasToPicture() const
+            {
+                return juce::AffineTransform::translation ((float) offX, (float) offY)
+                           .rotated (-angle, centre(), centre())
+                           .translated ((float) pictureWidth / 2.0f - centre(), (float) pictureHeight / 2.0f - centre());
+            }
+
+            /** The grid indexes (0 .. n + 7) whose cells, `reach` cells wide from their corner at
+                first + i x g in the square, touch the canvas along an axis of `offset`, `extent`. */
+            juce::Range<int> cellsTouching (int first, int offset, int extent, int reach) const
+            {
+                const int count = S / g + 8;
+                const int lo = (int) std::floor ((double) (offset - reach * g - first) / g);
+                const int hi = (int) std::ceil ((double) (offset + extent - first) / g);
+                return { juce::jmax (0, lo), juce::jmin (count, hi + 1) };
+            }
+
+            int pictureWidth, pictureHeight, S, g;
+            float angle;
+            int width = 0, height = 0, offX = 0, offY = 0;
+        };
+
+        int gridStart (int cells, int g, float move) noexcept
+        {
+            return -cells * g - (int) ((float) g * move);
+        }
+
+        /** The density image turned into a canvas filled with opaque yellow (brightness 1: no
+            dot, lines of width 0). */
+        std::unique_ptr<XImage> densityCanvas (const XImage& density, const Canvas& canvas)
+        {
+            auto image = std::make_unique<XImage> (canvas.width, canvas.height, false);
+            if (! image->hasData())
+                return nullptr;
+            fillImage (*image, yellow, nullptr);
+            juce::Graphics g (image->getImage());
+            g.drawImageTransformed (density.getImage(), canvas.pictureToCanvas());
+            return image;
+        }
+
+        /** The pattern canvas in opaque white; null without pixel memory. */
+        std::unique_ptr<XImage> whitePattern (const Canvas& canvas)
+        {
+            auto image = std::make_unique<XImage> (canvas.width, canvas.height, false);
+            if (! image->hasData())
+                return nullptr;
+            fillWith (*image, opaqueWhite);
+            return image;
+        }
+
+        /** The pattern turned back onto the output, then the alpha of the density and the mask,
+            then the inversion on black. */
+        int finish (XImage& output, const XImage& pattern, const Canvas& canvas, const XImage* density,
+                    const XImage* mask, bool onBlack, RenderContext* context)
+        {
+            // Over opaque white, so the resampled pattern leaves no pixel translucent.
+            fillWith (output, opaqueWhite);
+            {
+                juce::Graphics g (output.getImage());
+                g.drawImageTransformed (pattern.getImage(), canvas.canvasToPicture());
+            }
+            if (RenderContext::isCancelled (context))
+                return KernelResult::ok;
+            if (density != nullptr)
+                multiplyAlphaByMaskAlpha (&output, density, 0, context);
+            if (mask != nullptr)
+                multiplyAlphaByLuminance (&output, mask, 0, true, context);
+            if (onBlack)
+                invertColours (&output, context);
+            return KernelResult::ok;
+        }
+
+        float radiusFor (int dotType, float area, float aspect) noexcept
+        {
+            return dotType == 1 ? std::sqrt (area / aspect) : std::sqrt (area / (aspect * pi));
+        }
+
+        float cornerFor (float rx, float ry, float scale, int cornerRadius) noexcept
+        {
+            return juce::jmin (rx, ry) * scale * 0.5f * (float) cornerRadius / 100.0f;
+        }
+
+        bool validGeometry (const XImage* output, int cellSize, float aspect)
+        {
+            return output != nullptr && output->getWidth() > 0 && output->getHeight() > 0 && cellSize > 0 && aspect > 0.0f;
+        }
+
+        /** The working images of a density kernel: its canvas, the density image turned into it
+            and the white pattern. */
+        struct DensityWork
+        {
+            DensityWork (const XImage& density, int rotation, int g)
+                : canvas (density.getWidth(), density.getHeight(), rotation, g),
+                  turned (densityCanvas (density, canvas)), pattern (whitePattern (canvas))
+            {
+            }
+
+            /** The work, or null with the code: 2 without an image, 0 for an empty picture or
+                cell, 3 without pixel memory. */
+            static std::unique_ptr<DensityWork> start (const XImage* output, const XImage* density, int rotation,
+                                                       int g, float aspect, int& code)
+            {
+                code = KernelResult::ok;
+                if (output == nullptr || density == nullptr)
+                {
+                    code = KernelResult::nullInput;
+                    return nullptr;
+                }
+                if (! validGeometry (density, g, aspect) || ! validGeometry (output, g, aspect))
+                    return nullptr;
+                auto work = std::make_unique<DensityWork> (*density, rotation, g);
+                if (work->turned == nullptr || work->pattern == nullptr)
+                {
+                    code = KernelResult::noPixelMemory;
+                    return nullptr;
+                }
+                return work;
+            }
+
+            Canvas canvas;
+            std::unique_ptr<XImage> turned, pattern;
+        };
+    }
+
+    //==============================================================================
+    float measureDotCoverage (int cellSize, float rx, float ry, float angle)
+    {
+        const int g = juce::jmax (1, cellSize);
+        XImage tile (g, g, false);
+        fillWith (tile, opaqueWhite);
+
+        XImage dot (2 * g, 2 * g, true), turned (2 * g, 2 * g, true);
+        {
+            juce::Graphics d (dot.getImage());
+            d.setColour (juce::Colours::black);
+            d.fillEllipse ((float) g - rx, (float) g - ry, 2.0f * rx, 2.0f * ry);
+        }
+        {
+            juce::Graphics t (turned.getImage());
+            t.drawImageTransformed (dot.getImage(), juce::AffineTransform::rotation (angle, (float) g, (float) g));
+        }
+        {
+            juce::Graphics t (tile.getImage());
+            const int o0 = -g - g / 4;
+            for (int ox = o0; ox <= o0 + 2 * g; ox += g)
+                for (int oy = o0; oy <= o0 + 2 * g; oy += g)
+                    t.drawImageAt (turned.getImage(), ox, oy);
+        }
+
+        double sum = 0.0;
+        for (int y = 0; y < g; ++y)
+            for (int x = 0; x < g; ++x)
+                sum += (255.0 - (double) ((tile.getPixelWord (x, y) >> 16) & 0xffu)) / 255.0;
+        return (float) (sum / ((double) g * g));
+    }
+
+    //==============================================================================
+    int mangaDotsFromDensity (XImage* output, const XImage* density, const XImage* mask, int dotType,
+                              int cornerRadius, float aspect, int elementRotation, int cellSize, float densityFraction,
+                              float moveX, float moveY, int rotation, bool onBlack, RenderContext* context)
+    {
+        int code = KernelResult::ok;
+        auto work = DensityWork::start (output, density, rotation, cellSize, aspect, code);
+        if (work == nullptr)
+            return code;
+        const int g = work->canvas.g;
+        const auto& canvas = work->canvas;
+        const auto* densityImage = work->turned.get();
+        auto& pattern = *work->pattern;
+
+        const float T = (float) (g * g) * (onBlack ? (1.0f - densityFraction) / 2.0f : densityFraction);
+        const float rx = radiusFor (dotType, T, aspect), ry = rx * aspect;
+        const float theta = (float) elementRotation * pi / 180.0f;
+        const int firstX = gridStart (8, g, moveX), firstY = gridStart (8, g, moveY);
+        const auto columns = canvas.cellsTouching (firstX, canvas.offX, canvas.width, 3);
+        const auto rows = canvas.cellsTouching (firstY, canvas.offY, canvas.height, 3);
+        const float fg = (float) g;
+
+        juce::Graphics gp (pattern.getImage());
+        gp.setColour (juce::Colours::black);
+        for (int i = columns.getStart(); i < columns.getEnd(); ++i)
+        {
+            const int cx = firstX + i * g - canvas.offX;
+            for (int j = rows.getStart(); j < rows.getEnd(); ++j)
+            {
+                if (j % 10 == 0 && RenderContext::isCancelled (context))
+                    return KernelResult::ok;
+
+                const int cy = firstY + j * g - canvas.offY;
+                const int sx = (int) ((float) cx + 1.5f * fg), sy = (int) ((float) cy + 1.5f * fg);
+                if (sx < 0 || sy < 0 || sx >= densityImage->getWidth() || sy >= densityImage->getHeight())
+                    continue;     // outside the canvas: no dot
+                const auto sample = densityImage->getPixelWord (sx, sy);
+                if ((sample >> 24) == 0)
+                    continue;
+                const float f = (1.0f - brightnessOf (sample)) * 2.0f * (onBlack ? 1.5f : 1.0f);
+                if (! (f > 0.0f))
+                    continue;
+
+                // The dot, clipped to its cell, turned about the cell's corner inside a scratch
+                // of two cells a side, placed at the cell's corner.
+                juce::Graphics::ScopedSaveState state (gp);
+                gp.addTransform (juce::AffineTransform::translation ((float) cx, (float) cy));
+                gp.reduceClipRegion (0, 0, 2 * g, 2 * g);
+                gp.addTransform (juce::AffineTransform::translation (fg, fg).rotated (theta, fg, fg));
+                gp.reduceClipRegion (0, 0, g, g);
+                if (dotType == 1)
+                    gp.fillRoundedRectangle (fg / 2.0f - f * rx / 2.0f, fg / 2.0f - f * ry / 2.0f, f * rx, f * ry,
+                                             cornerFor (rx, ry, f, cornerRadius));
+                else
+                    gp.fillEllipse (fg / 2.0f - f * rx, fg / 2.0f - f * ry, 2.0f * f * rx, 2.0f * f * ry);
+            }
+            RenderContext::reportProgress (context, canvas.S / g + 8);
+        }
+
+        return finish (*output, pattern, canvas, density, mask, onBlack, context);
+    }
+
+    //==============================================================================
+    int mangaDotsUniform (XImage* output, const XImage* mask, int dotType, int cornerRadius, float aspect,
+                          int elementRotation, int cellSize, float densityFraction, float moveX, float moveY,
+                          int rotation, bool onBlack, RenderContext* context)
+    {
+        if (output == nullptr)
+            return KernelResult::nullInput;
+        const int g = cellSize;
+        if (! validGeometry (output, g, aspect))
+            return KernelResult::ok;
+
+        const float d = onBlack ? 1.0f - densityFraction : densityFraction;
+        const float rx = radiusFor (dotType, (float) (g * g) * d, aspect), ry = rx * aspect;
+        const float theta = (float) elementRotation * pi / 180.0f;
+        const float fg = (float) g;
+        const int side = (int) std::ceil (juce::jmax (2.0f * fg, 1.0f));
+
+        XImage dot (side, side, true), turned (side, side, true);
+        {
+            juce::Graphics gd (dot.getImage());
+            gd.setColour (juce::Colours::black);
+            if (dotType == 1)
+            {
+                gd.fillRoundedRectangle (fg - rx / 2.0f, fg - ry / 2.0f, rx, ry, cornerFor (rx, ry, 1.0f, cornerRadius));
+            }
+            else
+            {
+                // The smallest growth (in steps of 0.2) whose lattice reaches the density; the
+                // coverage only grows with the radius, so halving finds the first such step.
+                // Once the smaller radius is sqrt (2) x g every cell is covered: no step beyond.
+                const int steps = juce::jmax (0, (int) std::ceil ((1.4142135f * fg / aspect - rx) / 0.2f));
+                auto reaches = [&] (int k)
+                {
+                    const float r = rx + 0.2f * (float) k;
+                    return measureDotCoverage (g, r, r * aspect, theta) >= d;
+                };
+                int lo = 0, hi = steps;
+                if (! reaches (hi))
+                    lo = hi;
+                while (lo < hi)
+                {
+                    const int mid = (lo + hi) / 2;
+                    if (reaches (mid))
+                        hi = mid;
+                    else
+                        lo = mid + 1;
+                }
+                const float grown = rx + 0.2f * (float) lo;
+                gd.fillEllipse (fg - rx, fg - rx * aspect, 2.0f * grown, 2.0f * grown * aspect);
+            }
+        }
+        {
+            juce::Graphics gt (turned.getImage());
+            gt.drawImageTransformed (dot.getImage(), juce::AffineTransform::rotation (theta, fg, fg));
+        }
+
+        const Canvas canvas (output->getWidth(), output->getHeight(), rotation, g);
+        XImage pattern (canvas.width, canvas.height, false);
+        if (! pattern.hasData())
+            return KernelResult::noPixelMemory;
+
+        // The stamps, g apart and two cells wide, cover every cell with the same four of them,
+        // so the pattern repeats with the cell: one cell is drawn and then laid out.
+        XImage cell (g, g, false);
+        fillWith (cell, opaqueWhite);
+        {
+            juce::Graphics gc (cell.getImage());
+            for (int ox : { -g, 0 })
+                for (int oy : { -g, 0 })
+                    gc.drawImageAt (turned.getImage(), ox, oy);
+        }
+
+        const int firstX = gridStart (4, g, moveX), firstY = gridStart (4, g, moveY);
+        for (int y = 0; y < canvas.height; ++y)
+        {
+            if (RenderContext::isCancelled (context))
+                return KernelResult::ok;
+            const auto* source = cell.getLine ((((y + canvas.offY - firstY) % g) + g) % g);
+            auto* line = pattern.getLine (y);
+            int phase = (((canvas.offX - firstX) % g) + g) % g;
+            for (int x = 0; x < canvas.width; ++x)
+            {
+                line[x] = source[phase];
+                if (++phase == g)
+                    phase = 0;
+            }
+        }
+        RenderContext::reportProgress (context, (juce::int64) (canvas.S / g + 8) * (canvas.S / g + 8));
+
+        return finish (*output, pattern, canvas, nullptr, mask, onBlack, context);
+    }
+
+    //==============================================================================
+    int mangaLinesUniform (XImage* output, const XImage* mask, int distance, float densityFraction, float moveY,
+                           int rotation, bool onBlack, RenderContext* context)
+    {
+        if (output == nullptr)
+            return KernelResult::nullInput;
+        const int g = distance;
+        if (! validGeometry (output, g, 1.0f))
+            return KernelResult::ok;
+
+        const Canvas canvas (output->getWidth(), output->getHeight(), rotation, g);
+        auto patternImage = whitePattern (canvas);
+        if (patternImage == nullptr)
+            return KernelResult::noPixelMemory;
+        auto& pattern = *patternImage;
+
+        const float lw = (float) (int) ((float) g * (onBlack ? 1.0f - densityFraction : densityFraction));
+        const int first = gridStart (4, g, moveY);
+        const auto rows = canvas.cellsTouching (first, canvas.offY, canvas.height, 1);
+        const juce::Colour black (0xFF000000u);
+
+        Strokes lines;
+        for (int i = rows.getStart(); i < rows.getEnd(); ++i)
+        {
+            if (RenderContext::isCancelled (context))
+                return KernelResult::ok;
+            const float y = (float) (first + i * g);
+            auto stroke = std::make_unique<Stroke>();
+            stroke->addPoint ({ 0.0f, y, 0.0f, black, lw });
+            stroke->addPoint ({ (float) canvas.S, y, 0.0f, black, lw });
+            lines.addStroke (std::move (stroke));
+        }
+        lines.setDrawType (Stroke::polyline);
+        lines.setWidths (lw, lw, lw);
+        lines.setColours (black, black, black);
+        {
+            juce::Graphics gp (pattern.getImage());
+            for (int i = 0; i < lines.size(); ++i)
+                lines.getStroke (i).drawInto (gp, pattern, { canvas.offX, canvas.offY });
+        }
+        RenderContext::reportProgress (context, canvas.S / g + 8);
+
+        return finish (*output, pattern, canvas, nullptr, mask, onBlack, context);
+    }
+
+    //==============================================================================
+    int mangaLinesFromDensity (XImage* output, const XImage* density, const XImage* mask, int distance,
+                               float moveX, float moveY, int rotation, bool onBlack, RenderContext* context)
+    {
+        int code = KernelResult::ok;
+        auto work = DensityWork::start (output, density, rotation, distance, 1.0f, code);
+        if (work == nullptr)
+            return code;
+        const int g = work->canvas.g;
+        const auto& canvas = work->canvas;
+        const auto* densityImage = work->turned.get();
+        auto& pattern = *work->pattern;
+
+        const int firstX = gridStart (4, g, moveX), firstY = gridStart (4, g, moveY);
+        const auto columns = canvas.cellsTouching (firstX, canvas.offX, canvas.width, 2);
+        const auto rows = canvas.cellsTouching (firstY, canvas.offY, canvas.height, 2);
+        const int half = g / 2;
+
+        Strokes lines;
+        for (int i = columns.getStart(); i < columns.getEnd(); ++i)
+        {
+            const int x = firstX + i * g;
+            auto stroke = std::make_unique<Stroke>();
+            for (int j = rows.getStart(); j < rows.getEnd(); ++j)
+            {
+                if (RenderContext::isCancelled (context))
+                    return KernelResult::ok;
+                const int y = firstY + j * g;
+                const int sx = x + half - canvas.offX, sy = y + half - canvas.offY;
+                const bool inside = sx >= 0 && sy >= 0 && sx < densityImage->getWidth() && sy < densityImage->getHeight();
+                const auto sample = inside ? densityImage->getPixelWord (sx, sy) : 0u;
+                if ((sample >> 24) != 0)
+                {
+                    stroke->addPoint ({ (float) x, (float) y, 0.0f, juce::Colour (0xFF000000u),
+                                        (float) g * (1.0f - brightnessOf (sample)) * 2.0f });
+                }
+                else if (stroke->getNumPoints() > 0)
+                {
+                    lines.addStroke (std::move (stroke));
+                    stroke = std::make_unique<Stroke>();
+                }
+            }
+            if (stroke->getNumPoints() > 0)
+                lines.addStroke (std::move (stroke));
+            RenderContext::reportProgress (context, canvas.S / g + 8);
+        }
+        {
+            juce::Graphics gp (pattern.getImage());
+            for (int i = 0; i < lines.size(); ++i)
+                lines.getStroke (i).drawInto (gp, pattern, { canvas.offX, canvas.offY });
+        }
+
+        return finish (*output, pattern, canvas, density, mask, onBlack, context);
+    }
+}

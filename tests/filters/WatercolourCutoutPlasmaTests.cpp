@@ -1,0 +1,226 @@
+// The simple watercolour, cutout and plasma cloud filters through graphs: where their palettes
+// and textures come from and how often they are made, their sizes, transparency and failures,
+// and tiles in any order equal to the whole picture.
+#include "tests/filters/PaletteGraph.h"
+#include "filters/artistic/CutoutTF.h"
+#include "filters/artistic/SimpleWatercolorTF.h"
+#include "filters/colour/PaletteFilters.h"
+#include "filters/generators/PlasmaCloudGenerator.h"
+#include "kernels/ColouringKernels.h"
+#include "kernels/WatercolourKernels.h"
+
+using namespace quill;
+using test::PaletteGraph;
+
+namespace
+{
+    SimpleWatercolorTF& asWatercolour (GenericFilter& f)   { return static_cast<SimpleWatercolorTF&> (f); }
+
+    juce::File flatPhoto (juce::Colour colour, int w = 300, int h = 200)
+    {
+        juce::Image image (juce::Image::ARGB, w, h, false);
+        image.clear (image.getBounds(), colour);
+        return test::writeImageFile (image, "flat-" + juce::String (w) + "x" + juce::String (h) + ".png");
+    }
+}
+
+TEST_F (FilterTest, WatercolourExtractsBothPalettesOncePerRenderAndItsTilesEqualTheWhole)
+{
+    PaletteGraph g (test::writeFilterPhoto());
+    auto& paint = g.addOnSource (20);
+    test::setNumber (paint, 14, 1);   // blur edges
+    test::setNumber (paint, 10, 2);   // edge darkening radius
+
+    auto tiled = PaletteGraph::render (paint, 48, 4);
+    ASSERT_NE (tiled, nullptr);
+    EXPECT_EQ (2, asWatercolour (paint).getExtractionCount()) << "main and underpaint, once for all tiles";
+    EXPECT_EQ (1, asWatercolour (paint).getTextureCount());
+
+    paint.invalidate();
+    auto whole = PaletteGraph::render (paint);
+    ASSERT_NE (whole, nullptr);
+    EXPECT_EQ (4, asWatercolour (paint).getExtractionCount());
+    EXPECT_EQ (1, asWatercolour (paint).getTextureCount()) << "the texture outlives invalidations of the same setting";
+    EXPECT_TRUE (test::imagesEqual (*whole, *tiled));
+
+    // The output takes the input's transparency.
+    auto source = g.sourcePicture();
+    for (auto [x, y] : { std::pair { 2, 2 }, std::pair { 150, 180 }, std::pair { 150, 20 } })
+        EXPECT_NEAR ((int) (source->getPixelWord (x, y) >> 24), (int) (whole->getPixelWord (x, y) >> 24), 1) << x << "," << y;
+    EXPECT_EQ (512, asWatercolour (paint).getTurbulenceTexture()->getWidth()) << "300 x 200 gives a 512 texture";
+}
+
+TEST_F (FilterTest, WatercolourPalettesFromInputsTextureSizesAndFailures)
+{
+    {   // Connected palettes hide their settings and are used as they are.
+        PaletteGraph g (test::writeFilterPhoto());
+        auto& paint = g.addOnSource (20);
+        auto& main = g.add (24);
+        auto& under = g.add (24);
+        g.connect (main, paint, 1);
+        EXPECT_TRUE (test::listed (paint, 0)) << "shown until the connected pin holds a palette";
+        ASSERT_NE (PaletteGraph::paletteOf (main), nullptr);
+        ASSERT_NE (PaletteGraph::paletteOf (under), nullptr);
+        paint.validateProperties();
+        EXPECT_FALSE (test::listed (paint, 0));
+        EXPECT_TRUE (test::listed (paint, 1));
+        EXPECT_TRUE (test::listed (paint, 2));
+        g.connect (under, paint, 2);
+        paint.validateProperties();
+        EXPECT_FALSE (test::listed (paint, 1));
+        EXPECT_FALSE (test::listed (paint, 2));
+        ASSERT_NE (PaletteGraph::render (paint, 64, 2), nullptr);
+        EXPECT_EQ (0, asWatercolour (paint).getExtractionCount());
+    }
+
+    {   // The palette sizes come from the properties: one colour each gives one flat wash.
+        PaletteGraph g (test::writeFilterPhoto());
+        auto& paint = g.addOnSource (20);
+        for (auto [index, value] : { std::pair { 4, 0 }, std::pair { 9, 0 }, std::pair { 12, 0 }, std::pair { 13, 0 } })
+            test::setNumber (paint, index, value);
+        auto opaqueColours = [&]
+        {
+            std::set<uint32_t> colours;
+            auto image = PaletteGraph::render (paint);
+            for (int y = 0; y < 140; ++y)   // above the half-transparent band
+                for (int x = 40; x < image->getWidth(); ++x)
+                    colours.insert (image->getPixelWord (x, y));
+            return colours.size();
+        };
+        test::setNumber (paint, 0, 1);
+        test::setNumber (paint, 1, 1);
+        EXPECT_EQ (1u, opaqueColours());
+        test::setNumber (paint, 0, 4);
+        test::setNumber (paint, 1, 3);
+        EXPECT_GE (opaqueColours(), 4u);
+    }
+
+    {   // Turbulence off makes no texture.
+        PaletteGraph g (test::writeFilterPhoto());
+        auto& paint = g.addOnSource (20);
+        test::setNumber (paint, 4, 0);
+        ASSERT_NE (PaletteGraph::render (paint), nullptr);
+        EXPECT_EQ (nullptr, asWatercolour (paint).getTurbulenceTexture());
+        EXPECT_EQ (0, asWatercolour (paint).getTextureCount());
+    }
+
+    {   // A large source: the texture is capped at 1024 (one tile is enough to make it).
+        PaletteGraph g (flatPhoto (juce::Colour (0xff406080u), 3000, 2000));
+        auto& paint = g.addOnSource (20);
+        ASSERT_NE (paint.getOutputPin (0)->getResult (juce::Rectangle<int> (0, 0, 32, 32)), nullptr);
+        ASSERT_NE (asWatercolour (paint).getTurbulenceTexture(), nullptr);
+        EXPECT_EQ (1024, asWatercolour (paint).getTurbulenceTexture()->getWidth());
+    }
+
+    {   // An empty turbulence palette fails with the filter's message instead of passing the input on.
+        PaletteGraph g (test::writeFilterPhoto());
+        auto& paint = g.addOnSource (20);
+        auto& empty = g.add (24);
+        static_cast<PaletteGeneratorFilter&> (empty).applyPalette (declared::namedPalette ("Empty", {}).get());
+        g.connect (empty, paint, 3);
+        paint.invalidate();
+        EXPECT_EQ (nullptr, PaletteGraph::render (paint, 100, 1));
+        EXPECT_TRUE (g.listener.log.joinIntoString ("\n").contains ("Simple Watercolor algorithm failed."));
+    }
+}
+
+//==============================================================================
+TEST_F (FilterTest, CutoutWorksOnAboutFiveHundredPixelsAndCapsExtremeShapes)
+{
+    const struct { int w, h, workW, workH; } cases[] { { 300, 200, 768, 512 }, { 1024, 1024, 512, 512 }, { 512, 2048, 512, 2048 } };
+    for (auto c : cases)
+    {
+        float d = 0.0f;
+        const auto size = CutoutTF::workingSize (c.w, c.h, d);
+        EXPECT_EQ (juce::Point<int> (c.workW, c.workH), size) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ ((float) juce::jmin (c.w, c.h) / 512.0f, d);
+    }
+
+    for (auto [w, h] : { std::pair { 10, 10000 }, std::pair { 20000, 3 }, std::pair { 0, 500 }, std::pair { 1, 1 } })
+    {
+        float d = 0.0f;
+        const auto size = CutoutTF::workingSize (w, h, d);
+        EXPECT_GE (size.x, 1);
+        EXPECT_GE (size.y, 1);
+        EXPECT_LE ((juce::int64) size.x * size.y, CutoutTF::maximumWorkingPixels + 1024) << w << "x" << h;
+        EXPECT_GT (d, 0.0f);
+    }
+}
+
+TEST_F (FilterTest, CutoutOfAFlatColourIsOnePolygonWithATransparentRim)
+{
+    PaletteGraph g (flatPhoto (juce::Colour (0xff3366ccu)));
+    auto& cut = g.addOnSource (99);
+    auto image = PaletteGraph::render (cut);
+    ASSERT_NE (image, nullptr);
+    EXPECT_EQ (juce::Rectangle<int> (0, 0, 300, 200), image->getBounds());
+
+    for (auto [x, y] : { std::pair { 150, 100 }, std::pair { 3, 100 }, std::pair { 150, 3 }, std::pair { 296, 100 }, std::pair { 150, 196 } })
+    {
+        // The learnt colour: close to the picture's, opaque, the same everywhere.
+        const auto c = juce::Colour (image->getPixelWord (x, y));
+        EXPECT_EQ (image->getPixelWord (150, 100), image->getPixelWord (x, y)) << x << "," << y;
+        EXPECT_EQ (255, c.getAlpha());
+        EXPECT_NEAR (0x33, c.getRed(), 24);
+        EXPECT_NEAR (0x66, c.getGreen(), 24);
+        EXPECT_NEAR (0xcc, c.getBlue(), 24);
+    }
+    for (auto [x, y] : { std::pair { 0, 0 }, std::pair { 299, 199 }, std::pair { 150, 0 } })
+        EXPECT_LT ((int) (image->getPixelWord (x, y) >> 24), 255) << "the rim at " << x << "," << y;
+
+    // On the working copy: exactly one outline.
+    auto working = test::makeFilledImage (768, 512, 0xff3366ccu);
+    EXPECT_EQ (1u, CutoutTF::traceOutlines (*working, 30, nullptr).size());
+
+    // A region whose rim is too short for the simplification vanishes.
+    auto dotted = test::makeFilledImage (200, 200, 0xffffffffu);
+    for (int y = 90; y < 96; ++y)
+        for (int x = 90; x < 96; ++x)
+            dotted->setPixelWord (x, y, 0xff000000u);
+    EXPECT_EQ (1u, CutoutTF::traceOutlines (*dotted, 2, nullptr).size());
+}
+
+//==============================================================================
+TEST_F (FilterTest, PlasmaShowsItsTextureAtItsOwnScaleOrSqueezedAndAnyTileOrderGivesOnePicture)
+{
+    PaletteGraph g (test::writeFilterPhoto());
+    auto& plasma = g.add (66);
+    g.show (plasma);
+    test::setNumber (plasma, 1, 35);
+    test::setNumber (plasma, 4, 12);
+    plasma.invalidate();
+
+    const auto palette = declared::paletteValue (plasma, 2);
+    ASSERT_EQ (4, palette->getColours().size());
+    const auto texture = generatePlasmaCloud (300, 200, palette.get(), 35, 12, nullptr);
+    ASSERT_EQ (512, texture->getWidth());
+
+    auto whole = PaletteGraph::render (plasma);
+    ASSERT_NE (whole, nullptr);
+    EXPECT_EQ (juce::Rectangle<int> (0, 0, 300, 200), whole->getBounds());
+    EXPECT_TRUE (test::imagesEqual (*test::cropOf (*texture, whole->getBounds()), *whole)) << "the top-left of the texture";
+
+    plasma.invalidate();
+    auto tiled = PaletteGraph::render (plasma, 37, 4);
+    ASSERT_NE (tiled, nullptr);
+    EXPECT_TRUE (test::imagesEqual (*whole, *tiled));
+    EXPECT_EQ (1, static_cast<PlasmaCloudGenerator&> (plasma).getTextureCount());
+
+    test::setNumber (plasma, 3, 1);   // "Resize": the whole texture squeezed to 300 x 200
+    plasma.invalidate();
+    auto squeezed = PaletteGraph::render (plasma, 64, 3);
+    ASSERT_NE (squeezed, nullptr);
+    for (auto [x, y] : { std::pair { 0, 0 }, std::pair { 150, 100 }, std::pair { 299, 199 }, std::pair { 77, 31 } })
+        EXPECT_EQ (premultiplyARGB (sampleBilinear (*texture, 512.0f * ((float) x / 300.0f), 512.0f * ((float) y / 200.0f)).getARGB()),
+                   squeezed->getPixelWord (x, y)) << x << "," << y;
+    EXPECT_EQ (2, static_cast<PlasmaCloudGenerator&> (plasma).getTextureCount());
+
+    // An empty palette is no palette: a picture, no failure.
+    auto& empty = g.add (66);
+    g.show (empty);
+    empty.getProperty (2)->asPaletteProperty()->setValue (PaletteProperty (declared::namedPalette ("Empty", {}).get()));
+    empty.invalidate();
+    auto drawn = PaletteGraph::render (empty);
+    ASSERT_NE (drawn, nullptr);
+    EXPECT_EQ (0xffu, drawn->getPixelWord (10, 10) >> 24);
+}
