@@ -4,6 +4,7 @@
 #include "colour/ManageProfilesDialog.h"
 #include "foundation/cmm/ColorManager.h"
 #include "foundation/XImage.h"
+#include "graph/RenderManager.h"
 #include "app/core/AppProperties.h"
 #include "tests/common/GoldenImages.h"
 #include "tests/common/IccTestProfiles.h"
@@ -184,7 +185,10 @@ TEST_F (ColourSettings, ValidateAndApply)
     page->workingBox.setSelectedItemIndex (1, juce::sendNotificationSync);
     EXPECT_TRUE (page->validate());
 
+    RenderManager::getInstance()->stopRendering();
+    ASSERT_FALSE (RenderManager::getInstance()->isRenderingEnabled());
     EXPECT_TRUE (page->apply());
+    EXPECT_TRUE (RenderManager::getInstance()->isRenderingEnabled()) << "apply enables rendering again";
     EXPECT_TRUE (manager().isEnabled());
     EXPECT_EQ (manager().getDisplayProfileName(), juce::String ("Quill Alpha RGB"));
     EXPECT_EQ (manager().getWorkingSpaceProfileName(), juce::String ("Quill Beta RGB"));
