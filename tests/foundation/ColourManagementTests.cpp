@@ -181,7 +181,8 @@ TEST_F (ColourManagement, ProfileListInstallAndRemove)
     profiles.add ("deep/down/b.icc", makeRGB ("Quill B", 2.4, 0.02));
     profiles.add ("copy-of-a.icc", a);
     profiles.add ("cmyk.icc", CMM::ICCProfileImpl::readProfileFile (juce::File ("/usr/share/color/icc/ghostscript/ps_cmyk.icc")));
-    profiles.add ("notes.txt", juce::MemoryBlock ("not a profile at all, but long enough to be read as one if nobody looked", 80));
+    const auto notes = juce::String::repeatedString ("not a profile at all, but long enough to be read as one if nobody looked; ", 4);
+    profiles.add ("notes.txt", juce::MemoryBlock (notes.toRawUTF8(), notes.getNumBytesAsUTF8()));
     juce::MemoryBlock cut (a.getData(), a.getSize() - 40);
     profiles.add ("cut.icc", cut);
     manager().loadSettings();
