@@ -2,6 +2,9 @@
 #include "colour/ColourSettingsHost.h"
 #include "colour/DisplayTileTransform.h"
 #include "colour/ManageProfilesDialog.h"
+#include "colour/SetImageSourceDirtyIfHasEmbeddedProfile.h"
+#include "graph/GraphManager.h"
+#include "tests/common/DocumentObjects.h"
 #include "foundation/cmm/ColorManager.h"
 #include "foundation/XImage.h"
 #include "graph/RenderManager.h"
@@ -330,4 +333,28 @@ TEST_F (ColourSettings, Screenshots)
     dialog.setSize (450, 400);
     dialog.list.selectRow (1);
     test::expectMatchesGolden (XImage (dialog.createComponentSnapshot (dialog.getLocalBounds(), false, 1.0f)), "colour", "profile-manager");
+}
+
+//==============================================================================
+TEST (ColourSourceVisitor, InvalidatesTheSourcesOfImageObjects)
+{
+    auto object = test::makeImageObject (std::make_unique<XImage> (8, 6, true));
+    auto* source = object->getGraphManager()->getSourceFilter();
+    ASSERT_NE (source, nullptr);
+    auto* pin = source->getOutputPin (0);
+    ASSERT_NE (pin, nullptr);
+
+    CMM::SetImageSourceDirtyIfHasEmbeddedProfile visitor;
+    int version = pin->getVersion();
+    object->accept (visitor, true);
+    EXPECT_GT (pin->getVersion(), version) << "through the object's own visit";
+
+    // The SVG and text visits do the same; an object without a graph is passed over.
+    for (auto visit : { &CMM::SetImageSourceDirtyIfHasEmbeddedProfile::visitSVGObject, &CMM::SetImageSourceDirtyIfHasEmbeddedProfile::visitTextObject })
+    {
+        version = pin->getVersion();
+        (visitor.*visit) (object.get());
+        EXPECT_GT (pin->getVersion(), version);
+    }
+    CMM::SetImageSourceDirtyIfHasEmbeddedProfile::invalidateSource (nullptr);
 }
