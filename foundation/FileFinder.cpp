@@ -280,10 +280,10 @@ namespace quill
     void FileFinder::listResourceNames (const juce::String& prefix, const juce::String& extensionList,
                                         const juce::String& folder, juce::StringArray& names)
     {
-        const auto table = resources::getEmbeddedTable();
         const auto upperList = extensionList.toUpperCase();
         const auto prefix8 = prefix.toStdString();
 
+        for (auto& table : getEmbeddedTables())
         for (int i = 0; i < table.numEntries; ++i)
         {
             const char* entryName = table.entries[i].name;
