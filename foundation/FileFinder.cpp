@@ -284,27 +284,29 @@ namespace quill
         const auto prefix8 = prefix.toStdString();
 
         for (auto& table : getEmbeddedTables())
-        for (int i = 0; i < table.numEntries; ++i)
         {
-            const char* entryName = table.entries[i].name;
-
-            if (! prefix8.empty() && std::strncmp (entryName, prefix8.c_str(), prefix8.size()) != 0)
-                continue;
-
-            const auto n = juce::String::fromUTF8 (entryName);
-
-            if (extensionList.isNotEmpty())
+            for (int i = 0; i < table.numEntries; ++i)
             {
-                const int dot = n.lastIndexOfChar ('.');
-                if (dot < 0)
+                const char* entryName = table.entries[i].name;
+
+                if (! prefix8.empty() && std::strncmp (entryName, prefix8.c_str(), prefix8.size()) != 0)
                     continue;
 
-                const auto extension = n.substring (dot);
-                if (! extensionList.contains (extension) && ! upperList.contains (extension))
-                    continue;
+                const auto n = juce::String::fromUTF8 (entryName);
+
+                if (extensionList.isNotEmpty())
+                {
+                    const int dot = n.lastIndexOfChar ('.');
+                    if (dot < 0)
+                        continue;
+
+                    const auto extension = n.substring (dot);
+                    if (! extensionList.contains (extension) && ! upperList.contains (extension))
+                        continue;
+                }
+
+                names.add (n);
             }
-
-            names.add (n);
         }
 
         if (folder.isEmpty() || ! juce::File::isAbsolutePath (folder) || ! juce::File (folder).isDirectory())
