@@ -9,6 +9,7 @@
 #include "styledb/StyleDBGraphicsStyle.h"
 #include "styledb/StyleDBLoader.h"
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace quill::test
 {
@@ -143,6 +144,33 @@ namespace quill::test
             ASSERT_NE (nullptr, item) << entry->name;
             EXPECT_EQ (entry->typeId, item->getFilterType());
         }
+    }
+
+    TEST_F (ShippedDatabaseTest, MergingTheShippedDatabaseIntoItsOwnCopyFindsEveryItemAndNodeAgain)
+    {
+        ASSERT_EQ (0, StyleDBLoader().loadOrCreateDatabase ("StyleDatabase.xml"));
+        auto shape = [this]
+        {
+            juce::StringArray lines;
+            std::function<void (CategoryTreeItem&, const juce::String&)> walk = [&] (CategoryTreeItem& node, const juce::String& indent)
+            {
+                lines.add (indent + node.getCaption() + " " + node.getUuid().toString());
+                for (int i = 0; i < node.getNumChildren(); ++i)
+                    walk (*node.getChild (i), indent + " ");
+            };
+            juce::Array<CategoryTreeItem*> roots;
+            db().getRootCategories (roots);
+            for (auto* root : roots)
+                walk (*root, {});
+            return lines;
+        };
+        const auto before = shape();
+
+        // Forced, the versions being equal: every shipped item and node is found again by its
+        // identifier, so nothing moves, goes or comes twice.
+        ASSERT_EQ (0, StyleDBLoader().mergeWithDBInResource (nullptr, false, false, true));
+        EXPECT_EQ (before, shape());
+        EXPECT_TRUE (db().getMergeLog().getLines().isEmpty()) << db().getMergeLog().getText();
     }
 
     TEST_F (ShippedDatabaseTest, TheShippedTableComesBehindTheProgramsOwn)
