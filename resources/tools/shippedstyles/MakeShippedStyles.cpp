@@ -40,9 +40,10 @@ namespace
 {
     constexpr int databaseVersion = 1;
 
-    // The sample photograph is 960 x 640: a quarter of it is a little larger than the 200 pixels
-    // a style file's thumbnail keeps.
-    constexpr float previewScale = 0.25f;
+    // The sample photograph is 960 x 640, rendered at half its size: the filters' lengths are in
+    // canvas pixels, so at a smaller scale strokes and lines shrink below a pixel and the looks
+    // lose what makes them. The style writer scales the picture down to the thumbnail's 200.
+    constexpr float previewScale = 0.5f;
 
     struct Look
     {
@@ -62,6 +63,7 @@ namespace
             { "Painted",    "Dabbed",               "Short dabs of paint that merge nearby colours.",             { 98, 65 } },
             { "Painted",    "Mosaic",               "Small square tiles of colour.",                              { 69 } },
             { "Drawn",      "Pencil Sketch",        "A pencil drawing of the picture.",                           { 8 } },
+            { "Drawn",      "Sketch",               "Loose sketched lines.",                                      { 7 } },
             { "Drawn",      "Grey Pencil",          "A pencil drawing of the picture in grey.",                   { 55, 8 } },
             { "Inked",      "Hatching",             "Parallel strokes of ink.",                                   { 5 } },
             { "Inked",      "Cross-Hatching",       "Crossing strokes of ink.",                                   { 21 } },
