@@ -62,12 +62,15 @@ namespace quill
             return all;
         }
 
+        bool indexBuilt = false;
+
         // Upper-cased name -> its first entry over all tables; the tables are constant, so one
         // index serves every thread once built.
         const std::unordered_map<std::string, const resources::EmbeddedEntry*>& getProgramIndex()
         {
             static const std::unordered_map<std::string, const resources::EmbeddedEntry*> index = []
             {
+                indexBuilt = true;
                 std::unordered_map<std::string, const resources::EmbeddedEntry*> m;
                 for (auto& table : tables())
                     for (int i = 0; i < table.numEntries; ++i)
@@ -80,6 +83,7 @@ namespace quill
 
     void addEmbeddedTable (const resources::EmbeddedTable& table)
     {
+        jassert (! indexBuilt);   // a table added after the first lookup would stay unseen
         tables().push_back (table);
     }
 
