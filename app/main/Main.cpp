@@ -10,6 +10,7 @@
 #include "app/services/LanguageMgr.h"
 #include "app/services/ShellServices.h"
 #include "document/DocumentServices.h"
+#include "document/ObjectFactories.h"
 #include "filters/BuiltInFilters.h"
 #include "foundation/EmbeddedResources.h"
 #include "graph/EngineServices.h"
@@ -30,6 +31,7 @@ namespace quill
             createAppProperties();
             engineServices = installEngineServices();
             installBuiltInFilters();
+            registerObjectFactories();
             documentServices = std::make_unique<DocumentServices>();
             shellServices = std::make_unique<ShellServices> (*AppEnvironment::getInstance());
             LanguageMgr::getInstance()->loadConfig();

@@ -117,6 +117,28 @@ namespace quill
         onProjectReplaced();
     }
 
+    void QuillContentComponent::restoreProject (std::unique_ptr<Project> restored, const SelectionSnapshot& selection,
+                                                const juce::Array<PropertyContainerState>&)
+    {
+        if (restored == nullptr)
+            return;
+        setProject (std::move (restored));
+        if (! selection.activeObjectId.isNull())
+            if (auto* object = project->findObjectByGlobalId (selection.activeObjectId))
+                setActiveObject (object);
+        if (auto* variation = project->getCurrentVariation())
+            for (int i = 0; i < variation->getNumObjects(); ++i)
+                variation->getObject (i)->invalidateSource();
+    }
+
+    SelectionSnapshot QuillContentComponent::captureSelection()
+    {
+        SelectionSnapshot s;
+        if (auto* active = getActiveObject())
+            s.activeObjectId = active->getGlobalId();
+        return s;
+    }
+
     void QuillContentComponent::onProjectReplaced()
     {
         updateWindowTitle();

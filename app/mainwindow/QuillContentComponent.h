@@ -4,6 +4,7 @@
 #include "app/mainwindow/StandardGUI.h"
 #include "app/mainwindow/ToolbarController.h"
 #include "app/services/IAppContent.h"
+#include "document/undo/IUndoAppContext.h"
 #include "app/ui/MarvekLookAndFeel.h"
 #include "graph/RenderManager.h"
 #include "styledb/StyleDBLoader.h"
@@ -26,6 +27,7 @@ namespace quill
                                   public ISplitContainer,
                                   public IAppContent,
                                   public IToolbarContentSetController,
+                                  public IUndoAppContext,
                                   public IRenderDisplayComponent
     {
     public:
@@ -100,6 +102,15 @@ namespace quill
         int getVariationRenderPriority (IRenderVariation* variation, IRenderCallbacks* callbacks) override;
         void refreshRenderDisplay() override {}
         void renderNodePreviews() override {}
+
+        // IUndoAppContext: restoring a project re-selects its active object; the other parts of
+        // the selection belong to the browsers, the graph editor and the property page.
+        void restoreProject (std::unique_ptr<Project> project, const SelectionSnapshot& selection,
+                             const juce::Array<PropertyContainerState>& containerStates) override;
+        SelectionSnapshot captureSelection() override;
+        juce::Array<PropertyContainerState> getContainerStates() override  { return {}; }
+        std::unique_ptr<XImage> getPreviewThumbnail (int) override         { return nullptr; }
+        void filterBypassChanged (const juce::Uuid&) override             { refreshPreview(); }
 
         // IToolbarContentSetController
         int getCurrentToolbarTab() override;

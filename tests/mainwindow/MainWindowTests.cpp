@@ -3,6 +3,9 @@
 #include "app/services/AppEnvironment.h"
 #include "app/services/LanguageMgr.h"
 #include "document/Project.h"
+#include "document/DocumentState.h"
+#include "document/Object.h"
+#include "document/ObjectFactories.h"
 
 namespace quill::test
 {
@@ -287,5 +290,39 @@ namespace quill::test
         EXPECT_GE (l.getItemCurrentAbsoluteSize (2), 380);
         content().saveLayouts();
         EXPECT_FALSE (AppSettings::getBool ("splitter1.collapsed"));
+    }
+}
+
+namespace quill::test
+{
+    TEST_F (MainWindowTest, RestoredProjectBecomesCurrentWithItsActiveObject)
+    {
+        open();
+        juce::Image image (juce::Image::RGB, 16, 16, true);
+        auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("restore-photo.png");
+        {
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            juce::PNGImageFormat().writeImageToStream (image, out);
+        }
+        auto* object = content().openImage (file.getFullPathName());
+        ASSERT_NE (object, nullptr);
+        const auto selection = content().captureSelection();
+        EXPECT_EQ (selection.activeObjectId, object->getGlobalId());
+
+        // A copy of the project through its XML, as a snapshot restores it.
+        registerObjectFactories();
+        juce::XmlElement xml ("project");
+        ASSERT_EQ (content().getProject()->saveToXml (xml, false), 0);
+        auto restored = std::make_unique<Project>();
+        ASSERT_EQ (restored->loadFromXml (xml, false), 0);
+        restored->setName ("Restored");
+        content().setActiveObject (nullptr);
+
+        content().restoreProject (std::move (restored), selection, {});
+        EXPECT_EQ (window->getName(), "Quillmont 3 - Restored");
+        ASSERT_NE (content().getActiveObject(), nullptr);
+        EXPECT_EQ (content().getActiveObject()->getGlobalId(), selection.activeObjectId);
+        EXPECT_EQ (CurrentDocument::getProject(), content().getProject());
     }
 }
