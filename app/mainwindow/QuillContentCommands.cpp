@@ -175,27 +175,19 @@ namespace quill
             case about:               set ("About Quillmont", false); break;
             case copyPriorData:       set ("Copy data files from prior version", false); break;
             case showDataFolder:      set ("Show data folder", true); break;
-            // The viewport frame answers these once it exists.
+            // The viewport frame answers these, on the Compositing tab only.
             case zoomOneToOne:
-                set ("Zoom Factor Set to 1:1", false);
-                if (haveGUI && tab == 0)
-                    standardGUI->getViewportFrame().updateCommandInfo (id, info);
-                break;
             case zoomIn:
-                set ("Zoom in", false);
-                if (haveGUI && tab == 0)
-                    standardGUI->getViewportFrame().updateCommandInfo (id, info);
-                break;
             case zoomOut:
-                set ("Zoom out", false);
-                if (haveGUI && tab == 0)
-                    standardGUI->getViewportFrame().updateCommandInfo (id, info);
-                break;
             case lockUnlock:
-                set ("Lock/Unlock", false);
+            {
+                const char* name = id == zoomOneToOne ? "Zoom Factor Set to 1:1" : id == zoomIn ? "Zoom in"
+                                 : id == zoomOut ? "Zoom out" : "Lock/Unlock";
+                set (name, false);
                 if (haveGUI && tab == 0)
                     standardGUI->getViewportFrame().updateCommandInfo (id, info);
                 break;
+            }
             case useRenderArea:
                 set ("Use render area", haveGUI && tab == 0, project != nullptr && project->getRenderArea().getRectangle().has_value());
                 break;

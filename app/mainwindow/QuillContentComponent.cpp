@@ -298,7 +298,7 @@ namespace quill
     {
         if (layoutMode != 0 || standardGUI == nullptr)
             return;
-        juce::StretchableLayoutManager* layouts[] = { &standardGUI->getLayout1(), &standardGUI->getLayout2(), &standardGUI->getLayout3() };
+        auto layouts = standardGUI->getLayouts();
         Splitter* splitters[] = { standardGUI->getSplitter1(), standardGUI->getSplitter2(), nullptr };
         for (int l = 0; l < 3; ++l)
             for (int i = 0; i < 3; ++i)
@@ -312,7 +312,7 @@ namespace quill
     {
         if (layoutMode != 0 || standardGUI == nullptr)
             return;
-        juce::StretchableLayoutManager* layouts[] = { &standardGUI->getLayout1(), &standardGUI->getLayout2(), &standardGUI->getLayout3() };
+        auto layouts = standardGUI->getLayouts();
         for (int l = 0; l < 3; ++l)
             for (int i = 0; i < 3; ++i)
                 LayoutPersistence::restoreItemLayout (layouts[l], i, itemPrefixes[l], 0.0, true);
@@ -323,7 +323,7 @@ namespace quill
     {
         if (layoutMode != 0 || standardGUI == nullptr)
             return;
-        juce::StretchableLayoutManager* layouts[] = { &standardGUI->getLayout1(), &standardGUI->getLayout2(), &standardGUI->getLayout3() };
+        auto layouts = standardGUI->getLayouts();
         for (int l = 0; l < 3; ++l)
             for (int i = 0; i < 3; ++i)
                 LayoutPersistence::restoreItemPosition (layouts[l], i, itemPrefixes[l]);

@@ -4,6 +4,7 @@
 #include "app/mainwindow/Splitter.h"
 #include "app/mainwindow/ViewportFrame.h"
 #include "app/widgets/ContainerComponent.h"
+#include <array>
 
 namespace quill
 {
@@ -45,6 +46,8 @@ namespace quill
         juce::StretchableLayoutManager& getLayout1() noexcept  { return layout1; }
         juce::StretchableLayoutManager& getLayout2() noexcept  { return layout2; }
         juce::StretchableLayoutManager& getLayout3() noexcept  { return layout3; }
+        /** Layouts 1 to 3, in the order their settings are kept. */
+        std::array<juce::StretchableLayoutManager*, 3> getLayouts() noexcept  { return { &layout1, &layout2, &layout3 }; }
         Splitter* getSplitter1() const noexcept         { return splitter1.get(); }
         Splitter* getSplitter2() const noexcept         { return splitter2.get(); }
         UnfoldableSplitter* getUnfoldableSplitter() const noexcept  { return splitter3.get(); }
