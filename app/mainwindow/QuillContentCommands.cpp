@@ -98,7 +98,7 @@ namespace quill
             case duplicateVariation:  set ("Duplicate Variation", true); break;
             case deleteVariation:     set ("Delete Variation", true); break;
             case loadImage:           set ("Load Image...", ! batch && ! plugin && tab == 0); break;
-            case newTextObject:       set ("New Text Object", false); break;
+            case newTextObject:       set ("New Text Object", ! batch && standard && compositingShown); break;
             case new25DItem:          set ("New 2.5D Item", ! batch && ! plugin && standard && haveGUI && tab == 0); break;
             // The object and layer browsers are not built yet.
             case bringObjectForward:  set ("Bring Object Forward", false); break;
@@ -197,7 +197,6 @@ namespace quill
             case paintingEditorCommand: break;   // the painting editor gives it, once it exists
             default: break;
         }
-        juce::ignoreUnused (compositingShown);
     }
 
     bool QuillContentComponent::perform (const InvocationInfo& invocation)
@@ -266,6 +265,9 @@ namespace quill
                 break;
             case advancedLayout:
                 switchToStandardLayoutMode (StandardGUI::modeAdvanced);
+                break;
+            case newTextObject:
+                addTextObject();
                 break;
             case quickStartGuide:
                 if (standardGUI != nullptr)

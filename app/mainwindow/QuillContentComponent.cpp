@@ -10,6 +10,7 @@
 #include "document/DocumentState.h"
 #include "document/Object2D.h"
 #include "document/Project.h"
+#include "document/TextObject.h"
 #include "foundation/EmbeddedResources.h"
 #include "graph/sources/BaseImageSourceFilter.h"
 #include "graph/RenderSuspendGuard.h"
@@ -184,6 +185,32 @@ namespace quill
 
         getRecentImages().addFile (file);
         AppSettings::set ("LastUsedObjects", getRecentImages().toString());
+        renderPreview();
+        return object.get();
+    }
+
+    Object* QuillContentComponent::addTextObject()
+    {
+        auto* variation = project != nullptr ? project->getCurrentVariation() : nullptr;
+        if (variation == nullptr)
+            return nullptr;
+        auto object = TextObject::create();
+        if (object->loadContent() != 0)
+            return nullptr;
+        object->setName (TRANS ("New Text Object"));
+
+        auto& canvas = project->getCanvasSetup();
+        const int canvasWidth = (int) canvas.getScaledWidth(), canvasHeight = (int) canvas.getScaledHeight();
+        auto* source = object->getImageSource();
+        const int w = source != nullptr ? source->getSourceWidth() : 0;
+        const int h = source != nullptr ? source->getSourceHeight() : 0;
+        object->setPosX ((float) (canvasWidth / 2 - w / 2));
+        object->setPosY ((float) -(canvasHeight / 2 - h / 2));
+
+        object->invalidateSource();
+        object->rebuildLayers();
+        variation->addObject (object.get());
+        setActiveObject (object.get());
         renderPreview();
         return object.get();
     }

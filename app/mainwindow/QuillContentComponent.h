@@ -63,6 +63,10 @@ namespace quill
         Object* openImage (const juce::String& path);
         void openRecentImage (int index);
 
+        /** Adds a "New Text Object" centred on the canvas as the active object; null when its
+            content cannot be made. */
+        Object* addTextObject();
+
         /** The recent images of the File menu (at most 10). */
         static juce::RecentlyOpenedFilesList& getRecentImages();
 

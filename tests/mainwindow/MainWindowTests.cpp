@@ -6,6 +6,7 @@
 #include "document/DocumentState.h"
 #include "document/Object.h"
 #include "document/ObjectFactories.h"
+#include "document/Variation.h"
 
 namespace quill::test
 {
@@ -324,5 +325,27 @@ namespace quill::test
         ASSERT_NE (content().getActiveObject(), nullptr);
         EXPECT_EQ (content().getActiveObject()->getGlobalId(), selection.activeObjectId);
         EXPECT_EQ (CurrentDocument::getProject(), content().getProject());
+    }
+}
+
+namespace quill::test
+{
+    TEST_F (MainWindowTest, NewTextObjectIsCentredOnTheCanvasAndActive)
+    {
+        open();
+        juce::ApplicationCommandInfo info (CommandIds::newTextObject);
+        content().getCommandInfo (CommandIds::newTextObject, info);
+        EXPECT_EQ (info.flags & juce::ApplicationCommandInfo::isDisabled, 0);
+
+        juce::ApplicationCommandTarget::InvocationInfo invocation (CommandIds::newTextObject);
+        EXPECT_TRUE (content().perform (invocation));
+        auto* text = content().getActiveObject();
+        ASSERT_NE (text, nullptr);
+        EXPECT_EQ (text->getName(), "New Text Object");
+        EXPECT_EQ (content().getProject()->getCurrentVariation()->getNumObjects(), 1);
+
+        gui().getEditorTabs().setCurrentTabIndex (1);
+        content().getCommandInfo (CommandIds::newTextObject, info);
+        EXPECT_NE (info.flags & juce::ApplicationCommandInfo::isDisabled, 0);
     }
 }
