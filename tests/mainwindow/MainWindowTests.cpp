@@ -349,3 +349,40 @@ namespace quill::test
         EXPECT_NE (info.flags & juce::ApplicationCommandInfo::isDisabled, 0);
     }
 }
+
+namespace quill::test
+{
+    TEST_F (MainWindowTest, ACommandPerformedInsideAnotherDoesNothingAndReportsSuccess)
+    {
+        open();
+        // Switching the title bar puts the window on the desktop anew, which tells every component
+        // in it at once, so this child's handler runs inside that command.
+        struct Nested : juce::Component
+        {
+            void parentHierarchyChanged() override
+            {
+                if (content == nullptr)
+                    return;
+                juce::ApplicationCommandTarget::InvocationInfo inner (CommandIds::classicLayout);
+                results.push_back (content->perform (inner));
+            }
+            QuillContentComponent* content = nullptr;
+            std::vector<bool> results;
+        } nested;
+        content().addChildComponent (nested);
+        nested.content = &content();
+
+        juce::ApplicationCommandTarget::InvocationInfo outer (CommandIds::nativeTitleBar);
+        EXPECT_TRUE (content().perform (outer));
+        ASSERT_FALSE (nested.results.empty());
+        EXPECT_TRUE (nested.results.front());
+        EXPECT_FALSE (AppSettings::contains ("layout"));      // the inner command did nothing
+
+        // Outside a command the same one works.
+        nested.content = nullptr;
+        juce::ApplicationCommandTarget::InvocationInfo alone (CommandIds::classicLayout);
+        EXPECT_TRUE (content().perform (alone));
+        EXPECT_EQ (AppSettings::getInt ("layout"), 8);
+        content().removeChildComponent (&nested);
+    }
+}
