@@ -42,6 +42,57 @@ namespace quill
             return tip.createCopy (w, h, juce::Graphics::mediumResamplingQuality, nullptr);
         }
 
+        /** Draws the stamp (premultiplied) source-over through a transform from stamp to global
+            coordinates, the image's pixel (0, 0) lying at `origin`: every pixel is the bilinear
+            sample at its centre mapped back, worked out in global coordinates, so a stamp comes
+            out the same in every tile that shows it. */
+        void drawStampTransformed (XImage& image, const XImage& stamp, const juce::AffineTransform& toGlobal, juce::Point<int> origin)
+        {
+            const auto bounds = stamp.getBounds().toFloat().transformedBy (toGlobal)
+                                    .translated ((float) -origin.x, (float) -origin.y).getSmallestIntegerContainer().expanded (1)
+                                    .getIntersection (image.getBounds());
+            if (bounds.isEmpty())
+                return;
+            const auto back = toGlobal.inverted();
+            const int sw = stamp.getWidth(), sh = stamp.getHeight();
+            auto word = [&stamp, sw, sh] (int x, int y) -> uint32_t
+            {
+                return x >= 0 && y >= 0 && x < sw && y < sh ? stamp.getPixelWord (x, y) : 0u;
+            };
+            for (int y = bounds.getY(); y < bounds.getBottom(); ++y)
+            {
+                auto* line = image.getLine (y);
+                for (int x = bounds.getX(); x < bounds.getRight(); ++x)
+                {
+                    double sx = (double) (x + origin.x) + 0.5, sy = (double) (y + origin.y) + 0.5;
+                    const double tx = back.mat00 * sx + back.mat01 * sy + back.mat02;
+                    const double ty = back.mat10 * sx + back.mat11 * sy + back.mat12;
+                    sx = tx - 0.5;
+                    sy = ty - 0.5;
+                    if (sx <= -1.0 || sy <= -1.0 || sx >= sw || sy >= sh)
+                        continue;
+                    const int x0 = (int) std::floor (sx), y0 = (int) std::floor (sy);
+                    const uint32_t fx = (uint32_t) ((sx - x0) * 256.0), fy = (uint32_t) ((sy - y0) * 256.0);
+                    const uint32_t p00 = word (x0, y0), p10 = word (x0 + 1, y0), p01 = word (x0, y0 + 1), p11 = word (x0 + 1, y0 + 1);
+                    uint32_t out = 0;
+                    for (int shift = 0; shift < 32; shift += 8)
+                    {
+                        const uint32_t top = ((p00 >> shift) & 0xff) * (256 - fx) + ((p10 >> shift) & 0xff) * fx;
+                        const uint32_t bottom = ((p01 >> shift) & 0xff) * (256 - fx) + ((p11 >> shift) & 0xff) * fx;
+                        out |= ((top * (256 - fy) + bottom * fy) >> 16) << shift;
+                    }
+                    const uint32_t a = out >> 24;
+                    if (a == 0)
+                        continue;
+                    const uint32_t d = line[x], keep = 255 - a;
+                    uint32_t blended = 0;
+                    for (int shift = 0; shift < 32; shift += 8)
+                        blended |= juce::jmin (255u, ((out >> shift) & 0xff) + ((((d >> shift) & 0xff) * keep + 127) / 255)) << shift;
+                    line[x] = blended;
+                }
+            }
+        }
+
         /** One cell's stamps: the jittered placements of one coloured tip. */
         struct CellStamp
         {
@@ -172,9 +223,6 @@ namespace quill
 
         if (! tips.empty())
         {
-            juce::Graphics g (image->getImage());
-            g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
-
             for (int p = 0; p < passes; ++p)
             {
                 if (RenderContext::isCancelled (context))
@@ -196,6 +244,8 @@ namespace quill
                         half.push_back (tip != nullptr ? resampled (*tip, cw, ch) : nullptr);
                 }
 
+                auto lxOf = [ax] (int gx) { return gx - ax; };
+                auto lyOf = [ay] (int gy) { return gy - ay; };
                 auto paintStamps = [&] (int x, int y, int gx, int gy, const CellStamp& cell)
                 {
                     if (RenderContext::isCancelled (context) || cell.tip == nullptr)
@@ -235,9 +285,11 @@ namespace quill
                         const float angle = table.nextFloat() * 0.2f - base;
                         const int dy = table.nextInt (cell.jitterH);
                         const int dx = table.nextInt (cell.jitterW);
+                        // Placed in global coordinates: every tile computes the same pixels.
                         const auto transform = juce::AffineTransform::rotation (angle, cell.pivotX, cell.pivotY)
-                                                   .translated ((float) (x + cell.offsetX + dx), (float) (y + cell.offsetY + dy));
-                        g.drawImageTransformed (stamp->getImage(), transform);
+                                                   .translated ((float) (gx + (x - lxOf (gx)) + cell.offsetX + dx),
+                                                                (float) (gy + (y - lyOf (gy)) + cell.offsetY + dy));
+                        drawStampTransformed (*image, *stamp, transform, { ax, ay });
                     }
                 };
 

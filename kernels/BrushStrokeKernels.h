@@ -81,7 +81,8 @@ namespace quill
         turns along the field (or the sample's edge angle) and, from the second pass on, is left
         out where the canvas already shows that colour within the threshold. Dark cells of the
         detail map get extra half-size stamps. Then the input blended back over it and its
-        transparency kept, as asked. Without tips nothing is stamped. 0 (also when cancelled:
+        transparency kept, as asked. Stamps are drawn bilinearly in global coordinates, so
+        tiles agree with the whole painting pixel for pixel. Without tips nothing is stamped. 0 (also when cancelled:
         what is painted stays, blending and transparency are left out); 2 for a null image. */
     int paintSimpleBrushStrokes (XImage* image, const SimpleBrushSettings& settings, const BrushTips& tips,
                                  const XPalette* palette, const VectorField2D* directions,

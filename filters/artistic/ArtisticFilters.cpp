@@ -7,6 +7,7 @@
 #include "filters/artistic/StrokeDirectionsTF.h"
 #include "filters/artistic/CutoutTF.h"
 #include "filters/artistic/SimpleWatercolorTF.h"
+#include "filters/artistic/SimpleBrushStrokesTF.h"
 #include "graph/catalogue/FilterFactory.h"
 
 namespace quill
@@ -32,6 +33,8 @@ namespace quill
             // Watercolour and paper cut
             { 20, "SimpleWatercolorTF", &constructBuiltInFilter<SimpleWatercolorTF> },
             { 99, "CutoutTF",           &constructBuiltInFilter<CutoutTF> },
+            // Brush painting
+            { 19, "SimpleBrushStrokesTF", &constructBuiltInFilter<SimpleBrushStrokesTF> },
         };
     }
 

@@ -129,9 +129,7 @@ TEST (BrushStrokeKernels, APartPaintedWithItsMarginEqualsTheWholePainting)
     RenderContext context (nullptr, fetched);
     ASSERT_EQ (0, paintSimpleBrushStrokes (part.get(), s, tips, nullptr, nullptr, nullptr, &context));
 
-    // The class library's transformed drawing steps its sample positions in fixed point from
-    // the placement, so a stamp placed at another offset may round one step apart.
-    EXPECT_LE (difference (*whole, *part, tile, tile.getPosition() - fetched.getPosition()), 1);
+    EXPECT_EQ (0, difference (*whole, *part, tile, tile.getPosition() - fetched.getPosition()));
 }
 
 TEST (BrushStrokeKernels, StampsAndPaletteSnap)
