@@ -15,6 +15,12 @@ namespace quill::fuzz
     /** Call once from LLVMFuzzerInitialize. */
     inline void initialiseProcess()
     {
+        // The class library keeps its shut-down list in a function's static, made on first use.
+        // Made here first, it outlives the initialiser below, whose end at exit empties it; made
+        // later (by a font or drawing a reader creates) it would be destroyed first and freed twice.
+        struct FirstOfTheShutDownList : juce::DeletedAtShutdown {};
+        { FirstOfTheShutDownList first; }
+
         static juce::ScopedJuceInitialiser_GUI juce;
         auto root = juce::File::getSpecialLocation (juce::File::tempDirectory)
                         .getChildFile ("quillmont-fuzz-" + juce::String ((int) getpid()));

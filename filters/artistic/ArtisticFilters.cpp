@@ -3,6 +3,7 @@
 #include "filters/artistic/HatchFilters.h"
 #include "filters/artistic/HatchStrokesExtractorTF.h"
 #include "filters/artistic/MangaFilters.h"
+#include "filters/artistic/PencilSketchTransFilter.h"
 #include "filters/artistic/SketchFilters.h"
 #include "filters/artistic/StrokeDirectionsTF.h"
 #include "filters/artistic/CutoutTF.h"
@@ -18,6 +19,7 @@ namespace quill
 
         const FilterClassRegistration artisticFilterClasses[] =
         {
+            {  8, "PencilSketchTransFilter", &constructBuiltInFilter<PencilSketchTransFilter> },
             { 30, "StrokeDirectionsTF", &constructBuiltInFilter<StrokeDirectionsTF> },
             // Screens, hatching and sketches
             {  67, "ColorHalftoneTF", &constructBuiltInFilter<ColorHalftoneTF> },

@@ -55,7 +55,7 @@ namespace quill
               "Hatches the image with black and white horizontal or diagonal lines" },
             {   7, "Sketch", "10000000000000000000000000000008",  1,  1, true ,  0, "Sketch.jpg",
               "Draws a Sketch from the image" },
-            {   8, "Pencil Sketch", "10000000000000000000000000000009",  1,  1, true ,  0, "Pencil Sketch.jpg",
+            {   8, "Pencil Sketch", "10000000000000000000000000000009",  1,  1, false,  0, "Pencil Sketch.jpg",
               "Draws a Pencil Sketch based on the strokes direction of the Source Image" },
             {   9, "Map to Palette", "10000000000000000000000000000010",  5,  1, true ,  0, "Map to Palette.jpg",
               "Converts pixel colors of the image to the most similar ones found in the Color Palette" },

@@ -1,5 +1,6 @@
 #include "graph/sources/SVGSourceFilter.h"
 #include "foundation/FileFinder.h"
+#include "foundation/io/XmlReader.h"
 #include "app/core/Log.h"
 #include <cmath>
 
@@ -34,6 +35,45 @@ namespace quill
             }
 
             return deepest;
+        }
+
+        /** Path data as the class library's SVG reader can take it: its horizontal and vertical
+            line commands step one character further when no number follows, which past the end
+            of the text reads outside it. Trailing separators are cut, and a last command without
+            its number (which draws nothing) is dropped. */
+        void makePathDataSafe (juce::XmlElement& root)
+        {
+            const auto isSeparator = [] (juce::juce_wchar c) { return c == ',' || juce::CharacterFunctions::isWhitespace (c); };
+
+            juce::Array<juce::XmlElement*> pending { &root };
+
+            while (! pending.isEmpty())
+            {
+                auto* e = pending.removeAndReturn (pending.size() - 1);
+
+                if (e->hasAttribute ("d"))
+                {
+                    auto data = e->getStringAttribute ("d");
+
+                    for (;;)
+                    {
+                        int end = data.length();
+                        while (end > 0 && isSeparator (data[end - 1]))
+                            --end;
+
+                        const bool bareLineCommand = end > 0 && juce::String ("HhVv").containsChar (data[end - 1]);
+                        data = data.substring (0, bareLineCommand ? end - 1 : end);
+
+                        if (! bareLineCommand)
+                            break;
+                    }
+
+                    e->setAttribute ("d", data);
+                }
+
+                for (auto* child : e->getChildIterator())
+                    pending.add (child);
+            }
         }
 
         bool onMessageThread()
@@ -99,7 +139,17 @@ namespace quill
 
         try
         {
-            parsed = juce::Drawable::createFromImageData (data, size);
+            // SVG text only (raster pictures come through the image source, with its size
+            // checks), read through the checked XML reader: the class library's own parser
+            // loops for ever or reads past the text on some malformed input.
+            juce::String error;
+            auto svg = parseXmlChecked (data, size, error);
+
+            if (svg == nullptr || ! svg->getTagName().equalsIgnoreCase ("svg"))
+                return nullptr;
+
+            makePathDataSafe (*svg);
+            parsed = juce::Drawable::createFromSVG (*svg);
         }
         catch (const std::exception& e)
         {
@@ -121,11 +171,11 @@ namespace quill
 
     bool SVGSourceFilter::loadDrawing (const juce::String& path, bool mayAsk)
     {
-        const juce::ScopedLock sl (drawingLock);
-
-        if (drawing != nullptr)
+        if (hasDrawing())
             return true;
 
+        // The search (which may ask the user) and the reading run without the drawing's lock, so
+        // that no tile worker waits on a question.
         juce::File file;
 
         if (juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile())
@@ -163,12 +213,20 @@ namespace quill
         if (! file.loadFileAsData (content))
             return false;
 
-        drawing = parseDrawing (content.getData(), content.getSize());
+        auto parsed = parseDrawing (content.getData(), content.getSize());
+
+        if (parsed == nullptr)
+        {
+            writeToLog ("SVG source: not a drawing: " + file.getFullPathName());
+            return false;
+        }
+
+        const juce::ScopedLock sl (drawingLock);
 
         if (drawing == nullptr)
-            writeToLog ("SVG source: not a drawing: " + file.getFullPathName());
+            drawing = std::move (parsed);
 
-        return drawing != nullptr;
+        return true;
     }
 
     //==============================================================================
@@ -190,13 +248,16 @@ namespace quill
 
     int SVGSourceFilter::loadImage (const juce::String& path, std::unique_ptr<XImage>& image, bool findIfMissing, bool)
     {
-        const juce::ScopedLock sl (drawingLock);
-
         if (! loadDrawing (path, findIfMissing && onMessageThread()))
             return ResultCode::doesNotExist;
 
+        // A change of the file may have dropped the drawing since.
+        const auto bounds = getDrawingBounds();
+        if (! hasDrawing())
+            return ResultCode::doesNotExist;
+
         auto* services = ImageSourceServices::get();
-        const auto size = naturalSize (drawing->getDrawableBounds(), services != nullptr ? services->getMaximumImageSide() : 0);
+        const auto size = naturalSize (bounds, services != nullptr ? services->getMaximumImageSide() : 0);
 
         auto prepared = std::make_unique<XImage> (size.x, size.y, true);
 

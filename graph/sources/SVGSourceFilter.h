@@ -60,8 +60,9 @@ namespace quill
 
         bool getDontAskFlag() const noexcept  { return dontAsk; }
 
-        /** The drawing of an SVG (or image) file's contents; null when they are not one, are
-            larger than largestFileSize or have no finite bounds. */
+        /** The drawing of an SVG file's contents; null when they are not SVG text in UTF-8, are
+            larger than largestFileSize, nest deeper than any drawing does or have no finite
+            bounds. */
         static std::unique_ptr<juce::Drawable> parseDrawing (const void* data, size_t size);
 
         /** The picture's size for a drawing's bounds: rounded (halves to even), each at least 1,

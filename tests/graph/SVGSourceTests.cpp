@@ -6,6 +6,7 @@
 #include "graph/sources/SVGSourceFilter.h"
 #include "graph/catalogue/FilterFactory.h"
 #include "foundation/FileFinder.h"
+#include <thread>
 
 namespace quill
 {
@@ -186,6 +187,20 @@ namespace quill
             EXPECT_TRUE (reported ("Cannot load image.")) << listener.log.joinIntoString ("\n");
         }
 
+        // Inputs the fuzz target found, kept beside its seeds (the address sanitizer build sees
+        // any read past their end). A vertical line command with nothing after it draws nothing.
+        for (auto& found : test::getTestDataFolder().getChildFile ("fuzz/svg-regressions").findChildFiles (juce::File::findFiles, false))
+        {
+            SCOPED_TRACE (found.getFileName());
+            juce::MemoryBlock data;
+            ASSERT_TRUE (found.loadFileAsData (data));
+            S::parseDrawing (data.getData(), data.getSize());
+        }
+        const juce::String openEnded ("<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"M 2 2 L 40 2 L 40 30 V \" stroke=\"#000\"/></svg>");
+        auto drawing = S::parseDrawing (openEnded.toRawUTF8(), openEnded.getNumBytesAsUTF8());
+        ASSERT_NE (drawing, nullptr);
+        EXPECT_NEAR (drawing->getDrawableBounds().getBottom(), 30.0f, 1.5f);
+
         std::unique_ptr<XImage> none;
         EXPECT_EQ (source->loadImage ("/nonexistent-" + juce::Uuid().toString() + "/gone.svg", none, false, false), 5);
         EXPECT_EQ (none, nullptr);
@@ -288,17 +303,33 @@ namespace quill
             auto whole = renderWhole();
             ASSERT_NE (whole, nullptr);
 
+            // Tiles pulled by four threads at once: one prepares, the others wait and read.
             source->invalidate();
             auto* pin = source->getOutputPin (0);
             XImage tiled (whole->getWidth(), whole->getHeight(), true);
+            std::vector<juce::Rectangle<int>> tiles;
             for (int y = 0; y < whole->getHeight(); y += 23)
                 for (int x = 0; x < whole->getWidth(); x += 23)
+                    tiles.push_back (juce::Rectangle<int> (x, y, 23, 23).getIntersection ({ whole->getWidth(), whole->getHeight() }));
+            std::atomic<size_t> next { 0 };
+            std::atomic<int> missing { 0 };
+            auto work = [&]
+            {
+                for (size_t i; (i = next++) < tiles.size();)
                 {
-                    const auto r = juce::Rectangle<int> (x, y, 23, 23).getIntersection ({ whole->getWidth(), whole->getHeight() });
-                    auto tile = pin->getResult (r);
-                    ASSERT_NE (tile, nullptr);
-                    copyImageArea (&tiled, x, y, tile.get(), 0, 0, r.getWidth(), r.getHeight(), nullptr);
+                    auto tile = pin->getResult (tiles[i]);
+                    if (tile == nullptr)
+                        ++missing;
+                    else
+                        copyImageArea (&tiled, tiles[i].getX(), tiles[i].getY(), tile.get(), 0, 0, tiles[i].getWidth(), tiles[i].getHeight(), nullptr);
                 }
+            };
+            std::vector<std::thread> pool;
+            for (int t = 0; t < 4; ++t)
+                pool.emplace_back (work);
+            for (auto& t : pool)
+                t.join();
+            EXPECT_EQ (missing.load(), 0);
             EXPECT_TRUE (test::imagesEqual (*whole, tiled));
         }
     }

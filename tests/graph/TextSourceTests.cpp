@@ -6,6 +6,7 @@
 #include "graph/sources/TextSourceFilter.h"
 #include "graph/catalogue/FilterFactory.h"
 #include "graph/RenderTargetContext.h"
+#include <thread>
 
 namespace quill
 {
@@ -148,7 +149,15 @@ namespace quill
         source->layOut();
         EXPECT_EQ (literalName(), arialInstalled ? "Arial" : "<Sans-Serif>");
 
-        setString (T::literalFontNameIndex, "No Such Typeface 7f3a");
+        // A tile worker draws with the repaired name but leaves the properties to the message
+        // thread, which repairs them at its next layout (here without the property reaction,
+        // which lays out on the message thread at once).
+        source->getProperty (T::literalFontNameIndex)->asStringProperty()->setValue ("No Such Typeface 7f3a");
+        juce::String drawnWith;
+        std::thread worker ([&] { drawnWith = source->layOut().font.getTypefaceName(); });
+        worker.join();
+        EXPECT_EQ (drawnWith, "<Sans-Serif>");
+        EXPECT_EQ (literalName(), "No Such Typeface 7f3a");
         source->layOut();
         EXPECT_EQ (literalName(), "<Sans-Serif>");
 

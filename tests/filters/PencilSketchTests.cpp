@@ -1,0 +1,255 @@
+// The pencil sketch through graphs: its pins and properties, the scaled line length, tiles equal
+// to the whole drawing at both scales and in any order, the paper where nothing is drawn, the
+// input's transparency, coloured pencils, light ink and the field that hides it; and the kernel's
+// density 0 and its independence of the image's place on the canvas for grid and random values.
+#include "tests/filters/StyleFixtures.h"
+#include "tests/common/TestImages.h"
+#include "filters/artistic/PencilSketchTransFilter.h"
+#include "graph/catalogue/FilterFactory.h"
+#include "kernels/PencilSketchKernel.h"
+
+using namespace quill;
+
+namespace
+{
+    using P = PencilSketchTransFilter;
+
+    /** The source, a pencil sketch on it and the pencil on the result. */
+    struct PencilGraph
+    {
+        explicit PencilGraph (const juce::File& photo, float scale = 1.0f) : harness ({ P::typeIndex }, photo, scale) {}
+
+        GenericFilter& pencil()   { return *harness.filterOfType (P::typeIndex); }
+
+        void set (int index, int value)   { test::FilterHarness::setValue (pencil(), index, value); }
+
+        void setColour (int index, juce::uint32 argb)
+        {
+            pencil().getProperty (index)->asColourProperty()->setValue (juce::Colour (argb));
+            pencil().propertiesChanged (nullptr);
+        }
+
+        void setDouble (int index, double value)
+        {
+            pencil().getProperty (index)->asDoubleProperty()->setValue (value);
+            pencil().propertiesChanged (nullptr);
+        }
+
+        test::FilterHarness harness;
+    };
+
+    /** A picture whose left half is white and right half dark grey, with a soft diagonal. */
+    juce::File writeHalves (const juce::String& name)
+    {
+        juce::Image image (juce::Image::ARGB, 160, 100, false);
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 160; ++x)
+            {
+                const auto v = (juce::uint8) (x < 80 ? 255 : 60 + ((x + y) % 30));
+                image.setPixelAt (x, y, juce::Colour (v, v, v, (juce::uint8) 255));
+            }
+        return test::writeImageFile (image, name);
+    }
+
+    int countWords (const XImage& image, juce::uint32 word, juce::Rectangle<int> r)
+    {
+        int n = 0;
+        for (int y = r.getY(); y < r.getBottom(); ++y)
+            for (int x = r.getX(); x < r.getRight(); ++x)
+                n += image.getPixelWord (x, y) == word ? 1 : 0;
+        return n;
+    }
+}
+
+TEST_F (FilterTest, PencilSketchDeclaresItsPinsAndProperties)
+{
+    PencilGraph g (test::writeFilterPhoto ("pencil-photo.png"));
+    auto& f = g.pencil();
+    EXPECT_EQ (f.getName(), "Pencil Sketch");
+    ASSERT_EQ (f.getNumInputPins(), 2);
+    EXPECT_EQ (f.getInputPin (1)->getName(), "Stroke directions");
+    EXPECT_EQ (f.getInputPin (1)->getType().kind, PinType::vectorField);
+    EXPECT_EQ (f.getInputPin (1)->getType().format, 3);
+
+    struct Row { const char* name; int type; double value, minimum, maximum; bool sizeDependent; };
+    const std::vector<Row> rows {
+        { "Line length", 3, 3, 1, 25, true },
+        { "Line width", 3, (double) 0.1f, (double) 0.01f, 2, true },
+        { "Paper color", 4, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, false },
+        { "Dark ink", 4, 0xFF000000, 0xFF000000, 0x4C000000, false },
+        { "Light ink", 4, 0x4CFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, false },
+        { "Number of passes", 1, 5, 1, 10, false },
+        { "Contrast", 1, 50, 0, 100, false },
+        { "Density", 1, 100, 1, 100, false },
+        { "Coverage", 1, 5, 1, 5, false },
+        { "Colored Pencils", 0, 0, 0, 1, false },
+        { "Use Light Ink", 0, 0, 0, 1, false },
+        { "Direction filtering", 1, 50, 0, 100, false },
+        { "Line Curvature", 1, 0, -100, 100, false },
+        { "Seed value", 1, 0, 0, 100000, false },
+    };
+    ASSERT_EQ (f.getNumProperties(), (int) rows.size());
+    for (int i = 0; i < (int) rows.size(); ++i)
+    {
+        const auto& r = rows[(size_t) i];
+        SCOPED_TRACE (r.name);
+        auto* p = f.getProperty (i);
+        EXPECT_EQ (p->getName(), r.name);
+        EXPECT_EQ (p->getTypeId(), r.type);
+        EXPECT_EQ (p->getValue()->isSizeDependent(), r.sizeDependent);
+        if (auto* d = p->asDoubleProperty())
+            EXPECT_EQ (std::vector<double> ({ d->getValue(), d->getMinimum(), d->getMaximum() }), std::vector<double> ({ r.value, r.minimum, r.maximum }));
+        else if (auto* v = p->asIntProperty())
+            EXPECT_EQ (std::vector<double> ({ (double) v->getValue(), (double) v->getMinimum(), (double) v->getMaximum() }), std::vector<double> ({ r.value, r.minimum, r.maximum }));
+        else if (auto* c = p->asColourProperty())
+            EXPECT_EQ (std::vector<double> ({ (double) c->getValue().getARGB(), (double) c->getMinimum().getARGB(), (double) c->getMaximum().getARGB() }),
+                       std::vector<double> ({ r.value, r.minimum, r.maximum }));
+    }
+
+    // A field of stroke directions hides the light ink; taking it away shows it again.
+    EXPECT_TRUE (f.getProperty (P::useLightInkIndex)->isListed());
+    GenericFilter::Ptr directions;
+    ASSERT_EQ (0, createFilter (30, &directions));
+    g.harness.graph->addFilter (directions.get());
+    ASSERT_EQ (0, g.harness.graph->connectPins (g.harness.filterOfType (0)->getOutputPin (0), directions->getInputPin (0)));
+    ASSERT_EQ (0, g.harness.graph->connectPins (directions->getOutputPin (0), f.getInputPin (1)));
+    f.validateProperties();
+    EXPECT_FALSE (f.getProperty (P::useLightInkIndex)->isListed());
+    auto drawn = g.harness.render();
+    ASSERT_NE (drawn, nullptr);
+    EXPECT_LT (countWords (*drawn, 0xFFFFFFFF, { drawn->getWidth(), drawn->getHeight() }), drawn->getWidth() * drawn->getHeight());
+    f.getInputPin (1)->disconnect();
+    f.validateProperties();
+    EXPECT_TRUE (f.getProperty (P::useLightInkIndex)->isListed());
+}
+
+TEST_F (FilterTest, PencilSketchLineLengthAtTheRenderScale)
+{
+    struct Case { double length; float scale; int expected; };
+    for (const auto& c : { Case { 3, 1.0f, 3 }, Case { 3, 0.4f, 1 }, Case { 3, 0.5f, 2 }, Case { 1.4, 1.0f, 1 },
+                           Case { 2.5, 1.0f, 2 }, Case { 3.5, 1.0f, 4 }, Case { 25, 0.25f, 6 } })
+    {
+        SCOPED_TRACE (juce::String (c.length) + " at " + juce::String (c.scale));
+        PencilGraph g (test::writeFilterPhoto ("pencil-length.png", 60, 40), c.scale);
+        g.setDouble (P::lineLengthIndex, c.length);
+        EXPECT_EQ (dynamic_cast<P&> (g.pencil()).scaledLineLength(), c.expected);
+    }
+}
+
+TEST_F (FilterTest, PencilSketchTilesAreTheWholeDrawing)
+{
+    // Whether a line is drawn depends on the lines before it, so the filter draws whole; tiles in
+    // any order on several threads are parts of that one drawing, at both scales.
+    const auto photo = test::writeFilterPhoto ("pencil-tiles.png", 300, 200);
+    for (bool coloured : { false, true })
+    {
+        SCOPED_TRACE (coloured ? "coloured" : "ink");
+        for (float scale : { 1.0f, 0.5f })
+        {
+            SCOPED_TRACE (scale);
+            PencilGraph whole (photo, scale), tiled (photo, scale);
+            for (auto* g : { &whole, &tiled })
+            {
+                g->set (P::colouredPencilsIndex, coloured ? 1 : 0);
+                g->set (P::useLightInkIndex, 1);
+                g->set (P::curvatureIndex, 40);
+            }
+            auto a = whole.harness.render();
+            auto b = tiled.harness.render (64, 4);
+            ASSERT_NE (a, nullptr);
+            ASSERT_NE (b, nullptr);
+            EXPECT_EQ (a->getWidth(), (int) (300 * scale));
+            EXPECT_TRUE (test::imagesEqual (*a, *b));
+        }
+    }
+}
+
+TEST_F (FilterTest, PencilSketchKeepsPaperTransparencyAndColours)
+{
+    const auto halves = writeHalves ("pencil-halves.png");
+    const juce::uint32 greyPaper = 0xFFC0C0C0;
+
+    // Without light ink the half lighter than the paper stays paper; the dark half gets lines.
+    PencilGraph plain (halves);
+    plain.setColour (P::paperColourIndex, greyPaper);
+    auto a = plain.harness.render();
+    ASSERT_NE (a, nullptr);
+    EXPECT_EQ (countWords (*a, greyPaper, { 0, 0, 70, 100 }), 70 * 100);
+    EXPECT_LT (countWords (*a, greyPaper, { 90, 0, 70, 100 }), 70 * 100);
+
+    // With light ink the light half gets light lines too.
+    PencilGraph light (halves);
+    light.setColour (P::paperColourIndex, greyPaper);
+    light.set (P::useLightInkIndex, 1);
+    auto b = light.harness.render();
+    ASSERT_NE (b, nullptr);
+    EXPECT_LT (countWords (*b, greyPaper, { 0, 0, 70, 100 }), 70 * 100);
+
+    // Coloured pencils: lines in the picture's colours, the paper between them.
+    juce::Image red (juce::Image::ARGB, 120, 80, false);
+    red.clear (red.getBounds(), juce::Colour (0xFFD02010));
+    PencilGraph coloured (test::writeImageFile (red, "pencil-red.png"));
+    coloured.set (P::colouredPencilsIndex, 1);
+    coloured.setDouble (P::lineWidthIndex, 1.0);
+    coloured.set (P::coverageIndex, 1);
+    coloured.set (P::densityIndex, 20);
+    auto c = coloured.harness.render();
+    ASSERT_NE (c, nullptr);
+    int paper = 0, reddish = 0, other = 0;
+    for (int y = 0; y < c->getHeight(); ++y)
+        for (int x = 0; x < c->getWidth(); ++x)
+        {
+            const auto p = c->getPixelAt (x, y);
+            if (p.getARGB() == 0xFFFFFFFF)
+                ++paper;
+            else if (p.getRed() >= p.getGreen() && p.getGreen() >= p.getBlue() - 1)
+                ++reddish;
+            else
+                ++other;
+        }
+    EXPECT_GT (paper, 0);
+    EXPECT_GT (reddish, 0);
+    EXPECT_EQ (other, 0);
+
+    // The photo's transparent corner stays transparent, its half-transparent band half.
+    PencilGraph photo (test::writeFilterPhoto ("pencil-alpha.png", 300, 200));
+    auto d = photo.harness.render();
+    ASSERT_NE (d, nullptr);
+    EXPECT_EQ (countWords (*d, 0u, { 0, 0, 30, 20 }), 30 * 20);
+    EXPECT_EQ (d->getPixelAt (150, 190).getAlpha(), 128);
+}
+
+TEST (PencilSketchKernel, DensityZeroGivesPaperAndTheGridFollowsTheCanvas)
+{
+    auto source = test::makeSmoothImage (120, 90);
+
+    PencilSketchSettings none;
+    none.density = 0;
+    none.paper = juce::Colour (0xFFF0E0C0);
+    auto paper = test::copyOf (*source);
+    ASSERT_EQ (drawPencilSketch (paper.get(), none, nullptr), 0);
+    EXPECT_EQ (countWords (*paper, paper->getPixelWord (0, 0), { 120, 90 }), 120 * 90);
+    EXPECT_EQ (paper->getPixelAt (5, 5).getARGB(), 0xFFF0E0C0u);
+    EXPECT_EQ (drawPencilSketch (nullptr, none, nullptr), 2);
+
+    // With colour taken from the picture and no contrast test, every stroke is drawn: a part of
+    // the picture placed at its own canvas position gets the same grid points, random values and
+    // strokes as the whole does there, away from the part's edges (where the direction blur and
+    // strokes from outside differ).
+    PencilSketchSettings pencils;
+    pencils.colouredPencils = true;
+    pencils.lineWidth = 1.0f;
+    pencils.directionFiltering = 0;
+    auto whole = test::copyOf (*source);
+    ASSERT_EQ (drawPencilSketch (whole.get(), pencils, nullptr), 0);
+
+    const juce::Rectangle<int> part (37, 23, 60, 50);
+    auto piece = test::cropOf (*source, part);
+    RenderContext placed (nullptr, part);
+    ASSERT_EQ (drawPencilSketch (piece.get(), pencils, &placed), 0);
+    const int reach = pencils.lineLength * pencils.passes + 4;
+    const auto inner = juce::Rectangle<int> (piece->getWidth(), piece->getHeight()).reduced (reach);
+    auto expected = test::cropOf (*whole, inner + part.getPosition());
+    auto actual = test::cropOf (*piece, inner);
+    EXPECT_LE (test::maxChannelDifference (*expected, *actual), 2);
+}
