@@ -9,6 +9,7 @@
 #include "filters/artistic/CutoutTF.h"
 #include "filters/artistic/SimpleWatercolorTF.h"
 #include "filters/artistic/SimpleBrushStrokesTF.h"
+#include "filters/artistic/StrokeRenderFilters.h"
 #include "graph/catalogue/FilterFactory.h"
 
 namespace quill
@@ -37,6 +38,9 @@ namespace quill
             { 99, "CutoutTF",           &constructBuiltInFilter<CutoutTF> },
             // Brush painting
             { 19, "SimpleBrushStrokesTF", &constructBuiltInFilter<SimpleBrushStrokesTF> },
+            { 76, "DirectedCurvesTF", &constructBuiltInFilter<DirectedCurvesTF> },
+            { 70, "CurvedStrokesTF", &constructBuiltInFilter<CurvedStrokesTF> },
+            { 29, "GenericStrokeRendererTF", &constructBuiltInFilter<GenericStrokeRendererTF> },
         };
     }
 

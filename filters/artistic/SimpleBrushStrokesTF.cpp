@@ -1,5 +1,6 @@
 #include "filters/artistic/SimpleBrushStrokesTF.h"
 #include "filters/PropertyDeclarations.h"
+#include "filters/artistic/StrokeRenderFilters.h"
 #include "model/FilterProperty.h"
 #include "model/pins/PaletteOutputPin.h"
 #include "model/pins/VectorFieldOutputPin.h"
@@ -52,10 +53,7 @@ namespace quill
         declareBool ("Use paper color", true);
         declareColour ("Paper color", juce::Colour (0xFFFFFFFFu));
         declareInt ("Original blending percent", 0, 0, 100);
-        addProperty (std::make_unique<Property> (Property::brushFamilyType,
-                                                 std::make_unique<FilterProperty<juce::String>> (juce::String ("Paint_Brush_01"), juce::String ("Paint_Brush_01"), juce::String ("Paint_Brush_01"),
-                                                                                                 "Brush family", juce::String(), false, "Brush family"),
-                                                 true));
+        addProperty (brushFamilyProperty ("Paint_Brush_01"));
         declareBool ("Preserve transparency", false);
         declareInt ("Seed value", 0, 0, 100000);
     }
@@ -143,8 +141,7 @@ namespace quill
         s.useLuminosity = boolValue (usePaletteLuminosity);
         s.seed = declared::boundedInt (*this, seedValue, 0);
         const bool paletteOn = boolValue (usePalette);
-        auto* familyValue = getProperty (brushFamily)->asStringProperty();
-        const juce::String family = familyValue != nullptr ? familyValue->getValue() : juce::String ("Paint_Brush_01");
+        const juce::String family = brushFamilyValue (*this, brushFamily, "Paint_Brush_01");
 
         XPalette::Ptr palette;
         if (paletteOn)
