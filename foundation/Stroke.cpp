@@ -592,7 +592,9 @@ namespace quill
                 const double f = len > 0.0f ? d / (double) len : 0.0;
                 const double px = (double) a.x + (double) dx * f - (double) o.x;
                 const double py = (double) a.y + (double) dy * f - (double) o.y;
-                g.drawImageAt (stampImage, (int) (px - w / 2.0f), (int) (py - w / 2.0f));
+                // Floored, not truncated: a stamp just left of or above a tile lands where it
+                // lands in the whole picture.
+                g.drawImageAt (stampImage, (int) std::floor (px - w / 2.0f), (int) std::floor (py - w / 2.0f));
             }
         }
     }

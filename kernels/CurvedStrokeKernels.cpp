@@ -93,10 +93,11 @@ namespace quill
         return squared (q[1], q[3]) < squared (q[0], q[2]) ? b.toFloat() : a.toFloat();
     }
 
-    int drawWarpedQuad (const XImage& source, const WarpQuad& sq, const WarpQuad& dq, XImage& destination, WarpMask& mask)
+    int drawWarpedQuad (const XImage& source, const WarpQuad& sq, const WarpQuad& dq, XImage& destination, WarpMask& mask,
+                        juce::Point<int> origin)
     {
         const auto cs = quadCentre (sq), cd = quadCentre (dq);
-        const auto clip = mask.bounds.getIntersection (destination.getBounds());
+        const auto clip = mask.bounds.getIntersection (destination.getBounds() + origin);
 
         for (int t = 0; t < 4; ++t)
         {
@@ -151,8 +152,8 @@ namespace quill
                     triangleBarycentric (T, { (double) x, (double) y }, u, v);
                     const double sx = u * S[0].x + v * S[1].x + (1.0 - u - v) * S[2].x;
                     const double sy = u * S[0].y + v * S[1].y + (1.0 - u - v) * S[2].y;
-                    const uint32_t word = over (sampleAt (source, sx, sy), destination.getPixelAt (x, y));
-                    destination.setPixelWord (x, y, word);
+                    const uint32_t word = over (sampleAt (source, sx, sy), destination.getPixelAt (x - origin.x, y - origin.y));
+                    destination.setPixelWord (x - origin.x, y - origin.y, word);
                     if ((word >> 24) != 0)
                         drawn = 1;
                 }
@@ -162,7 +163,8 @@ namespace quill
     }
 
     int warpImageGrid (const XImage& source, int columns, int rows, const std::vector<juce::Point<float>>& sp,
-                       const std::vector<juce::Point<float>>& dp, XImage& destination, RenderContext* context)
+                       const std::vector<juce::Point<float>>& dp, XImage& destination, RenderContext* context,
+                       juce::Point<int> origin)
     {
         const size_t n = (size_t) juce::jmax (0, columns) * (size_t) juce::jmax (0, rows);
         if (columns < 2 || rows < 2 || sp.size() < n || dp.size() < n)
@@ -179,7 +181,7 @@ namespace quill
         }
         WarpMask mask;
         const auto box = juce::Rectangle<float>::leftTopRightBottom (std::floor (minX), std::floor (minY), std::floor (maxX) + 1.0f, std::floor (maxY) + 1.0f)
-                             .getIntersection (destination.getBounds().toFloat());
+                             .getIntersection ((destination.getBounds() + origin).toFloat());
         mask.bounds = box.toNearestInt();
         if (mask.bounds.isEmpty())
             return 0;
@@ -193,7 +195,7 @@ namespace quill
                     return 0;
                 const WarpQuad s { at (sp, r, c), at (sp, r, c + 1), at (sp, r + 1, c + 1), at (sp, r + 1, c) };
                 const WarpQuad d { at (dp, r, c), at (dp, r, c + 1), at (dp, r + 1, c + 1), at (dp, r + 1, c) };
-                drawWarpedQuad (source, s, d, destination, mask);
+                drawWarpedQuad (source, s, d, destination, mask, origin);
             }
         return 0;
     }
@@ -209,7 +211,7 @@ namespace quill
         const float half = width * 0.5f;
         std::vector<juce::Point<float>> P ((size_t) n);
         for (int i = 0; i < n; ++i)
-            P[(size_t) i] = { points[(size_t) i].x - (float) origin.x, points[(size_t) i].y - (float) origin.y };
+            P[(size_t) i] = { points[(size_t) i].x, points[(size_t) i].y };
         auto seg = [&P] (int i) { return juce::Line<float> (P[(size_t) i], P[(size_t) i + 1]); };
 
         std::vector<juce::Point<float>> destination, source;
@@ -234,7 +236,8 @@ namespace quill
             source.push_back ({ 0.0f, (float) y });
             source.push_back ({ (float) stamp.getWidth(), (float) y });
         }
-        return warpImageGrid (stamp, 2, n, source, destination, canvas, context);
+        // The geometry stays in global coordinates, so every tile rasterises a stroke alike.
+        return warpImageGrid (stamp, 2, n, source, destination, canvas, context, origin);
     }
 
     //==============================================================================

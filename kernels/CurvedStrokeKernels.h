@@ -25,15 +25,17 @@ namespace quill
 
     /** Maps the grid of source quads onto the grid of destination quads (both columns x rows
         points, row by row), each pixel written by the first triangle that covers it with a
-        visible colour. The drawn-pixel mask covers only the destination grid's bounding box.
-        Cancel check before each quad. 0. */
+        visible colour. The destination points are in the coordinates in which the destination's
+        pixel (0, 0) lies at `origin`. The drawn-pixel mask covers only the destination grid's
+        bounding box. Cancel check before each quad. 0. */
     int warpImageGrid (const XImage& source, int columns, int rows, const std::vector<juce::Point<float>>& sourcePoints,
-                       const std::vector<juce::Point<float>>& destinationPoints, XImage& destination, RenderContext* context);
+                       const std::vector<juce::Point<float>>& destinationPoints, XImage& destination, RenderContext* context,
+                       juce::Point<int> origin = {});
 
     /** The drawn-pixel mask of one warp: one byte per pixel of a rectangle of the destination. */
     struct WarpMask
     {
-        juce::Rectangle<int> bounds;
+        juce::Rectangle<int> bounds;    ///< in the warp's (origin-relative) coordinates
         std::vector<uint8_t> drawn;
 
         uint8_t& at (int x, int y) noexcept     { return drawn[(size_t) ((y - bounds.getY()) * bounds.getWidth() + (x - bounds.getX()))]; }
@@ -43,7 +45,7 @@ namespace quill
         source-over, pixels outside the mask's rectangle or already drawn are left alone. A
         triangle with (nearly) no area is skipped. 0. */
     int drawWarpedQuad (const XImage& source, const WarpQuad& sourceQuad, const WarpQuad& destinationQuad,
-                        XImage& destination, WarpMask& mask);
+                        XImage& destination, WarpMask& mask, juce::Point<int> origin = {});
 
     /** The weights u, v of the triangle's first and second corners at the point (the third's is
         1 - u - v); false, with both 0, for a triangle whose doubled area is below 1e-9. */

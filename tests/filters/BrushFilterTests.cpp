@@ -3,6 +3,8 @@
 // and the transparency the painting keeps.
 #include "tests/filters/StyleFixtures.h"
 #include "filters/artistic/SimpleBrushStrokesTF.h"
+#include "filters/artistic/StrokeRenderFilters.h"
+#include "model/pins/StrokesOutputPin.h"
 #include "model/FilterProperty.h"
 
 using namespace quill;
@@ -12,6 +14,12 @@ namespace
     void setFamily (GenericFilter& filter, int index, const juce::String& family)
     {
         filter.getProperty (index)->asStringProperty()->setValue (family);
+        filter.propertiesChanged (nullptr);
+    }
+
+    void setColour (GenericFilter& filter, int index, juce::Colour colour)
+    {
+        filter.getProperty (index)->asColourProperty()->setValue (colour);
         filter.propertiesChanged (nullptr);
     }
 
@@ -99,4 +107,105 @@ TEST_F (FilterTest, SimpleStrokesMarginFamiliesAndTransparency)
     ASSERT_NE (snapped, nullptr);
     EXPECT_EQ (1, brushes->getExtractionCount());
     EXPECT_GT (test::maxChannelDifference (*snapped, *other), 0);
+}
+
+TEST_F (FilterTest, StrokeChainsTilesEqualTheWholeRenderAtBothScales)
+{
+    // Directions, curves traced along them, then bent tips or the stroke drawer (bristles
+    // included: they are seeded by their stroke, so both sides of a tile border agree).
+    const auto photo = test::writeFilterPhoto ("stroke-tiles.png", 600, 400);
+    struct Case { std::initializer_list<int> chain; int renderType; };
+    for (auto c : { Case { { 30, 76, 70 }, -1 }, Case { { 30, 76, 29 }, 1 }, Case { { 30, 76, 29 }, 2 } })
+        for (float scale : { 1.0f, 0.5f })
+        {
+            SCOPED_TRACE (juce::String (*(c.chain.end() - 1)) + " type " + juce::String (c.renderType) + " at " + juce::String (scale));
+            test::FilterHarness whole (c.chain, photo, scale), tiled (c.chain, photo, scale), again (c.chain, photo, scale);
+            if (c.renderType >= 0)
+                for (auto* h : { &whole, &tiled, &again })
+                    test::FilterHarness::setValue (*h->filterOfType (29), 0, c.renderType);
+            auto a = whole.render();
+            auto b = tiled.render (256, 4);
+            auto d = again.render();
+            ASSERT_NE (a, nullptr);
+            ASSERT_NE (b, nullptr);
+            ASSERT_NE (d, nullptr);
+            EXPECT_EQ ((int) (600 * scale), a->getWidth());
+            EXPECT_EQ (0, test::maxChannelDifference (*a, *b));
+            EXPECT_EQ (0, test::maxChannelDifference (*a, *d));
+            EXPECT_LT (transparentPixels (*a), a->getWidth() * a->getHeight());    // something was drawn
+        }
+}
+
+TEST_F (FilterTest, DirectedCurvesLibertySeedsAndColours)
+{
+    struct Liberty { int value; float fraction; };
+    for (auto c : { Liberty { 0, 0.0f }, Liberty { 4, 0.0f }, Liberty { 5, 0.01f }, Liberty { 100, 0.2f } })
+        EXPECT_FLOAT_EQ (c.fraction, DirectedCurvesTF::libertyFraction (c.value)) << c.value;
+
+    const auto photo = test::writeFilterPhoto ("curves.png");
+    test::FilterHarness h ({ 30, 76, 70 }, photo);
+    auto* curves = dynamic_cast<DirectedCurvesTF*> (h.filterOfType (76));
+    ASSERT_NE (curves, nullptr);
+
+    // The densest setting seeds every pixel of a small field, and no more than the cap of a
+    // large one.
+    curves->getProperty (0)->asDoubleProperty()->setValue (10.0);
+    curves->propertiesChanged (nullptr);
+    EXPECT_EQ (1, curves->seedSpacing (300, 200));
+    const int s = curves->seedSpacing (8000, 6000);
+    EXPECT_LE ((8000 / s) * (6000 / s), DirectedCurvesTF::maximumSeeds);
+    EXPECT_GT ((8000 / (s - 1)) * (6000 / (s - 1)), DirectedCurvesTF::maximumSeeds);
+    curves->getProperty (0)->asDoubleProperty()->setValue (3.0);
+    curves->propertiesChanged (nullptr);
+
+    // "From image" without an image connected colours every curve with "Color".
+    setColour (*curves, 9, juce::Colour (0xFF2080C0u));
+    EXPECT_FALSE (curves->coloursFromImage());
+    ASSERT_NE (h.render(), nullptr);
+    auto* strokes = dynamic_cast<StrokesOutputPin*> (curves->getOutputPin (0))->getCurrentStrokes();
+    ASSERT_NE (strokes, nullptr);
+    ASSERT_GT (strokes->size(), 0);
+    for (int i = 0; i < strokes->size(); ++i)
+        ASSERT_EQ (juce::Colour (0xFF2080C0u), strokes->getStroke (i).getColours()[1]);
+
+    // A new list per run: the published one stays whole while the next run fills its own.
+    Strokes::Ptr before (strokes);
+    curves->invalidate();
+    ASSERT_NE (h.render(), nullptr);
+    EXPECT_NE (before.get(), dynamic_cast<StrokesOutputPin*> (curves->getOutputPin (0))->getCurrentStrokes());
+    EXPECT_GT (before->size(), 0);
+}
+
+TEST_F (FilterTest, GenericRendererTypesAndColours)
+{
+    struct Case { int type; int drawType; };
+    for (auto c : { Case { 0, -1 }, Case { 1, 0 }, Case { 2, 1 }, Case { 3, 6 }, Case { 4, 5 } })
+        EXPECT_EQ (c.drawType, GenericStrokeRendererTF::drawTypeFor (c.type)) << c.type;
+
+    // "Simple line" draws in "Color" whatever "Stroke coloring" says; a "Render type" change
+    // renders again.
+    const auto photo = test::writeFilterPhoto ("lines.png");
+    test::FilterHarness h ({ 30, 76, 29 }, photo);
+    auto* renderer = h.filterOfType (29);
+    auto unchanged = h.render();
+    ASSERT_NE (unchanged, nullptr);
+    test::FilterHarness::setValue (*renderer, 4, 1);           // gradient: ignored by simple lines
+    setColour (*renderer, 5, juce::Colour (0xFFFF0000u));
+    test::FilterHarness::setValue (*renderer, 0, 3);
+    auto lines = h.render();
+    ASSERT_NE (lines, nullptr);
+    EXPECT_GT (test::maxChannelDifference (*unchanged, *lines), 0);
+    int red = 0;
+    for (int y = 0; y < lines->getHeight(); ++y)
+        for (int x = 0; x < lines->getWidth(); ++x)
+        {
+            const auto c = lines->getPixelAt (x, y);
+            if (c.getAlpha() > 128)
+            {
+                EXPECT_GT (c.getRed(), 200);
+                EXPECT_LT (c.getGreen(), 30);
+                ++red;
+            }
+        }
+    EXPECT_GT (red, 0);
 }
