@@ -42,57 +42,6 @@ namespace quill
             return tip.createCopy (w, h, juce::Graphics::mediumResamplingQuality, nullptr);
         }
 
-        /** Draws the stamp (premultiplied) source-over through a transform from stamp to global
-            coordinates, the image's pixel (0, 0) lying at `origin`: every pixel is the bilinear
-            sample at its centre mapped back, worked out in global coordinates, so a stamp comes
-            out the same in every tile that shows it. */
-        void drawStampTransformed (XImage& image, const XImage& stamp, const juce::AffineTransform& toGlobal, juce::Point<int> origin)
-        {
-            const auto bounds = stamp.getBounds().toFloat().transformedBy (toGlobal)
-                                    .translated ((float) -origin.x, (float) -origin.y).getSmallestIntegerContainer().expanded (1)
-                                    .getIntersection (image.getBounds());
-            if (bounds.isEmpty())
-                return;
-            const auto back = toGlobal.inverted();
-            const int sw = stamp.getWidth(), sh = stamp.getHeight();
-            auto word = [&stamp, sw, sh] (int x, int y) -> uint32_t
-            {
-                return x >= 0 && y >= 0 && x < sw && y < sh ? stamp.getPixelWord (x, y) : 0u;
-            };
-            for (int y = bounds.getY(); y < bounds.getBottom(); ++y)
-            {
-                auto* line = image.getLine (y);
-                for (int x = bounds.getX(); x < bounds.getRight(); ++x)
-                {
-                    double sx = (double) (x + origin.x) + 0.5, sy = (double) (y + origin.y) + 0.5;
-                    const double tx = back.mat00 * sx + back.mat01 * sy + back.mat02;
-                    const double ty = back.mat10 * sx + back.mat11 * sy + back.mat12;
-                    sx = tx - 0.5;
-                    sy = ty - 0.5;
-                    if (sx <= -1.0 || sy <= -1.0 || sx >= sw || sy >= sh)
-                        continue;
-                    const int x0 = (int) std::floor (sx), y0 = (int) std::floor (sy);
-                    const uint32_t fx = (uint32_t) ((sx - x0) * 256.0), fy = (uint32_t) ((sy - y0) * 256.0);
-                    const uint32_t p00 = word (x0, y0), p10 = word (x0 + 1, y0), p01 = word (x0, y0 + 1), p11 = word (x0 + 1, y0 + 1);
-                    uint32_t out = 0;
-                    for (int shift = 0; shift < 32; shift += 8)
-                    {
-                        const uint32_t top = ((p00 >> shift) & 0xff) * (256 - fx) + ((p10 >> shift) & 0xff) * fx;
-                        const uint32_t bottom = ((p01 >> shift) & 0xff) * (256 - fx) + ((p11 >> shift) & 0xff) * fx;
-                        out |= ((top * (256 - fy) + bottom * fy) >> 16) << shift;
-                    }
-                    const uint32_t a = out >> 24;
-                    if (a == 0)
-                        continue;
-                    const uint32_t d = line[x], keep = 255 - a;
-                    uint32_t blended = 0;
-                    for (int shift = 0; shift < 32; shift += 8)
-                        blended |= juce::jmin (255u, ((out >> shift) & 0xff) + ((((d >> shift) & 0xff) * keep + 127) / 255)) << shift;
-                    line[x] = blended;
-                }
-            }
-        }
-
         /** One cell's stamps: the jittered placements of one coloured tip. */
         struct CellStamp
         {
@@ -104,6 +53,54 @@ namespace quill
     }
 
     //==============================================================================
+    void drawStampTransformed (XImage& image, const XImage& stamp, const juce::AffineTransform& toGlobal, juce::Point<int> origin)
+    {
+        const auto bounds = stamp.getBounds().toFloat().transformedBy (toGlobal)
+                                .translated ((float) -origin.x, (float) -origin.y).getSmallestIntegerContainer().expanded (1)
+                                .getIntersection (image.getBounds());
+        if (bounds.isEmpty())
+            return;
+        const auto back = toGlobal.inverted();
+        const int sw = stamp.getWidth(), sh = stamp.getHeight();
+        auto word = [&stamp, sw, sh] (int x, int y) -> uint32_t
+        {
+            return x >= 0 && y >= 0 && x < sw && y < sh ? stamp.getPixelWord (x, y) : 0u;
+        };
+        for (int y = bounds.getY(); y < bounds.getBottom(); ++y)
+        {
+            auto* line = image.getLine (y);
+            for (int x = bounds.getX(); x < bounds.getRight(); ++x)
+            {
+                double sx = (double) (x + origin.x) + 0.5, sy = (double) (y + origin.y) + 0.5;
+                const double tx = back.mat00 * sx + back.mat01 * sy + back.mat02;
+                const double ty = back.mat10 * sx + back.mat11 * sy + back.mat12;
+                sx = tx - 0.5;
+                sy = ty - 0.5;
+                if (sx <= -1.0 || sy <= -1.0 || sx >= sw || sy >= sh)
+                    continue;
+                const int x0 = (int) std::floor (sx), y0 = (int) std::floor (sy);
+                const uint32_t fx = (uint32_t) ((sx - x0) * 256.0), fy = (uint32_t) ((sy - y0) * 256.0);
+                const uint32_t p00 = word (x0, y0), p10 = word (x0 + 1, y0), p01 = word (x0, y0 + 1), p11 = word (x0 + 1, y0 + 1);
+                uint32_t out = 0;
+                for (int shift = 0; shift < 32; shift += 8)
+                {
+                    const uint32_t top = ((p00 >> shift) & 0xff) * (256 - fx) + ((p10 >> shift) & 0xff) * fx;
+                    const uint32_t bottom = ((p01 >> shift) & 0xff) * (256 - fx) + ((p11 >> shift) & 0xff) * fx;
+                    out |= ((top * (256 - fy) + bottom * fy) >> 16) << shift;
+                }
+                const uint32_t a = out >> 24;
+                if (a == 0)
+                    continue;
+                const uint32_t d = line[x], keep = 255 - a;
+                uint32_t blended = 0;
+                for (int shift = 0; shift < 32; shift += 8)
+                    blended |= juce::jmin (255u, ((out >> shift) & 0xff) + ((((d >> shift) & 0xff) * keep + 127) / 255)) << shift;
+                line[x] = blended;
+            }
+        }
+    }
+
+
     void createColoredMask (std::unique_ptr<XImage>& out, juce::Colour colour, const XImage* source, int mode)
     {
         out.reset();

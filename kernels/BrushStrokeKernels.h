@@ -23,6 +23,12 @@ namespace quill
         premultiplied; other modes an HSL tint. A null source leaves `out` empty. */
     void createColoredMask (std::unique_ptr<XImage>& out, juce::Colour colour, const XImage* source, int mode);
 
+    /** Draws the stamp (premultiplied) source-over through a transform from stamp to global
+        coordinates, the image's pixel (0, 0) lying at `origin`: every pixel is the bilinear
+        sample at its centre mapped back, worked out in global coordinates, so a stamp comes out
+        the same in every tile that shows it. */
+    void drawStampTransformed (XImage& image, const XImage& stamp, const juce::AffineTransform& toGlobal, juce::Point<int> origin);
+
     /** Multiplies every stored channel (the alpha and the premultiplied colour) by the factor,
         clamped to 0..1. */
     void multiplyImageAlpha (XImage& image, float factor);

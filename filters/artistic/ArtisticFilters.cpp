@@ -10,6 +10,7 @@
 #include "filters/artistic/SimpleWatercolorTF.h"
 #include "filters/artistic/SimpleBrushStrokesTF.h"
 #include "filters/artistic/StrokeRenderFilters.h"
+#include "filters/artistic/RandomPainterTF.h"
 #include "graph/catalogue/FilterFactory.h"
 
 namespace quill
@@ -41,6 +42,7 @@ namespace quill
             { 76, "DirectedCurvesTF", &constructBuiltInFilter<DirectedCurvesTF> },
             { 70, "CurvedStrokesTF", &constructBuiltInFilter<CurvedStrokesTF> },
             { 29, "GenericStrokeRendererTF", &constructBuiltInFilter<GenericStrokeRendererTF> },
+            { 89, "RandomPainterTF", &constructBuiltInFilter<RandomPainterTF> },
         };
     }
 

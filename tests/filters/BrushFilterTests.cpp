@@ -4,6 +4,7 @@
 #include "tests/filters/StyleFixtures.h"
 #include "filters/artistic/SimpleBrushStrokesTF.h"
 #include "filters/artistic/StrokeRenderFilters.h"
+#include "filters/artistic/RandomPainterTF.h"
 #include "model/pins/StrokesOutputPin.h"
 #include "model/FilterProperty.h"
 
@@ -208,4 +209,76 @@ TEST_F (FilterTest, GenericRendererTypesAndColours)
             }
         }
     EXPECT_GT (red, 0);
+}
+
+TEST_F (FilterTest, RandomPainterTilesEqualTheWholePaintingAtBothScales)
+{
+    const auto photo = test::writeFilterPhoto ("painter-tiles.png", 600, 400);
+    for (float scale : { 1.0f, 0.5f })
+    {
+        SCOPED_TRACE (scale);
+        test::FilterHarness whole ({ 89 }, photo, scale), tiled ({ 89 }, photo, scale), again ({ 89 }, photo, scale);
+        auto a = whole.render();
+        auto b = tiled.render (256, 4);
+        auto c = again.render();
+        ASSERT_NE (a, nullptr);
+        ASSERT_NE (b, nullptr);
+        ASSERT_NE (c, nullptr);
+        EXPECT_EQ ((int) (600 * scale), a->getWidth());
+        EXPECT_EQ (0, test::maxChannelDifference (*a, *b));
+        EXPECT_EQ (0, test::maxChannelDifference (*a, *c));
+        EXPECT_LT (transparentPixels (*a), a->getWidth() * a->getHeight() / 2);
+    }
+}
+
+TEST_F (FilterTest, RandomPainterLayersColoursAndTips)
+{
+    const auto photo = test::writeFilterPhoto ("painter.png");
+    test::FilterHarness h ({ 89 }, photo);
+    auto* painter = dynamic_cast<RandomPainterTF*> (h.filterOfType (89));
+    ASSERT_NE (painter, nullptr);
+    test::FilterHarness::setValue (*painter, 18, 11);
+
+    struct Case { int layer, smallest, largest, strokes, seed; };
+    for (auto c : { Case { 0, 30, 100, 1500, 11 }, Case { 1, 20, 66, 2250, 18 }, Case { 2, 13, 44, 3375, 25 } })
+    {
+        const auto l = painter->layerSettings (c.layer);
+        EXPECT_EQ (c.smallest, l.smallest) << c.layer;
+        EXPECT_EQ (c.largest, l.largest) << c.layer;
+        EXPECT_EQ (c.strokes, l.strokes) << c.layer;
+        EXPECT_EQ (c.seed, l.seed) << c.layer;
+        EXPECT_EQ (c.layer == 0, l.first);
+    }
+    test::FilterHarness::setValue (*painter, 3, 2);     // a minimum below 3 becomes 3
+    EXPECT_EQ (3, painter->layerSettings (0).smallest);
+    EXPECT_EQ (2, painter->layerSettings (1).smallest);
+
+    // Monochrome: the colour's alpha falls with the sample's brightness times the contrast.
+    struct Mono { juce::Colour sample; float k; int alpha; };
+    for (auto m : { Mono { juce::Colour (0xFF000000u), 1.5f, 255 }, Mono { juce::Colour (0xFF808080u), 1.0f, 126 },
+                    Mono { juce::Colour (0xFFFFFFFFu), 1.5f, 0 } })
+        EXPECT_EQ (m.alpha, RandomPainterTF::monochromeColourFor (juce::Colour (0xFF102030u), m.sample, m.k).getAlpha());
+
+    // Jitter below 0.01 leaves the colour as it is.
+    const juce::Colour c (0xFF4080C0u);
+    EXPECT_EQ (c, RandomPainterTF::jitterColour (c, PseudoRandomTable (3), 0.0f, 0.005f, 0.01f));
+    EXPECT_NE (c, RandomPainterTF::jitterColour (c, PseudoRandomTable (3), 0.0f, 0.0f, 0.5f));
+
+    // Tips are keyed by size: a preview's small tips are not reused at full size.
+    test::FilterHarness small ({ 89 }, photo, 0.5f);
+    auto* p = dynamic_cast<RandomPainterTF*> (small.filterOfType (89));
+    ASSERT_NE (small.render(), nullptr);
+    EXPECT_EQ (1, p->getTipLoads());
+    ASSERT_NE (small.render (128), nullptr);
+    EXPECT_EQ (1, p->getTipLoads());
+    test::FilterHarness::setValue (*p, 4, 200);
+    ASSERT_NE (small.render(), nullptr);
+    EXPECT_EQ (2, p->getTipLoads());
+
+    // A transparent source gets no strokes.
+    juce::Image clear (juce::Image::ARGB, 120, 80, true);
+    test::FilterHarness empty ({ 89 }, test::writeImageFile (clear, "clear.png"));
+    auto none = empty.render();
+    ASSERT_NE (none, nullptr);
+    EXPECT_EQ (none->getWidth() * none->getHeight(), transparentPixels (*none));
 }
