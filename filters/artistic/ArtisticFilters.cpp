@@ -11,6 +11,7 @@
 #include "filters/artistic/SimpleBrushStrokesTF.h"
 #include "filters/artistic/StrokeRenderFilters.h"
 #include "filters/artistic/RandomPainterTF.h"
+#include "filters/artistic/ReplicatorTF.h"
 #include "graph/catalogue/FilterFactory.h"
 
 namespace quill
@@ -43,6 +44,7 @@ namespace quill
             { 70, "CurvedStrokesTF", &constructBuiltInFilter<CurvedStrokesTF> },
             { 29, "GenericStrokeRendererTF", &constructBuiltInFilter<GenericStrokeRendererTF> },
             { 89, "RandomPainterTF", &constructBuiltInFilter<RandomPainterTF> },
+            { 94, "ReplicatorTF", &constructBuiltInFilter<ReplicatorTF> },
         };
     }
 

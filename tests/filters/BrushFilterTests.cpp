@@ -5,6 +5,7 @@
 #include "filters/artistic/SimpleBrushStrokesTF.h"
 #include "filters/artistic/StrokeRenderFilters.h"
 #include "filters/artistic/RandomPainterTF.h"
+#include "filters/artistic/ReplicatorTF.h"
 #include "model/pins/StrokesOutputPin.h"
 #include "model/FilterProperty.h"
 
@@ -281,4 +282,71 @@ TEST_F (FilterTest, RandomPainterLayersColoursAndTips)
     auto none = empty.render();
     ASSERT_NE (none, nullptr);
     EXPECT_EQ (none->getWidth() * none->getHeight(), transparentPixels (*none));
+}
+
+namespace
+{
+    /** A replicator of brush tips whose colour map (and, when asked, density map) is the photo. */
+    struct Replicator
+    {
+        Replicator (const juce::File& photo, float scale, bool densityToo)
+            : harness ({ 94 }, photo, scale), filter (dynamic_cast<ReplicatorTF*> (harness.filterOfType (94)))
+        {
+            auto* source = harness.filterOfType (0)->getOutputPin (0);
+            filter->getInputPin (0)->disconnect();
+            EXPECT_EQ (0, harness.graph->connectPins (source, filter->getInputPin (2)));
+            if (densityToo)
+                EXPECT_EQ (0, harness.graph->connectPins (source, filter->getInputPin (1)));
+        }
+
+        test::FilterHarness harness;
+        ReplicatorTF* filter;
+    };
+}
+
+TEST_F (FilterTest, ReplicatorCountsAndHues)
+{
+    struct Case { int w, h, iw, ih, percent, count; };
+    for (auto c : { Case { 1000, 1000, 100, 100, 100, 500 }, Case { 1000, 1000, 100, 100, 0, 0 },
+                    Case { 8000, 6000, 4, 4, 1500, ReplicatorTF::maximumInstances }, Case { 100, 100, 0, 0, 100, 50000 } })
+        EXPECT_EQ (c.count, ReplicatorTF::instanceCount (c.w, c.h, c.iw, c.ih, c.percent)) << c.iw << " at " << c.percent;
+    EXPECT_NEAR (0.05f, ReplicatorTF::wrapHue (0.95f + 0.1f), 1e-6);
+    EXPECT_NEAR (0.95f, ReplicatorTF::wrapHue (0.05f - 0.1f), 1e-6);
+}
+
+TEST_F (FilterTest, ReplicatorTilesEqualTheWholeRenderAndDensityMapsPlace)
+{
+    const auto photo = test::writeFilterPhoto ("replicator.png", 600, 400);
+    for (float scale : { 1.0f, 0.5f })
+    {
+        SCOPED_TRACE (scale);
+        Replicator whole (photo, scale, false), tiled (photo, scale, false), again (photo, scale, false);
+        auto a = whole.harness.render();
+        auto b = tiled.harness.render (256, 4);
+        auto c = again.harness.render();
+        ASSERT_NE (a, nullptr);
+        ASSERT_NE (b, nullptr);
+        ASSERT_NE (c, nullptr);
+        EXPECT_EQ ((int) (600 * scale), a->getWidth());
+        EXPECT_EQ (0, test::maxChannelDifference (*a, *b));
+        EXPECT_EQ (0, test::maxChannelDifference (*a, *c));
+        EXPECT_LT (transparentPixels (*a), a->getWidth() * a->getHeight());
+        EXPECT_EQ (1, whole.filter->getBuilds());
+    }
+
+    auto flat = [] (juce::Colour colour, const char* name)
+    {
+        juce::Image image (juce::Image::ARGB, 300, 200, false);
+        image.clear (image.getBounds(), colour);
+        return test::writeImageFile (image, name);
+    };
+    const auto white = flat (juce::Colours::white, "white-map.png"), black = flat (juce::Colours::black, "black-map.png");
+    Replicator all (white, 1.0f, true), reference (white, 1.0f, false), none (black, 1.0f, true);
+    auto placed = all.harness.render(), expected = reference.harness.render(), empty = none.harness.render();
+    ASSERT_NE (placed, nullptr);
+    ASSERT_NE (expected, nullptr);
+    ASSERT_NE (empty, nullptr);
+    EXPECT_EQ (0, test::maxChannelDifference (*placed, *expected));
+    EXPECT_LT (transparentPixels (*placed), placed->getWidth() * placed->getHeight());
+    EXPECT_EQ (empty->getWidth() * empty->getHeight(), transparentPixels (*empty));
 }
