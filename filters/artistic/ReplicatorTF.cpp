@@ -271,7 +271,7 @@ namespace quill
                     s = juce::jlimit (0.0f, 1.0f, s + j * saturationJitter / 100.0f);
                 if (lightnessJitter != 0.0f)
                     b = juce::jlimit (0.0f, 1.0f, b + j * lightnessJitter / 100.0f);
-                createColoredMask (instance, juce::Colour::fromHSV (h, s, b, c.getAlpha()), &image, instances->brushTips ? 1 : 0);
+                createColoredMask (instance, juce::Colour::fromHSV (h, s, b, c.getFloatAlpha()), &image, instances->brushTips ? 1 : 0);
             }
             else if (instances->brushTips)
                 createColoredMask (instance, juce::Colour (0xFFFFFFFFu), &image, 1);

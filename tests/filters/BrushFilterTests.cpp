@@ -8,6 +8,7 @@
 #include "filters/artistic/ReplicatorTF.h"
 #include "model/pins/StrokesOutputPin.h"
 #include "model/FilterProperty.h"
+#include "tests/common/GoldenImages.h"
 
 using namespace quill;
 
@@ -349,4 +350,29 @@ TEST_F (FilterTest, ReplicatorTilesEqualTheWholeRenderAndDensityMapsPlace)
     EXPECT_EQ (0, test::maxChannelDifference (*placed, *expected));
     EXPECT_LT (transparentPixels (*placed), placed->getWidth() * placed->getHeight());
     EXPECT_EQ (empty->getWidth() * empty->getHeight(), transparentPixels (*empty));
+}
+
+TEST_F (FilterTest, BrushPaintingsMatchTheirGoldensAtBothScales)
+{
+    // The paintings of the default settings on the test photo; a change of stroke placement,
+    // tips, colours or seeds shows here.
+    const auto photo = test::writeFilterPhoto ("brush-golden.png");
+    struct Case { const char* name; std::initializer_list<int> chain; };
+    for (auto c : { Case { "simple-strokes", { 19 } }, Case { "random-painter", { 89 } },
+                    Case { "curved-strokes", { 30, 76, 70 } }, Case { "generic-renderer", { 30, 76, 29 } } })
+        for (float scale : { 1.0f, 0.5f })
+        {
+            SCOPED_TRACE (juce::String (c.name) + " at " + juce::String (scale));
+            test::FilterHarness h (c.chain, photo, scale);
+            auto painted = h.render();
+            ASSERT_NE (painted, nullptr);
+            test::expectMatchesGolden (*painted, "filters/brushes", juce::String (c.name) + (scale < 1.0f ? "-half" : ""), 0);
+        }
+    for (float scale : { 1.0f, 0.5f })
+    {
+        Replicator r (photo, scale, false);
+        auto painted = r.harness.render();
+        ASSERT_NE (painted, nullptr);
+        test::expectMatchesGolden (*painted, "filters/brushes", scale < 1.0f ? "replicator-half" : "replicator", 0);
+    }
 }
