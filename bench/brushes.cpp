@@ -1,6 +1,11 @@
-// The brush painting kernels on a 4000 x 3000 picture painted tile by tile: simple brush strokes
-// at the filter's defaults and at 4 passes of 100 (each tile fetched with its margin), and 5000
-// curved strokes on one 1024 x 1024 canvas.
+// The brush painting on a 4000 x 3000 picture painted tile by tile: the simple brush strokes kernel
+// at the filter's defaults and at 4 passes of 100 (each tile fetched with its margin), 5000 curved
+// strokes on one 1024 x 1024 canvas, and through graphs in 256 and 1024 tiles the random painter
+// (50 000 strokes, 6 layers), the replicator at 1500 % of its smallest instances and the generic
+// renderer's bristles on about 10 000 traced curves.
+#include "bench/FilterBenchGraph.h"
+#include "filters/artistic/StrokeRenderFilters.h"
+#include "model/pins/StrokesOutputPin.h"
 #include "kernels/BrushStrokeKernels.h"
 #include "kernels/CurvedStrokeKernels.h"
 #include "foundation/RenderContext.h"
@@ -97,3 +102,108 @@ static void CurvedStrokes (benchmark::State& state)
     }
 }
 BENCHMARK (CurvedStrokes)->Unit (benchmark::kMillisecond);
+
+namespace
+{
+    std::vector<juce::Rectangle<int>> tilesOf (int side)
+    {
+        std::vector<juce::Rectangle<int>> list;
+        for (int y = 0; y < H; y += side)
+            for (int x = 0; x < W; x += side)
+                list.push_back (juce::Rectangle<int> (x, y, side, side).getIntersection ({ W, H }));
+        return list;
+    }
+
+    void setInt (GenericFilter& f, int index, int value)
+    {
+        if (auto* i = f.getProperty (index)->asIntProperty())
+            i->setValue (value);
+        else if (auto* e = f.getProperty (index)->asEnumProperty())
+        {
+            auto items = e->getValue();
+            items.setSelected (value);
+            e->setValue (items);
+        }
+        f.propertiesChanged (nullptr);
+    }
+
+    /** The photo through a chain of filter types, each output 0 into the next input `pins[i]`. */
+    struct Graph
+    {
+        Graph (std::vector<int> types, std::vector<int> pins)
+        {
+            const auto& photo = bench::fixture().photo;
+            graph = new GraphManager();
+            graph->setRenderTargetContext (&target);
+            GenericFilter::Ptr source;
+            createFilter (0, &source);
+            graph->addFilter (source.get());
+            filters.push_back (source);
+            for (size_t i = 0; i < types.size(); ++i)
+            {
+                GenericFilter::Ptr next;
+                createFilter (types[i], &next);
+                graph->addFilter (next.get());
+                graph->connectPins (filters.back()->getOutputPin (0), next->getInputPin (pins[i]));
+                filters.push_back (next);
+            }
+            dynamic_cast<BaseImageSourceFilter&> (*source).setImageFile (photo.getFullPathName(), {}, {}, 0, nullptr);
+            for (auto r : bench::tiles())
+                source->getOutputPin (0)->getResult (r);
+        }
+
+        GenericFilter& last() { return *filters.back(); }
+
+        void renderAll (int side)
+        {
+            last().invalidate();
+            for (auto r : tilesOf (side))
+                benchmark::DoNotOptimize (last().getOutputPin (0)->getResult (r));
+        }
+
+        bench::BenchRenderTarget target { W, H };
+        GraphManager::Ptr graph;
+        std::vector<GenericFilter::Ptr> filters;
+    };
+}
+
+/** The random painter with 50 000 strokes in 6 layers, in tiles of range(0). */
+static void RandomPainterTiles (benchmark::State& state)
+{
+    Graph g ({ 89 }, { 0 });
+    setInt (g.last(), 0, 6);
+    setInt (g.last(), 1, 50000);
+    for (auto _ : state)
+        g.renderAll ((int) state.range (0));
+    state.counters["MP/s"] = benchmark::Counter ((double) W * H / 1.0e6, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK (RandomPainterTiles)->Arg (256)->Arg (1024)->Unit (benchmark::kMillisecond)->Iterations (1);
+
+/** The replicator of brush tips at 1500 % and "Size (%)" 10 (tips of 40 x 30 on 4000 x 3000, its
+    smallest), coloured by the photo, in tiles of range(0). */
+static void ReplicatorTiles (benchmark::State& state)
+{
+    Graph g ({ 94 }, { 2 });
+    setInt (g.last(), 0, 1500);
+    setInt (g.last(), 1, 10);
+    for (auto _ : state)
+        g.renderAll ((int) state.range (0));
+    state.counters["MP/s"] = benchmark::Counter ((double) W * H / 1.0e6, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK (ReplicatorTiles)->Arg (256)->Arg (1024)->Unit (benchmark::kMillisecond)->Iterations (1);
+
+/** Bristles on the curves traced along the photo's stroke directions, in tiles of range(0). */
+static void GenericRendererBristleTiles (benchmark::State& state)
+{
+    Graph g ({ 30, 76, 29 }, { 0, 0, 0 });
+    setInt (g.last(), 0, 2);
+    // The curves are traced once; the renderer is what is measured.
+    g.filters[2]->getOutputPin (0)->getResult (juce::Rectangle<int> (0, 0, W, H));
+    if (auto* out = dynamic_cast<StrokesOutputPin*> (g.filters[2]->getOutputPin (0)))
+        if (auto* strokes = out->getData())
+            state.counters["strokes"] = strokes->size();
+    for (auto _ : state)
+        g.renderAll ((int) state.range (0));
+    state.counters["MP/s"] = benchmark::Counter ((double) W * H / 1.0e6, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK (GenericRendererBristleTiles)->Arg (256)->Arg (1024)->Unit (benchmark::kMillisecond)->Iterations (1);
