@@ -376,3 +376,51 @@ TEST_F (FilterTest, BrushPaintingsMatchTheirGoldensAtBothScales)
         test::expectMatchesGolden (*painted, "filters/brushes", scale < 1.0f ? "replicator-half" : "replicator", 0);
     }
 }
+
+TEST_F (FilterTest, ConnectingAPaletteSwitchesSimpleStrokesToIt)
+{
+    const auto photo = test::writeFilterPhoto ("brush-palette.png");
+    test::FilterHarness h ({ 19 }, photo);
+    auto* brushes = dynamic_cast<SimpleBrushStrokesTF*> (h.filterOfType (19));
+    ASSERT_NE (brushes, nullptr);
+    auto plain = h.render();
+    ASSERT_NE (plain, nullptr);
+
+    GenericFilter::Ptr extractor;
+    ASSERT_EQ (0, createFilter (25, &extractor));
+    h.graph->addFilter (extractor.get());
+    ASSERT_EQ (0, h.graph->connectPins (h.filterOfType (0)->getOutputPin (0), extractor->getInputPin (0)));
+    ASSERT_EQ (0, h.graph->connectPins (extractor->getOutputPin (0), brushes->getInputPin (2)));
+    EXPECT_TRUE (brushes->getProperty (2)->asBoolProperty()->getValue());     // switched on by the connection
+
+    auto snapped = h.render();
+    ASSERT_NE (snapped, nullptr);
+    EXPECT_GT (test::maxChannelDifference (*plain, *snapped), 0);
+    EXPECT_EQ (0, brushes->getExtractionCount());       // the connected palette, not one of its own
+
+    // Switched off again by the user, the connected palette stays unused.
+    test::FilterHarness::setValue (*brushes, 2, 0);
+    auto again = h.render();
+    ASSERT_NE (again, nullptr);
+    EXPECT_EQ (0, test::maxChannelDifference (*plain, *again));
+    EXPECT_FALSE (brushes->getProperty (2)->asBoolProperty()->getValue());
+}
+
+TEST_F (FilterTest, GenericRendererWidthZeroDrawsOnePixel)
+{
+    const auto photo = test::writeFilterPhoto ("widths.png");
+    auto render = [&] (int width)
+    {
+        test::FilterHarness h ({ 30, 76, 29 }, photo);
+        auto* renderer = h.filterOfType (29);
+        test::FilterHarness::setValue (*renderer, 0, 1);
+        test::FilterHarness::setValue (*renderer, 1, width);
+        return h.render();
+    };
+    auto zero = render (0), one = render (1), three = render (3);
+    ASSERT_NE (zero, nullptr);
+    ASSERT_NE (one, nullptr);
+    ASSERT_NE (three, nullptr);
+    EXPECT_EQ (0, test::maxChannelDifference (*zero, *one));
+    EXPECT_GT (test::maxChannelDifference (*one, *three), 0);
+}
