@@ -69,9 +69,32 @@ namespace quill
         for (int y = bounds.getY(); y < bounds.getBottom(); ++y)
         {
             auto* line = image.getLine (y);
-            for (int x = bounds.getX(); x < bounds.getRight(); ++x)
+            const double gy = (double) (y + origin.y) + 0.5;
+            // Only the columns whose centres map into the stamp (widened by a pixel): the mapped
+            // point moves linearly along the row, so each side of the stamp bounds an interval.
+            double lo = (double) bounds.getX(), hi = (double) bounds.getRight();
+            auto clip = [&lo, &hi] (double base, double step, double minimum, double maximum)
             {
-                double sx = (double) (x + origin.x) + 0.5, sy = (double) (y + origin.y) + 0.5;
+                if (std::abs (step) < 1e-12)
+                {
+                    if (base <= minimum || base >= maximum)
+                        hi = lo;
+                    return;
+                }
+                double a = (minimum - base) / step, b = (maximum - base) / step;
+                if (a > b)
+                    std::swap (a, b);
+                lo = std::max (lo, std::floor (a) - 1.0);
+                hi = std::min (hi, std::ceil (b) + 1.0);
+            };
+            // Column x maps to base + step x (x relative to the image).
+            clip (back.mat00 * ((double) origin.x + 0.5) + back.mat01 * gy + back.mat02 - 0.5, back.mat00, -1.0, (double) sw);
+            clip (back.mat10 * ((double) origin.x + 0.5) + back.mat11 * gy + back.mat12 - 0.5, back.mat10, -1.0, (double) sh);
+            const int first = (int) juce::jlimit ((double) bounds.getX(), (double) bounds.getRight(), lo);
+            const int last = (int) juce::jlimit ((double) bounds.getX(), (double) bounds.getRight(), hi);
+            for (int x = first; x < last; ++x)
+            {
+                double sx = (double) (x + origin.x) + 0.5, sy = gy;
                 const double tx = back.mat00 * sx + back.mat01 * sy + back.mat02;
                 const double ty = back.mat10 * sx + back.mat11 * sy + back.mat12;
                 sx = tx - 0.5;
@@ -79,8 +102,10 @@ namespace quill
                 if (sx <= -1.0 || sy <= -1.0 || sx >= sw || sy >= sh)
                     continue;
                 const int x0 = (int) std::floor (sx), y0 = (int) std::floor (sy);
-                const uint32_t fx = (uint32_t) ((sx - x0) * 256.0), fy = (uint32_t) ((sy - y0) * 256.0);
                 const uint32_t p00 = word (x0, y0), p10 = word (x0 + 1, y0), p01 = word (x0, y0 + 1), p11 = word (x0 + 1, y0 + 1);
+                if ((p00 | p10 | p01 | p11) == 0)
+                    continue;
+                const uint32_t fx = (uint32_t) ((sx - x0) * 256.0), fy = (uint32_t) ((sy - y0) * 256.0);
                 uint32_t out = 0;
                 for (int shift = 0; shift < 32; shift += 8)
                 {
