@@ -1,5 +1,5 @@
-// The blur family's own kernels on 4096 x 4096: majority, edge-preserving blur (fast and, on a
-// 1024 x 1024 crop, the literal form it replaces), high pass, motion blur and noise distortion.
+// The blur family's own kernels on 4096 x 4096: majority and edge-preserving blur (fast and, on a
+// 1024 x 1024 crop, the literal forms they replace), high pass, motion blur and noise distortion.
 #include "kernels/DetailKernels.h"
 #include "kernels/EdgeKernels.h"
 #include "kernels/SketchKernels.h"
@@ -64,6 +64,17 @@ static void Majority (benchmark::State& state)
     setRate (state);
 }
 BENCHMARK (Majority)->Args ({ 20, 1 })->Args ({ 5, 0 })->Iterations (1)->Unit (benchmark::kMillisecond);
+
+/** range(0) radius, range(1) 1 for the literal form; blurred edges. */
+static void Majority1024 (benchmark::State& state)
+{
+    auto image = copyOfSource (1024);
+    const auto kernel = state.range (1) != 0 ? applyMajorityLiteral : applyMajority;
+    for (auto _ : state)
+        kernel (image.get(), (int) state.range (0), true, nullptr);
+    setRate (state, 1024);
+}
+BENCHMARK (Majority1024)->Args ({ 20, 1 })->Args ({ 20, 0 })->Args ({ 20, 1 })->Args ({ 20, 0 })->Iterations (1)->Unit (benchmark::kMillisecond);
 
 static void EdgePreservingBlur (benchmark::State& state)
 {

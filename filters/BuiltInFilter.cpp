@@ -1,4 +1,5 @@
 #include "filters/BuiltInFilter.h"
+#include "filters/BuiltInImageGenerator.h"
 #include "filters/PropertyDeclarations.h"
 #include "foundation/DialogService.h"
 #include "foundation/MessageBoxes.h"
@@ -62,6 +63,11 @@ namespace quill
 
     double BuiltInFilter::measureCostConstant()
     {
+        return measureCostConstantOf ([this] (XImage& image) { return runOnTestImage (image); });
+    }
+
+    double BuiltInFilter::measureCostConstantOf (const std::function<int (XImage&)>& runOnTestImage)
+    {
         auto image = createCalibrationImage();
 
         const auto start = juce::Time::getHighResolutionTicks();
@@ -79,12 +85,24 @@ namespace quill
         return juce::String ("Calculated time multiplier constant is: ") + juce::String (text);
     }
 
+    namespace
+    {
+        double showCostConstant (double ratio)
+        {
+            getDialogService().showMessageBox (juce::MessageBoxIconType::InfoIcon, productName,
+                                               BuiltInFilter::formatCostConstantMessage (ratio), "OK", nullptr);
+            return ratio;
+        }
+    }
+
     double showCostConstantCalibration (BuiltInFilter& filter)
     {
-        const double ratio = filter.measureCostConstant();
-        getDialogService().showMessageBox (juce::MessageBoxIconType::InfoIcon, productName,
-                                           BuiltInFilter::formatCostConstantMessage (ratio), "OK", nullptr);
-        return ratio;
+        return showCostConstant (filter.measureCostConstant());
+    }
+
+    double showCostConstantCalibration (BuiltInImageGenerator& generator)
+    {
+        return showCostConstant (generator.measureCostConstant());
     }
 
     //==============================================================================
@@ -100,6 +118,18 @@ namespace quill
     {
         if (auto* out = dynamic_cast<ImageOutputPin*> (getOutputPin (0)))
             out->storeImage (&image, rectangle);
+    }
+
+    void BuiltInFilter::storeResult (std::unique_ptr<XImage>& image, juce::Rectangle<int> rectangle)
+    {
+        if (image == nullptr)
+            return;
+
+        if (auto* out = dynamic_cast<ImageOutputPin*> (getOutputPin (0)))
+        {
+            out->storeImage (image.get(), rectangle);
+            out->handOverStoredImage (image);
+        }
     }
 
     int BuiltInFilter::reportFailure (int code)

@@ -6,6 +6,7 @@
 #include "model/Property.h"
 #include "foundation/RenderContext.h"
 #include "foundation/XImage.h"
+#include <functional>
 
 namespace quill
 {
@@ -65,6 +66,11 @@ namespace quill
             the inversion. */
         double measureCostConstant();
 
+        /** The calibration of any frame's test run: `runOnTestImage` on the calibration image
+            answers its number of runs N; milliseconds / N divided by measureRenderSpeed's time
+            (0 when that time is 0). */
+        static double measureCostConstantOf (const std::function<int (XImage&)>& runOnTestImage);
+
         /** The calibration's message: "Calculated time multiplier constant is: " and the ratio in
             "%lf" format. */
         static juce::String formatCostConstantMessage (double ratio);
@@ -107,7 +113,7 @@ namespace quill
             {
                 if (options.reportPixelsAsProgress)
                     RenderContext::reportProgress (context, (juce::int64) image->getWidth() * image->getHeight());
-                storeResult (*image, *area);
+                storeResult (image, *area);
             }
             return 0;
         }
@@ -146,7 +152,7 @@ namespace quill
                 return noImage;
 
             if (! RenderContext::isCancelled (context))
-                storeResult (*cut, *area);
+                storeResult (cut, *area);
             return 0;
         }
 
@@ -159,6 +165,11 @@ namespace quill
 
         /** Stores into output pin 0 (an image pin) for the rectangle. */
         void storeResult (const XImage& image, juce::Rectangle<int> rectangle);
+
+        /** storeResult, then the image goes to the tile request waiting for it on this thread
+            when it asked for exactly this rectangle (ImageOutputPin::handOverStoredImage);
+            `image` is empty afterwards if it was taken. */
+        void storeResult (std::unique_ptr<XImage>& image, juce::Rectangle<int> rectangle);
 
         /** Sends the failure text with the code and answers the code. */
         int reportFailure (int code);
@@ -220,4 +231,9 @@ namespace quill
         the message in a box titled with the product name (through the dialog service). Answers
         the ratio. Message thread. */
     double showCostConstantCalibration (BuiltInFilter& filter);
+
+    class BuiltInImageGenerator;
+
+    /** The same calibration command on an image generator (its cost factor). */
+    double showCostConstantCalibration (BuiltInImageGenerator& generator);
 }

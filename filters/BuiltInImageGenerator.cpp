@@ -29,6 +29,11 @@ namespace quill
         return runOnTestImage (*image);
     }
 
+    double BuiltInImageGenerator::measureCostConstant()
+    {
+        return BuiltInFilter::measureCostConstantOf ([this] (XImage& image) { return runOnTestImage (image); });
+    }
+
     bool BuiltInImageGenerator::passThrough (RenderContext* context)
     {
         if (! isGeneratorInputConnected())
@@ -45,5 +50,14 @@ namespace quill
     {
         if (auto* out = dynamic_cast<ImageOutputPin*> (getOutputPin (0)))
             out->storeImage (&image, rectangle);
+    }
+
+    void BuiltInImageGenerator::storeResult (std::unique_ptr<XImage>& image, juce::Rectangle<int> rectangle)
+    {
+        if (auto* out = dynamic_cast<ImageOutputPin*> (getOutputPin (0)); out != nullptr && image != nullptr)
+        {
+            out->storeImage (image.get(), rectangle);
+            out->handOverStoredImage (image);
+        }
     }
 }

@@ -45,6 +45,10 @@ namespace quill
         /** runOnTestImage on the calibration's 1000 x 1000 pattern. */
         int runOnTestImage() override;
 
+        /** The calibration of the cost factor, as BuiltInFilter::measureCostConstant: milliseconds
+            per run of runOnTestImage on the calibration image over measureRenderSpeed's time. */
+        double measureCostConstant();
+
         static constexpr int noOutputSize = 2;
         static constexpr int emptyRequest = 1;
 
@@ -89,7 +93,7 @@ namespace quill
                 return 0;
 
             RenderContext::reportProgress (context, (juce::int64) cut->getWidth() * cut->getHeight());
-            storeResult (*cut, requested);
+            storeResult (cut, requested);
             return 0;
         }
 
@@ -116,6 +120,10 @@ namespace quill
 
         /** Stores into output pin 0 for the rectangle. */
         void storeResult (const XImage& image, juce::Rectangle<int> rectangle);
+
+        /** storeResult, then the image goes to the tile request waiting for exactly this
+            rectangle on this thread (ImageOutputPin::handOverStoredImage). */
+        void storeResult (std::unique_ptr<XImage>& image, juce::Rectangle<int> rectangle);
 
         /** Appends a property (declared::... makes them). */
         Property* declare (std::unique_ptr<Property> property)    { return addProperty (std::move (property)); }

@@ -100,9 +100,9 @@ namespace quill
     {
         // Tile-sized blocks (the images a tile worker makes for each tile) are kept when released
         // and handed out again, so that a render does not fault fresh pages in for every tile.
-        // Large cleared blocks (cache items, whole images) are mapped straight from the system,
-        // whose pages come zeroed when first touched: no clearing pass over them, and the tile
-        // workers that first write them share the faulting.
+        // Large blocks (cache items, whole images) are mapped straight from the system in large
+        // pages where it allows them, which come zeroed when first touched: no clearing pass over
+        // them, and the tile workers that first write them share the faulting.
         constexpr size_t minPooledBytes = (size_t) 1 << 20;
         constexpr size_t maxPooledBytes = (size_t) 16 << 20;
         constexpr size_t poolCapacityBytes = (size_t) 160 << 20;
@@ -200,6 +200,11 @@ namespace quill
             }
             catch (...) {}
         }
+
+        // Whole images above the pool's sizes (a resized picture) are mapped in large pages too:
+        // the C library would map them in small ones, faulting every 4 KB.
+        if (bytes > maxPooledBytes && isStandard())
+            return mapZeroed (bytes);
 
         return allocateFn.load() (bytes);
     }

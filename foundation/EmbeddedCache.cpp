@@ -13,6 +13,14 @@ namespace quill
         return juce::String::toHexString (key.getRawData(), 16, 0).toLowerCase() + ".bin";
     }
 
+    juce::String EmbeddedCache::getFileNameForKey (const juce::Uuid& snapshot, const juce::Uuid& key)
+    {
+        if (snapshot.isNull())
+            return getFileNameForKey (key);
+
+        return juce::String::toHexString (snapshot.getRawData(), 16, 0).toLowerCase() + "_" + getFileNameForKey (key);
+    }
+
     juce::String EmbeddedCache::getFolder() const
     {
         const auto dataFolder = getUserDataFolder();
@@ -23,8 +31,10 @@ namespace quill
         return folder.getFullPathName();
     }
 
-    void EmbeddedCache::store (const juce::Uuid& key, const XImage* image)
+    void EmbeddedCache::store (const juce::Uuid& snapshot, const juce::Uuid& id, const XImage* image)
     {
+        const Key key { snapshot, id };
+
         if (image == nullptr)
             return;
 
@@ -37,7 +47,7 @@ namespace quill
             return;
         }
 
-        const auto path = getFolder() + "/" + getFileNameForKey (key);
+        const auto path = getFolder() + "/" + getFileNameForKey (snapshot, id);
         entries[key] = { w, h, path };
 
         // A file that cannot be written leaves the entry; its load then answers null.
@@ -54,9 +64,9 @@ namespace quill
             transaction.commit ((juce::int64) w * 4 * h);
     }
 
-    std::unique_ptr<XImage> EmbeddedCache::load (const juce::Uuid& key, bool remove)
+    std::unique_ptr<XImage> EmbeddedCache::load (const juce::Uuid& snapshot, const juce::Uuid& id, bool remove)
     {
-        auto it = entries.find (key);
+        auto it = entries.find (Key { snapshot, id });
         if (it == entries.end())
             return nullptr;
 

@@ -34,28 +34,6 @@ namespace quill
         {
             return juce::Colour (unpremultiplyARGB (image.getPixelWord (x, y)));
         }
-
-        // The 2-D helpers of the tracer: a zero vector stays zero, and the angle between two
-        // directions is folded into [0, pi/2].
-        void normalise2D (Vector2D& v) noexcept
-        {
-            const float q = v.x * v.x + v.y * v.y;
-            const float factor = q == 0.0f ? 1.0e12f : 1.0f / std::sqrt (q);
-            v.x *= factor;
-            v.y *= factor;
-        }
-
-        float angleBetweenVectors2D (Vector2D a, Vector2D b) noexcept
-        {
-            normalise2D (a);
-            normalise2D (b);
-            const float c = a.x * b.x + a.y * b.y;
-            if (! (c > 0.0f))
-                return std::acos (0.0f);
-            if (c >= 1.0f)
-                return 0.0f;
-            return std::acos (c);
-        }
     }
 
     //==============================================================================

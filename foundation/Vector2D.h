@@ -39,6 +39,29 @@ namespace quill
         dest.y = source.y;
     }
 
+    /** Scales the vector to length 1 in place; a zero vector is multiplied by 1e12 and stays zero. */
+    inline void normalise2D (Vector2D& v) noexcept
+    {
+        const float q = v.x * v.x + v.y * v.y;
+        const float factor = q == 0.0f ? 1.0e12f : 1.0f / std::sqrt (q);
+        v.x *= factor;
+        v.y *= factor;
+    }
+
+    /** The angle between two directions, folded into [0, pi/2]: both are normalised (copies) and
+        their cosine clamped to 0 .. 1, so opposite vectors, and a zero vector with any, give pi/2. */
+    inline float angleBetweenVectors2D (Vector2D a, Vector2D b) noexcept
+    {
+        normalise2D (a);
+        normalise2D (b);
+        const float c = a.x * b.x + a.y * b.y;
+        if (! (c > 0.0f))
+            return std::acos (0.0f);
+        if (c >= 1.0f)
+            return 0.0f;
+        return std::acos (c);
+    }
+
     /** The smallest power of two strictly greater than n (1 for 0), so a power of two gives the
         next one. Values of 2^31 and above have no such power in 32 bits and give 0. */
     constexpr uint32_t nextPowerOfTwoAbove (uint32_t n) noexcept

@@ -10,6 +10,8 @@ namespace quill
 {
     class GraphManager;
     class IStyleFactory;
+    class ILayerOwner;
+    class Layer;
 
     /** Result codes of the graph operations. */
     namespace GraphErrorCode
@@ -145,6 +147,19 @@ namespace quill
         /** Connects output pin 0 of the source filter to a new layer input of the result filter at
             the index; 0, or 1 when there is no source filter or the connection failed. */
         int connectSourceToResult (int layerIndex);
+
+        /** Connects the source as a new layer: at the last layer's index when `index` is -1, else
+            at `index`, one further down when `above` is 1. The layer count comes from buildLayers
+            (which first makes the source layer 0 of a result filter without inputs). 0; the
+            connection's own result is not reported. */
+        int addSourceLayer (int index, int above);
+
+        /** Refills `out` with one new Layer per input of the result filter, in input order, and
+            answers their number. A result filter without any input first gets the source as layer 0.
+            With an owner each layer copies the input's blend mode, opacity, visibility, mask, mask
+            switch, custom-name switch and name (before it joins the owner's array, so nothing is
+            written back); with or without one it lists the filters that feed the input. */
+        int buildLayers (ILayerOwner* owner, juce::ReferenceCountedArray<Layer>& out);
 
         //==============================================================================
         /** Ignored when null or already listed. */

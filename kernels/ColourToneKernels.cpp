@@ -235,8 +235,8 @@ namespace quill
         }
 
         /** Runs `row (line, count)` over the kernel extent with forEachPixelColour's cancel
-            checks (every tenth pixel) and progress (per row). A null context is never asked (it
-            cannot cancel), so whole rows run at once. */
+            checks (every tenth pixel, asked before the row) and progress (per row): each row runs
+            in one piece, up to the check that found a cancel. */
         template <typename RowFunction>
         int forEachRowOfPixels (XImage* image, RenderContext* context, RowFunction&& row)
         {
@@ -248,21 +248,16 @@ namespace quill
             for (int y = 0; y < extent.rows; ++y)
             {
                 auto* line = image->getLine (y);
+                const auto stop = cancelStopInRow (context, CancelCadence::everyTenthPixel, y, extent.columns);
 
-                if (context == nullptr)
-                {
-                    row (line, extent.columns);
-                    continue;
-                }
+                if (stop.columns > 0)
+                    row (line, stop.columns);
 
-                for (int x = 0; x < extent.columns; x += 10)
-                {
-                    if (RenderContext::isCancelled (context))
-                        return KernelResult::ok;
-                    row (line + x, juce::jmin (10, extent.columns - x));
-                }
+                if (stop.cancelled)
+                    return KernelResult::ok;
 
-                RenderContext::reportProgress (context, extent.columns);
+                if (context != nullptr)
+                    RenderContext::reportProgress (context, extent.columns);
             }
 
             return KernelResult::ok;

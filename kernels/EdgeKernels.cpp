@@ -3,6 +3,8 @@
 #include "kernels/ColourToneKernels.h"
 #include "kernels/ImageRowTable.h"
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -13,6 +15,34 @@ namespace quill
         constexpr int maxMajorityRadius = 20;
 
         struct Offset { int dy, dx; };
+
+        /** The disc's cells in row order, and moving one column right the cells that enter
+            (relative to the new centre) and leave (relative to the old one). */
+        struct MajorityWindow
+        {
+            std::vector<Offset> cells, entering, leaving;
+        };
+
+        MajorityWindow majorityWindow (int r)
+        {
+            const int side = 2 * r + 1;
+            const auto disc = drawnDisc (r);
+            const auto inDisc = [&] (int dy, int dx)
+            {
+                return dy >= -r && dy <= r && dx >= -r && dx <= r && disc[(size_t) ((dy + r) * side + dx + r)];
+            };
+
+            MajorityWindow window;
+            for (int dy = -r; dy <= r; ++dy)
+                for (int dx = -r; dx <= r; ++dx)
+                    if (inDisc (dy, dx))
+                    {
+                        window.cells.push_back ({ dy, dx });
+                        if (! inDisc (dy, dx + 1)) window.entering.push_back ({ dy, dx });
+                        if (! inDisc (dy, dx - 1)) window.leaving.push_back ({ dy, dx });
+                    }
+            return window;
+        }
 
         /** Counts of keys found by hash, with the number of keys at each count, so the largest
             count is followed as cells enter and leave. */
@@ -66,6 +96,108 @@ namespace quill
             int largest = 0;
         };
 
+        /** The majority key packed into 23 bits (alpha, then the kept five bits of red, green and
+            blue), so that counts sit in a plain table instead of a hash map. */
+        constexpr uint32_t packedKey (uint32_t word) noexcept
+        {
+            return ((word >> 24) << 15) | (((word >> 19) & 31u) << 10) | (((word >> 11) & 31u) << 5) | ((word >> 3) & 31u);
+        }
+
+        constexpr uint32_t unpackedKey (uint32_t packed) noexcept
+        {
+            return ((packed >> 15) << 24) | (((packed >> 10) & 31u) << 19) | (((packed >> 5) & 31u) << 11) | ((packed & 31u) << 3);
+        }
+
+        static_assert (unpackedKey (packedKey (0x12345678u)) == majorityKey (0x12345678u));
+
+        /** Counts of packed keys in a table of every key (zeroed pages of the system, of which a
+            picture touches only those of its colours), with the number of keys at each count and
+            the key that alone holds the largest count when that is known. */
+        class PackedHistogram
+        {
+        public:
+            /** The key of a cell outside the block: never counted. */
+            static constexpr uint32_t outside = 1u << 23;
+
+            explicit PackedHistogram (size_t cells)
+                : counts (static_cast<uint16_t*> (std::calloc ((size_t) outside + 1, sizeof (uint16_t)))),
+                  keysWithCount (cells + 2, 0)
+            {
+                if (counts == nullptr)
+                    throw std::bad_alloc();
+            }
+
+            ~PackedHistogram()    { std::free (counts); }
+
+            void add (uint32_t key) noexcept
+            {
+                if (key == outside)
+                    return;
+                int c = counts[key];
+                if (c > 0)
+                    --keysWithCount[(size_t) c];
+                counts[key] = (uint16_t) ++c;
+                ++keysWithCount[(size_t) c];
+
+                // Without branches (which way they go follows the picture): above the largest
+                // count the key leads alone; at it, a tie leaves the leader unknown.
+                const bool above = c > largest;
+                leaderKnown = above || (leaderKnown && c != largest);
+                leader = above ? key : leader;
+                largest = above ? c : largest;
+            }
+
+            void remove (uint32_t key) noexcept
+            {
+                int c = counts[key];
+                if (c == 0)
+                    return;   // also a cell outside the block
+                --keysWithCount[(size_t) c];
+                counts[key] = (uint16_t) --c;
+                if (c > 0)
+                    ++keysWithCount[(size_t) c];
+
+                if (c + 1 != largest)
+                    return;
+
+                if (keysWithCount[(size_t) largest] > 0)
+                {
+                    leaderKnown = false;   // others keep the largest count: which of them is alone is not known
+                    return;
+                }
+
+                while (largest > 0 && keysWithCount[(size_t) largest] == 0)
+                    --largest;
+                // The largest count is now this key's own: alone, it leads.
+                leaderKnown = largest > 0 && largest == c && keysWithCount[(size_t) largest] == 1;
+                leader = key;
+            }
+
+            int largestCount() const noexcept         { return largest; }
+            int countOf (uint32_t key) const noexcept { return counts[key]; }
+            bool hasOneLeader() const noexcept        { return keysWithCount[(size_t) largest] == 1; }
+
+            /** The key that alone holds the largest count, when known. */
+            bool knownLeader (uint32_t& key) const noexcept
+            {
+                if (! leaderKnown || ! hasOneLeader())
+                    return false;
+                key = leader;
+                return true;
+            }
+
+            void setLeader (uint32_t key) noexcept    { leader = key; leaderKnown = true; }
+
+        private:
+            uint16_t* const counts;
+            std::vector<int> keysWithCount;
+            int largest = 0;
+            uint32_t leader = 0;
+            bool leaderKnown = false;
+
+            JUCE_DECLARE_NON_COPYABLE (PackedHistogram)
+        };
+
         int blurRegionBorders (XImage& image, KernelExtent extent, RenderContext* context)
         {
             auto copy = XImage::copy (&image, nullptr);
@@ -111,37 +243,42 @@ namespace quill
         }
     }
 
-    int applyMajority (XImage* image, int radius, bool blurEdges, RenderContext* context)
+    namespace
     {
-        if (image == nullptr)
-            return KernelResult::nullInput;
-        const auto extent = getKernelExtent (*image, context);
-        const int cols = extent.columns, rows = extent.rows;
-        if (radius <= 0 || cols <= 0 || rows <= 0)
-            return KernelResult::ok;
-
-        const int r = juce::jmin (radius, maxMajorityRadius);
-        const int side = 2 * r + 1;
-
-        try
+        /** The steps both majority forms share: the checks, the radius bound, the window, the
+            edge blur after the pass and the answer to a failed allocation. `pass` (extent, r,
+            window) -> an answer to return at once (a cancel, a failure), or none to go on. */
+        template <typename Pass>
+        int majorityFrame (XImage* image, int radius, bool blurEdges, RenderContext* context, Pass&& pass)
         {
-            const auto disc = drawnDisc (r);
-            const auto inDisc = [&] (int dy, int dx)
-            {
-                return dy >= -r && dy <= r && dx >= -r && dx <= r && disc[(size_t) ((dy + r) * side + dx + r)];
-            };
+            if (image == nullptr)
+                return KernelResult::nullInput;
+            const auto extent = getKernelExtent (*image, context);
+            if (radius <= 0 || extent.columns <= 0 || extent.rows <= 0)
+                return KernelResult::ok;
 
-            // Moving one column right: the cells that enter (relative to the new centre) and leave
-            // (relative to the old one).
-            std::vector<Offset> cells, entering, leaving;
-            for (int dy = -r; dy <= r; ++dy)
-                for (int dx = -r; dx <= r; ++dx)
-                    if (inDisc (dy, dx))
-                    {
-                        cells.push_back ({ dy, dx });
-                        if (! inDisc (dy, dx + 1)) entering.push_back ({ dy, dx });
-                        if (! inDisc (dy, dx - 1)) leaving.push_back ({ dy, dx });
-                    }
+            try
+            {
+                const int r = juce::jmin (radius, maxMajorityRadius);
+                if (const auto answer = pass (extent, r, majorityWindow (r)))
+                    return *answer;
+                return blurEdges ? blurRegionBorders (*image, extent, context) : KernelResult::ok;
+            }
+            catch (const std::bad_alloc&)
+            {
+                return KernelResult::failed;
+            }
+        }
+    }
+
+    int applyMajorityLiteral (XImage* image, int radius, bool blurEdges, RenderContext* context)
+    {
+        return majorityFrame (image, radius, blurEdges, context,
+                              [&] (KernelExtent extent, int r, const MajorityWindow& window) -> std::optional<int>
+        {
+            const int cols = extent.columns, rows = extent.rows;
+            const auto& [cells, entering, leaving] = window;
+            juce::ignoreUnused (r);
 
             auto copy = XImage::copy (image, nullptr);
             if (copy == nullptr || ! copy->hasData())
@@ -203,12 +340,120 @@ namespace quill
                 RenderContext::reportProgress (context, (juce::int64) (cols - 1) + cols);
             }
 
-            return blurEdges ? blurRegionBorders (*image, extent, context) : KernelResult::ok;
-        }
-        catch (const std::bad_alloc&)
+            return std::nullopt;
+        });
+    }
+
+    int applyMajority (XImage* image, int radius, bool blurEdges, RenderContext* context)
+    {
+        return majorityFrame (image, radius, blurEdges, context,
+                              [&] (KernelExtent extent, int r, const MajorityWindow& window) -> std::optional<int>
         {
-            return KernelResult::failed;
-        }
+            const int cols = extent.columns, rows = extent.rows;
+            const auto& [cells, entering, leaving] = window;
+
+            // The keys of the block, packed, inside a border of r cells outside the block that
+            // count for nothing: no cell needs a bounds check, and the writes into the image
+            // cannot change what later rows read.
+            const int stride = cols + 2 * r;
+            std::vector<uint32_t> packed ((size_t) stride * (size_t) (rows + 2 * r), PackedHistogram::outside);
+            for (int y = 0; y < rows; ++y)
+            {
+                const auto* from = image->getLine (y);
+                auto* to = packed.data() + (size_t) (y + r) * (size_t) stride + (size_t) r;
+                for (int x = 0; x < cols; ++x)
+                    to[x] = packedKey (from[x]);
+            }
+
+            const auto offsetsOf = [stride] (const std::vector<Offset>& list)
+            {
+                std::vector<std::ptrdiff_t> offsets;
+                for (const auto& c : list)
+                    offsets.push_back ((std::ptrdiff_t) c.dy * stride + c.dx);
+                return offsets;
+            };
+            const auto cellOffsets = offsetsOf (cells), enteringOffsets = offsetsOf (entering), leavingOffsets = offsetsOf (leaving);
+
+            // Each row of a drawn disc is one run of cells: one leaves and one enters per row.
+            bool paired = entering.size() == leaving.size();
+            for (size_t i = 0; paired && i < entering.size(); ++i)
+                paired = entering[i].dy == leaving[i].dy;
+
+            // The literal form asks for a cancel at every tenth leaving and every tenth entering
+            // cell; asking the same questions before the step gives the same pixels.
+            const int questionsPerStep = ((int) leaving.size() + 9) / 10 + ((int) entering.size() + 9) / 10;
+
+            PackedHistogram histogram (cells.size());
+            for (int y = 0; y < rows; ++y)
+            {
+                if (y % 10 == 0 && RenderContext::isCancelled (context))
+                    return KernelResult::ok;
+
+                auto* line = image->getLine (y);
+                const uint32_t* centre = packed.data() + (size_t) (y + r) * (size_t) stride + (size_t) r;
+                for (auto o : cellOffsets)
+                    histogram.add (centre[o]);
+
+                for (int x = 0; x < cols; ++x, ++centre)
+                {
+                    if (x > 0)
+                    {
+                        if (context != nullptr)
+                            for (int q = 0; q < questionsPerStep; ++q)
+                                if (RenderContext::isCancelled (context))
+                                    return KernelResult::ok;
+
+                        if (paired)
+                        {
+                            // A key that leaves a disc row as it enters it changes nothing: the
+                            // counts after all the moves are the same, and the leader is known
+                            // only where it is right whatever the order.
+                            for (size_t i = 0; i < leavingOffsets.size(); ++i)
+                            {
+                                const auto gone = centre[leavingOffsets[i] - 1], come = centre[enteringOffsets[i]];
+                                if (gone != come)
+                                {
+                                    histogram.remove (gone);
+                                    histogram.add (come);
+                                }
+                            }
+                        }
+                        else
+                        {
+                            for (auto o : leavingOffsets)
+                                histogram.remove (centre[o - 1]);
+                            for (auto o : enteringOffsets)
+                                histogram.add (centre[o]);
+                        }
+                    }
+
+                    // The key met first in the disc's row order among those of the largest count,
+                    // as in the literal form; when one key alone has that count it is the one.
+                    const int largest = histogram.largestCount();
+                    if (largest < 2)
+                        continue;
+
+                    uint32_t key = 0;
+                    if (! histogram.knownLeader (key))
+                    {
+                        for (auto o : cellOffsets)
+                            if (histogram.countOf (key = centre[o]) == largest)
+                                break;
+                        if (histogram.hasOneLeader())
+                            histogram.setLeader (key);
+                    }
+                    line[x] = unpackedKey (key);
+                }
+
+                // Empties the table for the next row: the cells of the row's last window.
+                for (auto o : cellOffsets)
+                    histogram.remove (centre[o - 1]);
+
+                RenderContext::reportProgress (context, (juce::int64) (cols - 1) + cols);
+            }
+
+            return std::nullopt;
+        });
     }
 
     namespace

@@ -22,6 +22,10 @@ namespace quill
         or leaving cell; the blur pass every tenth row and pixel. 0; 2 for a null image. */
     int applyMajority (XImage* image, int radius, bool blurEdges, RenderContext* context);
 
+    /** applyMajority as first written, with a hashed histogram and the disc scanned for every
+        pixel's winner: the fast form is held to its bytes. */
+    int applyMajorityLiteral (XImage* image, int radius, bool blurEdges, RenderContext* context);
+
     /** Edge lines of an image, black on white, written back as opaque grey: the desaturated image
         convolved with a difference of Gaussians (sigma and sigma x ratio, side trunc (2 sigma
         ratio + 0.5) + 1) over the whole image, or with the fixed 7 x 7 mask over the context's

@@ -290,7 +290,11 @@ namespace quill
         {
             const double dx = (x - w / 2.0) / w, dy = (y - h / 2.0) / h;
             const double d = std::sqrt (dx * dx + dy * dy);
-            const double t = 0.45 * interpolatedSmoothNoise ((x + seed) / 64.0, (y + seed) / 64.0);
+            // Nine additions of 0.05 n, as the rings were first written: 0.45 n rounds differently.
+            const double n = interpolatedSmoothNoise ((x + seed) / 64.0, (y + seed) / 64.0);
+            double t = 0.0;
+            for (int i = 0; i < 9; ++i)
+                t += 0.05 * n;
             return std::abs (std::sin ((d + t) * 2.0 * 3.141592653589793 * rings));
         });
     }

@@ -95,6 +95,35 @@ namespace quill
         return a < 255 && a > 0 ? std::min (255, 255 * sum / (3 * a)) : sum / 3;
     }
 
+    /** How much of a row to work before a cancel stops the kernel. */
+    struct RowStop
+    {
+        int columns = 0;          ///< the pixels of the row to work
+        bool cancelled = false;   ///< a check answered "cancelled": return after them
+    };
+
+    /** A row's cancel checks under a cadence, asked in their order up to the first that answers
+        "cancelled": the pixels before that check are worked, the rest not. Asking the checks
+        before the row is worked gives the same questions and the same pixels done as asking
+        them between the pixels, and lets the row run in one piece. */
+    inline RowStop cancelStopInRow (RenderContext* context, CancelCadence cadence, int row, int columns)
+    {
+        if (context == nullptr)
+            return { columns, false };
+
+        if (cadence == CancelCadence::perRow)
+            return RenderContext::isCancelled (context) ? RowStop { 0, true } : RowStop { columns, false };
+
+        if (cadence == CancelCadence::everyTenthRowAndPixel && row % 10 != 0)
+            return { columns, false };
+
+        for (int x = 0; x < columns; x += 10)
+            if (RenderContext::isCancelled (context))
+                return { x, true };
+
+        return { columns, false };
+    }
+
     /** Runs `fn (uint32_t& word, int x, int y)` over the kernel extent of an image, with cancel
         checks at the given cadence and, when `reportProgress`, one progress report of the columns
         count after each row. Returns KernelResult::nullInput for a null image, else ok. */
@@ -110,27 +139,13 @@ namespace quill
         for (int y = 0; y < extent.rows; ++y)
         {
             auto* line = image->getLine (y);
+            const auto stop = cancelStopInRow (context, cadence, y, extent.columns);
 
-            if (cadence == CancelCadence::perRow)
-            {
-                if (RenderContext::isCancelled (context))
-                    return KernelResult::ok;
+            for (int x = 0; x < stop.columns; ++x)
+                fn (line[x], x, y);
 
-                for (int x = 0; x < extent.columns; ++x)
-                    fn (line[x], x, y);
-            }
-            else
-            {
-                const bool rowDue = cadence == CancelCadence::everyTenthPixel || y % 10 == 0;
-
-                for (int x = 0; x < extent.columns; ++x)
-                {
-                    if (rowDue && x % 10 == 0 && RenderContext::isCancelled (context))
-                        return KernelResult::ok;
-
-                    fn (line[x], x, y);
-                }
-            }
+            if (stop.cancelled)
+                return KernelResult::ok;
 
             if (reportProgress)
                 RenderContext::reportProgress (context, extent.columns);

@@ -110,7 +110,7 @@ namespace quill
             return 0;
 
         RenderContext::reportProgress (context, (juce::int64) background->getWidth() * background->getHeight());
-        storeResult (*background, *area);
+        storeResult (background, *area);
         return 0;
     }
 

@@ -181,7 +181,7 @@ namespace quill
             return reportFailure (code);
 
         if (! RenderContext::isCancelled (context))
-            storeResult (*destination, *area);
+            storeResult (destination, *area);
         return 0;
     }
 

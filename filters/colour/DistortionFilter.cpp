@@ -57,7 +57,7 @@ namespace quill
         if (code != 0)
             return reportFailure (code);
 
-        storeResult (*buffer, *area);
+        storeResult (buffer, *area);
         return 0;
     }
 

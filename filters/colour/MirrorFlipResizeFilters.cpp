@@ -48,7 +48,7 @@ namespace quill
             return reportFailure (code);
 
         if (! RenderContext::isCancelled (context))
-            storeResult (*image, *area);
+            storeResult (image, *area);
         return 0;
     }
 

@@ -47,7 +47,7 @@ namespace quill
             return noImage;
 
         RenderContext::reportProgress (context, (juce::int64) image->getWidth() * image->getHeight());
-        storeResult (*image, *area);
+        storeResult (image, *area);
         return 0;
     }
 
@@ -90,7 +90,7 @@ namespace quill
         if (image == nullptr)
             return missingInput;
 
-        storeResult (*image, *area);
+        storeResult (image, *area);
         return 0;
     }
 

@@ -314,7 +314,7 @@ namespace quill
             RenderContext::reportProgress (context, w);
         }
 
-        storeResult (*image, *area);
+        storeResult (image, *area);
         return 0;
     }
 

@@ -5,6 +5,7 @@
 #include "app/core/Log.h"
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace quill
 {
@@ -74,6 +75,61 @@ namespace quill
     }
 
     //==============================================================================
+    bool ImageCacheItem::adoptPixelsOf (ImageCacheItem& previous)
+    {
+        if (&previous == this || previous.width != width || previous.height != height)
+            return false;
+
+        const ImageCacheItemLock::ScopedWhole held (previous.lock);
+
+        if (previous.removed || previous.onDisk || previous.pixels == nullptr)
+            return false;
+
+        {
+            const ImageCacheItemLock::ScopedWhole whole (lock);
+            releasePixels();
+
+            pixels = std::exchange (previous.pixels, nullptr);
+            previous.forgetStaleParts();
+            previous.pixelsExist = false;
+            previous.imageExists = false;
+            if (previous.account != nullptr)
+                *previous.account -= getByteSize();
+
+            imageExists = true;
+            pixelsExist = true;
+            if (account != nullptr)
+                *account += getByteSize();
+
+            const std::lock_guard<std::mutex> sl (staleLock);
+            staleParts = juce::RectangleList<int> (getBounds());
+            anyStale = ! staleParts.isEmpty();
+        }
+        return true;
+    }
+
+    void ImageCacheItem::forgetStaleParts()
+    {
+        const std::lock_guard<std::mutex> sl (staleLock);
+        staleParts.clear();
+        anyStale = false;
+    }
+
+    void ImageCacheItem::clearStalePixels()
+    {
+        if (! anyStale.load())
+            return;
+
+        const std::lock_guard<std::mutex> sl (staleLock);
+        if (pixels != nullptr)
+            for (auto r : staleParts)
+                for (int y = r.getY(); y < r.getBottom(); ++y)
+                    std::memset (pixels + y * getLineStride() + (juce::int64) r.getX() * bytesPerPixel, 0,
+                                 (size_t) r.getWidth() * bytesPerPixel);
+        staleParts.clear();
+        anyStale = false;
+    }
+
     bool ImageCacheItem::allocatePixels (bool clear)
     {
         releasePixels();
@@ -90,6 +146,8 @@ namespace quill
 
     void ImageCacheItem::releasePixels()
     {
+        forgetStaleParts();
+
         if (pixels != nullptr && account != nullptr)
             *account -= getByteSize();
 
@@ -113,6 +171,8 @@ namespace quill
     {
         file.deleteFile();
         file.getParentDirectory().createDirectory();
+
+        clearStalePixels();
 
         bool written = false;
         {
@@ -336,6 +396,22 @@ namespace quill
             else
                 std::memset (to, 0, rowBytes);
         }
+
+        // Writes that overlap the area wait for this read, so its stale parts cannot change now.
+        if (! anyStale.load())
+            return;
+
+        juce::RectangleList<int> stale;
+        {
+            const std::lock_guard<std::mutex> sl (staleLock);
+            stale = staleParts;
+        }
+        stale.clipTo (area);
+
+        for (auto r : stale)
+            for (int y = r.getY(); y < r.getBottom(); ++y)
+                std::memset (dest.getLine (destY + y - area.getY()) + destX + (r.getX() - area.getX()), 0,
+                             (size_t) r.getWidth() * bytesPerPixel);
     }
 
     void ImageCacheItem::copyAreaFrom (const XImage& source, const ClippedBlock& block)
@@ -347,5 +423,12 @@ namespace quill
         for (int r = 0; r < block.dest.getHeight(); ++r)
             std::memcpy (pixels + (block.dest.getY() + r) * getLineStride() + (juce::int64) block.dest.getX() * bytesPerPixel,
                          source.getLine (block.srcY + r) + block.srcX, rowBytes);
+
+        if (anyStale.load())
+        {
+            const std::lock_guard<std::mutex> sl (staleLock);
+            staleParts.subtract (block.dest);
+            anyStale = ! staleParts.isEmpty();
+        }
     }
 }

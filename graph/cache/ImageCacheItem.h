@@ -3,6 +3,7 @@
 #include "graph/cache/ImageCacheItemLock.h"
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace quill
@@ -85,6 +86,14 @@ namespace quill
         /** Frees the pixel buffer and forgets the image. */
         void deleteImage();
 
+        /** Takes over the pixel block of an item of the same size that is being replaced (the
+            replaced item then holds no pixels), so that a renewed item does not fault in fresh
+            memory page by page. The old pixels count as cleared: reads give transparent black
+            where nothing has been stored since, and a swap-out clears them first. False, and
+            nothing done, when `previous` differs in size, lies on disk, has no pixels or was
+            removed. Call before this item is shared. */
+        bool adoptPixelsOf (ImageCacheItem& previous);
+
         /** Writes the whole pixel buffer to `file` (replacing it), then frees the image: the item
             is on disk. False without action when the item has no pixels in memory or was removed.
             Throws ImageCacheException when the file cannot be written; the item then stays in
@@ -150,6 +159,8 @@ namespace quill
         bool readAreaFromDisk (juce::Rectangle<int> area, XImage& dest, int destX, int destY);
         void copyAreaTo (juce::Rectangle<int> area, XImage& dest, int destX, int destY) const;
         void copyAreaFrom (const XImage& source, const ClippedBlock& block);
+        void clearStalePixels();
+        void forgetStaleParts();
 
         ImageCacheItemLock lock;
         const int width, height;
@@ -163,6 +174,13 @@ namespace quill
         // Guarded by the lock.
         juce::uint8* pixels = nullptr;
         juce::File swapFile;
+
+        // The parts of an adopted block that still hold the replaced item's bytes: they read as
+        // cleared. Area operations on disjoint areas change it side by side, hence its own mutex;
+        // the flag spares the mutex once everything has been stored.
+        juce::RectangleList<int> staleParts;
+        mutable std::mutex staleLock;
+        std::atomic<bool> anyStale { false };
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ImageCacheItem)
     };

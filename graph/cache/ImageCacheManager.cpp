@@ -218,6 +218,12 @@ namespace quill
         ImageCacheItem::Ptr fresh (new ImageCacheItem (width, height, pixelBytes));
 
         const std::lock_guard<std::mutex> sl (lock);
+
+        // A renewed item of the same size (a whole invalidation) keeps the old one's memory,
+        // which is already mapped: fresh pages would fault in one by one as tiles are stored.
+        if (const auto old = items.find (id); old != items.end())
+            fresh->adoptPixelsOf (*old->second);
+
         removeItemLocked (id);
         items[id] = std::move (fresh);
         return true;

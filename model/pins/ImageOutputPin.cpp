@@ -2,6 +2,7 @@
 #include "model/pins/ChangeWave.h"
 #include "model/filter/GenericFilter.h"
 #include "graph/cache/ImageCacheManager.h"
+#include <utility>
 
 namespace quill
 {
@@ -11,6 +12,28 @@ namespace quill
         {
             return ImageCacheManager::getInstance();
         }
+
+        /** A getResult call waiting on this thread for the owner's calculation of exactly its
+            rectangle. Calls nest (a filter pulls its inputs), so each keeps the one it covers. */
+        struct ResultHandOff
+        {
+            const ImageOutputPin* pin;
+            juce::Rectangle<int> rectangle;
+            const XImage* storedWhole = nullptr;    // the image whose store wrote the whole rectangle
+            std::unique_ptr<XImage> image;
+        };
+
+        thread_local ResultHandOff* waitingCall = nullptr;
+
+        struct ScopedHandOff
+        {
+            ScopedHandOff (const ImageOutputPin* pin, juce::Rectangle<int> r)
+                : handOff { pin, r, nullptr, nullptr }, previous (std::exchange (waitingCall, &handOff)) {}
+            ~ScopedHandOff() { waitingCall = previous; }
+
+            ResultHandOff handOff;
+            ResultHandOff* const previous;
+        };
     }
 
     ImageOutputPin::ImageOutputPin (GenericFilter* o, const juce::String& n)
@@ -87,8 +110,15 @@ namespace quill
         // the filter's store takes the lock itself.
         if (missing.has_value())
             if (auto* o = getOwner())
+            {
+                ScopedHandOff waiting (this, *rectangle);
+
                 if (o->calculate (missing) != 0)
                     return {};   // failed or cancelled: no blank tile in place of a result
+
+                if (waiting.handOff.image != nullptr)
+                    return std::move (waiting.handOff.image);
+            }
 
         // Null when the pin has no item (getImageArea answers null for an absent id). Read outside
         // the pin lock: the cache item guards its own areas, so tiles are copied out in parallel.
@@ -156,17 +186,41 @@ namespace quill
             // older than it and stays invalid.
             if (generation == invalidations.load())
             {
+                juce::int64 storedPixels = 0;
+
                 for (auto r : stored)
+                {
                     markValid (r);
+                    storedPixels += (juce::int64) r.getWidth() * r.getHeight();
+                }
 
                 if (! stored.isEmpty())
                     freshItem.store (false);
+
+                // The parts are disjoint, so their pixel count says whether they fill the rectangle.
+                if (auto* waiting = waitingCall; waiting != nullptr && waiting->pin == this
+                      && covered == waiting->rectangle && parts.getBounds() == covered
+                      && image->getWidth() == covered.getWidth() && image->getHeight() == covered.getHeight()
+                      && storedPixels == (juce::int64) covered.getWidth() * covered.getHeight())
+                    waiting->storedWhole = image;
             }
 
             raiseVersion();
         }
 
         owner->outputUpdated (this);
+    }
+
+    bool ImageOutputPin::handOverStoredImage (std::unique_ptr<XImage>& image)
+    {
+        auto* waiting = waitingCall;
+
+        if (image == nullptr || waiting == nullptr || waiting->pin != this
+              || waiting->storedWhole != image.get() || waiting->image != nullptr)
+            return false;
+
+        waiting->image = std::move (image);
+        return true;
     }
 
     //==============================================================================

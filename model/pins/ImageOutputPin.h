@@ -46,6 +46,13 @@ namespace quill
             rectangle, a cancelled render or a missing owner stores nothing. */
         void storeImage (const XImage* image, const Area& rectangle);
 
+        /** Hands the image just stored to the getResult call on this thread that made the owner
+            calculate, when that call asked for exactly the rectangle the image covers and the
+            store wrote all of it: the call then answers this image instead of copying the same
+            pixels back out of the cache. True (and `image` emptied) when it was taken; false
+            (`image` kept) otherwise. */
+        bool handOverStoredImage (std::unique_ptr<XImage>& image);
+
         /** True while the cache item was created or renewed and nothing was stored into it. */
         bool isFreshItem() const noexcept { return freshItem.load(); }
 

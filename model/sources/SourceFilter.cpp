@@ -21,6 +21,12 @@ namespace quill
             auto* s = SourceDocumentState::get();
             return s != nullptr && s->isRestoringState();
         }
+
+        juce::Uuid currentSnapshot()
+        {
+            auto* s = SourceDocumentState::get();
+            return s != nullptr ? s->getSnapshotId() : juce::Uuid::null();
+        }
     }
 
 
@@ -229,7 +235,7 @@ namespace quill
             if (isSavingUndoState())
             {
                 if (auto* cache = EmbeddedCache::getInstance())
-                    cache->store (getGlobalId(), heldImage.get());
+                    cache->store (currentSnapshot(), getGlobalId(), heldImage.get());
             }
             else
             {
@@ -279,7 +285,7 @@ namespace quill
             if (isRestoringUndoState())
             {
                 auto* cache = EmbeddedCache::getInstance();
-                replaceHeldImage (cache != nullptr ? cache->load (getGlobalId(), false) : nullptr);
+                replaceHeldImage (cache != nullptr ? cache->load (currentSnapshot(), getGlobalId(), false) : nullptr);
             }
             else
             {

@@ -19,6 +19,10 @@ namespace quill
         /** True while a project undo snapshot is being restored. */
         virtual bool isRestoringState() = 0;
 
+        /** The snapshot being written or restored (embedded pictures are kept per snapshot);
+            null outside one. */
+        virtual juce::Uuid getSnapshotId()   { return juce::Uuid::null(); }
+
         /** The current project's canvas size (0 x 0 without a project). */
         virtual juce::Point<int> getCanvasSize() = 0;
     };

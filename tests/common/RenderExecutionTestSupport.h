@@ -381,6 +381,19 @@ namespace quill::test
     };
 
     //==============================================================================
+    /** The tiling of the render tests: 4 workers, 128 x 128 tiles (the smallest the generator
+        takes) in rows, for previews and final renders alike. */
+    inline void useTestTileOrder()
+    {
+        auto& order = *RenderOrderGenerator::getInstance();
+        order.setNumThreads (4);
+        order.setAlgorithm (RenderOrderGenerator::linear);
+        order.setPreviewTileWidth (128);
+        order.setPreviewTileHeight (128);
+        order.setFinalTileWidth (128);
+        order.setFinalTileHeight (128);
+    }
+
     /** The common set-up: a fresh pipeline per test, a fixed worker count and tile order, a
         scripted dialog service; the pipeline's singletons are destroyed afterwards. */
     class RenderTest : public ::testing::Test
@@ -391,13 +404,7 @@ namespace quill::test
 
         void SetUp() override
         {
-            auto& order = *RenderOrderGenerator::getInstance();
-            order.setNumThreads (4);
-            order.setAlgorithm (RenderOrderGenerator::linear);
-            order.setPreviewTileWidth (128);
-            order.setPreviewTileHeight (128);
-            order.setFinalTileWidth (128);
-            order.setFinalTileHeight (128);
+            useTestTileOrder();
             RenderExecutionThread::getInstance();
         }
 

@@ -16,4 +16,15 @@ namespace quill::test
     {
         return element.toString (juce::XmlElement::TextFormat().withoutHeader().singleLine());
     }
+
+    /** The names of the element's attributes, in their order. */
+    inline juce::StringArray attributeNames (const juce::XmlElement& element)
+    {
+        juce::StringArray names;
+
+        for (int i = 0; i < element.getNumAttributes(); ++i)
+            names.add (element.getAttributeName (i));
+
+        return names;
+    }
 }

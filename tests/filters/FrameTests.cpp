@@ -2,6 +2,7 @@
 // filters computing once for simultaneous requests, size-dependent scaling and the calibration.
 #include "tests/filters/StyleFixtures.h"
 #include "filters/BuiltInFilter.h"
+#include "filters/BuiltInImageGenerator.h"
 #include "filters/BitmapEditorImageCache.h"
 #include "graph/cache/ImageCacheManager.h"
 #include "graph/result/ResultFilter.h"
@@ -182,16 +183,22 @@ TEST_F (FilterTest, CalibrationShowsItsRatioThroughTheDialogService)
     EXPECT_EQ ("Calculated time multiplier constant is: 1.500000", BuiltInFilter::formatCostConstantMessage (1.5));
 
     ScriptedDialogService script;
-    script.addAnswer (1);
     ScopedDialogService scope (script);
 
-    GenericFilter::Ptr invert;
-    ASSERT_EQ (0, createFilter (2, &invert));
-    const double ratio = showCostConstantCalibration (dynamic_cast<BuiltInFilter&> (*invert));
-    EXPECT_GT (ratio, 0.0);
-    ASSERT_EQ (1u, script.getCalls().size());
-    EXPECT_EQ ("Quillmont", script.getCalls()[0].title);
-    EXPECT_EQ (BuiltInFilter::formatCostConstantMessage (ratio), script.getCalls()[0].message);
+    // Both frames: a filter (Invert) and a generator (White noise), each timing its own test run.
+    for (const int type : { 2, 36 })
+    {
+        script.addAnswer (1);
+        GenericFilter::Ptr filter;
+        ASSERT_EQ (0, createFilter (type, &filter));
+        const auto calls = script.getCalls().size();
+        const double ratio = type == 2 ? showCostConstantCalibration (dynamic_cast<BuiltInFilter&> (*filter))
+                                       : showCostConstantCalibration (dynamic_cast<BuiltInImageGenerator&> (*filter));
+        EXPECT_GT (ratio, 0.0) << type;
+        ASSERT_EQ (calls + 1, script.getCalls().size()) << type;
+        EXPECT_EQ ("Quillmont", script.getCalls().back().title);
+        EXPECT_EQ (BuiltInFilter::formatCostConstantMessage (ratio), script.getCalls().back().message);
+    }
 }
 
 TEST_F (FilterTest, ThePaintedImageItemIsRenewedOnlyWhenItsSizeChanges)

@@ -9,6 +9,7 @@
 #include "foundation/DialogService.h"
 #include "tests/common/ScriptedDialogService.h"
 #include "foundation/QLMChooseColor.h"
+#include <set>
 #include "foundation/SeededRandom.h"
 #include "kernels/ColourToneKernels.h"
 #include "kernels/GeneratorKernels.h"
@@ -461,17 +462,38 @@ TEST_F (FilterTest, TextureCases)
         EXPECT_GT (test::maxChannelDifference (*first, *b.image (Rect (0, 0, 128, 96))), 20);
     }
 
-    // Wood rings are centred on the picture and stretched to it: with the noise left out (the
-    // kernel's value minus its noise shift is a function of the stretched distance alone), the
-    // level at (W/2 + a W, H/2) equals the level at (W/2, H/2 + a H).
-    XImage wide (800, 200, true);
-    ASSERT_EQ (0, woodTexture (&wide, 3, 0, 800, 200, nullptr));
-    XImage square (200, 200, true);
-    ASSERT_EQ (0, woodTexture (&square, 3, 0, 200, 200, nullptr));
-    int agree = 0;
-    for (int k = 5; k < 95; k += 10)
-        agree += std::abs ((int) (wide.getPixelWord (400 + 4 * k, 100) & 255) - (int) (wide.getPixelWord (400, 100 + k) & 255)) < 90 ? 1 : 0;
-    EXPECT_GE (agree, 5);
+    // Wood rings are centred on the picture and stretched to it, exactly. The noise at (x, y)
+    // depends on x + seed and y + seed only, so the point (W/2 + k, H/2 + k) under seed s and
+    // its mirror (W/2 - k, H/2 - k) under seed s + 2k share their noise and, centred rings
+    // provided, their distance: the same byte. Rows y = 0 of two heights share dy = -1/2 (and
+    // columns x = 0 of two widths dx = -1/2) only when the distance is measured in picture
+    // heights and widths.
+    constexpr int W = 200, H = 120, seed = 100;
+    const auto wood = [] (int w, int h, int s)
+    {
+        auto image = std::make_unique<XImage> (w, h, true);
+        EXPECT_EQ (0, woodTexture (image.get(), 3, s, w, h, nullptr));
+        return image;
+    };
+    const auto base = wood (W, H, seed);
+    std::set<juce::uint32> seen;
+    for (int k = -55; k <= 55; k += 5)
+    {
+        const auto mirrored = wood (W, H, seed + 2 * k);
+        EXPECT_EQ (base->getPixelWord (W / 2 + k, H / 2 + k), mirrored->getPixelWord (W / 2 - k, H / 2 - k)) << k;
+        seen.insert (base->getPixelWord (W / 2 + k, H / 2 + k));
+    }
+    EXPECT_GT (seen.size(), 5u);   // the points lie across several rings
+
+    const auto taller = wood (W, 3 * H, seed), wider = wood (3 * W, H, seed);
+    for (int x = 0; x < W; ++x)
+        ASSERT_EQ (base->getPixelWord (x, 0), taller->getPixelWord (x, 0)) << x;
+    for (int y = 0; y < H; ++y)
+        ASSERT_EQ (base->getPixelWord (0, y), wider->getPixelWord (0, y)) << y;
+    int differing = 0;   // below the top row the two heights part
+    for (int x = 0; x < W; ++x)
+        differing += base->getPixelWord (x, 30) != taller->getPixelWord (x, 30) ? 1 : 0;
+    EXPECT_GT (differing, W / 4);
 }
 
 //==============================================================================

@@ -10,16 +10,6 @@ namespace quill::test
 {
     namespace
     {
-        juce::StringArray attributeNames (const juce::XmlElement& e)
-        {
-            juce::StringArray names;
-
-            for (int i = 0; i < e.getNumAttributes(); ++i)
-                names.add (e.getAttributeName (i));
-
-            return names;
-        }
-
         juce::StringArray filterNames (GraphManager& graph)
         {
             juce::StringArray names;

@@ -156,6 +156,62 @@ TEST_F (ImageCacheTest, ItemsAreCreatedReplacedAndRemoved)
     EXPECT_FALSE (cache->storeImageArea (6, nullptr, 0, 0, 0, 0, 1, 1));   // nothing to store from
 }
 
+// A whole invalidation renews an item of the same size: the new item keeps the old pixel block
+// (no fresh pages to fault in) yet reads exactly as an empty item wherever nothing was stored
+// since, through area and whole reads and through its swap file.
+TEST_F (ImageCacheTest, ARenewedItemKeepsTheMemoryAndReadsAsEmpty)
+{
+    constexpr int w = 30, h = 20;
+    const auto bytes = (juce::int64) w * h * 4;
+    const juce::Rectangle<int> block (3, 4, 10, 5);
+
+    for (const bool swapped : { false, true })
+    {
+        fillItem (7, w, h, 1);
+        ASSERT_TRUE (cache->createItem (7, w, h));
+        EXPECT_EQ (cache->getPixelBytesInMemory(), bytes);   // taken over, counted once
+        auto words = readAll (7);
+        ASSERT_EQ (words.size(), (size_t) (w * h));
+        EXPECT_TRUE (std::all_of (words.begin(), words.end(), [] (auto v) { return v == 0; }));
+
+        auto tag2 = makePattern (block.getWidth(), block.getHeight(), 2);
+        ASSERT_TRUE (cache->storeImageArea (7, tag2.get(), block.getX(), block.getY(), 0, 0, block.getWidth(), block.getHeight()));
+
+        if (swapped)
+        {
+            ASSERT_TRUE (cache->swapOutItem (7));
+            juce::MemoryBlock file;
+            ASSERT_TRUE (cache->getSwapFilePath (7).loadFileAsData (file));
+            const auto* p = static_cast<const juce::uint8*> (file.getData());
+            EXPECT_EQ (p[0] | p[1] | p[2] | p[3], 0);   // the old pattern's first pixel was written cleared
+        }
+
+        // An area across the stored block's corner, and the whole item.
+        auto part = cache->getImageArea (7, 8, 2, 10, 5);
+        ASSERT_NE (part, nullptr);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 10; ++x)
+            {
+                const juce::Point<int> at (8 + x, 2 + y);
+                const auto expected = block.contains (at) ? patternWord (2, at.x - block.getX(), at.y - block.getY()) : 0u;
+                EXPECT_EQ (part->getPixelWord (x, y), expected) << swapped << " " << at.toString();
+            }
+
+        words = readAll (7);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                EXPECT_EQ (words[(size_t) (y * w + x)], block.contains (x, y) ? patternWord (2, x - block.getX(), y - block.getY()) : 0u)
+                    << swapped << " " << x << "," << y;
+
+        // Another size gets a new block, empty as ever.
+        ASSERT_TRUE (cache->createItem (7, w + 1, h));
+        words = readAll (7);
+        EXPECT_TRUE (std::all_of (words.begin(), words.end(), [] (auto v) { return v == 0; }));
+        cache->removeItem (7);
+        EXPECT_EQ (cache->getPixelBytesInMemory(), 0);
+    }
+}
+
 //==============================================================================
 // Area reads give the same picture whether the item is in memory or in its swap file.
 class ImageCacheAreaTest : public ImageCacheTest, public ::testing::WithParamInterface<bool> {};

@@ -1,6 +1,6 @@
 // The high pass, edge-preserving blur, majority and motion blur kernels: the cases their rules
-// pin, the fast edge-preserving blur against the literal one, and the majority's independence
-// of where a block's rows begin.
+// pin, the fast edge-preserving blur and majority against the literal ones, and the majority's
+// independence of where a block's rows begin.
 #include "tests/common/KernelTestSupport.h"
 #include "kernels/DetailKernels.h"
 #include "kernels/EdgeKernels.h"
@@ -120,6 +120,61 @@ TEST (DetailKernels, MajorityOfABlockEqualsTheWholeImageInsideTheMargin)
         ASSERT_EQ (0, applyMajority (w.get(), r, blur, nullptr));
         ASSERT_EQ (0, applyMajority (b.get(), r, blur, nullptr));
         EXPECT_TRUE (imagesEqual (*cropOf (*w, { 20, 15, 20, 18 }), *cropOf (*b, { r + 1, r + 1, 20, 18 }))) << blur;
+    }
+}
+
+TEST (DetailKernels, FastMajorityGivesTheLiteralBytes)
+{
+    // Few colours make ties between equal counts (the literal form's row-order rule decides);
+    // many colours leave most counts below 2; alpha takes part in the key; cancels after any
+    // number of questions must leave the same pixels done.
+    const auto fewColours = [] (int w, int h, uint32_t seed, bool halfAlpha)
+    {
+        auto image = makeRandomImage (w, h, seed, 1);
+        const uint32_t colours[] = { 0xff102030u, 0xff405060u, 0xff708090u, 0x80302010u, 0xff17263fu };
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const auto v = image->getPixelWord (x, y);
+                image->setPixelWord (x, y, colours[(v >> 8) % (halfAlpha ? 5u : 3u)] ^ (v & 0x00070707u));
+            }
+        return image;
+    };
+
+    struct ImageCase { const char* name; std::unique_ptr<XImage> image; juce::Rectangle<int> area; };
+    std::vector<ImageCase> images;
+    images.push_back ({ "three colours", fewColours (57, 43, 1, false), {} });
+    images.push_back ({ "five colours, alpha", fewColours (48, 61, 2, true), {} });
+    images.push_back ({ "random opaque", makeRandomImage (45, 37, 3, 1), {} });
+    images.push_back ({ "random alpha", makeRandomImage (39, 29, 4, 2), {} });
+    images.push_back ({ "1 x N", fewColours (1, 31, 5, false), {} });
+    images.push_back ({ "N x 1", fewColours (33, 1, 6, false), {} });
+    images.push_back ({ "region past the edges", fewColours (50, 40, 7, true), { 6, 4, 80, 80 } });
+    images.push_back ({ "large", fewColours (140, 110, 8, false), {} });
+
+    for (const auto& image : images)
+        for (const int radius : { 1, 2, 3, 7, 20, 50 })
+            for (const bool blur : { false, true })
+            {
+                SCOPED_TRACE (juce::String (image.name) + " r " + juce::String (radius) + (blur ? " blurred" : ""));
+                auto fast = copyOf (*image.image), literal = copyOf (*image.image);
+                const auto area = image.area.isEmpty() ? RenderContext::Area() : RenderContext::Area (image.area);
+                RenderContext fastContext (nullptr, area), literalContext (nullptr, area);
+                ASSERT_EQ (0, applyMajority (fast.get(), radius, blur, &fastContext));
+                ASSERT_EQ (0, applyMajorityLiteral (literal.get(), radius, blur, &literalContext));
+                ASSERT_TRUE (imagesEqual (*fast, *literal));
+            }
+
+    for (const int questions : { 0, 1, 9, 10, 11, 57, 400, 3000 })
+    {
+        SCOPED_TRACE (questions);
+        auto fast = fewColours (30, 24, 9, false), literal = copyOf (*fast);
+        CountingTarget fastTarget (questions), literalTarget (questions);
+        RenderContext fastContext (&fastTarget), literalContext (&literalTarget);
+        ASSERT_EQ (0, applyMajority (fast.get(), 5, false, &fastContext));
+        ASSERT_EQ (0, applyMajorityLiteral (literal.get(), 5, false, &literalContext));
+        EXPECT_TRUE (imagesEqual (*fast, *literal));
+        EXPECT_EQ (fastTarget.questions.load(), literalTarget.questions.load());
     }
 }
 

@@ -1,0 +1,708 @@
+#include "document/Object.h"
+#include "document/CanvasSetup.h"
+#include "document/DocumentState.h"
+#include "graph/result/ResultFilter.h"
+#include "graph/xml/ComplexFilterXml.h"
+#include "model/ObjectFactoryRegistry.h"
+#include "model/FilterInfo.h"
+#include "graph/sources/BaseImageSourceFilter.h"
+#include "model/pins/InputPin.h"
+#include "model/pins/OutputPin.h"
+#include "model/PropertyText.h"
+#include "foundation/XmlHelpers.h"
+#include "foundation/BlendModes.h"
+
+namespace quill
+{
+    namespace
+    {
+        float readFloat (const juce::XmlElement& e, const char* name, float defaultValue)
+        {
+            const auto text = getAttributeIgnoringCase (&e, name);
+            return text.isEmpty() ? defaultValue : (float) PropertyText::parseDouble (text);
+        }
+
+        void writeFloat (juce::XmlElement& e, const char* name, float value)
+        {
+            e.setAttribute (name, PropertyText::formatDouble (value));
+        }
+    }
+
+    Object::Object (IRenderTargetContext* context)
+        : graph (new GraphManager())
+    {
+        graph->setRenderTargetContext (context);
+        propertyGroups.add (new PropertyGroup ("Image Info", 1, false));
+        propertyGroups.add (new PropertyGroup ("Pre-Processing", 2, false));
+        propertyGroups.add (new PropertyGroup ("Post-Processing", 3, true));
+        graph->addListener (this);
+    }
+
+    Object::~Object()
+    {
+        notifyListeners ([this] (ObjectListener* l) { l->objectDeleted (this); });
+
+        if (CurrentDocument::getActiveObject() == this)
+            CurrentDocument::setActiveObject (nullptr);
+
+        layers.clear();
+        children.clear();
+
+        if (graph != nullptr)
+        {
+            graph->removeListener (this);
+
+            if (auto* listener = ObjectGraphListener::get())
+                graph->removeListener (listener);
+        }
+    }
+
+    int Object::getCategory()
+    {
+        if (category == 0)
+            category = 1;
+
+        return category;
+    }
+
+    void Object::setParentObject (SceneObjectBase* newParent)
+    {
+        parent = dynamic_cast<Object*> (newParent);
+    }
+
+    void Object::setParentElement (IObjectBrowserElement* element)
+    {
+        parent = dynamic_cast<Object*> (element);
+    }
+
+    void Object::addChildElement (IObjectBrowserElement* child)         { addChild (dynamic_cast<Object*> (child)); }
+    void Object::removeChildElement (IObjectBrowserElement* child)      { removeChild (dynamic_cast<Object*> (child)); }
+    void Object::insertChildElement (int index, IObjectBrowserElement* child) { insertChild (index, dynamic_cast<Object*> (child)); }
+
+    bool Object::acceptsChildElement (IObjectBrowserElement* child)
+    {
+        return acceptsChild (dynamic_cast<SceneObjectBase*> (child));
+    }
+
+    int Object::getThumbnailCount()
+    {
+        auto* result = getResultFilter();
+        return result != nullptr && result->getAlphaMap() != nullptr ? 2 : 1;
+    }
+
+    int Object::indexOfLayer (const Layer* layer) const
+    {
+        return layer == nullptr ? -1 : layers.indexOf (layer);
+    }
+
+    void Object::filterAdded (GraphManager* g, GenericFilter* filter)
+    {
+        if (g == graph.get())
+            listenToSource (filter, true);
+    }
+
+    void Object::filterRemoved (GraphManager* g, GenericFilter* filter)
+    {
+        if (g == graph.get())
+            listenToSource (filter, false);
+    }
+
+    //==============================================================================
+    void Object::declarePropertiesNow()
+    {
+        ObjectWithProperties::declarePropertiesNow();
+
+        if (auto* listener = ObjectGraphListener::get())
+            graph->addListener (listener);
+    }
+
+    void Object::setAppliedPresetOrStyle (const juce::Uuid& id, bool modified)
+    {
+        ObjectWithProperties::setAppliedPresetOrStyle (id, modified);
+        notifyListeners ([this] (ObjectListener* l) { l->styleApplied (this); });
+    }
+
+    void Object::rebuildLayers()
+    {
+        graph->buildLayers (this, layers);
+    }
+
+    int Object::render (const XImage*& out, const juce::Rectangle<int>* area)
+    {
+        return children.isEmpty() ? renderSelf (out, area) : renderWithChildren (out, area);
+    }
+
+    int Object::renderWithChildren (const XImage*& out, const juce::Rectangle<int>* area)
+    {
+        std::unique_ptr<XImage> areaImage;
+
+        if (area != nullptr)
+            areaImage = std::make_unique<XImage> (area->getWidth(), area->getHeight(), true);
+
+        int w = 800, h = 600;
+
+        if (auto* canvas = getCurrentCanvasSetup())
+        {
+            w = (int) canvas->getScaledWidth();
+            h = (int) canvas->getScaledHeight();
+        }
+
+        compositeImage = std::make_unique<XImage> (juce::jmax (1, w), juce::jmax (1, h), true);
+        fillImage (*compositeImage, juce::Colour (0x00FFFFFFu), nullptr);
+
+        auto drawOne = [&] (Object& o, bool self)
+        {
+            if (! o.isVisible())
+                return;
+
+            const XImage* drawn = nullptr;
+            const int code = self ? o.renderSelf (drawn, area) : o.render (drawn, area);
+
+            if (code != 0 || drawn == nullptr)
+                return;
+
+            const float percent = o.getOpacity() * 100.0f;
+
+            if (area != nullptr)
+            {
+                copyImageArea (areaImage.get(), 0, 0, drawn, area->getX(), area->getY(), area->getWidth(), area->getHeight(), nullptr);
+                blendImages (compositeImage.get(), areaImage.get(), area->getX(), area->getY(), o.getBlendingMode(), percent, nullptr);
+            }
+            else
+            {
+                blendImages (compositeImage.get(), drawn, 0, 0, o.getBlendingMode(), percent, nullptr);
+            }
+        };
+
+        drawOne (*this, true);
+
+        for (auto* child : children)
+            drawOne (*child, false);
+
+        out = compositeImage.get();
+        return 0;
+    }
+
+    void Object::setVisibleAndNotify (bool shouldBeVisible)
+    {
+        visible = shouldBeVisible;
+        notifyListeners ([this] (ObjectListener* l) { l->visibilityChanged (this); });
+    }
+
+    void Object::accept (QuillObjectVisitor& visitor, bool recurse)
+    {
+        acceptSelf (visitor);
+
+        if (recurse)
+        {
+            visitor.enterChildren (this);
+
+            for (int i = 0; i < children.size(); ++i)
+                children.getUnchecked (i)->accept (visitor, true);
+
+            visitor.leaveChildren (this);
+        }
+    }
+
+    int Object::removeFilterFromLayers (GenericFilter* filter)
+    {
+        for (int i = 0; i < layers.size(); ++i)
+        {
+            auto& list = layers.getUnchecked (i)->getFilters();
+
+            if (list.contains (filter))
+            {
+                list.removeObject (filter);
+                return i;
+            }
+        }
+
+        return layers.size() - 1;
+    }
+
+    int Object::loadStyleFromXml (const juce::XmlElement* element, const juce::Rectangle<int>* canvas)
+    {
+        return graph->loadStyleFromXml (element, canvas);
+    }
+
+    //==============================================================================
+    void Object::setGraphManager (GraphManager* newGraph)
+    {
+        if (newGraph == graph.get() || newGraph == nullptr)
+            return;
+
+        auto* appListener = ObjectGraphListener::get();
+
+        if (graph != nullptr)
+        {
+            graph->removeListener (this);
+            if (appListener != nullptr)
+                graph->removeListener (appListener);
+            if (auto* oldSource = graph->getSourceFilter())
+                listenToSource (oldSource, false);
+        }
+
+        graph = newGraph;
+
+        if (auto* source = graph->getSourceFilter())
+            listenToSource (source, true);
+
+        graph->addListener (this);
+        if (appListener != nullptr)
+            graph->addListener (appListener);
+    }
+
+    GenericFilter* Object::findFilterByGlobalId (const juce::Uuid& id) const
+    {
+        return graph->findFilterByGlobalId (id);
+    }
+
+    SourceFilter* Object::getSourceFilter() const
+    {
+        return dynamic_cast<SourceFilter*> (graph->getSourceFilter());
+    }
+
+    ResultFilter* Object::getResultFilter() const
+    {
+        return dynamic_cast<ResultFilter*> (graph->getResultFilter());
+    }
+
+    void Object::invalidateSource()
+    {
+        if (auto* source = graph->getSourceFilter())
+        {
+            source->invalidate();
+            graph->updateSizeDependents();
+        }
+    }
+
+    void Object::refreshSourceForPreviewScale()
+    {
+        // The source prepares its picture at the render scale: a new scale means a new picture.
+        if (auto* source = getSourceFilter())
+        {
+            source->setDirty();
+            source->invalidate();
+        }
+    }
+
+    void Object::rescaleStyleToSize (int oldW, int oldH, int newW, int newH)
+    {
+        const int oldMax = juce::jmax (oldW, oldH);
+
+        if (oldMax > 0)
+            rescaleStyle ((double) juce::jmax (newW, newH) / (double) oldMax);
+    }
+
+    void Object::rescaleStyle (double factor)
+    {
+        if (graph != nullptr)
+            graph->scaleSizeProperties (factor);
+    }
+
+    juce::String Object::getFilePath() const
+    {
+        auto* source = getSourceFilter();
+        return source != nullptr ? source->getImagePath() : juce::String();
+    }
+
+    juce::String Object::getItemName() const
+    {
+        auto* source = getSourceFilter();
+        return source != nullptr ? source->getItemName() : juce::String();
+    }
+
+    juce::String Object::getItemDisplayName() const
+    {
+        auto* source = getSourceFilter();
+        return source != nullptr ? source->getItemDisplayName() : juce::String();
+    }
+
+    juce::Point<int> Object::getSourcePixelSize() const
+    {
+        auto* source = getSourceFilter();
+        return source != nullptr ? juce::Point<int> (source->getSourceWidth(), source->getSourceHeight()) : juce::Point<int>();
+    }
+
+    bool Object::isEmptyImagePlaceholder()
+    {
+        if (getFilePath().isNotEmpty() || graph->getNumFilters() >= 3)
+            return false;
+
+        auto* source = dynamic_cast<BaseImageSourceFilter*> (getSourceFilter());
+
+        if (source == nullptr)
+            return false;
+
+        // The placeholder's picture is the transparent one loadContent gave it.
+        auto* image = source->getSourceImage();
+
+        if (image == nullptr || image->getWidth() < 1 || image->getHeight() < 1)
+            return true;
+
+        for (int y = 0; y < image->getHeight(); ++y)
+            for (int x = 0; x < image->getWidth(); ++x)
+                if ((image->getPixelWord (x, y) >> 24) != 0)
+                    return false;
+
+        return true;
+    }
+
+    //==============================================================================
+    void Object::moveLayer (Layer* layer, int newIndex)
+    {
+        const int index = layers.indexOf (layer);
+
+        if (index < 0)
+            return;
+
+        if (newIndex < 0 || newIndex >= layers.size())
+            newIndex = layers.size() - 1;
+
+        layers.move (index, newIndex);
+    }
+
+    void Object::insertLayerAtFront (Layer* layer)
+    {
+        if (layer == nullptr)
+            return;
+
+        layer->setOwner (this);
+        layers.insert (0, layer);
+    }
+
+    int Object::removeLayer (Layer* layer)
+    {
+        const int index = layers.indexOf (layer);
+
+        if (index < 0)
+            return ResultCode::failed;
+
+        auto* result = getResultFilter();
+
+        if (result == nullptr)
+            return ResultCode::failed;
+
+        if (layers.size() >= 2)
+        {
+            removeInputChain (result, result->getInputPin (index));
+            result->removeInputPin (result->getInputPin (index));
+            layers.remove (index);
+            return 0;
+        }
+
+        const ResultFilter::ScopedLayerKeeping keep (result);
+        removeInputChain (result, result->getInputPin (index));
+
+        if (auto* source = graph->getSourceFilter())
+            if (auto* out = source->getOutputPin (0))
+                graph->connectPins (out, result->getInputPin (index));
+
+        return 0;
+    }
+
+    void Object::refreshLayers()
+    {
+        auto* result = getResultFilter();
+
+        if (result == nullptr)
+            return;
+
+        for (int i = 0; i < layers.size(); ++i)
+        {
+            auto* layer = layers.getUnchecked (i).get();
+            layer->setName (result->getLayerName (i));
+            result->collectInputFilters (i, layer->getFilters());
+            layer->updatePreview (result->getInputPin (i), false);
+        }
+    }
+
+    //==============================================================================
+    void Object::addChild (Object* child)
+    {
+        if (child == nullptr)
+            return;
+
+        child->parent = this;
+        children.add (child);
+    }
+
+    void Object::insertChild (int index, Object* child)
+    {
+        if (child == nullptr)
+            return;
+
+        child->parent = this;
+        children.insert (index < 0 ? -1 : index, child);
+    }
+
+    void Object::removeChild (Object* child)
+    {
+        if (child == nullptr || ! children.contains (child))
+            return;
+
+        if (child->parent == this)
+            child->parent = nullptr;
+
+        children.removeObject (child);
+    }
+
+    Object* Object::findDescendantByGlobalId (const juce::Uuid& id) const
+    {
+        for (auto* child : children)
+        {
+            if (child->getGlobalId() == id)
+                return child;
+
+            if (auto* found = child->findDescendantByGlobalId (id))
+                return found;
+        }
+
+        return nullptr;
+    }
+
+    //==============================================================================
+    std::unique_ptr<XImage> Object::getThumbnail (int kind)
+    {
+        if (! enterPreviewLockForThumbnail (lock))
+            return nullptr;
+
+        std::unique_ptr<XImage> copy;
+
+        if (kind == 0 && previewImage != nullptr)
+            copy = XImage::copy (previewImage.get(), nullptr);
+
+        // The image mask's picture stands for its thumbnail, crossed out while it is not used.
+        if (kind == 1)
+            if (auto* result = getResultFilter())
+                if (auto* mask = result->getAlphaMap())
+                    if (auto picture = mask->getSharedImage())
+                    {
+                        copy = XImage::copy (picture.get(), nullptr);
+
+                        if (copy != nullptr && ! mask->isEnabled())
+                            drawDisabledMaskCross (*copy);
+                    }
+
+        lock.exit();
+        return copy;
+    }
+
+    void Object::setPreviewImage (std::unique_ptr<XImage> image)
+    {
+        const juce::ScopedLock sl (lock);
+        previewImage = std::move (image);
+    }
+
+    void Object::getPropertyGroups (juce::Array<PropertyGroup*>& out)
+    {
+        if ((getDisplayFlags() & noPropertyGroups) != 0)
+            return;
+
+        for (auto* group : propertyGroups)
+            out.add (group);
+    }
+
+    int Object::getDescriptor (FilterInfo* descriptor)
+    {
+        if (descriptor == nullptr)
+            return ResultCode::nullArgument;
+
+        descriptor->name = "Generic Object";
+        descriptor->description = "Generic Object";
+        return 0;
+    }
+
+    int Object::getProperties (juce::Array<Property*>* array, bool onlyListed)
+    {
+        if (auto code = ObjectWithProperties::getProperties (array, onlyListed); code != 0)
+            return code;
+
+        if (auto* source = graph->getSourceFilter())
+            if (auto code = source->getProperties (array, onlyListed); code != 0)
+                return code;
+
+        if ((getDisplayFlags() & noPostProcessing) == 0)
+            if (auto* result = getResultFilter())
+                if (auto* post = result->getPostProcessing())
+                    return post->getProperties (array, onlyListed);
+
+        return 0;
+    }
+
+    HasProperties* Object::getParentProperties()
+    {
+        return parent;
+    }
+
+    void Object::notifySourceChanged (GenericFilter* source, const SourceChangeRecord* record)
+    {
+        notifyListeners ([&] (ObjectListener* l) { l->sourceChanged (this, source, record); });
+    }
+
+    void Object::notifyImagePathChanged (GenericFilter* source, const SourceChangeRecord* record)
+    {
+        notifyListeners ([&] (ObjectListener* l) { l->imagePathChanged (this, source, record); });
+    }
+
+    void Object::notifyResolutionChanged()  { notifyListeners ([this] (ObjectListener* l) { l->resolutionChanged (this); }); }
+    void Object::notifySizeChanged()        { notifyListeners ([this] (ObjectListener* l) { l->sizeChanged (this); }); }
+
+    //==============================================================================
+    int Object::saveToXml (juce::XmlElement& e)
+    {
+        auto* source = getSourceFilter();
+
+        e.setAttribute ("classname", getClassName());
+        e.setAttribute ("category", category);
+        e.setAttribute ("name", name);
+        e.setAttribute ("visible", visible ? 1 : 0);
+        e.setAttribute ("blendingMode", blendingMode);
+        writeFloat (e, "opacity", opacity);
+        writeFloat (e, "posX", posX);
+        writeFloat (e, "posY", posY);
+        writeFloat (e, "posZ", posZ);
+        writeFloat (e, "rotateX", rotateX);
+        writeFloat (e, "rotateY", rotateY);
+        writeFloat (e, "rotateZ", rotateZ);
+        writeFloat (e, "scaleX", scaleX);
+        writeFloat (e, "scaleY", scaleY);
+        writeFloat (e, "scaleZ", scaleZ);
+        e.setAttribute ("filePath", getFilePath());
+        e.setAttribute ("nameisusersupplied", nameIsUserSupplied ? 1 : 0);
+        e.setAttribute ("itemName", getItemName());
+        e.setAttribute ("itemDisplayName", getItemDisplayName());
+
+        if (source != nullptr)
+            e.setAttribute ("itemFlags", source->getSourceFlags());
+
+        savePropertiesToXml (&e);
+
+        std::unique_ptr<juce::XmlElement> style;
+        if (createComplexFilterXml (*graph, style, true, nullptr, nullptr) == 0 && style != nullptr)
+            e.addChildElement (style.release());
+
+        if (! children.isEmpty())
+        {
+            auto* list = e.createNewChildElement ("children");
+
+            for (auto* child : children)
+            {
+                auto* element = list->createNewChildElement ("object");
+                element->setAttribute ("classname", child->getClassName());
+                child->saveToXml (*element);
+            }
+        }
+
+        if (SnapshotState::isSavingState())
+            e.setAttribute ("openedfromcmdline", openedFromCommandLine ? 1 : 0);
+
+        auto* groups = e.createNewChildElement ("groups");
+
+        for (auto* group : propertyGroups)
+            groups->createNewChildElement ("group")->setAttribute ("id", group->groupId.toString());
+
+        return 0;
+    }
+
+    int Object::loadFromXml (const juce::XmlElement& e)
+    {
+        // 1. The attributes, each with its default.
+        category = getIntAttributeIgnoringCase (&e, "category", 8);
+        setName (getAttributeIgnoringCase (&e, "name", "Corrupted Object"));
+        visible = PropertyText::parseBool (getAttributeIgnoringCase (&e, "visible", "1"));
+        notifyListeners ([this] (ObjectListener* l) { l->visibilityChanged (this); });
+        blendingMode = getIntAttributeIgnoringCase (&e, "blendingMode", 1);
+        opacity = readFloat (e, "opacity", 1.0f);
+        posX = readFloat (e, "posX", 0);
+        posY = readFloat (e, "posY", 0);
+        posZ = readFloat (e, "posZ", 0);
+        rotateX = readFloat (e, "rotateX", 0);
+        rotateY = readFloat (e, "rotateY", 0);
+        rotateZ = readFloat (e, "rotateZ", 0);
+        scaleX = readFloat (e, "scaleX", 1);
+        scaleY = readFloat (e, "scaleY", 1);
+        scaleZ = readFloat (e, "scaleZ", 1);
+
+        if (hasAttributeIgnoringCase (&e, "nameisusersupplied"))
+            nameIsUserSupplied = PropertyText::parseBool (getAttributeIgnoringCase (&e, "nameisusersupplied"));
+
+        if (SnapshotState::isRestoringState())
+            openedFromCommandLine = PropertyText::parseBool (getAttributeIgnoringCase (&e, "openedfromcmdline", "0"));
+
+        // 2.
+        loadPropertiesFromXml (&e);
+
+        // 3. The first style element replaces the graph.
+        if (auto* style = getChildByNameIgnoringCase (&e, "complexFilter"))
+        {
+            GraphManager::Ptr loaded;
+
+            if (auto code = loadGraphFromComplexFilterXml (style, loaded, graph->getRenderTargetContext()); code != 0)
+                return code;
+
+            if (loaded != nullptr)
+            {
+                loaded->setRenderTargetContext (graph->getRenderTargetContext());
+                setGraphManager (loaded.get());
+            }
+        }
+
+        // 4, 5.
+        if (auto code = loadContent(); code != 0 && code != ResultCode::notApplicable)
+            return code;
+
+        rebuildLayers();
+
+        // 6. The children, created by class name.
+        if (auto* list = getChildByNameIgnoringCase (&e, "children"))
+        {
+            for (auto* element : list->getChildIterator())
+            {
+                if (! tagNameIs (element, "object"))
+                    continue;
+
+                auto* registry = ObjectFactoryRegistry::getInstance();
+                juce::ReferenceCountedObjectPtr<ObjectWithProperties> created;
+
+                if (registry != nullptr)
+                    created = registry->createByName (getAttributeIgnoringCase (element, "classname"), nullptr);
+
+                Object::Ptr child (dynamic_cast<Object*> (created.get()));
+
+                if (child == nullptr)
+                    return ResultCode::failed;
+
+                child->parent = this;
+                children.add (child);
+                child->declarePropertiesNow();
+
+                if (auto code = child->loadFromXml (*element); code != 0)
+                    return code;
+            }
+        }
+
+        // 7.
+        if (auto* source = graph->getSourceFilter())
+            listenToSource (source, true);
+
+        // 8. Group ids, one per group; extra entries are the file's fault and are skipped.
+        if (auto* groups = getChildByNameIgnoringCase (&e, "groups"))
+        {
+            int n = 0;
+
+            for (auto* group : groups->getChildIterator())
+            {
+                if (! tagNameIs (group, "group"))
+                    continue;
+
+                if (n < propertyGroups.size())
+                    propertyGroups.getUnchecked (n)->groupId = juce::Uuid (getAttributeIgnoringCase (group, "id"));
+
+                ++n;
+            }
+        }
+
+        return 0;
+    }
+}

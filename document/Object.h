@@ -1,0 +1,310 @@
+#pragma once
+
+#include "model/SceneObjectBase.h"
+#include "graph/GraphManager.h"
+#include "graph/Layer.h"
+#include "graph/RenderScene.h"
+#include "document/ObjectListener.h"
+#include "document/QuillObjectVisitor.h"
+
+namespace quill
+{
+    class SourceFilter;
+    class ResultFilter;
+
+    /** One property group of an object's property panel. */
+    class PropertyGroup
+    {
+    public:
+        PropertyGroup (const juce::String& groupName, int groupNumber, bool groupFlag)
+            : name (groupName), id (groupNumber), flag (groupFlag) {}
+        virtual ~PropertyGroup() = default;
+
+        juce::String name;
+        int id = 0;
+        juce::Uuid groupId;
+        bool flag = false;
+    };
+
+    /** The base class of every item of a variation's scene. It owns one style graph (never null),
+        its child objects, its layers (one per input of the graph's result filter) and three
+        property groups, tells its ObjectListeners about changes, and saves itself as an "object"
+        element.
+
+        Objects are reference counted. They are changed on the message thread; render threads
+        reach them only through IRenderSceneObject while rendering is suspended around changes.
+        The lock guards the preview image against the browser threads that make thumbnails.
+    */
+    class Object : public SceneObjectBase,
+                   public IObjectBrowserElement,
+                   public IHasLockablePreview,
+                   public IRenderSceneObject,
+                   public ILayerOwner,
+                   public IGraphManagerCallbacks
+    {
+    public:
+        using Ptr = juce::ReferenceCountedObjectPtr<Object>;
+
+        /** Display flags that steer the document. */
+        enum DisplayFlags
+        {
+            staysInFront     = 0x100,      ///< first in its variation, never replaces placeholders
+            noCanvasRefit    = 0x8000,
+            noPropertyGroups = 0x40000,
+            noPostProcessing = 0x80000,
+            textLike         = 0x100000
+        };
+
+        /** A new object whose graph renders for the context (null: the thread's context). */
+        explicit Object (IRenderTargetContext* context = nullptr);
+
+        /** Tells the listeners objectDeleted, clears the active object when it is this one. */
+        ~Object() override;
+
+        //==============================================================================
+        // SceneObjectBase
+        juce::String getName() const override              { return name; }
+        /** Stores the name and tells the browser element's listeners. */
+        void setName (const juce::String& newName) override { name = newName; notifyElementChanged (this); }
+        int getCategory() override;
+        void setCategory (int newCategory) override         { category = newCategory; }
+        void addCategory (int bits) override                { category |= bits; }
+        void setParentObject (SceneObjectBase* newParent) override;
+        bool acceptsChild (SceneObjectBase*) override       { return false; }
+        int saveToXml (juce::XmlElement& element) override;
+        int loadFromXml (const juce::XmlElement& element) override;
+        juce::Array<ObjectListener*> getObjectListeners() const override { return listeners; }
+        void clearObjectListeners() override                { listeners.clear(); }
+        void addObjectListener (ObjectListener* listener) override { listeners.addIfNotAlreadyThere (listener); }
+        void removeObjectListener (ObjectListener* listener) { listeners.removeFirstMatchingValue (listener); }
+
+        void setUserSuppliedName (const juce::String& text) { setName (text); nameIsUserSupplied = true; }
+        void setDerivedName (const juce::String& text)      { setName (text); nameIsUserSupplied = false; }
+        bool isNameUserSupplied() const noexcept             { return nameIsUserSupplied; }
+
+        //==============================================================================
+        // IRenderSceneObject
+        GraphManager* getGraphManager() override            { return graph.get(); }
+        juce::Uuid getGlobalId() override                   { return ObjectWithProperties::getGlobalId(); }
+        float getX() override                               { return posX; }
+        float getY() override                               { return posY; }
+        float getZ() override                               { return posZ; }
+        int getBlendingMode() override                      { return blendingMode; }
+        float getOpacity() override                         { return opacity; }
+        bool isVisible() override                           { return visible; }
+        void setFinalRenderPosition (float x, float y, float z) override { finalPosX = x; finalPosY = y; finalPosZ = z; }
+        void getFinalRenderPosition (float& x, float& y, float& z) override { x = finalPosX; y = finalPosY; z = finalPosZ; }
+
+        // IObjectBrowserElement
+        bool isLocked() override                            { return false; }
+        juce::ReferenceCountedObject* getElementObject() override { return this; }
+        void setParentElement (IObjectBrowserElement* element) override;
+        IObjectBrowserElement* getParentElement() override  { return parent; }
+        int getChildCount() override                        { return children.size(); }
+        IObjectBrowserElement* getChildElement (int index) override { return children[index].get(); }
+        void addChildElement (IObjectBrowserElement* child) override;
+        void removeChildElement (IObjectBrowserElement* child) override;
+        void insertChildElement (int index, IObjectBrowserElement* child) override;
+        bool acceptsChildElement (IObjectBrowserElement* child) override;
+        /** 2 when the result filter has its own image mask, else 1. */
+        int getThumbnailCount() override;
+        int getBrowserFlags() override                      { return getDisplayFlags(); }
+
+        // ILayerOwner
+        int indexOfLayer (const Layer* layer) const override;
+
+        // IGraphManagerCallbacks
+        void graphOutputChanged (GenericFilter*, OutputPin*) override {}
+        void filterMessage (int, GenericFilter*, int, const juce::String&) override {}
+        void filterAdded (GraphManager* graph, GenericFilter* filter) override;
+        void filterRemoved (GraphManager* graph, GenericFilter* filter) override;
+
+        //==============================================================================
+        // The primary operations.
+
+        /** Declares the properties, then registers the installed graph listener (the main
+            content) on the graph. Called by the creators once, right after construction. */
+        void declarePropertiesNow() override;
+
+        /** Records the applied preset or style, then tells the listeners styleApplied. */
+        void setAppliedPresetOrStyle (const juce::Uuid& id, bool modified = false) override;
+
+        /** Loads the object's own content; 8 (none) here. */
+        virtual int loadContent()                           { return ResultCode::notApplicable; }
+
+        /** Refills the layer array from the graph. */
+        virtual void rebuildLayers();
+
+        /** Draws the object itself; 8 (nothing) here. */
+        virtual int renderSelf (const XImage*& out, const juce::Rectangle<int>* area) { out = nullptr; return ResultCode::notApplicable; }
+
+        /** renderWithChildren with children, else renderSelf. */
+        int render (const XImage*& out, const juce::Rectangle<int>* area);
+
+        /** Draws the object and its visible children onto a transparent image of the scaled canvas
+            size (kept by the object). */
+        int renderWithChildren (const XImage*& out, const juce::Rectangle<int>* area);
+
+        /** Stores visible without telling anyone. */
+        virtual void setVisible (bool shouldBeVisible)      { visible = shouldBeVisible; }
+        void setVisibleAndNotify (bool shouldBeVisible);
+
+        void setBrowserFlag (bool on) noexcept              { browserFlag = on; }
+        bool getBrowserFlag() const noexcept                { return browserFlag; }
+
+        /** Calls the visitor operation of the object's class. */
+        virtual void acceptSelf (QuillObjectVisitor& visitor) = 0;
+
+        /** acceptSelf, then with recurse the walk into the children. */
+        void accept (QuillObjectVisitor& visitor, bool recurse);
+
+        /** A new object of the class (not a copy), or null. */
+        virtual Object::Ptr clone()                         { return nullptr; }
+
+        /** True for the objects of a three-dimensional scene. */
+        virtual bool is3DObject()                           { return false; }
+
+        /** Centres the object on the canvas (image objects). */
+        virtual void centreOnCanvas() {}
+
+        /** Removes the filter from the first layer that lists it and answers that layer's index;
+            the last layer's index (-1 without layers) when none lists it. */
+        int removeFilterFromLayers (GenericFilter* filter);
+
+        /** Installs a style read from a "complexFilter" element into the graph. */
+        int loadStyleFromXml (const juce::XmlElement* element, const juce::Rectangle<int>* canvas);
+
+        //==============================================================================
+        void setBlendingMode (int mode) noexcept            { blendingMode = mode; }
+        void setOpacity (float value) noexcept              { opacity = value; }
+        Object* getParent() const noexcept                  { return parent; }
+        void setFlag (int bits, bool on) noexcept           { flags = on ? (flags | bits) : (flags & ~bits); }
+        int getFlags() const noexcept                       { return flags; }
+        bool isOpenedFromCommandLine() const noexcept       { return openedFromCommandLine; }
+        void setOpenedFromCommandLine (bool b) noexcept     { openedFromCommandLine = b; }
+        int getDisplayFlags()                               { return getObjectTraits(); }
+
+        /** The position in preview-scaled canvas pixels; the top edge lies at canvas y = -posY. */
+        virtual void setPosX (float x)                      { posX = x; }
+        virtual void setPosY (float y)                      { posY = y; }
+        void setPosZ (float z) noexcept                     { posZ = z; }
+        float rotateX = 0, rotateY = 0, rotateZ = 0;
+        float scaleX = 1, scaleY = 1, scaleZ = 1;
+
+        //==============================================================================
+        /** Exchanges the graph: listeners move from the old graph to the new one. */
+        void setGraphManager (GraphManager* newGraph);
+        GenericFilter* findFilterByGlobalId (const juce::Uuid& id) const;
+        /** The graph's source filter as a SourceFilter, or null. */
+        SourceFilter* getSourceFilter() const;
+        ResultFilter* getResultFilter() const;
+        /** Invalidates the source's whole output and the size-dependent filters. */
+        void invalidateSource();
+        /** After a preview-scale change: the source computes its output again. */
+        void refreshSourceForPreviewScale();
+        /** Scales the style by max (newW, newH) / max (oldW, oldH). */
+        void rescaleStyleToSize (int oldW, int oldH, int newW, int newH);
+        /** Scales the size-dependent settings of the style by the factor. */
+        virtual void rescaleStyle (double factor);
+
+        juce::String getFilePath() const;
+        juce::String getItemName() const;
+        juce::String getItemDisplayName() const;
+        /** The source filter's pixel size; 0 x 0 without one. */
+        juce::Point<int> getSourcePixelSize() const;
+
+        /** True for an image object without a file and a near-empty graph whose source holds no
+            usable image. */
+        bool isEmptyImagePlaceholder();
+
+        //==============================================================================
+        int getNumLayers() const noexcept                   { return layers.size(); }
+        Layer* getLayer (int index) const noexcept          { return layers[index].get(); }
+        void moveLayer (Layer* layer, int newIndex);
+        void insertLayerAtFront (Layer* layer);
+        /** 1 when the layer is not listed; the only layer stays (its chain goes, the source feeds
+            its input again). */
+        int removeLayer (Layer* layer);
+        void refreshLayers();
+        void rebuildLayersAndRefresh()                      { rebuildLayers(); refreshLayers(); }
+
+        //==============================================================================
+        int getNumChildren() const noexcept                 { return children.size(); }
+        Object* getChild (int index) const noexcept         { return children[index].get(); }
+        void addChild (Object* child);
+        void insertChild (int index, Object* child);
+        void removeChild (Object* child);
+        Object* findDescendantByGlobalId (const juce::Uuid& id) const;
+
+        //==============================================================================
+        /** 0: a copy of the preview image; 1: a copy of the image mask, crossed out in red while
+            it is not used; null otherwise. The message thread gets null at once
+            while a browser thread holds the lock; other threads retry every 9 ms. */
+        std::unique_ptr<XImage> getThumbnail (int kind) override;
+        void setPreviewImage (std::unique_ptr<XImage> image);
+        juce::CriticalSection& getPreviewLock() override    { return lock; }
+
+        const juce::OwnedArray<PropertyGroup>& getPropertyGroups() const noexcept { return propertyGroups; }
+        /** Appends the groups unless the display flags hold noPropertyGroups. */
+        void getPropertyGroups (juce::Array<PropertyGroup*>& out);
+
+        // HasProperties
+        int getDescriptor (FilterInfo* descriptor) override;
+        void propertyChanged (int, PropertyChangeContext*) override {}
+        void propertiesChanged (PropertyChangeContext*) override {}
+        void declareProperties() override {}
+        /** The object's own properties, then the source filter's, then (unless noPostProcessing)
+            the result filter's post-processing settings. */
+        int getProperties (juce::Array<Property*>* array, bool onlyListed) override;
+        HasProperties* getParentProperties() override;
+
+        /** Tell every listener, in order. */
+        void notifySourceChanged (GenericFilter* source, const SourceChangeRecord* record);
+        void notifyImagePathChanged (GenericFilter* source, const SourceChangeRecord* record);
+        void notifyResolutionChanged();
+        void notifySizeChanged();
+
+    protected:
+        /** Registers or unregisters the object as a FilterListener of the source (image objects). */
+        virtual void listenToSource (GenericFilter*, bool) {}
+
+        /** Drops the property groups (text objects have none). */
+        void clearPropertyGroups()                          { propertyGroups.clear(); }
+
+        float posX = 0, posY = 0, posZ = 0;
+        float finalPosX = 0, finalPosY = 0, finalPosZ = 0;
+
+    private:
+        template <typename Call>
+        void notifyListeners (Call&& call)
+        {
+            for (int i = 0; i < listeners.size(); ++i)
+                call (listeners.getUnchecked (i));
+        }
+
+        Object* parent = nullptr;
+        juce::String name { "(Empty)" };
+        int category = 8;
+        GraphManager::Ptr graph;
+        bool visible = true;
+        int blendingMode = 1;
+        float opacity = 1.0f;
+        bool browserFlag = false;
+        std::unique_ptr<XImage> previewImage;
+        juce::ReferenceCountedArray<Object> children;
+        std::unique_ptr<XImage> compositeImage;
+        juce::ReferenceCountedArray<Layer> layers;
+        bool openedFromCommandLine = false;
+        juce::CriticalSection lock;
+        juce::OwnedArray<PropertyGroup> propertyGroups;
+        int flags = 0;
+        bool nameIsUserSupplied = false;
+        juce::Array<ObjectListener*> listeners;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Object)
+    };
+
+    /** The application's graph listener (the main content) that every object registers on its
+        graph in declarePropertiesNow; none until the shell installs it. */
+    struct ObjectGraphListener : ServiceSlot<ObjectGraphListener, IGraphManagerCallbacks> {};
+}

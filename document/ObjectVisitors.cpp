@@ -1,0 +1,101 @@
+#include "document/ObjectVisitors.h"
+#include "document/CanvasResizer.h"
+#include "document/Object2D.h"
+#include "graph/RenderExecutionThread.h"
+#include "graph/sources/BaseImageSourceFilter.h"
+
+namespace quill
+{
+    void GatherObjectsVisitor::take (Object* o, int bit)
+    {
+        if ((kinds & bit) != 0 && (skip == nullptr || ! skip->contains (o)))
+            result.add (o);
+    }
+
+    void GatherObjectsVisitor::visitObject2D (Object2D* o)   { take (o, ObjectKind::image); }
+    void GatherObjectsVisitor::visitSVGObject (Object2D* o)  { take (o, ObjectKind::image); }
+    void GatherObjectsVisitor::visitTextObject (Object2D* o) { take (o, ObjectKind::image); }
+
+    //==============================================================================
+    void RenderFinalObjectVisitor::visitObject2D (Object2D* o)   { target.add (o); }
+    void RenderFinalObjectVisitor::visitSVGObject (Object2D* o)  { target.add (o); }
+    void RenderFinalObjectVisitor::visitTextObject (Object2D* o) { target.add (o); }
+
+    void RenderPreviewObjectVisitor::visitCompositingGuide (Object* o)
+    {
+        auto* thread = RenderExecutionThread::getInstanceWithoutCreating();
+
+        if (thread == nullptr || ! thread->isExcludingGuides())
+            target.add (o);
+    }
+
+    //==============================================================================
+    namespace
+    {
+        void loadSourceImage (Object2D* o)
+        {
+            if (auto* source = o->getImageSource())
+                source->loadPreviewImage (false);
+        }
+
+        void dirtySource (Object* o)
+        {
+            if (auto* source = o->getSourceFilter())
+                source->setDirty();
+
+            o->invalidateSource();
+        }
+    }
+
+    void LoadSourceImagesVisitor::visitObject2D (Object2D* o)   { loadSourceImage (o); }
+    void LoadSourceImagesVisitor::visitSVGObject (Object2D* o)  { loadSourceImage (o); }
+    void LoadSourceImagesVisitor::visitTextObject (Object2D* o) { loadSourceImage (o); }
+
+    //==============================================================================
+    void SetImageSourceDirtyVisitor::visitObject2D (Object2D* o)
+    {
+        if (oldScale > 0)
+        {
+            o->setPosX (o->getX() / oldScale * newScale);
+            o->setPosY (o->getY() / oldScale * newScale);
+        }
+
+        dirtySource (o);
+    }
+
+    void SetImageSourceDirtyVisitor::visitSVGObject (Object2D* o)  { visitObject2D (o); }
+    void SetImageSourceDirtyVisitor::visitTextObject (Object2D* o) { visitObject2D (o); }
+
+    void SetImageSourceDirtyVisitor::visitCompositingGuide (Object* o)
+    {
+        if (auto* source = o->getSourceFilter())
+            source->setDirty();
+    }
+
+    void SetImageSourceDirtyVisitorNoPreviewScale::visitObject2D (Object2D* o)   { o->invalidateSource(); }
+    void SetImageSourceDirtyVisitorNoPreviewScale::visitSVGObject (Object2D* o)  { o->invalidateSource(); }
+    void SetImageSourceDirtyVisitorNoPreviewScale::visitTextObject (Object2D* o) { o->invalidateSource(); }
+
+    void SetCompositingGuideAsDirtyVisitor::visitCompositingGuide (Object* o)
+    {
+        // The guide's own adaptation to the scale comes with its class; its picture is made anew.
+        juce::ignoreUnused (oldScale, newScale);
+        o->invalidateSource();
+    }
+
+    //==============================================================================
+    void FirstObjectAction::visitObject2D (Object2D* o)
+    {
+        o->loadContent();
+        CanvasResizer resizer (o, variation, true);
+        resizer.setCanvasToObjectSize (refitToSource, true);
+    }
+
+    void FirstObjectAction::visitSVGObject (Object2D* o)  { visitObject2D (o); }
+
+    void FirstObjectAction::visitTextObject (Object2D* o)
+    {
+        CanvasResizer resizer (o, variation, true);
+        resizer.setCanvasToObjectSize (false, true);
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+namespace quill
+{
+    class Object;
+    class Object2D;
+
+    /** A traversal of a variation's object tree. Every object's acceptSelf calls the one operation
+        of its class; Object::accept adds the walk into the children between enterChildren and
+        leaveChildren. Every operation does nothing by default, so a visitor that treats all image
+        objects alike forwards the SVG and text operations to visitObject2D itself.
+
+        Visitors are small stack objects and never deleted through this interface. The classes of
+        the three-dimensional scene, compositing guides, brush samples and plug-in images add their
+        operations with their classes.
+    */
+    class QuillObjectVisitor
+    {
+    public:
+        virtual void visitObject2D (Object2D*)        {}
+        virtual void visitGroup (Object*)             {}
+        virtual void visitCompositingGuide (Object*)  {}
+        /** SVG objects (which are image objects). */
+        virtual void visitSVGObject (Object2D*)       {}
+        /** Text objects (which are image objects). */
+        virtual void visitTextObject (Object2D*)      {}
+        virtual void enterChildren (Object*)          {}
+        virtual void leaveChildren (Object*)          {}
+
+    protected:
+        ~QuillObjectVisitor() = default;
+    };
+}

@@ -1,0 +1,69 @@
+#!/usr/bin/env python3
+"""Writes the interface pictures of the style browser (resources/data/088-interface):
+"folder.png", shown for a category without a picture of its own, and "page.png", the picture of a
+preset without a thumbnail. Both are 64 x 64 RGBA PNG files drawn here from rectangles.
+
+Run: python3 resources/tools/interfaceicons/make_interface_icons.py
+"""
+
+import os
+import struct
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.normpath(os.path.join(HERE, "..", "..", "data", "088-interface"))
+SIZE = 64
+
+
+def png(pixels):
+    """pixels: rows of (r, g, b, a) tuples."""
+    raw = b"".join(b"\x00" + bytes(c for p in row for c in p) for row in pixels)
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+
+
+def canvas():
+    return [[(0, 0, 0, 0) for _ in range(SIZE)] for _ in range(SIZE)]
+
+
+def fill(image, x0, y0, x1, y1, colour):
+    for y in range(y0, y1):
+        for x in range(x0, x1):
+            image[y][x] = colour
+
+
+def folder():
+    image = canvas()
+    edge, body, tab = (150, 110, 30, 255), (240, 190, 70, 255), (220, 165, 50, 255)
+    fill(image, 6, 12, 28, 20, edge)
+    fill(image, 7, 13, 27, 20, tab)
+    fill(image, 4, 18, 60, 54, edge)
+    fill(image, 5, 19, 59, 53, body)
+    return image
+
+
+def page():
+    image = canvas()
+    edge, paper, fold = (120, 120, 130, 255), (250, 250, 252, 255), (210, 210, 220, 255)
+    fill(image, 12, 4, 52, 60, edge)
+    fill(image, 13, 5, 51, 59, paper)
+    for i in range(12):
+        fill(image, 51 - 12 + i, 5, 51, 5 + i + 1, fold)
+    for y in range(20, 52, 6):
+        fill(image, 18, y, 46, y + 2, fold)
+    return image
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    for name, image in (("folder.png", folder()), ("page.png", page())):
+        with open(os.path.join(OUT, name), "wb") as f:
+            f.write(png(image))
+
+
+if __name__ == "__main__":
+    main()
