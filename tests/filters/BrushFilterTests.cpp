@@ -424,3 +424,34 @@ TEST_F (FilterTest, GenericRendererWidthZeroDrawsOnePixel)
     EXPECT_EQ (0, test::maxChannelDifference (*zero, *one));
     EXPECT_GT (test::maxChannelDifference (*one, *three), 0);
 }
+
+TEST_F (FilterTest, CurvedStrokesAwayFromATileLeaveItTransparent)
+{
+    // The traced curves cut down to those of the top-left corner, and a tile beyond their reach.
+    const auto photo = test::writeFilterPhoto ("curved-away.png", 600, 400);
+    test::FilterHarness h ({ 30, 76, 70 }, photo);
+    auto* curves = h.filterOfType (76);
+    ASSERT_NE (h.render(), nullptr);
+    auto* strokes = dynamic_cast<StrokesOutputPin*> (curves->getOutputPin (0))->getCurrentStrokes();
+    ASSERT_NE (strokes, nullptr);
+    ASSERT_GT (strokes->size(), 0);
+
+    Strokes::Ptr few (new Strokes());
+    few->setReferenceSize (600, 400);
+    for (int i = 0; i < strokes->size(); ++i)
+    {
+        const auto& s = strokes->getStroke (i);
+        bool inside = true;
+        for (auto& p : s.getPoints())
+            inside = inside && p.x < 200 && p.y < 150;
+        if (inside)
+            few->addStroke (s.createCopy (nullptr));
+    }
+    ASSERT_GT (few->size(), 0);
+    dynamic_cast<StrokesOutputPin*> (curves->getOutputPin (0))->setStrokes (few.get());
+    h.filterOfType (70)->invalidate();
+    auto* out = h.filterOfType (70)->getOutputPin (0);
+    auto tile = out->getResult (juce::Rectangle<int> (400, 250, 128, 128));
+    ASSERT_NE (tile, nullptr);
+    EXPECT_EQ (128 * 128, transparentPixels (*tile));
+}
