@@ -94,6 +94,14 @@ namespace quill
         return area;
     }
 
+    float ReplicatorTF::getRenderCost (const Area& area)
+    {
+        const float n = (float) declared::boundedInt (*this, countIndex, 100);
+        const auto colours = inputSourceArea (2);
+        const bool colourMap = isInputConnected (2) && colours.has_value() && ! colours->isEmpty();
+        return GenericFilter::getRenderCost (area) * (colourMap ? n * 10.0f / 500.0f + 5.25f : n / 500.0f + 0.25f);
+    }
+
     int ReplicatorTF::instanceCount (int outWidth, int outHeight, int w0, int h0, int percent)
     {
         const float area = (float) juce::jmax (1, w0) * (float) juce::jmax (1, h0);

@@ -333,6 +333,9 @@ TEST_F (FilterTest, ReplicatorTilesEqualTheWholeRenderAndDensityMapsPlace)
         EXPECT_EQ (0, test::maxChannelDifference (*a, *c));
         EXPECT_LT (transparentPixels (*a), a->getWidth() * a->getHeight());
         EXPECT_EQ (1, whole.filter->getBuilds());
+        // With a colour map: 100 % x 10 / 500 + 5.25 times the megapixels.
+        const float megapixels = (float) (a->getWidth() * a->getHeight()) / 1.0e6f;
+        EXPECT_NEAR (megapixels * 7.25f, whole.filter->getRenderCost (juce::Rectangle<int> (a->getWidth(), a->getHeight())), 1e-4);
     }
 
     auto flat = [] (juce::Colour colour, const char* name)
