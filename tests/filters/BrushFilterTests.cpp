@@ -34,27 +34,38 @@ namespace
                 n += (image.getPixelWord (x, y) >> 24) == 0 ? 1 : 0;
         return n;
     }
+
+    /** Renders with a fresh graph (`render (scale, tile size)`, 0 for the whole picture) at
+        scales 1 and 0.5: whole, in 256 x 256 tiles on four threads, and whole again; the three
+        must be equal (the same seed gives the same painting, tiles join without seams), 600 x
+        scale wide and painted somewhere. */
+    void expectTilesEqualTheWholePainting (const std::function<std::unique_ptr<XImage> (float, int)>& render)
+    {
+        for (float scale : { 1.0f, 0.5f })
+        {
+            SCOPED_TRACE (scale);
+            auto a = render (scale, 0), b = render (scale, 256), c = render (scale, 0);
+            ASSERT_NE (a, nullptr);
+            ASSERT_NE (b, nullptr);
+            ASSERT_NE (c, nullptr);
+            EXPECT_EQ ((int) (600 * scale), a->getWidth());
+            EXPECT_EQ (0, test::maxChannelDifference (*a, *b));
+            EXPECT_EQ (0, test::maxChannelDifference (*a, *c));
+            EXPECT_LT (transparentPixels (*a), a->getWidth() * a->getHeight());
+        }
+    }
 }
 
 TEST_F (FilterTest, SimpleStrokesTilesEqualTheWholePaintingAtBothScales)
 {
     const auto photo = test::writeFilterPhoto ("brush-tiles.png", 600, 400);
-    for (float scale : { 1.0f, 0.5f })
+    expectTilesEqualTheWholePainting ([&] (float scale, int tile)
     {
-        SCOPED_TRACE (scale);
-        test::FilterHarness whole ({ 19 }, photo, scale), tiled ({ 19 }, photo, scale);
-        test::FilterHarness again ({ 19 }, photo, scale);
-        auto a = whole.render();
-        auto b = tiled.render (256, 4);
-        auto c = again.render();
-        ASSERT_NE (a, nullptr);
-        ASSERT_NE (b, nullptr);
-        ASSERT_NE (c, nullptr);
-        EXPECT_EQ ((int) (600 * scale), a->getWidth());
-        EXPECT_EQ (0, test::maxChannelDifference (*a, *c));         // one seed, one painting
-        EXPECT_EQ (0, test::maxChannelDifference (*a, *b));
-        EXPECT_TRUE (whole.messages().joinIntoString ("\n").indexOf ("message") < 0) << whole.messages().joinIntoString ("\n");
-    }
+        test::FilterHarness h ({ 19 }, photo, scale);
+        auto painted = h.render (tile, 4);
+        EXPECT_TRUE (h.messages().joinIntoString ("\n").indexOf ("message") < 0) << h.messages().joinIntoString ("\n");
+        return painted;
+    });
 }
 
 TEST_F (FilterTest, SimpleStrokesMarginFamiliesAndTransparency)
@@ -117,26 +128,18 @@ TEST_F (FilterTest, StrokeChainsTilesEqualTheWholeRenderAtBothScales)
     // Directions, curves traced along them, then bent tips or the stroke drawer (bristles
     // included: they are seeded by their stroke, so both sides of a tile border agree).
     const auto photo = test::writeFilterPhoto ("stroke-tiles.png", 600, 400);
-    struct Case { std::initializer_list<int> chain; int renderType; };
+    struct Case { std::vector<int> chain; int renderType; };
     for (auto c : { Case { { 30, 76, 70 }, -1 }, Case { { 30, 76, 29 }, 1 }, Case { { 30, 76, 29 }, 2 } })
-        for (float scale : { 1.0f, 0.5f })
+    {
+        SCOPED_TRACE (juce::String (c.chain.back()) + " type " + juce::String (c.renderType));
+        expectTilesEqualTheWholePainting ([&] (float scale, int tile)
         {
-            SCOPED_TRACE (juce::String (*(c.chain.end() - 1)) + " type " + juce::String (c.renderType) + " at " + juce::String (scale));
-            test::FilterHarness whole (c.chain, photo, scale), tiled (c.chain, photo, scale), again (c.chain, photo, scale);
+            test::FilterHarness h ({ c.chain[0], c.chain[1], c.chain[2] }, photo, scale);
             if (c.renderType >= 0)
-                for (auto* h : { &whole, &tiled, &again })
-                    test::FilterHarness::setValue (*h->filterOfType (29), 0, c.renderType);
-            auto a = whole.render();
-            auto b = tiled.render (256, 4);
-            auto d = again.render();
-            ASSERT_NE (a, nullptr);
-            ASSERT_NE (b, nullptr);
-            ASSERT_NE (d, nullptr);
-            EXPECT_EQ ((int) (600 * scale), a->getWidth());
-            EXPECT_EQ (0, test::maxChannelDifference (*a, *b));
-            EXPECT_EQ (0, test::maxChannelDifference (*a, *d));
-            EXPECT_LT (transparentPixels (*a), a->getWidth() * a->getHeight());    // something was drawn
-        }
+                test::FilterHarness::setValue (*h.filterOfType (29), 0, c.renderType);
+            return h.render (tile, 4);
+        });
+    }
 }
 
 TEST_F (FilterTest, DirectedCurvesLibertySeedsAndColours)
@@ -216,21 +219,14 @@ TEST_F (FilterTest, GenericRendererTypesAndColours)
 TEST_F (FilterTest, RandomPainterTilesEqualTheWholePaintingAtBothScales)
 {
     const auto photo = test::writeFilterPhoto ("painter-tiles.png", 600, 400);
-    for (float scale : { 1.0f, 0.5f })
+    expectTilesEqualTheWholePainting ([&] (float scale, int tile)
     {
-        SCOPED_TRACE (scale);
-        test::FilterHarness whole ({ 89 }, photo, scale), tiled ({ 89 }, photo, scale), again ({ 89 }, photo, scale);
-        auto a = whole.render();
-        auto b = tiled.render (256, 4);
-        auto c = again.render();
-        ASSERT_NE (a, nullptr);
-        ASSERT_NE (b, nullptr);
-        ASSERT_NE (c, nullptr);
-        EXPECT_EQ ((int) (600 * scale), a->getWidth());
-        EXPECT_EQ (0, test::maxChannelDifference (*a, *b));
-        EXPECT_EQ (0, test::maxChannelDifference (*a, *c));
-        EXPECT_LT (transparentPixels (*a), a->getWidth() * a->getHeight() / 2);
-    }
+        test::FilterHarness h ({ 89 }, photo, scale);
+        auto painted = h.render (tile, 4);
+        if (painted != nullptr)
+            EXPECT_LT (transparentPixels (*painted), painted->getWidth() * painted->getHeight() / 2);
+        return painted;
+    });
 }
 
 TEST_F (FilterTest, RandomPainterLayersColoursAndTips)
@@ -318,24 +314,17 @@ TEST_F (FilterTest, ReplicatorCountsAndHues)
 TEST_F (FilterTest, ReplicatorTilesEqualTheWholeRenderAndDensityMapsPlace)
 {
     const auto photo = test::writeFilterPhoto ("replicator.png", 600, 400);
-    for (float scale : { 1.0f, 0.5f })
+    expectTilesEqualTheWholePainting ([&] (float scale, int tile)
     {
-        SCOPED_TRACE (scale);
-        Replicator whole (photo, scale, false), tiled (photo, scale, false), again (photo, scale, false);
-        auto a = whole.harness.render();
-        auto b = tiled.harness.render (256, 4);
-        auto c = again.harness.render();
-        ASSERT_NE (a, nullptr);
-        ASSERT_NE (b, nullptr);
-        ASSERT_NE (c, nullptr);
-        EXPECT_EQ ((int) (600 * scale), a->getWidth());
-        EXPECT_EQ (0, test::maxChannelDifference (*a, *b));
-        EXPECT_EQ (0, test::maxChannelDifference (*a, *c));
-        EXPECT_LT (transparentPixels (*a), a->getWidth() * a->getHeight());
-        EXPECT_EQ (1, whole.filter->getBuilds());
-        // With a colour map: 100 % x 10 / 500 + 5.25 times the megapixels.
-        const float megapixels = (float) (a->getWidth() * a->getHeight()) / 1.0e6f;
-        EXPECT_NEAR (megapixels * 7.25f, whole.filter->getRenderCost (juce::Rectangle<int> (a->getWidth(), a->getHeight())), 1e-4);
+        Replicator r (photo, scale, false);
+        auto painted = r.harness.render (tile, 4);
+        EXPECT_EQ (1, r.filter->getBuilds());        // one snapshot for every tile
+        return painted;
+    });
+    {
+        // With a colour map the cost is 100 % x 10 / 500 + 5.25 times the megapixels.
+        Replicator r (photo, 1.0f, false);
+        EXPECT_NEAR (0.24f * 7.25f, r.filter->getRenderCost (juce::Rectangle<int> (600, 400)), 1e-4);
     }
 
     auto flat = [] (juce::Colour colour, const char* name)
