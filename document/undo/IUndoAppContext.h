@@ -64,5 +64,9 @@ namespace quill
         /** After a filter's bypass changed: refreshes the preview and the graph editor's node
             previews, the filter's node and its property-page container. */
         virtual void filterBypassChanged (const juce::Uuid& filterId) = 0;
+
+        /** The application's undone and redone broadcasts (GlobalEventSource). */
+        virtual void undone() {}
+        virtual void redone() {}
     };
 }

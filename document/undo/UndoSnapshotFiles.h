@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/QuillJuce.h"
+#include <memory>
+
+namespace quill
+{
+    class XImage;
+
+    /** The files of undo snapshots in the "Undo" folder of the user data folder. Each write
+        replaces the file through a temporary file and a rename, so a file holds exactly the last
+        capture. Message thread. */
+    namespace UndoSnapshotFiles
+    {
+        /** <user data>/Undo, created when missing. */
+        juce::File getFolder();
+
+        /** <folder>/<id as text><suffix>. */
+        juce::File getFile (const juce::Uuid& id, const juce::String& suffix);
+
+        /** The UTF-8 text and one zero byte; an empty text writes nothing. False on failure. */
+        bool writeText (const juce::File& file, const juce::String& text);
+
+        /** The text up to the first zero byte; empty when missing or unreadable. */
+        juce::String readText (const juce::File& file);
+
+        /** Width and height (int32 little-endian), then the raw premultiplied ARGB rows; no image,
+            no file. False on failure. */
+        bool writeImage (const juce::File& file, const XImage* image);
+
+        /** The image of such a file; null when missing, short or malformed. */
+        std::unique_ptr<XImage> readImage (const juce::File& file);
+
+        /** Deletes every file of the folder whose name starts with "<id>." (a step's files and the
+            side files of a snapshot). */
+        void deleteFilesOf (const juce::Uuid& id);
+
+        /** Deletes every file of the folder (folders stay). */
+        void clearFolder();
+    }
+}
