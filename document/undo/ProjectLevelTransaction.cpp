@@ -1,6 +1,7 @@
 #include "document/undo/ProjectLevelTransaction.h"
 #include "document/undo/ProjectLevelUndo.h"
 #include "document/undo/UndoSnapshotFiles.h"
+#include "document/DocumentState.h"
 
 namespace quill
 {
@@ -36,6 +37,7 @@ namespace quill
 
         const auto previous = afterId;
         const juce::Uuid fresh;
+        const SnapshotState::Writing writing (fresh);
         auto text = undo->takeSnapshotText (fresh);
         if (text.isEmpty())
             return false;

@@ -1,6 +1,7 @@
 #include "document/undo/UndoSnapshotFiles.h"
 #include "foundation/FolderHelpers.h"
 #include "foundation/XImage.h"
+#include <set>
 
 namespace quill::UndoSnapshotFiles
 {
@@ -17,7 +18,6 @@ namespace quill::UndoSnapshotFiles
                 juce::FileOutputStream out (temp.getFile());
                 if (! out.openedOk() || ! out.write (data, size))
                     return false;
-                out.flush();
                 if (out.getStatus().failed())
                     return false;
             }
@@ -89,16 +89,39 @@ namespace quill::UndoSnapshotFiles
         return image;
     }
 
+    namespace
+    {
+        /** The snapshots that may have side files: only their deletion needs a folder scan. */
+        std::set<juce::String>& snapshotsWithSideFiles()
+        {
+            static std::set<juce::String> ids;
+            return ids;
+        }
+    }
+
+    juce::File getSideFile (const juce::Uuid& snapshotId, const juce::Uuid& ownId, const juce::String& extension)
+    {
+        snapshotsWithSideFiles().insert (snapshotId.toString());
+        return getFolder().getChildFile (snapshotId.toString() + "." + ownId.toString() + "." + extension);
+    }
+
     void deleteFilesOf (const juce::Uuid& id)
     {
         if (id.isNull())
             return;
-        for (auto& f : getFolder().findChildFiles (juce::File::findFiles, false, id.toString() + ".*"))
-            f.deleteFile();
+        const auto folder = getFolder();
+        const auto name = id.toString();
+        for (auto* suffix : { ".undo1", ".undo2", ".undo3", ".undo4" })
+            folder.getChildFile (name + suffix).deleteFile();
+
+        if (snapshotsWithSideFiles().erase (name) > 0)
+            for (auto& f : folder.findChildFiles (juce::File::findFiles, false, name + ".*"))
+                f.deleteFile();
     }
 
     void clearFolder()
     {
+        snapshotsWithSideFiles().clear();
         for (auto& f : getFolder().findChildFiles (juce::File::findFiles, false, "*"))
             f.deleteFile();
     }

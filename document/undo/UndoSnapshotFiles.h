@@ -31,8 +31,13 @@ namespace quill
         /** The image of such a file; null when missing, short or malformed. */
         std::unique_ptr<XImage> readImage (const juce::File& file);
 
-        /** Deletes every file of the folder whose name starts with "<id>." (a step's files and the
-            side files of a snapshot). */
+        /** <folder>/<snapshot id>.<own id>.<extension>: where an object writes undo-only data of
+            the snapshot being written, and reads it back while it is restored. Always ask here,
+            so that the side files are deleted with their step. */
+        juce::File getSideFile (const juce::Uuid& snapshotId, const juce::Uuid& ownId, const juce::String& extension);
+
+        /** Deletes a step's or snapshot's files: "<id>.undo1" to "<id>.undo4" and the side files
+            named through getSideFile under that id. */
         void deleteFilesOf (const juce::Uuid& id);
 
         /** Deletes every file of the folder (folders stay). */

@@ -183,10 +183,24 @@ namespace quill::test
     TEST_F (ProjectUndoTest, SideFilesAreNamedByTheSnapshotBeingWritten)
     {
         juce::Uuid seen;
-        context.onSnapshot = [&seen] { seen = SnapshotState::getSnapshotId(); };
-        const ProjectStateSaver s ("Change");
-        EXPECT_EQ (s.getId(), seen);
-        EXPECT_FALSE (undo().isSavingState());
+        juce::File side;
+        context.onSnapshot = [&seen, &side]
+        {
+            seen = SnapshotState::getSnapshotId();
+            side = UndoSnapshotFiles::getSideFile (seen, juce::Uuid(), "bin");
+            side.replaceWithText ("mask");
+        };
+        juce::Uuid id;
+        {
+            const ProjectStateSaver s ("Change");
+            id = s.getId();
+            EXPECT_EQ (id, seen);
+            EXPECT_FALSE (undo().isSavingState());
+            rename ("B");
+        }
+        EXPECT_TRUE (side.existsAsFile());
+        undo().clearHistory();
+        EXPECT_FALSE (side.existsAsFile()) << "side files go with their step";
     }
 
     TEST_F (ProjectUndoTest, DetachedScopesAndDiscardingOpenScopes)
