@@ -1,6 +1,7 @@
 #include "document/undo/ProjectLevelUndo.h"
 #include "document/undo/ProjectLevelTransaction.h"
 #include "document/undo/UndoSnapshotFiles.h"
+#include "document/AutoSaveMgr.h"
 #include "document/DocumentShell.h"
 #include "document/DocumentState.h"
 #include "document/Project.h"
@@ -41,6 +42,11 @@ namespace quill
     ProjectLevelUndo::ProjectLevelUndo()
     {
         previousBackend = ProjectStateSaver::setBackend (this);
+        autosaveCheck = []
+        {
+            if (auto* autosave = AutoSaveMgr::getInstance())
+                autosave->autosaveIfDue();
+        };
     }
 
     ProjectLevelUndo::~ProjectLevelUndo()
