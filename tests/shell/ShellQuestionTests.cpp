@@ -24,7 +24,7 @@ namespace quill::test
                                    "canvassizeandstylescale.dontdisplayagain" })
                     AppSettings::remove (key);
             }
-            ~CanvasQuestion() override   { AppFlags::pluginMode.store (false); setCanvasSizeQuestionEnabled (true); }
+            ~CanvasQuestion() override   { AppFlags::pluginMode.store (false); setCanvasSizeQuestionEnabled (true); destroyAppProperties(); }
 
             /** Answers the next dialog by clicking the toggles given. */
             void answerWith (std::function<void (CanvasSizeAndStyleScaleDialog&)> clicks)

@@ -24,6 +24,8 @@ namespace quill::test
                 context.thumbnail = makeFilledImage (4, 4, 0xff0000ff);
                 context.restores = 0;
             }
+
+            ~UndoHistory() override   { destroyAppProperties(); }
         };
     }
 
