@@ -4,6 +4,7 @@
 #include "document/undo/FilterBypassAction.h"
 #include "document/undo/ProjectLevelTransaction.h"
 #include "document/undo/ProjectLevelUndo.h"
+#include "document/undo/ProjectUndoScope.h"
 #include "document/undo/UndoSnapshotFiles.h"
 #include "tests/document/DocumentTestSupport.h"
 #include "tests/document/UndoTestSupport.h"
@@ -256,5 +257,21 @@ namespace quill::test
         undo().getTransactions (transactions);
         ASSERT_EQ (1, transactions.size());
         EXPECT_EQ (nullptr, transactions[0]);
+    }
+}
+
+namespace quill::test
+{
+    TEST_F (ProjectUndoTest, APaintingSessionsScopeRecordsWhenItsContextCloses)
+    {
+        BitmapEditorEditingContext::Ptr context (new BitmapEditorEditingContext());
+        context->setUndoStep (ProjectUndoScope::open ("Editing Mask", true));
+        EXPECT_FALSE (undo().hasNoOpenSaver());
+        rename ("painted");
+        EXPECT_FALSE (undo().canUndo());
+        context->closeUndoStep();
+        EXPECT_EQ ("Editing Mask", undo().getUndoDescription());
+        ASSERT_TRUE (undo().undoLastStep (true));
+        EXPECT_EQ ("A", currentName());
     }
 }
