@@ -5,6 +5,7 @@
 // - "AutosaveWrite": writing that project as the autosave file.
 // - "AutomaticMask": the automatic mask of 4000 x 3000 at blur 50 %.
 
+#include "bench/DocumentBenchEnvironment.h"
 #include "document/AutoSaveMgr.h"
 #include "document/DocumentAlphaMap.h"
 #include "document/DocumentServices.h"
@@ -26,69 +27,29 @@ using namespace quill;
 
 namespace
 {
-    struct Environment
+    /** The shared environment with the project of 10 masked, styled image objects, made once. */
+    bench::DocumentBenchEnvironment& environment()
     {
-        Environment()
-            : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("quill-bench-undo", {}, false))
+        static bool filled = false;
+        auto& env = bench::DocumentBenchEnvironment::get();
+        if (! filled)
         {
-            folder.createDirectory();
-            setenv (platform::configRootVariable, folder.getFullPathName().toRawUTF8(), 1);
-            new juce::ScopedJuceInitialiser_GUI();   // lives as long as the process
-            engine = installEngineServices();
-            installBuiltInFilters();
-            registerObjectFactories();
-            RenderExecutionThread::getInstance();
-            services = std::make_unique<DocumentServices>();
-            CurrentDocument::setProject (&project);
-
-            juce::Image picture (juce::Image::ARGB, 300, 200, false);
-            for (int y = 0; y < 200; ++y)
-                for (int x = 0; x < 300; ++x)
-                    picture.setPixelAt (x, y, juce::Colour ((juce::uint8) x, (juce::uint8) y, (juce::uint8) (x ^ y), (juce::uint8) 255));
-            const auto photo = folder.getChildFile ("photo.png");
+            filled = true;
+            bench::fillProject (env.project, env.photo, [] (Object2D& o)
             {
-                juce::FileOutputStream out (photo);
-                juce::PNGImageFormat().writeImageToStream (picture, out);
-            }
-
-            auto& variation = *project.getCurrentVariation();
-            for (int i = 0; i < 10; ++i)
-            {
-                Object2D::Ptr o (new Object2D());
-                o->declarePropertiesNow();
-                o->setImageFile (photo.getFullPathName());
-                o->loadContent();
-                for (int f = 0; f < 20; ++f)
-                {
-                    GenericFilter::Ptr filter;
-                    if (createFilter (f % 2 == 0 ? 10 : 60, &filter) == 0)
-                        o->getGraphManager()->insertFilter (filter.get(), 5, 0);
-                }
-                o->rebuildLayers();
                 auto mask = DocumentAlphaMap::createMap();
                 mask->setPaintedMask (std::make_unique<XImage> (300, 200, true));
-                o->getResultFilter()->setAlphaMap (mask.get());
-                variation.addObject (o.get());
-            }
+                o.getResultFilter()->setAlphaMap (mask.get());
+            });
             ProjectLevelUndo::getInstance()->setAutosaveCheck ({});
         }
-
-        static Environment& get()
-        {
-            static Environment environment;
-            return environment;
-        }
-
-        juce::File folder;
-        std::unique_ptr<EngineServices> engine;
-        std::unique_ptr<DocumentServices> services;
-        Project project;
-    };
+        return env;
+    }
 }
 
 static void BM_UndoScope (benchmark::State& state)
 {
-    Environment::get();
+    environment();
     auto& undo = *ProjectLevelUndo::getInstance();
     for (auto _ : state)
     {
@@ -101,7 +62,7 @@ BENCHMARK (BM_UndoScope)->Unit (benchmark::kMillisecond);
 
 static void BM_UndoRedo (benchmark::State& state)
 {
-    Environment::get();
+    environment();
     auto& undo = *ProjectLevelUndo::getInstance();
     {
         const ProjectStateSaver scope ("Change", false);
@@ -118,7 +79,7 @@ BENCHMARK (BM_UndoRedo)->Unit (benchmark::kMillisecond);
 
 static void BM_AutosaveWrite (benchmark::State& state)
 {
-    Environment::get();
+    environment();
     auto& autosave = *AutoSaveMgr::getInstance();
     for (auto _ : state)
         if (! autosave.writeAutosave())
