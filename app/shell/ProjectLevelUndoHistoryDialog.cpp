@@ -51,11 +51,13 @@ namespace quill
         autoRenderButton.setToggleState (autoRender, juce::dontSendNotification);
         okButton.addShortcut (juce::KeyPress (juce::KeyPress::returnKey));
         cancelButton.addShortcut (juce::KeyPress (juce::KeyPress::escapeKey));
-        noSelection.setJustificationType (juce::Justification::centred);
+        thumbnail.setHighlighted (false);
+        thumbnail.setBackgroundColour (panelColour);
+        thumbnail.setEmptyText ("No undo transaction selected");
 
         for (juce::Component* c : { (juce::Component*) &label, (juce::Component*) &list, (juce::Component*) &autoRenderButton,
                                     (juce::Component*) &applyButton, (juce::Component*) &okButton, (juce::Component*) &cancelButton,
-                                    (juce::Component*) &thumbnail, (juce::Component*) &noSelection })
+                                    (juce::Component*) &thumbnail })
             addAndMakeVisible (c);
         for (auto* b : { (juce::Button*) &autoRenderButton, (juce::Button*) &applyButton, (juce::Button*) &okButton, (juce::Button*) &cancelButton })
             b->addListener (this);
@@ -85,7 +87,6 @@ namespace quill
         label.setBounds (5, 5, W - 10, 21);
         list.setBounds (5, 26, W - 415, H - 60);
         thumbnail.setBounds (W - 405, 26, 400, juce::jmin (H - 60, 400));
-        noSelection.setBounds (thumbnail.getBounds());
         autoRenderButton.setBounds (5, H - 26, 150, 21);
         applyButton.setBounds (W - 255, H - 26, 80, 21);
         okButton.setBounds (W - 170, H - 26, 80, 21);
@@ -114,9 +115,7 @@ namespace quill
         applyButton.setEnabled (true);
         const int row = list.getSelectedRow();
         const auto* image = model.getRowImage (row);
-        thumbnail.setImage (image != nullptr ? new XImage (image->getImage().createCopy()) : nullptr, true);
-        thumbnail.setVisible (image != nullptr);
-        noSelection.setVisible (image == nullptr);
+        thumbnail.setImage (image != nullptr ? std::make_unique<XImage> (image->getImage().createCopy()) : nullptr);
         if (autoRender && row >= 0)
             model.jumpTo (row);
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/shell/ProjectLevelHistoryModel.h"
-#include "app/widgets/ImageComponent.h"
+#include "app/widgets/ThumbnailImage.h"
 
 namespace quill
 {
@@ -50,8 +50,7 @@ namespace quill
         juce::ListBox list;
         juce::ToggleButton autoRenderButton { "Auto Render" };
         juce::TextButton applyButton { "Apply" }, okButton { "OK" }, cancelButton { "Cancel" };
-        ImageComponent thumbnail { false, 0 };
-        juce::Label noSelection { {}, "No undo transaction selected" };
+        ThumbnailImage thumbnail { 400, 400, true };
 
         bool isAutoRender() const noexcept              { return autoRender; }
         /** The one-shot selection made 100 ms after opening. */

@@ -75,7 +75,8 @@ namespace quill::test
         juce::Image canvas (juce::Image::ARGB, 800, 460, true);
         juce::Graphics g (canvas);
         dialog.paintEntireComponent (g, true);   // a null row image must not crash
-        EXPECT_TRUE (dialog.noSelection.isVisible());
+        EXPECT_EQ (nullptr, dialog.thumbnail.getImage());
+        EXPECT_EQ ("No undo transaction selected", dialog.thumbnail.getEmptyText());
 
         model.jumpTo (4);
         EXPECT_EQ ("S5", currentName());
