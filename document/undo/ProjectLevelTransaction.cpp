@@ -17,7 +17,7 @@ namespace quill
     ProjectLevelTransaction::~ProjectLevelTransaction()
     {
         // The step is dropped: its files and the side files of its snapshots go with it.
-        if (auto* undo = ProjectLevelUndo::getInstance())
+        if (auto* undo = ProjectLevelUndo::getLiveInstance())
             if (undo->getJumpTarget() == this)
                 undo->setJumpTarget (nullptr);
         UndoSnapshotFiles::deleteFilesOf (fileId);

@@ -39,8 +39,16 @@ namespace quill
         SnapshotState::Writing writing;
     };
 
+    namespace
+    {
+        ProjectLevelUndo* liveInstance = nullptr;
+    }
+
+    ProjectLevelUndo* ProjectLevelUndo::getLiveInstance() noexcept   { return liveInstance; }
+
     ProjectLevelUndo::ProjectLevelUndo()
     {
+        liveInstance = this;
         previousBackend = ProjectStateSaver::setBackend (this);
         autosaveCheck = []
         {
@@ -51,6 +59,8 @@ namespace quill
 
     ProjectLevelUndo::~ProjectLevelUndo()
     {
+        if (liveInstance == this)
+            liveInstance = nullptr;
         ProjectStateSaver::setBackend (previousBackend);
         jumpTarget = nullptr;
         manager.clear();

@@ -101,6 +101,10 @@ namespace quill
 
         static constexpr int maxUnits = 30000, minSteps = 30;
 
+        /** The instance while it is alive and not being destroyed; never makes one (for the
+            destructors of its own steps). */
+        static ProjectLevelUndo* getLiveInstance() noexcept;
+
     private:
         friend class Singleton<ProjectLevelUndo>;
 
