@@ -11,6 +11,7 @@
 #include "foundation/ImageCacheException.h"
 #include "graph/RenderSuspendGuard.h"
 #include "styledb/StyleDB.h"
+#include "document/undo/ProjectLevelUndo.h"
 
 namespace quill
 {
@@ -91,9 +92,19 @@ namespace quill
             case paste:               set ("Paste", false); key ('v'); break;
             case undoHistory:         set ("Undo history", false); key ('h'); break;
             case undo:
-                // Project-level undo is not built yet.
-                set ("Undo", false); key ('z'); break;
-            case redo:                set ("Redo", false); key ('y'); break;
+            case redo:
+            {
+                // The painting editor's own undo joins these once it exists.
+                auto* projectUndo = ProjectLevelUndo::getLiveInstance();
+                const bool isUndo = id == undo;
+                const bool can = projectUndo != nullptr && (isUndo ? projectUndo->canUndo() : projectUndo->canRedo());
+                const juce::String word = TRANS (isUndo ? "Undo" : "Redo");
+                const juce::String description = can ? (isUndo ? projectUndo->getUndoDescription() : projectUndo->getRedoDescription()) : word;
+                info.setInfo (description == word || description.isEmpty() ? word : word + " " + description, {}, TRANS ("General"), 0);
+                info.setActive (can);
+                key (isUndo ? 'z' : 'y');
+                break;
+            }
             case newVariation:        set ("New Variation", true); break;
             case duplicateVariation:  set ("Duplicate Variation", true); break;
             case deleteVariation:     set ("Delete Variation", true); break;
@@ -268,6 +279,21 @@ namespace quill
                 break;
             case newTextObject:
                 addTextObject();
+                break;
+            case undo:
+            case redo:
+                if (auto* projectUndo = ProjectLevelUndo::getLiveInstance())
+                {
+                    juce::MouseCursor::showWaitCursor();
+                    if (id == undo)
+                    {
+                        if (projectUndo->undoLastStep (true))
+                            renderPreview();
+                    }
+                    else
+                        projectUndo->redo();
+                    juce::MouseCursor::hideWaitCursor();
+                }
                 break;
             case quickStartGuide:
                 if (standardGUI != nullptr)

@@ -11,6 +11,7 @@
 #include "document/Object2D.h"
 #include "document/Project.h"
 #include "document/TextObject.h"
+#include "document/undo/ProjectLevelUndo.h"
 #include "foundation/EmbeddedResources.h"
 #include "graph/sources/BaseImageSourceFilter.h"
 #include "graph/RenderSuspendGuard.h"
@@ -51,6 +52,8 @@ namespace quill
         }
 
         toolbarController->update();
+        if (auto* undo = ProjectLevelUndo::getInstance())
+            undo->setAppContext (this);
         setWantsKeyboardFocus (true);
         AppEnvironment::getInstance()->setContentComponent (this);
         if (auto* renderManager = RenderManager::getInstance())
@@ -62,6 +65,8 @@ namespace quill
     {
         if (auto* renderManager = RenderManager::getInstance())
             renderManager->setDisplayComponent (nullptr);
+        if (auto* undo = ProjectLevelUndo::getLiveInstance())
+            undo->setAppContext (nullptr);
         if (auto* hub = AppEnvironment::getInstance(); hub != nullptr && hub->getContentComponent() == this)
             hub->setContentComponent (nullptr);
 

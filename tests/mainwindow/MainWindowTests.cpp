@@ -7,6 +7,7 @@
 #include "document/Object.h"
 #include "document/ObjectFactories.h"
 #include "document/Variation.h"
+#include "document/undo/ProjectLevelUndo.h"
 
 namespace quill::test
 {
@@ -384,5 +385,33 @@ namespace quill::test
         EXPECT_TRUE (content().perform (alone));
         EXPECT_EQ (AppSettings::getInt ("layout"), 8);
         content().removeChildComponent (&nested);
+    }
+}
+
+namespace quill::test
+{
+    TEST_F (MainWindowTest, UndoIsNamedAfterTheStepItUndoes)
+    {
+        open();
+        auto name = [this] (int id)
+        {
+            juce::ApplicationCommandInfo info (id);
+            content().getCommandInfo (id, info);
+            return std::make_pair (info.shortName, (info.flags & juce::ApplicationCommandInfo::isDisabled) == 0);
+        };
+        auto& undo = *ProjectLevelUndo::getInstance();
+        undo.clearHistory();
+        EXPECT_EQ (name (CommandIds::undo), std::make_pair (juce::String ("Undo"), false));
+
+        struct Nothing : juce::UndoableAction
+        {
+            bool perform() override  { return true; }
+            bool undo() override     { return true; }
+        };
+        ASSERT_TRUE (undo.perform ("Rename", std::make_unique<Nothing>()));
+        EXPECT_EQ (name (CommandIds::undo), std::make_pair (juce::String ("Undo Rename"), true));
+        ASSERT_TRUE (undo.perform ("Undo", std::make_unique<Nothing>()));
+        EXPECT_EQ (name (CommandIds::undo), std::make_pair (juce::String ("Undo"), true));
+        undo.clearHistory();
     }
 }
