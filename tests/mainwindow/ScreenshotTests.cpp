@@ -56,6 +56,8 @@ namespace quill::test
     TEST_F (MainWindowTest, OpenFileMenu)
     {
         auto& w = open();
+        // The pointer away from where the menu opens, so that no item is highlighted.
+        juce::Desktop::setMousePosition ({ 0, 0 });
         auto menu = gui().getMenuForIndex (0, "File");
         menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ w.getScreenX() + 10, w.getScreenY() + 40, 1, 1 }));
         auto* menuWindow = findOpenMenu (w);
