@@ -4,7 +4,7 @@
 Written as RGBA PNG with the standard library only:
 
     python3 resources/tools/simpleimages/make_simple_images.py
-writes resources/data/040-simple/:
+writes resources/data/044-simple/:
     dummy_thumb_bgnd.png, dummy_thumb_bgnd_hover.png, dummy_thumb_bgnd_on.png   (120 x 155 cells)
     dummy_button_1.png, dummy_button1_over.png, dummy_button1_on.png           (61 x 27, the preview eye)
     dummy_button_2.png, dummy_button2_over.png, dummy_button2_on.png           (61 x 27, the favourite star)
@@ -16,7 +16,7 @@ import struct
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-OUT = os.path.normpath(os.path.join(HERE, "..", "..", "data", "040-simple"))
+OUT = os.path.normpath(os.path.join(HERE, "..", "..", "data", "044-simple"))
 SAMPLES = 3
 
 
