@@ -1,6 +1,7 @@
 #include "tests/styledb/StyleDBTestSupport.h"
 #include "ui/stylebrowser/StyleCommands.h"
 #include "ui/stylebrowser/DoubleClickTimer.h"
+#include "ui/stylebrowser/SimpleGUIThumbnailModel.h"
 
 using namespace quill;
 using namespace quill::test;
@@ -277,4 +278,51 @@ TEST_F (StyleCommandTest, TheDoubleClickTimerFiresOnceUnlessCancelled)
     runMessageLoopUntil ([] { return false; }, DoubleClickTimer::intervalMs + 200);
     ASSERT_EQ (1, target.items.size());
     EXPECT_EQ (&a, target.items[0]);
+}
+
+TEST_F (StyleCommandTest, TheFileDialogPathInstallsByExtensionAndSumsUp)
+{
+    EXPECT_EQ (5, StyleCommands::installStylesFromFileDialog ("User/Nowhere", true));
+    EXPECT_EQ (17, StyleCommands::installStylesFromFileDialog ("User/My Styles", true));   // no answer: cancelled
+
+    // A ".style" that is really a package goes the package way.
+    auto ink = styleFileOutside ("Ink", "ink.style");
+    auto package = makePackage (work.getChildFile ("in/Disguised.style"), { "ink.style=" + ink.getFullPathName() });
+    ScriptedDialogService::Answer pick;
+    pick.result = 1;
+    pick.file = package;
+    dialogs.addAnswer (pick);
+    EXPECT_EQ (0, StyleCommands::installStylesFromFileDialog ("User/My Styles", true));
+    ASSERT_NE (nullptr, db().findStyleByName ("Ink"));
+    EXPECT_TRUE (dialogs.getCalls().back().message.startsWith ("1 style(s) have been successfully installed into the User/My Styles folder"));
+}
+
+TEST_F (StyleCommandTest, FavouriteButtonsToggleAtOnceAndInTheFavouritesFolderLater)
+{
+    SimpleGUIThumbnailModel::setFavouritesCommands ({ [] (CategoryTreeItem* n) { StyleCommands::addToFavorites (n); },
+                                                      [] (CategoryTreeItem* n) { StyleCommands::deleteCategoryOrStyle (n, true); } });
+    auto file = styleFileOutside ("Ink", "ink.style");
+    juce::Array<CategoryTreeItem*> touched;
+    juce::String renamed;
+    ASSERT_EQ (0, StyleCommands::installStyleFile (file, myStyles, 0, renamed, touched));
+    auto* node = myStyles->findChildByName ("Ink");
+
+    SimpleGUIThumbnailModel::Ptr model (new SimpleGUIThumbnailModel (node, favorites, 0));
+    model->addToFavourites();
+    EXPECT_TRUE (model->isInFavourites());
+    ASSERT_EQ (1, favorites->getNumChildren());
+    model->removeFromFavourites();
+    EXPECT_FALSE (model->isInFavourites());
+    EXPECT_EQ (0, favorites->getNumChildren());
+    EXPECT_NE (nullptr, myStyles->findChildByName ("Ink"));   // the style itself stays
+
+    // In the favourites folder the entry goes 500 ms later.
+    StyleCommands::addToFavorites (node);
+    SimpleGUIThumbnailModel::Ptr inFolder (new SimpleGUIThumbnailModel (favorites->getChild (0), favorites,
+                                                                        SimpleGUIThumbnailModel::favouritesFolderModel));
+    inFolder->addToFavourites();   // acts as removal there
+    EXPECT_EQ (1, favorites->getNumChildren());
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return favorites->getNumChildren() == 0; }, 2000));
+    EXPECT_NE (nullptr, myStyles->findChildByName ("Ink"));
+    SimpleGUIThumbnailModel::setFavouritesCommands ({});
 }

@@ -1,5 +1,6 @@
 #include "ui/stylebrowser/SimpleGUI.h"
 #include "ui/stylebrowser/PopupViewer.h"
+#include "ui/stylebrowser/StyleCommands.h"
 #include "app/core/AppFlags.h"
 #include "app/services/AppEnvironment.h"
 #include "app/services/LanguageMgr.h"
@@ -34,6 +35,10 @@ namespace quill
     SimpleGUI::SimpleGUI (StyleFolderContentListener* shellListener)
         : styleBrowser (std::make_unique<SimpleStyleBrowser> (shellListener))
     {
+        // The thumbnails' favourite buttons work through the style commands.
+        SimpleGUIThumbnailModel::setFavouritesCommands ({ [] (CategoryTreeItem* node) { StyleCommands::addToFavorites (node); },
+                                                          [] (CategoryTreeItem* entry) { StyleCommands::deleteCategoryOrStyle (entry, true); } });
+
         addAndMakeVisible (*styleBrowser);
         // The compositing view takes three quarters of the width, the property editor the rest,
         // with a 5-pixel splitter between them.
