@@ -6,6 +6,7 @@
 // - "ProjectSave" / "ProjectLoad": a project of 10 image objects (a 300 x 200 PNG each), every one
 //   with a style of 20 filters, written as a ".prj" file and read back into a new project.
 
+#include "bench/DocumentBenchEnvironment.h"
 #include "document/DocumentServices.h"
 #include "document/DocumentState.h"
 #include "document/ObjectFactories.h"
@@ -26,23 +27,11 @@ using namespace quill;
 
 namespace
 {
-    /** JUCE, a private configuration folder, the engine's and the document's services and an
-        open project, for the whole program. */
-    struct Environment
+    /** The shared environment and a 300 x 200 photograph file. */
+    struct Environment : bench::DocumentBenchEnvironment
     {
-        Environment()
-            : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("quill-bench-document", {}, false))
+        Environment() : bench::DocumentBenchEnvironment ("quill-bench-document")
         {
-            folder.createDirectory();
-            setenv (platform::configRootVariable, folder.getFullPathName().toRawUTF8(), 1);
-            new juce::ScopedJuceInitialiser_GUI();   // lives as long as the process
-            engine = installEngineServices();
-            installBuiltInFilters();
-            registerObjectFactories();
-            RenderExecutionThread::getInstance();
-            services = std::make_unique<DocumentServices>();
-            CurrentDocument::setProject (&project);
-
             juce::Image picture (juce::Image::ARGB, 300, 200, false);
             for (int y = 0; y < 200; ++y)
                 for (int x = 0; x < 300; ++x)
@@ -58,10 +47,7 @@ namespace
             return environment;
         }
 
-        juce::File folder, photo;
-        std::unique_ptr<EngineServices> engine;
-        std::unique_ptr<DocumentServices> services;
-        Project project;
+        juce::File photo;
     };
 
     void computeResult (Object& o)

@@ -17,6 +17,7 @@
 #include "styledb/StyleDB.h"
 #include "styledb/StyleDBBuiltInFilter.h"
 #include "ui/stylebrowser/StyleFolderContentComponent.h"
+#include "bench/DocumentBenchEnvironment.h"
 #include "bench/ProcessMemory.h"
 #include <benchmark/benchmark.h>
 
@@ -24,20 +25,11 @@ using namespace quill;
 
 namespace
 {
-    struct Environment
+    /** The shared environment, the render queue running and a folder of 60 styles. */
+    struct Environment : bench::DocumentBenchEnvironment
     {
-        Environment()
-            : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("quill-bench-strip", {}, false))
+        Environment() : bench::DocumentBenchEnvironment ("quill-bench-strip")
         {
-            folder.createDirectory();
-            setenv (platform::configRootVariable, folder.getFullPathName().toRawUTF8(), 1);
-            new juce::ScopedJuceInitialiser_GUI();   // lives as long as the process
-            engine = installEngineServices();
-            installBuiltInFilters();
-            registerObjectFactories();
-            RenderExecutionThread::getInstance();
-            services = std::make_unique<DocumentServices>();
-            CurrentDocument::setProject (&project);
             RenderManager::getInstance()->startThread();
 
             auto* db = StyleDB::getInstance();
@@ -57,10 +49,6 @@ namespace
             return environment;
         }
 
-        juce::File folder;
-        std::unique_ptr<EngineServices> engine;
-        std::unique_ptr<DocumentServices> services;
-        Project project;
         CategoryTreeItem* category = nullptr;
         std::unique_ptr<XImage> picture;
     };
