@@ -326,3 +326,48 @@ TEST_F (StyleCommandTest, FavouriteButtonsToggleAtOnceAndInTheFavouritesFolderLa
     EXPECT_NE (nullptr, myStyles->findChildByName ("Ink"));
     SimpleGUIThumbnailModel::setFavouritesCommands ({});
 }
+
+TEST_F (StyleCommandTest, ASingleReferenceStyleAsksWithTheFileCheckBox)
+{
+    struct Case { int answer; int checkBox; bool nodeGone, itemGone, fileGone; };
+    const Case cases[] = {
+        { 2, 1,  false, false, false },   // No
+        { 0, 1,  false, false, false },   // Cancel
+        { 1, -1, true,  true,  false },   // Yes without ticking: out of the database, file kept
+        { 1, 1,  true,  true,  true },    // Yes with the box ticked: the file goes too
+    };
+
+    int round = 0;
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (round);
+        const auto name = "Ink " + juce::String (round++);
+        auto file = styleFileOutside (name, "ink.style");
+        juce::Array<CategoryTreeItem*> touched;
+        juce::String renamed;
+        ASSERT_EQ (0, StyleCommands::installStyleFile (file, myStyles, 0, renamed, touched));
+        auto* node = myStyles->findChildByName (name);
+        ASSERT_NE (nullptr, node);
+        StyleDBItem::Ptr item (node->getItem());
+        const auto styleFile = stylesFolder.getChildFile (item->getFileName());
+        ASSERT_TRUE (styleFile.existsAsFile());
+
+        dialogs.clear();
+        ScriptedDialogService::Answer answer;
+        answer.result = c.answer;
+        answer.checkBox = c.checkBox;
+        dialogs.addAnswer (answer);
+        StyleCommands::deleteCategoryOrStyle (node, false);
+
+        ASSERT_EQ (1u, dialogs.getCalls().size());
+        const auto& call = dialogs.getCalls()[0];
+        EXPECT_EQ (ScriptedDialogService::Kind::yesNoCancelWithCheckBox, call.kind);
+        EXPECT_EQ ("Delete the style file from the disk", call.text);
+        EXPECT_EQ ("Deleting " + name + ".\n\nAre you sure you want to remove the style from the database?", call.message);
+        EXPECT_EQ ("Yes,No,Cancel,unticked,enabled", call.buttons.joinIntoString (","));
+        EXPECT_EQ (c.nodeGone, myStyles->findChildByName (name) == nullptr);
+        EXPECT_EQ (c.itemGone, db().findItem (item->getUuid()) == nullptr);
+        EXPECT_EQ (c.fileGone, ! styleFile.existsAsFile());
+        styleFile.deleteFile();
+    }
+}

@@ -491,16 +491,18 @@ namespace quill::StyleCommands
             }
             else
             {
-                // The box offers no check box yet: "Yes" keeps the file, except for a history
-                // entry, whose file always goes.
-                const int answer = getDialogService().showYesNoCancelBox (juce::MessageBoxIconType::QuestionIcon, productName,
+                // A history entry's file always goes: its box is ticked and cannot be changed.
+                const bool history = item->isHistoryItem();
+                bool ticked = history;
+                const int answer = getDialogService().showYesNoCancelBoxWithCheckBox (juce::MessageBoxIconType::QuestionIcon, productName,
                                         TRANS ("Deleting ") + item->getName() + ".\n\n" + TRANS ("Are you sure you want to remove the style from the database?"),
+                                        TRANS ("Delete the style file from the disk"), ticked, ! history,
                                         TRANS ("Yes"), TRANS ("No"), TRANS ("Cancel"), nullptr);
 
                 if (answer != 1)
                     return;
 
-                deleteFile = item->isHistoryItem();
+                deleteFile = ticked;
             }
         }
 
