@@ -371,3 +371,40 @@ TEST_F (StyleCommandTest, ASingleReferenceStyleAsksWithTheFileCheckBox)
         styleFile.deleteFile();
     }
 }
+
+TEST_F (StyleCommandTest, PresetsTakeAFreeNameInTheirCategoryAndNeedTheirStyle)
+{
+    auto file = styleFileOutside ("Ink", "ink.style");
+    juce::Array<CategoryTreeItem*> touched;
+    juce::String renamed;
+    ASSERT_EQ (0, StyleCommands::installStyleFile (file, myStyles, 0, renamed, touched));
+    auto* style = myStyles->findChildByName ("Ink")->getItem();
+
+    auto preset = makePreset ("Soft", "soft.preset", style);
+    StyleDBLoader loader;
+    ASSERT_EQ (0, loader.savePresetFile (*preset, work.getChildFile ("in").getFullPathName()));
+    auto presetFile = work.getChildFile ("in/soft.preset");
+    ASSERT_TRUE (presetFile.existsAsFile());
+
+    // Without a category it goes under its style's node; a name taken there becomes "Soft 1".
+    auto* styleNode = myStyles->findChildByName ("Ink");
+    EXPECT_EQ (0, StyleCommands::installPresetFile (presetFile, nullptr, renamed, touched));
+    EXPECT_TRUE (renamed.isEmpty());
+    EXPECT_NE (nullptr, styleNode->findChildByName ("Soft"));
+    EXPECT_EQ (0, StyleCommands::installPresetFile (presetFile, nullptr, renamed, touched));
+    EXPECT_EQ ("Soft 1", renamed);
+    EXPECT_NE (nullptr, styleNode->findChildByName ("Soft 1"));
+
+    // Into a given category it goes as it is named.
+    EXPECT_EQ (0, StyleCommands::installPresetFile (presetFile, myStyles, renamed, touched));
+    EXPECT_TRUE (renamed.isEmpty());
+    EXPECT_NE (nullptr, myStyles->findChildByName ("Soft"));
+
+    // Its style gone: 5 with the message, nothing added.
+    auto orphan = makePreset ("Lost", "lost.preset", makeStyle ("Elsewhere", "elsewhere.style").get());
+    ASSERT_EQ (0, loader.savePresetFile (*orphan, work.getChildFile ("in").getFullPathName()));
+    const int count = touched.size();
+    EXPECT_EQ (5, StyleCommands::installPresetFile (work.getChildFile ("in/lost.preset"), nullptr, renamed, touched));
+    EXPECT_EQ ("Referenced style not found for the preset: Lost", dialogs.getCalls().back().message);
+    EXPECT_EQ (count, touched.size());
+}
