@@ -25,11 +25,12 @@ using namespace quill;
 
 namespace
 {
-    /** The shared environment, the render queue running and a folder of 60 styles. */
-    struct Environment : bench::DocumentBenchEnvironment
+    /** The shared document environment, the render queue running and a folder of 60 styles. */
+    struct Environment
     {
-        Environment() : bench::DocumentBenchEnvironment ("quill-bench-strip")
+        Environment()
         {
+            bench::DocumentBenchEnvironment::get();
             RenderManager::getInstance()->startThread();
 
             auto* db = StyleDB::getInstance();

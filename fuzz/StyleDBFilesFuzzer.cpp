@@ -19,6 +19,7 @@ namespace
                          juce::String&, juce::Component*) override { return false; }
         bool chooseFileToOpen (const juce::String&, const juce::File&, const juce::String&, juce::File&) override { return false; }
         int runModalDialog (juce::DialogWindow::LaunchOptions&) override { return 0; }
+        int runModalWindow (juce::Component&, const juce::String&, juce::Component*) override { return 0; }
     };
 }
 
