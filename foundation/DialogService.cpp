@@ -32,6 +32,27 @@ namespace quill
         return juce::AlertWindow::showYesNoCancelBox (icon, title, message, yesText, noText, cancelText, parent, nullptr);
     }
 
+    int JuceDialogService::showYesNoCancelBoxWithCheckBox (juce::MessageBoxIconType icon, const juce::String& title,
+                                                           const juce::String& message, const juce::String& checkBoxText,
+                                                           bool& ticked, bool checkBoxEnabled, const juce::String& yesText,
+                                                           const juce::String& noText, const juce::String& cancelText,
+                                                           juce::Component* parent)
+    {
+        juce::AlertWindow window (title, message, icon, parent);
+        juce::ToggleButton box (checkBoxText);
+        box.setSize (250, 21);
+        box.setToggleState (ticked, juce::dontSendNotification);
+        box.setEnabled (checkBoxEnabled);
+        window.addCustomComponent (&box);
+        window.addButton (yesText, 1, juce::KeyPress (juce::KeyPress::returnKey));
+        window.addButton (noText, 2);
+        window.addButton (cancelText, 0, juce::KeyPress (juce::KeyPress::escapeKey));
+        const int result = window.runModalLoop();
+        window.removeCustomComponent (0);
+        ticked = box.getToggleState();
+        return result;
+    }
+
     bool JuceDialogService::showOkCancelBox (juce::MessageBoxIconType icon, const juce::String& title,
                                              const juce::String& message, const juce::String& okText,
                                              const juce::String& cancelText, juce::Component* parent)

@@ -28,6 +28,19 @@ namespace quill
                                         const juce::String& yesText, const juce::String& noText,
                                         const juce::String& cancelText, juce::Component* parent) = 0;
 
+        /** A yes/no/cancel box with a check box (250 x 21) under the message: 1 yes, 2 no, 0 cancel.
+            `ticked` gives the check box's first state and receives its last; a disabled check box
+            cannot be changed. This base form shows the plain box and leaves `ticked` as it was. */
+        virtual int showYesNoCancelBoxWithCheckBox (juce::MessageBoxIconType icon, const juce::String& title,
+                                                    const juce::String& message, const juce::String& checkBoxText,
+                                                    bool& ticked, bool checkBoxEnabled, const juce::String& yesText,
+                                                    const juce::String& noText, const juce::String& cancelText,
+                                                    juce::Component* parent)
+        {
+            juce::ignoreUnused (checkBoxText, ticked, checkBoxEnabled);
+            return showYesNoCancelBox (icon, title, message, yesText, noText, cancelText, parent);
+        }
+
         /** True for OK. */
         virtual bool showOkCancelBox (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
                                       const juce::String& okText, const juce::String& cancelText, juce::Component* parent) = 0;
@@ -84,6 +97,9 @@ namespace quill
                              const juce::String&, juce::Component*) override;
         int showYesNoCancelBox (juce::MessageBoxIconType, const juce::String&, const juce::String&, const juce::String&,
                                 const juce::String&, const juce::String&, juce::Component*) override;
+        int showYesNoCancelBoxWithCheckBox (juce::MessageBoxIconType, const juce::String&, const juce::String&,
+                                            const juce::String&, bool&, bool, const juce::String&, const juce::String&,
+                                            const juce::String&, juce::Component*) override;
         bool showOkCancelBox (juce::MessageBoxIconType, const juce::String&, const juce::String&, const juce::String&,
                               const juce::String&, juce::Component*) override;
         bool askForText (const juce::String&, const juce::String&, const juce::String&, const juce::String&,

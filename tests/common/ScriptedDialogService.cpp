@@ -33,6 +33,22 @@ namespace quill::test
         return next().result;
     }
 
+    int ScriptedDialogService::showYesNoCancelBoxWithCheckBox (juce::MessageBoxIconType icon, const juce::String& title,
+                                                               const juce::String& message, const juce::String& checkBoxText,
+                                                               bool& ticked, bool checkBoxEnabled, const juce::String& yesText,
+                                                               const juce::String& noText, const juce::String& cancelText,
+                                                               juce::Component* parent)
+    {
+        juce::StringArray buttons { yesText, noText, cancelText, ticked ? "ticked" : "unticked", checkBoxEnabled ? "enabled" : "disabled" };
+        calls.push_back ({ Kind::yesNoCancelWithCheckBox, icon, title, message, buttons, checkBoxText, {}, parent });
+        auto answer = next();
+
+        if (answer.checkBox >= 0 && checkBoxEnabled)
+            ticked = answer.checkBox == 1;
+
+        return answer.result;
+    }
+
     bool ScriptedDialogService::showOkCancelBox (juce::MessageBoxIconType icon, const juce::String& title,
                                                  const juce::String& message, const juce::String& okText,
                                                  const juce::String& cancelText, juce::Component* parent)

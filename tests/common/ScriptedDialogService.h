@@ -12,7 +12,7 @@ namespace quill::test
     class ScriptedDialogService : public DialogService
     {
     public:
-        enum class Kind { messageBox, yesNoCancel, okCancel, askForText, chooseFile, dialog, window };
+        enum class Kind { messageBox, yesNoCancel, okCancel, askForText, chooseFile, dialog, window, yesNoCancelWithCheckBox };
 
         /** One recorded call. */
         struct Call
@@ -34,6 +34,7 @@ namespace quill::test
             juce::File file;                 /**< chooseFile: the picked file. */
             std::function<void()> action;    /**< Run before answering (may inspect the screen). */
             bool showDialog = false;         /**< dialog and window: run the real window instead of answering. */
+            int checkBox = -1;               /**< The check box of a box that has one: 1 ticked, 0 not, -1 as it was. */
         };
 
         void addAnswer (Answer answer)       { answers.push_back (std::move (answer)); }
@@ -46,6 +47,10 @@ namespace quill::test
                              const juce::String&, juce::Component*) override;
         int showYesNoCancelBox (juce::MessageBoxIconType, const juce::String&, const juce::String&, const juce::String&,
                                 const juce::String&, const juce::String&, juce::Component*) override;
+        /** Recorded with the check box text as `text` and "ticked"/"disabled" markers in the buttons' tail. */
+        int showYesNoCancelBoxWithCheckBox (juce::MessageBoxIconType, const juce::String&, const juce::String&,
+                                            const juce::String&, bool&, bool, const juce::String&, const juce::String&,
+                                            const juce::String&, juce::Component*) override;
         bool showOkCancelBox (juce::MessageBoxIconType, const juce::String&, const juce::String&, const juce::String&,
                               const juce::String&, juce::Component*) override;
         bool askForText (const juce::String&, const juce::String&, const juce::String&, const juce::String&,

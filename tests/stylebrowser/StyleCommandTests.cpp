@@ -1,0 +1,410 @@
+#include "tests/styledb/StyleDBTestSupport.h"
+#include "ui/stylebrowser/StyleCommands.h"
+#include "ui/stylebrowser/DoubleClickTimer.h"
+#include "ui/stylebrowser/SimpleGUIThumbnailModel.h"
+
+using namespace quill;
+using namespace quill::test;
+
+namespace
+{
+    /** Packages are written by our own tool with python3's zipfile, which also writes the hostile
+        entry names that ordinary archivers refuse. */
+    juce::File makePackage (const juce::File& out, const juce::StringArray& specs)
+    {
+        juce::StringArray args { "/usr/bin/python3",
+                                 juce::String (QUILL_TEST_DATA) + "/../tools/stylepackages/make_package.py",
+                                 out.getFullPathName() };
+        args.addArray (specs);
+        juce::ChildProcess process;
+        EXPECT_TRUE (process.start (args));
+        process.waitForProcessToFinish (20000);
+        EXPECT_EQ (0u, process.getExitCode()) << process.readAllProcessOutput();
+        return out;
+    }
+
+    /** The sub-category of that caption, or null. */
+    CategoryTreeItem* category (CategoryTreeItem* parent, const juce::String& caption)
+    {
+        for (int i = 0; i < parent->getNumChildren(); ++i)
+            if (parent->getChild (i)->getItem() == nullptr && parent->getChild (i)->getCaption() == caption)
+                return parent->getChild (i);
+        return nullptr;
+    }
+
+    juce::StringArray namesUnder (const juce::File& folder)
+    {
+        juce::StringArray names;
+        for (auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, true))
+            names.add (f.getRelativePathFrom (folder));
+        names.sort (true);
+        return names;
+    }
+
+    class StyleCommandTest : public StyleDBTest
+    {
+    protected:
+        void SetUp() override
+        {
+            StyleDBTest::SetUp();
+            work = juce::File::createTempFile ("stylecommands");
+            work.createDirectory();
+            StyleCommands::setPackageFolders ({ work.getChildFile ("Brushes"), work.getChildFile ("Textures"), work.getChildFile ("tmp") });
+            for (auto* name : { "Brushes", "Textures", "tmp", "in" })
+                work.getChildFile (name).createDirectory();
+            makeUserRoot();
+        }
+
+        void TearDown() override
+        {
+            StyleCommands::setPackageFolders ({});
+            work.deleteRecursively();
+            StyleDBTest::TearDown();
+        }
+
+        /** A style file outside the styles folder, as a user would pick one. */
+        juce::File styleFileOutside (const juce::String& name, const juce::String& fileName, const juce::String& outsideName = {})
+        {
+            // The writer names the file's style after the file it writes.
+            auto style = makeStyle (name, name + ".style");
+            StyleDBLoader loader;
+            EXPECT_EQ (0, loader.saveGraphicsStyle2File (*style, {}, {}, true));
+            auto written = stylesFolder.getChildFile (name + ".style");
+            auto outside = work.getChildFile ("in").getChildFile (outsideName.isNotEmpty() ? outsideName : fileName);
+            outside.getParentDirectory().createDirectory();
+            EXPECT_TRUE (written.moveFileTo (outside));
+            return outside;
+        }
+
+        int infoBoxes() const
+        {
+            int n = 0;
+            for (auto& call : dialogs.getCalls())
+                n += call.kind == ScriptedDialogService::Kind::messageBox;
+            return n;
+        }
+
+        juce::File work;
+        ScriptedDialogService dialogs;
+        ScopedDialogService dialogInstallation { dialogs };
+    };
+}
+
+TEST_F (StyleCommandTest, UniqueNamesTakeTheFirstFreeNumber)
+{
+    struct Case { const char* name; juce::StringArray existing; const char* expected; bool changed; };
+    const Case cases[] = {
+        { "Ink", { "Ink", "Ink 2" }, "Ink 3", true },
+        { "Ink", { "Ink", "Ink 3" }, "Ink 2", true },
+        { "ink", { "INK" }, "ink 2", true },
+        { "Ink", { "Ink 2", "Inkwell" }, "Ink", false },
+        { "Ink", { "Ink", "Ink 2", "Ink 4" }, "Ink 3", true },
+    };
+
+    for (auto& c : cases)
+    {
+        db().clear();
+        for (auto& existing : c.existing)
+            db().addItem (makeStyle (existing, existing + ".style").get(), false);
+        juce::String name (c.name);
+        EXPECT_EQ (c.changed, StyleCommands::makeUniqueStyleName (name)) << c.name;
+        EXPECT_EQ (juce::String (c.expected), name) << c.existing.joinIntoString (",");
+    }
+}
+
+TEST_F (StyleCommandTest, AStyleInstalledTwiceIsRenamedThenRefusedNamingBoth)
+{
+    auto file = styleFileOutside ("Ink", "ink.style");
+    juce::Array<CategoryTreeItem*> touched;
+    juce::String renamed;
+
+    EXPECT_EQ (0, StyleCommands::installStyleFile (file, myStyles, 0, renamed, touched));
+    EXPECT_TRUE (renamed.isEmpty());
+    ASSERT_EQ (1, touched.size());
+    EXPECT_EQ (myStyles, touched[0]);
+    ASSERT_NE (nullptr, myStyles->findChildByName ("Ink"));
+    EXPECT_TRUE (stylesFolder.getChildFile ("ink.style").existsAsFile());
+
+    EXPECT_EQ (1, StyleCommands::installStyleFile (file, myStyles, 0, renamed, touched));
+    EXPECT_EQ ("Ink 2", renamed);
+    ASSERT_EQ (1, infoBoxes());
+    EXPECT_TRUE (dialogs.getCalls().back().message.contains ("There is the Ink style with the same global identifier as the Ink 2 style"));
+    EXPECT_EQ (1, touched.size());
+
+    // Unreadable: 16, nothing added.
+    auto junk = work.getChildFile ("in/junk.style");
+    junk.replaceWithText ("not a style");
+    EXPECT_EQ (16, StyleCommands::installStyleFile (junk, myStyles, 0, renamed, touched));
+    EXPECT_EQ (1, myStyles->getNumChildren());
+}
+
+TEST_F (StyleCommandTest, AnotherStyleOfTheSameFileNameKeepsTheFirstFile)
+{
+    auto first = styleFileOutside ("Ink", "ink.style");
+    auto firstBytes = stylesFolder.getChildFile ("ink.style");
+    juce::Array<CategoryTreeItem*> touched;
+    juce::String renamed;
+    ASSERT_EQ (0, StyleCommands::installStyleFile (first, myStyles, 0, renamed, touched));
+    const auto before = firstBytes.loadFileAsString();
+
+    auto second = styleFileOutside ("Blue Ink", "blue.style", "other/ink.style");
+    ASSERT_EQ (0, StyleCommands::installStyleFile (second, myStyles, 0, renamed, touched));
+    EXPECT_EQ (before, firstBytes.loadFileAsString());
+    EXPECT_TRUE (stylesFolder.getChildFile ("ink 2.style").existsAsFile());
+}
+
+TEST_F (StyleCommandTest, PackagesMakeCategoriesAndSendBrushesAndTexturesToTheirFolders)
+{
+    auto ink = styleFileOutside ("Ink", "ink.style");
+    auto wash = styleFileOutside ("Wash", "wash.style");
+    auto texture = work.getChildFile ("in/paper.png");
+    texture.replaceWithText ("png bytes");
+    auto brushFile = work.getChildFile ("in/tip.txt");
+    brushFile.replaceWithText ("brush bytes");
+    auto brush = makePackage (work.getChildFile ("in/round.brush"), { "round/tip.txt=" + brushFile.getFullPathName() });
+
+    // Folder entries become categories under the target.
+    auto foldered = makePackage (work.getChildFile ("in/Set.stylez"),
+                                 { "Inks.style/", "Inks.style/ink.style=" + ink.getFullPathName() });
+    juce::Array<CategoryTreeItem*> touched;
+    juce::StringArray report;
+    CategoryTreeItem* packageCategory = nullptr;
+    EXPECT_EQ (0, StyleCommands::installStylePackage (foldered, myStyles, touched, &packageCategory, &report));
+    EXPECT_EQ (myStyles, packageCategory);
+    EXPECT_NE (nullptr, category (myStyles, "Inks.style"));
+    EXPECT_EQ ("ink", report.joinIntoString (","));
+
+    // Plain entries go into a category named after the package; the rest to their folders.
+    auto plain = makePackage (work.getChildFile ("in/Washes.stylez"),
+                              { "wash.style=" + wash.getFullPathName(), "paper.png=" + texture.getFullPathName(),
+                                "round.brush=" + brush.getFullPathName() });
+    report.clear();
+    EXPECT_EQ (0, StyleCommands::installStylePackage (plain, myStyles, touched, &packageCategory, &report));
+    ASSERT_NE (nullptr, packageCategory);
+    EXPECT_EQ ("Washes", packageCategory->getCaption());
+    EXPECT_NE (nullptr, packageCategory->findChildByName ("Wash"));
+    EXPECT_EQ ("png bytes", work.getChildFile ("Textures/paper.png").loadFileAsString());
+    EXPECT_EQ ("brush bytes", work.getChildFile ("Brushes/round/tip.txt").loadFileAsString());
+    EXPECT_TRUE (namesUnder (work.getChildFile ("tmp")).isEmpty());   // the unpack folder went
+
+    // Textures only: 5, nothing unpacked. A brush only: installed, no report box.
+    const int boxes = infoBoxes();
+    auto texturesOnly = makePackage (work.getChildFile ("in/t.stylez"), { "other.png=" + texture.getFullPathName() });
+    EXPECT_EQ (5, StyleCommands::installStylePackage (texturesOnly, myStyles, touched, nullptr, nullptr));
+    EXPECT_FALSE (work.getChildFile ("Textures/other.png").exists());
+    auto brushOnly = makePackage (work.getChildFile ("in/b.stylez"), { "round.brush=" + brush.getFullPathName() });
+    EXPECT_EQ (0, StyleCommands::installStylePackage (brushOnly, myStyles, touched, nullptr, nullptr));
+    EXPECT_EQ (boxes, infoBoxes());
+}
+
+TEST_F (StyleCommandTest, HostileEntriesAreRefusedAndChangeNothing)
+{
+    auto ink = styleFileOutside ("Ink", "ink.style");
+    auto bytes = work.getChildFile ("in/evil.txt");
+    bytes.replaceWithText ("evil");
+    auto innerEvil = makePackage (work.getChildFile ("in/evil.brush"), { "../../escaped.txt=" + bytes.getFullPathName() });
+
+    const juce::StringArray hostile[] = {
+        { "ink.style=" + ink.getFullPathName(), "../escaped.txt=" + bytes.getFullPathName() },
+        { "ink.style=" + ink.getFullPathName(), "/tmp/quill-escaped.txt=" + bytes.getFullPathName() },
+        { "ink.style=" + ink.getFullPathName(), "C:escaped.txt=" + bytes.getFullPathName() },
+        { "ink.style=" + ink.getFullPathName(), "a/../../escaped.txt=" + bytes.getFullPathName() },
+        { "ink.style=" + ink.getFullPathName(), "link:inside.png=/etc/passwd" },
+        { "ink.style=" + ink.getFullPathName(), "bad.brush=" + innerEvil.getFullPathName() },
+    };
+
+    int index = 0;
+    for (auto& specs : hostile)
+    {
+        SCOPED_TRACE (specs.joinIntoString (" "));
+        auto package = makePackage (work.getChildFile ("in/hostile" + juce::String (index++) + ".stylez"), specs);
+        juce::Array<CategoryTreeItem*> touched;
+        EXPECT_EQ (16, StyleCommands::installStylePackage (package, myStyles, touched, nullptr, nullptr));
+        EXPECT_TRUE (touched.isEmpty());
+        EXPECT_EQ (0, myStyles->getNumChildren());
+        EXPECT_EQ (nullptr, db().findStyleByName ("Ink"));
+        EXPECT_TRUE (namesUnder (work.getChildFile ("tmp")).isEmpty());
+        EXPECT_TRUE (namesUnder (work.getChildFile ("Brushes")).isEmpty());
+        EXPECT_TRUE (namesUnder (work.getChildFile ("Textures")).isEmpty());
+        EXPECT_FALSE (work.getChildFile ("escaped.txt").exists());
+        EXPECT_FALSE (juce::File ("/tmp/quill-escaped.txt").exists());
+    }
+
+    // A corrupt archive installs nothing either.
+    auto corrupt = work.getChildFile ("in/corrupt.stylez");
+    corrupt.replaceWithText ("PK not really");
+    juce::Array<CategoryTreeItem*> touched;
+    EXPECT_EQ (5, StyleCommands::installStylePackage (corrupt, myStyles, touched, nullptr, nullptr));
+}
+
+TEST_F (StyleCommandTest, DeletingRefusesFullCategoriesAndTakesShortcutsAlong)
+{
+    auto* folderWithChild = db().addCategory (myStyles, "Full", nullptr);
+    db().addCategory (folderWithChild, "Inner", nullptr);
+    StyleCommands::deleteCategoryOrStyle (folderWithChild, false);
+    EXPECT_EQ (folderWithChild, category (myStyles, "Full"));
+    ASSERT_EQ (1, infoBoxes());
+    EXPECT_EQ ("Category cannot be deleted because it has child elements.", dialogs.getCalls().back().message);
+
+    // A style that a favourites shortcut shows too: both nodes go without a question, the file stays.
+    auto file = styleFileOutside ("Ink", "ink.style");
+    juce::Array<CategoryTreeItem*> touched;
+    juce::String renamed;
+    ASSERT_EQ (0, StyleCommands::installStyleFile (file, myStyles, 0, renamed, touched));
+    auto* node = myStyles->findChildByName ("Ink");
+    ASSERT_NE (nullptr, node);
+    EXPECT_EQ (favorites, StyleCommands::addToFavorites (node));
+    ASSERT_EQ (1, favorites->getNumChildren());
+    const auto calls = dialogs.getCalls().size();
+    StyleCommands::deleteCategoryOrStyle (node, false);
+    EXPECT_EQ (calls, dialogs.getCalls().size());
+    EXPECT_EQ (0, favorites->getNumChildren());
+    EXPECT_EQ (nullptr, myStyles->findChildByName ("Ink"));
+    EXPECT_TRUE (stylesFolder.getChildFile ("ink.style").existsAsFile());
+}
+
+TEST_F (StyleCommandTest, TheDoubleClickTimerFiresOnceUnlessCancelled)
+{
+    struct Target : DoubleClickTimer::Target
+    {
+        void singleClicked (void* item) override { items.add (item); }
+        juce::Array<void*> items;
+    } target;
+
+    int a = 0, b = 0;
+    DoubleClickTimer fires (&target, &a);
+    DoubleClickTimer cancelled (&target, &b);
+    cancelled.cancel();
+    runMessageLoopUntil ([] { return false; }, DoubleClickTimer::intervalMs + 200);
+    ASSERT_EQ (1, target.items.size());
+    EXPECT_EQ (&a, target.items[0]);
+}
+
+TEST_F (StyleCommandTest, TheFileDialogPathInstallsByExtensionAndSumsUp)
+{
+    EXPECT_EQ (5, StyleCommands::installStylesFromFileDialog ("User/Nowhere", true));
+    EXPECT_EQ (17, StyleCommands::installStylesFromFileDialog ("User/My Styles", true));   // no answer: cancelled
+
+    // A ".style" that is really a package goes the package way.
+    auto ink = styleFileOutside ("Ink", "ink.style");
+    auto package = makePackage (work.getChildFile ("in/Disguised.style"), { "ink.style=" + ink.getFullPathName() });
+    ScriptedDialogService::Answer pick;
+    pick.result = 1;
+    pick.file = package;
+    dialogs.addAnswer (pick);
+    EXPECT_EQ (0, StyleCommands::installStylesFromFileDialog ("User/My Styles", true));
+    ASSERT_NE (nullptr, db().findStyleByName ("Ink"));
+    EXPECT_TRUE (dialogs.getCalls().back().message.startsWith ("1 style(s) have been successfully installed into the User/My Styles folder"));
+}
+
+TEST_F (StyleCommandTest, FavouriteButtonsToggleAtOnceAndInTheFavouritesFolderLater)
+{
+    SimpleGUIThumbnailModel::setFavouritesCommands ({ [] (CategoryTreeItem* n) { StyleCommands::addToFavorites (n); },
+                                                      [] (CategoryTreeItem* n) { StyleCommands::deleteCategoryOrStyle (n, true); } });
+    auto file = styleFileOutside ("Ink", "ink.style");
+    juce::Array<CategoryTreeItem*> touched;
+    juce::String renamed;
+    ASSERT_EQ (0, StyleCommands::installStyleFile (file, myStyles, 0, renamed, touched));
+    auto* node = myStyles->findChildByName ("Ink");
+
+    SimpleGUIThumbnailModel::Ptr model (new SimpleGUIThumbnailModel (node, favorites, 0));
+    model->addToFavourites();
+    EXPECT_TRUE (model->isInFavourites());
+    ASSERT_EQ (1, favorites->getNumChildren());
+    model->removeFromFavourites();
+    EXPECT_FALSE (model->isInFavourites());
+    EXPECT_EQ (0, favorites->getNumChildren());
+    EXPECT_NE (nullptr, myStyles->findChildByName ("Ink"));   // the style itself stays
+
+    // In the favourites folder the entry goes 500 ms later.
+    StyleCommands::addToFavorites (node);
+    SimpleGUIThumbnailModel::Ptr inFolder (new SimpleGUIThumbnailModel (favorites->getChild (0), favorites,
+                                                                        SimpleGUIThumbnailModel::favouritesFolderModel));
+    inFolder->addToFavourites();   // acts as removal there
+    EXPECT_EQ (1, favorites->getNumChildren());
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return favorites->getNumChildren() == 0; }, 2000));
+    EXPECT_NE (nullptr, myStyles->findChildByName ("Ink"));
+    SimpleGUIThumbnailModel::setFavouritesCommands ({});
+}
+
+TEST_F (StyleCommandTest, ASingleReferenceStyleAsksWithTheFileCheckBox)
+{
+    struct Case { int answer; int checkBox; bool nodeGone, itemGone, fileGone; };
+    const Case cases[] = {
+        { 2, 1,  false, false, false },   // No
+        { 0, 1,  false, false, false },   // Cancel
+        { 1, -1, true,  true,  false },   // Yes without ticking: out of the database, file kept
+        { 1, 1,  true,  true,  true },    // Yes with the box ticked: the file goes too
+    };
+
+    int round = 0;
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (round);
+        const auto name = "Ink " + juce::String (round++);
+        auto file = styleFileOutside (name, "ink.style");
+        juce::Array<CategoryTreeItem*> touched;
+        juce::String renamed;
+        ASSERT_EQ (0, StyleCommands::installStyleFile (file, myStyles, 0, renamed, touched));
+        auto* node = myStyles->findChildByName (name);
+        ASSERT_NE (nullptr, node);
+        StyleDBItem::Ptr item (node->getItem());
+        const auto styleFile = stylesFolder.getChildFile (item->getFileName());
+        ASSERT_TRUE (styleFile.existsAsFile());
+
+        dialogs.clear();
+        ScriptedDialogService::Answer answer;
+        answer.result = c.answer;
+        answer.checkBox = c.checkBox;
+        dialogs.addAnswer (answer);
+        StyleCommands::deleteCategoryOrStyle (node, false);
+
+        ASSERT_EQ (1u, dialogs.getCalls().size());
+        const auto& call = dialogs.getCalls()[0];
+        EXPECT_EQ (ScriptedDialogService::Kind::yesNoCancelWithCheckBox, call.kind);
+        EXPECT_EQ ("Delete the style file from the disk", call.text);
+        EXPECT_EQ ("Deleting " + name + ".\n\nAre you sure you want to remove the style from the database?", call.message);
+        EXPECT_EQ ("Yes,No,Cancel,unticked,enabled", call.buttons.joinIntoString (","));
+        EXPECT_EQ (c.nodeGone, myStyles->findChildByName (name) == nullptr);
+        EXPECT_EQ (c.itemGone, db().findItem (item->getUuid()) == nullptr);
+        EXPECT_EQ (c.fileGone, ! styleFile.existsAsFile());
+        styleFile.deleteFile();
+    }
+}
+
+TEST_F (StyleCommandTest, PresetsTakeAFreeNameInTheirCategoryAndNeedTheirStyle)
+{
+    auto file = styleFileOutside ("Ink", "ink.style");
+    juce::Array<CategoryTreeItem*> touched;
+    juce::String renamed;
+    ASSERT_EQ (0, StyleCommands::installStyleFile (file, myStyles, 0, renamed, touched));
+    auto* style = myStyles->findChildByName ("Ink")->getItem();
+
+    auto preset = makePreset ("Soft", "soft.preset", style);
+    StyleDBLoader loader;
+    ASSERT_EQ (0, loader.savePresetFile (*preset, work.getChildFile ("in").getFullPathName()));
+    auto presetFile = work.getChildFile ("in/soft.preset");
+    ASSERT_TRUE (presetFile.existsAsFile());
+
+    // Without a category it goes under its style's node; a name taken there becomes "Soft 1".
+    auto* styleNode = myStyles->findChildByName ("Ink");
+    EXPECT_EQ (0, StyleCommands::installPresetFile (presetFile, nullptr, renamed, touched));
+    EXPECT_TRUE (renamed.isEmpty());
+    EXPECT_NE (nullptr, styleNode->findChildByName ("Soft"));
+    EXPECT_EQ (0, StyleCommands::installPresetFile (presetFile, nullptr, renamed, touched));
+    EXPECT_EQ ("Soft 1", renamed);
+    EXPECT_NE (nullptr, styleNode->findChildByName ("Soft 1"));
+
+    // Into a given category it goes as it is named.
+    EXPECT_EQ (0, StyleCommands::installPresetFile (presetFile, myStyles, renamed, touched));
+    EXPECT_TRUE (renamed.isEmpty());
+    EXPECT_NE (nullptr, myStyles->findChildByName ("Soft"));
+
+    // Its style gone: 5 with the message, nothing added.
+    auto orphan = makePreset ("Lost", "lost.preset", makeStyle ("Elsewhere", "elsewhere.style").get());
+    ASSERT_EQ (0, loader.savePresetFile (*orphan, work.getChildFile ("in").getFullPathName()));
+    const int count = touched.size();
+    EXPECT_EQ (5, StyleCommands::installPresetFile (work.getChildFile ("in/lost.preset"), nullptr, renamed, touched));
+    EXPECT_EQ ("Referenced style not found for the preset: Lost", dialogs.getCalls().back().message);
+    EXPECT_EQ (count, touched.size());
+}

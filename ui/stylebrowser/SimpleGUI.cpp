@@ -1,0 +1,278 @@
+#include "ui/stylebrowser/SimpleGUI.h"
+#include "ui/stylebrowser/PopupViewer.h"
+#include "ui/stylebrowser/StyleCommands.h"
+#include "app/core/AppFlags.h"
+#include "app/services/AppEnvironment.h"
+#include "app/services/LanguageMgr.h"
+#include "app/widgets/AppCommandManager.h"
+#include "document/Object.h"
+#include "graph/GraphManager.h"
+
+namespace quill
+{
+    namespace
+    {
+        constexpr int browserHeight = 195;
+
+        void addCommand (juce::PopupMenu& menu, int id)
+        {
+            if (auto* manager = AppCommandManager::get())
+                menu.addCommandItem (manager, id);
+        }
+
+        void addCommands (juce::PopupMenu& menu, std::initializer_list<int> ids)
+        {
+            for (int id : ids)
+            {
+                if (id == 0)
+                    menu.addSeparator();
+                else
+                    addCommand (menu, id);
+            }
+        }
+    }
+
+    SimpleGUI::SimpleGUI (StyleFolderContentListener* shellListener)
+        : styleBrowser (std::make_unique<SimpleStyleBrowser> (shellListener))
+    {
+        // The thumbnails' favourite buttons work through the style commands.
+        SimpleGUIThumbnailModel::setFavouritesCommands ({ [] (CategoryTreeItem* node) { StyleCommands::addToFavorites (node); },
+                                                          [] (CategoryTreeItem* entry) { StyleCommands::deleteCategoryOrStyle (entry, true); } });
+
+        addAndMakeVisible (*styleBrowser);
+        // The compositing view takes three quarters of the width, the property editor the rest,
+        // with a 5-pixel splitter between them.
+        splitLayout.setItemLayout (0, -0.25, -0.8, -0.75);
+        splitLayout.setItemLayout (1, 5, 5, 5);
+        splitLayout.setItemLayout (2, -0.15, -0.2, -0.25);
+        addAndMakeVisible (compositing);
+        addAndMakeVisible (splitBar);
+        addAndMakeVisible (propertyEditor);
+    }
+
+    SimpleGUI::~SimpleGUI()
+    {
+        if (registered)
+            AppEnvironment::getInstance()->removeListener (this);
+
+        compositing.setContent (nullptr);
+        propertyEditor.setContent (nullptr);
+    }
+
+    void SimpleGUI::resized()
+    {
+        styleBrowser->setBounds (0, 0, getWidth(), browserHeight);
+        juce::Component* parts[] = { &compositing, &splitBar, &propertyEditor };
+        splitLayout.layOutComponents (parts, 3, 0, browserHeight, getWidth(), juce::jmax (0, getHeight() - browserHeight), false, true);
+    }
+
+    void SimpleGUI::setVisible (bool shouldBeVisible)
+    {
+        juce::Component::setVisible (shouldBeVisible);
+
+        if (! shouldBeVisible)
+            PopupViewer::destroyPopup();
+    }
+
+    void SimpleGUI::destroyPopup()
+    {
+        PopupViewer::destroyPopup();
+    }
+
+    HasProperties* SimpleGUI::findPropertyTarget (Object* object)
+    {
+        if (object == nullptr || object->getGraphManager() == nullptr)
+            return object;
+
+        juce::ReferenceCountedArray<GenericFilter> filters;
+        object->getGraphManager()->getAllFilters (filters);
+
+        for (int i = 0; i < filters.size(); ++i)
+            if (filters[i]->getKind() == GenericFilter::resultKind && ! filters[i]->isImageGenerator())
+                return filters[i + 1].get();
+
+        return object;
+    }
+
+    void SimpleGUI::setViewAndPage (juce::Component* frame, PropertyPageAccess page)
+    {
+        viewFrame = frame;
+        propertyPage = std::move (page);
+
+        if (propertyPage.clearPropertyPane)
+            propertyPage.clearPropertyPane();
+
+        compositing.setContent (viewFrame);
+        propertyEditor.setContent (propertyPage.page);
+        compositing.resized();
+        propertyEditor.resized();
+
+        if (auto* object = AppEnvironment::getInstance()->getActiveObject())
+            if (propertyPage.setTargetFilter)
+                propertyPage.setTargetFilter (findPropertyTarget (object));
+    }
+
+    void SimpleGUI::clearViewAndPage()
+    {
+        styleBrowser->cancelCurrentRenders();
+        compositing.setContent (nullptr);
+        propertyEditor.setContent (nullptr);
+
+        if (registered)
+            AppEnvironment::getInstance()->removeListener (this);
+
+        registered = false;
+    }
+
+    void SimpleGUI::activate()
+    {
+        styleBrowser->rebuildOrRefresh();
+
+        if (! registered)
+            AppEnvironment::getInstance()->addListener (this);
+
+        registered = true;
+    }
+
+    void SimpleGUI::activeObjectChanged (bool forced, bool fromObjectFlag)
+    {
+        auto* object = AppEnvironment::getInstance()->getActiveObject();
+
+        if (object == nullptr)
+            return;
+
+        const bool flagged = fromObjectFlag ? (object->getFlags() & 1) != 0 : forced;
+
+        if (object->getGlobalId() == lastActiveObjectId && ! flagged)
+            return;
+
+        if (fromObjectFlag)
+            object->setFlag (1, false);
+
+        lastActiveObjectId = object->getGlobalId();
+        styleBrowser->clearSourceImage();
+        styleBrowser->refreshAll();
+    }
+
+    void SimpleGUI::onActiveObjectChanged()                     { activeObjectChanged (false, true); }
+    void SimpleGUI::objectLoaded (const GlobalEvent& event)     { activeObjectChanged ((event.kind & 1) != 0, false); }
+
+    void SimpleGUI::keyStateChanged (bool isKeyDown, bool& handled)
+    {
+        handled = styleBrowser->keyStateChanged (isKeyDown);
+    }
+
+    void SimpleGUI::keyPressed (const juce::KeyPress& key, bool& handled)
+    {
+        handled = styleBrowser->keyPressed (key);
+    }
+
+    //==============================================================================
+    void SimpleGUI::setSavedLayout (juce::Rectangle<int> rectangle, float scale, juce::OwnedArray<Placement>& placements)
+    {
+        savedLayoutRect = rectangle;
+        savedLayoutScale = scale;
+        savedPlacements.clear();
+
+        while (! placements.isEmpty())
+            savedPlacements.add (placements.removeAndReturn (0));
+    }
+
+    juce::Rectangle<int> SimpleGUI::getSavedLayout (float& scale, juce::Array<Placement*>& out) const
+    {
+        scale = savedLayoutScale;
+
+        for (auto* p : savedPlacements)
+            out.add (p);
+
+        return savedLayoutRect;
+    }
+
+    void SimpleGUI::resetSavedLayout()
+    {
+        savedPlacements.clear();
+        savedLayoutRect = {};
+        savedLayoutScale = 1.0f;
+    }
+
+    //==============================================================================
+    juce::StringArray SimpleGUI::getMenuBarNames()
+    {
+        return { "File", "Edit", "Objects", "Styles", "Render", "Options", "Help" };
+    }
+
+    juce::PopupMenu SimpleGUI::getMenuForIndex (int index, const juce::String&)
+    {
+        juce::PopupMenu menu;
+        const bool plugin = isPluginMode();
+
+        switch (index)
+        {
+            case 0:
+            {
+                addCommand (menu, 8214);
+
+                // The resize dialog does not exist yet, so it is never closing.
+                if (! plugin && recentImages.entries)
+                {
+                    const auto entries = recentImages.entries();
+
+                    if (! entries.isEmpty())
+                    {
+                        juce::PopupMenu recent;
+
+                        for (int i = 0; i < entries.size() && i < 10; ++i)
+                            recent.addItem (recentImagesBase + i, entries[i]);
+
+                        menu.addSubMenu (TRANS ("Recent Images"), recent);
+                    }
+                }
+
+                addCommands (menu, { 8195, 0, 8192, 8193, 0, 8204, 0 });
+
+                if (plugin)
+                    addCommands (menu, { 8201, 8203, 8202, 0 });
+
+                addCommands (menu, { 8245, 8246, quitCommand });
+                break;
+            }
+            case 1: addCommands (menu, { 8209, 8210, 8207, 0, 8205, 8208 }); break;
+            case 2:
+                addCommands (menu, { 8222, 8214 });
+                if (! plugin)
+                    addCommands (menu, { 0, 8224 });
+                break;
+            case 3: addCommands (menu, { 8235, 8236, 8237, 0, 8241 }); break;
+            case 4: addCommands (menu, { 8243, 8244 }); break;
+            case 5:
+            {
+                addCommands (menu, { 8279, 8251, 8252, 0, 8253, 0, 8254, 0 });
+                auto* languages = LanguageMgr::getInstance();
+                const auto current = languages->getCurrentCode();
+
+                for (auto& entry : languages->getEntries())
+                    if (entry.code != current)
+                        menu.addItem (languageBase + entry.id, entry.englishName + " / " + entry.nativeName);
+
+                break;
+            }
+            case 6: addCommands (menu, { 8261, 8260, 8263, 0, 8270, 8271, 0, 8264, 8268, 8269, 0 }); break;
+            default: break;
+        }
+
+        return menu;
+    }
+
+    void SimpleGUI::menuItemSelected (int id, int)
+    {
+        if (id >= recentImagesBase && id < recentImagesBase + 10)
+        {
+            if (recentImages.open)
+                recentImages.open (id - recentImagesBase);
+        }
+        else if (id >= languageBase && id <= languageBase + 100)
+        {
+            LanguageMgr::getInstance()->changeLanguage (id - languageBase);
+        }
+    }
+}

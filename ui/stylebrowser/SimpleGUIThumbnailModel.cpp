@@ -1,0 +1,399 @@
+#include "ui/stylebrowser/SimpleGUIThumbnailModel.h"
+#include "app/core/AppFlags.h"
+#include "graph/GraphManager.h"
+#include "graph/RenderManager.h"
+#include "graph/RenderTargetRegistry.h"
+#include "graph/sources/BaseImageSourceFilter.h"
+#include "styledb/StyleDB.h"
+
+namespace quill
+{
+    namespace
+    {
+        juce::CriticalSection& commandsLock()
+        {
+            static juce::CriticalSection lock;
+            return lock;
+        }
+
+        SimpleGUIThumbnailModel::FavouritesCommands& installedCommands()
+        {
+            static SimpleGUIThumbnailModel::FavouritesCommands commands;
+            return commands;
+        }
+
+        SimpleGUIThumbnailModel::FavouritesCommands currentCommands()
+        {
+            const juce::ScopedLock sl (commandsLock());
+            return installedCommands();
+        }
+    }
+
+    void SimpleGUIThumbnailModel::setFavouritesCommands (FavouritesCommands commands)
+    {
+        const juce::ScopedLock sl (commandsLock());
+        installedCommands() = std::move (commands);
+    }
+
+    SimpleGUIThumbnailModel::SimpleGUIThumbnailModel (CategoryTreeItem* n, CategoryTreeItem* favourites, int initialFlags)
+        : node (n), favouritesNode (favourites), flags (initialFlags)
+    {
+    }
+
+    SimpleGUIThumbnailModel::~SimpleGUIThumbnailModel()
+    {
+        stopTimer();
+    }
+
+    //==============================================================================
+    void SimpleGUIThumbnailModel::callListeners (void (ThumbnailModelListener::*event) (SimpleGUIThumbnailModel*))
+    {
+        juce::Array<ThumbnailModelListener*> copy;
+        {
+            const juce::ScopedLock sl (listenerLock);
+            copy = listeners;
+        }
+
+        for (auto* l : copy)
+        {
+            // A listener that went while others were told is not called.
+            const juce::ScopedLock sl (listenerLock);
+            if (listeners.contains (l))
+                (l->*event) (this);
+        }
+    }
+
+    void SimpleGUIThumbnailModel::addListener (ThumbnailModelListener* listener)
+    {
+        const juce::ScopedLock sl (listenerLock);
+        listeners.addIfNotAlreadyThere (listener);
+    }
+
+    void SimpleGUIThumbnailModel::removeListener (ThumbnailModelListener* listener)
+    {
+        const juce::ScopedLock sl (listenerLock);
+        listeners.removeFirstMatchingValue (listener);
+    }
+
+    void SimpleGUIThumbnailModel::setSelected (bool shouldBeSelected)
+    {
+        setFlag (selected, shouldBeSelected);
+        callListeners (&ThumbnailModelListener::modelSelectionChanged);
+    }
+
+    void SimpleGUIThumbnailModel::setInFavourites (bool shouldBeIn)
+    {
+        setFlag (inFavourites, shouldBeIn);
+        callListeners (shouldBeIn ? &ThumbnailModelListener::favouriteAdded : &ThumbnailModelListener::favouriteRemoved);
+    }
+
+    juce::String SimpleGUIThumbnailModel::getCaption() const
+    {
+        return node != nullptr ? node->getCaption() : juce::String();
+    }
+
+    std::unique_ptr<StyleDBStyleFactory> SimpleGUIThumbnailModel::getStyleFactory() const
+    {
+        if (node == nullptr || node->getItem() == nullptr)
+            return nullptr;
+
+        return node->getItem()->createStyleFactory();
+    }
+
+    //==============================================================================
+    std::unique_ptr<XImage> SimpleGUIThumbnailModel::getDisplayImage() const
+    {
+        const juce::ScopedLock sl (stateLock);
+
+        if ((renderState == receivingTiles || renderState == finished) && renderImage != nullptr)
+            return XImage::copy (renderImage.get(), nullptr);
+
+        if (finishedImage != nullptr)
+            return XImage::copy (finishedImage.get(), nullptr);
+
+        return XImage::copy (staticImage.get(), nullptr);
+    }
+
+    std::unique_ptr<XImage> SimpleGUIThumbnailModel::getFinishedImage() const
+    {
+        const juce::ScopedLock sl (stateLock);
+        return XImage::copy (finishedImage.get(), nullptr);
+    }
+
+    int SimpleGUIThumbnailModel::getRenderState() const
+    {
+        const juce::ScopedLock sl (stateLock);
+        return renderState;
+    }
+
+    bool SimpleGUIThumbnailModel::hasPrivateObject() const
+    {
+        const juce::ScopedLock sl (objectLock);
+        return object != nullptr;
+    }
+
+    void SimpleGUIThumbnailModel::setStaticImageFrom()
+    {
+        {
+            const juce::ScopedLock sl (stateLock);
+
+            if (staticImage == nullptr && node != nullptr)
+                if (auto* item = node->getItem())
+                    staticImage = XImage::copy (item->getThumbnail(), nullptr);
+        }
+
+        callListeners (&ThumbnailModelListener::modelImageChanged);
+    }
+
+    //==============================================================================
+    void SimpleGUIThumbnailModel::createObject (const XImage& sourceImage)
+    {
+        Object2D::Ptr made (new Object2D (true, this));
+        made->declarePropertiesNow();
+
+        if (auto* source = made->getImageSource())
+            source->setSourceImage (XImage::copy (&sourceImage, nullptr), true);
+
+        made->invalidateSource();
+        made->rebuildLayers();
+        object = made;
+    }
+
+    void SimpleGUIThumbnailModel::startRender (const XImage* sourceImage)
+    {
+        if (sourceImage == nullptr || isShuttingDown())
+            return;
+
+        // What the render manager is given; taken out of the object lock so that no render
+        // callback (which may release the object) ever waits for a lock held across the call.
+        OutputPin* pin = nullptr;
+        Object2D::Ptr keepAlive;
+        std::unique_ptr<StyleDBStyleFactory> factory;
+
+        {
+            const juce::ScopedLock ol (objectLock);
+
+            if (object == nullptr)
+                createObject (*sourceImage);
+
+            targetWidth = sourceImage->getWidth();
+            targetHeight = sourceImage->getHeight();
+
+            factory = getStyleFactory();
+
+            if (factory == nullptr)
+                return;
+
+            {
+                const juce::ScopedLock sl (stateLock);
+
+                if (renderState != notRendered && renderState != queued)
+                    return;
+
+                renderState = queued;
+            }
+
+            if (auto* source = object->getImageSource())
+            {
+                source->setSourceImage (XImage::copy (sourceImage, nullptr), true);
+                object->invalidateSource();
+            }
+
+            auto* graph = object->getGraphManager();
+            const ThreadRenderTargetRegistry::Scope target (this);
+            factory->setRenderTargetContext (this);
+            graph->setRenderTargetContext (this);
+
+            if (graph->applyStyleFromFactory (factory.get(), nullptr, {}) == 0)
+                if (auto* result = graph->getResultFilter())
+                    pin = result->getOutputPin (0);
+
+            keepAlive = object;
+        }
+
+        if (pin == nullptr)
+        {
+            renderQueued();   // the style could not be applied: back to 0 for the next pass
+            return;
+        }
+
+        RenderManager::getInstance()->enqueueRender (pin, this, this,
+                                                     { 0, 0, sourceImage->getWidth(), sourceImage->getHeight() },
+                                                     nullptr, RenderManager::simpleThumbnailPriority);
+    }
+
+    void SimpleGUIThumbnailModel::resetRender()
+    {
+        const auto state = getRenderState();
+
+        if (state == queued || state == started || state == receivingTiles)
+        {
+            RenderManager::getInstance()->cancelRequestsFor (this);
+
+            Object2D::Ptr released;
+            {
+                const juce::ScopedLock ol (objectLock);
+                const juce::ScopedLock sl (stateLock);
+
+                if (renderItem == nullptr)
+                    released = std::move (object);
+            }
+        }
+
+        {
+            const juce::ScopedLock tl (tileLock);
+            const juce::ScopedLock sl (stateLock);
+            renderState = notRendered;
+            renderImage.reset();
+        }
+
+        callListeners (&ThumbnailModelListener::modelRenderReset);
+    }
+
+    //==============================================================================
+    void SimpleGUIThumbnailModel::renderStarted (int width, int height, int, OutputPin*)
+    {
+        if (isShuttingDown())
+            return;
+
+        const juce::ScopedLock tl (tileLock);
+        const juce::ScopedLock sl (stateLock);
+        renderImage = width > 0 && height > 0 ? std::make_unique<XImage> (width, height, false) : nullptr;
+        renderState = started;
+    }
+
+    void SimpleGUIThumbnailModel::tileRendered (const XImage* tile, juce::Rectangle<int> rect, OutputPin*)
+    {
+        if (isShuttingDown())
+            return;
+
+        {
+            const juce::ScopedLock tl (tileLock);
+            const juce::ScopedLock sl (stateLock);
+
+            if (renderImage != nullptr && tile != nullptr && ! rect.isEmpty())
+            {
+                copyImageArea (renderImage.get(), rect.getX(), rect.getY(), tile, 0, 0, tile->getWidth(), tile->getHeight(), nullptr);
+                renderState = receivingTiles;
+            }
+        }
+
+        callListeners (&ThumbnailModelListener::modelImageChanged);
+    }
+
+    void SimpleGUIThumbnailModel::renderFinished (bool cancelled, OutputPin*)
+    {
+        if (isShuttingDown())
+            return;
+
+        {
+            const juce::ScopedLock tl (tileLock);
+            const juce::ScopedLock sl (stateLock);
+
+            if (cancelled || renderImage == nullptr)
+            {
+                renderState = notRendered;
+            }
+            else
+            {
+                renderState = finished;
+                finishedImage = XImage::copy (renderImage.get(), nullptr);
+            }
+        }
+
+        callListeners (&ThumbnailModelListener::modelImageChanged);
+    }
+
+    void SimpleGUIThumbnailModel::renderQueued()
+    {
+        if (isShuttingDown())
+            return;
+
+        {
+            const juce::ScopedLock sl (stateLock);
+            renderState = notRendered;
+        }
+
+        callListeners (&ThumbnailModelListener::modelImageChanged);
+    }
+
+    void SimpleGUIThumbnailModel::setRenderItem (IRenderItem* item)
+    {
+        const juce::ScopedLock sl (stateLock);
+        renderItem = item;
+    }
+
+    void SimpleGUIThumbnailModel::clearRenderItem (IRenderItem* item)
+    {
+        // The object lock guards the object here as everywhere; the graph is destroyed after
+        // the locks are left.
+        Object2D::Ptr released;
+        {
+            const juce::ScopedLock ol (objectLock);
+            const juce::ScopedLock sl (stateLock);
+
+            if (renderItem == item)
+                renderItem = nullptr;
+
+            if (renderItem == nullptr)
+                released = std::move (object);
+        }
+    }
+
+    void SimpleGUIThumbnailModel::getTargetSize (int& width, int& height)
+    {
+        width = targetWidth.load();
+        height = targetHeight.load();
+    }
+
+    //==============================================================================
+    void SimpleGUIThumbnailModel::addToFavourites()
+    {
+        if (isFavouritesFolderModel())
+        {
+            removeFromFavourites();
+            return;
+        }
+
+        if (auto commands = currentCommands(); commands.add)
+            commands.add (node.get());
+
+        setInFavourites (true);
+    }
+
+    void SimpleGUIThumbnailModel::removeFromFavourites()
+    {
+        if (isFavouritesFolderModel())
+            startTimer (favouritesRemovalDelayMs);
+        else
+            removeFavouriteEntry();
+    }
+
+    void SimpleGUIThumbnailModel::timerCallback()
+    {
+        stopTimer();
+        const Ptr keep (this);
+        removeFavouriteEntry();
+    }
+
+    void SimpleGUIThumbnailModel::removeFavouriteEntry()
+    {
+        CategoryTreeItem* entry = nullptr;
+
+        if (isFavouritesFolderModel())
+        {
+            entry = node.get();
+        }
+        else if (favouritesNode != nullptr && node != nullptr && node->getItem() != nullptr)
+        {
+            const juce::ScopedLock sl (StyleDB::getLock());
+            entry = favouritesNode->findChildOfItem (node->getItem());
+        }
+
+        if (entry != nullptr)
+            if (auto commands = currentCommands(); commands.remove)
+                commands.remove (entry);
+
+        setInFavourites (false);
+    }
+}

@@ -1,0 +1,577 @@
+#include "ui/stylebrowser/StyleCommands.h"
+#include "app/core/Log.h"
+#include "foundation/FolderHelpers.h"
+#include "foundation/MessageBoxes.h"
+#include "foundation/DialogService.h"
+#include "foundation/ScopedWaitCursor.h"
+#include "styledb/StyleDB.h"
+#include "styledb/StyleDBGraphicsStyle.h"
+#include "styledb/StyleDBLoader.h"
+#include "styledb/StyleDBPreset.h"
+
+namespace quill::StyleCommands
+{
+    namespace
+    {
+        const char* const productName = "Quillmont";
+
+        void information (const juce::String& text)
+        {
+            showMessageBox (juce::MessageBoxIconType::InfoIcon, productName, text);
+        }
+
+        PackageFolders& folders()
+        {
+            static PackageFolders f;
+            return f;
+        }
+
+        juce::File orDefault (const juce::File& f, const char* child)
+        {
+            if (f != juce::File())
+                return f;
+
+            auto folder = getUserDataFolder().getChildFile (child);
+            folder.createDirectory();
+            return folder;
+        }
+
+        /** A styles-folder file name nobody uses yet: the wanted one, else "stem 2", "stem 3", ... */
+        juce::String unusedFileName (const juce::String& wanted)
+        {
+            auto folder = StyleDBLoader::getStylesFolder();
+            const auto stem = juce::File::createLegalFileName (wanted).upToLastOccurrenceOf (".", false, false);
+            const auto extension = wanted.fromLastOccurrenceOf (".", true, false);
+            auto name = juce::File::createLegalFileName (wanted);
+
+            for (int k = 2; folder.getChildFile (name).exists(); ++k)
+                name = stem + " " + juce::String (k) + extension;
+
+            return name;
+        }
+    }
+
+    void setPackageFolders (const PackageFolders& f)    { folders() = f; }
+
+    PackageFolders getPackageFolders()
+    {
+        return { orDefault (folders().brushes, "Brushes"), orDefault (folders().textures, "Textures"),
+                 folders().temporary != juce::File() ? folders().temporary : juce::File::getSpecialLocation (juce::File::tempDirectory) };
+    }
+
+    juce::File resolveEntryInside (const juce::File& folder, const juce::String& entryName)
+    {
+        auto name = entryName.replaceCharacter ('\\', '/');
+
+        if (name.isEmpty() || name.startsWithChar ('/') || (name.length() >= 2 && name[1] == ':'))
+            return {};
+
+        for (auto& part : juce::StringArray::fromTokens (name, "/", {}))
+            if (part == "..")
+                return {};
+
+        auto target = folder.getChildFile (name.trimCharactersAtEnd ("/"));
+        return target.isAChildOf (folder) ? target : juce::File();
+    }
+
+    //==============================================================================
+    bool makeUniqueStyleName (juce::String& name)
+    {
+        juce::Array<StyleDBItem*> items;
+        StyleDB::getInstance()->getAllItems (items, false, true);
+
+        bool exact = false;
+        int largest = 0;
+        std::set<int> used;
+
+        for (auto* item : items)
+        {
+            const auto other = item->getName();
+
+            if (other.equalsIgnoreCase (name))
+            {
+                exact = true;
+                largest = juce::jmax (largest, 1);
+            }
+            else if (other.startsWithIgnoreCase (name))
+            {
+                const int n = other.substring (name.length()).trimStart().getIntValue();
+                used.insert (n);
+                largest = juce::jmax (largest, n);
+            }
+        }
+
+        if (! exact)
+            return false;
+
+        int k = largest + 1;
+
+        for (int candidate = 2; candidate < largest; ++candidate)
+            if (used.count (candidate) == 0)
+            {
+                k = candidate;
+                break;
+            }
+
+        name = name + " " + juce::String (k);
+        return true;
+    }
+
+    int installStyleFile (const juce::File& file, CategoryTreeItem* category, int, juce::String& newName,
+                          juce::Array<CategoryTreeItem*>& touched)
+    {
+        newName.clear();
+        const ScopedWaitCursor wait;
+
+        StyleDBLoader loader;
+        auto record = loader.loadStyleFromPath (file.getFullPathName());
+
+        if (record == nullptr || category == nullptr)
+            return unreadable;
+
+        auto name = record->getFilterName();
+
+        if (name.isEmpty())
+            name = record->getName();   // a graph element with an empty "filterName"
+
+        const bool renamed = makeUniqueStyleName (name);
+
+        if (renamed)
+        {
+            record->setFilterName (name);
+            newName = name;
+        }
+
+        const auto uuid = record->getId();
+        auto* db = StyleDB::getInstance();
+
+        if (auto* existing = db->findItem (uuid))
+        {
+            information (TRANS ("There is the ") + existing->getName() + TRANS (" style with the same global identifier as the ")
+                         + name + TRANS (" style being installed.\nInstallation of the same style more than once is not supported.\nDelete the existing style and try again."));
+            return sameIdentifier;
+        }
+
+        // A name no file of the styles folder has: a second "ink.style" must not replace the first's file.
+        const auto fileName = unusedFileName (renamed ? name + ".style" : file.getFileName());
+        StyleDBGraphicsStyle::Ptr item (new StyleDBGraphicsStyle (name, fileName, uuid));
+        item->setDescription (record->getDescription());
+        item->setSystem (false);
+        item->setGraphicsStyle (record.get());
+        db->addItem (item.get(), true);
+        category->addChild (new CategoryTreeItem (item.get()));
+        touched.add (category);
+        item->saveStyleFile (true, false);
+        return installed;
+    }
+
+    int installPresetFile (const juce::File& file, CategoryTreeItem* category, juce::String& newName,
+                           juce::Array<CategoryTreeItem*>& touched)
+    {
+        newName.clear();
+        const ScopedWaitCursor wait;
+
+        StyleDBLoader loader;
+        juce::String styleRef;
+        auto preset = loader.loadPresetFile (file.getFullPathName(), true, &styleRef, 1);
+
+        if (preset == nullptr)
+            return unreadable;
+
+        auto* db = StyleDB::getInstance();
+        StyleDBItem* style = nullptr;
+
+        if (category == nullptr)
+        {
+            style = db->findItem (juce::Uuid (styleRef));
+
+            if (style == nullptr)
+            {
+                information (TRANS ("Referenced style not found for the preset: ") + preset->getName());
+                return nothingToInstall;
+            }
+
+            category = db->findCategoryOfItem (style);
+
+            if (category == nullptr)
+                return nothingToInstall;
+        }
+
+        auto name = preset->getName();
+        auto taken = [category] (const juce::String& n)
+        {
+            for (int i = 0; i < category->getNumChildren(); ++i)
+                if (auto* item = category->getChild (i)->getItem(); item != nullptr && item->getName().equalsIgnoreCase (n))
+                    return true;
+            return false;
+        };
+
+        if (taken (name))
+        {
+            int k = 1;
+            while (taken (preset->getName() + " " + juce::String (k)))
+                ++k;
+            name = preset->getName() + " " + juce::String (k);
+            newName = name;
+        }
+
+        StyleDBPreset::Ptr item (new StyleDBPreset (preset.get()));
+        item->setName (name);
+        item->setFileName (unusedFileName (file.getFileName()));
+        item->setSystem (false);
+
+        if (style != nullptr)
+            item->setStyle (style);
+
+        db->addItem (item.get(), true);
+        category->addChild (new CategoryTreeItem (item.get()));
+        touched.add (category);
+        loader.savePresetFile (*item, {});
+        return installed;
+    }
+
+    //==============================================================================
+    namespace
+    {
+        /** Unpacks every entry of the archive into the folder; false (logged) when one would land
+            outside it or is a link, and then nothing is written. */
+        bool unpackInside (juce::ZipFile& zip, const juce::File& folder, const juce::String& packageName)
+        {
+            for (int i = 0; i < zip.getNumEntries(); ++i)
+            {
+                auto* entry = zip.getEntry (i);
+
+                if (entry->isSymbolicLink || resolveEntryInside (folder, entry->filename) == juce::File())
+                {
+                    writeToLog ("Style package " + packageName + ": refused entry \"" + entry->filename + "\"");
+                    return false;
+                }
+            }
+
+            for (int i = 0; i < zip.getNumEntries(); ++i)
+            {
+                auto* entry = zip.getEntry (i);
+                auto target = resolveEntryInside (folder, entry->filename);
+
+                if (entry->filename.endsWithChar ('/') || entry->filename.endsWithChar ('\\'))
+                {
+                    target.createDirectory();
+                    continue;
+                }
+
+                target.getParentDirectory().createDirectory();
+                std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (i));
+
+                if (in == nullptr)
+                    return false;
+
+                target.deleteFile();
+                juce::FileOutputStream out (target);
+
+                if (! out.openedOk() || out.writeFromInputStream (*in, -1) < 0)
+                    return false;
+            }
+
+            return true;
+        }
+
+        CategoryTreeItem* childCategory (CategoryTreeItem* parent, const juce::String& caption)
+        {
+            for (int i = 0; i < parent->getNumChildren(); ++i)
+                if (auto* c = parent->getChild (i); c->getItem() == nullptr && c->getCaption().equalsIgnoreCase (caption))
+                    return c;
+
+            return StyleDB::getInstance()->addCategory (parent, caption, nullptr);
+        }
+    }
+
+    int installStylePackage (const juce::File& file, CategoryTreeItem* targetCategory, juce::Array<CategoryTreeItem*>& touched,
+                             CategoryTreeItem** categoryOut, juce::StringArray* report)
+    {
+        auto text = TRANS ("The following styles have been installed:");
+        int count = 0;
+        const ScopedWaitCursor wait;
+
+        juce::ZipFile zip (file);
+
+        if (zip.getNumEntries() == 0)
+            return nothingToInstall;
+
+        bool hasStyle = false, hasPreset = false, hasBrush = false;
+
+        for (int i = 0; i < zip.getNumEntries(); ++i)
+        {
+            const auto& name = zip.getEntry (i)->filename;
+            hasStyle = hasStyle || name.contains (".style");
+            hasPreset = hasPreset || name.contains (".preset");
+            hasBrush = hasBrush || name.contains (".brush");
+        }
+
+        if (! hasStyle && ! hasPreset && ! hasBrush)
+            return nothingToInstall;
+
+        auto* db = StyleDB::getInstance();
+        auto* target = targetCategory != nullptr ? targetCategory : db->findCategoryByPath ("User");
+
+        if (target == nullptr)
+            return nothingToInstall;
+
+        // A fresh private folder, the only one deleted afterwards: never a folder of the user's.
+        const auto places = getPackageFolders();
+        auto unpack = places.temporary.getNonexistentChildFile ("quillmont-package-", "", false);
+
+        if (! unpack.createDirectory())
+            return unreadable;
+
+        struct Cleanup { juce::File f; ~Cleanup() { f.deleteRecursively(); } } cleanup { unpack };
+
+        if (! unpackInside (zip, unpack, file.getFileName()))
+            return unreadable;
+
+        // Inner brush archives are checked before anything is installed, so a bad one changes nothing.
+        juce::OwnedArray<juce::ZipFile> brushes;
+
+        for (int i = 0; i < zip.getNumEntries(); ++i)
+        {
+            const auto& name = zip.getEntry (i)->filename;
+
+            if (! name.contains (".brush"))
+                continue;
+
+            auto* inner = brushes.add (new juce::ZipFile (resolveEntryInside (unpack, name)));
+
+            for (int j = 0; j < inner->getNumEntries(); ++j)
+                if (inner->getEntry (j)->isSymbolicLink || resolveEntryInside (places.brushes, inner->getEntry (j)->filename) == juce::File())
+                {
+                    writeToLog ("Style package " + file.getFileName() + ": refused brush entry \"" + inner->getEntry (j)->filename + "\"");
+                    return unreadable;
+                }
+        }
+
+        bool hasFolders = false;
+
+        for (int i = 0; i < zip.getNumEntries(); ++i)
+        {
+            const auto& name = zip.getEntry (i)->filename;
+
+            if ((name.contains (".style") || name.contains (".preset")) && (name.endsWithChar ('/') || name.endsWithChar ('\\')))
+            {
+                hasFolders = true;
+                const auto path = name.dropLastCharacters (1);
+
+                if (db->findCategoryByPath (path, target) == nullptr)
+                    childCategory (target, path.fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false));
+            }
+        }
+
+        auto* packageCategory = hasFolders || (! hasStyle && ! hasPreset) ? target : childCategory (target, file.getFileNameWithoutExtension());
+
+        if (categoryOut != nullptr)
+            *categoryOut = packageCategory;
+
+        auto installEach = [&] (const char* kind, bool preset)
+        {
+            for (int i = 0; i < zip.getNumEntries(); ++i)
+            {
+                const auto& name = zip.getEntry (i)->filename;
+
+                if (! name.contains (kind) || name.endsWithChar ('/') || name.endsWithChar ('\\'))
+                    continue;
+
+                juce::String renamed;
+                auto entryFile = resolveEntryInside (unpack, name);
+                const int code = preset ? installPresetFile (entryFile, nullptr, renamed, touched)
+                                        : installStyleFile (entryFile, packageCategory, 0, renamed, touched);
+
+                if (code == installed)
+                {
+                    ++count;
+                    text << "\n" << entryFile.getFileNameWithoutExtension();
+
+                    if (report != nullptr)
+                        report->add (entryFile.getFileNameWithoutExtension() + (renamed.isNotEmpty() ? " as " + renamed : juce::String()));
+                }
+            }
+        };
+
+        installEach (".style", false);
+        installEach (".preset", true);
+
+        for (auto* inner : brushes)
+            inner->uncompressTo (places.brushes, true);
+
+        for (int i = 0; i < zip.getNumEntries(); ++i)
+        {
+            const auto& name = zip.getEntry (i)->filename;
+
+            if (name.contains (".brush") || name.contains (".preset") || name.contains (".style") || name.endsWithChar ('/'))
+                continue;
+
+            auto destination = resolveEntryInside (places.textures, name);
+            destination.getParentDirectory().createDirectory();
+            destination.deleteFile();
+            resolveEntryInside (unpack, name).moveFileTo (destination);
+        }
+
+        if (report == nullptr && count > 0)
+            information (text);
+
+        return installed;
+    }
+
+    int installStylesFromFileDialog (const juce::String& categoryPath, bool showSummary)
+    {
+        auto* category = StyleDB::getInstance()->findCategoryByPath (categoryPath);
+
+        if (category == nullptr)
+            return nothingToInstall;
+
+        juce::File chosen;
+
+        if (! getDialogService().chooseFileToOpen (TRANS ("Select a style to be loaded"), {},
+                                                     "*.style;*.stylez;*.preset", chosen))
+            return cancelled;
+
+        juce::Array<CategoryTreeItem*> touched;
+        juce::String renamed;
+        int code = installed;
+        const auto extension = chosen.getFileExtension();
+
+        if (extension.equalsIgnoreCase (".style"))
+        {
+            code = installStyleFile (chosen, category, 0, renamed, touched);
+
+            if (code == unreadable)
+                code = installStylePackage (chosen, category, touched, nullptr, nullptr);
+        }
+        else if (extension.equalsIgnoreCase (".preset"))
+        {
+            code = installPresetFile (chosen, nullptr, renamed, touched);
+        }
+        else if (extension.equalsIgnoreCase (".stylez"))
+        {
+            code = installStylePackage (chosen, category, touched, nullptr, nullptr);
+        }
+
+        if (code != installed)
+            return code;
+
+        saveStyleDatabase();
+
+        if (showSummary)
+            information (TRANS ("{0} style(s) have been successfully installed into the {1} folder")
+                             .replace ("{0}", juce::String (touched.size())).replace ("{1}", categoryPath));
+
+        return installed;
+    }
+
+    //==============================================================================
+    void deleteCategoryOrStyle (CategoryTreeItem* node, bool quiet)
+    {
+        if (node == nullptr)
+            return;
+
+        auto* db = StyleDB::getInstance();
+
+        if (! node->isShortcut() && node->hasChildren())
+        {
+            if (! quiet)
+                information (TRANS ("Category cannot be deleted because it has child elements."));
+            return;
+        }
+
+        StyleDBItem::Ptr item (node->getItem());
+        bool deleteFile = false;
+
+        if (item != nullptr && db->countItemReferences (item.get()) == 1)
+        {
+            if (quiet)
+            {
+                deleteFile = true;
+            }
+            else
+            {
+                // A history entry's file always goes: its box is ticked and cannot be changed.
+                const bool history = item->isHistoryItem();
+                bool ticked = history;
+                const int answer = getDialogService().showYesNoCancelBoxWithCheckBox (juce::MessageBoxIconType::QuestionIcon, productName,
+                                        TRANS ("Deleting ") + item->getName() + ".\n\n" + TRANS ("Are you sure you want to remove the style from the database?"),
+                                        TRANS ("Delete the style file from the disk"), ticked, ! history,
+                                        TRANS ("Yes"), TRANS ("No"), TRANS ("Cancel"), nullptr);
+
+                if (answer != 1)
+                    return;
+
+                deleteFile = ticked;
+            }
+        }
+
+        const ScopedWaitCursor wait;
+        const CategoryTreeItem::Ptr keep (node);
+        const bool wasShortcut = node->isShortcut();
+
+        auto removeNode = [db] (CategoryTreeItem* n)
+        {
+            if (auto* parent = n->getParent())
+                parent->removeChild (n);
+            else
+                db->removeRootCategory (n);
+        };
+
+        if (item == nullptr || wasShortcut)
+        {
+            removeNode (node);
+        }
+        else
+        {
+            juce::Array<CategoryTreeItem*> nodes;
+            db->findNodesOfItem (item->getUuid(), nodes, true);
+            juce::ReferenceCountedArray<CategoryTreeItem> held;
+            for (auto* n : nodes)
+                held.add (n);
+            for (auto* n : held)
+                removeNode (n);
+        }
+
+        if (item != nullptr)
+        {
+            if (! deleteFile && ! item->isHistoryItem())
+            {
+                if (! wasShortcut)
+                    db->removeItem (item.get());
+            }
+            else if (db->countItemReferences (item.get()) == 0)
+            {
+                StyleDBLoader loader;
+
+                if (loader.deleteStyleFile (item->getFileName()) != 1 && ! wasShortcut)
+                    db->removeItem (item.get());
+            }
+            else if (! wasShortcut)
+            {
+                db->removeItem (item.get());
+            }
+        }
+
+        saveStyleDatabase();
+    }
+
+    CategoryTreeItem* addToFavorites (CategoryTreeItem* node)
+    {
+        auto* db = StyleDB::getInstance();
+        auto* favourites = db->findCategoryByPath (favouritesPath);
+
+        if (favourites != nullptr && node != nullptr)
+            favourites->addChild (db->createShortcut (node, true).get());
+
+        saveStyleDatabase();
+        return favourites;
+    }
+
+    int saveStyleDatabase()
+    {
+        const ScopedWaitCursor wait;
+        StyleDBLoader loader;
+        return loader.saveDatabase();
+    }
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "styledb/CategoryTreeItem.h"
+
+namespace quill
+{
+    class StyleDBGraphicsStyle;
+
+    /** The style browsers' commands on the style database: deleting, favourites, saving and
+        installing style, preset and package files. Message thread. */
+    namespace StyleCommands
+    {
+        /** Result codes of the install operations. */
+        enum Result { installed = 0, sameIdentifier = 1, nothingToInstall = 5, unreadable = 16, cancelled = 17 };
+
+        /** The favourites category's path. */
+        inline constexpr const char* favouritesPath = "User/Favorites";
+
+        /** Changes the name in place to the first free "name k" when an item (history entries
+            included) already bears it, case ignored; false when it was free. */
+        bool makeUniqueStyleName (juce::String& name);
+
+        /** Installs a ".style" file under the category (see the .cpp); its file takes a name no
+            file of the styles folder has. The new name, when it had to change, goes to newName. */
+        int installStyleFile (const juce::File& file, CategoryTreeItem* category, int flag, juce::String& newName,
+                              juce::Array<CategoryTreeItem*>& touched);
+
+        /** Installs a ".preset" file under the category, or without one under its style's. */
+        int installPresetFile (const juce::File& file, CategoryTreeItem* category, juce::String& newName,
+                               juce::Array<CategoryTreeItem*>& touched);
+
+        /** Installs a ".stylez" package: styles, presets, brushes and textures. An entry that
+            would land outside its target folder makes the whole package fail with 16 (logged),
+            and then nothing is installed or unpacked. */
+        int installStylePackage (const juce::File& file, CategoryTreeItem* targetCategory,
+                                 juce::Array<CategoryTreeItem*>& touched, CategoryTreeItem** categoryOut,
+                                 juce::StringArray* report);
+
+        /** Asks for a file and installs it under the category of the path. */
+        int installStylesFromFileDialog (const juce::String& categoryPath, bool showSummary);
+
+        /** Deletes a category (refused while it has children, unless it is a shortcut) or a style. */
+        void deleteCategoryOrStyle (CategoryTreeItem* node, bool quiet);
+
+        /** Adds a shortcut of the node to "User/Favorites"; the favourites category, or null. */
+        CategoryTreeItem* addToFavorites (CategoryTreeItem* node);
+
+        /** Saves the database to its own file; 0 or the writer's code. */
+        int saveStyleDatabase();
+
+        /** The folders a package's files go to: brushes, textures, and where the fresh unpack
+            folders are made. The user data folder's by default; tests set their own. */
+        struct PackageFolders { juce::File brushes, textures, temporary; };
+        void setPackageFolders (const PackageFolders& folders);
+        PackageFolders getPackageFolders();
+
+        /** The entry's file inside the folder, or a null File when the name would lead outside
+            it (an absolute path, a drive name, "..", an empty name). */
+        juce::File resolveEntryInside (const juce::File& folder, const juce::String& entryName);
+    }
+}
