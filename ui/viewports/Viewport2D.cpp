@@ -37,6 +37,12 @@ namespace quill
 
     Viewport2D::~Viewport2D()
     {
+        // Queued requests would call back into a dead viewport.
+        if (auto* manager = RenderManager::getInstanceWithoutCreating())
+        {
+            manager->removeRequestsMatching ([this] (IRenderCallbacks* c) { return c == this; }, false);
+            manager->cancelRequestsFor (this);
+        }
         masterReference.clear();
         const juce::ScopedLock sl (lock);
         previewImage.reset();
