@@ -10,6 +10,10 @@ writes resources/data/032-interface/:
     zoom.png, zoom_hover.png, zoom_on.png                         (the zoom button: a magnifier)
     fit_to_window.png, fit_to_window_hover.png, fit_to_window_on.png (a frame with corner arrows)
     icon Camera Zoom In.png, icon Camera Zoom Out.png             (cursors; the lens centre is the hot spot (16, 16))
+and the viewport frame's toolbar buttons, each as name.png, name_hover.png, name_on.png:
+    locked, render_rect, render, zoom_group_left, zoom_group_middle, zoom_group_right,
+    fit_to_window_cut, fullSrceen, full_screen_off, actual_pixels_right, cancel_plugin, save,
+    apply_and_exit, split_buttons; and preview_scale_long.png (the frame behind the preview scale)
 """
 
 import math
@@ -142,9 +146,79 @@ def fit_frame():
     return lambda x, y: any(s(x, y) for s in shapes)
 
 
+def union(*shapes):
+    return lambda x, y: any(s(x, y) for s in shapes)
+
+
+def padlock():
+    return union(frame(9, 15, 23, 27, 2), rect(14, 19, 18, 23), ring(16, 12, 5, 2.2))
+
+
+def render_rect():
+    dashes = [rect(x, 7, x + 3, 8.5) for x in range(6, 26, 6)] + [rect(x, 23.5, x + 3, 25) for x in range(6, 26, 6)]
+    dashes += [rect(6, y, 7.5, y + 3) for y in range(7, 25, 6)] + [rect(24.5, y, 26, y + 3) for y in range(7, 25, 6)]
+    return union(*dashes)
+
+
+def play():
+    return triangle(10, 7, 10, 25, 25, 16)
+
+
+def minus_sign():
+    return segment(9, 16, 23, 16, 3)
+
+
+def plus_sign():
+    return union(segment(9, 16, 23, 16, 3), segment(16, 9, 16, 23, 3))
+
+
+def one_to_one():
+    return union(segment(10, 9, 10, 23, 2.5), segment(22, 9, 22, 23, 2.5), disc(16, 12.5, 1.5), disc(16, 19.5, 1.5))
+
+
+def cut_frame():
+    return union(frame(6, 9, 26, 23, 2), segment(11, 16, 21, 16, 2), triangle(8, 16, 12, 13, 12, 19),
+                 triangle(24, 16, 20, 13, 20, 19))
+
+
+def corners(inward):
+    """Four corner marks around a square: pointing out to enter full screen, in to leave it."""
+    marks = [segment(4, 4, 4, 11, 2), segment(4, 4, 11, 4, 2), segment(28, 4, 21, 4, 2), segment(28, 4, 28, 11, 2),
+             segment(4, 28, 11, 28, 2), segment(4, 28, 4, 21, 2), segment(28, 28, 21, 28, 2), segment(28, 28, 28, 21, 2)]
+    centre = frame(11, 11, 21, 21, 2) if inward else rect(14, 14, 18, 18)
+    return union(centre, *marks)
+
+
+def cross():
+    return union(segment(9, 9, 23, 23, 3), segment(23, 9, 9, 23, 3))
+
+
+def floppy():
+    return union(frame(7, 7, 25, 25, 2), rect(11, 7, 21, 13), rect(11, 18, 21, 25))
+
+
+def tick_and_door():
+    return union(segment(6, 17, 11, 22, 3), segment(11, 22, 19, 10, 3), frame(20, 8, 27, 26, 1.8))
+
+
+def scale_frame():
+    return frame(2, 3, 30, 29, 1.5)
+
+
+def segment_plate():
+    return frame(1, 6, 31, 26, 1.2)
+
+
+TOOLBAR = (("locked", padlock()), ("render_rect", render_rect()), ("render", play()),
+           ("zoom_group_left", minus_sign()), ("zoom_group_middle", one_to_one()), ("zoom_group_right", plus_sign()),
+           ("fit_to_window_cut", cut_frame()), ("fullSrceen", corners(False)), ("full_screen_off", corners(True)),
+           ("actual_pixels_right", one_to_one()), ("cancel_plugin", cross()), ("save", floppy()),
+           ("apply_and_exit", tick_and_door()), ("split_buttons", segment_plate()))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
-    for stem, symbol in (("camera_move", four_way_arrow()), ("zoom", magnifier()), ("fit_to_window", fit_frame())):
+    for stem, symbol in (("camera_move", four_way_arrow()), ("zoom", magnifier()), ("fit_to_window", fit_frame())) + TOOLBAR:
         for suffix, (background, ink) in PLATES.items():
             layers = [] if background[3] == 0 else [plate(background)]
             layers.append((symbol, ink))
@@ -160,6 +234,8 @@ def main():
         layers = [(halo, (255, 255, 255, 255)), (glass, (255, 255, 255, 200)), (lens, (0, 0, 0, 255))]
         layers += [(m, (0, 0, 0, 255)) for m in marks]
         write_png(os.path.join(OUT, name), render(layers))
+
+    write_png(os.path.join(OUT, "preview_scale_long.png"), render([(scale_frame(), (120, 120, 120, 255))]))
 
 
 if __name__ == "__main__":
