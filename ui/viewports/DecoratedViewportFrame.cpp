@@ -1,0 +1,379 @@
+#include "ui/viewports/DecoratedViewportFrame.h"
+#include "ui/viewports/Viewport2D.h"
+#include "ui/viewports/ViewportGeometry.h"
+#include "app/widgets/ImageButtons.h"
+#include "document/CanvasSetup.h"
+#include "document/DocumentState.h"
+#include "document/Project.h"
+#include "foundation/InterfaceImages.h"
+#include "graph/RenderExecutionThread.h"
+
+namespace quill
+{
+    DecoratedViewportFrame::DecoratedViewportFrame (bool withCompareControls)
+        : compareControls (withCompareControls)
+    {
+        lockPreviewButton  = makeButton ("Lock Preview", "Locks the preview to the current filter", "locked", true);
+        areaRenderButton   = makeButton ("Use Area Render", "Use the Render Area in this view", "render_rect", true);
+        renderButton       = makeButton ("Render", "Render", "render", false);
+        zoomOutButton      = makeButton ("Zoom out", "Zoom out", "zoom_group_left", false);
+        oneToOneButton     = makeButton ("1:1", "1:1", "zoom_group_middle", false);
+        zoomInButton       = makeButton ("Zoom in", "Zoom in", "zoom_group_right", false);
+        fitButton          = makeButton ("Fit to window", "Fit to window", "fit_to_window_cut", false);
+        if (compareControls)
+            fullScreenButton = makeButton ("Full screen", "Full Screen", "fullSrceen", true);
+
+        renderTimeLabel.setColour (juce::Label::textColourId, juce::Colour (0xFF555555));
+        addChildComponent (renderTimeLabel);
+        addAndMakeVisible (zoomLabel);
+
+        {
+            const auto frameImage = loadInterfaceImage ("preview_scale_long.png");
+            auto frame = createImageButton3 (frameImage, frameImage, frameImage, nullptr, "Current Previewscale",
+                                             TRANS ("Current Previewscale"), true, juce::DrawableButton::ImageStretched, 0.7f);
+            frame->setInterceptsMouseClicks (false, false);   // a frame behind the label, not a control
+            previewScaleFrame = frame.get();
+            addAndMakeVisible (owned.add (frame.release()));
+        }
+        addAndMakeVisible (previewScaleLabel);
+        forceOneToOneButton = makeButton ("Previewscale set to 1:1", "Set Preview Scale to 1:1", "actual_pixels_right", true);
+
+        abortButton.setButtonText (TRANS ("Abort"));
+        abortButton.addListener (this);
+        addChildComponent (abortButton);
+        renderProgressBar.setColour (juce::ProgressBar::foregroundColourId, juce::Colour (0xFF808080));
+        addChildComponent (renderProgressBar);
+
+        cancelButton    = makeButton ("Cancel", "Discard all changes and return to the host", "cancel_plugin", false);
+        applyButton     = makeButton ("Apply", "Run the final render and return to the host", "save", false);
+        applyExitButton = makeButton ("Apply & Exit", "Run the final render, return to the host and exit Quillmont", "apply_and_exit", false);
+        for (auto* b : { cancelButton, applyButton, applyExitButton })
+            b->setVisible (false);
+        hostProgressBar.setColour (juce::ProgressBar::foregroundColourId, juce::Colour (0xFF808080));
+        addChildComponent (hostProgressBar);
+
+        if (compareControls)
+        {
+            quitFullScreenButton = makeButton ("Full screen", "Quit Full Screen", "full_screen_off", false);
+            quitFullScreenButton->setVisible (false);
+        }
+
+        updateStatus (nullptr);
+    }
+
+    DecoratedViewportFrame::~DecoratedViewportFrame()
+    {
+        cancelPendingUpdate();
+        if (viewport != nullptr)
+            viewport->setToolbar (nullptr);
+    }
+
+    juce::DrawableButton* DecoratedViewportFrame::makeButton (const char* name, const char* tooltip,
+                                                               const juce::String& stem, bool toggle)
+    {
+        auto button = createImageButton3 (loadInterfaceImage (stem + ".png"), loadInterfaceImage (stem + "_hover.png"),
+                                          loadInterfaceImage (stem + "_on.png"), this, name, TRANS (tooltip),
+                                          toggle, juce::DrawableButton::ImageRaw, 0.7f);
+        auto* raw = button.get();
+        addAndMakeVisible (owned.add (button.release()));
+        return raw;
+    }
+
+    juce::Component* DecoratedViewportFrame::findChild (const juce::String& name) const
+    {
+        for (auto* child : getChildren())
+            if (child->getName() == name)
+                return child;
+        return nullptr;
+    }
+
+    void DecoratedViewportFrame::setViewport (std::unique_ptr<Viewport2D> newViewport)
+    {
+        if (viewport != nullptr && viewport != newViewport)
+        {
+            removeChildComponent (viewport.get());
+            viewport->removeViewport2DListener (this);
+            viewport->setToolbar (nullptr);
+        }
+        viewport = std::move (newViewport);
+        if (viewport == nullptr)
+            return;
+
+        viewport->setToolbar (this);
+        viewport->addViewport2DListener (this);
+        addAndMakeVisible (*viewport, 0);   // below the toolbar's controls
+        resized();
+    }
+
+    //==============================================================================
+    float DecoratedViewportFrame::currentPreviewScale()
+    {
+        auto* project = CurrentDocument::getProject();
+        return project != nullptr ? project->getCanvasSetup().getPreviewScale() : 1.0f;
+    }
+
+    void DecoratedViewportFrame::refreshButtons (Viewport2D* v)
+    {
+        if (! isOwn (v))
+            return;
+        areaRenderButton->setVisible (! v->isMainViewer());
+        areaRenderButton->setToggleState (v->isUseAreaRender(), juce::dontSendNotification);
+        renderButton->setVisible (! v->isMainViewer());
+        lockPreviewButton->setToggleState (v->isLockPreview(), juce::dontSendNotification);
+    }
+
+    void DecoratedViewportFrame::updateStatus (Viewport2D* v)
+    {
+        if (! isOwn (v) || ! v->isMainViewer())
+            return;
+        renderTimeLabel.setText (ViewportGeometry::getRenderTimeText (v->getLastRenderDuration()), juce::dontSendNotification);
+        renderTimeLabel.setVisible (v->isRenderTimeValid());
+        previewScaleLabel.setText (juce::String::formatted (TRANS ("Preview scale: %2.2f"), (double) currentPreviewScale()),
+                                   juce::dontSendNotification);
+        forceOneToOneButton->setToggleState (CanvasSetup::isPreviewScaleForced1to1(), juce::dontSendNotification);
+        zoomLabel.setText (juce::String::formatted (TRANS ("Zoom: %2.2f"), (double) v->getZoom()), juce::dontSendNotification);
+    }
+
+    void DecoratedViewportFrame::setZoomControlsVisible (bool visible)
+    {
+        for (auto* b : { zoomInButton, zoomOutButton, oneToOneButton, fitButton })
+            b->setVisible (visible);
+        if (fullScreenButton != nullptr)
+            fullScreenButton->setVisible (visible);
+    }
+
+    void DecoratedViewportFrame::showRenderFinished (Viewport2D* v)
+    {
+        if (! isOwn (v) || hostProgressBar.isVisible())
+            return;
+        renderProgressValue = 0.0;
+        renderProgressShown = 0.0;
+
+        const bool main = v->isMainViewer();
+        if (v->getViewerRole() == 1)
+        {
+            lockPreviewButton->setVisible (false);
+            areaRenderButton->setVisible (false);
+            renderButton->setVisible (! main);
+        }
+        else if (v->getViewerRole() == 2)
+        {
+            lockPreviewButton->setVisible (true);
+            areaRenderButton->setVisible (! main);
+            renderButton->setVisible (false);
+        }
+        setZoomControlsVisible (true);
+        zoomLabel.setVisible (false);
+        abortButton.setVisible (false);
+        renderProgressBar.setVisible (false);
+
+        const bool scaleControls = main && v->getViewerRole() == 1;
+        previewScaleLabel.setVisible (scaleControls);
+        previewScaleFrame->setVisible (scaleControls);
+        forceOneToOneButton->setVisible (scaleControls);
+        resized();
+    }
+
+    void DecoratedViewportFrame::showRenderProgress (Viewport2D* v)
+    {
+        if (! isOwn (v) || hostProgressBar.isVisible())
+            return;
+        lockPreviewButton->setVisible (false);
+        areaRenderButton->setVisible (false);
+        renderButton->setVisible (false);
+        setZoomControlsVisible (false);
+        zoomLabel.setVisible (false);
+        previewScaleLabel.setVisible (false);
+        previewScaleFrame->setVisible (false);
+        forceOneToOneButton->setVisible (false);
+        abortButton.setVisible (true);
+
+        if (renderProgressValue.load() == 0.0)
+            renderProgressValue = 0.01;
+        handleAsyncUpdate();
+        renderProgressBar.setVisible (true);
+        resized();
+    }
+
+    void DecoratedViewportFrame::showHostButtons (Viewport2D* v, bool showApply, bool showCancel, bool relayout)
+    {
+        if (! isOwn (v))
+            return;
+        cancelButton->setVisible (showCancel);
+        applyButton->setVisible (showApply);
+        applyExitButton->setVisible (showApply);
+        if (relayout)
+            resized();
+        repaint();
+    }
+
+    void DecoratedViewportFrame::setHostControlsOnly()
+    {
+        for (auto* c : std::initializer_list<juce::Component*> { lockPreviewButton, areaRenderButton, renderButton,
+                                                                 &zoomLabel, &abortButton, &renderProgressBar, forceOneToOneButton })
+            c->setVisible (false);
+        setZoomControlsVisible (false);
+    }
+
+    void DecoratedViewportFrame::showHostImageLoading (Viewport2D* v)
+    {
+        if (! isOwn (v))
+            return;
+        hostProgress = 0.1;
+        setHostControlsOnly();
+        cancelButton->setVisible (true);
+        applyButton->setVisible (false);
+        applyExitButton->setVisible (false);
+        hostProgressBar.setVisible (true);
+        resized();
+    }
+
+    void DecoratedViewportFrame::showHostControls (Viewport2D* v)
+    {
+        if (! isOwn (v))
+            return;
+        setHostControlsOnly();
+        for (auto* b : { cancelButton, applyButton, applyExitButton })
+            b->setVisible (true);
+        hostProgressBar.setVisible (false);
+        resized();
+        hostProgress = 0.1;
+    }
+
+    void DecoratedViewportFrame::setHostImageLoadingProgress (Viewport2D* v, double fraction)
+    {
+        if (! isOwn (v))
+            return;
+        hostProgress = fraction;
+        hostProgressBar.setTextToDisplay (TRANS ("Please wait while loading the image...") + " ... "
+                                          + juce::String::formatted ("%.2f", fraction * 100.0) + " %");
+    }
+
+    void DecoratedViewportFrame::setProgress (Viewport2D* v, double fraction)
+    {
+        if (! isOwn (v))
+            return;
+        renderProgressValue = fraction == 0.0 ? 0.01 : fraction;
+        triggerAsyncUpdate();   // the text and colour change on the message thread
+    }
+
+    double DecoratedViewportFrame::getProgress (Viewport2D* v)
+    {
+        return isOwn (v) ? renderProgressValue.load() : 0.0;
+    }
+
+    bool DecoratedViewportFrame::isPreviewScaleForcedOneToOne (Viewport2D* v)
+    {
+        return isOwn (v) && forceOneToOneButton->getToggleState();
+    }
+
+    void DecoratedViewportFrame::updateZoomLabels (Viewport2D* v)
+    {
+        if (! isOwn (v))
+            return;
+        zoomLabel.setText (juce::String::formatted (TRANS ("Zoom: %2.2f"), (double) v->getZoom()), juce::dontSendNotification);
+        previewScaleLabel.setText (juce::String::formatted (TRANS ("Preview scale: %2.2f"), (double) currentPreviewScale()),
+                                   juce::dontSendNotification);
+    }
+
+    std::pair<juce::String, juce::Colour> DecoratedViewportFrame::makeProgressText (double value, float previewScale, bool cancelling)
+    {
+        if (cancelling)
+            return { TRANS ("Aborting") + " ... ", juce::Colour (0xFFFF8C00) };
+
+        const auto percent = juce::String::formatted ("%.2f", juce::jmin (value * 100.0, 100.0)) + "%";
+        if (previewScale != 1.0f)
+            return { TRANS ("Rendering Preview ... ") + percent, juce::Colour (0xFF808080) };
+        return { TRANS ("Rendering Full Size Image ... ") + percent, juce::Colour (0xFFFFA500) };
+    }
+
+    void DecoratedViewportFrame::handleAsyncUpdate()
+    {
+        renderProgressShown = renderProgressValue.load();
+        auto [text, colour] = makeProgressText (renderProgressShown, currentPreviewScale(), isRenderCancelled());
+        progressText = text;
+        progressColour = colour;
+        renderProgressBar.setTextToDisplay (text);
+        renderProgressBar.setColour (juce::ProgressBar::foregroundColourId, colour);
+    }
+
+    void DecoratedViewportFrame::activeChanged (Viewport2D* v, bool active)
+    {
+        if (! isOwn (v))
+            return;
+        for (auto* b : { cancelButton, applyButton, applyExitButton })
+            b->setEnabled (active);
+    }
+
+    //==============================================================================
+    void DecoratedViewportFrame::buttonClicked (juce::Button* button)
+    {
+        if (viewport == nullptr)
+            return;
+        auto& v = *viewport;
+
+        if (button == lockPreviewButton)          v.setLockPreview (button->getToggleState());
+        else if (button == areaRenderButton)      { v.setUseAreaRender (button->getToggleState()); v.startPreviewRender(); }
+        else if (button == oneToOneButton)        v.zoomOneToOne();
+        else if (button == zoomInButton)          v.zoomIn();
+        else if (button == zoomOutButton)         v.zoomOut();
+        else if (button == fitButton)             v.setFitToWindow (true);
+        v.repaint();
+    }
+
+    void DecoratedViewportFrame::resized()
+    {
+        const int w = getWidth(), h = getHeight();
+        if (viewport != nullptr)
+            viewport->setBounds (0, 0, w, h - 32);
+
+        const int y0 = h - 29;
+        const bool main = viewport != nullptr && viewport->isMainViewer();
+        const int role = viewport != nullptr ? viewport->getViewerRole() : 1;
+
+        int b = main ? (role == 1 ? w - 189 : w - 109) : w - 210;
+        if (cancelButton->isVisible())
+            b -= 96;
+        areaRenderButton->setBounds (b - 45, y0, 32, 32);
+        lockPreviewButton->setBounds (b, y0, 32, 32);
+
+        int f = w - 10;
+        if (fullScreenButton != nullptr && fullScreenButton->isVisible())
+        {
+            f = w - 42;
+            fullScreenButton->setBounds (f, y0, 32, 32);
+        }
+        const std::pair<juce::Component*, int> row[] { { zoomInButton, 32 }, { oneToOneButton, 32 }, { fitButton, 32 },
+                                                       { zoomOutButton, 32 }, { cancelButton, 37 }, { applyButton, 32 },
+                                                       { applyExitButton, 32 } };
+        for (auto [control, step] : row)
+            if (control->isVisible())
+            {
+                f -= step;
+                control->setBounds (f, y0, 32, 32);
+            }
+
+        abortButton.setBounds (f - 90, h - 30, 90, 25);
+        renderProgressBar.setBounds (10, h - 30, f - 105, 25);
+        hostProgressBar.setBounds (10, h - 30, f - 26, 25);
+
+        if (role == 1)
+        {
+            renderButton->setBounds (b - 35, y0, 32, 32);
+            const int u = previewScaleLabel.getFont().getStringWidth (previewScaleLabel.getText());
+            previewScaleFrame->setBounds (10, y0, u + 8, 32);
+            previewScaleLabel.setBounds (12, h - 32, u + 4, 32);
+            forceOneToOneButton->setBounds (u + 18, y0, 32, 32);
+            renderTimeLabel.setBounds (u + 55, h - 32, 300, 32);
+        }
+
+        if (quitFullScreenButton != nullptr && quitFullScreenButton->isVisible())
+            quitFullScreenButton->setBounds (w - 42, 10, 32, 32);
+    }
+
+    void DecoratedViewportFrame::paint (juce::Graphics& g)
+    {
+        g.setColour (juce::Colour (0xFFC0C0C0));
+        g.fillRect (0, getHeight() - 32, getWidth() - 1, 32);
+    }
+}

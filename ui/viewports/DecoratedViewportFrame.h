@@ -1,0 +1,95 @@
+#pragma once
+
+#include "platform/QuillJuce.h"
+#include "ui/viewports/IViewportToolbar.h"
+#include "ui/viewports/IViewport2DListener.h"
+#include <atomic>
+
+namespace quill
+{
+    class Viewport2D;
+
+    /** Holds a Viewport2D above a 32-pixel toolbar strip: zoom buttons, the preview-pane toggles,
+        render time and preview scale, the progress bar with Abort while rendering, and the plug-in
+        host buttons. Its viewport drives it through IViewportToolbar. */
+    class DecoratedViewportFrame : public juce::Component,
+                                   public juce::Button::Listener,
+                                   public IViewportToolbar,
+                                   public IViewport2DListener,
+                                   private juce::AsyncUpdater
+    {
+    public:
+        explicit DecoratedViewportFrame (bool withCompareControls);
+        ~DecoratedViewportFrame() override;
+
+        /** The main viewport, or null. */
+        Viewport2D* getViewport() const noexcept            { return viewport.get(); }
+
+        /** Replaces the main viewport (owned); the frame becomes its toolbar and listener. */
+        void setViewport (std::unique_ptr<Viewport2D> newViewport);
+
+        /** 3 (After) until the compare modes are built. */
+        int getCompareMode() const noexcept                 { return compareMode; }
+
+        /** The progress bar's text and colour as last set on the message thread. */
+        juce::String getProgressText() const                { return progressText; }
+        juce::Colour getProgressColour() const noexcept     { return progressColour; }
+
+        /** The child of that component name (buttons by name, labels by their names). */
+        juce::Component* findChild (const juce::String& name) const;
+
+        // IViewportToolbar
+        void refreshButtons (Viewport2D* v) override;
+        void updateStatus (Viewport2D* v) override;
+        void showRenderFinished (Viewport2D* v) override;
+        void showRenderProgress (Viewport2D* v) override;
+        void showHostButtons (Viewport2D* v, bool showApply, bool showCancel, bool relayout) override;
+        void showHostImageLoading (Viewport2D* v) override;
+        void showHostControls (Viewport2D* v) override;
+        void setHostImageLoadingProgress (Viewport2D* v, double fraction) override;
+        void setProgress (Viewport2D* v, double fraction) override;
+        bool isPreviewScaleForcedOneToOne (Viewport2D* v) override;
+        void updateZoomLabels (Viewport2D* v) override;
+        double getProgress (Viewport2D* v) override;
+
+        // IViewport2DListener
+        void activeChanged (Viewport2D* v, bool active) override;
+
+        void buttonClicked (juce::Button* button) override;
+        void resized() override;
+        void paint (juce::Graphics& g) override;
+
+        /** The progress bar text for a value (over 1 shows 100.00%), the preview scale and whether
+            the render is being cancelled; with its colour. */
+        static std::pair<juce::String, juce::Colour> makeProgressText (double value, float previewScale, bool cancelling);
+
+    private:
+        bool isOwn (Viewport2D* v) const noexcept           { return v != nullptr && v == viewport.get(); }
+        void handleAsyncUpdate() override;
+        void setZoomControlsVisible (bool visible);
+        void setHostControlsOnly();
+        juce::DrawableButton* makeButton (const char* name, const char* tooltip, const juce::String& stem, bool toggle);
+        static float currentPreviewScale();
+
+        const bool compareControls;
+        int compareMode = 3;
+        std::unique_ptr<Viewport2D> viewport;
+
+        juce::OwnedArray<juce::Component> owned;
+        juce::DrawableButton *lockPreviewButton, *areaRenderButton, *renderButton, *zoomOutButton, *oneToOneButton,
+                             *zoomInButton, *fitButton, *fullScreenButton = nullptr, *previewScaleFrame,
+                             *forceOneToOneButton, *cancelButton, *applyButton, *applyExitButton,
+                             *quitFullScreenButton = nullptr;
+        juce::Label renderTimeLabel { "lastRenderingTime" }, zoomLabel { "zoomfactor" }, previewScaleLabel { "previewscale" };
+        juce::TextButton abortButton { "Abort" };
+
+        // Render threads write the atomic value; the bar reads its message-thread copy.
+        std::atomic<double> renderProgressValue { 0.0 };
+        double renderProgressShown = 0.0, hostProgress = 0.0;
+        juce::ProgressBar renderProgressBar { renderProgressShown }, hostProgressBar { hostProgress };
+        juce::String progressText;
+        juce::Colour progressColour { 0xFF808080 };
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DecoratedViewportFrame)
+    };
+}
