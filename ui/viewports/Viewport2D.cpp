@@ -12,6 +12,14 @@
 #include "model/filter/GenericFilter.h"
 #include "model/pins/OutputPin.h"
 #include "platform/WheelSteps.h"
+#include "ui/viewports/ObjectMoveAction.h"
+#include "document/CanvasSetup.h"
+#include "document/DocumentState.h"
+#include "document/Object2D.h"
+#include "document/Project.h"
+#include "document/Variation.h"
+#include "document/ObjectVisitors.h"
+#include "model/ProjectStateSaver.h"
 
 namespace quill
 {
@@ -553,21 +561,18 @@ namespace quill
 
                 if (viewerRole == 1)
                     drawRenderAreaFrame (g);
+                drawSelectionMarker (g);
             }
         }
         refreshToolbarStatus();
+        paintedSinceMove = true;
     }
 
-    void Viewport2D::drawRenderAreaFrame (juce::Graphics& g)
+    void Viewport2D::strokeDashedFrame (juce::Graphics& g, juce::Rectangle<float> r, const juce::AffineTransform& t)
     {
-        const auto area = getCurrentRenderArea();
-        if (! area)
-            return;
-
-        const auto r = area->toFloat();
         juce::Path outline;
         outline.addRectangle (r.getX() + 1, r.getY() + 1, r.getWidth() - 2, r.getHeight() - 2);
-        outline.applyTransform (viewTransform);
+        outline.applyTransform (t);
 
         g.setColour (juce::Colour (0xFFFFFFFF));
         g.strokePath (outline, juce::PathStrokeType (3.0f));
@@ -577,8 +582,307 @@ namespace quill
         juce::PathStrokeType (1.0f).createDashedStroke (dashed, outline, dashes, 2);
         g.setColour (juce::Colour (0xFF000000));
         g.fillPath (dashed);
+    }
 
-        fireRenderAreaPainted (this);
+    void Viewport2D::drawRenderAreaFrame (juce::Graphics& g)
+    {
+        auto* project = CurrentDocument::getProject();
+        if (project == nullptr)
+            return;
+        if (auto area = project->getRenderArea().getScaledRectangle (project->getCanvasSetup(), false))
+            strokeDashedFrame (g, area->toFloat(), viewTransform);
+    }
+
+    void Viewport2D::drawSelectionMarker (juce::Graphics& g)
+    {
+        if (selectionMarker && markerMoved)
+            strokeDashedFrame (g, *selectionMarker, viewTransform);
+    }
+
+    void Viewport2D::clearSelectionMarker()
+    {
+        selectedObject = nullptr;
+        if (selectionMarker)
+        {
+            selectionMarker.reset();
+            repaint();
+        }
+    }
+
+    //==============================================================================
+    void Viewport2D::setInteractionMode (int mode)
+    {
+        interactionMode = mode;
+        if (mode == 1)
+            setMouseCursor (juce::MouseCursor::UpDownLeftRightResizeCursor);
+        else if (mode == 2 || panMode)
+            setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+        else
+            setMouseCursor (juce::MouseCursor::UpDownLeftRightResizeCursor);
+    }
+
+    juce::Point<float> Viewport2D::getCanvasPointAt (juce::Point<float> position) const
+    {
+        auto p = position;
+        p.applyTransform (viewTransform.inverted());
+        const auto size = getPreviewImageSize();
+        p = { juce::jlimit (0.0f, (float) size.x, p.x), juce::jlimit (0.0f, (float) size.y, p.y) };
+
+        auto* project = CurrentDocument::getProject();
+        const auto scale = project != nullptr ? project->getCanvasSetup().getPreviewScale() : 1.0f;
+        return scale > 0.0f ? p / scale : p;
+    }
+
+    void Viewport2D::mouseDown (const juce::MouseEvent& e)
+    {
+        state.panAtMouseDown = panMode;
+        if (e.eventComponent != this)
+            return;
+        if (e.mods.isPopupMenu())
+        {
+            showContextMenu();
+            return;
+        }
+        if (isFinalRenderRunning())
+            return;
+
+        pressPending = true;
+        dragStartOffset = { offsetX, offsetY };
+        dragStartZoom = zoom;
+
+        auto* project = CurrentDocument::getProject();
+        if (project != nullptr)
+        {
+            auto& area = project->getRenderArea();
+            if (area.getMode() == RenderArea::armed)
+            {
+                area.setMode (RenderArea::drawing, 0, 0);
+                area.cornerLT = area.cornerRB = getCanvasPointAt (e.position);
+                return;
+            }
+            if (area.getMode() == RenderArea::drawing)
+                return;
+        }
+
+        if (e.originalComponent == this && panMode)
+        {
+            wheelAnchorCount = 0;
+            setInteractionMode (2);
+            return;
+        }
+
+        if (! panMode && state.objectPicking && project != nullptr && project->getCurrentVariation() != nullptr)
+        {
+            auto p = e.position;
+            p.applyTransform (viewTransform.inverted());
+            int depth = 0;
+            auto* found = project->getCurrentVariation()->findObjectAt ((int) p.x, (int) p.y, &depth);
+            if (found != nullptr && allowObjectMove)
+            {
+                selectedObject = found;
+                objectStart = { found->getX(), found->getY() };
+                const auto size = getPreviewImageSize();
+                juce::ignoreUnused (size);
+                selectionMarker = juce::Rectangle<float> (found->getX(), -found->getY(), 0, 0);
+                markerMoved = false;
+                CurrentDocument::setActiveObject (found);
+                wheelAnchorCount = 0;
+                setInteractionMode (1);
+                return;
+            }
+            pressPending = false;
+            clearSelectionMarker();
+        }
+        setInteractionMode (0);
+    }
+
+    void Viewport2D::mouseDrag (const juce::MouseEvent& e)
+    {
+        if (e.eventComponent != this || ! e.mods.isLeftButtonDown() || isFinalRenderRunning())
+            return;
+
+        const auto distance = e.getOffsetFromDragStart().toFloat();
+        if (interactionMode == 2 && panMode)
+        {
+            offsetX = dragStartOffset.x + distance.x / zoom;
+            offsetY = dragStartOffset.y + distance.y / zoom;
+            fitToWindow = false;
+            repaint();
+            fireOffsetChanged (this, (int) offsetX, (int) offsetY, fitToWindow);
+            return;
+        }
+
+        if (interactionMode == 1 && selectedObject != nullptr)
+        {
+            if (! paintedSinceMove)
+                return;
+            pressPending = false;
+            const juce::Point<float> target { objectStart.x + distance.x / zoom, objectStart.y - distance.y / zoom };
+            if (target != juce::Point<float> (selectedObject->getX(), selectedObject->getY()))
+            {
+                selectedObject->setPosX (target.x);
+                selectedObject->setPosY (target.y);
+                selectedObject->invalidateSource();
+                paintedSinceMove = false;
+                if (selectionMarker)
+                {
+                    markerMoved = true;
+                    selectionMarker->setPosition (target.x, -target.y);
+                }
+            }
+            repaint();
+            if (auto* o = owner.load())
+                o->renderNewPreview();
+            return;
+        }
+
+        auto* project = CurrentDocument::getProject();
+        if (interactionMode == 0 && project != nullptr && project->getRenderArea().getMode() == RenderArea::drawing)
+        {
+            project->getRenderArea().cornerRB = getCanvasPointAt (e.position);
+            repaint();
+        }
+    }
+
+    void Viewport2D::mouseUp (const juce::MouseEvent& e)
+    {
+        if (e.eventComponent != this)
+            return;
+
+        const auto distance = e.getOffsetFromDragStart();
+        const bool aClick = std::abs (distance.x) < 1 && std::abs (distance.y) < 1;
+
+        if (e.mods.isLeftButtonDown() || e.mouseWasDraggedSinceMouseDown() || ! e.mods.isPopupMenu())
+        {
+            if (isFinalRenderRunning())
+            {
+                state.panAtMouseDown = false;
+                return;
+            }
+
+            if (interactionMode != 0)
+            {
+                const auto mode = interactionMode;
+                setInteractionMode (0);
+                markerMoved = false;
+                if (mode == 1 && selectedObject != nullptr && ! aClick && ! state.panAtMouseDown)
+                {
+                    // The drag moved the object live; the whole move becomes one undo step.
+                    const juce::Point<float> end { selectedObject->getX(), selectedObject->getY() };
+                    if (end != objectStart)
+                    {
+                        ProjectStateSaver saver ("Move Object");
+                        ProjectStateSaver::perform (new ObjectMoveAction (selectedObject.get(), objectStart, end));
+                    }
+                    fireObjectMoved (this, selectedObject.get());
+                }
+                if (mode == 1)
+                    clearSelectionMarker();
+                repaint();
+            }
+            else if (auto* project = CurrentDocument::getProject();
+                     project != nullptr && project->getRenderArea().getMode() == RenderArea::drawing)
+            {
+                auto& area = project->getRenderArea();
+                const auto size = (area.cornerRB - area.cornerLT);
+                setMouseCursor (juce::MouseCursor::NormalCursor);
+
+                // A click without a drag makes no area: nothing to render or crop to.
+                if (std::abs (size.x) < 1.0f || std::abs (size.y) < 1.0f)
+                {
+                    area.setMode (RenderArea::none, 0, 0);
+                    repaint();
+                }
+                else
+                {
+                    area.setMode (RenderArea::none, 0, 0);
+                    ProjectStateSaver saver ("Draw render area");
+                    area.setMode (RenderArea::drawing, 0, 0);
+                    const auto image = getPreviewImageSize();
+                    area.setMode (RenderArea::set, image.x, image.y);
+                    useAreaRender = true;
+                    fireRenderAreaPainted (this);
+                    repaint();
+                }
+            }
+        }
+        state.panAtMouseDown = false;
+    }
+
+    void Viewport2D::showContextMenu()
+    {
+        auto* project = CurrentDocument::getProject();
+        if (project == nullptr || project->getRenderArea().getMode() != RenderArea::set)
+            return;   // without an area the menu offers nothing
+
+        juce::PopupMenu menu;
+        menu.addItem (1, TRANS ("Crop canvas to render rect"));
+        menu.addItem (2, TRANS ("Copy"));
+        menu.showMenuAsync ({}, [safe = selfReference] (int item)
+        {
+            if (auto* v = safe.get(); v != nullptr && item == 1)
+                v->cropCanvasToRenderRectangle();
+        });
+    }
+
+    void Viewport2D::areaRenderCommand()
+    {
+        auto* project = CurrentDocument::getProject();
+        if (project == nullptr)
+            return;
+        auto& area = project->getRenderArea();
+        if (area.getMode() == RenderArea::none)
+        {
+            area.setMode (RenderArea::armed, 0, 0);
+            setMouseCursor (juce::MouseCursor::CrosshairCursor);
+            useAreaRender = false;
+        }
+        else if (area.getMode() == RenderArea::set)
+        {
+            ProjectStateSaver saver ("Remove render area");
+            area.setMode (RenderArea::none, 0, 0);
+            repaint();
+            fireRenderAreaChanged (this);
+        }
+    }
+
+    void Viewport2D::clearRenderAreaAndFit()
+    {
+        if (auto* project = CurrentDocument::getProject())
+            project->getRenderArea().setMode (RenderArea::none, 0, 0);
+        fitToWindow = true;
+        repaint();
+    }
+
+    void Viewport2D::cropCanvasToRenderRectangle()
+    {
+        auto* project = CurrentDocument::getProject();
+        if (project == nullptr)
+            return;
+        auto& area = project->getRenderArea();
+        const auto rectangle = area.getRectangle();
+        if (! rectangle || rectangle->getWidth() < 1 || rectangle->getHeight() < 1)
+            return;   // a canvas needs at least one pixel each way
+
+        area.setMode (RenderArea::none, 0, 0);
+        refreshToolbarButtons();
+        fitToWindow = true;
+
+        ProjectStateSaver saver ("Crop Canvas Size to Render Rectangle");
+        auto& canvas = project->getCanvasSetup();
+        const auto s = canvas.getPreviewScale();
+        if (auto* variation = project->getCurrentVariation())
+        {
+            juce::Array<Object2D*> objects;
+            variation->gatherObjects2D (objects, ObjectKind::everything);
+            for (auto* object : objects)
+            {
+                object->setPosX (object->getX() - (float) rectangle->getX() * s);
+                object->setPosY (object->getY() + (float) rectangle->getY() * s);
+                object->invalidateSource();
+            }
+        }
+        canvas.setSize (rectangle->getWidth(), rectangle->getHeight());
     }
 
     void Viewport2D::resized()

@@ -8,10 +8,13 @@
 #include "ui/viewports/ViewportSynchronizationListenerEventSource.h"
 #include "ui/viewports/ViewportState.h"
 #include "ui/viewports/ViewportTooltip.h"
+#include <optional>
 
 namespace quill
 {
     class XImage;
+    class Object;
+    class ProjectStateSaver;
     class IViewportOwner;
     class IViewportToolbar;
     class GenericFilter;
@@ -160,9 +163,26 @@ namespace quill
         void pointerEntered (Viewport2D* source) override;
 
         //==============================================================================
+        /** The command "Use render area": arms drawing without an area, removes a set one. */
+        void areaRenderCommand();
+        /** Render area off, fit to window. */
+        void clearRenderAreaAndFit();
+        /** Moves every 2-D object by the set area's origin and makes the canvas its size, in one step. */
+        void cropCanvasToRenderRectangle();
+        /** The full-resolution canvas point under a component position, clamped to the image. */
+        juce::Point<float> getCanvasPointAt (juce::Point<float> position) const;
+        int getInteractionMode() const noexcept             { return interactionMode; }
+        /** The object picked for moving, or null. */
+        Object* getSelectedObject() const noexcept          { return selectedObject.get(); }
+        void clearSelectionMarker();
+
+        //==============================================================================
         void paint (juce::Graphics& g) override;
         void resized() override;
         void mouseEnter (const juce::MouseEvent& e) override;
+        void mouseDown (const juce::MouseEvent& e) override;
+        void mouseDrag (const juce::MouseEvent& e) override;
+        void mouseUp (const juce::MouseEvent& e) override;
         void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
 
     private:
@@ -172,6 +192,10 @@ namespace quill
         template <typename Fn> void postToMessageThread (Fn&& fn);
         void applyFitAndCentring (int imageWidth, int imageHeight, juce::Rectangle<int> area);
         void drawRenderAreaFrame (juce::Graphics& g);
+        void drawSelectionMarker (juce::Graphics& g);
+        static void strokeDashedFrame (juce::Graphics& g, juce::Rectangle<float> r, const juce::AffineTransform& t);
+        void setInteractionMode (int mode);
+        void showContextMenu();
 
         const bool mainViewer;
         int viewerRole = 1;
@@ -190,6 +214,14 @@ namespace quill
         int resamplingChoice = 1;
         bool allowObjectMove = true;
         bool displayRenderResults = true;
+
+        int interactionMode = 0;       // 0 none, 1 moving an object, 2 panning
+        juce::Point<float> dragStartOffset, objectStart;
+        float dragStartZoom = 1.0f;
+        bool pressPending = false, paintedSinceMove = true;
+        juce::ReferenceCountedObjectPtr<Object> selectedObject;
+        std::optional<juce::Rectangle<float>> selectionMarker;   // canvas rectangle of the picked object
+        bool markerMoved = false;
 
         mutable juce::CriticalSection lock;
         std::unique_ptr<XImage> previewImage;    // lock

@@ -1,0 +1,151 @@
+#include "ui/viewports/Viewport2D.h"
+#include "tests/document/DocumentTestSupport.h"
+#include "tests/common/TestImages.h"
+#include "model/ProjectStateSaver.h"
+
+namespace quill::test
+{
+    namespace
+    {
+        juce::MouseEvent mouseAt (Viewport2D& v, juce::Point<float> position, juce::Point<float> downAt,
+                                  juce::ModifierKeys mods, bool dragged)
+        {
+            static int clock = 1000;
+            clock += 10;
+            return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods,
+                                     juce::MouseInputSource::defaultPressure, 0, 0, 0, 0, &v, &v,
+                                     juce::Time (clock), downAt, juce::Time (clock - 5), 1, dragged);
+        }
+
+        const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    }
+
+    /** A main viewer over a 200 x 100 preview, shown at zoom 2 from its top-left corner. */
+    class ViewportTools : public DocumentTest
+    {
+    protected:
+        ViewportTools()
+        {
+            ProjectStateSaver::setUndoManager (&undo);
+            canvas().setPreviewScale (1.0f);
+            viewport.setSize (400, 300);
+            viewport.setPreviewImage (makeFilledImage (200, 100, 0xff000000));
+            viewport.setFitToWindow (false);
+            viewport.setZoom (2.0f);
+            paintOnce();
+        }
+
+        ~ViewportTools() override
+        {
+            ProjectStateSaver::setUndoManager (nullptr);
+        }
+
+        void paintOnce()
+        {
+            juce::Image canvasImage (juce::Image::ARGB, 400, 300, true);
+            juce::Graphics g (canvasImage);
+            viewport.paint (g);
+        }
+
+        /** The component point that shows a preview pixel. */
+        juce::Point<float> screenOf (float x, float y) const
+        {
+            auto p = juce::Point<float> (x, y);
+            p.applyTransform (viewport.getViewTransform());
+            return p;
+        }
+
+        void press (juce::Point<float> at)                   { viewport.mouseDown (mouseAt (viewport, at, at, left, false)); }
+        void drag (juce::Point<float> from, juce::Point<float> to)
+        {
+            viewport.mouseDrag (mouseAt (viewport, to, from, left, true));
+        }
+        void release (juce::Point<float> from, juce::Point<float> to)
+        {
+            viewport.mouseUp (mouseAt (viewport, to, from, left, from != to));
+        }
+
+        juce::UndoManager undo;
+        Viewport2D viewport { Viewport2D::mainViewerFlag | Viewport2D::pickObjectsFlag };
+    };
+
+    TEST_F (ViewportTools, AClickSelectsAndADragMovesInOneStep)
+    {
+        auto image = makeImage (makeFilledImage (50, 40, 0xff808080), 10, -20, "picked");
+        variation().addObject (image.get());
+
+        const auto at = screenOf (30, 30);
+        press (at);
+        EXPECT_EQ (viewport.getSelectedObject(), image.get());
+        EXPECT_EQ (viewport.getInteractionMode(), 1);
+        release (at, at);
+        EXPECT_FALSE (undo.canUndo());                        // a click records nothing
+
+        press (at);
+        const auto to = at + juce::Point<float> (10, 10);     // 10 pixels at zoom 2: 5 canvas units
+        drag (at, to);
+        release (at, to);
+        EXPECT_FLOAT_EQ (image->getX(), 15.0f);
+        EXPECT_FLOAT_EQ (image->getY(), -25.0f);
+        ASSERT_TRUE (undo.canUndo());
+        EXPECT_EQ (undo.getUndoDescription(), "Move Object");
+        undo.undo();
+        EXPECT_FLOAT_EQ (image->getX(), 10.0f);
+        EXPECT_FLOAT_EQ (image->getY(), -20.0f);
+        EXPECT_FALSE (undo.canUndo());
+    }
+
+    TEST_F (ViewportTools, ARenderAreaDrawnEitherWayIsTheSameClampedRectangle)
+    {
+        struct Case { juce::Point<float> a, b; };
+        const Case cases[] { { { 20, 10 }, { 250, 80 } }, { { 250, 80 }, { 20, 10 } } };
+        for (const auto& c : cases)
+        {
+            viewport.areaRenderCommand();
+            ASSERT_EQ (project->getRenderArea().getMode(), RenderArea::armed);
+            press (screenOf (c.a.x, c.a.y));
+            drag (screenOf (c.a.x, c.a.y), screenOf (c.b.x, c.b.y));
+            release (screenOf (c.a.x, c.a.y), screenOf (c.b.x, c.b.y));
+            ASSERT_EQ (project->getRenderArea().getMode(), RenderArea::set);
+            EXPECT_EQ (project->getRenderArea().getRectangle(), juce::Rectangle<int> (20, 10, 180, 70));   // x clamped at 200
+            EXPECT_TRUE (viewport.isUseAreaRender());
+
+            viewport.areaRenderCommand();   // removes it
+            EXPECT_EQ (project->getRenderArea().getMode(), RenderArea::none);
+        }
+    }
+
+    TEST_F (ViewportTools, AClickWithoutDragMakesNoArea)
+    {
+        viewport.areaRenderCommand();
+        const auto at = screenOf (40, 40);
+        press (at);
+        release (at, at);
+        EXPECT_EQ (project->getRenderArea().getMode(), RenderArea::none);
+        EXPECT_FALSE (undo.canUndo());
+        viewport.cropCanvasToRenderRectangle();                 // nothing to crop to
+        EXPECT_NE (canvas().getWidth(), 0);
+    }
+
+    TEST_F (ViewportTools, CropShiftsEveryObjectAndSetsTheCanvas)
+    {
+        auto a = makeImage (makeFilledImage (50, 40, 0xff808080), 10, -20);
+        auto b = makeImage (makeFilledImage (50, 40, 0xff808080), 60, -5);
+        variation().addObject (a.get());
+        variation().addObject (b.get());
+
+        viewport.areaRenderCommand();
+        press (screenOf (20, 10));
+        drag (screenOf (20, 10), screenOf (120, 70));
+        release (screenOf (20, 10), screenOf (120, 70));
+        viewport.cropCanvasToRenderRectangle();
+
+        EXPECT_EQ (project->getRenderArea().getMode(), RenderArea::none);
+        EXPECT_EQ (canvas().getWidth(), 100);
+        EXPECT_EQ (canvas().getHeight(), 60);
+        EXPECT_FLOAT_EQ (a->getX(), -10.0f);
+        EXPECT_FLOAT_EQ (a->getY(), -10.0f);
+        EXPECT_FLOAT_EQ (b->getX(), 40.0f);
+        EXPECT_FLOAT_EQ (b->getY(), 5.0f);
+    }
+}
