@@ -1,4 +1,5 @@
 #include "ui/viewports/Viewport2D.h"
+#include "ui/viewports/IViewportToolbar.h"
 #include "tests/document/DocumentTestSupport.h"
 #include "tests/common/TestImages.h"
 #include "model/ProjectStateSaver.h"
@@ -147,5 +148,63 @@ namespace quill::test
         EXPECT_FLOAT_EQ (a->getY(), -10.0f);
         EXPECT_FLOAT_EQ (b->getX(), 40.0f);
         EXPECT_FLOAT_EQ (b->getY(), 5.0f);
+    }
+}
+
+namespace quill::test
+{
+    namespace
+    {
+        struct HostButtons : IViewportToolbar
+        {
+            void refreshButtons (Viewport2D*) override {}
+            void updateStatus (Viewport2D*) override {}
+            void showRenderFinished (Viewport2D*) override {}
+            void showRenderProgress (Viewport2D*) override {}
+            void showHostButtons (Viewport2D*, bool apply, bool cancel, bool) override { calls.add (juce::String (apply ? "1" : "0") + (cancel ? "1" : "0")); }
+            void showHostImageLoading (Viewport2D*) override {}
+            void showHostControls (Viewport2D*) override {}
+            void setHostImageLoadingProgress (Viewport2D*, double) override {}
+            void setProgress (Viewport2D*, double) override {}
+            bool isPreviewScaleForcedOneToOne (Viewport2D*) override { return false; }
+            void updateZoomLabels (Viewport2D*) override {}
+            double getProgress (Viewport2D*) override { return 0; }
+            juce::StringArray calls;
+        };
+    }
+
+    TEST_F (ViewportTools, WithoutAHostEachHostActionOnlyExplains)
+    {
+        HostButtons buttons;
+        viewport.setToolbar (&buttons);
+        viewport.cancelForHost();
+        viewport.renderForHost (false);
+        viewport.restartRenderForHost (true);
+        ASSERT_EQ (dialogs.getCalls().size(), 3u);
+        for (const auto& call : dialogs.getCalls())
+        {
+            EXPECT_EQ (call.title, "Quillmont plug-in");
+            EXPECT_TRUE (call.message.startsWith ("The host is not connected."));
+        }
+        EXPECT_TRUE (buttons.calls.isEmpty());
+        viewport.setToolbar (nullptr);
+    }
+
+    TEST_F (ViewportTools, OnlyAFinishedWholeCanvasRenderIsAResult)
+    {
+        canvas().setSize (200, 100);
+        viewport.renderStarted (200, 100, 0, nullptr);
+        EXPECT_FALSE (viewport.isPreviewAFinishedResult());          // still pending
+        viewport.renderFinished (true, nullptr);
+        EXPECT_FALSE (viewport.isPreviewAFinishedResult());          // cancelled
+        viewport.renderStarted (200, 100, 0, nullptr);
+        viewport.renderFinished (false, nullptr);
+        EXPECT_TRUE (viewport.isPreviewAFinishedResult());
+        viewport.renderReset();
+        EXPECT_FALSE (viewport.isPreviewAFinishedResult());          // the warning image
+        canvas().setPreviewScale (0.5f);
+        viewport.renderStarted (200, 100, 0, nullptr);
+        viewport.renderFinished (false, nullptr);
+        EXPECT_FALSE (viewport.isPreviewAFinishedResult());          // not full scale
     }
 }

@@ -20,6 +20,9 @@
 #include "document/Variation.h"
 #include "document/ObjectVisitors.h"
 #include "model/ProjectStateSaver.h"
+#include "app/services/AppEnvironment.h"
+#include "app/services/PluginConnection.h"
+#include "foundation/MessageBoxes.h"
 
 namespace quill
 {
@@ -270,6 +273,95 @@ namespace quill
         // The variation argument limits the render to the area; the content component decides
         // which variation is current, so the pane's preview renders the pin over its whole area.
         RenderManager::getInstance()->enqueueRender (pin, this, nullptr, getCurrentRenderRectangle(), nullptr, 0);
+    }
+
+    bool Viewport2D::checkHostConnected()
+    {
+        if (PluginConnection::getInstance() != nullptr)
+            return true;
+        showMessageBox (juce::MessageBoxIconType::InfoIcon, "Quillmont plug-in",
+                        TRANS ("The host is not connected. Please restart the application if you want to use it in standalone mode."));
+        return false;
+    }
+
+    bool Viewport2D::isPreviewAFinishedResult() const
+    {
+        auto* project = CurrentDocument::getProject();
+        if (project == nullptr || project->getCanvasSetup().getPreviewScale() != 1.0f)
+            return false;
+        if (state.renderStatus.load() != ViewportState::previewFinished || hasPendingRenders() || useAreaRender.load()
+            || project->getRenderArea().getMode() != RenderArea::none)
+            return false;
+        const auto size = getPreviewImageSize();
+        return size.x == project->getCanvasSetup().getWidth() && size.y == project->getCanvasSetup().getHeight();
+    }
+
+    void Viewport2D::cancelForHost()
+    {
+        if (! checkHostConnected())
+            return;
+        clearSelectionMarker();
+
+        if (isRenderRunning())
+            if (auto* manager = RenderManager::getInstance())
+            {
+                manager->abortAll();
+                manager->enableRendering();
+            }
+        AppEnvironment::getInstance()->stopPainting();
+        PluginConnection::getInstance()->cancelInvocation();
+        if (state.toolbar != nullptr)
+            state.toolbar->showHostButtons (this, false, false, false);
+    }
+
+    void Viewport2D::startFinalRenderForHost (bool reportFailure)
+    {
+        if (state.toolbar != nullptr)
+            state.toolbar->showHostButtons (this, false, false, false);
+
+        auto* project = CurrentDocument::getProject();
+        auto* variation = project != nullptr ? project->getCurrentVariation() : nullptr;
+        const int failed = RenderManager::getInstance()->enqueueFinalRender (variation, this, nullptr, nullptr);
+        if (failed == 1 && reportFailure && state.toolbar != nullptr)
+            state.toolbar->showHostButtons (this, true, true, false);   // the user may try again
+    }
+
+    void Viewport2D::renderForHost (bool forceFinal)
+    {
+        if (! checkHostConnected())
+            return;
+        clearSelectionMarker();
+        AppEnvironment::getInstance()->stopPainting();
+
+        // The shortcut hands the preview over as it stands, so it must be a complete result.
+        if (! forceFinal && isPreviewAFinishedResult())
+        {
+            if (state.toolbar != nullptr)
+                state.toolbar->showHostButtons (this, false, false, false);
+            return;
+        }
+        startFinalRenderForHost (true);
+    }
+
+    void Viewport2D::restartRenderForHost (bool forceFinal)
+    {
+        if (! checkHostConnected())
+            return;
+        clearSelectionMarker();
+        if (auto* manager = RenderManager::getInstance())
+        {
+            manager->abortAll();
+            manager->enableRendering();
+        }
+
+        if (! forceFinal && isPreviewAFinishedResult())
+        {
+            if (state.toolbar != nullptr)
+                state.toolbar->showHostButtons (this, false, false, false);
+            return;
+        }
+        AppEnvironment::getInstance()->stopPainting();
+        startFinalRenderForHost (false);
     }
 
     void Viewport2D::onFinalRenderStarted()

@@ -133,6 +133,16 @@ namespace quill
         /** Renders the preview target again. */
         void startPreviewRender();
 
+        /** Host actions (plug-in mode). Without a host connection each shows the "Quillmont plug-in"
+            box and changes nothing. */
+        void cancelForHost();
+        void renderForHost (bool forceFinal);
+        void restartRenderForHost (bool forceFinal);
+
+        /** Whether the preview may go back to the host as the result: it must be the finished,
+            uncancelled render of the whole canvas at full scale with nothing pending. */
+        bool isPreviewAFinishedResult() const;
+
         void onFinalRenderStarted();
         void onFinalRenderFinished();
         bool isFullSizeShown() const noexcept               { return fullSizeShown; }
@@ -196,6 +206,8 @@ namespace quill
         static void strokeDashedFrame (juce::Graphics& g, juce::Rectangle<float> r, const juce::AffineTransform& t);
         void setInteractionMode (int mode);
         void showContextMenu();
+        bool checkHostConnected();
+        void startFinalRenderForHost (bool reportFailure);
 
         const bool mainViewer;
         int viewerRole = 1;
