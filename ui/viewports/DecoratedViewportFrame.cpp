@@ -128,8 +128,11 @@ namespace quill
             return;
         renderTimeLabel.setText (ViewportGeometry::getRenderTimeText (v->getLastRenderDuration()), juce::dontSendNotification);
         renderTimeLabel.setVisible (v->isRenderTimeValid());
-        previewScaleLabel.setText (juce::String::formatted (TRANS ("Preview scale: %2.2f"), (double) currentPreviewScale()),
-                                   juce::dontSendNotification);
+        const auto scaleText = juce::String::formatted (TRANS ("Preview scale: %2.2f"), (double) currentPreviewScale());
+        const bool scaleTextChanged = scaleText != previewScaleLabel.getText();
+        previewScaleLabel.setText (scaleText, juce::dontSendNotification);
+        if (scaleTextChanged)
+            resized();   // the label's frame follows its text width
         forceOneToOneButton->setToggleState (CanvasSetup::isPreviewScaleForced1to1(), juce::dontSendNotification);
         zoomLabel.setText (juce::String::formatted (TRANS ("Zoom: %2.2f"), (double) v->getZoom()), juce::dontSendNotification);
     }
