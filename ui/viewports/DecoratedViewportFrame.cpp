@@ -1,6 +1,7 @@
 #include "ui/viewports/DecoratedViewportFrame.h"
 #include "ui/viewports/Viewport2D.h"
 #include "ui/viewports/ViewportGeometry.h"
+#include "ui/viewports/ViewSynchronization.h"
 #include "app/widgets/ImageButtons.h"
 #include "document/CanvasSetup.h"
 #include "document/DocumentState.h"
@@ -66,6 +67,8 @@ namespace quill
         cancelPendingUpdate();
         if (viewport != nullptr)
             viewport->setToolbar (nullptr);
+        if (viewport != nullptr && beforeViewport != nullptr)
+            viewport->removeSynchronizationListener (beforeViewport.get());
     }
 
     juce::DrawableButton* DecoratedViewportFrame::makeButton (const char* name, const char* tooltip,
@@ -311,24 +314,25 @@ namespace quill
     //==============================================================================
     void DecoratedViewportFrame::buttonClicked (juce::Button* button)
     {
-        if (viewport == nullptr)
+        auto* target = getTargetViewport();
+        if (target == nullptr)
             return;
         auto& v = *viewport;
+        auto& t = *target;
 
         if (button == lockPreviewButton)          v.setLockPreview (button->getToggleState());
         else if (button == areaRenderButton)      { v.setUseAreaRender (button->getToggleState()); v.startPreviewRender(); }
-        else if (button == oneToOneButton)        v.zoomOneToOne();
-        else if (button == zoomInButton)          v.zoomIn();
-        else if (button == zoomOutButton)         v.zoomOut();
-        else if (button == fitButton)             v.setFitToWindow (true);
-        v.repaint();
+        else if (button == oneToOneButton)        t.zoomOneToOne();
+        else if (button == zoomInButton)          t.zoomIn();
+        else if (button == zoomOutButton)         t.zoomOut();
+        else if (button == fitButton)             t.setFitToWindow (true);
+        t.repaint();
     }
 
     void DecoratedViewportFrame::resized()
     {
         const int w = getWidth(), h = getHeight();
-        if (viewport != nullptr)
-            viewport->setBounds (0, 0, w, h - 32);
+        layOutViewports();
 
         const int y0 = h - 29;
         const bool main = viewport != nullptr && viewport->isMainViewer();
@@ -378,5 +382,131 @@ namespace quill
     {
         g.setColour (juce::Colour (0xFFC0C0C0));
         g.fillRect (0, getHeight() - 32, getWidth() - 1, 32);
+    }
+
+    void DecoratedViewportFrame::paintOverChildren (juce::Graphics& g)
+    {
+        if ((compareMode == 1 || compareMode == 2) && beforeViewport != nullptr)
+        {
+            g.setColour (juce::Colour (0xFF808080));
+            g.drawVerticalLine (beforeViewport->getRight(), 2.0f, (float) getHeight() - 34.0f);
+        }
+    }
+
+    void DecoratedViewportFrame::layOutViewports()
+    {
+        const int w = getWidth(), h = getHeight() - 32;
+        if (compareMode == 0 && beforeViewport != nullptr)
+            beforeViewport->setBounds (0, 0, w, h);
+        else if ((compareMode == 1 || compareMode == 2) && beforeViewport != nullptr)
+        {
+            beforeViewport->setBounds (0, 0, w / 2, h);
+            if (viewport != nullptr)
+                viewport->setBounds (w / 2, 0, w / 2, h);
+        }
+        else if (viewport != nullptr)
+            viewport->setBounds (0, 0, w, h);
+    }
+
+    void DecoratedViewportFrame::ensureBeforeViewport()
+    {
+        if (beforeViewport == nullptr)
+        {
+            beforeViewport = std::make_unique<Viewport2D> (Viewport2D::startInPanMode | Viewport2D::pickObjectsFlag);
+            beforeViewport->setToolbar (this);
+            beforeViewport->setDisplayRenderResults (true);
+        }
+        if (beforeViewport->getParentComponent() != this)
+            addAndMakeVisible (*beforeViewport, 0);
+    }
+
+    void DecoratedViewportFrame::setCompareMode (int mode)
+    {
+        const juce::ScopedLock sl (modeLock);
+        if (mode == compareMode || mode < 0 || mode > 3 || viewport == nullptr)
+            return;
+
+        using Kind = ViewSynchronization::Kind;
+        auto& main = *viewport;
+        const int old = compareMode;
+
+        // 1. The strategy captures from its source before anything moves.
+        std::optional<ViewSynchronization> strategy;
+        Viewport2D* before = beforeViewport.get();
+        auto from = [&] (Viewport2D* source, Kind kind, bool splitLine)
+        {
+            if (source != nullptr)
+                strategy.emplace (*source, kind, splitLine);
+        };
+        switch (mode)
+        {
+            case 0:  if (old == 1) from (&main, Kind::pointAtCentre, true);
+                     else if (old == 2) from (before, Kind::pointAtCentre, false);
+                     else from (&main, Kind::copyState, false);
+                     break;
+            case 1:  from (old == 0 ? before : &main, Kind::pointOnSplit, false); break;
+            case 2:  if (old == 0) from (before, Kind::pointAtCentre, false);
+                     else if (old == 1) from (&main, Kind::pointAtCentre, true);
+                     else from (&main, Kind::pointAtCentre, false);
+                     break;
+            default: if (old == 0) from (before, Kind::copyState, false);
+                     else if (old == 1) from (&main, Kind::pointAtCentre, true);
+                     else from (&main, Kind::pointAtCentre, false);
+                     break;
+        }
+
+        // 2, 3. The new arrangement.
+        compareMode = mode;
+        if (mode == 0)
+        {
+            ensureBeforeViewport();
+            removeChildComponent (&main);
+        }
+        else if (mode == 1 || mode == 2)
+        {
+            if (main.getParentComponent() != this)
+                addAndMakeVisible (main, 0);
+            ensureBeforeViewport();
+            main.addSynchronizationListener (beforeViewport.get());
+            beforeViewport->addSynchronizationListener (&main);
+        }
+        else
+        {
+            if (beforeViewport != nullptr)
+            {
+                main.removeSynchronizationListener (beforeViewport.get());
+                removeChildComponent (beforeViewport.get());
+            }
+            if (main.getParentComponent() != this)
+                addAndMakeVisible (main, 0);
+        }
+
+        // 4, 5. Lay out without refits, then give each shown viewport its role and view.
+        for (auto* v : { viewport.get(), beforeViewport.get() })
+            if (v != nullptr)
+                v->setRefitOnResize (false);
+        layOutViewports();
+
+        auto give = [&] (Viewport2D* v, int role)
+        {
+            if (v == nullptr)
+                return;
+            if (strategy)
+                v->setSplitRoleAndView (role, strategy->synchronize (*v, role));
+            else
+                v->setSplitRoleAndView (role, std::nullopt);
+        };
+        switch (mode)
+        {
+            case 0:  give (beforeViewport.get(), 0); break;
+            case 1:  give (&main, 1); give (beforeViewport.get(), 2); break;
+            case 2:  give (&main, 0); give (beforeViewport.get(), 0); break;
+            default: give (&main, 0); break;
+        }
+
+        for (auto* v : { viewport.get(), beforeViewport.get() })
+            if (v != nullptr)
+                v->setRefitOnResize (true);
+        repaint();
     }
 }

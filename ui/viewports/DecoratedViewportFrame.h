@@ -4,6 +4,7 @@
 #include "ui/viewports/IViewportToolbar.h"
 #include "ui/viewports/IViewport2DListener.h"
 #include <atomic>
+#include <optional>
 
 namespace quill
 {
@@ -28,8 +29,14 @@ namespace quill
         /** Replaces the main viewport (owned); the frame becomes its toolbar and listener. */
         void setViewport (std::unique_ptr<Viewport2D> newViewport);
 
-        /** 3 (After) until the compare modes are built. */
+        /** 0 Before, 1 Split, 2 Side-by-side, 3 After. */
         int getCompareMode() const noexcept                 { return compareMode; }
+
+        /** Shows the mode, carrying the view over from the current one; nothing when it is shown. */
+        void setCompareMode (int mode);
+
+        /** The before viewport, made the first time a mode other than After is shown; or null. */
+        Viewport2D* getBeforeViewport() const noexcept      { return beforeViewport.get(); }
 
         /** The progress bar's text and colour as last set on the message thread. */
         juce::String getProgressText() const                { return progressText; }
@@ -58,6 +65,7 @@ namespace quill
         void buttonClicked (juce::Button* button) override;
         void resized() override;
         void paint (juce::Graphics& g) override;
+        void paintOverChildren (juce::Graphics& g) override;
 
         /** The progress bar text for a value (over 1 shows 100.00%), the preview scale and whether
             the render is being cancelled; with its colour. */
@@ -73,7 +81,11 @@ namespace quill
 
         const bool compareControls;
         int compareMode = 3;
-        std::unique_ptr<Viewport2D> viewport;
+        std::unique_ptr<Viewport2D> viewport, beforeViewport;
+        juce::CriticalSection modeLock;
+        Viewport2D* getTargetViewport() const noexcept      { return compareMode == 0 && beforeViewport != nullptr ? beforeViewport.get() : viewport.get(); }
+        void ensureBeforeViewport();
+        void layOutViewports();
 
         juce::OwnedArray<juce::Component> owned;
         juce::DrawableButton *lockPreviewButton, *areaRenderButton, *renderButton, *zoomOutButton, *oneToOneButton,

@@ -162,6 +162,19 @@ namespace quill
         centreRequested = v.centreRequested;
     }
 
+    void Viewport2D::setSplitRoleAndView (int role, std::optional<ViewState> view)
+    {
+        state.splitRole = role;
+        if (view)
+        {
+            zoom = view->zoom;
+            offsetX = view->offsetX;
+            offsetY = view->offsetY;
+            fitToWindow = centreRequested = false;
+        }
+        repaint();
+    }
+
     juce::Rectangle<int> Viewport2D::getContentArea() const noexcept
     {
         return ViewportGeometry::getContentArea (state.splitRole, getWidth(), getHeight());

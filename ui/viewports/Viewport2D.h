@@ -85,6 +85,9 @@ namespace quill
         int getSplitRole() const noexcept                   { return state.splitRole; }
         void setSplitRole (int role)                        { state.splitRole = role; }
 
+        /** The split role and, when given, the view's zoom and offsets (fit and centring off). */
+        void setSplitRoleAndView (int role, std::optional<ViewState> view);
+
         /** Image pixels to component pixels as last painted. */
         juce::AffineTransform getViewTransform() const noexcept { return viewTransform; }
 

@@ -1,0 +1,119 @@
+#include "ui/viewports/DecoratedViewportFrame.h"
+#include "ui/viewports/Viewport2D.h"
+#include "ui/viewports/ViewSynchronization.h"
+#include "foundation/XImage.h"
+#include <gtest/gtest.h>
+
+namespace quill
+{
+    namespace
+    {
+        void paintOnce (Viewport2D& v)
+        {
+            juce::Image image (juce::Image::ARGB, juce::jmax (1, v.getWidth()), juce::jmax (1, v.getHeight()), true);
+            juce::Graphics g (image);
+            v.paint (g);
+        }
+
+        juce::Point<float> imagePointAt (Viewport2D& v, juce::Point<float> p)
+        {
+            paintOnce (v);
+            p.applyTransform (v.getViewTransform().inverted());
+            return p;
+        }
+
+        /** A compare frame 800 x 432 (viewports 800 x 400) over a 1000 x 800 preview in both viewports. */
+        struct CompareFrame
+        {
+            CompareFrame()
+            {
+                auto v = std::make_unique<Viewport2D> (7);
+                v->setPreviewImage (std::make_unique<XImage> (1000, 800, true));
+                frame.setViewport (std::move (v));
+                frame.setSize (800, 432);
+            }
+
+            Viewport2D& main() { return *frame.getViewport(); }
+
+            DecoratedViewportFrame frame { true };
+        };
+    }
+
+    TEST (CompareModes, SplitFromAfterKeepsTheCentrePointOnTheSplitLine)
+    {
+        CompareFrame f;
+        auto& main = f.main();
+        main.setFitToWindow (false);
+        main.setZoom (2.0f);
+        main.setOffset ({ -120, -60 });
+        const auto centre = imagePointAt (main, { 400, 200 });
+
+        f.frame.setCompareMode (1);
+        auto* before = f.frame.getBeforeViewport();
+        ASSERT_NE (before, nullptr);
+        before->setPreviewImage (std::make_unique<XImage> (1000, 800, true));
+        EXPECT_EQ (main.getSplitRole(), 1);
+        EXPECT_EQ (before->getSplitRole(), 2);
+        EXPECT_FLOAT_EQ (main.getZoom(), 2.0f);
+        EXPECT_FLOAT_EQ (before->getZoom(), 2.0f);
+
+        const auto onMain = imagePointAt (main, { 0, 200 });
+        const auto onBefore = imagePointAt (*before, { (float) before->getWidth(), 200 });
+        EXPECT_NEAR (onMain.x, centre.x, 0.01f);
+        EXPECT_NEAR (onMain.y, centre.y, 0.01f);
+        EXPECT_NEAR (onBefore.x, centre.x, 0.01f);
+        EXPECT_NEAR (onBefore.y, centre.y, 0.01f);
+
+        // Back to After: the point under the split line comes to the centre.
+        f.frame.setCompareMode (3);
+        const auto back = imagePointAt (main, { 400, 200 });
+        EXPECT_NEAR (back.x, centre.x, 0.01f);
+        EXPECT_NEAR (back.y, centre.y, 0.01f);
+    }
+
+    TEST (CompareModes, BeforeToAfterCopiesTheViewWithFitOff)
+    {
+        CompareFrame f;
+        f.frame.setCompareMode (0);
+        auto* before = f.frame.getBeforeViewport();
+        ASSERT_NE (before, nullptr);
+        EXPECT_EQ (f.main().getParentComponent(), nullptr);
+        before->setViewState ({ 1.5f, 12.0f, -7.0f, true, false });
+        paintOnce (*before);   // fit is on: the paint recomputes zoom and offsets
+        const auto shown = before->getViewState();
+
+        f.frame.setCompareMode (3);
+        const auto after = f.main().getViewState();
+        EXPECT_FLOAT_EQ (after.zoom, shown.zoom);
+        EXPECT_FLOAT_EQ (after.offsetX, shown.offsetX);
+        EXPECT_FLOAT_EQ (after.offsetY, shown.offsetY);
+        EXPECT_FALSE (after.fitToWindow);
+        EXPECT_EQ (before->getParentComponent(), nullptr);   // kept, not shown
+    }
+
+    TEST (CompareModes, ARepeatedModeDoesNothingAndViewportsRegisterOnce)
+    {
+        CompareFrame f;
+        f.frame.setCompareMode (1);
+        auto& main = f.main();
+        main.setViewState ({ 3.0f, 1.0f, 2.0f, false, false });
+        f.frame.setCompareMode (1);
+        EXPECT_FLOAT_EQ (main.getZoom(), 3.0f);
+
+        f.frame.setCompareMode (2);
+        f.frame.setCompareMode (1);
+        EXPECT_EQ (main.getNumSynchronizationListeners(), 1);
+        EXPECT_EQ (f.frame.getBeforeViewport()->getNumSynchronizationListeners(), 1);
+
+        f.frame.setCompareMode (3);
+        EXPECT_EQ (main.getNumSynchronizationListeners(), 0);
+    }
+
+    TEST (CompareModes, SplitHalvesAndToolbarTarget)
+    {
+        CompareFrame f;
+        f.frame.setCompareMode (2);
+        EXPECT_EQ (f.frame.getBeforeViewport()->getBounds(), juce::Rectangle<int> (0, 0, 400, 400));
+        EXPECT_EQ (f.main().getBounds(), juce::Rectangle<int> (400, 0, 400, 400));
+    }
+}
