@@ -117,3 +117,46 @@ namespace quill
         EXPECT_EQ (f.main().getBounds(), juce::Rectangle<int> (400, 0, 400, 400));
     }
 }
+
+#include "tests/common/TestSupport.h"
+
+namespace quill
+{
+    // The frame leaves its window for one over the whole monitor and comes back on Escape with the
+    // same zoom and the same image point at the centre.
+    TEST (FullScreen, EscapeBringsTheFrameBackWithItsZoomAndCentre)
+    {
+        juce::Component window;
+        window.setBounds (100, 100, 900, 600);
+        window.addToDesktop (0);
+        window.setVisible (true);
+
+        CompareFrame f;
+        window.addAndMakeVisible (f.frame);
+        f.frame.setBounds (0, 0, 800, 432);
+        auto& main = f.main();
+        main.setFitToWindow (false);
+        main.setZoom (2.0f);
+        main.setOffset ({ -100, -40 });
+        const auto centre = imagePointAt (main, { 400, 200 });
+
+        f.frame.toggleFullScreen();
+        ASSERT_TRUE (f.frame.isInFullScreen());
+        auto* fullScreen = f.frame.getFullScreenWindow();
+        ASSERT_NE (fullScreen, nullptr);
+        const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (window.getScreenBounds().getCentre());
+        ASSERT_NE (display, nullptr);
+        EXPECT_EQ (fullScreen->getBounds(), display->totalArea);
+        EXPECT_EQ (f.frame.getParentComponent(), fullScreen);
+
+        fullScreen->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+        EXPECT_TRUE (test::runMessageLoopUntil ([&] { return ! f.frame.isInFullScreen(); }, 5000));
+        EXPECT_EQ (f.frame.getParentComponent(), &window);
+        EXPECT_EQ (main.getBounds(), juce::Rectangle<int> (0, 0, 800, 400));
+        EXPECT_FLOAT_EQ (main.getZoom(), 2.0f);
+        const auto back = imagePointAt (main, { 400, 200 });
+        EXPECT_NEAR (back.x, centre.x, 0.5f);
+        EXPECT_NEAR (back.y, centre.y, 0.5f);
+        window.removeChildComponent (&f.frame);
+    }
+}

@@ -8,6 +8,7 @@
 #include "document/Project.h"
 #include "foundation/InterfaceImages.h"
 #include "graph/RenderExecutionThread.h"
+#include "app/services/AppEnvironment.h"
 
 namespace quill
 {
@@ -65,6 +66,11 @@ namespace quill
     DecoratedViewportFrame::~DecoratedViewportFrame()
     {
         cancelPendingUpdate();
+        if (fullScreenWindow != nullptr)
+        {
+            fullScreenWindow->exitModalState (0);
+            fullScreenWindow.reset();
+        }
         if (viewport != nullptr)
             viewport->setToolbar (nullptr);
         if (viewport != nullptr && beforeViewport != nullptr)
@@ -326,6 +332,8 @@ namespace quill
         else if (button == zoomInButton)          t.zoomIn();
         else if (button == zoomOutButton)         t.zoomOut();
         else if (button == fitButton)             t.setFitToWindow (true);
+        else if (button == fullScreenButton)      { if (inFullScreen && fullScreenWindow != nullptr) fullScreenWindow->captureViewStates(); toggleFullScreen(); return; }
+        else if (button == quitFullScreenButton)  { if (fullScreenWindow != nullptr) { fullScreenWindow->captureViewStates(); fullScreenWindow->exitModalState (0); } return; }
         t.repaint();
     }
 
@@ -391,6 +399,90 @@ namespace quill
             g.setColour (juce::Colour (0xFF808080));
             g.drawVerticalLine (beforeViewport->getRight(), 2.0f, (float) getHeight() - 34.0f);
         }
+    }
+
+    juce::Component* DecoratedViewportFrame::getFullScreenWindow() const noexcept
+    {
+        return fullScreenWindow.get();
+    }
+
+    void DecoratedViewportFrame::toggleFullScreen()
+    {
+        if (inFullScreen)
+        {
+            if (fullScreenWindow != nullptr)
+                fullScreenWindow->exitModalState (0);
+            return;
+        }
+        if (viewport == nullptr)
+            return;
+
+        inFullScreen = true;
+        AppEnvironment::getInstance()->notifyFullScreenBegin();
+
+        afterState.emplace (*viewport, ViewSynchronization::Kind::pointAtReference, true);
+        if (beforeViewport != nullptr)
+        {
+            beforeViewport->setRefitOnResize (false);
+            beforeState.emplace (*beforeViewport, ViewSynchronization::Kind::pointAtReference, true);
+        }
+        viewport->setRefitOnResize (false);
+
+        // The monitor that holds the centre of the main window.
+        auto* topLevel = getTopLevelComponent();
+        const auto centre = (topLevel != nullptr && topLevel != this ? topLevel->getScreenBounds() : getScreenBounds()).getCentre();
+        const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (centre);
+
+        parentBeforeFullScreen = getParentComponent();
+        boundsBeforeFullScreen = getBounds();
+        indexInParent = parentBeforeFullScreen != nullptr ? parentBeforeFullScreen->getIndexOfChildComponent (this) : -1;
+        if (parentBeforeFullScreen != nullptr)
+            parentBeforeFullScreen->removeChildComponent (this);
+        if (quitFullScreenButton != nullptr)
+            quitFullScreenButton->setVisible (true);
+
+        fullScreenWindow = std::make_unique<FullScreenViewportFrame> (*this, &beforeState, &afterState);
+        fullScreenWindow->setAlwaysOnTop (true);
+        if (display != nullptr)
+            fullScreenWindow->setBounds (display->totalArea);
+        fullScreenWindow->addToDesktop (0);
+        fullScreenWindow->setVisible (true);
+
+        // An asynchronous modal state: the message loop keeps running for the renders meanwhile.
+        fullScreenWindow->enterModalState (true, juce::ModalCallbackFunction::create (
+            [safe = juce::Component::SafePointer<DecoratedViewportFrame> (this)] (int)
+            {
+                if (safe != nullptr)
+                    safe->leaveFullScreen();
+            }), false);
+    }
+
+    void DecoratedViewportFrame::leaveFullScreen()
+    {
+        fullScreenWindow.reset();
+        if (quitFullScreenButton != nullptr)
+            quitFullScreenButton->setVisible (false);
+        if (parentBeforeFullScreen != nullptr)
+        {
+            parentBeforeFullScreen->addAndMakeVisible (this, indexInParent);
+            setBounds (boundsBeforeFullScreen);   // until the parent lays it out again
+            parentBeforeFullScreen->resized();
+        }
+        inFullScreen = false;
+        if (fullScreenButton != nullptr)
+            fullScreenButton->setToggleState (false, juce::dontSendNotification);
+        AppEnvironment::getInstance()->notifyFullScreenEnd();
+
+        for (auto* v : { viewport.get(), beforeViewport.get() })
+            if (v != nullptr)
+                v->setRefitOnResize (true);
+        if (beforeViewport != nullptr && beforeState)
+            beforeState->applyTo (*beforeViewport);
+        if (viewport != nullptr && afterState)
+            afterState->applyTo (*viewport);
+        beforeState.reset();
+        afterState.reset();
+        resized();
     }
 
     void DecoratedViewportFrame::layOutViewports()

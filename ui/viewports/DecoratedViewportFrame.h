@@ -5,6 +5,8 @@
 #include "ui/viewports/IViewport2DListener.h"
 #include <atomic>
 #include <optional>
+#include "ui/viewports/ViewSynchronization.h"
+#include "ui/viewports/FullScreenViewportFrame.h"
 
 namespace quill
 {
@@ -34,6 +36,12 @@ namespace quill
 
         /** Shows the mode, carrying the view over from the current one; nothing when it is shown. */
         void setCompareMode (int mode);
+
+        /** Moves the frame into a window over the monitor of its main window, or back. */
+        void toggleFullScreen();
+        bool isInFullScreen() const noexcept                { return inFullScreen; }
+        /** The full-screen window while it is shown. */
+        juce::Component* getFullScreenWindow() const noexcept;
 
         /** The before viewport, made the first time a mode other than After is shown; or null. */
         Viewport2D* getBeforeViewport() const noexcept      { return beforeViewport.get(); }
@@ -83,6 +91,13 @@ namespace quill
         int compareMode = 3;
         std::unique_ptr<Viewport2D> viewport, beforeViewport;
         juce::CriticalSection modeLock;
+        void leaveFullScreen();
+        bool inFullScreen = false;
+        int indexInParent = -1;
+        juce::Rectangle<int> boundsBeforeFullScreen;
+        juce::Component::SafePointer<juce::Component> parentBeforeFullScreen;
+        std::optional<ViewSynchronization> beforeState, afterState;
+        std::unique_ptr<FullScreenViewportFrame> fullScreenWindow;
         Viewport2D* getTargetViewport() const noexcept      { return compareMode == 0 && beforeViewport != nullptr ? beforeViewport.get() : viewport.get(); }
         void ensureBeforeViewport();
         void layOutViewports();

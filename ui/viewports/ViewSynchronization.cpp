@@ -12,6 +12,12 @@ namespace quill
         imagePoint.applyTransform (source.getViewTransform().inverted());
     }
 
+    void ViewSynchronization::applyTo (Viewport2D& target) const
+    {
+        const auto role = target.getSplitRole();
+        target.setSplitRoleAndView (role, synchronize (target, role));
+    }
+
     juce::Point<float> ViewSynchronization::getReferencePosition (int role, int width, int height) noexcept
     {
         const auto w = (float) width, h = (float) height;
@@ -41,6 +47,8 @@ namespace quill
                 return captured;
             case Kind::pointAtCentre:
                 return place (target, role, imagePoint, captured.zoom, { w / 2, h / 2 });
+            case Kind::pointAtReference:
+                return place (target, role, imagePoint, captured.zoom, getReferencePosition (role, target.getWidth(), target.getHeight()));
             case Kind::pointOnSplit:
                 if (role == 1 || role == 2)
                     return place (target, role, imagePoint, captured.zoom, { role == 1 ? 0.0f : w, h / 2 });

@@ -14,7 +14,8 @@ namespace quill
         {
             copyState,      // the source's view state as it is
             pointAtCentre,  // the captured image point at the target's centre
-            pointOnSplit    // the captured image point on the split line of the target's half
+            pointOnSplit,   // the captured image point on the split line of the target's half
+            pointAtReference // the captured image point at the target's reference position (window size changes)
         };
 
         /** Captures from the source: its view state, and the image point under its centre or, with
@@ -23,6 +24,9 @@ namespace quill
 
         /** The view state for the target in its new split role. */
         Viewport2D::ViewState synchronize (const Viewport2D& target, int role) const;
+
+        /** Gives the target its current split role with the synchronised view. */
+        void applyTo (Viewport2D& target) const;
 
         /** The component point a split role refers to: centre, middle of the left or right edge. */
         static juce::Point<float> getReferencePosition (int role, int width, int height) noexcept;
