@@ -149,6 +149,13 @@ namespace quill
         EXPECT_EQ (fullScreen->getBounds(), display->totalArea);
         EXPECT_EQ (f.frame.getParentComponent(), fullScreen);
 
+        // After the window has its size the view is put back: the same point at the new centre.
+        test::runMessageLoopUntil ([] { return false; }, 700);
+        EXPECT_FLOAT_EQ (main.getZoom(), 2.0f);
+        const auto inFullScreen = imagePointAt (main, ViewSynchronization::getReferencePosition (0, main.getWidth(), main.getHeight()));
+        EXPECT_NEAR (inFullScreen.x, centre.x, 0.5f);
+        EXPECT_NEAR (inFullScreen.y, centre.y, 0.5f);
+
         fullScreen->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
         EXPECT_TRUE (test::runMessageLoopUntil ([&] { return ! f.frame.isInFullScreen(); }, 5000));
         EXPECT_EQ (f.frame.getParentComponent(), &window);
