@@ -3,6 +3,7 @@
 #include "tests/document/DocumentTestSupport.h"
 #include "tests/common/TestImages.h"
 #include "model/ProjectStateSaver.h"
+#include "platform/WheelSteps.h"
 
 namespace quill::test
 {
@@ -206,5 +207,37 @@ namespace quill::test
         viewport.renderStarted (200, 100, 0, nullptr);
         viewport.renderFinished (false, nullptr);
         EXPECT_FALSE (viewport.isPreviewAFinishedResult());          // not full scale
+    }
+}
+
+namespace quill::test
+{
+    TEST_F (ViewportTools, WheelZoomSnapsKeepsThePointAndShowsTheTooltip)
+    {
+        viewport.setZoom (0.95f);
+        paintOnce();
+        const juce::Point<float> mouse { 150, 120 };
+        auto underMouse = mouse;
+        underMouse.applyTransform (viewport.getViewTransform().inverted());
+
+        juce::MouseWheelDetails notch {};
+        notch.deltaY = platform::wheelIncrementPerNotch;   // one notch away from the user
+        auto wheel = [&] { viewport.mouseWheelMove (mouseAt (viewport, mouse, mouse, {}, false), notch); };
+
+        wheel();
+        EXPECT_FLOAT_EQ (viewport.getZoom(), 1.0f);         // snapped on 1.0
+        EXPECT_TRUE (viewport.getZoomTooltip().isVisible());
+        EXPECT_EQ (viewport.getZoomTooltip().getText(), "Zoom: 100.00%");
+        paintOnce();
+        auto now = mouse;
+        now.applyTransform (viewport.getViewTransform().inverted());
+        EXPECT_NEAR (now.x, underMouse.x, 0.01f);
+        EXPECT_NEAR (now.y, underMouse.y, 0.01f);
+
+        wheel();
+        wheel();
+        EXPECT_FLOAT_EQ (viewport.getZoom(), 1.0f);         // the two events after a snap are ignored
+        wheel();
+        EXPECT_NEAR (viewport.getZoom(), 1.1f, 1e-6f);      // up to 1 the step is a tenth per notch
     }
 }
