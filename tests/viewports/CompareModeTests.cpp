@@ -167,3 +167,53 @@ namespace quill
         window.removeChildComponent (&f.frame);
     }
 }
+
+#include "ui/viewports/BuildBeforeImageCommand.h"
+#include "foundation/BlendModes.h"
+
+namespace quill
+{
+    TEST (BeforeImage, ViewKernelsAndOpacityInPercent)
+    {
+        struct Case { int layerMode; float opacity; };
+        const Case cases[] { { 1, 1.0f }, { 4, 1.0f }, { 3, 1.0f }, { 7, 1.0f }, { 4, 0.5f }, { 1, 0.5f } };
+        Viewport2D before (6), main (7);
+        for (const auto& c : cases)
+        {
+            auto makeSolid = [] (int w, int h, juce::uint32 argb)
+            {
+                auto image = std::make_unique<XImage> (w, h, false);
+                for (int y = 0; y < h; ++y)
+                    std::fill_n (image->getLine (y), w, argb);
+                return image;
+            };
+            std::vector<BuildBeforeImageCommand::Layer> layers;
+            layers.push_back ({ makeSolid (4, 4, 0xFF4080C0u), 2, 1, c.layerMode, c.opacity });
+            BuildBeforeImageCommand command (makeSolid (8, 8, 0xFFA0A0A0u), std::move (layers), before, main, 0);
+            auto composed = command.compose ({});
+            ASSERT_NE (composed, nullptr);
+
+            // The same blend through the view kernel with the opacity in percent.
+            auto expected = makeSolid (8, 8, 0xFFA0A0A0u);
+            auto source = makeSolid (4, 4, 0xFF4080C0u);
+            blendImages (expected.get(), source.get(), 2, 1, BuildBeforeImageCommand::getViewBlendMode (c.layerMode), c.opacity * 100.0f);
+            EXPECT_EQ (composed->getPixelWord (3, 2), expected->getPixelWord (3, 2)) << c.layerMode << " at " << c.opacity;
+            EXPECT_EQ (composed->getPixelWord (0, 0), 0xFFA0A0A0u);   // outside the object
+        }
+        EXPECT_EQ (BuildBeforeImageCommand::getViewBlendMode (4), 24);
+        EXPECT_EQ (BuildBeforeImageCommand::getViewBlendMode (9), 9);
+    }
+
+    TEST (BeforeImage, TheThreadHandsThePictureToTheBeforeViewportAtTheAfterSize)
+    {
+        Viewport2D before (6), main (7);
+        main.setPreviewImage (std::make_unique<XImage> (16, 8, true));
+        BeforeImageBuilderThread thread;
+        thread.startThread();
+        thread.addCommand (std::make_unique<BuildBeforeImageCommand> (std::make_unique<XImage> (32, 16, true),
+                                                                       std::vector<BuildBeforeImageCommand::Layer>(),
+                                                                       before, main, BuildBeforeImageCommand::copyView));
+        EXPECT_TRUE (test::runMessageLoopUntil ([&] { return thread.isIdle() && before.getPreviewImageSize() != juce::Point<int>(); }, 5000));
+        EXPECT_EQ (before.getPreviewImageSize(), juce::Point<int> (16, 8));
+    }
+}

@@ -60,6 +60,12 @@ namespace quill
             quitFullScreenButton->setVisible (false);
         }
 
+        if (compareControls)
+        {
+            beforeImageBuilder = std::make_unique<BeforeImageBuilderThread>();
+            beforeImageBuilder->startThread();
+        }
+
         updateStatus (nullptr);
     }
 
@@ -73,6 +79,7 @@ namespace quill
         }
         if (viewport != nullptr)
             viewport->setToolbar (nullptr);
+        beforeImageBuilder.reset();   // stops and waits: its commands hold the viewports
         if (viewport != nullptr && beforeViewport != nullptr)
             viewport->removeSynchronizationListener (beforeViewport.get());
     }
@@ -600,5 +607,24 @@ namespace quill
             if (v != nullptr)
                 v->setRefitOnResize (true);
         repaint();
+
+        if (mode != 3)
+            juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<DecoratedViewportFrame> (this)]
+            {
+                if (safe != nullptr)
+                    safe->buildBeforeImage (0);
+            });
+    }
+
+    void DecoratedViewportFrame::buildBeforeImage (int mode)
+    {
+        auto* project = CurrentDocument::getProject();
+        if (beforeViewport == nullptr || beforeImageBuilder == nullptr || viewport == nullptr || project == nullptr
+            || project->getCurrentVariation() == nullptr)
+            return;
+        if ((mode & BuildBeforeImageCommand::rebuild) == 0 && beforeViewport->getPreviewImageSize() != juce::Point<int>())
+            return;
+        beforeImageBuilder->addCommand (std::make_unique<BuildBeforeImageCommand> (
+            project->getCanvasSetup(), *project->getCurrentVariation(), *beforeViewport, *viewport, mode));
     }
 }

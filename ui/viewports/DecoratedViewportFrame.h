@@ -7,6 +7,7 @@
 #include <optional>
 #include "ui/viewports/ViewSynchronization.h"
 #include "ui/viewports/FullScreenViewportFrame.h"
+#include "ui/viewports/BeforeImageBuilderThread.h"
 
 namespace quill
 {
@@ -42,6 +43,13 @@ namespace quill
         bool isInFullScreen() const noexcept                { return inFullScreen; }
         /** The full-screen window while it is shown. */
         juce::Component* getFullScreenWindow() const noexcept;
+
+        /** Queues a composition of the before picture (bit 0: also when it has one already; bit 1:
+            copy the main viewport's view afterwards). Message thread. */
+        void buildBeforeImage (int mode);
+
+        /** The builder thread of the before picture (compare frames only), or null. */
+        BeforeImageBuilderThread* getBeforeImageBuilder() const noexcept { return beforeImageBuilder.get(); }
 
         /** The before viewport, made the first time a mode other than After is shown; or null. */
         Viewport2D* getBeforeViewport() const noexcept      { return beforeViewport.get(); }
@@ -98,6 +106,7 @@ namespace quill
         juce::Component::SafePointer<juce::Component> parentBeforeFullScreen;
         std::optional<ViewSynchronization> beforeState, afterState;
         std::unique_ptr<FullScreenViewportFrame> fullScreenWindow;
+        std::unique_ptr<BeforeImageBuilderThread> beforeImageBuilder;
         Viewport2D* getTargetViewport() const noexcept      { return compareMode == 0 && beforeViewport != nullptr ? beforeViewport.get() : viewport.get(); }
         void ensureBeforeViewport();
         void layOutViewports();
