@@ -69,3 +69,25 @@ static void ViewportPaint (benchmark::State& state)
     }
 }
 BENCHMARK (ViewportPaint)->ArgsProduct ({ { 0, 100 }, { 1, 2 } })->Unit (benchmark::kMillisecond);
+
+#include "ui/viewports/BuildBeforeImageCommand.h"
+
+// The before picture of five 4000 x 3000 objects in Normal, Multiply, Darken, Lighten and Screen
+// over a 4000 x 3000 background.
+static void BeforeImageOfFiveObjects (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    Viewport2D before (6), main (7);
+    const int modes[] { 1, 4, 3, 7, 10 };
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::vector<BuildBeforeImageCommand::Layer> layers;
+        for (int i = 0; i < 5; ++i)
+            layers.push_back ({ patternImage (4000, 3000), i * 10, i * 5, modes[i], 0.8f });
+        BuildBeforeImageCommand command (patternImage (4000, 3000), std::move (layers), before, main, 0);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize (command.compose ({}));
+    }
+}
+BENCHMARK (BeforeImageOfFiveObjects)->Unit (benchmark::kMillisecond);
