@@ -241,3 +241,36 @@ namespace quill::test
         EXPECT_NEAR (viewport.getZoom(), 1.1f, 1e-6f);      // up to 1 the step is a tenth per notch
     }
 }
+
+#include "ui/viewports/DecoratedViewportFrame.h"
+#include "app/core/AppProperties.h"
+
+namespace quill::test
+{
+    TEST_F (ViewportTools, ChangePreviewScaleFollowsTheToggleAndIsStored)
+    {
+        ASSERT_NE (createAppProperties(), nullptr);   // the private settings of this test process
+        DecoratedViewportFrame frame (true);
+        auto owned = std::make_unique<Viewport2D> (7);
+        auto& v = *owned;
+        frame.setViewport (std::move (owned));
+        frame.setSize (600, 432);
+        canvas().setSize (2000, 1000);
+        canvas().setPreviewScale (0.25f);
+
+        auto* toggle = dynamic_cast<juce::Button*> (frame.findChild ("Previewscale set to 1:1"));
+        ASSERT_NE (toggle, nullptr);
+        toggle->setToggleState (true, juce::dontSendNotification);
+        v.changePreviewScale();
+        EXPECT_EQ (canvas().getPreviewScale(), 1.0f);
+        EXPECT_TRUE (CanvasSetup::isPreviewScaleForced1to1());
+        EXPECT_TRUE (AppSettings::getBool ("previewscaleforcedto1_1", false));
+
+        toggle->setToggleState (false, juce::dontSendNotification);
+        v.changePreviewScale();
+        EXPECT_FALSE (CanvasSetup::isPreviewScaleForced1to1());
+        EXPECT_LT (canvas().getPreviewScale(), 1.0f);
+        EXPECT_FALSE (AppSettings::getBool ("previewscaleforcedto1_1", true));
+        destroyAppProperties();
+    }
+}

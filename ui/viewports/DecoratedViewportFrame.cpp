@@ -339,6 +339,7 @@ namespace quill
         else if (button == zoomInButton)          t.zoomIn();
         else if (button == zoomOutButton)         t.zoomOut();
         else if (button == fitButton)             t.setFitToWindow (true);
+        else if (button == forceOneToOneButton)   t.changePreviewScale();
         else if (button == fullScreenButton)      { if (inFullScreen && fullScreenWindow != nullptr) fullScreenWindow->captureViewStates(); toggleFullScreen(); return; }
         else if (button == quitFullScreenButton)  { if (fullScreenWindow != nullptr) { fullScreenWindow->captureViewStates(); fullScreenWindow->exitModalState (0); } return; }
         t.repaint();

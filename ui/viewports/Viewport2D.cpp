@@ -377,6 +377,40 @@ namespace quill
         startFinalRenderForHost (false);
     }
 
+    void Viewport2D::changePreviewScale()
+    {
+        auto* project = CurrentDocument::getProject();
+        if (! mainViewer || project == nullptr)
+            return;
+
+        auto& canvas = project->getCanvasSetup();
+        const auto oldScale = canvas.getPreviewScale();
+        const bool forced = state.toolbar != nullptr && state.toolbar->isPreviewScaleForcedOneToOne (this);
+        {
+            ProjectStateSaver saver ("Change Preview Scale");
+            if (forced)
+            {
+                canvas.setPreviewScale (1.0f);
+                CanvasSetup::setPreviewScaleForced1to1 (true);
+            }
+            else
+            {
+                CanvasSetup::setPreviewScaleForced1to1 (false);
+                const auto area = getContentArea();
+                canvas.applyPreviewScale (area.getWidth(), area.getHeight());
+            }
+
+            if (auto* variation = project->getCurrentVariation())
+            {
+                SetImageSourceDirtyVisitor dirty (oldScale, canvas.getPreviewScale());
+                variation->visitObjects (dirty, false);
+            }
+        }
+        refreshToolbarStatus();
+        AppSettings::set ("previewscaleforcedto1_1", forced);
+        AppEnvironment::getInstance()->refreshPreview();
+    }
+
     void Viewport2D::onFinalRenderStarted()
     {
         if (! reactToFinalRender)

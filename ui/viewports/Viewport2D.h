@@ -146,6 +146,9 @@ namespace quill
             uncancelled render of the whole canvas at full scale with nothing pending. */
         bool isPreviewAFinishedResult() const;
 
+        /** The frame's "Set Preview Scale to 1:1" toggle: preview at full scale, or fitted again. */
+        void changePreviewScale();
+
         void onFinalRenderStarted();
         void onFinalRenderFinished();
         bool isFullSizeShown() const noexcept               { return fullSizeShown; }
