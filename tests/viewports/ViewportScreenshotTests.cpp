@@ -7,6 +7,7 @@
 #include "foundation/XImage.h"
 #include "tests/common/GoldenImages.h"
 #include "tests/common/PinnedTypeface.h"
+#include "tests/common/TestSupport.h"
 #include <gtest/gtest.h>
 
 namespace quill::test
@@ -120,5 +121,52 @@ namespace quill::test
         frame.showRenderFinished (&v);
         frame.showHostButtons (&v, true, true, true);
         expectScreen ("frame_host_buttons");
+    }
+
+    // The before side shows the canvas background (no objects): the split line runs between.
+    TEST_F (ViewportScreens, SplitAndSideBySide)
+    {
+        renderPicture();
+        auto& v = *frame.getViewport();
+        v.renderFinished (false, nullptr);
+        frame.showRenderFinished (&v);
+        frame.updateStatus (&v);
+        frame.createComponentSnapshot (frame.getLocalBounds());   // painted once, as on screen
+
+        for (auto [mode, name] : { std::pair<int, const char*> { 1, "frame_split" }, { 2, "frame_side_by_side" } })
+        {
+            frame.setCompareMode (mode);
+            auto* before = frame.getBeforeViewport();
+            ASSERT_NE (before, nullptr);
+            frame.buildBeforeImage (1);
+            ASSERT_TRUE (runMessageLoopUntil ([&] { return frame.getBeforeImageBuilder()->isIdle()
+                                                           && before->getPreviewImageSize() != juce::Point<int>(); }, 5000));
+            runMessageLoopUntil ([] { return false; }, 50);   // the posted completion
+            expectScreen (name);
+        }
+    }
+
+    TEST_F (ViewportScreens, FullScreen)
+    {
+        juce::Component window;
+        window.setBounds (0, 0, 640, 400);
+        window.addToDesktop (0);
+        window.addAndMakeVisible (frame);
+        renderPicture();
+        auto& v = *frame.getViewport();
+        v.renderFinished (false, nullptr);
+        frame.showRenderFinished (&v);
+        frame.toggleFullScreen();
+        ASSERT_TRUE (frame.isInFullScreen());
+        runMessageLoopUntil ([] { return false; }, 700);
+        // The frame over the whole monitor, the Quit Full Screen button at the top right.
+        auto* quit = frame.findChild ("Full screen");
+        ASSERT_NE (quit, nullptr);
+        auto shot = frame.createComponentSnapshot (frame.getLocalBounds(), true, 1.0f);
+        auto image = copyToXImage (shot.rescaled (shot.getWidth() / 2, shot.getHeight() / 2));
+        expectMatchesGolden (*image, "viewports", "frame_full_screen");
+        frame.toggleFullScreen();
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return ! frame.isInFullScreen(); }, 5000));
+        window.removeChildComponent (&frame);
     }
 }

@@ -25,6 +25,20 @@ namespace quill
         if (compareControls)
             fullScreenButton = makeButton ("Full screen", "Full Screen", "fullSrceen", true);
 
+        if (compareControls)
+        {
+            for (int i : { 3, 2, 1, 0 })
+                compareToggles[(size_t) i] = makeCompareToggle (i, 36);
+            for (auto* text : { "Before", "Split", "Side-by-side", "After" })
+            {
+                auto* label = compareLabels.add (new juce::Label ({}, TRANS (text)));
+                label->setJustificationType (juce::Justification::centred);
+                label->setInterceptsMouseClicks (true, false);
+                label->addMouseListener (this, false);
+                addAndMakeVisible (label);
+            }
+        }
+
         renderTimeLabel.setColour (juce::Label::textColourId, juce::Colour (0xFF555555));
         addChildComponent (renderTimeLabel);
         addAndMakeVisible (zoomLabel);
@@ -93,6 +107,94 @@ namespace quill
         auto* raw = button.get();
         addAndMakeVisible (owned.add (button.release()));
         return raw;
+    }
+
+    juce::DrawableButton* DecoratedViewportFrame::makeCompareToggle (int index, int width)
+    {
+        static const char* const names[] { "Before", "Split", "Compare", "After" };
+        auto segment = [&] (const juce::String& file)
+        {
+            // The segment image drawn unscaled: aligned left, centred or aligned right, with a faint
+            // separator at the right edge of all but the last.
+            const auto source = loadInterfaceImage (file);
+            juce::Image image (juce::Image::ARGB, juce::jmax (1, width), 20, true);
+            juce::Graphics g (image);
+            const int x = index == 0 ? 0 : index == 3 ? width - source.getWidth() : (width - source.getWidth()) / 2;
+            g.drawImageAt (source, x, (20 - source.getHeight()) / 2);
+            if (index < 3)
+            {
+                g.setColour (juce::Colours::black.withAlpha (0.3f));
+                g.drawLine ((float) width - 1, 4.0f, (float) width - 1, 17.0f, 0.5f);
+            }
+            return image;
+        };
+
+        auto* previous = compareToggles[(size_t) index];
+        const bool wasOn = previous != nullptr && previous->getToggleState();
+        auto button = createImageButton3 (segment ("split_buttons.png"), segment ("split_buttons_hover.png"),
+                                          segment ("split_buttons_on.png"), this, names[index], {}, true,
+                                          juce::DrawableButton::ImageRaw, 0.7f);
+        button->setToggleState (wasOn, juce::dontSendNotification);
+        auto* raw = button.get();
+        if (previous != nullptr)
+        {
+            raw->setBounds (previous->getBounds());
+            addAndMakeVisible (raw, getIndexOfChildComponent (previous));
+            owned.removeObject (previous);
+        }
+        else
+        {
+            addAndMakeVisible (raw);
+        }
+        owned.add (button.release());
+        compareToggles[(size_t) index] = raw;
+        compareToggleWidths[(size_t) index] = width;
+        return raw;
+    }
+
+    void DecoratedViewportFrame::setCompareToggles()
+    {
+        for (int i = 0; i < 4; ++i)
+            if (auto* toggle = compareToggles[(size_t) i])
+                toggle->setToggleState (i == compareMode, juce::dontSendNotification);
+    }
+
+    void DecoratedViewportFrame::layOutCompareControls()
+    {
+        if (! compareControls || compareLabels.size() != 4)
+            return;
+        const int h = getHeight();
+        const int s = compareLabels[0]->getFont().getStringWidth (" ... ");
+        int x = 0;
+        std::array<int, 4> starts {};
+        for (int i = 0; i < 4; ++i)
+        {
+            const int c = juce::jmax (compareLabels[i]->getFont().getStringWidth (compareLabels[i]->getText()) + 4, s + 4);
+            if (compareToggleWidths[(size_t) i] != c + 4)
+                makeCompareToggle (i, c + 4);
+            starts[(size_t) i] = x;
+            compareToggles[(size_t) i]->setBounds (x, h - 52, c + 4, 20);
+            compareLabels[i]->setBounds (x + 2, h - 57, c, 32);
+            x += c + 4;
+        }
+        const int shift = getWidth() / 2 - x / 2;
+        for (int i = 0; i < 4; ++i)
+        {
+            compareToggles[(size_t) i]->setTopLeftPosition (compareToggles[(size_t) i]->getX() + shift, compareToggles[(size_t) i]->getY());
+            compareLabels[i]->setTopLeftPosition (compareLabels[i]->getX() + shift, compareLabels[i]->getY());
+        }
+        setCompareToggles();
+    }
+
+    void DecoratedViewportFrame::mouseDown (const juce::MouseEvent& e)
+    {
+        for (int i = 0; i < compareLabels.size(); ++i)
+            if (e.eventComponent == compareLabels[i])
+            {
+                setCompareMode (i);
+                setCompareToggles();
+                return;
+            }
     }
 
     juce::Component* DecoratedViewportFrame::findChild (const juce::String& name) const
@@ -327,6 +429,14 @@ namespace quill
     //==============================================================================
     void DecoratedViewportFrame::buttonClicked (juce::Button* button)
     {
+        for (int i = 0; i < 4; ++i)
+            if (button == compareToggles[(size_t) i])
+            {
+                setCompareMode (i);
+                setCompareToggles();   // a click on the active toggle leaves it on
+                return;
+            }
+
         auto* target = getTargetViewport();
         if (target == nullptr)
             return;
@@ -390,6 +500,8 @@ namespace quill
             renderTimeLabel.setBounds (u + 55, h - 32, 300, 32);
         }
 
+        layOutCompareControls();
+
         if (quitFullScreenButton != nullptr && quitFullScreenButton->isVisible())
             quitFullScreenButton->setBounds (w - 42, 10, 32, 32);
     }
@@ -402,10 +514,10 @@ namespace quill
 
     void DecoratedViewportFrame::paintOverChildren (juce::Graphics& g)
     {
-        if ((compareMode == 1 || compareMode == 2) && beforeViewport != nullptr)
+        if ((compareMode == 1 || compareMode == 2) && beforeViewport != nullptr && compareToggles[0] != nullptr)
         {
             g.setColour (juce::Colour (0xFF808080));
-            g.drawVerticalLine (beforeViewport->getRight(), 2.0f, (float) getHeight() - 34.0f);
+            g.drawVerticalLine (beforeViewport->getRight(), 2.0f, (float) compareToggles[0]->getY() - 2.0f);
         }
     }
 
@@ -557,6 +669,7 @@ namespace quill
 
         // 2, 3. The new arrangement.
         compareMode = mode;
+        setCompareToggles();
         if (mode == 0)
         {
             ensureBeforeViewport();

@@ -5,6 +5,7 @@
 #include "ui/viewports/IViewport2DListener.h"
 #include <atomic>
 #include <optional>
+#include <array>
 #include "ui/viewports/ViewSynchronization.h"
 #include "ui/viewports/FullScreenViewportFrame.h"
 #include "ui/viewports/BeforeImageBuilderThread.h"
@@ -82,6 +83,7 @@ namespace quill
         void resized() override;
         void paint (juce::Graphics& g) override;
         void paintOverChildren (juce::Graphics& g) override;
+        void mouseDown (const juce::MouseEvent& e) override;
 
         /** The progress bar text for a value (over 1 shows 100.00%), the preview scale and whether
             the render is being cancelled; with its colour. */
@@ -110,6 +112,14 @@ namespace quill
         Viewport2D* getTargetViewport() const noexcept      { return compareMode == 0 && beforeViewport != nullptr ? beforeViewport.get() : viewport.get(); }
         void ensureBeforeViewport();
         void layOutViewports();
+        void layOutCompareControls();
+        void setCompareToggles();
+        juce::DrawableButton* makeCompareToggle (int index, int width);
+
+        // Before, Split, Side-by-side ("Compare"), After, in mode order.
+        std::array<juce::DrawableButton*, 4> compareToggles {};
+        std::array<int, 4> compareToggleWidths { -1, -1, -1, -1 };
+        juce::OwnedArray<juce::Label> compareLabels;
 
         juce::OwnedArray<juce::Component> owned;
         juce::DrawableButton *lockPreviewButton, *areaRenderButton, *renderButton, *zoomOutButton, *oneToOneButton,

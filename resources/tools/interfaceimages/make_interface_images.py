@@ -13,7 +13,8 @@ writes resources/data/032-interface/:
 and the viewport frame's toolbar buttons, each as name.png, name_hover.png, name_on.png:
     locked, render_rect, render, zoom_group_left, zoom_group_middle, zoom_group_right,
     fit_to_window_cut, fullSrceen, full_screen_off, actual_pixels_right, cancel_plugin, save,
-    apply_and_exit, split_buttons; and preview_scale_long.png (the frame behind the preview scale)
+    apply_and_exit; split_buttons (160 x 20, the compare control's bar); and preview_scale_long.png
+    (the frame behind the preview scale)
 """
 
 import math
@@ -28,7 +29,7 @@ SAMPLES = 4
 
 
 def write_png(path, pixels):
-    """pixels: rows of (r, g, b, a) tuples, straight alpha."""
+    """pixels: rows of (r, g, b, a) tuples, straight alpha; the size is the rows'."""
     raw = bytearray()
     for row in pixels:
         raw.append(0)
@@ -39,7 +40,7 @@ def write_png(path, pixels):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
+    header = struct.pack(">IIBBBBB", len(pixels[0]), len(pixels), 8, 6, 0, 0, 0)
     data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
     with open(path, "wb") as f:
         f.write(data)
@@ -83,12 +84,12 @@ def triangle(ax, ay, bx, by, cx, cy):
     return inside
 
 
-def render(layers):
+def render(layers, width=SIZE, height=SIZE):
     """layers: (shape, (r, g, b, a)) painted in order over transparency."""
     image = []
-    for py in range(SIZE):
+    for py in range(height):
         row = []
-        for px in range(SIZE):
+        for px in range(width):
             r = g = b = a = 0.0   # premultiplied, 0..1
             for shape, (cr, cg, cb, ca) in layers:
                 hits = 0
@@ -205,15 +206,33 @@ def scale_frame():
     return frame(2, 3, 30, 29, 1.5)
 
 
-def segment_plate():
-    return frame(1, 6, 31, 26, 1.2)
+SEGMENT_WIDTH, SEGMENT_HEIGHT = 160, 20
+
+
+def segment_plate(inset):
+    """The compare control's bar: drawn unscaled and cut to each toggle's width, so it reads as
+    one rounded bar across the four toggles."""
+    r = 4
+    body = lambda x, y: (rect(r, inset, SEGMENT_WIDTH - r, SEGMENT_HEIGHT - inset)(x, y)
+                         or rect(0.5, inset + r, SEGMENT_WIDTH - 0.5, SEGMENT_HEIGHT - inset - r)(x, y)
+                         or disc(r + 0.5, inset + r, r)(x, y) or disc(SEGMENT_WIDTH - r - 0.5, inset + r, r)(x, y)
+                         or disc(r + 0.5, SEGMENT_HEIGHT - inset - r, r)(x, y)
+                         or disc(SEGMENT_WIDTH - r - 0.5, SEGMENT_HEIGHT - inset - r, r)(x, y))
+    return body
+
+
+def write_segments():
+    fills = {"": (235, 235, 235, 255), "_hover": (250, 250, 250, 255), "_on": (70, 110, 170, 255)}
+    for suffix, fill in fills.items():
+        layers = [(segment_plate(1), (120, 120, 120, 255)), (segment_plate(2), fill)]
+        write_png(os.path.join(OUT, "split_buttons" + suffix + ".png"), render(layers, SEGMENT_WIDTH, SEGMENT_HEIGHT))
 
 
 TOOLBAR = (("locked", padlock()), ("render_rect", render_rect()), ("render", play()),
            ("zoom_group_left", minus_sign()), ("zoom_group_middle", one_to_one()), ("zoom_group_right", plus_sign()),
            ("fit_to_window_cut", cut_frame()), ("fullSrceen", corners(False)), ("full_screen_off", corners(True)),
            ("actual_pixels_right", one_to_one()), ("cancel_plugin", cross()), ("save", floppy()),
-           ("apply_and_exit", tick_and_door()), ("split_buttons", segment_plate()))
+           ("apply_and_exit", tick_and_door()))
 
 
 def main():
@@ -236,6 +255,7 @@ def main():
         write_png(os.path.join(OUT, name), render(layers))
 
     write_png(os.path.join(OUT, "preview_scale_long.png"), render([(scale_frame(), (120, 120, 120, 255))]))
+    write_segments()
 
 
 if __name__ == "__main__":
