@@ -56,21 +56,40 @@ namespace quill
             return s;
         }
 
-        // Upper-cased name -> index of its first entry; the table is constant, so one index serves
-        // every thread once built.
-        const std::unordered_map<std::string, int>& getProgramIndex()
+        std::vector<resources::EmbeddedTable>& tables()
         {
-            static const std::unordered_map<std::string, int> index = []
+            static std::vector<resources::EmbeddedTable> all { resources::getEmbeddedTable() };
+            return all;
+        }
+
+        bool indexBuilt = false;
+
+        // Upper-cased name -> its first entry over all tables; the tables are constant, so one
+        // index serves every thread once built.
+        const std::unordered_map<std::string, const resources::EmbeddedEntry*>& getProgramIndex()
+        {
+            static const std::unordered_map<std::string, const resources::EmbeddedEntry*> index = []
             {
-                std::unordered_map<std::string, int> m;
-                const auto table = resources::getEmbeddedTable();
-                m.reserve ((size_t) table.numEntries);
-                for (int i = 0; i < table.numEntries; ++i)
-                    m.emplace (upperName (table.entries[i].name), i);   // keeps the first of equal names
+                indexBuilt = true;
+                std::unordered_map<std::string, const resources::EmbeddedEntry*> m;
+                for (auto& table : tables())
+                    for (int i = 0; i < table.numEntries; ++i)
+                        m.emplace (upperName (table.entries[i].name), table.entries + i);   // keeps the first of equal names
                 return m;
             }();
             return index;
         }
+    }
+
+    void addEmbeddedTable (const resources::EmbeddedTable& table)
+    {
+        jassert (! indexBuilt);   // a table added after the first lookup would stay unseen
+        tables().push_back (table);
+    }
+
+    const std::vector<resources::EmbeddedTable>& getEmbeddedTables()
+    {
+        return tables();
     }
 
     const resources::EmbeddedEntry* findEmbeddedEntry (const juce::String& name)
@@ -80,7 +99,7 @@ namespace quill
 
         const auto& index = getProgramIndex();
         auto it = index.find (upperName (name.toRawUTF8()));
-        return it != index.end() ? resources::getEmbeddedTable().entries + it->second : nullptr;
+        return it != index.end() ? it->second : nullptr;
     }
 
     bool findEmbeddedResource (const juce::String& name, const void*& data, int& size)
@@ -97,6 +116,7 @@ namespace quill
 
     void listEmbeddedResources (const juce::String& prefix, juce::StringArray& names)
     {
-        listEmbeddedEntries (resources::getEmbeddedTable(), prefix, names);
+        for (auto& table : tables())
+            listEmbeddedEntries (table, prefix, names);
     }
 }

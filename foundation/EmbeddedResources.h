@@ -2,6 +2,7 @@
 
 #include "platform/QuillJuce.h"
 #include "resources/EmbeddedResourceTable.h"
+#include <vector>
 
 namespace quill
 {
@@ -24,6 +25,15 @@ namespace quill
     /** The same operations over any table, by walking it. */
     const resources::EmbeddedEntry* findEmbeddedEntry (const resources::EmbeddedTable& table, const juce::String& name);
     void listEmbeddedEntries (const resources::EmbeddedTable& table, const juce::String& prefix, juce::StringArray& names);
+
+    /** Adds a table behind the program's own (the shipped styles, built by a tool that itself links
+        the filters and so cannot feed the program's table). Lookups by name take the program's
+        entry first, then the added tables' in the order they were added; listings go through all.
+        Call at static initialisation, before any lookup; the table lives for the whole run. */
+    void addEmbeddedTable (const resources::EmbeddedTable& table);
+
+    /** The program's table and the added ones, in lookup order. */
+    const std::vector<resources::EmbeddedTable>& getEmbeddedTables();
 
     /** True when the 8-bit names are equal with every ASCII letter taken in upper case. */
     bool resourceNamesMatch (const char* a, const char* b) noexcept;

@@ -280,31 +280,33 @@ namespace quill
     void FileFinder::listResourceNames (const juce::String& prefix, const juce::String& extensionList,
                                         const juce::String& folder, juce::StringArray& names)
     {
-        const auto table = resources::getEmbeddedTable();
         const auto upperList = extensionList.toUpperCase();
         const auto prefix8 = prefix.toStdString();
 
-        for (int i = 0; i < table.numEntries; ++i)
+        for (auto& table : getEmbeddedTables())
         {
-            const char* entryName = table.entries[i].name;
-
-            if (! prefix8.empty() && std::strncmp (entryName, prefix8.c_str(), prefix8.size()) != 0)
-                continue;
-
-            const auto n = juce::String::fromUTF8 (entryName);
-
-            if (extensionList.isNotEmpty())
+            for (int i = 0; i < table.numEntries; ++i)
             {
-                const int dot = n.lastIndexOfChar ('.');
-                if (dot < 0)
+                const char* entryName = table.entries[i].name;
+
+                if (! prefix8.empty() && std::strncmp (entryName, prefix8.c_str(), prefix8.size()) != 0)
                     continue;
 
-                const auto extension = n.substring (dot);
-                if (! extensionList.contains (extension) && ! upperList.contains (extension))
-                    continue;
+                const auto n = juce::String::fromUTF8 (entryName);
+
+                if (extensionList.isNotEmpty())
+                {
+                    const int dot = n.lastIndexOfChar ('.');
+                    if (dot < 0)
+                        continue;
+
+                    const auto extension = n.substring (dot);
+                    if (! extensionList.contains (extension) && ! upperList.contains (extension))
+                        continue;
+                }
+
+                names.add (n);
             }
-
-            names.add (n);
         }
 
         if (folder.isEmpty() || ! juce::File::isAbsolutePath (folder) || ! juce::File (folder).isDirectory())

@@ -5,6 +5,7 @@
 #include "foundation/StrokeKernels.h"
 #include "foundation/XImage.h"
 #include <cmath>
+#include <cstring>
 #include <map>
 
 namespace quill
@@ -40,6 +41,23 @@ namespace quill
                 return 0;
             const long long v = (long long) product;
             return (int) (((v % size) + size) % size);
+        }
+
+        /** A stable hash of a stroke's points (their coordinates' bits, FNV-1a): the bristles of
+            one stroke come out the same in every render and on both sides of a tile border. */
+        juce::int64 bristleSeed (const std::vector<StrokePoint>& points, int count, float width) noexcept
+        {
+            uint64_t h = 1469598103934665603ull;
+            auto mix = [&h] (uint32_t v) { for (int i = 0; i < 4; ++i) { h ^= (v >> (8 * i)) & 0xff; h *= 1099511628211ull; } };
+            auto bits = [] (float f) { uint32_t u; std::memcpy (&u, &f, sizeof u); return u; };
+            for (auto& p : points)
+            {
+                mix (bits (p.x));
+                mix (bits (p.y));
+            }
+            mix ((uint32_t) count);
+            mix (bits (width));
+            return (juce::int64) (h & 0x7fffffffffffffffull);
         }
 
         /** The range of stamp indices k (at distances k x step along a segment of length len from
@@ -144,7 +162,7 @@ namespace quill
         if (n < 2 || count <= 0)
             return;
 
-        juce::Random random (juce::Time::currentTimeMillis());
+        juce::Random random (bristleSeed (points, count, width));
         const float spread = (float) count * width;
         const float firstWidth = points[0].width;
 
@@ -574,7 +592,9 @@ namespace quill
                 const double f = len > 0.0f ? d / (double) len : 0.0;
                 const double px = (double) a.x + (double) dx * f - (double) o.x;
                 const double py = (double) a.y + (double) dy * f - (double) o.y;
-                g.drawImageAt (stampImage, (int) (px - w / 2.0f), (int) (py - w / 2.0f));
+                // Floored, not truncated: a stamp just left of or above a tile lands where it
+                // lands in the whole picture.
+                g.drawImageAt (stampImage, (int) std::floor (px - w / 2.0f), (int) std::floor (py - w / 2.0f));
             }
         }
     }

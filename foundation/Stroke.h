@@ -76,7 +76,8 @@ namespace quill
         void setWidths (float start, float middle, float end);
 
         /** Replaces the bristles by `count` sub-strokes scattered across the stroke's width, each
-            of the given width (random positions, different every call). */
+            of the given width (pseudo-random positions seeded by the stroke's points, so the same
+            stroke always gets the same bristles). */
         void makeBristles (int count, float width);
 
         /** Deletes points closer than `distance` to the point kept before them; the first and the

@@ -8,6 +8,10 @@
 #include "filters/artistic/StrokeDirectionsTF.h"
 #include "filters/artistic/CutoutTF.h"
 #include "filters/artistic/SimpleWatercolorTF.h"
+#include "filters/artistic/SimpleBrushStrokesTF.h"
+#include "filters/artistic/StrokeRenderFilters.h"
+#include "filters/artistic/RandomPainterTF.h"
+#include "filters/artistic/ReplicatorTF.h"
 #include "graph/catalogue/FilterFactory.h"
 
 namespace quill
@@ -34,6 +38,13 @@ namespace quill
             // Watercolour and paper cut
             { 20, "SimpleWatercolorTF", &constructBuiltInFilter<SimpleWatercolorTF> },
             { 99, "CutoutTF",           &constructBuiltInFilter<CutoutTF> },
+            // Brush painting
+            { 19, "SimpleBrushStrokesTF", &constructBuiltInFilter<SimpleBrushStrokesTF> },
+            { 76, "DirectedCurvesTF", &constructBuiltInFilter<DirectedCurvesTF> },
+            { 70, "CurvedStrokesTF", &constructBuiltInFilter<CurvedStrokesTF> },
+            { 29, "GenericStrokeRendererTF", &constructBuiltInFilter<GenericStrokeRendererTF> },
+            { 89, "RandomPainterTF", &constructBuiltInFilter<RandomPainterTF> },
+            { 94, "ReplicatorTF", &constructBuiltInFilter<ReplicatorTF> },
         };
     }
 

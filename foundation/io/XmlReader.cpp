@@ -10,6 +10,7 @@ namespace quill
         {
             XML_Parser parser = nullptr;
             int depth = 0;
+            bool afterInstruction = false;   // a processing instruction, then no element or CDATA yet
             juce::String error;
 
             void refuse (const juce::String& reason)
@@ -23,18 +24,43 @@ namespace quill
         void XMLCALL onStartElement (void* user, const XML_Char*, const XML_Char**)
         {
             auto& state = *static_cast<CheckState*> (user);
+            state.afterInstruction = false;
             if (++state.depth > maxXmlNestingDepth)
                 state.refuse ("the elements are nested more than " + juce::String (maxXmlNestingDepth) + " levels deep");
         }
 
         void XMLCALL onEndElement (void* user, const XML_Char*)
         {
-            --static_cast<CheckState*> (user)->depth;
+            auto& state = *static_cast<CheckState*> (user);
+            --state.depth;
+            state.afterInstruction = false;
         }
 
         void XMLCALL onDoctype (void* user, const XML_Char*, const XML_Char*, const XML_Char*, int)
         {
             static_cast<CheckState*> (user)->refuse ("a document type declaration is not accepted");
+        }
+
+        // The class library's parser loops for ever on a processing instruction that text follows
+        // (comments and white space between them or not); the program writes no instructions.
+        void XMLCALL onProcessingInstruction (void* user, const XML_Char*, const XML_Char*)
+        {
+            static_cast<CheckState*> (user)->afterInstruction = true;
+        }
+
+        void XMLCALL onCdataStart (void* user)
+        {
+            static_cast<CheckState*> (user)->afterInstruction = false;
+        }
+
+        void XMLCALL onCharacters (void* user, const XML_Char* text, int length)
+        {
+            auto& state = *static_cast<CheckState*> (user);
+            if (! state.afterInstruction)
+                return;
+            for (int i = 0; i < length; ++i)
+                if (text[i] != ' ' && text[i] != '\t' && text[i] != '\r' && text[i] != '\n')
+                    return state.refuse ("text after a processing instruction is not accepted");
         }
 
         struct ParserDeleter
@@ -117,6 +143,9 @@ namespace quill
         XML_SetUserData (parser.get(), &state);
         XML_SetElementHandler (parser.get(), onStartElement, onEndElement);
         XML_SetStartDoctypeDeclHandler (parser.get(), onDoctype);
+        XML_SetProcessingInstructionHandler (parser.get(), onProcessingInstruction);
+        XML_SetCdataSectionHandler (parser.get(), onCdataStart, nullptr);
+        XML_SetCharacterDataHandler (parser.get(), onCharacters);
 
         const auto* bytes = static_cast<const char*> (utf8);
         constexpr size_t chunk = 1 << 20;

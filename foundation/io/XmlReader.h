@@ -13,7 +13,8 @@ namespace quill
         and whose time is linear in the input. A text passes only when it is valid UTF-8 (a UTF-8
         byte-order mark is skipped; UTF-16 with a byte-order mark is converted first), a complete
         well-formed document, nested at most maxXmlNestingDepth levels, without a document type
-        declaration (the program writes none, and refusing them rules out entity expansion).
+        declaration (the program writes none, and refusing them rules out entity expansion) and
+        without text after a processing instruction (the class library loops for ever on it).
         Only then is it parsed into elements by the class library, so the elements keep its rules
         for white space and text.
 

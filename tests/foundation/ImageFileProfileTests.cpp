@@ -1,9 +1,9 @@
 #include "foundation/FreeImageLoader.h"
 #include "foundation/ImageFile.h"
 #include "foundation/cmm/ColorManager.h"
+#include "tests/common/IccTestProfiles.h"
 #include "tests/common/TestSupport.h"
 #include <gtest/gtest.h>
-#include <lcms2.h>
 #include <thread>
 
 using namespace quill;
@@ -11,27 +11,7 @@ using namespace quill;
 namespace
 {
     // An RGB profile of our own with a description no other profile has.
-    juce::MemoryBlock makeProfileBytes (const char* description)
-    {
-        cmsCIExyY white { 0.3127, 0.3290, 1.0 };
-        cmsCIExyYTRIPLE primaries { { 0.64, 0.33, 1.0 }, { 0.21, 0.71, 1.0 }, { 0.15, 0.06, 1.0 } };
-        cmsToneCurve* gamma = cmsBuildGamma (nullptr, 2.2);
-        cmsToneCurve* curves[3] { gamma, gamma, gamma };
-        cmsHPROFILE h = cmsCreateRGBProfile (&white, &primaries, curves);
-        cmsFreeToneCurve (gamma);
-
-        cmsMLU* mlu = cmsMLUalloc (nullptr, 1);
-        cmsMLUsetASCII (mlu, "en", "US", description);
-        cmsWriteTag (h, cmsSigProfileDescriptionTag, mlu);
-        cmsMLUfree (mlu);
-
-        cmsUInt32Number size = 0;
-        cmsSaveProfileToMem (h, nullptr, &size);
-        juce::MemoryBlock bytes (size);
-        cmsSaveProfileToMem (h, bytes.getData(), &size);
-        cmsCloseProfile (h);
-        return bytes;
-    }
+    juce::MemoryBlock makeProfileBytes (const char* description)  { return test::IccProfiles::makeRGB (description); }
 }
 
 TEST (ColourProfile, BytesDescriptionAndXmlForm)

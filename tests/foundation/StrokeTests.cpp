@@ -504,3 +504,25 @@ TEST (Strokes, TraceVectorFieldStopsWhenCancelled)
     list.traceVectorField (*mask, *field, 5.0f, &context, 100);
     EXPECT_EQ (list.size(), 0);
 }
+
+TEST (Stroke, BristlesOfOneStrokeAreTheSameEveryTime)
+{
+    // Seeded by the stroke's points: two renders, or two tiles, get the same bristles.
+    auto make = []
+    {
+        auto s = std::make_unique<Stroke>();
+        for (auto [x, y] : { std::pair { 3.0f, 4.0f }, { 40.0f, 9.0f }, { 80.0f, 30.0f } })
+            s->addPoint ({ x, y });
+        s->setWidths (10, 10, 10);
+        s->makeBristles (12, 1.5f);
+        return s;
+    };
+    auto a = make(), b = make();
+    ASSERT_EQ (12, a->getNumBristles());
+    for (int i = 0; i < a->getNumBristles(); ++i)
+        for (int p = 0; p < a->getBristle (i).getNumPoints(); ++p)
+        {
+            EXPECT_EQ (a->getBristle (i).getPoint (p).x, b->getBristle (i).getPoint (p).x);
+            EXPECT_EQ (a->getBristle (i).getPoint (p).y, b->getBristle (i).getPoint (p).y);
+        }
+}

@@ -35,6 +35,8 @@ TEST (XmlReader, RefusesMalformedDocumentsBeforeTheyAreParsed)
         { "mismatched tag",            "<a><b></a></b>",                           "mismatched tag" },
         { "junk after the root",       "<a/>2",                                    "junk after document element" },
         { "entity expansion",          "<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>", "document type declaration" },
+        { "instruction, then text",    "<a><b>x<?p y?>z</b></a>",                 "text after a processing instruction" },
+        { "and a comment between",     "<a> <?p?><!-- c --> z</a>",                "text after a processing instruction" },
         { "undefined entity",          "<a>&nbsp;</a>",                            "undefined entity" },
         { "empty text",                "",                                         "no element found" },
         { "nul byte",                  std::string ("<a>\0</a>", 8),              "line 1" },

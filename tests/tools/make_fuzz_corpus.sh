@@ -39,3 +39,35 @@ cat > settings/plain.ini <<'XML'
   <VALUE name="lastFolder" val="/tmp/&#228;"/>
 </PROPERTIES>
 XML
+
+# Stored colour profiles: the XML form with "profiledata" in JUCE's own base64 (the byte count, a
+# dot, then 6 bits a character, least significant first) over a little-endian int32 count and, per
+# profile, an int32 length and its bytes. Small Debian profiles; one chain of two, one of one, one
+# with a length past the end.
+rm -rf iccprofile
+mkdir -p iccprofile
+python3 - <<'PY'
+import struct
+table = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
+def juce_base64(data):
+    bits = int.from_bytes(data, 'little')
+    chars = ((len(data) * 8) + 5) // 6
+    return str(len(data)) + '.' + ''.join(table[(bits >> (6 * i)) & 63] for i in range(chars))
+def block(profiles, lie=False):
+    out = struct.pack('<i', len(profiles))
+    for p in profiles:
+        out += struct.pack('<i', len(p) + (1000 if lie else 0)) + p
+    return out
+def write(name, data, intent, embedded):
+    xml = ('<?xml version="1.0" encoding="UTF-8"?>\n<inputprofile>\n'
+           '  <profiledata>%s</profiledata>\n  <profile1>embedded</profile1>\n  <profile2>/nowhere/b.icc</profile2>\n'
+           '  <renderingintent>%d</renderingintent>\n  <embedded>%s</embedded>\n  <embeddedname>Fuzz</embeddedname>\n'
+           '  <hasIccInformation>true</hasIccInformation>\n</inputprofile>\n') % (juce_base64(data), intent, embedded)
+    open('iccprofile/' + name, 'w').write(xml)
+rgb = open('/usr/share/color/icc/ghostscript/ps_rgb.icc', 'rb').read()
+wide = open('/usr/share/color/icc/ghostscript/a98.icc', 'rb').read()
+gray = open('/usr/share/color/icc/ghostscript/sgray.icc', 'rb').read()
+write('chain-of-two.xml', block([rgb, wide]), 1, 'true')
+write('one-gray.xml', block([gray]), 0, 'false')
+write('lying-length.xml', block([rgb], lie=True), 3, 'true')
+PY

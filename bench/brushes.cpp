@@ -1,0 +1,209 @@
+// The brush painting on a 4000 x 3000 picture painted tile by tile: the simple brush strokes kernel
+// at the filter's defaults and at 4 passes of 100 (each tile fetched with its margin), 5000 curved
+// strokes on one 1024 x 1024 canvas, and through graphs in 256 and 1024 tiles the random painter
+// (50 000 strokes, 6 layers), the replicator at 1500 % of its smallest instances and the generic
+// renderer's bristles on about 10 000 traced curves.
+#include "bench/FilterBenchGraph.h"
+#include "filters/artistic/StrokeRenderFilters.h"
+#include "model/pins/StrokesOutputPin.h"
+#include "kernels/BrushStrokeKernels.h"
+#include "kernels/CurvedStrokeKernels.h"
+#include "foundation/RenderContext.h"
+#include <benchmark/benchmark.h>
+
+using namespace quill;
+
+namespace
+{
+    constexpr int W = 4000, H = 3000;
+
+    const XImage& picture()
+    {
+        static const auto image = []
+        {
+            auto i = std::make_unique<XImage> (W, H, false);
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x)
+                    i->getLine (y)[x] = 0xff000000u | (uint32_t) ((x / 7) & 0xff) << 16 | (uint32_t) ((y / 5) & 0xff) << 8 | (uint32_t) (((x ^ y) >> 3) & 0xff);
+            return i;
+        }();
+        return *image;
+    }
+
+    BrushTips tips()
+    {
+        BrushTips list;
+        for (int t = 0; t < 8; ++t)
+        {
+            auto tip = std::make_unique<XImage> (64, 192, true);
+            for (int y = 0; y < 192; ++y)
+                for (int x = 0; x < 64; ++x)
+                {
+                    const uint32_t v = (uint32_t) juce::jlimit (0, 255, 255 - std::abs (2 * x - 63) * 4 + ((x * 13 + t * 7) % 40));
+                    tip->setPixelWord (x, y, 0xff000000u | v << 16 | v << 8 | v);
+                }
+            list.push_back (std::move (tip));
+        }
+        return list;
+    }
+
+    std::unique_ptr<XImage> cut (const XImage& from, juce::Rectangle<int> r)
+    {
+        auto image = std::make_unique<XImage> (r.getWidth(), r.getHeight(), false);
+        for (int y = 0; y < r.getHeight(); ++y)
+            std::memcpy (image->getLine (y), from.getLine (y + r.getY()) + r.getX(), (size_t) r.getWidth() * 4);
+        return image;
+    }
+}
+
+/** Simple brush strokes over the whole picture in tiles of range(0); range(1) 0 = defaults
+    (width 20, length 40, 2 passes), 1 = 4 passes of 100 x 100. */
+static void SimpleBrushStrokes (benchmark::State& state)
+{
+    const int tile = (int) state.range (0);
+    SimpleBrushSettings s;
+    if (state.range (1) == 1)
+    {
+        s.brushWidth = s.brushLength = 100;
+        s.passes = 4;
+    }
+    const auto list = tips();
+    const int margin = s.passes * juce::jmax (s.brushWidth, s.brushLength);
+    for (auto _ : state)
+        for (int y = 0; y < H; y += tile)
+            for (int x = 0; x < W; x += tile)
+            {
+                const auto fetched = juce::Rectangle<int> (x, y, tile, tile).expanded (margin).getIntersection ({ W, H });
+                auto image = cut (picture(), fetched);
+                RenderContext context (nullptr, fetched);
+                benchmark::DoNotOptimize (paintSimpleBrushStrokes (image.get(), s, list, nullptr, nullptr, nullptr, &context));
+            }
+    state.counters["MP/s"] = benchmark::Counter ((double) W * H / 1.0e6, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK (SimpleBrushStrokes)->Args ({ 256, 0 })->Args ({ 1024, 0 })->Args ({ 256, 1 })->Args ({ 1024, 1 })->Unit (benchmark::kMillisecond)->Iterations (1);
+
+/** 5000 curved strokes of 6 points, 10 wide, on a 1024 x 1024 canvas. */
+static void CurvedStrokes (benchmark::State& state)
+{
+    auto stamp = std::make_unique<XImage> (100, 100, true);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            stamp->setPixelWord (x, y, 0xc0402010u);
+    std::vector<Stroke> strokes (5000);
+    for (int i = 0; i < 5000; ++i)
+        for (int p = 0; p < 6; ++p)
+            strokes[(size_t) i].addPoint ({ (float) ((i * 37) % 1000 + p * 8), (float) ((i * 91) % 1000 + ((p * i) % 5) * 3) });
+    for (auto _ : state)
+    {
+        XImage canvas (1024, 1024, true);
+        for (auto& s : strokes)
+            paintCurvedStroke (*stamp, canvas, s, 10.0f, nullptr);
+        benchmark::DoNotOptimize (canvas.getPixelWord (512, 512));
+    }
+}
+BENCHMARK (CurvedStrokes)->Unit (benchmark::kMillisecond);
+
+namespace
+{
+    std::vector<juce::Rectangle<int>> tilesOf (int side)
+    {
+        std::vector<juce::Rectangle<int>> list;
+        for (int y = 0; y < H; y += side)
+            for (int x = 0; x < W; x += side)
+                list.push_back (juce::Rectangle<int> (x, y, side, side).getIntersection ({ W, H }));
+        return list;
+    }
+
+    void setInt (GenericFilter& f, int index, int value)
+    {
+        if (auto* i = f.getProperty (index)->asIntProperty())
+            i->setValue (value);
+        else if (auto* e = f.getProperty (index)->asEnumProperty())
+        {
+            auto items = e->getValue();
+            items.setSelected (value);
+            e->setValue (items);
+        }
+        f.propertiesChanged (nullptr);
+    }
+
+    /** The photo through a chain of filter types, each output 0 into the next input `pins[i]`. */
+    struct Graph
+    {
+        Graph (std::vector<int> types, std::vector<int> pins)
+        {
+            const auto& photo = bench::fixture().photo;
+            graph = new GraphManager();
+            graph->setRenderTargetContext (&target);
+            GenericFilter::Ptr source;
+            createFilter (0, &source);
+            graph->addFilter (source.get());
+            filters.push_back (source);
+            for (size_t i = 0; i < types.size(); ++i)
+            {
+                GenericFilter::Ptr next;
+                createFilter (types[i], &next);
+                graph->addFilter (next.get());
+                graph->connectPins (filters.back()->getOutputPin (0), next->getInputPin (pins[i]));
+                filters.push_back (next);
+            }
+            dynamic_cast<BaseImageSourceFilter&> (*source).setImageFile (photo.getFullPathName(), {}, {}, 0, nullptr);
+            for (auto r : bench::tiles())
+                source->getOutputPin (0)->getResult (r);
+        }
+
+        GenericFilter& last() { return *filters.back(); }
+
+        void renderAll (int side)
+        {
+            last().invalidate();
+            for (auto r : tilesOf (side))
+                benchmark::DoNotOptimize (last().getOutputPin (0)->getResult (r));
+        }
+
+        bench::BenchRenderTarget target { W, H };
+        GraphManager::Ptr graph;
+        std::vector<GenericFilter::Ptr> filters;
+    };
+}
+
+/** The random painter with 50 000 strokes in 6 layers, in tiles of range(0). */
+static void RandomPainterTiles (benchmark::State& state)
+{
+    Graph g ({ 89 }, { 0 });
+    setInt (g.last(), 0, 6);
+    setInt (g.last(), 1, 50000);
+    for (auto _ : state)
+        g.renderAll ((int) state.range (0));
+    state.counters["MP/s"] = benchmark::Counter ((double) W * H / 1.0e6, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK (RandomPainterTiles)->Arg (256)->Arg (1024)->Unit (benchmark::kMillisecond)->Iterations (1);
+
+/** The replicator of brush tips at 1500 % and "Size (%)" 10 (tips of 40 x 30 on 4000 x 3000, its
+    smallest), coloured by the photo, in tiles of range(0). */
+static void ReplicatorTiles (benchmark::State& state)
+{
+    Graph g ({ 94 }, { 2 });
+    setInt (g.last(), 0, 1500);
+    setInt (g.last(), 1, 10);
+    for (auto _ : state)
+        g.renderAll ((int) state.range (0));
+    state.counters["MP/s"] = benchmark::Counter ((double) W * H / 1.0e6, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK (ReplicatorTiles)->Arg (256)->Arg (1024)->Unit (benchmark::kMillisecond)->Iterations (1);
+
+/** Bristles on the curves traced along the photo's stroke directions, in tiles of range(0). */
+static void GenericRendererBristleTiles (benchmark::State& state)
+{
+    Graph g ({ 30, 76, 29 }, { 0, 0, 0 });
+    setInt (g.last(), 0, 2);
+    // The curves are traced once; the renderer is what is measured.
+    g.filters[2]->getOutputPin (0)->getResult (juce::Rectangle<int> (0, 0, W, H));
+    if (auto* out = dynamic_cast<StrokesOutputPin*> (g.filters[2]->getOutputPin (0)))
+        if (auto* strokes = out->getData())
+            state.counters["strokes"] = strokes->size();
+    for (auto _ : state)
+        g.renderAll ((int) state.range (0));
+    state.counters["MP/s"] = benchmark::Counter ((double) W * H / 1.0e6, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK (GenericRendererBristleTiles)->Arg (256)->Arg (1024)->Unit (benchmark::kMillisecond)->Iterations (1);

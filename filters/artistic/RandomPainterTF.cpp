@@ -1,0 +1,306 @@
+#include "filters/artistic/RandomPainterTF.h"
+#include "filters/artistic/StrokeRenderFilters.h"
+#include "filters/PropertyDeclarations.h"
+#include "kernels/GeometricKernels.h"
+#include "kernels/NeighbourhoodKernels.h"
+#include "kernels/conversions/ColourConversions.h"
+#include "model/FilterProperty.h"
+#include "model/SparseImage.h"
+#include <cmath>
+
+namespace quill
+{
+    namespace
+    {
+        enum Index { layersIndex, strokesIndex, familyIndex, minSize, maxSize, widthPercentIndex, samplingIndex,
+                     toleranceIndex, opacityIndex, directionsIndex, rotationIndex, sharpenIndex, hueIndex,
+                     saturationIndex, brightnessIndex, monochromeIndex, contrastIndex, monoColourIndex, seedIndex };
+
+        int squaredDistance (juce::Colour a, juce::Colour b) noexcept
+        {
+            const int dr = a.getRed() - b.getRed(), dg = a.getGreen() - b.getGreen(), db = a.getBlue() - b.getBlue();
+            return dr * dr + dg * dg + db * db;
+        }
+
+        juce::Colour averageAround (const ImageInterface& source, int px, int py, int r)
+        {
+            if (r < 2)
+                return source.getPixelAt (px, py);
+            const int half = r - 1;
+            juce::int64 sum[4] = {};
+            int n = 0;
+            for (int y = py - half; y <= py + half; ++y)
+                for (int x = px - half; x <= px + half; ++x)
+                {
+                    const auto c = source.getPixelAt (x, y);
+                    sum[0] += c.getAlpha(); sum[1] += c.getRed(); sum[2] += c.getGreen(); sum[3] += c.getBlue();
+                    ++n;
+                }
+            return juce::Colour ((juce::uint8) (sum[1] / n), (juce::uint8) (sum[2] / n), (juce::uint8) (sum[3] / n), (juce::uint8) (sum[0] / n));
+        }
+    }
+
+    RandomPainterTF::RandomPainterTF (const juce::String& name, const juce::String& description)
+        : BuiltInFilter (name, description, 89)
+    {
+        initialize();
+    }
+
+    void RandomPainterTF::declareProperties()
+    {
+        declareInt ("Number of layers", 3, 1, 6);
+        declareInt ("Number of strokes", 3000, 100, 50000);
+        addProperty (brushFamilyProperty ("Paint_Brush_01"));
+        declareInt ("Min Brush Size", 30, 2, 300, {}, true);
+        declareInt ("Max Brush Size", 100, 5, 300, {}, true);
+        declareInt ("Brush Width (% of original)", 100, 10, 500);
+        declareInt ("Sampling radius", 3, 1, 20, {}, true);
+        declareInt ("Color tolerance", 20, 1, 100);
+        declareInt ("Brush opacity", 80, 0, 100);
+        declareInt ("Stroke directions", 30, 1, 60);
+        addProperty (std::make_unique<Property> (Property::intType, std::make_unique<FilterProperty<int>> (-90, 90, 0, "Direction rotation", juce::String(), false, "Direction Rotation"), true));
+        declareInt ("Sharpen", 50, 0, 100);
+        declareInt ("Hue jitter", 0, 0, 100);
+        declareInt ("Saturation jitter", 0, 0, 100);
+        declareInt ("Brightness jitter", 0, 0, 100);
+        addProperty (std::make_unique<Property> (Property::boolType, std::make_unique<FilterProperty<bool>> (false, true, false, "Monochrome mode", juce::String(), false, "Monochrome Mode"), true));
+        addProperty (std::make_unique<Property> (Property::intType, std::make_unique<FilterProperty<int>> (50, 300, 150, "Monochrome contrast", juce::String(), false, "Monochrome Contrast"), true));
+        const juce::Colour black (0xFF000000u);
+        addProperty (std::make_unique<Property> (Property::colourType, std::make_unique<FilterProperty<juce::Colour>> (black, black, black, "Monochrome color", juce::String(), false, "Monochrome Color"), true));
+        declareInt ("Seed value", 0, 0, 100000);
+    }
+
+    RandomPainterTF::Layer RandomPainterTF::layerSettings (int i)
+    {
+        const int sMin = juce::jmax (3, scaleToTargetInt (declared::boundedInt (*this, minSize, 30)));
+        const int sMax = juce::jmax (sMin, scaleToTargetInt (declared::boundedInt (*this, maxSize, 100)));
+        const double f = std::pow (1.5, i);
+        Layer l;
+        l.largest = juce::jmax (1, (int) (sMax / f));
+        l.smallest = juce::jmax (1, (int) (sMin / f));
+        l.strokes = (int) (declared::boundedInt (*this, strokesIndex, 3000) * f * 0.5);
+        l.opacity = (float) declared::boundedInt (*this, opacityIndex, 80) / 100.0f;
+        l.seed = declared::boundedInt (*this, seedIndex, 0) + 7 * i;
+        l.samplingRadius = juce::jmax (1, scaleToTargetInt (declared::boundedInt (*this, samplingIndex, 3)));
+        l.widthPercent = declared::boundedInt (*this, widthPercentIndex, 100);
+        l.tolerance = declared::boundedInt (*this, toleranceIndex, 20) * 2000;
+        l.first = i == 0;
+        l.directions = declared::boundedInt (*this, directionsIndex, 30);
+        l.rotation = declared::boundedInt (*this, rotationIndex, 0);
+        l.hueJitter = (float) declared::boundedInt (*this, hueIndex, 0) / 100.0f;
+        l.saturationJitter = (float) declared::boundedInt (*this, saturationIndex, 0) / 100.0f;
+        l.brightnessJitter = (float) declared::boundedInt (*this, brightnessIndex, 0) / 100.0f;
+        l.monochrome = boolValue (monochromeIndex);
+        l.contrast = (float) declared::boundedInt (*this, contrastIndex, 150) / 100.0f;
+        l.monochromeColour = colourValue (monoColourIndex, juce::Colour (0xFF000000u));
+        return l;
+    }
+
+    float RandomPainterTF::getRenderCost (const Area& area)
+    {
+        const auto l = layerSettings (0);
+        const float n = (float) declared::boundedInt (*this, strokesIndex, 3000);
+        const float layers = (float) declared::boundedInt (*this, layersIndex, 3);
+        return GenericFilter::getRenderCost (area) * ((float) juce::jmax (l.smallest, l.largest) * (n / 3000.0f) * (layers * 0.5f) + 15.0f);
+    }
+
+    juce::Colour RandomPainterTF::jitterColour (juce::Colour c, PseudoRandomTable table, float hue, float saturation, float brightness)
+    {
+        if (! (hue > 0.01f || saturation > 0.01f || brightness > 0.01f))
+            return c;
+        const double u = table.nextFloat();
+        double h, s, l;
+        rgbToHsl (c.getRed() / 255.0, c.getGreen() / 255.0, c.getBlue() / 255.0, h, s, l);
+        if (hue > 0.01f)
+        {
+            h += (2.0 * u - 1.0) * hue * 0.2;
+            h -= std::floor (h);
+        }
+        if (saturation > 0.01f)
+            s = juce::jlimit (0.0, 1.0, s + (2.0 * u - 1.0) * saturation);
+        if (brightness > 0.01f)
+            l = juce::jlimit (0.0, 1.0, l + (2.0 * u - 1.0) * brightness);
+        double r, g, b;
+        hslToRgb (h, s, l, r, g, b);
+        auto byte = [] (double v) { return (juce::uint8) juce::jlimit (0.0, 255.0, std::trunc (v * 255.0)); };
+        return juce::Colour (byte (r), byte (g), byte (b), c.getAlpha());
+    }
+
+    juce::Colour RandomPainterTF::monochromeColourFor (juce::Colour colour, juce::Colour sample, float k)
+    {
+        const float alpha = juce::jmax (0.0f, 1.0f - sample.getBrightness() * k);
+        return colour.withAlpha ((juce::uint8) juce::jlimit (0, 255, (int) (alpha * 255.0f)));
+    }
+
+    void RandomPainterTF::paintLayer (const ImageInterface& source, XImage& canvas, juce::Rectangle<int> rect,
+                                      const Layer& layer, const BrushTips& tips, RenderContext* context)
+    {
+        const int W = source.getWidth(), H = source.getHeight();
+        const int a = layer.smallest, b = juce::jmax (1, layer.largest);
+        if (layer.first)
+            fillImage (canvas, juce::Colour (0x00FFFFFFu), nullptr);
+
+        const int e = juce::jmax (b / 2 + 1, b * layer.widthPercent / 200 + 1);
+        const auto window = rect.expanded (e);
+
+        PseudoRandomTable table (layer.seed, 1.0);
+        struct Centre { float x, y; };
+        std::vector<Centre> centres ((size_t) juce::jmax (0, layer.strokes));
+        for (auto& c : centres)
+        {
+            const float r1 = table.nextFloat(), r2 = table.nextFloat(), r3 = table.nextFloat(), r4 = table.nextFloat();
+            c = { r3 - 0.05f + r4 / 10.0f, r1 - 0.05f + r2 / 10.0f };
+        }
+
+        const int g = juce::jmax (5, b / 5);
+        const int tipCount = (int) tips.size();
+        for (int k = 0; k < layer.strokes; ++k)
+        {
+            if (RenderContext::isCancelled (context))
+                return;
+            table.intAt (k, k);
+            table.nextFloat();
+            const int px = (int) ((float) W * centres[(size_t) k].x), py = (int) ((float) H * centres[(size_t) k].y);
+            if (! window.contains (px, py) || tipCount == 0)
+                continue;
+
+            const auto c = averageAround (source, px, py, layer.samplingRadius);
+            if (c.getAlpha() == 0)
+                continue;
+
+            // The direction along which the colour stays most alike.
+            float best = 0.0f;
+            juce::int64 bestTotal = -1;
+            for (int j = 0; j < layer.directions; ++j)
+            {
+                const float phi = (float) j * 3.14f / (float) layer.directions;
+                const float x0 = (float) px - std::cos (phi) * (float) b / 2.0f, y0 = (float) py - std::sin (phi) * (float) b / 2.0f;
+                const float x1 = (float) px + std::cos (phi) * (float) b / 2.0f, y1 = (float) py + std::sin (phi) * (float) b / 2.0f;
+                juce::int64 total = 0;
+                for (int q = 0; q < b; q += g)
+                {
+                    const float t = (float) q / (float) b;
+                    const auto p = source.getPixelAt ((int) (x0 + (x1 - x0) * t), (int) (y0 + (y1 - y0) * t));
+                    total += p.getAlpha() == 0 ? 195075 : squaredDistance (p, c);
+                }
+                if (bestTotal < 0 || total < bestTotal)
+                {
+                    bestTotal = total;
+                    best = phi;
+                }
+            }
+            const float theta = best - (float) layer.rotation / 90.0f * 3.14f * 0.5f;
+
+            // The length: as far as the colour stays within the tolerance on both sides.
+            const float lx0 = (float) px - std::cos (theta) * (float) b, ly0 = (float) py - std::sin (theta) * (float) b;
+            const float lx1 = (float) px + std::cos (theta) * (float) b, ly1 = (float) py + std::sin (theta) * (float) b;
+            int L = a;
+            for (int m = 0; m < b / 2; m += g)
+            {
+                const float t0 = 0.5f - (float) m / (float) b, t1 = 0.5f + (float) m / (float) b;
+                const auto p0 = source.getPixelAt ((int) (lx0 + (lx1 - lx0) * t0), (int) (ly0 + (ly1 - ly0) * t0));
+                const auto p1 = source.getPixelAt ((int) (lx0 + (lx1 - lx0) * t1), (int) (ly0 + (ly1 - ly0) * t1));
+                if (squaredDistance (p0, c) + squaredDistance (p1, c) < layer.tolerance && L < 2 * m)
+                    L = 2 * m;
+            }
+            L = juce::jmax (1, L);
+
+            table.intAt (k, k);
+            const int index = juce::jlimit (0, tipCount - 1, (int) (table.floatAt (k, k) * (float) tipCount));
+            const auto& tip = *tips[(size_t) index];
+            if (tip.getWidth() <= 0 || tip.getHeight() <= 0)
+                continue;
+            int w = ((tip.getWidth() * L) / tip.getHeight()) * layer.widthPercent / 100;
+            if (w < 3)
+                w = 2;
+            auto sized = tip.createCopy (w, L, juce::Graphics::mediumResamplingQuality, nullptr);
+            if (sized == nullptr)
+                continue;
+
+            auto colour = jitterColour (c, table, layer.hueJitter, layer.saturationJitter, layer.brightnessJitter);
+            if (layer.monochrome)
+                colour = monochromeColourFor (layer.monochromeColour, colour, layer.contrast);
+            std::unique_ptr<XImage> stamp;
+            createColoredMask (stamp, colour, sized.get(), 1);
+            multiplyImageAlpha (*stamp, layer.opacity);
+            if (table.nextBool())
+                mirrorHorizontal (stamp.get(), nullptr);
+            if (table.nextBool())
+                flipVertical (stamp.get(), nullptr);
+
+            // Placed in global coordinates, so every tile draws the stroke alike.
+            const auto transform = juce::AffineTransform::rotation (theta - 1.57f, (float) w * 0.5f, (float) L * 0.5f)
+                                       .translated ((float) (px - w / 2), (float) (py - L / 2));
+            drawStampTransformed (canvas, *stamp, transform, rect.getPosition());
+        }
+    }
+
+    int RandomPainterTF::process (RenderContext* context)
+    {
+        if (getInputPin (0) == nullptr)
+            return missingInput;
+        const auto area = RenderContext::getArea (context);
+        if (! area.has_value())
+            return noImage;
+
+        auto source = SparseImage::createForSource (getInputPin (0)->getSource().get());
+        if (source == nullptr)
+            return 2;
+
+        // One pixel more than asked for: the sharpening reads its neighbours, so tiles join.
+        const auto rect = getRequiredArea (*area, 1);
+        auto canvas = pullInput (0, rect);
+        if (canvas == nullptr)
+        {
+            notifyFilterMessage (0, 1, "Cannot activate RandomPainterTF.");
+            return noImage;
+        }
+
+        const auto first = layerSettings (0);
+        const juce::String family = brushFamilyValue (*this, familyIndex, "Paint_Brush_01");
+        auto tips = tipSnapshot.get (family, first.largest, first.largest, true, context);
+        if (tips == nullptr || RenderContext::isCancelled (context))
+            return 0;
+
+        auto sub = context != nullptr ? context->createSubContext (rect) : RenderContext (nullptr, rect);
+        const int layers = declared::boundedInt (*this, layersIndex, 3);
+        for (int i = 0; i < layers; ++i)
+        {
+            if (RenderContext::isCancelled (context))
+                return 0;
+            paintLayer (*source, *canvas, rect, layerSettings (i), *tips, &sub);
+        }
+        if (RenderContext::isCancelled (context))
+            return 0;
+        if (const int sharpen = declared::boundedInt (*this, sharpenIndex, 50); sharpen > 0)
+            sharpen3x3 (canvas.get(), (float) sharpen, nullptr);
+        if (RenderContext::isCancelled (context))
+            return 0;
+
+        auto cut = rect == *area ? std::move (canvas) : cropImageToArea (context, canvas.get(), rect, *area);
+        if (cut == nullptr)
+            return noImage;
+        storeResult (*cut, *area);
+        RenderContext::reportProgress (context, (juce::int64) cut->getWidth() * cut->getHeight());
+        return 0;
+    }
+
+    int RandomPainterTF::runOnTestImage (XImage& image)
+    {
+        auto copy = XImage::copy (&image, nullptr);
+        if (copy == nullptr)
+            return 1;
+        const auto first = layerSettings (0);
+        auto tips = tipSnapshot.get (brushFamilyValue (*this, familyIndex, "Paint_Brush_01"), first.largest, first.largest, true, nullptr);
+        const int layers = declared::boundedInt (*this, layersIndex, 3);
+        for (int i = 0; i < layers && tips != nullptr; ++i)
+        {
+            auto l = layerSettings (i);
+            l.monochrome = false;
+            paintLayer (image, *copy, image.getBounds(), l, *tips, nullptr);
+        }
+        if (const int sharpen = declared::boundedInt (*this, sharpenIndex, 50); sharpen > 0)
+            sharpen3x3 (copy.get(), (float) sharpen, nullptr);
+        return 1;
+    }
+}

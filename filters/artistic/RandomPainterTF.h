@@ -1,0 +1,61 @@
+#pragma once
+
+#include "filters/BuiltInFilter.h"
+#include "filters/artistic/BrushTipSnapshot.h"
+#include "foundation/PseudoRandomTable.h"
+
+namespace quill
+{
+    /** Paints a picture from scratch with brush tips at pseudo-random places, in layers from
+        large to small brushes: each stroke takes its colour from the source, turns where the
+        colour stays most alike and grows while it stays within the tolerance. Every tile draws
+        the strokes of the whole picture that reach it, so tiles join without seams. */
+    class RandomPainterTF : public BuiltInFilter
+    {
+    public:
+        RandomPainterTF (const juce::String& name, const juce::String& description);
+        void declareProperties() override;
+        float getRenderCost (const Area& area) override;
+        int process (RenderContext* context) override;
+        using BuiltInFilter::runOnTestImage;
+        int runOnTestImage (XImage& image) override;
+
+        /** One layer's settings. */
+        struct Layer
+        {
+            int smallest = 30, largest = 100;   ///< a, b: the layer's brush sizes
+            int strokes = 3000;
+            float opacity = 0.8f;
+            int seed = 0, samplingRadius = 3, widthPercent = 100, tolerance = 40000;
+            bool first = true;
+            int directions = 30, rotation = 0;
+            float hueJitter = 0, saturationJitter = 0, brightnessJitter = 0;
+            bool monochrome = false;
+            float contrast = 1.5f;
+            juce::Colour monochromeColour { 0xFF000000u };
+        };
+
+        /** The settings of layer i (0 the first) from the filter's values: sizes divided by 1.5^i,
+            strokes x 1.5^i x 0.5, seed + 7 i; the smallest size at least 3 before the division. */
+        Layer layerSettings (int index);
+
+        /** Paints one layer of strokes from the source (the whole picture, W x H) onto the canvas,
+            whose pixel (0, 0) lies at the rectangle's origin. */
+        static void paintLayer (const ImageInterface& source, XImage& canvas, juce::Rectangle<int> rectangle,
+                                const Layer& layer, const BrushTips& tips, RenderContext* context);
+
+        /** The colour jittered in HSL by one draw u (the entry after the table's position): hue by
+            (2u - 1) x amount x 0.2 (wrapped), saturation and lightness by (2u - 1) x amount
+            (clamped); amounts of 0.01 or less leave their part alone, none above it the colour. */
+        static juce::Colour jitterColour (juce::Colour c, PseudoRandomTable table, float hue, float saturation, float brightness);
+
+        /** The monochrome stroke colour: the colour with alpha max (0, 1 - brightness x k). */
+        static juce::Colour monochromeColourFor (juce::Colour colour, juce::Colour sample, float k);
+
+        /** How often the tips were loaded (for tests). */
+        int getTipLoads() const noexcept     { return tipSnapshot.getLoads(); }
+
+    private:
+        BrushTipSnapshot tipSnapshot;
+    };
+}

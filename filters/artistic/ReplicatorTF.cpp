@@ -1,0 +1,308 @@
+#include "filters/artistic/ReplicatorTF.h"
+#include "filters/artistic/BrushTipSnapshot.h"
+#include "filters/artistic/StrokeRenderFilters.h"
+#include "filters/PropertyDeclarations.h"
+#include "foundation/BrushCache.h"
+#include "foundation/PseudoRandomTable.h"
+#include "kernels/NeighbourhoodKernels.h"
+#include "model/FilterProperty.h"
+#include <cmath>
+
+namespace quill
+{
+    namespace
+    {
+        enum Index { countIndex, sizeIndex, sizeJitterIndex, rotationIndex, rotationJitterIndex, hueJitterIndex,
+                     saturationJitterIndex, lightnessJitterIndex, samplingIndex, densityModeIndex, transparencyModeIndex,
+                     seedIndex, familyIndex };
+
+        float mapValue (juce::Colour c, int mode) noexcept
+        {
+            if (mode == 0)
+                return c.getBrightness();
+            if (mode == 1)
+                return c.getFloatAlpha();
+            return 1.0f;
+        }
+
+        void desaturate (XImage& image)
+        {
+            for (int y = 0; y < image.getHeight(); ++y)
+            {
+                auto* line = image.getLine (y);
+                for (int x = 0; x < image.getWidth(); ++x)
+                {
+                    const uint32_t p = line[x];
+                    const uint32_t grey = (((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff)) / 3;
+                    line[x] = (p & 0xff000000u) | (grey << 16) | (grey << 8) | grey;
+                }
+            }
+        }
+    }
+
+    ReplicatorTF::ReplicatorTF (const juce::String& name, const juce::String& description)
+        : BuiltInFilter (name, description, 94)
+    {
+        initialize();
+    }
+
+    void ReplicatorTF::createPins()
+    {
+        addImageInput ("Source image");
+        addImageInput ("Density map");
+        addImageInput ("Color map");
+        addImageInput ("Transparency map");
+        addImageOutput ("Output");
+    }
+
+    void ReplicatorTF::declareProperties()
+    {
+        declareInt ("Number of instances (%)", 100, 0, 1500);
+        declareInt ("Size (%)", 100, 10, 200);
+        addProperty (std::make_unique<Property> (Property::intType, std::make_unique<FilterProperty<int>> (0, 100, 50, "Size jitter (%)", juce::String(), false, "Size Jitter (%)"), true));
+        declareInt ("Rotation (degree)", 0, -180, 180);
+        declareInt ("Rotation jitter (%)", 0, 0, 100);
+        declareInt ("Color jitter (Hue) (%)", 0, 0, 100);
+        declareInt ("Color jitter (Saturation) (%)", 0, 0, 100);
+        declareInt ("Color jitter (Lightness) (%)", 0, 0, 100);
+        declareInt ("Sampling radius (%)", 2, 0, 100);
+        declareEnum ("Density map", { "Use image intensity values", "Use alpha channel" });
+        declareEnum ("Transparency map", { "Use image intensity values", "Use alpha channel" });
+        declareInt ("Seed value", 0, 0, 100000);
+        addProperty (brushFamilyProperty ("Regular_Dots_01"));
+    }
+
+    void ReplicatorTF::invalidateArea (const Area& area, Pin* pin)
+    {
+        // Positions cover the whole output and instances reach past any changed part: every
+        // change is a change of the whole output.
+        cache.invalidate();
+        Area whole = area;
+        if (auto* input = dynamic_cast<InputPin*> (pin))
+            if (auto source = input->getSource())
+                whole = source->getOutputArea();
+        BuiltInFilter::invalidateArea (whole, pin);
+    }
+
+    ReplicatorTF::Area ReplicatorTF::getInputAreaForOutputArea (const Area& area, Pin*)
+    {
+        // The colour map, when there is one, sets the output to its whole area; else whichever
+        // input changed brings its area (the maps steer an output of their own size).
+        if (isInputConnected (2))
+            if (auto colours = inputSourceArea (2); colours.has_value())
+                return colours;
+        return area;
+    }
+
+    float ReplicatorTF::getRenderCost (const Area& area)
+    {
+        const float n = (float) declared::boundedInt (*this, countIndex, 100);
+        const auto colours = inputSourceArea (2);
+        const bool colourMap = isInputConnected (2) && colours.has_value() && ! colours->isEmpty();
+        return GenericFilter::getRenderCost (area) * (colourMap ? n * 10.0f / 500.0f + 5.25f : n / 500.0f + 0.25f);
+    }
+
+    int ReplicatorTF::instanceCount (int outWidth, int outHeight, int w0, int h0, int percent)
+    {
+        const float area = (float) juce::jmax (1, w0) * (float) juce::jmax (1, h0);
+        const float count = (float) ((juce::int64) outHeight * outWidth) * 5.0f * (float) percent / area / 100.0f;
+        if (! std::isfinite (count) || count <= 0.0f)
+            return 0;
+        return count >= (float) maximumInstances ? maximumInstances : (int) count;
+    }
+
+    std::shared_ptr<const ReplicatorTF::Instances> ReplicatorTF::obtainInstances (RenderContext* context)
+    {
+        return cache.get ([this, context] { return buildInstances (context); });
+    }
+
+    std::shared_ptr<const ReplicatorTF::Instances> ReplicatorTF::buildInstances (RenderContext* context)
+    {
+        const auto whole = getOutputPin (0)->getOutputArea();
+        if (! whole.has_value() || whole->isEmpty())
+            return nullptr;
+        auto made = std::make_shared<Instances>();
+        made->outWidth = whole->getWidth();
+        made->outHeight = whole->getHeight();
+        const int size = declared::boundedInt (*this, sizeIndex, 100);
+
+        const auto sourceArea = inputSourceArea (0);
+        if (isInputConnected (0) && sourceArea.has_value() && ! sourceArea->isEmpty())
+        {
+            auto image = pullInput (0, *sourceArea);
+            if (image == nullptr)
+                return nullptr;
+            const int w = juce::jmax (1, size * image->getWidth() / 100), h = juce::jmax (1, size * image->getHeight() / 100);
+            auto scaled = image->createCopy (w, h, juce::Graphics::mediumResamplingQuality, nullptr);
+            if (scaled == nullptr)
+                return nullptr;
+            if (isInputConnected (2))
+                desaturate (*scaled);
+            made->images.push_back (std::move (scaled));
+        }
+        else
+        {
+            const int w = juce::jmax (1, size * made->outWidth / 1000), h = juce::jmax (1, size * made->outHeight / 1000);
+            const auto family = brushFamilyValue (*this, familyIndex, "Regular_Dots_01");
+            if (BrushTipSnapshot::isPlainFamilyName (family))
+                loadBrushTipImages (family, w, h, made->images, false, context);
+            if (made->images.empty())
+                loadBrushTipImages ("Chalk_01", w, h, made->images, false, context);
+            made->brushTips = true;
+        }
+        if (made->images.empty() || RenderContext::isCancelled (context))
+            return nullptr;
+
+        const int count = instanceCount (made->outWidth, made->outHeight, made->images[0]->getWidth(), made->images[0]->getHeight(),
+                                         declared::boundedInt (*this, countIndex, 100));
+        PseudoRandomTable table (declared::boundedInt (*this, seedIndex, 0), 1.0);
+        made->columns = (made->outWidth + Instances::cellSide - 1) / Instances::cellSide;
+        made->rows = (made->outHeight + Instances::cellSide - 1) / Instances::cellSide;
+        made->cells.resize ((size_t) made->columns * (size_t) made->rows);
+        made->positions.reserve ((size_t) count);
+        for (int i = 0; i < count; ++i)
+        {
+            const float y = table.nextFloat() * (float) made->outHeight;
+            const float x = table.nextFloat() * (float) made->outWidth;
+            made->positions.push_back ({ x, y });
+            const int cx = juce::jlimit (0, made->columns - 1, (int) x / Instances::cellSide);
+            const int cy = juce::jlimit (0, made->rows - 1, (int) y / Instances::cellSide);
+            made->cells[(size_t) (cy * made->columns + cx)].push_back (i);
+        }
+        ++builds;
+        return made;
+    }
+
+    int ReplicatorTF::process (RenderContext* context)
+    {
+        if (getInputPin (0) == nullptr)
+            return missingInput;
+        const auto area = RenderContext::getArea (context);
+        const auto whole = getOutputPin (0)->getOutputArea();
+        if (! area.has_value() || ! whole.has_value())
+            return noImage;
+
+        auto instances = obtainInstances (context);
+        if (RenderContext::isCancelled (context))
+            return 0;
+        if (instances == nullptr)
+            return noImage;
+
+        int N = 0;
+        for (auto& image : instances->images)
+            N = juce::jmax (N, juce::jmax (image->getWidth(), image->getHeight()) / 2);
+        const int q = (int) ((float) N * 1.5f);
+        const int sr = declared::boundedInt (*this, samplingIndex, 2);
+        const int m = q + q * sr / 100;
+
+        const auto V = getRequiredArea (*area, m + 1);
+        if (V.isEmpty())
+            return noImage;
+        XImage work (V.getWidth(), V.getHeight(), true);
+
+        auto fetch = [this] (int pin, juce::Rectangle<int> r, std::unique_ptr<XImage>& into)
+        {
+            const auto a = inputSourceArea (pin);
+            if (! isInputConnected (pin) || ! a.has_value() || a->isEmpty())
+                return true;
+            into = pullInput (pin, r);
+            return into != nullptr;
+        };
+        std::unique_ptr<XImage> D, C, T;
+        if (! fetch (1, V, D))
+            return noImage;
+        // The colour map with its blur radius around it: an instance has one colour in every tile.
+        const int blur = sr * m / 100;
+        const auto colourArea = getRequiredArea (V, blur);
+        if (! fetch (2, colourArea, C))
+            return noImage;
+        if (C != nullptr && sr != 0 && blur > 0)
+            boxBlur (C.get(), blur, nullptr);
+        if (RenderContext::isCancelled (context))
+            return 0;
+        if (! fetch (3, V, T))
+            return noImage;
+
+        const int Wout = instances->outWidth, Hout = instances->outHeight;
+        const int densityMode = enumIndex (densityModeIndex), transparencyMode = enumIndex (transparencyModeIndex);
+        const float sizeJitter = (float) declared::boundedInt (*this, sizeJitterIndex, 50);
+        const float rotationJitter = (float) declared::boundedInt (*this, rotationJitterIndex, 0);
+        const float rotation = (float) declared::boundedInt (*this, rotationIndex, 0);
+        const float hueJitter = (float) declared::boundedInt (*this, hueJitterIndex, 0);
+        const float saturationJitter = (float) declared::boundedInt (*this, saturationJitterIndex, 0);
+        const float lightnessJitter = (float) declared::boundedInt (*this, lightnessJitterIndex, 0);
+        PseudoRandomTable positional (declared::boundedInt (*this, seedIndex, 0), 1.0);
+        const int count = (int) instances->images.size();
+
+        // Candidates from the cells V covers (positions are relative to the output), in stored order.
+        const auto local = V - whole->getPosition();
+        std::vector<int> candidates;
+        const int c0 = juce::jmax (0, local.getX() / Instances::cellSide), c1 = juce::jmin (instances->columns - 1, (local.getRight() - 1) / Instances::cellSide);
+        const int r0 = juce::jmax (0, local.getY() / Instances::cellSide), r1 = juce::jmin (instances->rows - 1, (local.getBottom() - 1) / Instances::cellSide);
+        for (int cy = r0; cy <= r1; ++cy)
+            for (int cx = c0; cx <= c1; ++cx)
+            {
+                const auto& cell = instances->cells[(size_t) (cy * instances->columns + cx)];
+                candidates.insert (candidates.end(), cell.begin(), cell.end());
+            }
+        std::sort (candidates.begin(), candidates.end());
+
+        for (int index : candidates)
+        {
+            if (RenderContext::isCancelled (context))
+                return 0;
+            const auto pos = instances->positions[(size_t) index];
+            const int px = (int) pos.x, py = (int) pos.y;
+            if (! local.contains (px, py))
+                continue;
+            const int lx = px - local.getX(), ly = py - local.getY();
+
+            const int kx = (int) (pos.x / (float) Wout * 100.0f * 10.0f), ky = (int) (pos.y / (float) Hout * 100.0f * 10.0f);
+            const float rr1 = positional.floatAt (kx, ky), rr2 = positional.floatAt (kx / 2, ky / 2), rr3 = positional.floatAt (kx / 3, ky / 3);
+
+            if (D != nullptr && mapValue (D->getPixelAt (lx, ly), densityMode) < rr1)
+                continue;
+
+            const auto& image = *instances->images[(size_t) juce::jlimit (0, count - 1, (int) (rr1 * (float) count))];
+            const float f = 1.0f - rr1 * (sizeJitter * 0.8f / 100.0f);
+            const float angle = (rr2 - 0.5f) * 3.1415927f * 2.0f * (rotationJitter / 100.0f) + rotation * 3.1415927f / 180.0f;
+
+            std::unique_ptr<XImage> instance;
+            if (C != nullptr)
+            {
+                const auto c = C->getPixelAt (px - (colourArea.getX() - whole->getX()), py - (colourArea.getY() - whole->getY()));
+                float h = c.getHue(), s = c.getSaturation(), b = c.getBrightness();
+                const float j = rr3 - 0.5f;
+                if (hueJitter != 0.0f)
+                    h = wrapHue (h + j * hueJitter / 100.0f);
+                if (saturationJitter != 0.0f)
+                    s = juce::jlimit (0.0f, 1.0f, s + j * saturationJitter / 100.0f);
+                if (lightnessJitter != 0.0f)
+                    b = juce::jlimit (0.0f, 1.0f, b + j * lightnessJitter / 100.0f);
+                createColoredMask (instance, juce::Colour::fromHSV (h, s, b, c.getFloatAlpha()), &image, instances->brushTips ? 1 : 0);
+            }
+            else if (instances->brushTips)
+                createColoredMask (instance, juce::Colour (0xFFFFFFFFu), &image, 1);
+            else
+                instance = XImage::copy (&image, nullptr);
+            if (instance == nullptr)
+                continue;
+
+            if (T != nullptr)
+                multiplyImageAlpha (*instance, mapValue (T->getPixelAt (lx, ly), transparencyMode));
+
+            const auto transform = juce::AffineTransform::translation (-(float) (image.getWidth() / 2), -(float) (image.getHeight() / 2))
+                                       .rotated (angle).scaled (f, f).translated ((float) px, (float) py);
+            drawStampTransformed (work, *instance, transform, local.getPosition());
+        }
+
+        if (RenderContext::isCancelled (context))
+            return 0;
+        auto cut = V == *area ? XImage::copy (&work, nullptr) : cropImageToArea (context, &work, V, *area);
+        if (cut == nullptr)
+            return noImage;
+        RenderContext::reportProgress (context, (juce::int64) cut->getWidth() * cut->getHeight());
+        storeResult (*cut, *area);
+        return 0;
+    }
+}

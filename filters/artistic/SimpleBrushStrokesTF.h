@@ -1,0 +1,46 @@
+#pragma once
+
+#include "filters/BuiltInFilter.h"
+#include "filters/InvalidationCache.h"
+#include "filters/artistic/BrushTipSnapshot.h"
+#include "foundation/XPalette.h"
+
+namespace quill
+{
+    /** Repaints an image with scanned brush tips stamped in passes from large to small strokes:
+        coloured from the image (optionally snapped to a palette from the "Palette" input or
+        extracted from the image), turned along the "Stroke directions" or the image's edges,
+        refined where the "Detail map" is dark, painted over a paper colour and blended with the
+        source. The tips and the palette are immutable counted snapshots: tiles keep theirs
+        while a change loads new ones. */
+    class SimpleBrushStrokesTF : public BuiltInFilter
+    {
+    public:
+        SimpleBrushStrokesTF (const juce::String& name, const juce::String& description);
+
+        void createPins() override;
+        void declareProperties() override;
+        bool validateProperties() override;
+        void invalidateArea (const Area& area, Pin* pin) override;
+        int process (RenderContext* context) override;
+
+        /** Connecting the "Palette" input switches "Use palette" on (message thread). */
+        void validate (Pin* pin) override;
+
+        /** How many palettes were extracted from the image so far (for tests). */
+        int getExtractionCount() const noexcept     { return extractions.load(); }
+
+        /** How often the tips were loaded (for tests). */
+        int getTipLoads() const noexcept            { return tipSnapshot.getLoads(); }
+
+        /** The margin fetched around a requested rectangle: passes x max (width, length). */
+        int margin();
+
+    private:
+        XPalette::Ptr obtainPalette (RenderContext* context);
+
+        BrushTipSnapshot tipSnapshot;
+        InvalidationCache<XPalette::Ptr> paletteCache;
+        std::atomic<int> extractions { 0 };
+    };
+}

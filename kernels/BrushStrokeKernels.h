@@ -1,0 +1,96 @@
+#pragma once
+
+#include "kernels/KernelConventions.h"
+#include "foundation/VectorField2D.h"
+#include "foundation/XImage.h"
+#include "foundation/XPalette.h"
+#include <memory>
+#include <vector>
+
+namespace quill
+{
+    /*  Painting with scanned brush tips: a tip is grey artwork whose red channel is the paint's
+        coverage; a stamp is a tip coloured with one colour. The rules of KernelConventions.h hold.
+    */
+
+    /** The brush tips a painting stamps from: loaded once, then only read, so that every tile of
+        a render (and a tile still running after a reload) stamps from the same images. */
+    using BrushTips = std::vector<std::unique_ptr<XImage>>;
+    using SharedBrushTips = std::shared_ptr<const BrushTips>;
+
+    /** Replaces what `out` holds with a new stamp of the source's size coloured by the colour
+        (colorizeStamp): mode 1 gives the colour at alpha colour alpha x source red / 256,
+        premultiplied; other modes an HSL tint. A null source leaves `out` empty. */
+    void createColoredMask (std::unique_ptr<XImage>& out, juce::Colour colour, const XImage* source, int mode);
+
+    /** Draws the stamp (premultiplied) source-over through a transform from stamp to global
+        coordinates, the image's pixel (0, 0) lying at `origin`: every pixel is the bilinear
+        sample at its centre mapped back, worked out in global coordinates, so a stamp comes out
+        the same in every tile that shows it. */
+    void drawStampTransformed (XImage& image, const XImage& stamp, const juce::AffineTransform& toGlobal, juce::Point<int> origin);
+
+    /** Multiplies every stored channel (the alpha and the premultiplied colour) by the factor,
+        clamped to 0..1. */
+    void multiplyImageAlpha (XImage& image, float factor);
+
+    /** The colour of the array nearest to the colour: squared RGB distance, or with useLuminosity
+        3 x (difference of HSL lightness bytes) squared; the first of equal ones, and only one
+        nearer than 195075 wins; transparent black for an empty array. */
+    juce::Colour findNearestPaletteColour (juce::Colour colour, const juce::Array<juce::Colour>& colours, bool useLuminosity);
+
+    /** The colour sample of a brush pass at factor k, aligned to the canvas: the pixel (i, j)
+        is the mean (of the premultiplied bytes) of the k x k block of the image at global
+        (i x k, j x k), so every tile sees the same samples whatever its origin. `origin` is the
+        global position of the image's pixel (0, 0). */
+    class AlignedPassSample : public ImageInterface
+    {
+    public:
+        AlignedPassSample (const XImage& image, juce::Point<int> origin, int factor);
+
+        /** The sample covering the image position (x, y), transparent beyond the image. */
+        juce::Colour sampleAt (int x, int y) const;
+
+        /** The sample grid index of an image position. */
+        juce::Point<int> cellOf (int x, int y) const noexcept;
+
+        juce::Colour getPixelAt (int x, int y) const override       { return samples->getPixelAt (x, y); }
+        juce::Colour getPixelAtClamped (int x, int y) const override { return samples->getPixelAtClamped (x, y); }
+        int getWidth() const override                                { return samples->getWidth(); }
+        int getHeight() const override                               { return samples->getHeight(); }
+
+    private:
+        int k;
+        juce::Point<int> first;     // the global block index of the sample grid's (0, 0)
+        juce::Point<int> origin;
+        std::unique_ptr<XImage> samples;
+    };
+
+    /** The settings of paintSimpleBrushStrokes beyond its images. */
+    struct SimpleBrushSettings
+    {
+        int brushWidth = 20, brushLength = 40;  ///< at pass factor 1, at least 1
+        int colourCount = 0;                    ///< 0 when no palette is used
+        float opacity = 0.8f;
+        int passes = 2, coverage = 3;
+        int detailThreshold = 0;                ///< later passes skip cells this close to the canvas
+        bool usePaperColour = true;
+        juce::Colour paperColour { 0xFFFFFFFFu };
+        float inputBlendPercent = 0.0f;
+        bool preserveTransparency = false, useLuminosity = false;
+        int seed = 0;
+    };
+
+    /** Covers the image (the render area widened by the caller's margin, its pixel (0, 0) at the
+        context's area origin) with rotated, jittered stamps on a grid of global cells, in passes
+        from the largest strokes (factor passes) to the smallest (factor 1); each stamp takes the
+        colour of the pass's aligned sample below it (snapped to the palette when one is given),
+        turns along the field (or the sample's edge angle) and, from the second pass on, is left
+        out where the canvas already shows that colour within the threshold. Dark cells of the
+        detail map get extra half-size stamps. Then the input blended back over it and its
+        transparency kept, as asked. Stamps are drawn bilinearly in global coordinates, so
+        tiles agree with the whole painting pixel for pixel. Without tips nothing is stamped. 0 (also when cancelled:
+        what is painted stays, blending and transparency are left out); 2 for a null image. */
+    int paintSimpleBrushStrokes (XImage* image, const SimpleBrushSettings& settings, const BrushTips& tips,
+                                 const XPalette* palette, const VectorField2D* directions,
+                                 const XImage* detailMap, RenderContext* context);
+}

@@ -1,0 +1,333 @@
+// Builds the shipped style database: the styles, their files and the database envelope.
+//
+//   quill_make_shipped_styles <output folder> [<preview folder>]
+//
+// With a preview folder, every thumbnail is also written there as PNG, to look at the looks.
+//
+// Every style is a chain of built-in filters from the program's own filter factory (image source,
+// the chain, the result filter), written with the style database's own writers. Its thumbnail is
+// the chain rendered through the graph from the sample photograph (resources/data/000-startup)
+// at a small preview scale. The envelope "StyleDatabase.xml" holds "User" with "My Styles" and
+// "Favorites", the shipped categories and every built-in filter of the catalogue.
+//
+// Identifiers are derived from names, so a rerun writes the same items and nodes and the merge
+// with a user's database recognises them. Raise databaseVersion whenever the set of looks or the
+// filters they use change, so that installed databases take the new ones over.
+
+#include "filters/BuiltInFilters.h"
+#include "foundation/EmbeddedResources.h"
+#include "foundation/XImage.h"
+#include "graph/EngineServices.h"
+#include "graph/GraphManager.h"
+#include "graph/catalogue/FilterFactory.h"
+#include "graph/result/ResultFilter.h"
+#include "graph/sources/BaseImageSourceFilter.h"
+#include "graph/xml/ComplexFilterXml.h"
+#include "model/filter/FilterRenderEnvironment.h"
+#include "model/pins/OutputPin.h"
+#include "platform/PlatformFolders.h"
+#include "styledb/StyleDB.h"
+#include "styledb/StyleDBGraphicsStyle.h"
+#include "styledb/StyleDBLoader.h"
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+using namespace quill;
+
+namespace
+{
+    constexpr int databaseVersion = 1;
+
+    // The sample photograph is 960 x 640, rendered at half its size: the filters' lengths are in
+    // canvas pixels, so at a smaller scale strokes and lines shrink below a pixel and the looks
+    // lose what makes them. The style writer scales the picture down to the thumbnail's 200.
+    constexpr float previewScale = 0.5f;
+
+    struct Look
+    {
+        const char* category;
+        const char* name;
+        const char* description;
+        std::vector<int> chain;   // filter type indexes, source to result
+    };
+
+    const std::vector<Look>& looks()
+    {
+        static const std::vector<Look> all {
+            { "Painted",    "Watercolour",          "Soft washes of colour that bleed into each other.",          { 20 } },
+            { "Painted",    "Crisp Watercolour",    "Watercolour washes over a sharpened picture.",               { 80, 20 } },
+            { "Painted",    "Cutout",               "Flat shapes of cut paper.",                                  { 99 } },
+            { "Painted",    "Smooth Cutout",        "Cut paper shapes over a picture smoothed first.",            { 13, 99 } },
+            { "Painted",    "Dabbed",               "Short dabs of paint that merge nearby colours.",             { 98, 65 } },
+            { "Painted",    "Mosaic",               "Small square tiles of colour.",                              { 69 } },
+            { "Drawn",      "Pencil Sketch",        "A pencil drawing of the picture.",                           { 8 } },
+            { "Drawn",      "Sketch",               "Loose sketched lines.",                                      { 7 } },
+            { "Drawn",      "Grey Pencil",          "A pencil drawing of the picture in grey.",                   { 55, 8 } },
+            { "Inked",      "Hatching",             "Parallel strokes of ink.",                                   { 5 } },
+            { "Inked",      "Cross-Hatching",       "Crossing strokes of ink.",                                   { 21 } },
+            { "Inked",      "Etched",               "Only the fine detail of the picture, etched into grey.",     { 72 } },
+            { "Inked",      "Black and White",      "Ink on white: every tone either black or white.",            { 55, 37 } },
+            { "Halftoned",  "Colour Halftone",      "Printed in dots of four inks.",                              { 67 } },
+            { "Halftoned",  "Dot Halftone",         "Printed in dots of one ink.",                                { 14 } },
+            { "Halftoned",  "Raster",               "A coarse printing raster.",                                  { 6 } },
+            { "Halftoned",  "Manga Dots",           "The dot screens of comic books.",                            { 85 } },
+            { "Halftoned",  "Manga Lines",          "The line screens of comic books.",                           { 86 } },
+            { "Cartoon",    "Cartoon",              "Flat cartoon shapes from a smoothed picture.",               { 13, 99, 80 } },
+            { "Cartoon",    "Comic Print",          "A cartoon printed in comic-book dots.",                      { 13, 85 } },
+            { "Toned",      "Grey",                 "The picture in shades of grey.",                             { 55 } },
+            { "Toned",      "Equalized",            "Tones spread over the whole range.",                         { 61 } },
+            { "Toned",      "Negative",             "Every colour turned into its opposite.",                     { 2 } },
+            { "Toned",      "Soft Focus",           "A gentle blur.",                                             { 12 } },
+            { "Toned",      "Motion",               "The picture moving past.",                                   { 95 } },
+        };
+        return all;
+    }
+
+    // A stable identifier from a text (two FNV-1a hashes).
+    juce::Uuid stableUuid (const juce::String& text)
+    {
+        juce::uint8 bytes[16];
+        auto hash = [&] (juce::uint64 h)
+        {
+            for (auto* p = text.toRawUTF8(); *p != 0; ++p)
+            {
+                h ^= (juce::uint8) *p;
+                h *= 1099511628211ull;
+            }
+            return h;
+        };
+        const juce::uint64 a = hash (1469598103934665603ull), b = hash (0x9e3779b97f4a7c15ull);
+        for (int i = 0; i < 8; ++i)
+        {
+            bytes[i] = (juce::uint8) (a >> (8 * i));
+            bytes[8 + i] = (juce::uint8) (b >> (8 * i));
+        }
+        return juce::Uuid (bytes);
+    }
+
+    void giveStableNodeIds (CategoryTreeItem& node)
+    {
+        node.setUuid (stableUuid ("shipped node " + node.getPath()
+                                  + (node.getItem() != nullptr ? "#" + node.getItem()->getUuid().toString() : juce::String())));
+        for (int i = 0; i < node.getNumChildren(); ++i)
+            giveStableNodeIds (*node.getChild (i));
+    }
+
+    struct Target : public IRenderTargetContext
+    {
+        void getTargetSize (int& w, int& h) override    { w = 960; h = 640; }
+        float getScale() override                       { return previewScale; }
+    };
+
+    // Renders on the calling thread for a target at the preview scale, as for an open project.
+    struct Environment : public IFilterRenderEnvironment
+    {
+        IRenderTargetContext* getTargetContextForCurrentThread() override { return &target; }
+        bool isFinalRenderRunning() override    { return false; }
+        bool hasCurrentProject() override       { return true; }
+        void renderPinSynchronously (OutputPin& pin) override
+        {
+            if (auto area = pin.getOutputArea())
+                pin.getResult (*area);
+        }
+
+        Target target;
+    };
+
+    bool fail (const juce::String& text)
+    {
+        std::fprintf (stderr, "quill_make_shipped_styles: %s\n", text.toRawUTF8());
+        return false;
+    }
+
+    // The look's graph as a style element, and its thumbnail rendered from the photograph.
+    bool buildLook (const Look& look, const juce::File& photo, Environment& env,
+                    std::unique_ptr<juce::XmlElement>& element, std::unique_ptr<XImage>& thumbnail)
+    {
+        GraphManager::Ptr graph (new GraphManager());
+        graph->setRenderTargetContext (&env.target);
+        GenericFilter::Ptr source;
+
+        if (createFilter (0, &source) != 0)
+            return fail ("no image source");
+
+        graph->addFilter (source.get());
+        GenericFilter::Ptr previous = source;
+
+        for (int type : look.chain)
+        {
+            GenericFilter::Ptr next;
+            if (createFilter (type, &next) != 0)
+                return fail (juce::String (look.name) + ": the factory has no filter of type " + juce::String (type));
+            graph->addFilter (next.get());
+            if (graph->connectPins (previous->getOutputPin (0), next->getInputPin (0)) != 0)
+                return fail (juce::String (look.name) + ": cannot chain type " + juce::String (type));
+            previous = next;
+        }
+
+        auto* result = dynamic_cast<ResultFilter*> (graph->getResultFilter());
+        if (result == nullptr || result->getInputPinForInsert (previous->getOutputPin (0), 1, 0) == nullptr)
+            return fail (juce::String (look.name) + ": cannot reach the result");
+
+        // The style file keeps the graph without the photograph's path.
+        if (createComplexFilterXml (*graph, element, true, nullptr, nullptr) != 0 || element == nullptr)
+            return fail (juce::String (look.name) + ": cannot write the graph");
+
+        if (dynamic_cast<BaseImageSourceFilter&> (*source).setImageFile (photo.getFullPathName(), {}, {}, 0, nullptr) != 0)
+            return fail ("cannot read the sample photograph");
+
+        auto* pin = result->getOutputPin (0);
+        const auto area = pin->getOutputArea();
+        if (! area.has_value() || area->isEmpty())
+            return fail (juce::String (look.name) + ": the result has no area");
+
+        thumbnail = pin->getResult (*area);
+        if (thumbnail == nullptr)
+            return fail (juce::String (look.name) + ": nothing rendered");
+
+        return true;
+    }
+
+    // The thumbnails side by side, six to a row, in the order of the looks.
+    void writeContactSheet (const juce::Array<juce::Image>& images, const juce::File& file)
+    {
+        const int w = images[0].getWidth(), h = images[0].getHeight();
+        juce::Image sheet (juce::Image::ARGB, w * 6, h * ((images.size() + 5) / 6), true);
+        {
+            juce::Graphics g (sheet);
+            g.fillAll (juce::Colours::white);
+            for (int i = 0; i < images.size(); ++i)
+                g.drawImageAt (images[i], (i % 6) * w, (i / 6) * h);
+        }
+        file.deleteFile();
+        juce::FileOutputStream png (file);
+        juce::PNGImageFormat().writeImageToStream (sheet, png);
+    }
+
+    bool run (const juce::File& outFolder, const juce::File& previewFolder)
+    {
+        if (! outFolder.createDirectory())
+            return fail ("cannot create " + outFolder.getFullPathName());
+
+        for (auto& old : outFolder.findChildFiles (juce::File::findFiles, false, "*.style"))
+            old.deleteFile();
+
+        const void* photoData = nullptr;
+        int photoSize = 0;
+        if (! findEmbeddedResource ("sample.jpg", photoData, photoSize))
+            return fail ("the sample photograph is not embedded");
+
+        const auto photo = juce::File::createTempFile (".jpg");
+        photo.replaceWithData (photoData, (size_t) photoSize);
+        const auto removePhoto = [&] { photo.deleteFile(); };
+
+        Environment env;
+        const FilterRenderEnvironment::Scoped environment { env };
+
+        auto* db = StyleDB::getInstance();
+        db->clear();
+        db->setVersion (databaseVersion);
+        db->setFileName ("StyleDatabase.xml");
+
+        auto* user = db->addCategory (nullptr, "User", nullptr);
+        db->addCategory (user, "My Styles", nullptr);
+        db->addCategory (user, "Favorites", nullptr);
+
+        StyleDBLoader loader;
+        std::map<juce::String, CategoryTreeItem*> categories;
+        juce::Array<juce::Image> previews;
+
+        for (auto& look : looks())
+        {
+            auto*& category = categories[look.category];
+            if (category == nullptr)
+            {
+                CategoryTreeItem::Ptr node (new CategoryTreeItem (juce::String (look.category)));
+                node->setSystem (true);
+                db->addRootCategory (node.get());
+                category = node.get();
+            }
+
+            std::unique_ptr<juce::XmlElement> element;
+            std::unique_ptr<XImage> picture;
+            if (! buildLook (look, photo, env, element, picture))
+            {
+                removePhoto();
+                return false;
+            }
+
+            if (previewFolder != juce::File())
+                previews.add (picture->getImage().createCopy());
+
+            const auto uuid = stableUuid (juce::String ("shipped style ") + look.name);
+            const auto fileName = StyleDBLoader::makeLegalFileName (look.name, ".style");
+            StyleDBGraphicsStyle::Ptr style (new StyleDBGraphicsStyle (look.name, fileName, uuid));
+            style->setSystem (true);
+            style->setDescription (look.description);
+            GraphicsStyle::Ptr record (new GraphicsStyle (look.name, look.description, nullptr, std::move (element),
+                                                          uuid, 960, 640, true));
+            style->setGraphicsStyle (record.get());
+            db->addItem (style.get(), false);
+            auto* node = category->addChild (new CategoryTreeItem (style.get()));
+
+            if (const int r = loader.publishStyleFile (*style, picture.get(), outFolder.getChildFile (fileName).getFullPathName(),
+                                                       node->getPath()); r != 0)
+            {
+                removePhoto();
+                return fail (juce::String (look.name) + ": the style writer answered " + juce::String (r));
+            }
+        }
+
+        removePhoto();
+
+        if (! previews.isEmpty() && previewFolder.createDirectory())
+            writeContactSheet (previews, previewFolder.getChildFile ("styles.png"));
+
+        CategoryTreeItem::Ptr filters (new CategoryTreeItem (juce::String ("Filters")));
+        filters->setSystem (true);
+        db->addRootCategory (filters.get());
+        loader.addAllBuiltInFilters (filters.get(), nullptr);
+
+        juce::Array<CategoryTreeItem*> roots;
+        db->getRootCategories (roots);
+        for (auto* root : roots)
+            giveStableNodeIds (*root);
+
+        if (const int r = loader.saveToFile (outFolder.getChildFile ("StyleDatabase.xml")); r != 0)
+            return fail ("the database writer answered " + juce::String (r));
+
+        return true;
+    }
+}
+
+int main (int argc, char** argv)
+{
+    if (argc != 2 && argc != 3)
+    {
+        std::fprintf (stderr, "usage: quill_make_shipped_styles <output folder> [<preview folder>]\n");
+        return 2;
+    }
+
+    // The database code keeps its folders under the user's data folder: a private one here, so
+    // the build never touches the user's files.
+    const auto scratch = juce::File::createTempFile ("quillmont-shipped");
+    scratch.createDirectory();
+    setenv (platform::configRootVariable, scratch.getFullPathName().toRawUTF8(), 1);
+
+    bool ok = false;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        const auto engine = installEngineServices();
+
+        if (installBuiltInFilters() != 0)
+            std::fprintf (stderr, "quill_make_shipped_styles: the factory refused some filter classes\n");
+
+        const auto cwd = juce::File::getCurrentWorkingDirectory();
+        ok = run (cwd.getChildFile (argv[1]), argc == 3 ? cwd.getChildFile (argv[2]) : juce::File());
+        StyleDB::deleteInstance();
+    }
+    scratch.deleteRecursively();
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,449 @@
+// The brush painting filters through graphs: tiles agree with the whole painting at both scales,
+// the margin the passes fetch, the fallback family and plain family names, the palette switch
+// and the transparency the painting keeps.
+#include "tests/filters/StyleFixtures.h"
+#include "filters/artistic/SimpleBrushStrokesTF.h"
+#include "filters/artistic/StrokeRenderFilters.h"
+#include "filters/artistic/RandomPainterTF.h"
+#include "filters/artistic/ReplicatorTF.h"
+#include "model/pins/StrokesOutputPin.h"
+#include "model/FilterProperty.h"
+#include "tests/common/GoldenImages.h"
+
+using namespace quill;
+
+namespace
+{
+    void setFamily (GenericFilter& filter, int index, const juce::String& family)
+    {
+        filter.getProperty (index)->asStringProperty()->setValue (family);
+        filter.propertiesChanged (nullptr);
+    }
+
+    void setColour (GenericFilter& filter, int index, juce::Colour colour)
+    {
+        filter.getProperty (index)->asColourProperty()->setValue (colour);
+        filter.propertiesChanged (nullptr);
+    }
+
+    int transparentPixels (const XImage& image)
+    {
+        int n = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                n += (image.getPixelWord (x, y) >> 24) == 0 ? 1 : 0;
+        return n;
+    }
+
+    /** Renders with a fresh graph (`render (scale, tile size)`, 0 for the whole picture) at
+        scales 1 and 0.5: whole, in 256 x 256 tiles on four threads, and whole again; the three
+        must be equal (the same seed gives the same painting, tiles join without seams), 600 x
+        scale wide and painted somewhere. */
+    void expectTilesEqualTheWholePainting (const std::function<std::unique_ptr<XImage> (float, int)>& render)
+    {
+        for (float scale : { 1.0f, 0.5f })
+        {
+            SCOPED_TRACE (scale);
+            auto a = render (scale, 0), b = render (scale, 256), c = render (scale, 0);
+            ASSERT_NE (a, nullptr);
+            ASSERT_NE (b, nullptr);
+            ASSERT_NE (c, nullptr);
+            EXPECT_EQ ((int) (600 * scale), a->getWidth());
+            EXPECT_EQ (0, test::maxChannelDifference (*a, *b));
+            EXPECT_EQ (0, test::maxChannelDifference (*a, *c));
+            EXPECT_LT (transparentPixels (*a), a->getWidth() * a->getHeight());
+        }
+    }
+}
+
+TEST_F (FilterTest, SimpleStrokesTilesEqualTheWholePaintingAtBothScales)
+{
+    const auto photo = test::writeFilterPhoto ("brush-tiles.png", 600, 400);
+    expectTilesEqualTheWholePainting ([&] (float scale, int tile)
+    {
+        test::FilterHarness h ({ 19 }, photo, scale);
+        auto painted = h.render (tile, 4);
+        EXPECT_TRUE (h.messages().joinIntoString ("\n").indexOf ("message") < 0) << h.messages().joinIntoString ("\n");
+        return painted;
+    });
+}
+
+TEST_F (FilterTest, SimpleStrokesMarginFamiliesAndTransparency)
+{
+    const auto photo = test::writeFilterPhoto ("brush-cases.png");
+
+    {
+        test::FilterHarness h ({ 19 }, photo);
+        auto* filter = dynamic_cast<SimpleBrushStrokesTF*> (h.filterOfType (19));
+        ASSERT_NE (filter, nullptr);
+        test::FilterHarness::setValue (*filter, 7, 4);
+        test::FilterHarness::setValue (*filter, 0, 100);
+        test::FilterHarness::setValue (*filter, 1, 100);
+        EXPECT_EQ (400, filter->margin());
+        test::FilterHarness::setValue (*filter, 0, 3);
+        test::FilterHarness::setValue (*filter, 1, 3);
+        test::FilterHarness::setValue (*filter, 7, 1);
+        EXPECT_EQ (3, filter->margin());
+    }
+
+    // A family without tips, and names that are not plain, paint with "Chalk_01".
+    test::FilterHarness chalk ({ 19 }, photo);
+    setFamily (*chalk.filterOfType (19), 14, "Chalk_01");
+    auto expected = chalk.render();
+    ASSERT_NE (expected, nullptr);
+    for (auto* family : { "No_Such_Family", "../Chalk_01", "Chalk_01/..", "a\\b" })
+    {
+        SCOPED_TRACE (family);
+        test::FilterHarness h ({ 19 }, photo);
+        setFamily (*h.filterOfType (19), 14, family);
+        auto painted = h.render();
+        ASSERT_NE (painted, nullptr);
+        EXPECT_EQ (0, test::maxChannelDifference (*expected, *painted));
+    }
+    test::FilterHarness paintBrush ({ 19 }, photo);
+    auto other = paintBrush.render();
+    EXPECT_GT (test::maxChannelDifference (*expected, *other), 0);
+
+    // The paper is opaque; with "Preserve transparency" the photo's transparent corner stays.
+    EXPECT_EQ (0, transparentPixels (*other));
+    test::FilterHarness keep ({ 19 }, photo);
+    test::FilterHarness::setValue (*keep.filterOfType (19), 15, 1);
+    auto kept = keep.render();
+    ASSERT_NE (kept, nullptr);
+    EXPECT_GE (transparentPixels (*kept), 30 * 20);
+    EXPECT_EQ (0u, kept->getPixelWord (5, 5) >> 24);
+
+    // "Use palette" off extracts nothing; on, one palette per invalidation.
+    auto* brushes = dynamic_cast<SimpleBrushStrokesTF*> (paintBrush.filterOfType (19));
+    EXPECT_EQ (0, brushes->getExtractionCount());
+    test::FilterHarness::setValue (*brushes, 2, 1);
+    auto snapped = paintBrush.render (128);
+    ASSERT_NE (snapped, nullptr);
+    EXPECT_EQ (1, brushes->getExtractionCount());
+    EXPECT_GT (test::maxChannelDifference (*snapped, *other), 0);
+}
+
+TEST_F (FilterTest, StrokeChainsTilesEqualTheWholeRenderAtBothScales)
+{
+    // Directions, curves traced along them, then bent tips or the stroke drawer (bristles
+    // included: they are seeded by their stroke, so both sides of a tile border agree).
+    const auto photo = test::writeFilterPhoto ("stroke-tiles.png", 600, 400);
+    struct Case { std::vector<int> chain; int renderType; };
+    for (auto c : { Case { { 30, 76, 70 }, -1 }, Case { { 30, 76, 29 }, 1 }, Case { { 30, 76, 29 }, 2 } })
+    {
+        SCOPED_TRACE (juce::String (c.chain.back()) + " type " + juce::String (c.renderType));
+        expectTilesEqualTheWholePainting ([&] (float scale, int tile)
+        {
+            test::FilterHarness h ({ c.chain[0], c.chain[1], c.chain[2] }, photo, scale);
+            if (c.renderType >= 0)
+                test::FilterHarness::setValue (*h.filterOfType (29), 0, c.renderType);
+            return h.render (tile, 4);
+        });
+    }
+}
+
+TEST_F (FilterTest, DirectedCurvesLibertySeedsAndColours)
+{
+    struct Liberty { int value; float fraction; };
+    for (auto c : { Liberty { 0, 0.0f }, Liberty { 4, 0.0f }, Liberty { 5, 0.01f }, Liberty { 100, 0.2f } })
+        EXPECT_FLOAT_EQ (c.fraction, DirectedCurvesTF::libertyFraction (c.value)) << c.value;
+
+    const auto photo = test::writeFilterPhoto ("curves.png");
+    test::FilterHarness h ({ 30, 76, 70 }, photo);
+    auto* curves = dynamic_cast<DirectedCurvesTF*> (h.filterOfType (76));
+    ASSERT_NE (curves, nullptr);
+
+    // The densest setting seeds every pixel of a small field, and no more than the cap of a
+    // large one.
+    curves->getProperty (0)->asDoubleProperty()->setValue (10.0);
+    curves->propertiesChanged (nullptr);
+    EXPECT_EQ (1, curves->seedSpacing (300, 200));
+    const int s = curves->seedSpacing (8000, 6000);
+    EXPECT_LE ((8000 / s) * (6000 / s), DirectedCurvesTF::maximumSeeds);
+    EXPECT_GT ((8000 / (s - 1)) * (6000 / (s - 1)), DirectedCurvesTF::maximumSeeds);
+    curves->getProperty (0)->asDoubleProperty()->setValue (3.0);
+    curves->propertiesChanged (nullptr);
+
+    // "From image" without an image connected colours every curve with "Color".
+    setColour (*curves, 9, juce::Colour (0xFF2080C0u));
+    EXPECT_FALSE (curves->coloursFromImage());
+    ASSERT_NE (h.render(), nullptr);
+    auto* strokes = dynamic_cast<StrokesOutputPin*> (curves->getOutputPin (0))->getCurrentStrokes();
+    ASSERT_NE (strokes, nullptr);
+    ASSERT_GT (strokes->size(), 0);
+    for (int i = 0; i < strokes->size(); ++i)
+        ASSERT_EQ (juce::Colour (0xFF2080C0u), strokes->getStroke (i).getColours()[1]);
+
+    // A new list per run: the published one stays whole while the next run fills its own.
+    Strokes::Ptr before (strokes);
+    curves->invalidate();
+    ASSERT_NE (h.render(), nullptr);
+    EXPECT_NE (before.get(), dynamic_cast<StrokesOutputPin*> (curves->getOutputPin (0))->getCurrentStrokes());
+    EXPECT_GT (before->size(), 0);
+}
+
+TEST_F (FilterTest, GenericRendererTypesAndColours)
+{
+    struct Case { int type; int drawType; };
+    for (auto c : { Case { 0, -1 }, Case { 1, 0 }, Case { 2, 1 }, Case { 3, 6 }, Case { 4, 5 } })
+        EXPECT_EQ (c.drawType, GenericStrokeRendererTF::drawTypeFor (c.type)) << c.type;
+
+    // "Simple line" draws in "Color" whatever "Stroke coloring" says; a "Render type" change
+    // renders again.
+    const auto photo = test::writeFilterPhoto ("lines.png");
+    test::FilterHarness h ({ 30, 76, 29 }, photo);
+    auto* renderer = h.filterOfType (29);
+    auto unchanged = h.render();
+    ASSERT_NE (unchanged, nullptr);
+    test::FilterHarness::setValue (*renderer, 4, 1);           // gradient: ignored by simple lines
+    setColour (*renderer, 5, juce::Colour (0xFFFF0000u));
+    test::FilterHarness::setValue (*renderer, 0, 3);
+    auto lines = h.render();
+    ASSERT_NE (lines, nullptr);
+    EXPECT_GT (test::maxChannelDifference (*unchanged, *lines), 0);
+    int red = 0;
+    for (int y = 0; y < lines->getHeight(); ++y)
+        for (int x = 0; x < lines->getWidth(); ++x)
+        {
+            const auto c = lines->getPixelAt (x, y);
+            if (c.getAlpha() > 128)
+            {
+                EXPECT_GT (c.getRed(), 200);
+                EXPECT_LT (c.getGreen(), 30);
+                ++red;
+            }
+        }
+    EXPECT_GT (red, 0);
+}
+
+TEST_F (FilterTest, RandomPainterTilesEqualTheWholePaintingAtBothScales)
+{
+    const auto photo = test::writeFilterPhoto ("painter-tiles.png", 600, 400);
+    expectTilesEqualTheWholePainting ([&] (float scale, int tile)
+    {
+        test::FilterHarness h ({ 89 }, photo, scale);
+        auto painted = h.render (tile, 4);
+        if (painted != nullptr)
+            EXPECT_LT (transparentPixels (*painted), painted->getWidth() * painted->getHeight() / 2);
+        return painted;
+    });
+}
+
+TEST_F (FilterTest, RandomPainterLayersColoursAndTips)
+{
+    const auto photo = test::writeFilterPhoto ("painter.png");
+    test::FilterHarness h ({ 89 }, photo);
+    auto* painter = dynamic_cast<RandomPainterTF*> (h.filterOfType (89));
+    ASSERT_NE (painter, nullptr);
+    test::FilterHarness::setValue (*painter, 18, 11);
+
+    struct Case { int layer, smallest, largest, strokes, seed; };
+    for (auto c : { Case { 0, 30, 100, 1500, 11 }, Case { 1, 20, 66, 2250, 18 }, Case { 2, 13, 44, 3375, 25 } })
+    {
+        const auto l = painter->layerSettings (c.layer);
+        EXPECT_EQ (c.smallest, l.smallest) << c.layer;
+        EXPECT_EQ (c.largest, l.largest) << c.layer;
+        EXPECT_EQ (c.strokes, l.strokes) << c.layer;
+        EXPECT_EQ (c.seed, l.seed) << c.layer;
+        EXPECT_EQ (c.layer == 0, l.first);
+    }
+    test::FilterHarness::setValue (*painter, 3, 2);     // a minimum below 3 becomes 3
+    EXPECT_EQ (3, painter->layerSettings (0).smallest);
+    EXPECT_EQ (2, painter->layerSettings (1).smallest);
+
+    // Monochrome: the colour's alpha falls with the sample's brightness times the contrast.
+    struct Mono { juce::Colour sample; float k; int alpha; };
+    for (auto m : { Mono { juce::Colour (0xFF000000u), 1.5f, 255 }, Mono { juce::Colour (0xFF808080u), 1.0f, 126 },
+                    Mono { juce::Colour (0xFFFFFFFFu), 1.5f, 0 } })
+        EXPECT_EQ (m.alpha, RandomPainterTF::monochromeColourFor (juce::Colour (0xFF102030u), m.sample, m.k).getAlpha());
+
+    // Jitter below 0.01 leaves the colour as it is.
+    const juce::Colour c (0xFF4080C0u);
+    EXPECT_EQ (c, RandomPainterTF::jitterColour (c, PseudoRandomTable (3), 0.0f, 0.005f, 0.01f));
+    EXPECT_NE (c, RandomPainterTF::jitterColour (c, PseudoRandomTable (3), 0.0f, 0.0f, 0.5f));
+
+    // Tips are keyed by size: a preview's small tips are not reused at full size.
+    test::FilterHarness small ({ 89 }, photo, 0.5f);
+    auto* p = dynamic_cast<RandomPainterTF*> (small.filterOfType (89));
+    ASSERT_NE (small.render(), nullptr);
+    EXPECT_EQ (1, p->getTipLoads());
+    ASSERT_NE (small.render (128), nullptr);
+    EXPECT_EQ (1, p->getTipLoads());
+    test::FilterHarness::setValue (*p, 4, 200);
+    ASSERT_NE (small.render(), nullptr);
+    EXPECT_EQ (2, p->getTipLoads());
+
+    // A transparent source gets no strokes.
+    juce::Image clear (juce::Image::ARGB, 120, 80, true);
+    test::FilterHarness empty ({ 89 }, test::writeImageFile (clear, "clear.png"));
+    auto none = empty.render();
+    ASSERT_NE (none, nullptr);
+    EXPECT_EQ (none->getWidth() * none->getHeight(), transparentPixels (*none));
+}
+
+namespace
+{
+    /** A replicator of brush tips whose colour map (and, when asked, density map) is the photo. */
+    struct Replicator
+    {
+        Replicator (const juce::File& photo, float scale, bool densityToo)
+            : harness ({ 94 }, photo, scale), filter (dynamic_cast<ReplicatorTF*> (harness.filterOfType (94)))
+        {
+            auto* source = harness.filterOfType (0)->getOutputPin (0);
+            filter->getInputPin (0)->disconnect();
+            EXPECT_EQ (0, harness.graph->connectPins (source, filter->getInputPin (2)));
+            if (densityToo)
+                EXPECT_EQ (0, harness.graph->connectPins (source, filter->getInputPin (1)));
+        }
+
+        test::FilterHarness harness;
+        ReplicatorTF* filter;
+    };
+}
+
+TEST_F (FilterTest, ReplicatorCountsAndHues)
+{
+    struct Case { int w, h, iw, ih, percent, count; };
+    for (auto c : { Case { 1000, 1000, 100, 100, 100, 500 }, Case { 1000, 1000, 100, 100, 0, 0 },
+                    Case { 8000, 6000, 4, 4, 1500, ReplicatorTF::maximumInstances }, Case { 100, 100, 0, 0, 100, 50000 } })
+        EXPECT_EQ (c.count, ReplicatorTF::instanceCount (c.w, c.h, c.iw, c.ih, c.percent)) << c.iw << " at " << c.percent;
+    EXPECT_NEAR (0.05f, ReplicatorTF::wrapHue (0.95f + 0.1f), 1e-6);
+    EXPECT_NEAR (0.95f, ReplicatorTF::wrapHue (0.05f - 0.1f), 1e-6);
+}
+
+TEST_F (FilterTest, ReplicatorTilesEqualTheWholeRenderAndDensityMapsPlace)
+{
+    const auto photo = test::writeFilterPhoto ("replicator.png", 600, 400);
+    expectTilesEqualTheWholePainting ([&] (float scale, int tile)
+    {
+        Replicator r (photo, scale, false);
+        auto painted = r.harness.render (tile, 4);
+        EXPECT_EQ (1, r.filter->getBuilds());        // one snapshot for every tile
+        return painted;
+    });
+    {
+        // With a colour map the cost is 100 % x 10 / 500 + 5.25 times the megapixels.
+        Replicator r (photo, 1.0f, false);
+        EXPECT_NEAR (0.24f * 7.25f, r.filter->getRenderCost (juce::Rectangle<int> (600, 400)), 1e-4);
+    }
+
+    auto flat = [] (juce::Colour colour, const char* name)
+    {
+        juce::Image image (juce::Image::ARGB, 300, 200, false);
+        image.clear (image.getBounds(), colour);
+        return test::writeImageFile (image, name);
+    };
+    const auto white = flat (juce::Colours::white, "white-map.png"), black = flat (juce::Colours::black, "black-map.png");
+    Replicator all (white, 1.0f, true), reference (white, 1.0f, false), none (black, 1.0f, true);
+    auto placed = all.harness.render(), expected = reference.harness.render(), empty = none.harness.render();
+    ASSERT_NE (placed, nullptr);
+    ASSERT_NE (expected, nullptr);
+    ASSERT_NE (empty, nullptr);
+    EXPECT_EQ (0, test::maxChannelDifference (*placed, *expected));
+    EXPECT_LT (transparentPixels (*placed), placed->getWidth() * placed->getHeight());
+    EXPECT_EQ (empty->getWidth() * empty->getHeight(), transparentPixels (*empty));
+}
+
+TEST_F (FilterTest, BrushPaintingsMatchTheirGoldensAtBothScales)
+{
+    // The paintings of the default settings on the test photo; a change of stroke placement,
+    // tips, colours or seeds shows here.
+    const auto photo = test::writeFilterPhoto ("brush-golden.png");
+    struct Case { const char* name; std::initializer_list<int> chain; };
+    for (auto c : { Case { "simple-strokes", { 19 } }, Case { "random-painter", { 89 } },
+                    Case { "curved-strokes", { 30, 76, 70 } }, Case { "generic-renderer", { 30, 76, 29 } } })
+        for (float scale : { 1.0f, 0.5f })
+        {
+            SCOPED_TRACE (juce::String (c.name) + " at " + juce::String (scale));
+            test::FilterHarness h (c.chain, photo, scale);
+            auto painted = h.render();
+            ASSERT_NE (painted, nullptr);
+            test::expectMatchesGolden (*painted, "filters/brushes", juce::String (c.name) + (scale < 1.0f ? "-half" : ""), 0);
+        }
+    for (float scale : { 1.0f, 0.5f })
+    {
+        Replicator r (photo, scale, false);
+        auto painted = r.harness.render();
+        ASSERT_NE (painted, nullptr);
+        test::expectMatchesGolden (*painted, "filters/brushes", scale < 1.0f ? "replicator-half" : "replicator", 0);
+    }
+}
+
+TEST_F (FilterTest, ConnectingAPaletteSwitchesSimpleStrokesToIt)
+{
+    const auto photo = test::writeFilterPhoto ("brush-palette.png");
+    test::FilterHarness h ({ 19 }, photo);
+    auto* brushes = dynamic_cast<SimpleBrushStrokesTF*> (h.filterOfType (19));
+    ASSERT_NE (brushes, nullptr);
+    auto plain = h.render();
+    ASSERT_NE (plain, nullptr);
+
+    GenericFilter::Ptr extractor;
+    ASSERT_EQ (0, createFilter (25, &extractor));
+    h.graph->addFilter (extractor.get());
+    ASSERT_EQ (0, h.graph->connectPins (h.filterOfType (0)->getOutputPin (0), extractor->getInputPin (0)));
+    ASSERT_EQ (0, h.graph->connectPins (extractor->getOutputPin (0), brushes->getInputPin (2)));
+    EXPECT_TRUE (brushes->getProperty (2)->asBoolProperty()->getValue());     // switched on by the connection
+
+    auto snapped = h.render();
+    ASSERT_NE (snapped, nullptr);
+    EXPECT_GT (test::maxChannelDifference (*plain, *snapped), 0);
+    EXPECT_EQ (0, brushes->getExtractionCount());       // the connected palette, not one of its own
+
+    // Switched off again by the user, the connected palette stays unused.
+    test::FilterHarness::setValue (*brushes, 2, 0);
+    auto again = h.render();
+    ASSERT_NE (again, nullptr);
+    EXPECT_EQ (0, test::maxChannelDifference (*plain, *again));
+    EXPECT_FALSE (brushes->getProperty (2)->asBoolProperty()->getValue());
+}
+
+TEST_F (FilterTest, GenericRendererWidthZeroDrawsOnePixel)
+{
+    const auto photo = test::writeFilterPhoto ("widths.png");
+    auto render = [&] (int width)
+    {
+        test::FilterHarness h ({ 30, 76, 29 }, photo);
+        auto* renderer = h.filterOfType (29);
+        test::FilterHarness::setValue (*renderer, 0, 1);
+        test::FilterHarness::setValue (*renderer, 1, width);
+        return h.render();
+    };
+    auto zero = render (0), one = render (1), three = render (3);
+    ASSERT_NE (zero, nullptr);
+    ASSERT_NE (one, nullptr);
+    ASSERT_NE (three, nullptr);
+    EXPECT_EQ (0, test::maxChannelDifference (*zero, *one));
+    EXPECT_GT (test::maxChannelDifference (*one, *three), 0);
+}
+
+TEST_F (FilterTest, CurvedStrokesAwayFromATileLeaveItTransparent)
+{
+    // The traced curves cut down to those of the top-left corner, and a tile beyond their reach.
+    const auto photo = test::writeFilterPhoto ("curved-away.png", 600, 400);
+    test::FilterHarness h ({ 30, 76, 70 }, photo);
+    auto* curves = h.filterOfType (76);
+    ASSERT_NE (h.render(), nullptr);
+    auto* strokes = dynamic_cast<StrokesOutputPin*> (curves->getOutputPin (0))->getCurrentStrokes();
+    ASSERT_NE (strokes, nullptr);
+    ASSERT_GT (strokes->size(), 0);
+
+    Strokes::Ptr few (new Strokes());
+    few->setReferenceSize (600, 400);
+    for (int i = 0; i < strokes->size(); ++i)
+    {
+        const auto& s = strokes->getStroke (i);
+        bool inside = true;
+        for (auto& p : s.getPoints())
+            inside = inside && p.x < 200 && p.y < 150;
+        if (inside)
+            few->addStroke (s.createCopy (nullptr));
+    }
+    ASSERT_GT (few->size(), 0);
+    dynamic_cast<StrokesOutputPin*> (curves->getOutputPin (0))->setStrokes (few.get());
+    h.filterOfType (70)->invalidate();
+    auto* out = h.filterOfType (70)->getOutputPin (0);
+    auto tile = out->getResult (juce::Rectangle<int> (400, 250, 128, 128));
+    ASSERT_NE (tile, nullptr);
+    EXPECT_EQ (128 * 128, transparentPixels (*tile));
+}

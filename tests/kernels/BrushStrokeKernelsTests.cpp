@@ -1,0 +1,248 @@
+// The brush painting kernels: the simple brush strokes (passes, transparent samples, no tips,
+// tiles that agree with the whole painting), the coloured stamps, the palette snap, the warped
+// quads and curved strokes, and the field lines of the directed curves.
+#include "kernels/BrushStrokeKernels.h"
+#include "kernels/CurvedStrokeKernels.h"
+#include "foundation/RenderContext.h"
+#include <gtest/gtest.h>
+
+using namespace quill;
+
+namespace
+{
+    /** A soft vertical bar, white in the middle: a tip whose red is its coverage. */
+    std::unique_ptr<XImage> barTip (int w = 12, int h = 30)
+    {
+        auto tip = std::make_unique<XImage> (w, h, true);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const auto v = (juce::uint8) juce::jlimit (0, 255, 255 - std::abs (2 * x - w + 1) * 255 / w);
+                tip->setPixelWord (x, y, 0xFF000000u | ((uint32_t) v << 16) | ((uint32_t) v << 8) | v);
+            }
+        return tip;
+    }
+
+    std::unique_ptr<XImage> picture (int w, int h, uint8_t alpha = 255)
+    {
+        auto image = std::make_unique<XImage> (w, h, true);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                image->setPixelWord (x, y, juce::Colour ((juce::uint8) (x * 255 / w), (juce::uint8) ((x / 20 + y / 20) % 2 ? 200 : 40),
+                                                        (juce::uint8) (y * 255 / h), alpha).getPixelARGB().getNativeARGB());
+        return image;
+    }
+
+    BrushTips twoTips()
+    {
+        BrushTips tips;
+        tips.push_back (barTip());
+        tips.push_back (barTip (8, 24));
+        return tips;
+    }
+
+    int difference (const XImage& a, const XImage& b, juce::Rectangle<int> inA, juce::Point<int> inB)
+    {
+        int worst = 0;
+        for (int y = inA.getY(); y < inA.getBottom(); ++y)
+            for (int x = inA.getX(); x < inA.getRight(); ++x)
+            {
+                const auto p = a.getPixelWord (x, y), q = b.getPixelWord (x - inA.getX() + inB.x, y - inA.getY() + inB.y);
+                for (int s = 0; s < 32; s += 8)
+                    worst = std::max (worst, std::abs ((int) ((p >> s) & 255) - (int) ((q >> s) & 255)));
+            }
+        return worst;
+    }
+
+    bool allWords (const XImage& image, uint32_t word)
+    {
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelWord (x, y) != word)
+                    return false;
+        return true;
+    }
+}
+
+TEST (BrushStrokeKernels, SimpleStrokesCases)
+{
+    const auto tips = twoTips();
+    const BrushTips none;
+    struct Case
+    {
+        const char* what;
+        uint8_t alpha;
+        bool withTips;
+        SimpleBrushSettings settings;
+        std::function<void (const XImage& painted)> check;
+    };
+    SimpleBrushSettings onePassSkipping;
+    onePassSkipping.passes = 1;
+    onePassSkipping.detailThreshold = 1000000;      // the first pass never compares with the canvas
+    SimpleBrushSettings onePass = onePassSkipping;
+    onePass.detailThreshold = 0;
+    SimpleBrushSettings transparentOnly;
+    transparentOnly.usePaperColour = false;
+
+    auto reference = picture (120, 90);
+    ASSERT_EQ (0, paintSimpleBrushStrokes (reference.get(), onePass, tips, nullptr, nullptr, nullptr, nullptr));
+
+    const std::vector<Case> cases {
+        { "one pass skips nothing", 255, true, onePassSkipping, [&] (const XImage& p) { EXPECT_EQ (0, difference (p, *reference, p.getBounds(), {})); } },
+        { "one pass paints", 255, true, onePass, [] (const XImage& p) { EXPECT_FALSE (allWords (p, 0xFFFFFFFFu)); } },
+        { "alpha-0 samples paint nothing", 0, true, transparentOnly, [] (const XImage& p) { EXPECT_TRUE (allWords (p, 0u)); } },
+        { "no tips paints only the paper", 255, false, {}, [] (const XImage& p) { EXPECT_TRUE (allWords (p, 0xFFFFFFFFu)); } },
+    };
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto image = picture (120, 90, c.alpha);
+        ASSERT_EQ (0, paintSimpleBrushStrokes (image.get(), c.settings, c.withTips ? tips : none, nullptr, nullptr, nullptr, nullptr));
+        c.check (*image);
+    }
+    EXPECT_EQ (2, paintSimpleBrushStrokes (nullptr, onePass, tips, nullptr, nullptr, nullptr, nullptr));
+}
+
+TEST (BrushStrokeKernels, APartPaintedWithItsMarginEqualsTheWholePainting)
+{
+    // The colour samples of each pass are aligned to the canvas, so a part at an odd offset
+    // sees the same colours as the whole painting.
+    const auto tips = twoTips();
+    SimpleBrushSettings s;
+    s.brushWidth = 6;
+    s.brushLength = 12;
+    s.passes = 3;
+    s.detailThreshold = 1000;
+
+    const int W = 300, H = 240;
+    auto whole = picture (W, H);
+    ASSERT_EQ (0, paintSimpleBrushStrokes (whole.get(), s, tips, nullptr, nullptr, nullptr, nullptr));
+
+    const juce::Rectangle<int> tile (101, 77, 64, 64);
+    const int margin = 2 * s.passes * juce::jmax (s.brushWidth, s.brushLength);
+    const auto fetched = tile.expanded (margin).getIntersection ({ W, H });
+    const auto source = picture (W, H);
+    auto part = std::make_unique<XImage> (fetched.getWidth(), fetched.getHeight(), true);
+    for (int y = 0; y < fetched.getHeight(); ++y)
+        for (int x = 0; x < fetched.getWidth(); ++x)
+            part->setPixelWord (x, y, source->getPixelWord (x + fetched.getX(), y + fetched.getY()));
+    RenderContext context (nullptr, fetched);
+    ASSERT_EQ (0, paintSimpleBrushStrokes (part.get(), s, tips, nullptr, nullptr, nullptr, &context));
+
+    EXPECT_EQ (0, difference (*whole, *part, tile, tile.getPosition() - fetched.getPosition()));
+}
+
+TEST (BrushStrokeKernels, StampsAndPaletteSnap)
+{
+    auto tip = barTip();
+    std::unique_ptr<XImage> stamp = std::make_unique<XImage> (3, 3, true);
+    createColoredMask (stamp, juce::Colour (0xFF204080u), tip.get(), 1);
+    ASSERT_NE (stamp, nullptr);
+    EXPECT_EQ (tip->getWidth(), stamp->getWidth());
+    const auto centre = stamp->getPixelAt (6, 10), edge = stamp->getPixelAt (0, 10);
+    EXPECT_GT (centre.getAlpha(), edge.getAlpha());
+    EXPECT_NEAR (0x20, centre.getRed(), 1);
+    createColoredMask (stamp, juce::Colours::red, nullptr, 1);
+    EXPECT_EQ (stamp, nullptr);
+
+    const juce::Array<juce::Colour> colours { juce::Colour (0xFF000000u), juce::Colour (0xFFFF0000u), juce::Colour (0xFFFFFFFFu) };
+    EXPECT_EQ (juce::Colour (0xFFFF0000u), findNearestPaletteColour (juce::Colour (0xFFC01010u), colours, false));
+    EXPECT_EQ (juce::Colour (0xFFFFFFFFu), findNearestPaletteColour (juce::Colour (0xFFF0F0F0u), colours, true));
+    EXPECT_EQ (juce::Colour (0u), findNearestPaletteColour (juce::Colours::red, {}, false));
+}
+
+TEST (CurvedStrokeKernels, QuadCentresAndDegenerateTriangles)
+{
+    struct Case { WarpQuad quad; juce::Point<float> centre; };
+    const std::vector<Case> cases {
+        // A kite: the diagonal 0-2 is 20 long, 1-3 is 8: the shorter one's midpoint.
+        { { juce::Point<float> { 0, 0 }, { 14, -4 }, { 20, 0 }, { 14, 4 } }, { 14, 0 } },
+        // A square: a tie takes the first diagonal.
+        { { juce::Point<float> { 0, 0 }, { 10, 0 }, { 10, 10 }, { 0, 10 } }, { 5, 5 } },
+        // A long quad: the diagonal 1-3 is the shorter one.
+        { { juce::Point<float> { 0, 0 }, { 40, 2 }, { 42, 10 }, { 2, 8 } }, { 21, 5 } },
+    };
+    for (auto& c : cases)
+    {
+        const auto m = quadCentre (c.quad);
+        EXPECT_NEAR (c.centre.x, m.x, 1e-4);
+        EXPECT_NEAR (c.centre.y, m.y, 1e-4);
+    }
+
+    double u = 5, v = 5;
+    EXPECT_FALSE (triangleBarycentric ({ juce::Point<float> { 1, 1 }, { 1, 1 }, { 1, 1 } }, { 1, 1 }, u, v));
+    EXPECT_TRUE (triangleBarycentric ({ juce::Point<float> { 0, 0 }, { 10, 0 }, { 0, 10 } }, { 0, 0 }, u, v));
+    EXPECT_NEAR (1.0, u, 1e-12);
+
+    // A quad collapsed to a point draws nothing (and casts no NaN).
+    XImage canvas (20, 20, true);
+    auto tip = barTip();
+    WarpMask mask { canvas.getBounds(), std::vector<uint8_t> (400, 0) };
+    const WarpQuad point { juce::Point<float> { 5, 5 }, { 5, 5 }, { 5, 5 }, { 5, 5 } };
+    const WarpQuad source { juce::Point<float> { 0, 0 }, { 12, 0 }, { 12, 30 }, { 0, 30 } };
+    EXPECT_EQ (0, drawWarpedQuad (*tip, source, point, canvas, mask));
+    EXPECT_TRUE (allWords (canvas, 0u));
+}
+
+TEST (CurvedStrokeKernels, StrokesOfOneAndTwoPoints)
+{
+    auto stamp = std::make_unique<XImage> (10, 40, true);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 10; ++x)
+            stamp->setPixelWord (x, y, 0xFF102030u);
+
+    Stroke one, two;
+    one.addPoint ({ 20, 20 });
+    two.addPoint ({ 10, 20 });
+    two.addPoint ({ 50, 20 });
+
+    XImage canvas (64, 40, true);
+    EXPECT_EQ (0, paintCurvedStroke (*stamp, canvas, one, 8.0f, nullptr));
+    EXPECT_TRUE (allWords (canvas, 0u));
+
+    EXPECT_EQ (0, paintCurvedStroke (*stamp, canvas, two, 8.0f, nullptr));
+    // One quad from x 10 to 50, 8 wide about y 20: painted inside, clear outside.
+    EXPECT_EQ (0xFF102030u, canvas.getPixelWord (30, 20));
+    EXPECT_EQ (0u, canvas.getPixelWord (30, 30));
+    EXPECT_EQ (0u, canvas.getPixelWord (5, 20));
+    EXPECT_EQ (0u, canvas.getPixelWord (55, 20));
+
+    // The same stroke on a canvas whose origin is elsewhere lands shifted.
+    XImage shifted (64, 40, true);
+    RenderContext context (nullptr, juce::Rectangle<int> (10, 5, 64, 40));
+    EXPECT_EQ (0, paintCurvedStroke (*stamp, shifted, two, 8.0f, &context));
+    EXPECT_EQ (0xFF102030u, shifted.getPixelWord (20, 15));
+    EXPECT_EQ (canvas.getPixelWord (30, 20), shifted.getPixelWord (20, 15));
+}
+
+TEST (DirectedCurveKernels, FieldLinesAndCurves)
+{
+    VectorField2D zero (40, 40, true);
+    ASSERT_TRUE (zero.hasData());
+    Stroke line;
+    traceFieldLine (zero, line, 10, 30, 0.0f, 1000.0f, juce::Colours::red, false, nullptr, 4);
+    ASSERT_GE (line.getNumPoints(), 3);
+    EXPECT_EQ (14.0f, line.getPoint (1).x);
+    EXPECT_EQ (26.0f, line.getPoint (1).y);
+    EXPECT_EQ (18.0f, line.getPoint (2).x);
+    // It stops where the next point leaves the field: y 30 - 4 n stays at or above 0.
+    EXPECT_EQ (2.0f, line.getPoints().back().y);
+
+    VectorField2D right (30, 20, true);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 30; ++x)
+            right.set (x, y, { 1.0f, 0.0f });
+    Strokes strokes;
+    DirectedCurveSettings s;
+    s.stepX = 5;
+    s.stepY = 5;
+    s.minLength = 5.0f;
+    s.maxLength = 100.0f;
+    s.stepLength = 3;
+    s.colour = juce::Colour (0xFF336699u);
+    traceDirectedCurves (right, strokes, s, nullptr, nullptr);
+    // Seeds at x 0..25: the one at 25 gets one step (to 28) of length 3, below the minimum.
+    EXPECT_EQ (5 * 4, strokes.size());
+    for (int i = 0; i < strokes.size(); ++i)
+        EXPECT_EQ (s.colour, strokes.getStroke (i).getColours()[1]);
+}
