@@ -81,6 +81,17 @@ namespace quill::test
             v.tileRendered (picture.get(), { 0, 0, 480, 320 }, nullptr);
         }
 
+        /** The picture delivered and finished, the idle toolbar showing. */
+        Viewport2D& showFinishedPicture()
+        {
+            renderPicture();
+            auto& v = *frame.getViewport();
+            v.renderFinished (false, nullptr);
+            frame.showRenderFinished (&v);
+            frame.updateStatus (&v);
+            return v;
+        }
+
         void expectScreen (const char* name)
         {
             auto shot = frame.createComponentSnapshot (frame.getLocalBounds(), true, 1.0f);
@@ -96,11 +107,7 @@ namespace quill::test
 
     TEST_F (ViewportScreens, AfterARender)
     {
-        renderPicture();
-        auto& v = *frame.getViewport();
-        v.renderFinished (false, nullptr);
-        frame.showRenderFinished (&v);
-        frame.updateStatus (&v);
+        showFinishedPicture();
         expectScreen ("frame_after_render");
     }
 
@@ -115,10 +122,7 @@ namespace quill::test
 
     TEST_F (ViewportScreens, WithHostButtons)
     {
-        renderPicture();
-        auto& v = *frame.getViewport();
-        v.renderFinished (false, nullptr);
-        frame.showRenderFinished (&v);
+        auto& v = showFinishedPicture();
         frame.showHostButtons (&v, true, true, true);
         expectScreen ("frame_host_buttons");
     }
@@ -126,11 +130,7 @@ namespace quill::test
     // The before side shows the canvas background (no objects): the split line runs between.
     TEST_F (ViewportScreens, SplitAndSideBySide)
     {
-        renderPicture();
-        auto& v = *frame.getViewport();
-        v.renderFinished (false, nullptr);
-        frame.showRenderFinished (&v);
-        frame.updateStatus (&v);
+        showFinishedPicture();
         frame.createComponentSnapshot (frame.getLocalBounds());   // painted once, as on screen
 
         for (auto [mode, name] : { std::pair<int, const char*> { 1, "frame_split" }, { 2, "frame_side_by_side" } })
@@ -152,10 +152,7 @@ namespace quill::test
         window.setBounds (0, 0, 640, 400);
         window.addToDesktop (0);
         window.addAndMakeVisible (frame);
-        renderPicture();
-        auto& v = *frame.getViewport();
-        v.renderFinished (false, nullptr);
-        frame.showRenderFinished (&v);
+        showFinishedPicture();
         frame.toggleFullScreen();
         ASSERT_TRUE (frame.isInFullScreen());
         runMessageLoopUntil ([] { return false; }, 700);

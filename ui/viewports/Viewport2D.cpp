@@ -100,23 +100,13 @@ namespace quill
         fireZoomedToActualPixels (this);
     }
 
-    void Viewport2D::zoomIn()
-    {
-        const auto size = getPreviewImageSize();
-        if (auto z = ViewportGeometry::stepZoom (zoom, true, size.x, size.y))
-        {
-            zoom = *z;
-            fitToWindow = false;
-            refreshToolbarStatus();
-            fireZoomChanged (this, *z);
-        }
-        repaint();
-    }
+    void Viewport2D::zoomIn()   { zoomStep (true); }
+    void Viewport2D::zoomOut()  { zoomStep (false); }
 
-    void Viewport2D::zoomOut()
+    void Viewport2D::zoomStep (bool in)
     {
         const auto size = getPreviewImageSize();
-        if (auto z = ViewportGeometry::stepZoom (zoom, false, size.x, size.y))
+        if (auto z = ViewportGeometry::stepZoom (zoom, in, size.x, size.y))
         {
             zoom = *z;
             fitToWindow = false;

@@ -204,6 +204,7 @@ namespace quill
     private:
         /** Whether a report of this target is for another pin than the preview viewer's. */
         bool isForeignTarget (OutputPin* targetPin) const;
+        void zoomStep (bool in);
         void postRepaintOfContent();
         template <typename Fn> void postToMessageThread (Fn&& fn);
         void applyFitAndCentring (int imageWidth, int imageHeight, juce::Rectangle<int> area);
