@@ -38,6 +38,8 @@ namespace quill::test
             bool isSimpleLayout() const override    { return simple; }
             void refitViewport (Viewport2D*) override {}
             void renderNewPreview() override        {}
+            void invokeApplicationCommand (const juce::String& name) override { commands.add (name); }
+            juce::StringArray commands;
             bool simple = false;
         };
 
@@ -162,6 +164,9 @@ namespace quill::test
         viewport.renderFinished (true, nullptr);
         EXPECT_EQ (viewport.getRenderStatus(), 5);
         EXPECT_FALSE (viewport.hasPendingRenders());
+
+        viewport.abortRequested();   // the rendering controls' Abort goes to the owner's command
+        EXPECT_EQ (owner.commands, juce::StringArray ("Abort"));
     }
 
     TEST_F (ViewportIntake, ThePaneViewerDropsReportsOfOtherPins)

@@ -1,5 +1,6 @@
 #include "ui/viewports/DecoratedViewportFrame.h"
 #include "ui/viewports/Viewport2D.h"
+#include "ui/viewports/IViewportOwner.h"
 #include "ui/viewports/ViewportGeometry.h"
 #include "ui/viewports/ViewSynchronization.h"
 #include "app/widgets/ImageButtons.h"
@@ -450,6 +451,15 @@ namespace quill
         else if (button == zoomOutButton)         t.zoomOut();
         else if (button == fitButton)             t.setFitToWindow (true);
         else if (button == forceOneToOneButton)   t.changePreviewScale();
+        else if (button == renderButton || button == &abortButton)
+        {
+            if (auto* o = v.getViewportOwner())
+                o->invokeApplicationCommand (button == renderButton ? "Render" : "Abort");
+            return;
+        }
+        else if (button == cancelButton)          { v.cancelForHost(); return; }
+        else if (button == applyButton)           { v.renderForHost (false); return; }
+        else if (button == applyExitButton)       { v.restartRenderForHost (false); return; }
         else if (button == fullScreenButton)      { if (inFullScreen && fullScreenWindow != nullptr) fullScreenWindow->captureViewStates(); toggleFullScreen(); return; }
         else if (button == quitFullScreenButton)  { if (fullScreenWindow != nullptr) { fullScreenWindow->captureViewStates(); fullScreenWindow->exitModalState (0); } return; }
         t.repaint();

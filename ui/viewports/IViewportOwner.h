@@ -22,5 +22,8 @@ namespace quill
 
         /** Renders a new preview of the current variation (after an object moved). */
         virtual void renderNewPreview() = 0;
+
+        /** Runs the application command of that name ("Render", "Abort"). */
+        virtual void invokeApplicationCommand (const juce::String& name) = 0;
     };
 }

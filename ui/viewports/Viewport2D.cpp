@@ -255,6 +255,12 @@ namespace quill
             state.previewTarget = nullptr;
     }
 
+    void Viewport2D::abortRequested()
+    {
+        if (auto* o = owner.load())
+            o->invokeApplicationCommand ("Abort");
+    }
+
     void Viewport2D::startPreviewRender()
     {
         juce::ReferenceCountedObjectPtr<Pin> target;

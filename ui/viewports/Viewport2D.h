@@ -2,6 +2,8 @@
 
 #include "platform/QuillJuce.h"
 #include "graph/RenderCallbacks.h"
+#include "ui/viewports/IGrapheditorCallbacks.h"
+#include "ui/viewports/IRenderingControlListener.h"
 #include "ui/viewports/IViewport2DListener.h"
 #include "ui/viewports/IViewportSynchronizationListener.h"
 #include "ui/viewports/Viewport2DListenerEventSource.h"
@@ -24,8 +26,10 @@ namespace quill
         the image and its backdrop are guarded by the viewport's lock, everything else on the
         component belongs to the message thread. */
     class Viewport2D : public juce::Component,
+                       public IGrapheditorCallbacks,
                        public IRenderCallbacks,
                        public Viewport2DListenerEventSource,
+                       public IRenderingControlListener,
                        public IViewport2DListener,
                        public ViewportSynchronizationListenerEventSource,
                        public IViewportSynchronizationListener
@@ -48,6 +52,7 @@ namespace quill
         bool isMainViewer() const noexcept                  { return mainViewer; }
 
         void setOwner (IViewportOwner* newOwner) noexcept   { owner.store (newOwner); }
+        IViewportOwner* getViewportOwner() const noexcept   { return owner.load(); }
         void setToolbar (IViewportToolbar* toolbar) noexcept { state.toolbar = toolbar; }
         IViewportToolbar* getToolbar() const noexcept        { return state.toolbar; }
         void setBusy (bool isBusy) noexcept                 { busy = isBusy; }
@@ -128,10 +133,13 @@ namespace quill
         Pin* getPreviewTarget() const;
 
         /** A node was selected in the graph editor (preview viewers only). */
-        void pinSelected (OutputPin* pin);
+        void pinSelected (OutputPin* pin) override;
 
         /** A filter is being deleted: a preview target among its outputs is released. */
-        void filterRemoving (GenericFilter* filter);
+        void filterRemoving (GenericFilter* filter) override;
+
+        /** The rendering controls' Abort: the owner runs the command "Abort". */
+        void abortRequested() override;
 
         /** Renders the preview target again. */
         void startPreviewRender();
