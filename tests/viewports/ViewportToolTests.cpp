@@ -274,3 +274,30 @@ namespace quill::test
         destroyAppProperties();
     }
 }
+
+namespace quill::test
+{
+    // The before picture shows the objects' unstyled sources and follows document changes.
+    TEST_F (ViewportTools, TheBeforePictureFollowsTheDocument)
+    {
+        canvas().setSize (200, 100);
+        DecoratedViewportFrame frame (true);
+        auto owned = std::make_unique<Viewport2D> (7);
+        owned->setPreviewImage (makeFilledImage (200, 100, 0xff000000));
+        frame.setViewport (std::move (owned));
+        frame.setSize (600, 432);
+
+        frame.setCompareMode (1);
+        auto* before = frame.getBeforeViewport();
+        ASSERT_NE (before, nullptr);
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return before->getPreviewImageSize() != juce::Point<int>(); }, 5000));
+        const auto empty = before->copyPreviewImage()->getPixelWord (30, 30);
+
+        auto image = makeImage (makeFilledImage (50, 40, 0xff0000ffu), 10, -20);
+        variation().addObject (image.get());
+        frame.sourcePropertyChanged ({});
+        ASSERT_TRUE (runMessageLoopUntil ([&] { auto p = before->copyPreviewImage(); return p != nullptr && p->getPixelWord (30, 30) != empty; }, 5000));
+        EXPECT_EQ (before->copyPreviewImage()->getPixelWord (30, 30), 0xff0000ffu);
+        EXPECT_EQ (before->copyPreviewImage()->getPixelWord (5, 5), empty);   // outside the object
+    }
+}

@@ -79,6 +79,7 @@ namespace quill
         {
             beforeImageBuilder = std::make_unique<BeforeImageBuilderThread>();
             beforeImageBuilder->startThread();
+            AppEnvironment::getInstance()->addListener (this);
         }
 
         updateStatus (nullptr);
@@ -94,6 +95,9 @@ namespace quill
         }
         if (viewport != nullptr)
             viewport->setToolbar (nullptr);
+        if (compareControls)
+            if (auto* environment = AppEnvironment::getInstanceWithoutCreating())
+                environment->removeListener (this);
         beforeImageBuilder.reset();   // stops and waits: its commands hold the viewports
         if (viewport != nullptr && beforeViewport != nullptr)
             viewport->removeSynchronizationListener (beforeViewport.get());
@@ -738,6 +742,17 @@ namespace quill
                 if (safe != nullptr)
                     safe->buildBeforeImage (0);
             });
+    }
+
+    void DecoratedViewportFrame::postBeforeImageBuild (int mode)
+    {
+        if (beforeViewport == nullptr)
+            return;
+        juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<DecoratedViewportFrame> (this), mode]
+        {
+            if (safe != nullptr)
+                safe->buildBeforeImage (mode);
+        });
     }
 
     void DecoratedViewportFrame::buildBeforeImage (int mode)

@@ -3,6 +3,7 @@
 #include "platform/QuillJuce.h"
 #include "ui/viewports/IViewportToolbar.h"
 #include "ui/viewports/IViewport2DListener.h"
+#include "app/services/IGlobalEventListener.h"
 #include <atomic>
 #include <optional>
 #include <array>
@@ -21,6 +22,7 @@ namespace quill
                                    public juce::Button::Listener,
                                    public IViewportToolbar,
                                    public IViewport2DListener,
+                                   public IGlobalEventListener,
                                    private juce::AsyncUpdater
     {
     public:
@@ -79,6 +81,18 @@ namespace quill
         // IViewport2DListener
         void activeChanged (Viewport2D* v, bool active) override;
 
+        // IGlobalEventListener: document changes rebuild the before picture.
+        void objectLoaded (const GlobalEvent&) override             { postBeforeImageBuild (1); }
+        void objectMoved (Object2D*) override                       { postBeforeImageBuild (1); }
+        void objectRemoved (const GlobalEvent&) override            { postBeforeImageBuild (3); }
+        void sourcePropertyChanged (const GlobalEvent&) override    { postBeforeImageBuild (3); }
+        void undone (const GlobalEvent&) override                   { postBeforeImageBuild (3); }
+        void redone (const GlobalEvent&) override                   { postBeforeImageBuild (3); }
+        void objectResized (const GlobalEvent&) override            { postBeforeImageBuild (3); }
+        void canvasChanged (CanvasSetup*) override                  { if (! objectResizeInProgress) postBeforeImageBuild (3); }
+        void objectResizeBegin (Object2D*) override                 { objectResizeInProgress = true; }
+        void objectResizeEnd (Object2D*) override                   { objectResizeInProgress = false; }
+
         void buttonClicked (juce::Button* button) override;
         void resized() override;
         void paint (juce::Graphics& g) override;
@@ -112,6 +126,8 @@ namespace quill
         Viewport2D* getTargetViewport() const noexcept      { return compareMode == 0 && beforeViewport != nullptr ? beforeViewport.get() : viewport.get(); }
         void ensureBeforeViewport();
         void layOutViewports();
+        void postBeforeImageBuild (int mode);
+        bool objectResizeInProgress = false;
         void layOutCompareControls();
         void setCompareToggles();
         juce::DrawableButton* makeCompareToggle (int index, int width);
