@@ -301,3 +301,23 @@ namespace quill::test
         EXPECT_EQ (before->copyPreviewImage()->getPixelWord (5, 5), empty);   // outside the object
     }
 }
+
+namespace quill::test
+{
+    TEST_F (ViewportTools, ASmallCanvasIsShownOneToOneAndCentred)
+    {
+        canvas().setSize (100, 80);
+        viewport.setZoom (0.3f);
+        viewport.fitOneToOneIfSmaller();
+        EXPECT_FLOAT_EQ (viewport.getZoom(), 1.0f);
+        EXPECT_FALSE (viewport.isFitToWindow());
+
+        canvas().setPreviewScale (0.5f);
+        viewport.centreCanvas();   // content area 390 x 290, canvas 50 x 40 at the preview scale
+        EXPECT_EQ (viewport.getOffset(), juce::Point<float> (170.0f, 125.0f));
+
+        canvas().setSize (1000, 80);
+        viewport.fitOneToOneIfSmaller();   // too wide: nothing but the centring request changes
+        EXPECT_FLOAT_EQ (viewport.getZoom(), 1.0f);
+    }
+}

@@ -138,6 +138,37 @@ namespace quill
             tooltip.showAt (ViewportGeometry::getZoomText (zoom), { point.x, point.y - 25 }, false);
     }
 
+    void Viewport2D::fitOneToOneIfSmaller()
+    {
+        auto* project = CurrentDocument::getProject();
+        if (project == nullptr)
+            return;
+        const auto area = getContentArea();
+        auto& canvas = project->getCanvasSetup();
+        if (canvas.getWidth() < area.getWidth() && canvas.getHeight() < area.getHeight())
+        {
+            zoom = 1.0f;
+            fitToWindow = false;
+            centreRequested = true;
+        }
+        else
+        {
+            centreRequested = false;
+        }
+    }
+
+    void Viewport2D::centreCanvas()
+    {
+        auto* project = CurrentDocument::getProject();
+        if (project == nullptr)
+            return;
+        auto& canvas = project->getCanvasSetup();
+        const auto area = getContentArea();
+        const auto scale = canvas.getPreviewScale();
+        offsetX = (float) (area.getWidth() - (int) (scale * (float) canvas.getWidth())) * 0.5f;
+        offsetY = (float) (area.getHeight() - (int) (scale * (float) canvas.getHeight())) * 0.5f;
+    }
+
     Viewport2D::ViewState Viewport2D::getViewState() const noexcept
     {
         return { zoom, offsetX, offsetY, fitToWindow, centreRequested };

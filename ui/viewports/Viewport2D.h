@@ -25,6 +25,9 @@ namespace quill
         checkerboard. Render jobs deliver their tiles into its preview image from render threads;
         the image and its backdrop are guarded by the viewport's lock, everything else on the
         component belongs to the message thread. */
+    /** Hides a viewport's picture for its lifetime (the frame stays grey). */
+    class DisableDisplayRenderResultOnViewport;
+
     class Viewport2D : public juce::Component,
                        public IGrapheditorCallbacks,
                        public IRenderCallbacks,
@@ -74,6 +77,12 @@ namespace quill
         juce::Point<float> getOffset() const noexcept       { return { offsetX, offsetY }; }
         void setOffset (juce::Point<float> o) noexcept      { offsetX = o.x; offsetY = o.y; }
         void setCentreRequested (bool on) noexcept          { centreRequested = on; }
+
+        /** A canvas smaller than the content area both ways is shown 1:1 and centred. */
+        void fitOneToOneIfSmaller();
+
+        /** Offsets that centre the canvas at its preview scale in the content area. */
+        void centreCanvas();
 
         /** Wheel zoom by `increment` notches keeping the image point under `point` in place. */
         void wheelZoom (juce::Point<int> point, double increment);
@@ -260,5 +269,16 @@ namespace quill
 
         JUCE_DECLARE_WEAK_REFERENCEABLE (Viewport2D)
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Viewport2D)
+    };
+
+    class DisableDisplayRenderResultOnViewport
+    {
+    public:
+        explicit DisableDisplayRenderResultOnViewport (Viewport2D& v) : viewport (v)   { viewport.setDisplayRenderResults (false); }
+        ~DisableDisplayRenderResultOnViewport()                                         { viewport.setDisplayRenderResults (true); }
+
+    private:
+        Viewport2D& viewport;
+        JUCE_DECLARE_NON_COPYABLE (DisableDisplayRenderResultOnViewport)
     };
 }
