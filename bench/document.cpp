@@ -6,6 +6,7 @@
 // - "ProjectSave" / "ProjectLoad": a project of 10 image objects (a 300 x 200 PNG each), every one
 //   with a style of 20 filters, written as a ".prj" file and read back into a new project.
 
+#include "bench/DocumentBenchEnvironment.h"
 #include "document/DocumentServices.h"
 #include "document/DocumentState.h"
 #include "document/ObjectFactories.h"
@@ -26,43 +27,8 @@ using namespace quill;
 
 namespace
 {
-    /** JUCE, a private configuration folder, the engine's and the document's services and an
-        open project, for the whole program. */
-    struct Environment
-    {
-        Environment()
-            : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("quill-bench-document", {}, false))
-        {
-            folder.createDirectory();
-            setenv (platform::configRootVariable, folder.getFullPathName().toRawUTF8(), 1);
-            new juce::ScopedJuceInitialiser_GUI();   // lives as long as the process
-            engine = installEngineServices();
-            installBuiltInFilters();
-            registerObjectFactories();
-            RenderExecutionThread::getInstance();
-            services = std::make_unique<DocumentServices>();
-            CurrentDocument::setProject (&project);
-
-            juce::Image picture (juce::Image::ARGB, 300, 200, false);
-            for (int y = 0; y < 200; ++y)
-                for (int x = 0; x < 300; ++x)
-                    picture.setPixelAt (x, y, juce::Colour ((juce::uint8) x, (juce::uint8) y, (juce::uint8) (x ^ y), (juce::uint8) 255));
-            photo = folder.getChildFile ("photo.png");
-            juce::FileOutputStream out (photo);
-            juce::PNGImageFormat().writeImageToStream (picture, out);
-        }
-
-        static Environment& get()
-        {
-            static Environment environment;
-            return environment;
-        }
-
-        juce::File folder, photo;
-        std::unique_ptr<EngineServices> engine;
-        std::unique_ptr<DocumentServices> services;
-        Project project;
-    };
+    using Environment = bench::DocumentBenchEnvironment;
+    using bench::fillProject;
 
     void computeResult (Object& o)
     {
@@ -99,33 +65,6 @@ static void BM_FindObjectAt (benchmark::State& state)
     CurrentDocument::setProject (&env.project);
 }
 BENCHMARK (BM_FindObjectAt)->Arg (1)->Arg (0)->ArgName ("hit")->Unit (benchmark::kMicrosecond);
-
-namespace
-{
-    /** 10 image objects of the photo, each with 20 filters in front of its layer. */
-    void fillProject (Project& project, const juce::File& photo)
-    {
-        auto& variation = *project.getCurrentVariation();
-
-        for (int i = 0; i < 10; ++i)
-        {
-            Object2D::Ptr o (new Object2D());
-            o->declarePropertiesNow();
-            o->setImageFile (photo.getFullPathName());
-            o->loadContent();
-
-            for (int f = 0; f < 20; ++f)
-            {
-                GenericFilter::Ptr filter;
-                if (createFilter (f % 2 == 0 ? 10 : 60, &filter) == 0)
-                    o->getGraphManager()->insertFilter (filter.get(), 5, 0);
-            }
-
-            o->rebuildLayers();
-            variation.addObject (o.get());
-        }
-    }
-}
 
 static void BM_ProjectSave (benchmark::State& state)
 {

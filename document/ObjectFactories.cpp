@@ -1,4 +1,5 @@
 #include "document/ObjectFactories.h"
+#include "document/DocumentAlphaMap.h"
 #include "document/Object2D.h"
 #include "document/ObjectGroup.h"
 #include "document/SVGObject.h"
@@ -41,6 +42,10 @@ namespace quill
         for (auto& row : rows)
             if (! row.done.exchange (true))
                 registry->registerFactory (row.className, row.make());
+
+        static std::atomic<bool> alphaMapsDone { false };
+        if (! alphaMapsDone.exchange (true))
+            DocumentAlphaMap::registerFactory();
     }
 
     juce::String getClassNameForCategory (int category)

@@ -64,5 +64,12 @@ namespace quill
         /** After a filter's bypass changed: refreshes the preview and the graph editor's node
             previews, the filter's node and its property-page container. */
         virtual void filterBypassChanged (const juce::Uuid& filterId) = 0;
+
+        /** Refreshes the preview (after the history dialog moved the project). */
+        virtual void refreshPreview() {}
+
+        /** The application's undone and redone broadcasts (GlobalEventSource). */
+        virtual void undone() {}
+        virtual void redone() {}
     };
 }

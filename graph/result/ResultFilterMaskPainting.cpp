@@ -119,6 +119,10 @@ namespace quill
         if (map == nullptr)
             return;
 
+        // An automatic mask's image carries Invert; painted masks apply Invert when multiplied, so
+        // such an image must be built anew without it or the painting comes out inverted.
+        const bool builtInverted = map->getSourceKind() == AlphaMap::automatic && map->isInverted();
+
         maskEditMode.store (layerMaskEdited);
         map->setSourceKind (AlphaMap::paintedOverAuto);
         map->setMaskChanged (true);
@@ -127,7 +131,7 @@ namespace quill
 
         std::unique_ptr<XImage> picture;
 
-        if (auto existing = map->getSharedImage())
+        if (auto existing = map->getSharedImage(); existing != nullptr && ! builtInverted)
         {
             picture = XImage::copy (existing.get(), nullptr);
         }

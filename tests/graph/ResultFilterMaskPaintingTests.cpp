@@ -236,6 +236,23 @@ TEST_F (MaskPainting, AnExistingMaskImageIsWhatIsPainted)
     EXPECT_EQ (map->renderCount, 0);
 }
 
+TEST_F (MaskPainting, AnInvertedAutomaticMaskIsPaintedUninverted)
+{
+    // Its image was built with Invert applied; as a painted mask Invert is applied when it is
+    // multiplied, so the painting starts from the uninverted mask.
+    auto* map = dynamic_cast<TestAlphaMap*> (result->getOrCreateLayerAlphaMap (0));
+    map->setSourceKind (AlphaMap::automatic);
+    map->inverted = true;
+    auto built = std::make_unique<XImage> (12, 8, false);
+    map->renderMaskImage (result, *built, true, nullptr);
+    map->setMaskImage (std::move (built));
+
+    result->editLayerMask (0, false);
+    ASSERT_NE (control.canvas, nullptr);
+    EXPECT_EQ (control.canvas->getPixelWord (11, 7), 0xffffffffu);   // the white half, not inverted
+    EXPECT_EQ (control.canvas->getPixelWord (4, 7), 0xff000000u);
+}
+
 TEST_F (MaskPainting, EnsuringALayerMask)
 {
     auto* map = dynamic_cast<TestAlphaMap*> (result->ensureLayerMask (0, true));

@@ -1,5 +1,6 @@
 #include "app/widgets/EtchedFrame.h"
 #include "app/widgets/ImageButtons.h"
+#include "app/widgets/ThumbnailImage.h"
 #include <gtest/gtest.h>
 
 using namespace quill;
@@ -107,4 +108,34 @@ TEST (EtchedFrame, AGreyOutlineWithAGrooveUnderItsTop)
     EXPECT_NEAR (groove.getFloatAlpha(), 0.5f, 0.01f);
     EXPECT_GE (groove.getRed(), 250);   // premultiplied rounding
     EXPECT_EQ (out.getPixelAt (1, 2).getAlpha(), 0);
+}
+
+namespace quill
+{
+    TEST (ThumbnailImage, KeepsTheAspectRatioInsideTheHighlightFrame)
+    {
+        ThumbnailImage thumb (100, 50, true);
+        thumb.setBounds (0, 0, 104, 104);
+        EXPECT_TRUE (thumb.getImageArea().isEmpty());
+        thumb.setImage (std::make_unique<XImage> (200, 100, true));
+        EXPECT_EQ (juce::Rectangle<float> (2, 27, 100, 50), thumb.getImageArea());
+        thumb.setPlacement (1);
+        EXPECT_EQ (juce::Rectangle<float> (2, 2, 100, 50), thumb.getImageArea());
+        thumb.setHighlighted (false);
+        EXPECT_EQ (juce::Rectangle<float> (2, 2, 104, 52), thumb.getImageArea());
+
+        ThumbnailImage stretched (10, 10, false);
+        stretched.setBounds (0, 0, 24, 14);
+        stretched.setImage (std::make_unique<XImage> (5, 5, true));
+        EXPECT_EQ (juce::Rectangle<float> (2, 2, 20, 10), stretched.getImageArea());
+
+        // Without image and text only the background is painted.
+        ThumbnailImage empty (10, 10, true);
+        empty.setBounds (0, 0, 10, 10);
+        empty.setBackgroundColour (juce::Colours::white);
+        juce::Image canvas (juce::Image::ARGB, 10, 10, true);
+        juce::Graphics g (canvas);
+        empty.paintEntireComponent (g, true);
+        EXPECT_EQ (juce::Colours::white.getARGB(), canvas.getPixelAt (5, 5).getARGB());
+    }
 }

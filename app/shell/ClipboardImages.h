@@ -1,0 +1,64 @@
+#pragma once
+
+#include "foundation/ServiceSlot.h"
+#include "platform/QuillJuce.h"
+#include <memory>
+
+namespace quill
+{
+    class XImage;
+
+    /** The system clipboard as the image functions use it: an image travels as PNG bytes. */
+    class IClipboardPlatform
+    {
+    public:
+        virtual ~IClipboardPlatform() = default;
+        virtual bool putImage (const juce::MemoryBlock& png) = 0;
+        /** False when the clipboard offers no image. */
+        virtual bool getImage (juce::MemoryBlock& png) = 0;
+        virtual bool hasImage() = 0;
+        virtual void putText (const juce::String& text) = 0;
+        virtual juce::String getText() = 0;
+    };
+
+    /** The X11 clipboard through the "xclip" tool (started with an argument array, never a shell)
+        for images and the class library's system clipboard for text. Fails quietly without xclip. */
+    class XClipClipboard : public IClipboardPlatform
+    {
+    public:
+        bool putImage (const juce::MemoryBlock& png) override;
+        bool getImage (juce::MemoryBlock& png) override;
+        bool hasImage() override;
+        void putText (const juce::String& text) override;
+        juce::String getText() override;
+    };
+
+    /** A clipboard in memory (tests, and a program without a display). */
+    class InMemoryClipboard : public IClipboardPlatform
+    {
+    public:
+        bool putImage (const juce::MemoryBlock& png) override     { image = png; text = {}; return true; }
+        bool getImage (juce::MemoryBlock& png) override           { png = image; return image.getSize() > 0; }
+        bool hasImage() override                                  { return image.getSize() > 0; }
+        void putText (const juce::String& t) override             { text = t; image.reset(); }
+        juce::String getText() override                           { return text; }
+
+        juce::MemoryBlock image;
+        juce::String text;
+    };
+
+    /** The installed clipboard; without one the X11 clipboard is used. */
+    struct ClipboardPlatform : ServiceSlot<ClipboardPlatform, IClipboardPlatform> {};
+
+    /** Puts the image's colours on the clipboard without alpha; nothing for a null image. */
+    void copyImageToClipboard (const XImage* image);
+    void copyTextToClipboard (const juce::String& text);
+    bool clipboardHasImage();
+    bool clipboardHasText();
+    /** True when the clipboard held non-empty text. */
+    bool getClipboardText (juce::String& text);
+    /** The clipboard's image, opaque; null when it holds none. */
+    std::unique_ptr<XImage> getImageFromClipboard();
+    /** An opaque copy of the bitmap's colours; null without positive width and height. */
+    std::unique_ptr<XImage> bitmapToImage (const juce::Image& bitmap);
+}

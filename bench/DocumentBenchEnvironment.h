@@ -1,0 +1,87 @@
+#pragma once
+
+// What the document benchmarks share: JUCE, a private configuration folder, the engine's and the
+// document's services and an open project for the whole program, a 300 x 200 photo, and a
+// project of image objects with styles.
+
+#include "document/DocumentServices.h"
+#include "document/DocumentState.h"
+#include "document/ObjectFactories.h"
+#include "document/Object2D.h"
+#include "document/Project.h"
+#include "graph/EngineServices.h"
+#include "graph/RenderExecutionThread.h"
+#include "graph/catalogue/FilterFactory.h"
+#include "filters/BuiltInFilters.h"
+#include "platform/PlatformFolders.h"
+
+namespace quill::bench
+{
+    struct DocumentBenchEnvironment
+    {
+        DocumentBenchEnvironment()
+            : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("quill-bench-document", {}, false))
+        {
+            folder.createDirectory();
+            setenv (platform::configRootVariable, folder.getFullPathName().toRawUTF8(), 1);
+            new juce::ScopedJuceInitialiser_GUI();   // lives as long as the process
+            engine = installEngineServices();
+            installBuiltInFilters();
+            registerObjectFactories();
+            RenderExecutionThread::getInstance();
+            services = std::make_unique<DocumentServices>();
+            CurrentDocument::setProject (&project);
+
+            juce::Image picture (juce::Image::ARGB, 300, 200, false);
+            for (int y = 0; y < 200; ++y)
+                for (int x = 0; x < 300; ++x)
+                    picture.setPixelAt (x, y, juce::Colour ((juce::uint8) x, (juce::uint8) y, (juce::uint8) (x ^ y), (juce::uint8) 255));
+            photo = folder.getChildFile ("photo.png");
+            juce::FileOutputStream out (photo);
+            juce::PNGImageFormat().writeImageToStream (picture, out);
+        }
+
+        static DocumentBenchEnvironment& get()
+        {
+            static DocumentBenchEnvironment environment;
+            return environment;
+        }
+
+        juce::File folder, photo;
+        std::unique_ptr<EngineServices> engine;
+        std::unique_ptr<DocumentServices> services;
+        Project project;
+    };
+
+    /** 10 image objects of the photo, each with 20 filters in front of its layer; each object is
+        also handed to `extra`. */
+    template <typename Extra>
+    void fillProject (Project& project, const juce::File& photo, Extra&& extra)
+    {
+        auto& variation = *project.getCurrentVariation();
+
+        for (int i = 0; i < 10; ++i)
+        {
+            Object2D::Ptr o (new Object2D());
+            o->declarePropertiesNow();
+            o->setImageFile (photo.getFullPathName());
+            o->loadContent();
+
+            for (int f = 0; f < 20; ++f)
+            {
+                GenericFilter::Ptr filter;
+                if (createFilter (f % 2 == 0 ? 10 : 60, &filter) == 0)
+                    o->getGraphManager()->insertFilter (filter.get(), 5, 0);
+            }
+
+            o->rebuildLayers();
+            extra (*o);
+            variation.addObject (o.get());
+        }
+    }
+
+    inline void fillProject (Project& project, const juce::File& photo)
+    {
+        fillProject (project, photo, [] (Object2D&) {});
+    }
+}

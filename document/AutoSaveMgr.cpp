@@ -1,0 +1,154 @@
+#include "document/AutoSaveMgr.h"
+#include "document/DocumentState.h"
+#include "document/Project.h"
+#include "document/undo/ProjectLevelUndo.h"
+#include "app/core/AppFlags.h"
+#include "app/core/AppProperties.h"
+#include "foundation/DialogService.h"
+#include "foundation/FolderHelpers.h"
+#include "foundation/ScopedWaitCursor.h"
+
+namespace quill
+{
+    namespace
+    {
+        const char* const lastLoadedKey = "autosave.lastloadedproject";
+        const char* const title = "Quillmont AutoSave";
+    }
+
+    AutoSaveMgr::AutoSaveMgr()
+        : autosaveFile (getUserDataFolder().getChildFile ("autosave.prj"))
+    {
+        lastSaveTime = now();
+    }
+
+    AutoSaveMgr::~AutoSaveMgr() = default;
+
+    void AutoSaveMgr::setClock (std::function<juce::int64()> c)
+    {
+        clock = std::move (c);
+        lastSaveTime = now();
+    }
+
+    juce::int64 AutoSaveMgr::now() const
+    {
+        return clock != nullptr ? clock() : juce::Time::currentTimeMillis();
+    }
+
+    void AutoSaveMgr::autosaveIfDue()
+    {
+        if (isPluginMode())
+            return;
+        if ((float) (now() - lastSaveTime) / 1000.0f >= (float) intervalSeconds)
+        {
+            writeAutosave();
+            lastSaveTime = now();
+        }
+    }
+
+    bool AutoSaveMgr::writeAutosave()
+    {
+        if (isPluginMode())
+            return false;
+        recoveredUnsaved = false;
+
+        auto* project = CurrentDocument::getProject();
+        if (project == nullptr)
+            return false;
+
+        // A plain project file, not an undo snapshot: a recovery reads nothing but this file.
+        const auto ownName = project->getFileName();
+        autosaveFile.getParentDirectory().createDirectory();
+        const bool ok = project->saveToFile (autosaveFile.getFullPathName()) == 0;
+        project->setFileName (ownName);
+        return ok;
+    }
+
+    void AutoSaveMgr::removeAutosave()
+    {
+        if (isPluginMode())
+            return;
+        recoveredUnsaved = false;
+        if (autosaveFile.existsAsFile())
+            autosaveFile.deleteFile();
+    }
+
+    void AutoSaveMgr::noteProjectFile()
+    {
+        lastSaveTime = now();
+        removeAutosave();
+        auto* project = CurrentDocument::getProject();
+        AppSettings::set (lastLoadedKey, project != nullptr ? project->getFileName() : juce::String());
+        if (auto* settings = getAppProperties())
+            settings->saveIfNeeded();
+    }
+
+    void AutoSaveMgr::projectOpened()
+    {
+        if (isPluginMode() || suspended)
+            return;
+        noteProjectFile();
+    }
+
+    void AutoSaveMgr::projectCreated()
+    {
+        if (isPluginMode())
+            return;
+        noteProjectFile();
+    }
+
+    bool AutoSaveMgr::offerRecovery (bool ask)
+    {
+        if (isPluginMode() || ! autosaveFile.existsAsFile())
+            return false;
+
+        const auto last = AppSettings::getString (lastLoadedKey);
+        auto* current = CurrentDocument::getProject();
+        const auto currentPath = current != nullptr ? current->getFileName() : juce::String();
+        if (currentPath.isNotEmpty() && ! currentPath.equalsIgnoreCase (last))
+        {
+            removeAutosave();   // it belongs to another project
+            return false;
+        }
+
+        if (! ask)
+            return false;
+
+        const bool yes = getDialogService().showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, title,
+            "We're sorry, but Quillmont exited unexpectedly during your last session.\n\n"
+            "However, an auto-saved version of your project exists. Would you like to reload it?",
+            "Yes", "No", getMainWindow());
+
+        if (! yes)
+        {
+            removeAutosave();
+            return false;
+        }
+
+        suspended = true;
+        bool loaded = false;
+        {
+            const ScopedWaitCursor wait;
+            auto project = std::make_unique<Project>();
+            if (project->loadFromFile (autosaveFile.getFullPathName(), false, false) == 0)
+            {
+                project->setFileName ({});   // a later save asks for a name
+                if (install != nullptr)
+                    install (std::move (project));
+                else if (auto* undo = ProjectLevelUndo::getInstance(); undo != nullptr && undo->getAppContext() != nullptr)
+                    undo->getAppContext()->restoreProject (std::move (project), {}, {});
+                loaded = true;
+            }
+        }
+        suspended = false;
+
+        if (! loaded)
+            return false;
+
+        getDialogService().showMessageBox (juce::MessageBoxIconType::InfoIcon, title,
+            "The auto-saved project was reloaded.\n\nUse File/Save as ... if you want to keep it on disk.",
+            "OK", getMainWindow());
+        recoveredUnsaved = true;
+        return true;
+    }
+}

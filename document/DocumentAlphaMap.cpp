@@ -1,0 +1,331 @@
+#include "document/DocumentAlphaMap.h"
+#include "document/DocumentState.h"
+#include "document/ObjectFactories.h"
+#include "document/undo/UndoSnapshotFiles.h"
+#include "foundation/ImageXml.h"
+#include "kernels/ColourToneKernels.h"
+#include "kernels/GeneratorKernels.h"
+#include "model/FilterInfo.h"
+#include "model/FilterProperty.h"
+#include "model/ObjectFactoryRegistry.h"
+#include "model/Property.h"
+#include "model/filter/GenericFilter.h"
+#include "model/filter/IFilterGraph.h"
+#include "model/pins/OutputPin.h"
+#include <atomic>
+
+namespace quill
+{
+    namespace
+    {
+        // Only the message thread touches them (saving and copying styles).
+        bool copyingAllowed = true, serializingAllowed = true;
+        std::atomic<int> thumbnailEdge { 64 };
+
+        template <typename T>
+        Property* makeProperty (int type, T minimum, T maximum, T initial, const char* name,
+                                const char* description, const char* label)
+        {
+            return new Property (type, new FilterProperty<T> (minimum, maximum, initial, name, description, false, label), true);
+        }
+    }
+
+    DocumentAlphaMap::DocumentAlphaMap() = default;
+    DocumentAlphaMap::~DocumentAlphaMap() = default;
+
+    DocumentAlphaMap::Ptr DocumentAlphaMap::createMap()
+    {
+        Ptr map (new DocumentAlphaMap());
+        map->declarePropertiesNow();
+        return map;
+    }
+
+    void DocumentAlphaMap::registerFactory()
+    {
+        static ObjectFactoryFor<DocumentAlphaMap> factory;
+        ObjectFactoryRegistry::getInstance()->registerFactory ("AlphaMap", &factory);
+        static std::function<AlphaMap::Ptr()> make = [] { return AlphaMap::Ptr (createMap().get()); };
+        static AlphaMap::Factory::Scoped installation (make);   // for the rest of the process
+    }
+
+    void DocumentAlphaMap::declareProperties()
+    {
+        addProperty (makeProperty<int>   (Property::intType,   0,    100,   0,    "Mask strength", "Mask Strength", ""));
+        addProperty (makeProperty<float> (Property::floatType, 1.0f, 150.0f, 50.0f, "Mask size",    "", "Mask Size (%)"));
+        addProperty (makeProperty<int>   (Property::intType,  -100,  100,   0,    "Aspect ratio",  "", "Aspect ratio (%)"));
+        addProperty (makeProperty<int>   (Property::intType,  -90,   90,    0,    "Rotation",      "", "Rotation"));
+        addProperty (makeProperty<int>   (Property::intType,  -100,  100,   0,    "Position X",    "Position X (%)", ""));
+        addProperty (makeProperty<int>   (Property::intType,  -100,  100,   0,    "Position Y",    "Position Y (%)", ""));
+        addProperty (makeProperty<int>   (Property::intType,   0,    100,   0,    "Blur",          "Blur (%)", ""));
+        addProperty (new Property (Property::boolType, new FilterProperty<bool> (false, true, false, "Invert", "", false, "Invert"), true));
+    }
+
+    int DocumentAlphaMap::getDescriptor (FilterInfo* descriptor)
+    {
+        if (descriptor != nullptr)
+            descriptor->name = "Mask";
+        return 0;
+    }
+
+    bool DocumentAlphaMap::isPropertyEnabled (int index) const
+    {
+        return index == invert || getSourceKind() == automatic;
+    }
+
+    int DocumentAlphaMap::intValue (int index) const
+    {
+        auto* p = getProperty (index);
+        if (p == nullptr)
+            return 0;
+        if (auto* i = p->asIntProperty())
+            return i->getValue();
+        if (auto* b = p->asBoolProperty())
+            return b->getValue() ? 1 : 0;
+        return 0;
+    }
+
+    void DocumentAlphaMap::setIntValue (int index, int value)
+    {
+        if (auto* p = getProperty (index))
+            if (auto* i = p->asIntProperty(); i != nullptr && i->getValue() != value)
+            {
+                i->setValue (value);
+                propertyChanged (index, nullptr);
+            }
+    }
+
+    bool DocumentAlphaMap::isInverted()         { return intValue (invert) != 0; }
+    int DocumentAlphaMap::getMaskStrength()     { return intValue (strength); }
+    void DocumentAlphaMap::setMaskStrength (int value)  { setIntValue (strength, value); }
+
+    void DocumentAlphaMap::setInverted (bool value, bool notify)
+    {
+        if (auto* p = getProperty (invert))
+            if (auto* b = p->asBoolProperty(); b != nullptr && b->getValue() != value)
+            {
+                b->setValue (value);
+                if (notify)
+                    propertyChanged (invert, nullptr);
+            }
+    }
+
+    void DocumentAlphaMap::setKind (int kind)
+    {
+        if (getSourceKind() == paintedImage && kind != paintedImage)
+            painted.reset();
+        setSourceKind (kind);
+    }
+
+    void DocumentAlphaMap::setPaintedMask (std::unique_ptr<XImage> image)
+    {
+        const juce::ScopedLock sl (getLock());
+        setSourceKind (paintedImage);
+        painted = std::move (image);
+        setMaskImage (nullptr);
+        thumbnail.reset();
+    }
+
+    bool DocumentAlphaMap::isUnchangedAutoMask()
+    {
+        if (getSourceKind() != automatic)
+            return false;
+        for (int i = strength; i < invert; ++i)
+        {
+            auto* p = getProperty (i);
+            if (p == nullptr)
+                continue;
+            if (auto* iv = p->asIntProperty(); iv != nullptr && iv->getValue() != iv->getDefault())
+                return false;
+            if (auto* fv = p->asFloatProperty(); fv != nullptr && fv->getValue() != fv->getDefault())
+                return false;
+        }
+        return true;
+    }
+
+    void DocumentAlphaMap::setThumbnailEdge (int edge) noexcept   { thumbnailEdge.store (juce::jmax (1, edge)); }
+
+    const XImage* DocumentAlphaMap::getThumbnail()
+    {
+        const juce::ScopedLock sl (getLock());
+        if (thumbnail == nullptr)
+            if (auto image = getSharedImage())
+                buildThumbnail (*image);
+        return thumbnail.get();
+    }
+
+    void DocumentAlphaMap::buildThumbnail (const XImage& image)
+    {
+        const int edge = thumbnailEdge.load();
+        auto small = scaleImageToFit (&image, edge, edge);
+        if (small != nullptr && getSourceKind() != automatic && isInverted())
+            invertColours (small.get(), nullptr);
+        const juce::ScopedLock sl (getLock());
+        thumbnail = std::move (small);
+    }
+
+    void DocumentAlphaMap::resetToAutoMask()
+    {
+        painted.reset();
+        setSourceKind (automatic);
+        const juce::ScopedLock sl (getLock());
+        setMaskImage (nullptr);
+        thumbnail.reset();
+        notifyResetToAutomatic();
+    }
+
+    juce::StringArray DocumentAlphaMap::getActionNames() const
+    {
+        juce::StringArray names { "Paint mask" };
+        if (getSourceKind() != automatic)
+            names.add ("Reset to auto-mask");
+        return names;
+    }
+
+    void DocumentAlphaMap::propertyChanged (int, PropertyChangeContext*)
+    {
+        const juce::ScopedLock sl (getLock());
+        setMaskImage (nullptr);
+        thumbnail.reset();
+        notifyChanged();
+    }
+
+    //==============================================================================
+    void DocumentAlphaMap::drawAutoMask (XImage& image, int W, int H, int strengthValue, float sizePercent, int a,
+                                         int rot, int px, int py, int blurPercent, bool inverted, RenderContext* context)
+    {
+        double ex = 0.1, ey = 0.1;
+        if (a < 0)
+            ex = (a + 101) / 100.0 * 0.1;
+        else
+            ey = (101 - a) / 100.0 * 0.1;
+
+        const double m = juce::jmin (W * 0.5 / ex, H * 0.5 / ey);
+        const float rx = (float) (ex * m * sizePercent / 100.0);
+        const float ry = (float) (ey * m * sizePercent / 100.0);
+        const int blurPx = (int) (blurPercent * juce::jmax (rx, ry) / 100.0f);
+
+        const int g = (100 - strengthValue) * 255 / 100;
+        auto outside = juce::Colour ((juce::uint8) g, (juce::uint8) g, (juce::uint8) g);
+        auto inside = juce::Colours::white;
+        if (inverted)
+            std::swap (outside, inside);
+
+        XImage shape (W, H, false);
+        shape.getImage().clear (shape.getBounds(), outside);
+        renderShape (&shape, W, H, ellipseShape, rx, ry, -rot, (float) px, (float) py, true, inside,
+                     false, {}, 0, blurPx, 0, 0.0f, nullptr);
+
+        if (RenderContext::isCancelled (context))
+            return;
+
+        juce::Graphics g2 (image.getImage());
+        g2.setOpacity (1.0f);
+        image.getImage().clear (image.getBounds(), juce::Colours::transparentBlack);
+        g2.drawImageAt (shape.getImage(), 0, 0);
+    }
+
+    void DocumentAlphaMap::renderMaskImage (GenericFilter* filter, XImage& target, bool applyInversion, RenderContext* context)
+    {
+        int W = target.getWidth(), H = target.getHeight();
+        if (filter != nullptr)
+            if (auto* graph = filter->getGraphManager())
+                if (auto* source = graph->getSourceFilter())
+                    if (auto* pin = source->getOutputPin (0))
+                    {
+                        int w = 0, h = 0;
+                        if (pin->getImageSize (w, h) == 0 && w > 0 && h > 0)
+                            W = w, H = h;
+                    }
+
+        float sizePercent = 50.0f;
+        if (auto* p = getProperty (size))
+            if (auto* f = p->asFloatProperty())
+                sizePercent = f->getValue();
+
+        drawAutoMask (target, W, H, intValue (strength), sizePercent, intValue (aspect), intValue (rotation),
+                      intValue (positionX), intValue (positionY), intValue (blur),
+                      applyInversion && isInverted(), context);
+    }
+
+    //==============================================================================
+    bool DocumentAlphaMap::canCopy() const         { return copyingAllowed; }
+    bool DocumentAlphaMap::canSerialize() const    { return serializingAllowed; }
+
+    juce::File DocumentAlphaMap::getUndoMaskFile()
+    {
+        return UndoSnapshotFiles::getSideFile (SnapshotState::getSnapshotId(), getGlobalId(), "bin");
+    }
+
+    int DocumentAlphaMap::saveToXml (juce::XmlElement* element)
+    {
+        if (element == nullptr)
+            return 2;
+
+        savePropertiesToXml (element);
+        element->setAttribute ("classname", "AlphaMap");
+        element->setAttribute ("source", getSourceKind());
+        // Whole milliseconds: a rounded time would no longer match the map it names.
+        element->setAttribute ("creationtime", juce::String (creationTime.toMilliseconds()));
+
+        if (SnapshotState::isSavingState())
+        {
+            if (getSourceKind() == paintedImage && painted != nullptr)
+                UndoSnapshotFiles::writeImage (getUndoMaskFile(), painted.get());
+        }
+        else
+        {
+            if (thumbnail != nullptr)
+                ImageXml::writeImage (element->createNewChildElement ("alphamapthumbnail"), thumbnail.get());
+            if (painted != nullptr)
+                ImageXml::writeImage (element->createNewChildElement ("alphamapimage"), painted.get());
+        }
+        return 0;
+    }
+
+    int DocumentAlphaMap::loadFromXml (const juce::XmlElement* element)
+    {
+        if (element == nullptr)
+            return 2;
+
+        loadPropertiesFromXml (element);
+        setSourceKind (element->getIntAttribute ("source", paintedOverAuto));
+
+        // Integer milliseconds, or the older floating-point form.
+        const auto time = element->getStringAttribute ("creationtime");
+        creationTime = time.isNotEmpty() ? juce::Time ((juce::int64) std::llround (time.getDoubleValue()))
+                                         : juce::Time::getCurrentTime();
+
+        if (! SnapshotState::isRestoringState())
+        {
+            if (auto* t = element->getChildByName ("alphamapthumbnail"))
+                thumbnail = ImageXml::readImage (t);
+            if (auto* p = element->getChildByName ("alphamapimage"))
+                painted = ImageXml::readImage (p);
+        }
+        else if (getSourceKind() == paintedImage)
+        {
+            painted = UndoSnapshotFiles::readImage (getUndoMaskFile());
+        }
+        return 0;
+    }
+
+    //==============================================================================
+    AlphaMap::Ptr cloneAlphaMap (AlphaMap* map)
+    {
+        if (map == nullptr)
+            return {};
+        juce::XmlElement element ("alphaMap");
+        if (map->saveToXml (&element) != 0)
+            return {};
+        auto copy = DocumentAlphaMap::createMap();
+        if (copy->loadFromXml (&element) != 0)
+            return {};
+        copy->regenerateGlobalId();
+        return AlphaMap::Ptr (copy.get());
+    }
+
+    DisableAlphamapCopying::DisableAlphamapCopying() : previous (copyingAllowed)          { copyingAllowed = false; }
+    DisableAlphamapCopying::~DisableAlphamapCopying()                                     { copyingAllowed = previous; }
+    DisableAlphamapSerializing::DisableAlphamapSerializing() : previous (serializingAllowed) { serializingAllowed = false; }
+    DisableAlphamapSerializing::~DisableAlphamapSerializing()                               { serializingAllowed = previous; }
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "model/result/AlphaMap.h"
+
+namespace quill
+{
+    /** The alpha map of the document: an elliptical automatic mask drawn from eight properties, a
+        painted bitmap (kind 3), the thumbnail, the saved form and the undo-time mask file. The
+        painting editor's recorded painting is not held yet (hasPaintMacro answers false).
+
+        The base class keeps the cached mask image, kind, listeners and locks. Property changes
+        drop the mask image and the thumbnail and tell the listeners. */
+    class DocumentAlphaMap : public AlphaMap,
+                             public IClonable,
+                             public IPersistable,
+                             public ICanCopy
+    {
+    public:
+        using Ptr = juce::ReferenceCountedObjectPtr<DocumentAlphaMap>;
+
+        DocumentAlphaMap();
+        ~DocumentAlphaMap() override;
+
+        /** A new map with its properties declared. */
+        static Ptr createMap();
+
+        /** Installs the factory of AlphaMap::create and the registry's "AlphaMap" class. */
+        static void registerFactory();
+
+        /** The property indices, in declaration order. */
+        enum PropertyIndex { strength = 0, size, aspect, rotation, positionX, positionY, blur, invert, numProperties };
+
+        /** "Invert" always; the other seven only for the automatic mask (kind 2). */
+        bool isPropertyEnabled (int index) const;
+
+        /** Leaving kind 3 deletes the painted image. */
+        void setKind (int kind);
+
+        /** Kind 3 with the image (owned); the mask image is dropped. */
+        void setPaintedMask (std::unique_ptr<XImage> image);
+
+        void setInverted (bool value, bool notify);
+
+        /** Kind 2 with every mask property but "Invert" at its default. */
+        bool isUnchangedAutoMask();
+
+        /** The thumbnail, made from the mask image when missing; null without one. */
+        const XImage* getThumbnail();
+
+        /** The edge of the thumbnail's square (the layer-thumbnail size preset; 64 unless set). */
+        static void setThumbnailEdge (int edge) noexcept;
+
+        /** "Reset to auto-mask": the bitmap goes, kind 2, listeners told. */
+        void resetToAutoMask();
+
+        /** "Paint mask": the listeners are asked to open the painting. */
+        void requestPainting()                           { notifyPaintRequested(); }
+
+        /** The action names offered now: "Paint mask", and "Reset to auto-mask" unless automatic. */
+        juce::StringArray getActionNames() const;
+
+        juce::Time getCreationTime() const noexcept      { return creationTime; }
+
+        //==============================================================================
+        // AlphaMap
+        void renderMaskImage (GenericFilter* filter, XImage& image, bool applyInversion, RenderContext* context) override;
+        void replayPaintMacro (XImage&, int, int, RenderContext*) override {}
+        bool hasPaintMacro() override                    { return false; }
+        bool isInverted() override;
+        int getMaskStrength() override;
+        void setMaskStrength (int value) override;
+        const XImage* getPaintedMask() override          { return painted.get(); }
+        void buildThumbnail (const XImage& image) override;
+        RecallProps* getPaintParams() override           { return nullptr; }
+        void setRecallProps (RecallProps*) override      {}
+        MacroRecorderImpl* getMacroRecorder() override   { return nullptr; }
+
+        /** Draws the automatic mask at that size (W x H of the layer) with these values. */
+        static void drawAutoMask (XImage& image, int width, int height, int strength, float sizePercent, int aspectValue,
+                                  int rotationDegrees, int px, int py, int blurPercent, bool inverted, RenderContext* context);
+
+        //==============================================================================
+        // Properties and persistence
+        void declareProperties() override;
+        void propertyChanged (int index, PropertyChangeContext* context) override;
+        void propertiesChanged (PropertyChangeContext*) override {}
+        int getDescriptor (FilterInfo* descriptor) override;
+        int getObjectTraits() override                   { return 0x20000; }
+        PropertyObjectPtr cloneObject() override         { return PropertyObjectPtr (this); }
+        juce::String getClassName() const override       { return "AlphaMap"; }
+        bool canCopy() const override;
+        bool canSerialize() const override;
+        int saveToXml (juce::XmlElement* element) override;
+        int loadFromXml (const juce::XmlElement* element) override;
+
+        /** The map's mask file inside the undo snapshot being written or restored. */
+        juce::File getUndoMaskFile();
+
+    private:
+        int intValue (int index) const;
+        void setIntValue (int index, int value);
+
+        std::unique_ptr<XImage> painted, thumbnail;
+        juce::Time creationTime { juce::Time::getCurrentTime() };
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DocumentAlphaMap)
+    };
+
+    /** A deep copy with a fresh global id (written and read through "alphaMap"); null on failure. */
+    AlphaMap::Ptr cloneAlphaMap (AlphaMap* map);
+
+    /** While alive, alpha maps answer that they can't be copied (styles never carry masks). */
+    class DisableAlphamapCopying
+    {
+    public:
+        DisableAlphamapCopying();
+        ~DisableAlphamapCopying();
+    private:
+        const bool previous;
+        JUCE_DECLARE_NON_COPYABLE (DisableAlphamapCopying)
+    };
+
+    /** While alive, alpha maps answer that they can't be serialised. */
+    class DisableAlphamapSerializing
+    {
+    public:
+        DisableAlphamapSerializing();
+        ~DisableAlphamapSerializing();
+    private:
+        const bool previous;
+        JUCE_DECLARE_NON_COPYABLE (DisableAlphamapSerializing)
+    };
+}

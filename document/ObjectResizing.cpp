@@ -1,0 +1,61 @@
+#include "document/ObjectResizing.h"
+#include "document/CanvasResizer.h"
+#include "document/CanvasSetup.h"
+#include "document/DocumentState.h"
+#include "document/Object2D.h"
+#include "document/Project.h"
+#include "model/ProjectStateSaver.h"
+#include "model/sources/SourceFilter.h"
+
+namespace quill
+{
+    bool resizeObject (Object* object, SourceFilter* source, int options)
+    {
+        if (object == nullptr)
+            return false;
+
+        auto* dialog = ObjectResizeDialog::get();
+        if (dialog == nullptr || ! *dialog)
+            return true;   // no dialog: nothing is asked and the size stays
+
+        if (source == nullptr)
+            source = dynamic_cast<SourceFilter*> (object->getGraphManager() != nullptr ? object->getGraphManager()->getSourceFilter() : nullptr);
+        if (source == nullptr)
+            return false;
+
+        CanvasSizeChangeWatcher watcher;
+        ProjectStateSaver step ("Resize object [" + object->getName() + "]");
+
+        auto* project = CurrentDocument::getProject();
+        auto* variation = project != nullptr ? project->getCurrentVariation() : nullptr;
+        auto* object2D = dynamic_cast<Object2D*> (object);
+
+        ObjectResizeRequest request;
+        request.object = object2D;
+        request.size = source->getSizeSpec();
+        const auto pixels = object->getSourcePixelSize();
+        request.pixelWidth = pixels.x;
+        request.pixelHeight = pixels.y;
+        request.option = (options & 1) != 0;
+        request.resizeCanvas = variation != nullptr && variation->countObjects() == 1;
+        request.lastArgument = (options & 4) == 0;
+
+        if (! (*dialog) (request))
+        {
+            step.setNoChange (true);
+            watcher.setNoRescale();
+            return false;
+        }
+
+        source->setSizeSpec (request.size);
+        object->invalidateSource();
+        if ((options & 2) != 0)
+            object->centreOnCanvas();
+        if (object2D != nullptr && request.resizeCanvas && variation != nullptr)
+        {
+            CanvasResizer resizer (object2D, variation, false);
+            resizer.setCanvasToObjectSize (true, false);
+        }
+        return true;
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "foundation/ServiceSlot.h"
+#include "model/SizeSpec.h"
+#include <functional>
+
+namespace quill
+{
+    class Object;
+    class SourceFilter;
+
+    /** What the object resize dialog is shown with and hands back. */
+    struct ObjectResizeRequest
+    {
+        /** The object (null for the variant without one, a non-2-D object's source). */
+        Object* object = nullptr;
+        /** The copy of the source's size specification the dialog edits. */
+        SizeSpec size;
+        int pixelWidth = 0, pixelHeight = 0;
+        /** Option bit 1 of resizeObject. */
+        bool option = false;
+        /** The resize-canvas toggle: its initial state in, the user's choice out. */
+        bool resizeCanvas = false;
+        /** The inverse of option bit 4. */
+        bool lastArgument = true;
+    };
+
+    /** Runs the object resize dialog: true when the user accepted (the request then holds the
+        answer). The shell installs it; until it does there is no dialog and no question. */
+    struct ObjectResizeDialog : ServiceSlot<ObjectResizeDialog, std::function<bool (ObjectResizeRequest&)>> {};
+
+    /** The undoable step "Resize object [name]" through the resize dialog. Options: 1 handed to
+        the dialog, 2 centre the object afterwards, 4 handed inverted as the dialog's last argument.
+        When the object is the only image of the variation and the user keeps the choice, the canvas
+        follows it. False when the dialog was declined (no step recorded, the size kept). Without a
+        dialog installed the size stays and the answer is true, so that a load goes on. */
+    bool resizeObject (Object* object, SourceFilter* source, int options);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "document/undo/IUndoAppContext.h"
+#include "foundation/XImage.h"
+
+namespace quill
+{
+    /** One project-level undo step: the project's snapshot before and after the change, with the
+        selections and thumbnails. Texts and images stay in memory only until they are written to
+        the step's files (<id>.undo1 to .undo4 in the undo folder); the files go with the step. */
+    class ProjectLevelTransaction : public juce::UndoableAction
+    {
+    public:
+        ProjectLevelTransaction (const juce::Uuid& fileId, const juce::String& description,
+                                 juce::String beforeText, const SelectionSnapshot& beforeSelection,
+                                 const juce::Array<PropertyContainerState>& beforeStates,
+                                 std::unique_ptr<XImage> beforeImage);
+        ~ProjectLevelTransaction() override;
+
+        /** The first perform writes the before-state to its files; later ones redo. */
+        bool perform() override;
+        bool undo() override;
+        int getSizeInUnits() override                   { return 10; }
+
+        /** Captures the project as it is now as the after-state and writes its text (commit). */
+        bool captureAfterState();
+
+        /** Writes the viewport's preview as the after-image when none is kept (history dialog). */
+        void captureAfterImage();
+
+        const juce::String& getDescription() const noexcept     { return description; }
+        const juce::Uuid& getFileId() const noexcept            { return fileId; }
+        const juce::Uuid& getAfterId() const noexcept           { return afterId; }
+        int getPerformCount() const noexcept                    { return performCount; }
+        bool wasLastOperationUndo() const noexcept              { return lastWasUndo; }
+
+        /** The image before the step (from memory or ".undo2") and after it (".undo4"); null when
+            none was captured. */
+        std::unique_ptr<XImage> loadBeforeImage() const;
+        std::unique_ptr<XImage> loadAfterImage() const;
+
+        /** Drops the texts and images kept in memory. */
+        void releaseMemory();
+
+    private:
+        juce::File file (const char* suffix) const;
+
+        const juce::Uuid fileId;
+        const juce::String description;
+        juce::String beforeText, afterText;
+        SelectionSnapshot beforeSelection, afterSelection;
+        juce::Array<PropertyContainerState> beforeStates, afterStates;
+        std::unique_ptr<XImage> beforeImage, afterImage;
+        juce::Uuid afterId { juce::Uuid::null() };
+        int performCount = 0;
+        bool lastWasUndo = false;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProjectLevelTransaction)
+    };
+}

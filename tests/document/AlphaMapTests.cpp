@@ -1,0 +1,183 @@
+// The document's alpha map: the automatic mask, kinds and enablement, the saved form with the
+// undo-time mask file, copies and guards.
+
+#include "document/DocumentAlphaMap.h"
+#include "document/DocumentState.h"
+#include "document/undo/UndoSnapshotFiles.h"
+#include "model/FilterProperty.h"
+#include "model/Property.h"
+#include "tests/common/TestImages.h"
+#include <gtest/gtest.h>
+
+namespace quill::test
+{
+    namespace
+    {
+        juce::uint8 grey (const XImage& image, int x, int y)   { return (juce::uint8) (image.getLine (y)[x] & 0xff); }
+
+        /** Pixels of a row (or column) through the centre brighter than half. */
+        int brightRun (const XImage& image, bool row)
+        {
+            int n = 0;
+            const int count = row ? image.getWidth() : image.getHeight();
+            for (int i = 0; i < count; ++i)
+                n += grey (image, row ? i : image.getWidth() / 2, row ? image.getHeight() / 2 : i) > 128 ? 1 : 0;
+            return n;
+        }
+
+        struct Listener : AlphaMapListener
+        {
+            void alphaMapChanged (AlphaMap*) override           { ++changed; }
+            void alphaMapPaintRequested (AlphaMap*) override    { ++paint; }
+            void alphaMapResetToAutomatic (AlphaMap*) override  { ++reset; }
+            int changed = 0, paint = 0, reset = 0;
+        };
+    }
+
+    TEST (AlphaMap, AutomaticMaskByStrengthAndInvert)
+    {
+        struct Case { int strength; bool invert; juce::uint8 centre, corner; };
+        const Case cases[] = {
+            { 0,   false, 255, 255 },   // masks nothing
+            { 100, false, 255, 0 },     // white ellipse on black
+            { 100, true,  0,   255 },   // inverted
+            { 50,  false, 255, 127 },
+        };
+        for (auto& c : cases)
+        {
+            XImage image (100, 100, true);
+            DocumentAlphaMap::drawAutoMask (image, 100, 100, c.strength, 50.0f, 0, 0, 0, 0, 0, c.invert, nullptr);
+            EXPECT_EQ (c.centre, grey (image, 50, 50)) << c.strength << " " << c.invert;
+            EXPECT_EQ (c.corner, grey (image, 2, 2)) << c.strength << " " << c.invert;
+        }
+    }
+
+    TEST (AlphaMap, AspectRatioStretchesTheEllipse)
+    {
+        XImage round (200, 200, true), tall (200, 200, true), wide (200, 200, true);
+        DocumentAlphaMap::drawAutoMask (round, 200, 200, 100, 100.0f, 0, 0, 0, 0, 0, false, nullptr);
+        DocumentAlphaMap::drawAutoMask (tall, 200, 200, 100, 100.0f, -100, 0, 0, 0, 0, false, nullptr);
+        DocumentAlphaMap::drawAutoMask (wide, 200, 200, 100, 100.0f, 100, 0, 0, 0, 0, false, nullptr);
+
+        EXPECT_NEAR (brightRun (round, true), brightRun (round, false), 3);
+        EXPECT_GE (brightRun (tall, false), 150);   // a one-pixel-wide ellipse, antialiased
+        EXPECT_LE (brightRun (tall, true), 3);
+        EXPECT_GE (brightRun (wide, true), 150);
+        EXPECT_LE (brightRun (wide, false), 3);
+    }
+
+    TEST (AlphaMap, KindsDecideEnablementActionsAndThePaintedImage)
+    {
+        auto map = DocumentAlphaMap::createMap();
+        ASSERT_EQ (8, map->getNumProperties());
+        EXPECT_EQ ("Mask strength", map->getProperty (0)->getName());
+        EXPECT_EQ ("Invert", map->getProperty (7)->getName());
+
+        EXPECT_FALSE (map->isPropertyEnabled (DocumentAlphaMap::strength));
+        EXPECT_TRUE (map->isPropertyEnabled (DocumentAlphaMap::invert));
+        map->setKind (AlphaMap::automatic);
+        for (int i = 0; i < DocumentAlphaMap::numProperties; ++i)
+            EXPECT_TRUE (map->isPropertyEnabled (i));
+        EXPECT_TRUE (map->isUnchangedAutoMask());
+        EXPECT_EQ (juce::StringArray ({ "Paint mask" }), map->getActionNames());
+
+        map->setPaintedMask (makeFilledImage (4, 4, 0xffffffff));
+        EXPECT_EQ (AlphaMap::paintedImage, map->getSourceKind());
+        EXPECT_FALSE (map->isPropertyEnabled (DocumentAlphaMap::blur));
+        EXPECT_EQ (2, map->getActionNames().size());
+
+        Listener listener;
+        map->addListener (&listener);
+        map->addListener (&listener);
+        map->resetToAutoMask();
+        EXPECT_EQ (nullptr, map->getPaintedMask());
+        EXPECT_EQ (AlphaMap::automatic, map->getSourceKind());
+        EXPECT_EQ (1, listener.reset);
+
+        map->setMaskImage (makeFilledImage (4, 4, 0xffffffff));
+        map->setMaskStrength (40);
+        EXPECT_EQ (nullptr, map->getImage()) << "a property change drops the mask image";
+        EXPECT_EQ (1, listener.changed);
+        EXPECT_FALSE (map->isUnchangedAutoMask());
+        map->setInverted (true, false);
+        EXPECT_EQ (1, listener.changed);
+        EXPECT_TRUE (map->isInverted());
+        map->removeListener (&listener);
+    }
+
+    TEST (AlphaMap, SavedFormAndTheUndoMaskFile)
+    {
+        auto map = DocumentAlphaMap::createMap();
+        map->setPaintedMask (makeFilledImage (5, 3, 0xff404040));
+        map->setMaskStrength (30);
+
+        {   // a project file carries the image inline
+            juce::XmlElement e ("alphaMap");
+            ASSERT_EQ (0, map->saveToXml (&e));
+            EXPECT_NE (nullptr, e.getChildByName ("alphamapimage"));
+            EXPECT_EQ (juce::String (map->getCreationTime().toMilliseconds()), e.getStringAttribute ("creationtime"));
+
+            auto copy = cloneAlphaMap (map.get());
+            ASSERT_NE (nullptr, copy);
+            EXPECT_NE (map->getGlobalId(), copy->getGlobalId());
+            EXPECT_EQ (30, copy->getMaskStrength());
+            ASSERT_NE (nullptr, copy->getPaintedMask());
+            EXPECT_EQ (5, copy->getPaintedMask()->getWidth());
+            EXPECT_EQ (map->getCreationTime(), dynamic_cast<DocumentAlphaMap*> (copy.get())->getCreationTime());
+        }
+
+        const juce::Uuid snapshot;
+        juce::XmlElement e ("alphaMap");
+        {   // an undo snapshot writes it to the mask file instead
+            const SnapshotState::Writing writing (snapshot);
+            ASSERT_EQ (0, map->saveToXml (&e));
+        }
+        EXPECT_EQ (nullptr, e.getChildByName ("alphamapimage"));
+        const auto file = UndoSnapshotFiles::getSideFile (snapshot, map->getGlobalId(), "bin");
+        EXPECT_TRUE (file.existsAsFile());
+
+        auto restored = DocumentAlphaMap::createMap();
+        restored->setGlobalId (map->getGlobalId());
+        {
+            const SnapshotState::Restoring restoring (snapshot);
+            ASSERT_EQ (0, restored->loadFromXml (&e));
+        }
+        ASSERT_NE (nullptr, restored->getPaintedMask());
+        EXPECT_EQ (0xff404040u, restored->getPaintedMask()->getLine (0)[0]);
+        UndoSnapshotFiles::deleteFilesOf (snapshot);
+        EXPECT_FALSE (file.existsAsFile());
+    }
+
+    TEST (AlphaMap, CreationTimeReadsBothForms)
+    {
+        auto map = DocumentAlphaMap::createMap();
+        juce::XmlElement e ("alphaMap");
+        e.setAttribute ("creationtime", "1767225600123");
+        map->loadFromXml (&e);
+        EXPECT_EQ (1767225600123, map->getCreationTime().toMilliseconds());
+        e.setAttribute ("creationtime", "1.76722560e+12");
+        map->loadFromXml (&e);
+        EXPECT_EQ (1767225600000, map->getCreationTime().toMilliseconds());
+        e.removeAttribute ("source");
+        map->loadFromXml (&e);
+        EXPECT_EQ (AlphaMap::paintedOverAuto, map->getSourceKind());
+    }
+
+    TEST (AlphaMap, CopyAndSerialiseGuardsRestoreTheirFlag)
+    {
+        auto map = DocumentAlphaMap::createMap();
+        {
+            const DisableAlphamapCopying noCopy;
+            EXPECT_FALSE (map->canCopy());
+            {
+                const DisableAlphamapSerializing noSave;
+                EXPECT_FALSE (map->canSerialize());
+                const DisableAlphamapCopying nested;
+            }
+            EXPECT_TRUE (map->canSerialize());
+            EXPECT_FALSE (map->canCopy()) << "a nested guard restores the flag it found";
+        }
+        EXPECT_TRUE (map->canCopy());
+        EXPECT_EQ (map.get(), map->cloneObject().get()) << "a property copy shares the map";
+    }
+}

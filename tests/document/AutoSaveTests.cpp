@@ -1,0 +1,137 @@
+// The autosave: when it is written, where, what it holds, and the recovery at the next start.
+
+#include "document/AutoSaveMgr.h"
+#include "document/DocumentAlphaMap.h"
+#include "graph/result/ResultFilter.h"
+#include "tests/document/UndoTestSupport.h"
+#include "app/core/AppFlags.h"
+#include "app/core/AppProperties.h"
+#include "foundation/FolderHelpers.h"
+
+namespace quill::test
+{
+    namespace
+    {
+        class AutoSaveTest : public UndoTest
+        {
+        protected:
+            AutoSaveTest()
+            {
+                AutoSaveMgr::resetForTesting();
+                manager().setClock ([this] { return clockMs; });
+                manager().removeAutosave();
+            }
+
+            ~AutoSaveTest() override
+            {
+                AutoSaveMgr::resetForTesting();
+            }
+
+            static AutoSaveMgr& manager()   { return *AutoSaveMgr::getInstance(); }
+
+            juce::int64 clockMs = 1'000'000;
+        };
+    }
+
+    TEST_F (AutoSaveTest, WrittenOnlyWhenTenSecondsPassedAtTheEndOfAChange)
+    {
+        const auto file = manager().getAutosaveFile();
+        EXPECT_TRUE (file.isAChildOf (getUserDataFolder())) << "never in the user's documents";
+
+        clockMs += 3000;
+        change ("B");
+        clockMs += 3000;
+        change ("C");
+        EXPECT_FALSE (file.existsAsFile());
+
+        clockMs += 4000;   // 10 s since the start
+        change ("D");
+        ASSERT_TRUE (file.existsAsFile());
+        EXPECT_EQ (juce::String(), CurrentDocument::getProject()->getFileName()) << "the project keeps its own name";
+
+        file.deleteFile();
+        clockMs += 9000;
+        change ("E");
+        EXPECT_FALSE (file.existsAsFile());
+    }
+
+    TEST_F (AutoSaveTest, PluginModeNeverWrites)
+    {
+        struct PluginMode
+        {
+            PluginMode()  { AppFlags::pluginMode.store (true); }
+            ~PluginMode() { AppFlags::pluginMode.store (false); }
+        } plugin;
+        clockMs += 60'000;
+        change ("B");
+        ASSERT_TRUE (isPluginMode());
+        EXPECT_FALSE (manager().writeAutosave());
+        EXPECT_FALSE (manager().getAutosaveFile().existsAsFile());
+    }
+
+    TEST_F (AutoSaveTest, RecoveryBringsBackObjectsMasksAndEmbeddedImages)
+    {
+        auto object = makeImage (makeFilledImage (6, 4, 0xff336699), 0, 0, "Photo");
+        variation().addObject (object.get());
+        auto* result = object->getResultFilter();
+        ASSERT_NE (nullptr, result);
+        auto mask = DocumentAlphaMap::createMap();
+        mask->setPaintedMask (makeFilledImage (6, 4, 0xff808080));
+        result->setAlphaMap (mask.get());
+        project->setFileName ({});
+
+        ASSERT_TRUE (manager().writeAutosave());
+        const auto file = manager().getAutosaveFile();
+        ASSERT_TRUE (file.existsAsFile());
+        EXPECT_TRUE (UndoSnapshotFiles::getFolder().findChildFiles (juce::File::findFiles, false, "*.bin").isEmpty())
+            << "nothing of it lives outside the file";
+
+        // The program ended abnormally: nothing of this run survives but the file.
+        AutoSaveMgr::resetForTesting();
+        variation().removeObject (object.get());
+        object = nullptr;
+        mask = nullptr;
+
+        std::unique_ptr<Project> reloaded;
+        manager().setProjectInstaller ([&reloaded] (std::unique_ptr<Project> p) { reloaded = std::move (p); });
+        dialogs.addAnswer (1);   // Yes
+        ASSERT_TRUE (manager().offerRecovery (true));
+        EXPECT_TRUE (manager().hasRecoveredUnsaved());
+        ASSERT_NE (nullptr, reloaded);
+        EXPECT_EQ (juce::String(), reloaded->getFileName());
+
+        auto* v = reloaded->getCurrentVariation();
+        ASSERT_EQ (1, v->getNumObjects());
+        auto* o = dynamic_cast<Object2D*> (v->getObject (0));
+        ASSERT_NE (nullptr, o);
+        EXPECT_EQ ("Photo", o->getName());
+        EXPECT_EQ (juce::Point<int> (6, 4), o->getSourcePixelSize()) << "the embedded picture came back";
+        auto* restoredMask = o->getResultFilter()->getAlphaMap();
+        ASSERT_NE (nullptr, restoredMask);
+        ASSERT_NE (nullptr, restoredMask->getPaintedMask());
+        EXPECT_EQ (0xff808080u, restoredMask->getPaintedMask()->getLine (0)[0]);
+
+        EXPECT_TRUE (file.existsAsFile()) << "kept until the next write or removal";
+        manager().writeAutosave();
+        EXPECT_FALSE (manager().hasRecoveredUnsaved());
+    }
+
+    TEST_F (AutoSaveTest, RecoveryDeclinedOrForAnotherProject)
+    {
+        ASSERT_TRUE (manager().writeAutosave());
+        const auto file = manager().getAutosaveFile();
+
+        EXPECT_FALSE (manager().offerRecovery (false));
+        EXPECT_TRUE (file.existsAsFile()) << "not asked: kept";
+
+        dialogs.addAnswer (0);   // No
+        EXPECT_FALSE (manager().offerRecovery (true));
+        EXPECT_FALSE (file.existsAsFile());
+
+        ASSERT_TRUE (manager().writeAutosave());
+        AppSettings::set ("autosave.lastloadedproject", "/somewhere/else.prj");
+        project->setFileName ("/tmp/mine.prj");
+        EXPECT_FALSE (manager().offerRecovery (true));
+        EXPECT_FALSE (file.existsAsFile()) << "another project's autosave goes silently";
+    }
+}

@@ -1,0 +1,67 @@
+// Resizing an object through the resize dialog as one undo step.
+
+#include "document/ObjectResizing.h"
+#include "model/sources/SourceFilter.h"
+#include "tests/document/UndoTestSupport.h"
+
+namespace quill::test
+{
+    namespace
+    {
+        class ObjectResizing : public UndoTest
+        {
+        protected:
+            ObjectResizing()
+            {
+                object = makeImage (makeFilledImage (40, 20, 0xff808080), 0, 0, "Photo");
+                variation().addObject (object.get());
+                source = dynamic_cast<SourceFilter*> (object->getGraphManager()->getSourceFilter());
+            }
+
+            double specWidth() const
+            {
+                double w, h, r; int unit; bool resample;
+                source->getSizeSpec().get (w, h, r, unit, resample);
+                return w;
+            }
+
+            Object2D::Ptr object;
+            SourceFilter* source = nullptr;
+        };
+    }
+
+    TEST_F (ObjectResizing, AcceptedDeclinedAndWithoutADialog)
+    {
+        ASSERT_NE (nullptr, source);
+        const double before = specWidth();
+
+        EXPECT_TRUE (resizeObject (object.get(), nullptr, 1)) << "no dialog: the load goes on";
+        EXPECT_EQ (before, specWidth());
+        EXPECT_FALSE (undo().canUndo());
+
+        ObjectResizeRequest seen;
+        bool accept = false;
+        std::function<bool (ObjectResizeRequest&)> dialog = [&] (ObjectResizeRequest& r)
+        {
+            seen = r;
+            r.size.set (20, 10, 96, SizeSpec::pixel, true);
+            r.resizeCanvas = false;
+            return accept;
+        };
+        const ObjectResizeDialog::Scoped installed (dialog);
+
+        EXPECT_FALSE (resizeObject (object.get(), nullptr, 1 | 4));
+        EXPECT_EQ (before, specWidth());
+        EXPECT_FALSE (undo().canUndo()) << "declining records no step";
+        EXPECT_TRUE (seen.option);
+        EXPECT_FALSE (seen.lastArgument);
+        EXPECT_TRUE (seen.resizeCanvas) << "the only image offers to resize the canvas";
+        EXPECT_EQ (40, seen.pixelWidth);
+
+        accept = true;
+        EXPECT_TRUE (resizeObject (object.get(), source, 2));
+        EXPECT_EQ (20.0, specWidth());
+        EXPECT_EQ ("Resize object [Photo]", undo().getUndoDescription());
+        EXPECT_TRUE (seen.lastArgument);
+    }
+}
