@@ -48,6 +48,11 @@ namespace quill
 
     Viewport2D::~Viewport2D()
     {
+        if (moveUndoScope != nullptr)
+        {
+            moveUndoScope->setNoChange();
+            moveUndoScope.reset();
+        }
         // Queued requests would call back into a dead viewport.
         if (auto* manager = RenderManager::getInstanceWithoutCreating())
         {
@@ -830,6 +835,15 @@ namespace quill
                 return;
         }
 
+        // The step opens before anything moves, so its snapshot holds the object where it was.
+        // (It opens after the render-area test: drawing an area has a step of its own.)
+        if (! panMode)
+        {
+            if (moveUndoScope != nullptr)
+                moveUndoScope->setNoChange();
+            moveUndoScope = std::make_unique<ProjectStateSaver> ("Move Object");
+        }
+
         if (e.originalComponent == this && panMode)
         {
             wheelAnchorCount = 0;
@@ -917,11 +931,19 @@ namespace quill
 
         const auto distance = e.getOffsetFromDragStart();
         const bool aClick = std::abs (distance.x) < 1 && std::abs (distance.y) < 1;
+        if (aClick && moveUndoScope != nullptr)
+        {
+            moveUndoScope->setNoChange();   // a click records no step
+            moveUndoScope.reset();
+        }
 
         if (e.mods.isLeftButtonDown() || e.mouseWasDraggedSinceMouseDown() || ! e.mods.isPopupMenu())
         {
             if (isFinalRenderRunning())
             {
+                if (moveUndoScope != nullptr)
+                    moveUndoScope->setNoChange();
+                moveUndoScope.reset();
                 state.panAtMouseDown = false;
                 return;
             }
@@ -931,15 +953,17 @@ namespace quill
                 const auto mode = interactionMode;
                 setInteractionMode (0);
                 markerMoved = false;
-                if (mode == 1 && selectedObject != nullptr && ! aClick && ! state.panAtMouseDown)
+                if (state.panAtMouseDown && moveUndoScope != nullptr)
+                    moveUndoScope->setNoChange();
+                else if (mode == 1 && selectedObject != nullptr && ! aClick)
                 {
-                    // The drag moved the object live; the whole move becomes one undo step.
+                    // The drag moved the object live. Where undo keeps snapshots the open scope
+                    // records the move; where it keeps actions this one joins the scope's step.
                     const juce::Point<float> end { selectedObject->getX(), selectedObject->getY() };
                     if (end != objectStart)
-                    {
-                        ProjectStateSaver saver ("Move Object");
                         ProjectStateSaver::perform (new ObjectMoveAction (selectedObject.get(), objectStart, end));
-                    }
+                    else if (moveUndoScope != nullptr)
+                        moveUndoScope->setNoChange();
                     fireObjectMoved (this, selectedObject.get());
                 }
                 if (mode == 1)
@@ -972,6 +996,7 @@ namespace quill
                 }
             }
         }
+        moveUndoScope.reset();   // closes the step unless it was marked unchanged
         state.panAtMouseDown = false;
     }
 

@@ -257,6 +257,7 @@ namespace quill
         bool pressPending = false, paintedSinceMove = true;
         juce::ReferenceCountedObjectPtr<Object> selectedObject;
         std::optional<juce::Rectangle<float>> selectionMarker;   // canvas rectangle of the picked object
+        std::unique_ptr<ProjectStateSaver> moveUndoScope;         // open from the press to the release
         bool markerMoved = false;
 
         mutable juce::CriticalSection lock;
