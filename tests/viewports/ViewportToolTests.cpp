@@ -321,3 +321,53 @@ namespace quill::test
         EXPECT_FLOAT_EQ (viewport.getZoom(), 1.0f);
     }
 }
+
+#include "tests/document/UndoTestSupport.h"
+
+namespace quill::test
+{
+    // With the project-level undo the move is one snapshot step opened at the press.
+    class ViewportUndo : public UndoTest {};
+
+    TEST_F (ViewportUndo, AMoveIsOneStepAndAClickNone)
+    {
+        canvas().setPreviewScale (1.0f);
+        auto image = makeImage (makeFilledImage (50, 40, 0xff808080), 10, -20, "picked");
+        variation().addObject (image.get());
+
+        Viewport2D viewport (Viewport2D::mainViewerFlag | Viewport2D::pickObjectsFlag);
+        viewport.setSize (400, 300);
+        viewport.setPreviewImage (makeFilledImage (200, 100, 0xff000000));
+        viewport.setFitToWindow (false);
+        viewport.setZoom (2.0f);
+        {
+            juce::Image target (juce::Image::ARGB, 400, 300, true);
+            juce::Graphics g (target);
+            viewport.paint (g);
+        }
+        auto at = juce::Point<float> (30, 30);
+        at.applyTransform (viewport.getViewTransform());
+        const auto to = at + juce::Point<float> (10, 10);
+
+        viewport.mouseDown (mouseAt (viewport, at, at, left, false));
+        viewport.mouseUp (mouseAt (viewport, at, at, left, false));
+        EXPECT_FALSE (undo().canUndo());
+
+        viewport.mouseDown (mouseAt (viewport, at, at, left, false));
+        viewport.mouseDrag (mouseAt (viewport, to, at, left, true));
+        viewport.mouseUp (mouseAt (viewport, to, at, left, true));
+        EXPECT_FLOAT_EQ (image->getX(), 15.0f);
+        ASSERT_TRUE (undo().canUndo());
+        EXPECT_EQ (undo().getUndoDescription(), "Move Object");
+
+        ASSERT_TRUE (undo().undoLastStep (true));
+        auto* restored = CurrentDocument::getProject();
+        ASSERT_NE (restored, nullptr);
+        juce::Array<Object*> objects;
+        restored->getCurrentVariation()->gatherAllObjects (objects);
+        ASSERT_EQ (objects.size(), 1);
+        EXPECT_FLOAT_EQ (objects[0]->getX(), 10.0f);
+        EXPECT_FLOAT_EQ (objects[0]->getY(), -20.0f);
+        EXPECT_FALSE (undo().canUndo());
+    }
+}

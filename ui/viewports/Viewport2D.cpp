@@ -841,7 +841,7 @@ namespace quill
         {
             if (moveUndoScope != nullptr)
                 moveUndoScope->setNoChange();
-            moveUndoScope = std::make_unique<ProjectStateSaver> ("Move Object");
+            moveUndoScope = std::make_unique<ProjectStateSaver> ("Move Object", false);   // the preview keeps rendering during the drag
         }
 
         if (e.originalComponent == this && panMode)
