@@ -371,3 +371,28 @@ namespace quill::test
         EXPECT_FALSE (undo().canUndo());
     }
 }
+
+#include "app/shell/ClipboardImages.h"
+
+namespace quill::test
+{
+    TEST_F (ViewportTools, CopyPutsThePreviewOnTheClipboardOnlyWithAnArea)
+    {
+        InMemoryClipboard clipboard;
+        ClipboardPlatform::Scoped installed (clipboard);
+
+        viewport.contextMenuItemChosen (2);   // no area: the menu offers nothing
+        EXPECT_EQ (clipboard.image.getSize(), 0u);
+
+        viewport.areaRenderCommand();
+        press (screenOf (20, 10));
+        drag (screenOf (20, 10), screenOf (120, 70));
+        release (screenOf (20, 10), screenOf (120, 70));
+        viewport.contextMenuItemChosen (2);
+        ASSERT_GT (clipboard.image.getSize(), 0u);
+        juce::MemoryInputStream in (clipboard.image, false);
+        const auto back = juce::PNGImageFormat().decodeImage (in);
+        EXPECT_EQ (back.getWidth(), 200);
+        EXPECT_EQ (back.getHeight(), 100);
+    }
+}

@@ -23,6 +23,7 @@
 #include "app/services/AppEnvironment.h"
 #include "app/services/PluginConnection.h"
 #include "foundation/MessageBoxes.h"
+#include "app/shell/ClipboardImages.h"
 
 namespace quill
 {
@@ -1011,9 +1012,21 @@ namespace quill
         menu.addItem (2, TRANS ("Copy"));
         menu.showMenuAsync ({}, [safe = selfReference] (int item)
         {
-            if (auto* v = safe.get(); v != nullptr && item == 1)
-                v->cropCanvasToRenderRectangle();
+            if (auto* v = safe.get())
+                v->contextMenuItemChosen (item);
         });
+    }
+
+    void Viewport2D::contextMenuItemChosen (int item)
+    {
+        auto* project = CurrentDocument::getProject();
+        if (project == nullptr || project->getRenderArea().getMode() != RenderArea::set)
+            return;
+        if (item == 1)
+            cropCanvasToRenderRectangle();
+        else if (item == 2)
+            if (auto image = copyPreviewImage())
+                copyImageToClipboard (image.get());
     }
 
     void Viewport2D::areaRenderCommand()

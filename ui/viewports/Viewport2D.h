@@ -209,6 +209,10 @@ namespace quill
         Object* getSelectedObject() const noexcept          { return selectedObject.get(); }
         void clearSelectionMarker();
 
+        /** The context menu's item: 1 crops the canvas to the render area, 2 copies the preview
+            to the clipboard. Both need a render area. */
+        void contextMenuItemChosen (int item);
+
         //==============================================================================
         void paint (juce::Graphics& g) override;
         void resized() override;
