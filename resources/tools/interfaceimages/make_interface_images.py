@@ -14,6 +14,11 @@ writes resources/data/032-interface/:
     undo, undo_history, redo, render_rect, render, beginner_layout, classic_layout,
     advanced_layout, paint_brush, help
     plugin_mode_indicator.png (133 x 26, closes the toolbar in plug-in mode)
+and the viewport frame's toolbar buttons, each as name.png, name_hover.png, name_on.png (render_rect,
+    render and save are the main toolbar's): locked, zoom_group_left, zoom_group_middle, zoom_group_right,
+    fit_to_window_cut, fullSrceen, full_screen_off, actual_pixels_right, cancel_plugin,
+    apply_and_exit; split_buttons (160 x 20, the compare control's bar); and preview_scale_long.png
+    (the frame behind the preview scale)
 """
 
 import math
@@ -193,9 +198,79 @@ def plugin_indicator():
     return render([(plate_shape, (235, 140, 40, 255)), (plug, (255, 255, 255, 255)), (bars, (255, 255, 255, 200))], 133, 26)
 
 
+def padlock():
+    return union(frame(9, 15, 23, 27, 2), rect(14, 19, 18, 23), ring(16, 12, 5, 2.2))
+
+
+def minus_sign():
+    return segment(9, 16, 23, 16, 3)
+
+
+def plus_sign():
+    return union(segment(9, 16, 23, 16, 3), segment(16, 9, 16, 23, 3))
+
+
+def one_to_one():
+    return union(segment(10, 9, 10, 23, 2.5), segment(22, 9, 22, 23, 2.5), disc(16, 12.5, 1.5), disc(16, 19.5, 1.5))
+
+
+def cut_frame():
+    return union(frame(6, 9, 26, 23, 2), segment(11, 16, 21, 16, 2), triangle(8, 16, 12, 13, 12, 19),
+                 triangle(24, 16, 20, 13, 20, 19))
+
+
+def corners(inward):
+    """Four corner marks around a square: pointing out to enter full screen, in to leave it."""
+    marks = [segment(4, 4, 4, 11, 2), segment(4, 4, 11, 4, 2), segment(28, 4, 21, 4, 2), segment(28, 4, 28, 11, 2),
+             segment(4, 28, 11, 28, 2), segment(4, 28, 4, 21, 2), segment(28, 28, 21, 28, 2), segment(28, 28, 28, 21, 2)]
+    centre = frame(11, 11, 21, 21, 2) if inward else rect(14, 14, 18, 18)
+    return union(centre, *marks)
+
+
+def cross():
+    return union(segment(9, 9, 23, 23, 3), segment(23, 9, 9, 23, 3))
+
+
+def tick_and_door():
+    return union(segment(6, 17, 11, 22, 3), segment(11, 22, 19, 10, 3), frame(20, 8, 27, 26, 1.8))
+
+
+def scale_frame():
+    return frame(2, 3, 30, 29, 1.5)
+
+
+SEGMENT_WIDTH, SEGMENT_HEIGHT = 160, 20
+
+
+def segment_plate(inset):
+    """The compare control's bar: drawn unscaled and cut to each toggle's width, so it reads as
+    one rounded bar across the four toggles."""
+    r = 4
+    body = lambda x, y: (rect(r, inset, SEGMENT_WIDTH - r, SEGMENT_HEIGHT - inset)(x, y)
+                         or rect(0.5, inset + r, SEGMENT_WIDTH - 0.5, SEGMENT_HEIGHT - inset - r)(x, y)
+                         or disc(r + 0.5, inset + r, r)(x, y) or disc(SEGMENT_WIDTH - r - 0.5, inset + r, r)(x, y)
+                         or disc(r + 0.5, SEGMENT_HEIGHT - inset - r, r)(x, y)
+                         or disc(SEGMENT_WIDTH - r - 0.5, SEGMENT_HEIGHT - inset - r, r)(x, y))
+    return body
+
+
+def write_segments():
+    fills = {"": (235, 235, 235, 255), "_hover": (250, 250, 250, 255), "_on": (70, 110, 170, 255)}
+    for suffix, fill in fills.items():
+        layers = [(segment_plate(1), (120, 120, 120, 255)), (segment_plate(2), fill)]
+        write_png(os.path.join(OUT, "split_buttons" + suffix + ".png"), render(layers, SEGMENT_WIDTH, SEGMENT_HEIGHT))
+
+
+TOOLBAR = (("locked", padlock()),
+           ("zoom_group_left", minus_sign()), ("zoom_group_middle", one_to_one()), ("zoom_group_right", plus_sign()),
+           ("fit_to_window_cut", cut_frame()), ("fullSrceen", corners(False)), ("full_screen_off", corners(True)),
+           ("actual_pixels_right", one_to_one()), ("cancel_plugin", cross()),
+           ("apply_and_exit", tick_and_door()))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
-    for stem, symbol in (("camera_move", four_way_arrow()), ("zoom", magnifier()), ("fit_to_window", fit_frame())) + toolbar_symbols():
+    for stem, symbol in (("camera_move", four_way_arrow()), ("zoom", magnifier()), ("fit_to_window", fit_frame())) + toolbar_symbols() + TOOLBAR:
         for suffix, (background, ink) in PLATES.items():
             layers = [] if background[3] == 0 else [plate(background)]
             layers.append((symbol, ink))
@@ -213,6 +288,9 @@ def main():
         layers = [(halo, (255, 255, 255, 255)), (glass, (255, 255, 255, 200)), (lens, (0, 0, 0, 255))]
         layers += [(m, (0, 0, 0, 255)) for m in marks]
         write_png(os.path.join(OUT, name), render(layers))
+
+    write_png(os.path.join(OUT, "preview_scale_long.png"), render([(scale_frame(), (120, 120, 120, 255))]))
+    write_segments()
 
 
 if __name__ == "__main__":

@@ -1,0 +1,398 @@
+#include "ui/viewports/Viewport2D.h"
+#include "ui/viewports/IViewportToolbar.h"
+#include "tests/document/DocumentTestSupport.h"
+#include "tests/common/TestImages.h"
+#include "model/ProjectStateSaver.h"
+#include "platform/WheelSteps.h"
+
+namespace quill::test
+{
+    namespace
+    {
+        juce::MouseEvent mouseAt (Viewport2D& v, juce::Point<float> position, juce::Point<float> downAt,
+                                  juce::ModifierKeys mods, bool dragged)
+        {
+            static int clock = 1000;
+            clock += 10;
+            return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods,
+                                     juce::MouseInputSource::defaultPressure, 0, 0, 0, 0, &v, &v,
+                                     juce::Time (clock), downAt, juce::Time (clock - 5), 1, dragged);
+        }
+
+        const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    }
+
+    /** A main viewer over a 200 x 100 preview, shown at zoom 2 from its top-left corner. */
+    class ViewportTools : public DocumentTest
+    {
+    protected:
+        ViewportTools()
+        {
+            ProjectStateSaver::setUndoManager (&undo);
+            canvas().setPreviewScale (1.0f);
+            viewport.setSize (400, 300);
+            viewport.setPreviewImage (makeFilledImage (200, 100, 0xff000000));
+            viewport.setFitToWindow (false);
+            viewport.setZoom (2.0f);
+            paintOnce();
+        }
+
+        ~ViewportTools() override
+        {
+            ProjectStateSaver::setUndoManager (nullptr);
+        }
+
+        void paintOnce()
+        {
+            juce::Image canvasImage (juce::Image::ARGB, 400, 300, true);
+            juce::Graphics g (canvasImage);
+            viewport.paint (g);
+        }
+
+        /** The component point that shows a preview pixel. */
+        juce::Point<float> screenOf (float x, float y) const
+        {
+            auto p = juce::Point<float> (x, y);
+            p.applyTransform (viewport.getViewTransform());
+            return p;
+        }
+
+        void press (juce::Point<float> at)                   { viewport.mouseDown (mouseAt (viewport, at, at, left, false)); }
+        void drag (juce::Point<float> from, juce::Point<float> to)
+        {
+            viewport.mouseDrag (mouseAt (viewport, to, from, left, true));
+        }
+        void release (juce::Point<float> from, juce::Point<float> to)
+        {
+            viewport.mouseUp (mouseAt (viewport, to, from, left, from != to));
+        }
+
+        juce::UndoManager undo;
+        Viewport2D viewport { Viewport2D::mainViewerFlag | Viewport2D::pickObjectsFlag };
+    };
+
+    TEST_F (ViewportTools, AClickSelectsAndADragMovesInOneStep)
+    {
+        auto image = makeImage (makeFilledImage (50, 40, 0xff808080), 10, -20, "picked");
+        variation().addObject (image.get());
+
+        const auto at = screenOf (30, 30);
+        press (at);
+        EXPECT_EQ (viewport.getSelectedObject(), image.get());
+        EXPECT_EQ (viewport.getInteractionMode(), 1);
+        release (at, at);
+        EXPECT_FALSE (undo.canUndo());                        // a click records nothing
+
+        press (at);
+        const auto to = at + juce::Point<float> (10, 10);     // 10 pixels at zoom 2: 5 canvas units
+        drag (at, to);
+        release (at, to);
+        EXPECT_FLOAT_EQ (image->getX(), 15.0f);
+        EXPECT_FLOAT_EQ (image->getY(), -25.0f);
+        ASSERT_TRUE (undo.canUndo());
+        EXPECT_EQ (undo.getUndoDescription(), "Move Object");
+        undo.undo();
+        EXPECT_FLOAT_EQ (image->getX(), 10.0f);
+        EXPECT_FLOAT_EQ (image->getY(), -20.0f);
+        EXPECT_FALSE (undo.canUndo());
+    }
+
+    TEST_F (ViewportTools, ARenderAreaDrawnEitherWayIsTheSameClampedRectangle)
+    {
+        struct Case { juce::Point<float> a, b; };
+        const Case cases[] { { { 20, 10 }, { 250, 80 } }, { { 250, 80 }, { 20, 10 } } };
+        for (const auto& c : cases)
+        {
+            viewport.areaRenderCommand();
+            ASSERT_EQ (project->getRenderArea().getMode(), RenderArea::armed);
+            press (screenOf (c.a.x, c.a.y));
+            drag (screenOf (c.a.x, c.a.y), screenOf (c.b.x, c.b.y));
+            release (screenOf (c.a.x, c.a.y), screenOf (c.b.x, c.b.y));
+            ASSERT_EQ (project->getRenderArea().getMode(), RenderArea::set);
+            EXPECT_EQ (project->getRenderArea().getRectangle(), juce::Rectangle<int> (20, 10, 180, 70));   // x clamped at 200
+            EXPECT_TRUE (viewport.isUseAreaRender());
+
+            viewport.areaRenderCommand();   // removes it
+            EXPECT_EQ (project->getRenderArea().getMode(), RenderArea::none);
+        }
+    }
+
+    TEST_F (ViewportTools, AClickWithoutDragMakesNoArea)
+    {
+        viewport.areaRenderCommand();
+        const auto at = screenOf (40, 40);
+        press (at);
+        release (at, at);
+        EXPECT_EQ (project->getRenderArea().getMode(), RenderArea::none);
+        EXPECT_FALSE (undo.canUndo());
+        viewport.cropCanvasToRenderRectangle();                 // nothing to crop to
+        EXPECT_NE (canvas().getWidth(), 0);
+    }
+
+    TEST_F (ViewportTools, CropShiftsEveryObjectAndSetsTheCanvas)
+    {
+        auto a = makeImage (makeFilledImage (50, 40, 0xff808080), 10, -20);
+        auto b = makeImage (makeFilledImage (50, 40, 0xff808080), 60, -5);
+        variation().addObject (a.get());
+        variation().addObject (b.get());
+
+        viewport.areaRenderCommand();
+        press (screenOf (20, 10));
+        drag (screenOf (20, 10), screenOf (120, 70));
+        release (screenOf (20, 10), screenOf (120, 70));
+        viewport.cropCanvasToRenderRectangle();
+
+        EXPECT_EQ (project->getRenderArea().getMode(), RenderArea::none);
+        EXPECT_EQ (canvas().getWidth(), 100);
+        EXPECT_EQ (canvas().getHeight(), 60);
+        EXPECT_FLOAT_EQ (a->getX(), -10.0f);
+        EXPECT_FLOAT_EQ (a->getY(), -10.0f);
+        EXPECT_FLOAT_EQ (b->getX(), 40.0f);
+        EXPECT_FLOAT_EQ (b->getY(), 5.0f);
+    }
+}
+
+namespace quill::test
+{
+    namespace
+    {
+        struct HostButtons : IViewportToolbar
+        {
+            void refreshButtons (Viewport2D*) override {}
+            void updateStatus (Viewport2D*) override {}
+            void showRenderFinished (Viewport2D*) override {}
+            void showRenderProgress (Viewport2D*) override {}
+            void showHostButtons (Viewport2D*, bool apply, bool cancel, bool) override { calls.add (juce::String (apply ? "1" : "0") + (cancel ? "1" : "0")); }
+            void showHostImageLoading (Viewport2D*) override {}
+            void showHostControls (Viewport2D*) override {}
+            void setHostImageLoadingProgress (Viewport2D*, double) override {}
+            void setProgress (Viewport2D*, double) override {}
+            bool isPreviewScaleForcedOneToOne (Viewport2D*) override { return false; }
+            void updateZoomLabels (Viewport2D*) override {}
+            double getProgress (Viewport2D*) override { return 0; }
+            juce::StringArray calls;
+        };
+    }
+
+    TEST_F (ViewportTools, WithoutAHostEachHostActionOnlyExplains)
+    {
+        HostButtons buttons;
+        viewport.setToolbar (&buttons);
+        viewport.cancelForHost();
+        viewport.renderForHost (false);
+        viewport.restartRenderForHost (true);
+        ASSERT_EQ (dialogs.getCalls().size(), 3u);
+        for (const auto& call : dialogs.getCalls())
+        {
+            EXPECT_EQ (call.title, "Quillmont plug-in");
+            EXPECT_TRUE (call.message.startsWith ("The host is not connected."));
+        }
+        EXPECT_TRUE (buttons.calls.isEmpty());
+        viewport.setToolbar (nullptr);
+    }
+
+    TEST_F (ViewportTools, OnlyAFinishedWholeCanvasRenderIsAResult)
+    {
+        canvas().setSize (200, 100);
+        viewport.renderStarted (200, 100, 0, nullptr);
+        EXPECT_FALSE (viewport.isPreviewAFinishedResult());          // still pending
+        viewport.renderFinished (true, nullptr);
+        EXPECT_FALSE (viewport.isPreviewAFinishedResult());          // cancelled
+        viewport.renderStarted (200, 100, 0, nullptr);
+        viewport.renderFinished (false, nullptr);
+        EXPECT_TRUE (viewport.isPreviewAFinishedResult());
+        viewport.renderReset();
+        EXPECT_FALSE (viewport.isPreviewAFinishedResult());          // the warning image
+        canvas().setPreviewScale (0.5f);
+        viewport.renderStarted (200, 100, 0, nullptr);
+        viewport.renderFinished (false, nullptr);
+        EXPECT_FALSE (viewport.isPreviewAFinishedResult());          // not full scale
+    }
+}
+
+namespace quill::test
+{
+    TEST_F (ViewportTools, WheelZoomSnapsKeepsThePointAndShowsTheTooltip)
+    {
+        viewport.setZoom (0.95f);
+        paintOnce();
+        const juce::Point<float> mouse { 150, 120 };
+        auto underMouse = mouse;
+        underMouse.applyTransform (viewport.getViewTransform().inverted());
+
+        juce::MouseWheelDetails notch {};
+        notch.deltaY = platform::wheelIncrementPerNotch;   // one notch away from the user
+        auto wheel = [&] { viewport.mouseWheelMove (mouseAt (viewport, mouse, mouse, {}, false), notch); };
+
+        wheel();
+        EXPECT_FLOAT_EQ (viewport.getZoom(), 1.0f);         // snapped on 1.0
+        EXPECT_TRUE (viewport.getZoomTooltip().isVisible());
+        EXPECT_EQ (viewport.getZoomTooltip().getText(), "Zoom: 100.00%");
+        paintOnce();
+        auto now = mouse;
+        now.applyTransform (viewport.getViewTransform().inverted());
+        EXPECT_NEAR (now.x, underMouse.x, 0.01f);
+        EXPECT_NEAR (now.y, underMouse.y, 0.01f);
+
+        wheel();
+        wheel();
+        EXPECT_FLOAT_EQ (viewport.getZoom(), 1.0f);         // the two events after a snap are ignored
+        wheel();
+        EXPECT_NEAR (viewport.getZoom(), 1.1f, 1e-6f);      // up to 1 the step is a tenth per notch
+    }
+}
+
+#include "ui/viewports/DecoratedViewportFrame.h"
+#include "app/core/AppProperties.h"
+
+namespace quill::test
+{
+    TEST_F (ViewportTools, ChangePreviewScaleFollowsTheToggleAndIsStored)
+    {
+        ASSERT_NE (createAppProperties(), nullptr);   // the private settings of this test process
+        DecoratedViewportFrame frame (true);
+        auto owned = std::make_unique<Viewport2D> (7);
+        auto& v = *owned;
+        frame.setViewport (std::move (owned));
+        frame.setSize (600, 432);
+        canvas().setSize (2000, 1000);
+        canvas().setPreviewScale (0.25f);
+
+        auto* toggle = dynamic_cast<juce::Button*> (frame.findChild ("Previewscale set to 1:1"));
+        ASSERT_NE (toggle, nullptr);
+        toggle->setToggleState (true, juce::dontSendNotification);
+        v.changePreviewScale();
+        EXPECT_EQ (canvas().getPreviewScale(), 1.0f);
+        EXPECT_TRUE (CanvasSetup::isPreviewScaleForced1to1());
+        EXPECT_TRUE (AppSettings::getBool ("previewscaleforcedto1_1", false));
+
+        toggle->setToggleState (false, juce::dontSendNotification);
+        v.changePreviewScale();
+        EXPECT_FALSE (CanvasSetup::isPreviewScaleForced1to1());
+        EXPECT_LT (canvas().getPreviewScale(), 1.0f);
+        EXPECT_FALSE (AppSettings::getBool ("previewscaleforcedto1_1", true));
+        destroyAppProperties();
+    }
+}
+
+namespace quill::test
+{
+    // The before picture shows the objects' unstyled sources and follows document changes.
+    TEST_F (ViewportTools, TheBeforePictureFollowsTheDocument)
+    {
+        canvas().setSize (200, 100);
+        DecoratedViewportFrame frame (true);
+        auto owned = std::make_unique<Viewport2D> (7);
+        owned->setPreviewImage (makeFilledImage (200, 100, 0xff000000));
+        frame.setViewport (std::move (owned));
+        frame.setSize (600, 432);
+
+        frame.setCompareMode (1);
+        auto* before = frame.getBeforeViewport();
+        ASSERT_NE (before, nullptr);
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return before->getPreviewImageSize() != juce::Point<int>(); }, 5000));
+        const auto empty = before->copyPreviewImage()->getPixelWord (30, 30);
+
+        auto image = makeImage (makeFilledImage (50, 40, 0xff0000ffu), 10, -20);
+        variation().addObject (image.get());
+        frame.sourcePropertyChanged ({});
+        ASSERT_TRUE (runMessageLoopUntil ([&] { auto p = before->copyPreviewImage(); return p != nullptr && p->getPixelWord (30, 30) != empty; }, 5000));
+        EXPECT_EQ (before->copyPreviewImage()->getPixelWord (30, 30), 0xff0000ffu);
+        EXPECT_EQ (before->copyPreviewImage()->getPixelWord (5, 5), empty);   // outside the object
+    }
+}
+
+namespace quill::test
+{
+    TEST_F (ViewportTools, ASmallCanvasIsShownOneToOneAndCentred)
+    {
+        canvas().setSize (100, 80);
+        viewport.setZoom (0.3f);
+        viewport.fitOneToOneIfSmaller();
+        EXPECT_FLOAT_EQ (viewport.getZoom(), 1.0f);
+        EXPECT_FALSE (viewport.isFitToWindow());
+
+        canvas().setPreviewScale (0.5f);
+        viewport.centreCanvas();   // content area 390 x 290, canvas 50 x 40 at the preview scale
+        EXPECT_EQ (viewport.getOffset(), juce::Point<float> (170.0f, 125.0f));
+
+        canvas().setSize (1000, 80);
+        viewport.fitOneToOneIfSmaller();   // too wide: nothing but the centring request changes
+        EXPECT_FLOAT_EQ (viewport.getZoom(), 1.0f);
+    }
+}
+
+#include "tests/document/UndoTestSupport.h"
+
+namespace quill::test
+{
+    // With the project-level undo the move is one snapshot step opened at the press.
+    class ViewportUndo : public UndoTest {};
+
+    TEST_F (ViewportUndo, AMoveIsOneStepAndAClickNone)
+    {
+        canvas().setPreviewScale (1.0f);
+        auto image = makeImage (makeFilledImage (50, 40, 0xff808080), 10, -20, "picked");
+        variation().addObject (image.get());
+
+        Viewport2D viewport (Viewport2D::mainViewerFlag | Viewport2D::pickObjectsFlag);
+        viewport.setSize (400, 300);
+        viewport.setPreviewImage (makeFilledImage (200, 100, 0xff000000));
+        viewport.setFitToWindow (false);
+        viewport.setZoom (2.0f);
+        {
+            juce::Image target (juce::Image::ARGB, 400, 300, true);
+            juce::Graphics g (target);
+            viewport.paint (g);
+        }
+        auto at = juce::Point<float> (30, 30);
+        at.applyTransform (viewport.getViewTransform());
+        const auto to = at + juce::Point<float> (10, 10);
+
+        viewport.mouseDown (mouseAt (viewport, at, at, left, false));
+        viewport.mouseUp (mouseAt (viewport, at, at, left, false));
+        EXPECT_FALSE (undo().canUndo());
+
+        viewport.mouseDown (mouseAt (viewport, at, at, left, false));
+        viewport.mouseDrag (mouseAt (viewport, to, at, left, true));
+        viewport.mouseUp (mouseAt (viewport, to, at, left, true));
+        EXPECT_FLOAT_EQ (image->getX(), 15.0f);
+        ASSERT_TRUE (undo().canUndo());
+        EXPECT_EQ (undo().getUndoDescription(), "Move Object");
+
+        ASSERT_TRUE (undo().undoLastStep (true));
+        auto* restored = CurrentDocument::getProject();
+        ASSERT_NE (restored, nullptr);
+        juce::Array<Object*> objects;
+        restored->getCurrentVariation()->gatherAllObjects (objects);
+        ASSERT_EQ (objects.size(), 1);
+        EXPECT_FLOAT_EQ (objects[0]->getX(), 10.0f);
+        EXPECT_FLOAT_EQ (objects[0]->getY(), -20.0f);
+        EXPECT_FALSE (undo().canUndo());
+    }
+}
+
+#include "app/shell/ClipboardImages.h"
+
+namespace quill::test
+{
+    TEST_F (ViewportTools, CopyPutsThePreviewOnTheClipboardOnlyWithAnArea)
+    {
+        InMemoryClipboard clipboard;
+        ClipboardPlatform::Scoped installed (clipboard);
+
+        viewport.contextMenuItemChosen (2);   // no area: the menu offers nothing
+        EXPECT_EQ (clipboard.image.getSize(), 0u);
+
+        viewport.areaRenderCommand();
+        press (screenOf (20, 10));
+        drag (screenOf (20, 10), screenOf (120, 70));
+        release (screenOf (20, 10), screenOf (120, 70));
+        viewport.contextMenuItemChosen (2);
+        ASSERT_GT (clipboard.image.getSize(), 0u);
+        juce::MemoryInputStream in (clipboard.image, false);
+        const auto back = juce::PNGImageFormat().decodeImage (in);
+        EXPECT_EQ (back.getWidth(), 200);
+        EXPECT_EQ (back.getHeight(), 100);
+    }
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/QuillJuce.h"
+
+namespace quill
+{
+    class Viewport2D;
+
+    /** What a viewport asks of the content component that lays it out. Message thread, except
+        isSimpleLayout, which render threads read through the viewport's render mode. */
+    class IViewportOwner
+    {
+    public:
+        virtual ~IViewportOwner() = default;
+
+        /** True in the simple layout (layout mode 1). */
+        virtual bool isSimpleLayout() const = 0;
+
+        /** Refits the viewport after a resize when it is the main viewer of the current layout and
+            the current variation has image objects. */
+        virtual void refitViewport (Viewport2D* viewport) = 0;
+
+        /** Renders a new preview of the current variation (after an object moved). */
+        virtual void renderNewPreview() = 0;
+
+        /** Runs the application command of that name ("Render", "Abort"). */
+        virtual void invokeApplicationCommand (const juce::String& name) = 0;
+    };
+}
