@@ -14,6 +14,8 @@
 #include "filters/BuiltInFilters.h"
 #include "foundation/EmbeddedResources.h"
 #include "graph/EngineServices.h"
+#include "styledb/StyleDB.h"
+#include "styledb/StyleDBLoader.h"
 
 namespace quill
 {
@@ -35,6 +37,11 @@ namespace quill
             documentServices = std::make_unique<DocumentServices>();
             shellServices = std::make_unique<ShellServices> (*AppEnvironment::getInstance());
             LanguageMgr::getInstance()->loadConfig();
+
+            // The style folders of the window read the database, so it is there before the window;
+            // the first run writes it from the shipped one.
+            if (const auto code = StyleDBLoader().loadOrCreateDatabase ("StyleDatabase.xml"); code != 0)
+                writeToLog ("Cannot load the style database (" + juce::String (code) + ")");
 
             mainWindow = std::make_unique<QuillMainWindow> (this);
             mainWindow->setVisible (true);
@@ -61,6 +68,7 @@ namespace quill
                 AppSettings::set ("mainwindow.fullscreen", mainWindow->isFullScreenFlag());
             }
             mainWindow = nullptr;
+            StyleDB::deleteInstance();
             shellServices = nullptr;
             documentServices = nullptr;
             engineServices = nullptr;

@@ -16,6 +16,10 @@
 #include "graph/sources/BaseImageSourceFilter.h"
 #include "graph/RenderSuspendGuard.h"
 #include "app/dialogs/PopupMenuRunning.h"
+#include "styledb/StyleFactories.h"
+#include "ui/stylebrowser/SimpleGUI.h"
+#include "ui/viewports/DecoratedViewportFrame.h"
+#include "ui/viewports/Viewport2D.h"
 
 namespace quill
 {
@@ -43,12 +47,25 @@ namespace quill
         addAndMakeVisible (toolbar);
         toolbarController = std::make_unique<ToolbarController> (&toolbar, *this);
 
-        // The simple layout is not built yet: its area stays empty when it is asked for.
+        // The main viewer (flags 7) in its frame with the compare controls; the layout shows it.
+        viewportFrame = std::make_unique<DecoratedViewportFrame> (true);
+        auto viewport = std::make_unique<Viewport2D> (7);
+        viewport->setOwner (this);
+        viewportFrame->setViewport (std::move (viewport));
+
         layoutMode = AppSettings::getString ("layout.gui.mode", "simple") == "std" ? 0 : 1;
         if (layoutMode == 0)
         {
             standardGUI = std::make_unique<StandardGUI> (*this);
+            standardGUI->getViewportFrame().setViewportFrame (viewportFrame.get());
             addAndMakeVisible (*standardGUI);
+        }
+        else
+        {
+            simpleGUI = std::make_unique<SimpleGUI> (this);
+            addAndMakeVisible (*simpleGUI);
+            simpleGUI->setViewAndPage (viewportFrame.get(), {});
+            simpleGUI->activate();
         }
 
         toolbarController->update();
@@ -57,7 +74,11 @@ namespace quill
         setWantsKeyboardFocus (true);
         AppEnvironment::getInstance()->setContentComponent (this);
         if (auto* renderManager = RenderManager::getInstance())
+        {
             renderManager->setDisplayComponent (this);
+            if (! renderManager->isThreadRunning())
+                renderManager->startThread();
+        }
         constructing = false;
     }
 
@@ -70,8 +91,17 @@ namespace quill
         if (auto* hub = AppEnvironment::getInstance(); hub != nullptr && hub->getContentComponent() == this)
             hub->setContentComponent (nullptr);
 
+        if (auto* renderManager = RenderManager::getInstance())
+            renderManager->abortAll();
+        if (simpleGUI != nullptr)
+        {
+            simpleGUI->destroyPopup();
+            simpleGUI->stopAllThumbnailThreads();
+        }
         toolbarController = nullptr;
+        simpleGUI = nullptr;
         standardGUI = nullptr;
+        viewportFrame = nullptr;
         CurrentDocument::setActiveObject (nullptr);
         CurrentDocument::setProject (nullptr);
         project = nullptr;
@@ -414,6 +444,55 @@ namespace quill
     }
 
     //==============================================================================
+    Viewport2D* QuillContentComponent::getViewport2D() const
+    {
+        return viewportFrame != nullptr ? viewportFrame->getViewport() : nullptr;
+    }
+
+    void QuillContentComponent::renderPreview()
+    {
+        auto* variation = project != nullptr ? project->getCurrentVariation() : nullptr;
+        auto* viewport = getViewport2D();
+        auto* renderManager = RenderManager::getInstance();
+        if (variation == nullptr || viewport == nullptr || renderManager == nullptr || variation->getNumObjects() == 0)
+            return;
+        // A newer preview replaces the one still queued or running for the viewer.
+        renderManager->cancelRequestsFor (viewport);
+        renderManager->enqueueVariation (variation, viewport, nullptr, getRenderArea(), 2, RenderManager::previewPriority);
+    }
+
+    void QuillContentComponent::refitViewport (Viewport2D* viewport)
+    {
+        auto* variation = project != nullptr ? project->getCurrentVariation() : nullptr;
+        if (viewport != nullptr && viewport == getViewport2D() && variation != nullptr && variation->getNumObjects() > 0)
+            viewport->setFitToWindow (true);
+    }
+
+    void QuillContentComponent::invokeApplicationCommand (const juce::String& name)
+    {
+        auto* commands = AppCommandManager::get();
+        if (commands == nullptr)
+            return;
+        if (name == "Render")
+            commands->invokeDirectly (CommandIds::render, true);
+        else if (name == "Abort")
+            commands->invokeDirectly (CommandIds::abort, true);
+    }
+
+    void QuillContentComponent::applyStyle (StyleDBStyleFactory* factory)
+    {
+        auto* active = getActiveObject();
+        auto* graph = active != nullptr ? active->getGraphManager() : nullptr;
+        if (factory == nullptr || graph == nullptr)
+            return;
+        if (const auto code = graph->applyStyleFromFactory (factory, nullptr, {}); code != 0)
+        {
+            writeToLog ("Cannot apply the style (" + juce::String (code) + ")");
+            return;
+        }
+        renderPreview();
+    }
+
     int QuillContentComponent::getRenderPriority (OutputPin*, IRenderCallbacks*)
     {
         // Without the viewports no callbacks are the content's own.
@@ -442,6 +521,8 @@ namespace quill
             toolbar.setBounds (area.removeFromTop (toolbarHeight));
         if (standardGUI != nullptr && standardGUI->isVisible())
             standardGUI->setBounds (area);
+        if (simpleGUI != nullptr && simpleGUI->isVisible())
+            simpleGUI->setBounds (area);
     }
 
     bool QuillContentComponent::keyPressed (const juce::KeyPress& key)

@@ -8,19 +8,24 @@
 #include "app/ui/MarvekLookAndFeel.h"
 #include "graph/RenderManager.h"
 #include "styledb/StyleDBLoader.h"
+#include "ui/stylebrowser/StyleFolderContentListener.h"
+#include "ui/viewports/IViewportOwner.h"
 
 namespace quill
 {
     class Project;
     class QuillMainWindow;
+    class SimpleGUI;
 
     /** The main window's content: the hub of the user interface. It owns the current project, the
         look and feel, the tooltip window and the layout, is the command target of the command
         table, and answers the application hub and the render manager. Message thread only.
 
-        The parts of the layout that are not built yet (viewport, browsers, graph editor, property
-        pane, painting editor, batch panel, simple layout) leave their areas empty, and the commands
-        that need them are inactive. */
+        It owns the main viewport in its decorated frame, shown in the standard layout's viewport
+        area or as the simple layout's view, and the simple layout, whose style clicks it applies to
+        the active object. The parts of the layout that are not built yet (browsers, graph editor,
+        property pane, painting editor, batch panel) leave their areas empty, and the commands that
+        need them are inactive. */
     class QuillContentComponent : public juce::Component,
                                   public juce::ApplicationCommandTarget,
                                   public juce::DragAndDropContainer,
@@ -28,13 +33,15 @@ namespace quill
                                   public IAppContent,
                                   public IToolbarContentSetController,
                                   public IUndoAppContext,
-                                  public IRenderDisplayComponent
+                                  public IRenderDisplayComponent,
+                                  public IViewportOwner,
+                                  public StyleFolderContentListener
     {
     public:
         static constexpr int toolbarHeight = 30;
 
         /** Builds the content for the window (which may be null in tests); the layout comes from
-            "layout.gui.mode" ("std" the standard one; the simple layout is not built yet). */
+            "layout.gui.mode" ("std" the standard one, anything else the simple one). */
         explicit QuillContentComponent (QuillMainWindow* window);
         ~QuillContentComponent() override;
 
@@ -42,6 +49,7 @@ namespace quill
         int getLayoutMode() const noexcept                  { return layoutMode; }
         bool isConstructing() const noexcept                { return constructing; }
         StandardGUI* getStandardGUI() const noexcept        { return standardGUI.get(); }
+        SimpleGUI* getSimpleGUI() const noexcept            { return simpleGUI.get(); }
         Project* getProject() const noexcept                { return project.get(); }
         MarvekLookAndFeel& getMarvekLookAndFeel() noexcept  { return lookAndFeel; }
 
@@ -127,8 +135,8 @@ namespace quill
         // IAppContent
         bool isSimpleLayout() const override                { return layoutMode == 1; }
         Object* getActiveObject() const override;
-        Viewport2D* getViewport2D() const override                      { return nullptr; }
-        DecoratedViewportFrame* getViewportFrame() const override       { return nullptr; }
+        Viewport2D* getViewport2D() const override;
+        DecoratedViewportFrame* getViewportFrame() const override       { return viewportFrame.get(); }
         PropertyPage* getPropertyPage() const override                  { return nullptr; }
         BitmapEditorControl* getBitmapEditorControl() const override    { return nullptr; }
         GraphEditor* getGraphEditor() const override                    { return nullptr; }
@@ -139,7 +147,7 @@ namespace quill
         juce::Rectangle<int> getRenderArea() const override;
         QuillMainWindow* getMainWindow() const override                 { return mainWindow; }
         void refreshPreview() override                      { renderPreview(); }
-        void renderPreview() override {}
+        void renderPreview() override;
         void refreshPropertyPanePreview() override {}
         void showPropertyPane() override {}
         void showStyleEditorTab() override                  { if (getCurrentTab() != 1) setCurrentEditorTab (1); }
@@ -155,6 +163,16 @@ namespace quill
         std::optional<juce::Rectangle<int>> getPreviewRenderArea() override  { return std::nullopt; }
         void setMainViewportBusy (bool) override {}
 
+        // IViewportOwner
+        void refitViewport (Viewport2D* viewport) override;
+        void renderNewPreview() override                    { renderPreview(); }
+        void invokeApplicationCommand (const juce::String& name) override;
+
+        // StyleFolderContentListener: a style chosen in the simple layout's folders.
+        /** Installs the style's graph on the active object and renders the preview; nothing
+            without an active object. */
+        void applyStyle (StyleDBStyleFactory* factory) override;
+
     private:
         bool isBatchRunning() const                         { return false; }
         bool compositingTabShown() const                    { return standardGUI != nullptr && standardGUI->getCurrentTab() == 0; }
@@ -169,7 +187,9 @@ namespace quill
         std::unique_ptr<Project> project;
         ToolbarComponent toolbar;
         std::unique_ptr<ToolbarController> toolbarController;   // goes before the toolbar: it takes its buttons off
+        std::unique_ptr<DecoratedViewportFrame> viewportFrame;   // before the layouts, which show it
         std::unique_ptr<StandardGUI> standardGUI;
+        std::unique_ptr<SimpleGUI> simpleGUI;
         int layoutMode = 0;
         bool constructing = true;
         bool performing = false;
