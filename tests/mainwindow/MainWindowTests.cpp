@@ -415,3 +415,57 @@ namespace quill::test
         undo.clearHistory();
     }
 }
+
+#include "graph/catalogue/FilterFactory.h"
+#include "graph/GraphManager.h"
+#include "styledb/StyleDB.h"
+#include "styledb/StyleDBBuiltInFilter.h"
+#include "styledb/StyleFactories.h"
+#include "tests/common/GraphXmlTestSupport.h"
+#include "ui/stylebrowser/SimpleGUI.h"
+#include "ui/viewports/DecoratedViewportFrame.h"
+#include "ui/viewports/Viewport2D.h"
+
+namespace quill::test
+{
+    TEST_F (MainWindowTest, TheSimpleLayoutShowsTheViewportAndAStyleClickInstallsTheStyleOnTheActiveObject)
+    {
+        static const FilterClassRegistration classes[] = { { 2, "InvertTransFilter", makeStyleFilter<StyleInvert> } };
+        ASSERT_EQ (0, registerFilterClasses (classes, 1));
+        StyleDB::deleteInstance();
+        auto& db = *StyleDB::getInstance();
+        auto thumbnail = std::make_unique<XImage> (40, 30, false);
+        auto* style = db.addBuiltInFilter ("Inverted", "about it", 2, thumbnail.get(), db.addCategory (nullptr, "Photo", nullptr), juce::Uuid());
+        ASSERT_NE (style, nullptr);
+
+        AppSettings::remove ("layout.gui.mode");
+        open();
+        ASSERT_EQ (content().getLayoutMode(), 1);
+        auto* simple = content().getSimpleGUI();
+        ASSERT_NE (simple, nullptr);
+        ASSERT_NE (content().getViewport2D(), nullptr);
+        EXPECT_EQ (content().getViewportFrame()->getViewport(), content().getViewport2D());
+        EXPECT_EQ (content().getViewport2D()->getViewportOwner(), &content());
+        EXPECT_TRUE (simple->isParentOf (content().getViewportFrame()));
+
+        // Without an active object a click changes nothing.
+        auto factory = style->createStyleFactory();
+        ASSERT_NE (factory, nullptr);
+        content().applyStyle (factory.get());
+
+        auto* object = content().openImage (writeTestPhoto().getFullPathName());
+        ASSERT_NE (object, nullptr);
+        const int before = object->getGraphManager()->getNumFilters();
+        content().applyStyle (factory.get());
+        auto* graph = object->getGraphManager();
+        bool installed = false;
+        for (int i = 0; i < graph->getNumFilters(); ++i)
+            installed = installed || dynamic_cast<StyleInvert*> (graph->getFilter (i)) != nullptr;
+        EXPECT_TRUE (installed);
+        EXPECT_GT (graph->getNumFilters(), before);
+
+        window = nullptr;
+        StyleDB::deleteInstance();
+        unregisterFilterClass (2);
+    }
+}
