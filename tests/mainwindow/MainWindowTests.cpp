@@ -77,7 +77,7 @@ namespace quill::test
         EXPECT_TRUE (w.isFullScreenFlag());
     }
 
-    TEST_F (MainWindowTest, WithoutTheLayoutSettingTheSimpleLayoutIsAskedForAndItsAreaStaysEmpty)
+    TEST_F (MainWindowTest, WithoutTheLayoutSettingTheSimpleLayoutIsAskedFor)
     {
         AppSettings::remove ("layout.gui.mode");
         open();
