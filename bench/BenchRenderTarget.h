@@ -2,6 +2,7 @@
 
 #include "graph/GraphManager.h"
 #include "model/filter/FilterRenderEnvironment.h"
+#include <benchmark/benchmark.h>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -29,6 +30,22 @@ namespace quill::bench
         int width, height;
         const FilterRenderEnvironment::Scoped installation { *this };
     };
+
+    /** Every tile x tile piece of the pin's output, row by row, as a display asks for them; the
+        number of pieces. */
+    inline int renderAllTiles (OutputPin& pin, int tile = 256)
+    {
+        const auto area = pin.getOutputArea().value_or (juce::Rectangle<int>());
+        int tiles = 0;
+        for (int y = 0; y < area.getHeight(); y += tile)
+            for (int x = 0; x < area.getWidth(); x += tile)
+            {
+                auto piece = pin.getResult (juce::Rectangle<int> (x, y, tile, tile));
+                benchmark::DoNotOptimize (piece.get());
+                ++tiles;
+            }
+        return tiles;
+    }
 
     /** Runs `job (i)` for i = 0 .. count - 1, `workers` threads taking the next i at once (the
         calling thread is one of them), as the render workers take tiles. */

@@ -3,6 +3,7 @@
 // first 256 x 256 tile and to all tiles of the output, and the cold pipeline from opening the file.
 
 #include "graph/sources/ImageSourceFilter.h"
+#include "bench/BenchRenderTarget.h"
 #include "graph/GraphManager.h"
 #include "tests/common/RenderTargets.h"
 #include <benchmark/benchmark.h>
@@ -65,23 +66,7 @@ namespace
             source->setImageFile (photograph().getFullPathName(), {}, {}, 0, nullptr);
         }
 
-        /** Every 256 x 256 tile of the output, row by row; the number of tiles. */
-        int renderAllTiles()
-        {
-            auto* pin = source->getOutputPin (0);
-            auto area = pin->getOutputArea().value_or (juce::Rectangle<int>());
-            int tiles = 0;
-
-            for (int y = 0; y < area.getHeight(); y += 256)
-                for (int x = 0; x < area.getWidth(); x += 256)
-                {
-                    auto tile = pin->getResult (juce::Rectangle<int> (x, y, 256, 256));
-                    benchmark::DoNotOptimize (tile.get());
-                    ++tiles;
-                }
-
-            return tiles;
-        }
+        int renderAllTiles()    { return bench::renderAllTiles (*source->getOutputPin (0)); }
 
         ~Setup()
         {

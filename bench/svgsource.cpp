@@ -3,6 +3,7 @@
 // drawn again).
 
 #include "graph/sources/SVGSourceFilter.h"
+#include "bench/BenchRenderTarget.h"
 #include "graph/GraphManager.h"
 #include "tests/common/RenderTargets.h"
 #include <benchmark/benchmark.h>
@@ -52,22 +53,7 @@ namespace
             graph = nullptr;
         }
 
-        int renderAllTiles()
-        {
-            auto* pin = source->getOutputPin (0);
-            auto area = pin->getOutputArea().value_or (juce::Rectangle<int>());
-            int tiles = 0;
-
-            for (int y = 0; y < area.getHeight(); y += 256)
-                for (int x = 0; x < area.getWidth(); x += 256)
-                {
-                    auto tile = pin->getResult (juce::Rectangle<int> (x, y, 256, 256));
-                    benchmark::DoNotOptimize (tile.get());
-                    ++tiles;
-                }
-
-            return tiles;
-        }
+        int renderAllTiles()    { return bench::renderAllTiles (*source->getOutputPin (0)); }
 
         test::TestRenderEnvironment environment { 4000, 3000, true, false };
         GraphManager::Ptr graph;

@@ -21,11 +21,14 @@ namespace
         answer.action = [steps = std::move (steps)]
         {
             auto queue = std::make_shared<std::vector<std::function<void()>>> (steps);
+            // The stepper holds itself only weakly; each posted step keeps it alive until the next.
             auto next = std::make_shared<std::function<void (size_t)>>();
-            *next = [queue, next] (size_t i)
+            std::weak_ptr<std::function<void (size_t)>> weakNext = next;
+            *next = [queue, weakNext] (size_t i)
             {
-                if (i < queue->size())
-                    juce::MessageManager::callAsync ([queue, next, i] { (*queue)[i](); (*next) (i + 1); });
+                auto self = weakNext.lock();
+                if (self != nullptr && i < queue->size())
+                    juce::MessageManager::callAsync ([queue, self, i] { (*queue)[i](); (*self) (i + 1); });
             };
             (*next) (0);
 

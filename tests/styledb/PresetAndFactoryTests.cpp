@@ -117,16 +117,13 @@ namespace quill::test
         EXPECT_EQ (3u, factories.size());
         EXPECT_EQ (0u, factories.count ("Style"));
 
-        std::unique_ptr<StyleDBItem> style (factories.at ("style")->create());
-        std::unique_ptr<StyleDBItem> filter (factories.at ("builtinfilter")->create());
-        std::unique_ptr<StyleDBItem> preset (factories.at ("preset")->create());
+        // Items are reference counted: the pointers hold the only counts and free them.
+        juce::ReferenceCountedObjectPtr<StyleDBItem> style (factories.at ("style")->create());
+        juce::ReferenceCountedObjectPtr<StyleDBItem> filter (factories.at ("builtinfilter")->create());
+        juce::ReferenceCountedObjectPtr<StyleDBItem> preset (factories.at ("preset")->create());
         EXPECT_NE (nullptr, dynamic_cast<StyleDBGraphicsStyle*> (style.get()));
         EXPECT_NE (nullptr, dynamic_cast<StyleDBBuiltInFilter*> (filter.get()));
         EXPECT_NE (nullptr, dynamic_cast<StyleDBPreset*> (preset.get()));
-        style.release()->decReferenceCount();   // reference counted: hand the object to its count
-        style.reset();
-        filter.release()->decReferenceCount();
-        preset.release()->decReferenceCount();
     }
 
     TEST_F (StyleDBTest, StyleFactoriesMakeTheFilterOfEachKind)
