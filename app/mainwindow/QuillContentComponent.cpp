@@ -91,8 +91,7 @@ namespace quill
         if (auto* hub = AppEnvironment::getInstance(); hub != nullptr && hub->getContentComponent() == this)
             hub->setContentComponent (nullptr);
 
-        if (auto* renderManager = RenderManager::getInstance())
-            renderManager->abortAll();
+        stopRenders();
         if (simpleGUI != nullptr)
         {
             simpleGUI->destroyPopup();
@@ -145,6 +144,7 @@ namespace quill
     void QuillContentComponent::setProject (std::unique_ptr<Project> newProject)
     {
         jassert (newProject != nullptr);
+        stopRenders();   // a job still reading the old project's variation must end before it goes
         CurrentDocument::setActiveObject (nullptr);
         project = std::move (newProject);
         CurrentDocument::setProject (project.get());
@@ -447,6 +447,12 @@ namespace quill
     Viewport2D* QuillContentComponent::getViewport2D() const
     {
         return viewportFrame != nullptr ? viewportFrame->getViewport() : nullptr;
+    }
+
+    void QuillContentComponent::stopRenders()
+    {
+        if (auto* renderManager = RenderManager::getInstance())
+            renderManager->removeRequestsMatching ([] (IRenderCallbacks*) { return true; }, true);
     }
 
     void QuillContentComponent::renderPreview()

@@ -178,6 +178,8 @@ namespace quill
         bool compositingTabShown() const                    { return standardGUI != nullptr && standardGUI->getCurrentTab() == 0; }
         void performCommand (int commandID, bool finalRenderRunning, bool& handled);
         void switchToStandardLayoutMode (int modeBits);
+        /** Drops the queued renders and stops the running one; rendering stays enabled. */
+        void stopRenders();
         void openWebPage (const char* settingKey, const char* defaultAddress);
 
         QuillMainWindow* mainWindow;
