@@ -148,6 +148,10 @@ namespace quill::test
 
     TEST_F (ViewportScreens, FullScreen)
     {
+        // Full screen covers the monitor, so the golden holds for the test command's screen only.
+        const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+        if (display == nullptr || display->totalArea.getWidth() != 1600 || display->totalArea.getHeight() != 1200)
+            GTEST_SKIP() << "the full-screen golden is drawn on a 1600 x 1200 screen (scripts/test's Xvfb)";
         juce::Component window;
         window.setBounds (0, 0, 640, 400);
         window.addToDesktop (0);
