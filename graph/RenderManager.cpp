@@ -441,8 +441,18 @@ namespace quill
         // Waiting keeps the message loop running; with no lock held, nothing that runs meanwhile
         // can meet a half-changed queue.
         if (cancelRunning)
+        {
             if (auto* thread = RenderExecutionThread::getInstance())
                 thread->cancelAndWait();
+
+            // The cancelled item is dropped here, while its callbacks still exist: callers cancel
+            // on their way to deletion, and an item dropped later by the queue thread would call
+            // back into freed memory.
+            const juce::ScopedLock cl (currentItemLock);
+
+            if (currentItem != nullptr && currentItem->getCallbacks() == callbacks && currentItem->isSuperseded())
+                setCurrentItem (nullptr);
+        }
 
         return found;
     }

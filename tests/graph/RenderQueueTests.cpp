@@ -366,6 +366,8 @@ TEST_F (RenderQueue, CancellingTheRequestsOfOneRequester)
     EXPECT_TRUE (manager().cancelRequestsFor (&running));
     EXPECT_FALSE (isRenderRunning());
     EXPECT_EQ (running.count ("finished cancelled"), 1);
+    // Dropped before the call returns: a requester cancels on its way to deletion.
+    EXPECT_EQ (running.count ("clearItem"), 1);
     ASSERT_TRUE (settle());
     EXPECT_EQ (running.count ("started 64x64"), 1);   // superseded: not resumed
 }
