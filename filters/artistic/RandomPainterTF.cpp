@@ -7,6 +7,8 @@
 #include "model/FilterProperty.h"
 #include "model/SparseImage.h"
 #include <cmath>
+#include <map>
+#include <tuple>
 
 namespace quill
 {
@@ -22,7 +24,23 @@ namespace quill
             return dr * dr + dg * dg + db * db;
         }
 
-        juce::Colour averageAround (const ImageInterface& source, int px, int py, int r)
+        /** The source's pixels, read from a window of them fetched once where it covers the
+            point (the same words the source gives) and from the source elsewhere. */
+        struct SourceReader
+        {
+            const ImageInterface& source;
+            const XImage* window;
+            juce::Rectangle<int> windowArea;
+
+            juce::Colour getPixelAt (int x, int y) const
+            {
+                if (window != nullptr && windowArea.contains (x, y))
+                    return juce::Colour (window->getLine (y - windowArea.getY())[x - windowArea.getX()]);
+                return source.getPixelAt (x, y);
+            }
+        };
+
+        juce::Colour averageAround (const SourceReader& source, int px, int py, int r)
         {
             if (r < 2)
                 return source.getPixelAt (px, py);
@@ -132,16 +150,26 @@ namespace quill
         return colour.withAlpha ((juce::uint8) juce::jlimit (0, 255, (int) (alpha * 255.0f)));
     }
 
-    void RandomPainterTF::paintLayer (const ImageInterface& source, XImage& canvas, juce::Rectangle<int> rect,
-                                      const Layer& layer, const BrushTips& tips, RenderContext* context)
+    int RandomPainterTF::sourceReach (const Layer& layer)
     {
-        const int W = source.getWidth(), H = source.getHeight();
+        const int b = juce::jmax (1, layer.largest);
+        // The centres lie within the stroke's reach of the rectangle; from a centre the colour
+        // is averaged within the sampling radius and the direction and length looked for within b.
+        return juce::jmax (b / 2 + 1, b * layer.widthPercent / 200 + 1) + b + layer.samplingRadius + 2;
+    }
+
+    void RandomPainterTF::paintLayer (const ImageInterface& whole, XImage& canvas, juce::Rectangle<int> rect,
+                                      const Layer& layer, const BrushTips& tips, RenderContext* context,
+                                      const XImage* window, juce::Rectangle<int> windowArea)
+    {
+        const SourceReader source { whole, window, window != nullptr ? windowArea : juce::Rectangle<int>() };
+        const int W = whole.getWidth(), H = whole.getHeight();
         const int a = layer.smallest, b = juce::jmax (1, layer.largest);
         if (layer.first)
             fillImage (canvas, juce::Colour (0x00FFFFFFu), nullptr);
 
         const int e = juce::jmax (b / 2 + 1, b * layer.widthPercent / 200 + 1);
-        const auto window = rect.expanded (e);
+        const auto centresArea = rect.expanded (e);
 
         PseudoRandomTable table (layer.seed, 1.0);
         struct Centre { float x, y; };
@@ -154,6 +182,8 @@ namespace quill
 
         const int g = juce::jmax (5, b / 5);
         const int tipCount = (int) tips.size();
+        // Strokes share their tip sizes: each is resampled once per layer and tile.
+        std::map<std::tuple<int, int, int>, std::unique_ptr<CoverageStamp>> sizedTips;
         for (int k = 0; k < layer.strokes; ++k)
         {
             if (RenderContext::isCancelled (context))
@@ -161,7 +191,7 @@ namespace quill
             table.intAt (k, k);
             table.nextFloat();
             const int px = (int) ((float) W * centres[(size_t) k].x), py = (int) ((float) H * centres[(size_t) k].y);
-            if (! window.contains (px, py) || tipCount == 0)
+            if (! centresArea.contains (px, py) || tipCount == 0)
                 continue;
 
             const auto c = averageAround (source, px, py, layer.samplingRadius);
@@ -213,25 +243,25 @@ namespace quill
             int w = ((tip.getWidth() * L) / tip.getHeight()) * layer.widthPercent / 100;
             if (w < 3)
                 w = 2;
-            auto sized = tip.createCopy (w, L, juce::Graphics::mediumResamplingQuality, nullptr);
+            auto& sized = sizedTips[{ index, w, L }];
             if (sized == nullptr)
-                continue;
+            {
+                auto copy = tip.createCopy (w, L, juce::Graphics::mediumResamplingQuality, nullptr);
+                if (copy == nullptr)
+                    continue;
+                sized = std::make_unique<CoverageStamp> (*copy);
+            }
 
             auto colour = jitterColour (c, table, layer.hueJitter, layer.saturationJitter, layer.brightnessJitter);
             if (layer.monochrome)
                 colour = monochromeColourFor (layer.monochromeColour, colour, layer.contrast);
-            std::unique_ptr<XImage> stamp;
-            createColoredMask (stamp, colour, sized.get(), 1);
-            multiplyImageAlpha (*stamp, layer.opacity);
-            if (table.nextBool())
-                mirrorHorizontal (stamp.get(), nullptr);
-            if (table.nextBool())
-                flipVertical (stamp.get(), nullptr);
+            const bool mirrored = table.nextBool(), flipped = table.nextBool();
 
             // Placed in global coordinates, so every tile draws the stroke alike.
             const auto transform = juce::AffineTransform::rotation (theta - 1.57f, (float) w * 0.5f, (float) L * 0.5f)
                                        .translated ((float) (px - w / 2), (float) (py - L / 2));
-            drawStampTransformed (canvas, *stamp, transform, rect.getPosition());
+            drawCoverageStampTransformed (canvas, *sized, StampColours (colour, layer.opacity), mirrored, flipped, transform,
+                                          rect.getPosition(), canvas.getBounds());
         }
     }
 
@@ -264,11 +294,20 @@ namespace quill
 
         auto sub = context != nullptr ? context->createSubContext (rect) : RenderContext (nullptr, rect);
         const int layers = declared::boundedInt (*this, layersIndex, 3);
+
+        // The source around the rectangle fetched once (the first layer reaches furthest): the
+        // strokes read it pixel by pixel.
+        const auto sourceArea = getInputPin (0)->getSource()->getOutputArea().value_or (juce::Rectangle<int>());
+        const auto windowArea = rect.expanded (sourceReach (first)).getIntersection (sourceArea);
+        auto window = windowArea.isEmpty() ? nullptr : pullInput (0, windowArea);
+        if (RenderContext::isCancelled (context))
+            return 0;
+
         for (int i = 0; i < layers; ++i)
         {
             if (RenderContext::isCancelled (context))
                 return 0;
-            paintLayer (*source, *canvas, rect, layerSettings (i), *tips, &sub);
+            paintLayer (*source, *canvas, rect, layerSettings (i), *tips, &sub, window.get(), windowArea);
         }
         if (RenderContext::isCancelled (context))
             return 0;

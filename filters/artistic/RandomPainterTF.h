@@ -40,9 +40,15 @@ namespace quill
         Layer layerSettings (int index);
 
         /** Paints one layer of strokes from the source (the whole picture, W x H) onto the canvas,
-            whose pixel (0, 0) lies at the rectangle's origin. */
+            whose pixel (0, 0) lies at the rectangle's origin. A window of the source's pixels
+            (its area in the source's coordinates) is read instead of the source where it covers
+            the point: the same words, without a lookup per pixel. */
         static void paintLayer (const ImageInterface& source, XImage& canvas, juce::Rectangle<int> rectangle,
-                                const Layer& layer, const BrushTips& tips, RenderContext* context);
+                                const Layer& layer, const BrushTips& tips, RenderContext* context,
+                                const XImage* window = nullptr, juce::Rectangle<int> windowArea = {});
+
+        /** How far beyond a painted rectangle a layer's strokes read the source. */
+        static int sourceReach (const Layer& layer);
 
         /** The colour jittered in HSL by one draw u (the entry after the table's position): hue by
             (2u - 1) x amount x 0.2 (wrapped), saturation and lightness by (2u - 1) x amount

@@ -152,6 +152,9 @@ namespace quill
         }
         if (made->images.empty() || RenderContext::isCancelled (context))
             return nullptr;
+        if (made->brushTips)
+            for (auto& image : made->images)
+                made->coverage.push_back (std::make_unique<CoverageStamp> (*image));
 
         const int count = instanceCount (made->outWidth, made->outHeight, made->images[0]->getWidth(), made->images[0]->getHeight(),
                                          declared::boundedInt (*this, countIndex, 100));
@@ -246,6 +249,8 @@ namespace quill
                 candidates.insert (candidates.end(), cell.begin(), cell.end());
             }
         std::sort (candidates.begin(), candidates.end());
+        // Only the asked area is kept: the rest of the work area is not drawn.
+        const auto drawn = *area - V.getPosition();
 
         for (int index : candidates)
         {
@@ -263,14 +268,16 @@ namespace quill
             if (D != nullptr && mapValue (D->getPixelAt (lx, ly), densityMode) < rr1)
                 continue;
 
-            const auto& image = *instances->images[(size_t) juce::jlimit (0, count - 1, (int) (rr1 * (float) count))];
+            const int chosen = juce::jlimit (0, count - 1, (int) (rr1 * (float) count));
+            const auto& image = *instances->images[(size_t) chosen];
             const float f = 1.0f - rr1 * (sizeJitter * 0.8f / 100.0f);
             const float angle = (rr2 - 0.5f) * 3.1415927f * 2.0f * (rotationJitter / 100.0f) + rotation * 3.1415927f / 180.0f;
 
-            std::unique_ptr<XImage> instance;
-            if (C != nullptr)
+            const auto transform = juce::AffineTransform::translation (-(float) (image.getWidth() / 2), -(float) (image.getHeight() / 2))
+                                       .rotated (angle).scaled (f, f).translated ((float) px, (float) py);
+            const float opacity = T != nullptr ? mapValue (T->getPixelAt (lx, ly), transparencyMode) : 1.0f;
+            auto colourAt = [&] (juce::Colour c)
             {
-                const auto c = C->getPixelAt (px - (colourArea.getX() - whole->getX()), py - (colourArea.getY() - whole->getY()));
                 float h = c.getHue(), s = c.getSaturation(), b = c.getBrightness();
                 const float j = rr3 - 0.5f;
                 if (hueJitter != 0.0f)
@@ -279,21 +286,32 @@ namespace quill
                     s = juce::jlimit (0.0f, 1.0f, s + j * saturationJitter / 100.0f);
                 if (lightnessJitter != 0.0f)
                     b = juce::jlimit (0.0f, 1.0f, b + j * lightnessJitter / 100.0f);
-                createColoredMask (instance, juce::Colour::fromHSV (h, s, b, c.getFloatAlpha()), &image, instances->brushTips ? 1 : 0);
+                return juce::Colour::fromHSV (h, s, b, c.getFloatAlpha());
+            };
+            auto colourMapAt = [&]
+            {
+                return C->getPixelAt (px - (colourArea.getX() - whole->getX()), py - (colourArea.getY() - whole->getY()));
+            };
+            if (instances->brushTips)
+            {
+                // Brush tips are coverage: stamped in their colour straight from it.
+                const auto colour = C != nullptr ? colourAt (colourMapAt()) : juce::Colour (0xFFFFFFFFu);
+                drawCoverageStampTransformed (work, *instances->coverage[(size_t) chosen], StampColours (colour, opacity), false, false,
+                                              transform, local.getPosition(), drawn);
+                continue;
             }
-            else if (instances->brushTips)
-                createColoredMask (instance, juce::Colour (0xFFFFFFFFu), &image, 1);
+
+            std::unique_ptr<XImage> instance;
+            if (C != nullptr)
+                createColoredMask (instance, colourAt (colourMapAt()), &image, 0);
             else
                 instance = XImage::copy (&image, nullptr);
             if (instance == nullptr)
                 continue;
 
             if (T != nullptr)
-                multiplyImageAlpha (*instance, mapValue (T->getPixelAt (lx, ly), transparencyMode));
-
-            const auto transform = juce::AffineTransform::translation (-(float) (image.getWidth() / 2), -(float) (image.getHeight() / 2))
-                                       .rotated (angle).scaled (f, f).translated ((float) px, (float) py);
-            drawStampTransformed (work, *instance, transform, local.getPosition());
+                multiplyImageAlpha (*instance, opacity);
+            drawStampTransformed (work, *instance, transform, local.getPosition(), drawn);
         }
 
         if (RenderContext::isCancelled (context))

@@ -39,6 +39,8 @@ namespace quill
         {
             BrushTips images;
             bool brushTips = false;
+            /** The images' coverage, for brush tips only. */
+            std::vector<std::unique_ptr<CoverageStamp>> coverage;
             int outWidth = 0, outHeight = 0;
             std::vector<juce::Point<float>> positions;
             /** Position indices by cell of cellSide pixels, each list in stored order. */

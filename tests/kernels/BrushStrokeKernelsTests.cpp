@@ -3,6 +3,7 @@
 // quads and curved strokes, and the field lines of the directed curves.
 #include "kernels/BrushStrokeKernels.h"
 #include "kernels/CurvedStrokeKernels.h"
+#include "kernels/GeometricKernels.h"
 #include "foundation/RenderContext.h"
 #include <gtest/gtest.h>
 
@@ -245,4 +246,55 @@ TEST (DirectedCurveKernels, FieldLinesAndCurves)
     EXPECT_EQ (5 * 4, strokes.size());
     for (int i = 0; i < strokes.size(); ++i)
         EXPECT_EQ (s.colour, strokes.getStroke (i).getColours()[1]);
+}
+
+TEST (BrushStrokeKernels, CoverageStampsDrawAsTheirColouredStamps)
+{
+    // Stamping the coverage through a colour table must give the very bytes of the coloured,
+    // faded, mirrored and flipped copy drawn as a stamp, and a clip must only leave pixels out.
+    auto tip = barTip (13, 29);
+    tip->setPixelWord (3, 4, 0xFF010101u);   // the smallest coverage: alpha rounds to 0 for some colours
+    const auto canvas = picture (90, 80, 200);
+    struct Case { juce::Colour colour; float opacity; bool mirrored, flipped; juce::AffineTransform toGlobal; juce::Point<int> origin; };
+    const Case cases[] = {
+        { juce::Colour (0xFF204080u), 0.8f, false, false, juce::AffineTransform::translation (10.0f, 12.0f), { 0, 0 } },
+        { juce::Colour (0x80FF2000u), 1.0f, true, false, juce::AffineTransform::rotation (0.7f, 6.0f, 14.0f).translated (30.5f, 20.25f), { 5, -3 } },
+        { juce::Colour (0xFFFFFFFFu), 0.35f, false, true, juce::AffineTransform::rotation (-2.2f).scaled (1.7f).translated (60.0f, 50.0f), { -20, 8 } },
+        { juce::Colour (0x10102030u), 0.5f, true, true, juce::AffineTransform::scale (0.4f, 2.5f).translated (-3.0f, 70.0f), { 0, 0 } },
+    };
+    const CoverageStamp coverage (*tip);
+    const juce::Rectangle<int> clip (20, 15, 37, 41);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.colour.toString() + " " + juce::String (c.opacity));
+        std::unique_ptr<XImage> stamp;
+        createColoredMask (stamp, c.colour, tip.get(), 1);
+        multiplyImageAlpha (*stamp, c.opacity);
+        if (c.mirrored)
+            mirrorHorizontal (stamp.get(), nullptr);
+        if (c.flipped)
+            flipVertical (stamp.get(), nullptr);
+        auto expected = XImage::copy (canvas.get(), nullptr), drawn = XImage::copy (canvas.get(), nullptr);
+        auto clipped = XImage::copy (canvas.get(), nullptr);
+        drawStampTransformed (*expected, *stamp, c.toGlobal, c.origin);
+        drawCoverageStampTransformed (*drawn, coverage, StampColours (c.colour, c.opacity), c.mirrored, c.flipped, c.toGlobal, c.origin, drawn->getBounds());
+        drawCoverageStampTransformed (*clipped, coverage, StampColours (c.colour, c.opacity), c.mirrored, c.flipped, c.toGlobal, c.origin, clip);
+        EXPECT_EQ (0, difference (*expected, *drawn, expected->getBounds(), {}));
+        EXPECT_GT (difference (*expected, *canvas, expected->getBounds(), {}), 0);
+        EXPECT_EQ (0, difference (*expected, *clipped, clip, clip.getPosition()));
+        for (int y = 0; y < canvas->getHeight(); ++y)
+            for (int x = 0; x < canvas->getWidth(); ++x)
+                if (! clip.contains (x, y))
+                    ASSERT_EQ (canvas->getPixelWord (x, y), clipped->getPixelWord (x, y)) << x << ", " << y;
+    }
+
+    // The blend itself: a stamp pixel at alpha 128 over opaque white keeps (255 x 127 + 127) / 255.
+    XImage white (3, 3, true), half (1, 1, true);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x)
+            white.setPixelWord (x, y, 0xFFFFFFFFu);
+    half.setPixelWord (0, 0, 0x80400000u);
+    drawStampTransformed (white, half, juce::AffineTransform::translation (1.0f, 1.0f), {});
+    EXPECT_EQ (0xFFBF7F7Fu, white.getPixelWord (1, 1));
+    EXPECT_EQ (0xFFFFFFFFu, white.getPixelWord (0, 0));
 }
