@@ -538,3 +538,51 @@ TEST_F (FilterTest, ReplicatorTestRunsPaintTenTimes)
         EXPECT_EQ (0, test::maxChannelDifference (*before, *image));
     }
 }
+
+TEST_F (FilterTest, DirectedCurvesSmoothAndCurvedStrokesFollowTheirColours)
+{
+    // "Smoothing radius" 10 moves the curves' inner points off their whole-pixel steps and
+    // keeps their ends; 1 reaches no neighbour (they are a step length apart), so it changes
+    // nothing.
+    const auto photo = test::writeFilterPhoto ("smoothed.png");
+    test::FilterHarness h ({ 30, 76, 70 }, photo);
+    auto* curves = h.filterOfType (76);
+    auto strokesAt = [&] (double radius)
+    {
+        curves->getProperty (1)->asDoubleProperty()->setValue (radius);
+        curves->propertiesChanged (nullptr);
+        EXPECT_NE (h.render(), nullptr);
+        return Strokes::Ptr (dynamic_cast<StrokesOutputPin*> (curves->getOutputPin (0))->getCurrentStrokes());
+    };
+    auto rough = strokesAt (1.0), smooth = strokesAt (10.0);
+    ASSERT_NE (rough, nullptr);
+    ASSERT_NE (smooth, nullptr);
+    ASSERT_EQ (rough->size(), smooth->size());
+    ASSERT_GT (rough->size(), 0);
+    int offPixel = 0;
+    for (int i = 0; i < smooth->size(); ++i)
+    {
+        const auto& a = rough->getStroke (i).getPoints();
+        const auto& b = smooth->getStroke (i).getPoints();
+        ASSERT_FALSE (a.empty());
+        ASSERT_FALSE (b.empty());
+        EXPECT_EQ (a.front().x, b.front().x);
+        EXPECT_EQ (a.front().y, b.front().y);
+        for (auto& p : a)
+            ASSERT_EQ (p.x, std::floor (p.x));
+        for (auto& p : b)
+            offPixel += p.x != std::floor (p.x) || p.y != std::floor (p.y) ? 1 : 0;
+    }
+    EXPECT_GT (offPixel, 0);
+
+    // "Reproduce hue differences" colours each stamp along its stroke's points: the traced
+    // curves have one colour each, so it paints as without.
+    auto* brushes = h.filterOfType (70);
+    auto plain = h.render();
+    brushes->getProperty (2)->asBoolProperty()->setValue (true);
+    brushes->propertiesChanged (nullptr);
+    auto followed = h.render();
+    ASSERT_NE (plain, nullptr);
+    ASSERT_NE (followed, nullptr);
+    EXPECT_EQ (0, test::maxChannelDifference (*plain, *followed));
+}

@@ -298,3 +298,58 @@ TEST (BrushStrokeKernels, CoverageStampsDrawAsTheirColouredStamps)
     EXPECT_EQ (0xFFBF7F7Fu, white.getPixelWord (1, 1));
     EXPECT_EQ (0xFFFFFFFFu, white.getPixelWord (0, 0));
 }
+
+TEST (DirectedCurveKernels, SmoothingAveragesThePointsWithinTheRadius)
+{
+    // A zig-zag of steps 2 across and 2 down (2.83 apart): a radius below that leaves it, one
+    // that reaches the neighbours averages each inner point with them, as far on both sides
+    // (so no point drifts along the stroke); the ends never move.
+    struct Case { float radius; float secondY, thirdY; };
+    for (auto c : { Case { 0.0f, 2.0f, 0.0f }, Case { 2.5f, 2.0f, 0.0f }, Case { 3.0f, 2.0f / 3.0f, 4.0f / 3.0f },
+                    Case { 6.0f, 2.0f / 3.0f, 4.0f / 5.0f } })
+    {
+        SCOPED_TRACE (c.radius);
+        Stroke zigzag;
+        for (int i = 0; i < 7; ++i)
+            zigzag.addPoint ({ (float) (2 * i), i % 2 == 0 ? 0.0f : 2.0f, 0.0f, juce::Colour (0xFF000000u | (uint32_t) i), 1.0f });
+        smoothStrokePoints (zigzag, c.radius);
+        ASSERT_EQ (7, zigzag.getNumPoints());
+        EXPECT_EQ (0.0f, zigzag.getPoint (0).y);
+        EXPECT_EQ (0.0f, zigzag.getPoint (6).y);
+        EXPECT_EQ (12.0f, zigzag.getPoint (6).x);
+        EXPECT_NEAR (c.secondY, zigzag.getPoint (1).y, 1e-5);
+        EXPECT_NEAR (c.thirdY, zigzag.getPoint (2).y, 1e-5);
+        EXPECT_NEAR (2.0f, zigzag.getPoint (1).x, 1e-5);
+        EXPECT_EQ (juce::Colour (0xFF000003u), zigzag.getPoint (3).colour);
+    }
+}
+
+TEST (CurvedStrokeKernels, StampsColouredAlongTheirStroke)
+{
+    // Red, then blue, then red again along three points: the stamp's first and last rows are
+    // red, its middle row blue; a one-point stroke colours it all alike, none leaves it empty.
+    auto tip = barTip (6, 40);
+    const juce::Colour red (0xFFFF0000u), blue (0xFF0000FFu);
+    Stroke stroke;
+    for (auto c : { red, blue, red })
+        stroke.addPoint ({ 0.0f, 0.0f, 0.0f, c, 1.0f });
+    std::unique_ptr<XImage> stamp;
+    colourStampAlongStroke (stamp, *tip, stroke);
+    ASSERT_NE (stamp, nullptr);
+    EXPECT_EQ (tip->getWidth(), stamp->getWidth());
+    const auto top = stamp->getPixelAt (2, 0), middle = stamp->getPixelAt (2, 20), bottom = stamp->getPixelAt (2, 39);
+    EXPECT_GT (top.getRed(), 240);
+    EXPECT_LT (top.getBlue(), 20);
+    EXPECT_GT (middle.getBlue(), 220);
+    EXPECT_LT (middle.getRed(), 40);
+    EXPECT_GT (bottom.getRed(), 240);
+    EXPECT_EQ (tip->getPixelAt (2, 20).getRed() * 255 / 256, (int) middle.getAlpha());
+
+    Stroke single;
+    single.addPoint ({ 0.0f, 0.0f, 0.0f, blue, 1.0f });
+    colourStampAlongStroke (stamp, *tip, single);
+    ASSERT_NE (stamp, nullptr);
+    EXPECT_EQ (stamp->getPixelWord (2, 0), stamp->getPixelWord (2, 39));
+    colourStampAlongStroke (stamp, *tip, Stroke());
+    EXPECT_EQ (stamp, nullptr);
+}
