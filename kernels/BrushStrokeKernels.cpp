@@ -93,19 +93,20 @@ namespace quill
             (t0 (256 - fx) + t1 fx), the same integer as the sum of the four texels weighted
             by the products of their fractions; the kept part is (d (255 - alpha) + 127) / 255,
             and the sum is capped at 255. Nothing changes where the sample's alpha is 0. */
-        inline void blendBilinear (const Texel (&t)[4], uint32_t fx, uint32_t fy, uint32_t& d) noexcept
+        inline void blendBilinear (const Texel (&t)[4], __m128 fraction, uint32_t& d) noexcept
         {
-            const float w00 = (float) ((256 - fx) * (256 - fy)), w10 = (float) (fx * (256 - fy));
-            const float w01 = (float) ((256 - fx) * fy), w11 = (float) (fx * fy);
-            const __m128 sum = _mm_add_ps (_mm_add_ps (_mm_mul_ps (t[0], _mm_set1_ps (w00)), _mm_mul_ps (t[1], _mm_set1_ps (w10))),
-                                           _mm_add_ps (_mm_mul_ps (t[2], _mm_set1_ps (w01)), _mm_mul_ps (t[3], _mm_set1_ps (w11))));
+            // The rows first, then between them: every product and sum a whole number below 2^24.
+            const __m128 full = _mm_set1_ps (256.0f);
+            const __m128 fx = _mm_shuffle_ps (fraction, fraction, 0x00), fy = _mm_shuffle_ps (fraction, fraction, 0x55);
+            const __m128 gx = _mm_sub_ps (full, fx), gy = _mm_sub_ps (full, fy);
+            const __m128 top = _mm_add_ps (_mm_mul_ps (t[0], gx), _mm_mul_ps (t[1], fx));
+            const __m128 bottom = _mm_add_ps (_mm_mul_ps (t[2], gx), _mm_mul_ps (t[3], fx));
+            const __m128 sum = _mm_add_ps (_mm_mul_ps (top, gy), _mm_mul_ps (bottom, fy));
             const __m128i out = _mm_cvttps_epi32 (_mm_mul_ps (sum, _mm_set1_ps (1.0f / 65536.0f)));
-            const int alpha = _mm_cvtsi128_si32 (_mm_shuffle_epi32 (out, 0xff));
-            if (alpha == 0)
-                return;
+            // A clear sample keeps d as it is: (d x 255 + 127) / 255 is d.
+            const __m128 keep = _mm_sub_ps (_mm_set1_ps (255.0f), _mm_cvtepi32_ps (_mm_shuffle_epi32 (out, 0xff)));
             // floor ((x + 0.5) / 255) is floor (x / 255) for whole x, far from the float's error.
-            const __m128 kept = _mm_mul_ps (_mm_add_ps (_mm_mul_ps (toTexel (d), _mm_set1_ps ((float) (255 - alpha))), _mm_set1_ps (127.5f)),
-                                            _mm_set1_ps (1.0f / 255.0f));
+            const __m128 kept = _mm_mul_ps (_mm_add_ps (_mm_mul_ps (toTexel (d), keep), _mm_set1_ps (127.5f)), _mm_set1_ps (1.0f / 255.0f));
             const __m128i blended = _mm_add_epi32 (out, _mm_cvttps_epi32 (kept));
             const __m128i words = _mm_packs_epi32 (blended, blended);
             d = (uint32_t) _mm_cvtsi128_si32 (_mm_packus_epi16 (words, words));
@@ -264,6 +265,30 @@ namespace quill
                 const int last = (int) juce::jlimit ((double) bounds.getX(), (double) bounds.getRight(), hi);
                 // The same operations in the same order for every pixel, so stamps land alike in every tile.
                 const double rowX = back.mat01 * gy, rowY = back.mat11 * gy;
+#if defined (__SSE2__)
+                // Both coordinates at once. floor (s x 256) is 256 floor (s) plus the fraction's
+                // 256ths (every step exact), so one floor gives the texel and its weight; s lies
+                // outside (-1, size) exactly when that floor lies outside (-256, 256 size).
+                const __m128d column = _mm_set_pd (back.mat10, back.mat00), row = _mm_set_pd (rowY, rowX);
+                const __m128d offset = _mm_set_pd (back.mat12, back.mat02), half = _mm_set1_pd (0.5), scale = _mm_set1_pd (256.0);
+                const uint32_t spanX = (uint32_t) sw * 256u + 255u, spanY = (uint32_t) sh * 256u + 255u;
+                for (int x = first; x < last; ++x)
+                {
+                    const __m128d g = _mm_set1_pd ((double) (x + origin.x) + 0.5);
+                    const __m128d st = _mm_mul_pd (_mm_sub_pd (_mm_add_pd (_mm_add_pd (_mm_mul_pd (column, g), row), offset), half), scale);
+                    __m128i q = _mm_cvttpd_epi32 (st);   // out of range: INT_MIN, which the span test refuses
+                    const __m128i below = _mm_castpd_si128 (_mm_cmplt_pd (st, _mm_cvtepi32_pd (q)));
+                    q = _mm_add_epi32 (q, _mm_shuffle_epi32 (below, _MM_SHUFFLE (3, 3, 2, 0)));
+                    const int qx = _mm_cvtsi128_si32 (q), qy = _mm_cvtsi128_si32 (_mm_srli_si128 (q, 4));
+                    if ((uint32_t) qx + 255u >= spanX || (uint32_t) qy + 255u >= spanY)
+                        continue;
+                    Texel t[4];
+                    if (! texels.fetch (qx >> 8, qy >> 8, t))
+                        continue;
+                    const __m128 fraction = _mm_cvtepi32_ps (_mm_and_si128 (q, _mm_set1_epi32 (255)));
+                    blendBilinear (t, fraction, line[x]);
+                }
+#else
                 for (int x = first; x < last; ++x)
                 {
                     const double gx = (double) (x + origin.x) + 0.5;
@@ -278,6 +303,7 @@ namespace quill
                     const uint32_t fx = (uint32_t) ((sx - x0) * 256.0), fy = (uint32_t) ((sy - y0) * 256.0);
                     blendBilinear (t, fx, fy, line[x]);
                 }
+#endif
             }
         }
     }

@@ -7,6 +7,8 @@
 #include "model/FilterProperty.h"
 #include "model/SparseImage.h"
 #include <cmath>
+#include <algorithm>
+#include <array>
 #include <map>
 #include <tuple>
 
@@ -150,6 +152,64 @@ namespace quill
         return colour.withAlpha ((juce::uint8) juce::jlimit (0, 255, (int) (alpha * 255.0f)));
     }
 
+    std::shared_ptr<const RandomPainterTF::LayerCentres> RandomPainterTF::LayerCentres::make (int seed, int strokes, int W, int H)
+    {
+        auto made = std::make_shared<LayerCentres>();
+        PseudoRandomTable table (seed, 1.0);
+        made->centres.resize ((size_t) juce::jmax (0, strokes));
+        made->columns = juce::jmax (1, (W + cellSide - 1) / cellSide);
+        made->rows = juce::jmax (1, (H + cellSide - 1) / cellSide);
+        made->cells.resize ((size_t) made->columns * (size_t) made->rows);
+        for (size_t k = 0; k < made->centres.size(); ++k)
+        {
+            const float r1 = table.nextFloat(), r2 = table.nextFloat(), r3 = table.nextFloat(), r4 = table.nextFloat();
+            const float cx = r3 - 0.05f + r4 / 10.0f, cy = r1 - 0.05f + r2 / 10.0f;
+            const juce::Point<int> centre ((int) ((float) W * cx), (int) ((float) H * cy));
+            made->centres[k] = centre;
+            made->cells[(size_t) (made->cellRow (centre.y) * made->columns + made->cellColumn (centre.x))].push_back ((int) k);
+        }
+        return made;
+    }
+
+    int RandomPainterTF::LayerCentres::cellColumn (int x) const noexcept
+    {
+        return juce::jlimit (0, columns - 1, x < 0 ? -1 : x / cellSide);
+    }
+
+    int RandomPainterTF::LayerCentres::cellRow (int y) const noexcept
+    {
+        return juce::jlimit (0, rows - 1, y < 0 ? -1 : y / cellSide);
+    }
+
+    std::vector<int> RandomPainterTF::LayerCentres::within (juce::Rectangle<int> r) const
+    {
+        std::vector<int> found;
+        if (r.isEmpty())
+            return found;
+        for (int cy = cellRow (r.getY()); cy <= cellRow (r.getBottom() - 1); ++cy)
+            for (int cx = cellColumn (r.getX()); cx <= cellColumn (r.getRight() - 1); ++cx)
+                for (const int k : cells[(size_t) (cy * columns + cx)])
+                    if (r.contains (centres[(size_t) k]))
+                        found.push_back (k);
+        std::sort (found.begin(), found.end());
+        return found;
+    }
+
+    std::shared_ptr<const RandomPainterTF::LayerCentres> RandomPainterTF::centresFor (const Layer& layer, int W, int H)
+    {
+        const std::array<int, 4> key { layer.seed, layer.strokes, W, H };
+        const std::lock_guard<std::mutex> guard (centresLock);
+        for (auto& entry : centresCache)
+            if (entry.first == key)
+                return entry.second;
+        auto made = LayerCentres::make (layer.seed, layer.strokes, W, H);
+        // Enough for the six layers of two sizes (a preview and the full picture).
+        if (centresCache.size() >= 12)
+            centresCache.erase (centresCache.begin());
+        centresCache.emplace_back (key, made);
+        return made;
+    }
+
     int RandomPainterTF::sourceReach (const Layer& layer)
     {
         const int b = juce::jmax (1, layer.largest);
@@ -160,7 +220,7 @@ namespace quill
 
     void RandomPainterTF::paintLayer (const ImageInterface& whole, XImage& canvas, juce::Rectangle<int> rect,
                                       const Layer& layer, const BrushTips& tips, RenderContext* context,
-                                      const XImage* window, juce::Rectangle<int> windowArea)
+                                      const XImage* window, juce::Rectangle<int> windowArea, const LayerCentres* centres)
     {
         const SourceReader source { whole, window, window != nullptr ? windowArea : juce::Rectangle<int>() };
         const int W = whole.getWidth(), H = whole.getHeight();
@@ -172,26 +232,25 @@ namespace quill
         const auto centresArea = rect.expanded (e);
 
         PseudoRandomTable table (layer.seed, 1.0);
-        struct Centre { float x, y; };
-        std::vector<Centre> centres ((size_t) juce::jmax (0, layer.strokes));
-        for (auto& c : centres)
+        std::shared_ptr<const LayerCentres> made;
+        if (centres == nullptr)
         {
-            const float r1 = table.nextFloat(), r2 = table.nextFloat(), r3 = table.nextFloat(), r4 = table.nextFloat();
-            c = { r3 - 0.05f + r4 / 10.0f, r1 - 0.05f + r2 / 10.0f };
+            made = LayerCentres::make (layer.seed, layer.strokes, W, H);
+            centres = made.get();
         }
 
         const int g = juce::jmax (5, b / 5);
         const int tipCount = (int) tips.size();
         // Strokes share their tip sizes: each is resampled once per layer and tile.
         std::map<std::tuple<int, int, int>, std::unique_ptr<CoverageStamp>> sizedTips;
-        for (int k = 0; k < layer.strokes; ++k)
+        for (const int k : centres->within (centresArea))
         {
             if (RenderContext::isCancelled (context))
                 return;
             table.intAt (k, k);
             table.nextFloat();
-            const int px = (int) ((float) W * centres[(size_t) k].x), py = (int) ((float) H * centres[(size_t) k].y);
-            if (! centresArea.contains (px, py) || tipCount == 0)
+            const int px = centres->centres[(size_t) k].x, py = centres->centres[(size_t) k].y;
+            if (tipCount == 0)
                 continue;
 
             const auto c = averageAround (source, px, py, layer.samplingRadius);
@@ -307,7 +366,9 @@ namespace quill
         {
             if (RenderContext::isCancelled (context))
                 return 0;
-            paintLayer (*source, *canvas, rect, layerSettings (i), *tips, &sub, window.get(), windowArea);
+            const auto layer = layerSettings (i);
+            const auto centres = centresFor (layer, source->getWidth(), source->getHeight());
+            paintLayer (*source, *canvas, rect, layer, *tips, &sub, window.get(), windowArea, centres.get());
         }
         if (RenderContext::isCancelled (context))
             return 0;
