@@ -272,21 +272,34 @@ namespace quill
                 const __m128d column = _mm_set_pd (back.mat10, back.mat00), row = _mm_set_pd (rowY, rowX);
                 const __m128d offset = _mm_set_pd (back.mat12, back.mat02), half = _mm_set1_pd (0.5), scale = _mm_set1_pd (256.0);
                 const uint32_t spanX = (uint32_t) sw * 256u + 255u, spanY = (uint32_t) sh * 256u + 255u;
-                for (int x = first; x < last; ++x)
+                // In runs: the places first (short, independent steps), then the texels and blends.
+                struct Place { int x; __m128i q; };
+                Place places[64];
+                double gx = (double) (first + origin.x) + 0.5;   // whole numbers and halves: adding 1 is exact
+                for (int x = first; x < last;)
                 {
-                    const __m128d g = _mm_set1_pd ((double) (x + origin.x) + 0.5);
-                    const __m128d st = _mm_mul_pd (_mm_sub_pd (_mm_add_pd (_mm_add_pd (_mm_mul_pd (column, g), row), offset), half), scale);
-                    __m128i q = _mm_cvttpd_epi32 (st);   // out of range: INT_MIN, which the span test refuses
-                    const __m128i below = _mm_castpd_si128 (_mm_cmplt_pd (st, _mm_cvtepi32_pd (q)));
-                    q = _mm_add_epi32 (q, _mm_shuffle_epi32 (below, _MM_SHUFFLE (3, 3, 2, 0)));
-                    const int qx = _mm_cvtsi128_si32 (q), qy = _mm_cvtsi128_si32 (_mm_srli_si128 (q, 4));
-                    if ((uint32_t) qx + 255u >= spanX || (uint32_t) qy + 255u >= spanY)
-                        continue;
-                    Texel t[4];
-                    if (! texels.fetch (qx >> 8, qy >> 8, t))
-                        continue;
-                    const __m128 fraction = _mm_cvtepi32_ps (_mm_and_si128 (q, _mm_set1_epi32 (255)));
-                    blendBilinear (t, fraction, line[x]);
+                    int count = 0;
+                    for (const int end = std::min (last, x + 64); x < end; ++x, gx += 1.0)
+                    {
+                        const __m128d g = _mm_set1_pd (gx);
+                        const __m128d st = _mm_mul_pd (_mm_sub_pd (_mm_add_pd (_mm_add_pd (_mm_mul_pd (column, g), row), offset), half), scale);
+                        __m128i q = _mm_cvttpd_epi32 (st);   // out of range: INT_MIN, which the span test refuses
+                        const __m128i below = _mm_castpd_si128 (_mm_cmplt_pd (st, _mm_cvtepi32_pd (q)));
+                        q = _mm_add_epi32 (q, _mm_shuffle_epi32 (below, _MM_SHUFFLE (3, 3, 2, 0)));
+                        const int qx = _mm_cvtsi128_si32 (q), qy = _mm_cvtsi128_si32 (_mm_srli_si128 (q, 4));
+                        if ((uint32_t) qx + 255u >= spanX || (uint32_t) qy + 255u >= spanY)
+                            continue;
+                        places[count++] = { x, q };
+                    }
+                    for (int i = 0; i < count; ++i)
+                    {
+                        const __m128i q = places[i].q;
+                        Texel t[4];
+                        if (! texels.fetch (_mm_cvtsi128_si32 (q) >> 8, _mm_cvtsi128_si32 (_mm_srli_si128 (q, 4)) >> 8, t))
+                            continue;
+                        const __m128 fraction = _mm_cvtepi32_ps (_mm_and_si128 (q, _mm_set1_epi32 (255)));
+                        blendBilinear (t, fraction, line[places[i].x]);
+                    }
                 }
 #else
                 for (int x = first; x < last; ++x)
