@@ -80,7 +80,9 @@ static void SimpleBrushStrokes (benchmark::State& state)
             }
     state.counters["MP/s"] = benchmark::Counter ((double) W * H / 1.0e6, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK (SimpleBrushStrokes)->Args ({ 256, 0 })->Args ({ 1024, 0 })->Args ({ 256, 1 })->Args ({ 1024, 1 })->Unit (benchmark::kMillisecond)->Iterations (1);
+// A tile of 4000 is the whole picture at once: the work without any margin painted twice.
+BENCHMARK (SimpleBrushStrokes)->Args ({ 256, 0 })->Args ({ 1024, 0 })->Args ({ 4000, 0 })->Args ({ 256, 1 })->Args ({ 1024, 1 })
+    ->Args ({ 4000, 1 })->Unit (benchmark::kMillisecond)->Iterations (1);
 
 /** 5000 curved strokes of 6 points, 10 wide, on a 1024 x 1024 canvas. */
 static void CurvedStrokes (benchmark::State& state)
