@@ -1,0 +1,532 @@
+#include "tests/mainwindow/MainWindowFixture.h"
+#include "app/mainwindow/CommandIds.h"
+#include "app/mainwindow/CommandLineFiles.h"
+#include "app/shell/ClipboardImages.h"
+#include "document/DocumentState.h"
+#include "document/Object2D.h"
+#include "document/ObjectFactories.h"
+#include "document/Project.h"
+#include "document/Variation.h"
+#include "document/undo/ProjectLevelUndo.h"
+#include "foundation/ImageFile.h"
+#include "tests/common/ScriptedDialogService.h"
+#include <string_view>
+
+namespace quill::test
+{
+    namespace
+    {
+        using Kind = ScriptedDialogService::Kind;
+
+        juce::File tempFile (const juce::String& name)
+        {
+            auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("filecommands-" + name);
+            file.deleteFile();
+            return file;
+        }
+
+        /** A save dialog that records what it was shown and answers from its fields. */
+        struct ScriptedSaveDialog
+        {
+            bool confirm = true;
+            juce::String path;
+            int typeIndex = 1;
+            juce::Colour colour = juce::Colours::red;
+            int width = 40, height = 30;
+
+            int calls = 0;
+            juce::String proposedName;
+            int proposedIndex = -2, sourceFlags = -1, imageKind = -1;
+
+            bool run (SaveDialogRequest& request, SaveDialogAnswer& answer)
+            {
+                ++calls;
+                proposedName = request.proposedName;
+                proposedIndex = request.typeIndex;
+                sourceFlags = request.sourceFlags;
+                imageKind = request.imageKind;
+                if (! confirm)
+                    return false;
+                // The dialog renders the result when it was handed none.
+                juce::Image picture (juce::Image::ARGB, width, height, true);
+                picture.clear (picture.getBounds(), colour);
+                answer.image = std::make_unique<XImage> (picture);
+                answer.path = path;
+                answer.typeIndex = typeIndex;
+                return true;
+            }
+        };
+
+        struct FileCommandsTest : MainWindowTest
+        {
+            FileCommandsTest()
+            {
+                registerObjectFactories();
+                if (auto* undo = ProjectLevelUndo::getInstance())
+                    undo->clearHistory();
+            }
+
+            ~FileCommandsTest() override
+            {
+                window = nullptr;
+                if (auto* undo = ProjectLevelUndo::getInstance())
+                    undo->clearHistory();
+            }
+
+            Variation& variation()          { return *content().getProject()->getCurrentVariation(); }
+            int objectCount()               { return variation().getNumObjects(); }
+            juce::String undoText()         { return ProjectLevelUndo::getInstance()->getUndoDescription(); }
+
+            bool perform (int id)
+            {
+                juce::ApplicationCommandTarget::InvocationInfo invocation (id);
+                return content().perform (invocation);
+            }
+
+            /** The messages of the boxes shown so far, in order. */
+            juce::StringArray messages() const
+            {
+                juce::StringArray texts;
+                for (const auto& c : dialogs.getCalls())
+                    if (c.kind == Kind::messageBox || c.kind == Kind::yesNoCancel)
+                        texts.add (c.message);
+                return texts;
+            }
+
+            ScriptedDialogService dialogs;
+            ScopedDialogService dialogScope { dialogs };
+            ScriptedSaveDialog saveDialog;
+            SaveDialogRunner::Scoped saveScope { std::function<bool (SaveDialogRequest&, SaveDialogAnswer&)> (
+                [this] (SaveDialogRequest& r, SaveDialogAnswer& a) { return saveDialog.run (r, a); }) };
+        };
+
+        ScriptedDialogService::Answer pick (const juce::File& file)
+        {
+            ScriptedDialogService::Answer a;
+            a.result = 1;
+            a.file = file;
+            return a;
+        }
+    }
+
+    //==============================================================================
+    TEST (ImageFileTypes, EachCallerGetsItsEntriesWithTheAllEntryFirstAndProjectsLast)
+    {
+        struct Case { int flags; bool extras, projects; std::vector<const char*> descriptions; };
+        const std::vector<const char*> six { "JPEG files(.jpg, .jpeg)", "PNG files(.png)", "Bitmap files(.bmp)",
+                                             "TGA files(.tga)", "GIF files(.gif)", "TIF files(.tif, .tiff)" };
+        auto with = [&six] (std::vector<const char*> front, std::vector<const char*> back)
+        {
+            front.insert (front.end(), six.begin(), six.end());
+            front.insert (front.end(), back.begin(), back.end());
+            return front;
+        };
+        const Case cases[] = {
+            // Load Image: PSD, SVG and brushes (bit 2 clear), projects after "All".
+            { 0xffffb, true, true, with ({ "All graphics file formats" }, { "PSD files(*.psd)", "SVG files(.svg)", "Photoshop brush files(.abr)",
+                                                                        "Quillmont project files(.prj)" }) },
+            // Drops: bit 2 set too, no projects.
+            { 0xffff, true, false, with ({ "All graphics file formats" }, { "PSD files(*.psd)", "SVG files(.svg)" }) },
+            // Command line: the same types.
+            { 0xfff, true, false, with ({ "All graphics file formats" }, { "PSD files(*.psd)", "SVG files(.svg)" }) },
+            // The save side: no extras, so neither "All" nor SVG nor brushes.
+            { 0xffe, false, true, with ({}, { "PSD files(*.psd)", "Quillmont project files(.prj)" }) },
+            // Bit 2 clear with extras offers the brush files.
+            { 0x1, true, false, with ({ "All graphics file formats" }, { "SVG files(.svg)", "Photoshop brush files(.abr)" }) },
+        };
+        for (const auto& c : cases)
+        {
+            const auto types = QuillContentComponent::buildImageFileTypes (c.flags, c.extras, c.projects);
+            ASSERT_EQ (types.size(), (int) c.descriptions.size()) << std::hex << c.flags;
+            for (int i = 0; i < types.size(); ++i)
+                EXPECT_EQ (types[i].description, juce::String (c.descriptions[(size_t) i])) << std::hex << c.flags << " " << i;
+        }
+
+        const auto load = QuillContentComponent::buildImageFileTypes (0xffffb, true, true);
+        const auto all = load[0].getJoinedPatterns (";");
+        EXPECT_EQ (all, "*.jpg;*.jpeg;*.png;*.bmp;*.tga;*.gif;*.tif;*.tiff;*.psd;*.svg;*.abr;");
+        EXPECT_FALSE (all.contains ("prj"));
+        EXPECT_TRUE (load.getFilterString (true).startsWith ("All graphics file formats|*.jpg;"));
+        EXPECT_TRUE (load.getFilterString (true).endsWith ("|Quillmont project files(.prj)|*.prj"));
+    }
+
+    //==============================================================================
+    TEST_F (FileCommandsTest, LoadImagePreselectsTheStoredTypeAsWrittenAndLoopsOnMissingFiles)
+    {
+        open();
+        struct Case { const char* ext; bool always; const char* preselected; };
+        const Case cases[] = {
+            { ".png", false, "PNG files(.png)" },
+            { ".PNG", false, "All graphics file formats" },     // compared as written
+            { "", false, "All graphics file formats" },
+            { ".png", true, "All graphics file formats" },
+            { ".tiff", false, "TIF files(.tif, .tiff)" },
+        };
+        for (const auto& c : cases)
+        {
+            dialogs.clear();
+            AppSettings::set ("imageext", c.ext);
+            AppSettings::set ("alwaysuseallfileformats", c.always);
+            EXPECT_FALSE (content().loadImage());
+            ASSERT_EQ (dialogs.getCalls().size(), 1u);
+            EXPECT_EQ (dialogs.getCalls()[0].message, c.preselected) << c.ext;
+            EXPECT_EQ (dialogs.getCalls()[0].title, "Choose an image file");
+        }
+
+        // A file that does not exist: the error box, then the dialog again until cancel.
+        dialogs.clear();
+        dialogs.addAnswer (pick (tempFile ("missing.png")));
+        dialogs.addAnswer (1);    // the error box
+        EXPECT_FALSE (content().loadImage());
+        ASSERT_EQ (dialogs.getCalls().size(), 3u);
+        EXPECT_EQ (dialogs.getCalls()[0].kind, Kind::chooseFile);
+        EXPECT_EQ (dialogs.getCalls()[1].kind, Kind::messageBox);
+        EXPECT_TRUE (dialogs.getCalls()[1].message.contains ("The specified file does not exist. Please choose another file."));
+        EXPECT_EQ (dialogs.getCalls()[2].kind, Kind::chooseFile);
+        EXPECT_EQ (objectCount(), 0);
+    }
+
+    TEST_F (FileCommandsTest, LoadImageAddsTheImageInOneStepAndRemembersItsFolderAndType)
+    {
+        open();
+        const auto photo = writePhotoFile ("filecommands-beach.png", 32, 24);
+        dialogs.addAnswer (pick (photo));
+        ASSERT_TRUE (perform (CommandIds::loadImage));
+
+        ASSERT_EQ (objectCount(), 1);
+        auto* object = variation().getObject (0);
+        EXPECT_EQ (object->getName(), "filecommands-beach");
+        EXPECT_TRUE (object->isNameUserSupplied());
+        EXPECT_EQ (content().getActiveObject(), object);
+        EXPECT_EQ (undoText(), "Add New Image");
+        EXPECT_EQ (AppSettings::getString ("imagedirectory"), photo.getFullPathName());
+        EXPECT_EQ (AppSettings::getString ("imageext"), ".png");
+        EXPECT_EQ (QuillContentComponent::getRecentImages().getFile (0), photo);
+        EXPECT_TRUE (AppSettings::getString ("LastUsedObjects").contains (photo.getFullPathName()));
+
+        // Undo takes the image out again.
+        ASSERT_TRUE (perform (CommandIds::undo));
+        EXPECT_EQ (objectCount(), 0);
+    }
+
+    TEST_F (FileCommandsTest, AnImageThatCannotBeReadAddsNothingAndSaysSo)
+    {
+        open();
+        auto broken = tempFile ("broken.jpg");
+        broken.replaceWithText ("not a picture");
+        dialogs.addAnswer (pick (broken));
+        dialogs.addAnswer (1);
+        EXPECT_FALSE (content().loadImage());
+        EXPECT_EQ (objectCount(), 0);
+        EXPECT_TRUE (messages().contains ("There was an error while loading the selected image."));
+        EXPECT_FALSE (ProjectLevelUndo::getInstance()->canUndo());
+    }
+
+    //==============================================================================
+    TEST_F (FileCommandsTest, SaveWritesTheImageTheDialogChoseAndRemembersTheChoice)
+    {
+        open();
+        ASSERT_NE (content().openImage (writePhotoFile().getFullPathName()), nullptr);
+
+        struct Case { const char* name; int typeIndex; };
+        const Case cases[] = { { "result.png", 1 }, { "result.JPG", 0 } };
+        for (const auto& c : cases)
+        {
+            const auto target = tempFile (c.name);
+            saveDialog.path = target.getFullPathName();
+            saveDialog.typeIndex = c.typeIndex;
+            saveDialog.colour = juce::Colours::blue;
+            ASSERT_TRUE (perform (CommandIds::save));
+            ASSERT_TRUE (target.existsAsFile()) << c.name;
+
+            std::unique_ptr<XImage> back;
+            ImageFileInfo info;
+            ASSERT_EQ (loadImageFile (target.getFullPathName(), back, &info), 0) << c.name;
+            ASSERT_NE (back, nullptr);
+            EXPECT_EQ (back->getWidth(), 40);
+            EXPECT_EQ (back->getHeight(), 30);
+            const auto pixel = back->getPixelAt (20, 15);
+            EXPECT_LT (pixel.getRed(), 30) << c.name;
+            EXPECT_GT (pixel.getBlue(), 220) << c.name;
+            // The metadata names the program.
+            juce::MemoryBlock bytes;
+            ASSERT_TRUE (target.loadFileAsData (bytes));
+            const std::string_view needle ("Marvek Quillmont 3"), data (static_cast<const char*> (bytes.getData()), bytes.getSize());
+            EXPECT_NE (data.find (needle), std::string_view::npos) << c.name;
+
+            EXPECT_EQ (AppSettings::getString ("saveimage.filename"), target.getFullPathName());
+            EXPECT_EQ (AppSettings::getString ("saveimage.directory"), target.getParentDirectory().getFullPathName());
+            EXPECT_EQ (AppSettings::getInt ("saveimage.extension", -1), c.typeIndex);
+            target.deleteFile();
+        }
+        EXPECT_TRUE (messages().isEmpty());
+
+        // The next save proposes the stored name and type.
+        saveDialog.confirm = false;
+        perform (CommandIds::save);
+        EXPECT_EQ (saveDialog.calls, 3);
+        EXPECT_EQ (saveDialog.proposedName, tempFile ("result.JPG").getFullPathName());
+        EXPECT_EQ (saveDialog.proposedIndex, 0);
+        EXPECT_EQ (saveDialog.sourceFlags, 0);
+    }
+
+    TEST_F (FileCommandsTest, ACommandLineImageProposesItsOwnPathAndAFailedWriteSaysSo)
+    {
+        open();
+        const auto photo = writePhotoFile ("filecommands-cli.png", 20, 10);
+        CommandLineFiles files (content());
+        ASSERT_TRUE (files.openFileFromCommandLine ("\"" + photo.getFullPathName() + "\"", false));
+        ASSERT_EQ (objectCount(), 1);
+        EXPECT_TRUE (variation().getObject (0)->isOpenedFromCommandLine());
+
+        AppSettings::set ("saveimage.filename", "/elsewhere/ignored.png");
+        AppSettings::set ("saveimage.extension", 3);
+        saveDialog.path = "/no/such/folder/out.png";
+        EXPECT_FALSE (content().saveWithExtension ({}));
+        EXPECT_EQ (saveDialog.proposedName, photo.getFullPathName());
+        EXPECT_EQ (saveDialog.proposedIndex, 3);
+        EXPECT_EQ (saveDialog.sourceFlags & 1, 1);
+        EXPECT_TRUE (messages().contains ("Saving failed."));
+        // The choice is remembered even so.
+        EXPECT_EQ (AppSettings::getString ("saveimage.filename"), "/no/such/folder/out.png");
+    }
+
+    TEST_F (FileCommandsTest, WithoutASaveDialogSaveSaysSoPlainly)
+    {
+        open();
+        SaveDialogRunner::Scoped none (static_cast<SaveDialogRunner::ServiceType*> (nullptr));
+        perform (CommandIds::save);
+        ASSERT_EQ (messages().size(), 1);
+        EXPECT_TRUE (messages()[0].contains ("no save dialog"));
+        EXPECT_EQ (saveDialog.calls, 0);
+    }
+
+    TEST_F (FileCommandsTest, SavingAProjectRecordsItAmongTheRecentProjectsAndClearsTheChangeCount)
+    {
+        open();
+        ASSERT_NE (content().openImage (writePhotoFile().getFullPathName()), nullptr);
+        {
+            ProjectStateSaver step ("Change");
+            variation().getObject (0)->setPosX (5.0f);
+        }
+        ASSERT_TRUE (ProjectLevelUndo::getInstance()->hasSteps());
+
+        const auto target = tempFile ("work.prj");
+        saveDialog.path = target.getFullPathName();
+        saveDialog.typeIndex = 7;
+        ASSERT_TRUE (content().saveWithExtension (".prj"));
+        EXPECT_EQ (saveDialog.proposedIndex, 7);     // the project entry of the save side's list
+        EXPECT_TRUE (target.existsAsFile());
+        EXPECT_EQ (content().getProject()->getName(), "filecommands-work");
+        EXPECT_EQ (window->getName(), "Quillmont 3 - filecommands-work");
+        EXPECT_TRUE (AppSettings::getString ("LastUsedProjects").contains (target.getFullPathName()));
+        EXPECT_FALSE (ProjectLevelUndo::getInstance()->hasSteps());
+
+        // Opened again it comes back with its object; the stored save name is forgotten.
+        AppSettings::set ("saveimage.filename", "/x/y.png");
+        content().openProject (target, true);
+        EXPECT_EQ (objectCount(), 1);
+        EXPECT_FLOAT_EQ (variation().getObject (0)->getX(), 5.0f);
+        EXPECT_EQ (AppSettings::getString ("saveimage.filename"), "");
+        target.deleteFile();
+    }
+
+    //==============================================================================
+    TEST_F (FileCommandsTest, TheCloseQuestionAsksOnlyAboutChangedImageProjects)
+    {
+        open();
+        // No image: nothing to ask.
+        EXPECT_TRUE (content().askSaveChanges());
+        ASSERT_NE (content().openImage (writePhotoFile().getFullPathName()), nullptr);
+        // An image but no recorded step.
+        EXPECT_TRUE (content().askSaveChanges());
+        EXPECT_TRUE (dialogs.getCalls().empty());
+
+        {
+            ProjectStateSaver step ("Change");
+            variation().getObject (0)->setPosX (3.0f);
+        }
+        struct Case { int answer; bool result; };
+        const Case cases[] = { { 0, false }, { 2, true } };
+        for (const auto& c : cases)
+        {
+            dialogs.clear();
+            dialogs.addAnswer (c.answer);
+            EXPECT_EQ (content().askSaveChanges(), c.result) << c.answer;
+            ASSERT_EQ (dialogs.getCalls().size(), 1u);
+            EXPECT_EQ (dialogs.getCalls()[0].message, "The current Project has been changed. Save it before closing?");
+            EXPECT_EQ (dialogs.getCalls()[0].icon, juce::MessageBoxIconType::QuestionIcon);
+        }
+
+        // Yes for a never-saved project: the save dialog with the project type; cancelling it
+        // keeps the project open.
+        dialogs.clear();
+        dialogs.addAnswer (1);
+        saveDialog.confirm = false;
+        EXPECT_FALSE (content().askSaveChanges());
+        EXPECT_EQ (saveDialog.calls, 1);
+        EXPECT_EQ (saveDialog.proposedIndex, 7);
+
+        // In plug-in mode closing never asks.
+        dialogs.clear();
+        AppFlags::pluginMode = true;
+        EXPECT_TRUE (content().askSaveChanges());
+        EXPECT_TRUE (dialogs.getCalls().empty());
+    }
+
+    TEST_F (FileCommandsTest, NewProjectStartsEmptyOrWithItsStartImage)
+    {
+        open();
+        ASSERT_NE (content().openImage (writePhotoFile().getFullPathName()), nullptr);
+        auto* before = content().getProject();
+        AppSettings::set ("saveimage.filename", "/x/y.png");
+
+        ASSERT_TRUE (content().newProject (false, true));
+        EXPECT_NE (content().getProject(), before);
+        EXPECT_EQ (CurrentDocument::getProject(), content().getProject());
+        ASSERT_EQ (objectCount(), 1);
+        EXPECT_EQ (variation().getObject (0)->getName(), "New Image");
+        EXPECT_TRUE (variation().getObject (0)->isEmptyImagePlaceholder());
+        EXPECT_EQ (AppSettings::getString ("saveimage.filename"), "");
+        EXPECT_FALSE (ProjectLevelUndo::getInstance()->canUndo());
+
+        ASSERT_TRUE (content().newProject (false, false));
+        EXPECT_EQ (objectCount(), 0);
+
+        AppFlags::pluginMode = true;
+        ASSERT_TRUE (content().newProject (false, true));
+        EXPECT_EQ (objectCount(), 0);
+    }
+
+    TEST_F (FileCommandsTest, AProjectThatFailsToLoadLeavesAnEmptyProjectAndTheRecentList)
+    {
+        open();
+        auto bad = tempFile ("bad.prj");
+        bad.replaceWithText ("<notaproject");
+        auto good = tempFile ("good.prj");
+        QuillContentComponent::getRecentProjects().clear();
+        QuillContentComponent::getRecentProjects().addFile (bad);
+        QuillContentComponent::getRecentProjects().addFile (good);
+        QuillContentComponent::saveRecentProjects();
+
+        for (int i = 0; i < 3; ++i)
+            dialogs.addAnswer (1);   // whatever boxes the failed load shows
+        content().openProject (bad, true);
+        EXPECT_EQ (objectCount(), 1);        // the new project's start image
+        EXPECT_TRUE (variation().getObject (0)->isEmptyImagePlaceholder());
+        EXPECT_FALSE (AppSettings::getString ("LastUsedProjects").contains (bad.getFullPathName()));
+        EXPECT_TRUE (AppSettings::getString ("LastUsedProjects").contains (good.getFullPathName()));
+    }
+
+    //==============================================================================
+    TEST_F (FileCommandsTest, DropsOpenAProjectAloneOrAddTheImagesAmongOtherFiles)
+    {
+        open();
+        const auto a = writePhotoFile ("filecommands-a.png", 10, 10);
+        const auto b = writePhotoFile ("filecommands-b.png", 12, 12);
+        auto brush = tempFile ("brushes.abr");
+        brush.replaceWithText ("x");
+        auto saved = tempFile ("dropped.prj");
+        saveDialog.path = saved.getFullPathName();
+
+        content().filesDropped ({ a.getFullPathName(), saved.getFullPathName(), b.getFullPathName(), brush.getFullPathName() });
+        ASSERT_EQ (objectCount(), 2);
+        juce::StringArray names { variation().getObject (0)->getName(), variation().getObject (1)->getName() };
+        names.sort (false);
+        EXPECT_EQ (names, juce::StringArray ({ "filecommands-a", "filecommands-b" }));
+        EXPECT_EQ (undoText(), "Add Objects from dropped Files");
+        ASSERT_TRUE (content().saveProjectAs (saved.getFullPathName()));
+
+        ASSERT_TRUE (content().newProject (false, false));
+        EXPECT_EQ (objectCount(), 0);
+        content().filesDropped ({ saved.getFullPathName() });
+        EXPECT_EQ (objectCount(), 2);
+        EXPECT_EQ (content().getProject()->getFileName(), saved.getFullPathName());
+
+        AppFlags::pluginMode = true;
+        content().filesDropped ({ a.getFullPathName() });
+        EXPECT_EQ (objectCount(), 2);
+        saved.deleteFile();
+    }
+
+    TEST_F (FileCommandsTest, PasteAddsTheClipboardPictureAsAnImageObject)
+    {
+        open();
+        InMemoryClipboard clipboard;
+        ClipboardPlatform::Scoped installed (clipboard);
+        content().pasteImage();
+        EXPECT_EQ (objectCount(), 0);
+
+        juce::Image picture (juce::Image::RGB, 16, 8, true);
+        juce::MemoryOutputStream png (clipboard.image, false);
+        juce::PNGImageFormat().writeImageToStream (picture, png);
+        png.flush();
+        content().pasteImage();
+        ASSERT_EQ (objectCount(), 1);
+        auto* object = variation().getObject (0);
+        EXPECT_EQ (object->getName(), "Clipboard Image");
+        EXPECT_EQ (object->getSourcePixelSize(), juce::Point<int> (16, 8));
+        EXPECT_FALSE (QuillContentComponent::hasNoImageToRender (object));
+    }
+
+    TEST_F (FileCommandsTest, CommandLineFilesIgnoreTheExtensionsCaseAndReloadWhatTheyOpenedBefore)
+    {
+        open();
+        auto upper = tempFile ("HOLIDAY.PNG");
+        writePhotoFile ("filecommands-HOLIDAY.PNG", 8, 8);
+        CommandLineFiles files (content());
+
+        EXPECT_FALSE (files.openFileFromCommandLine ("/no/such/file.png", false));
+        auto text = tempFile ("notes.txt");
+        text.replaceWithText ("x");
+        EXPECT_FALSE (files.openFileFromCommandLine (text.getFullPathName(), false));
+
+        ASSERT_TRUE (files.openFileFromCommandLine (upper.getFullPathName(), false));
+        ASSERT_EQ (objectCount(), 1);
+        EXPECT_EQ (undoText(), "Add New Image");
+
+        // The same file again reloads the object instead of adding another.
+        ASSERT_TRUE (files.openFileFromCommandLine (upper.getFullPathName(), false));
+        EXPECT_EQ (objectCount(), 1);
+
+        // Several files are all added; pending texts are opened once.
+        const auto a = writePhotoFile ("filecommands-p1.png", 8, 8);
+        const auto b = writePhotoFile ("filecommands-p2.png", 8, 8);
+        files.addPendingFile (a.getFullPathName());
+        files.addPendingFile ("\"" + b.getFullPathName() + "\"");
+        EXPECT_TRUE (files.openPendingFiles());
+        EXPECT_EQ (objectCount(), 3);
+        EXPECT_TRUE (files.getPendingFiles().isEmpty());
+        EXPECT_FALSE (files.openPendingFiles());
+    }
+
+    //==============================================================================
+    TEST_F (FileCommandsTest, SavedImageInformationCarriesTheRealOffsetAndANewIdentifierEachTime)
+    {
+        open();
+        auto* object = content().openImage (writePhotoFile ("filecommands-info.png", 30, 20).getFullPathName());
+        ASSERT_NE (object, nullptr);
+        ImageFileInfo first, second;
+        object->fillSavedImageInfo (first);
+        object->fillSavedImageInfo (second);
+
+        EXPECT_TRUE (first.hasFlag (ImageFileInfo::dateTextValid));
+        const int offset = juce::Time::getCurrentTime().getUTCOffsetSeconds() / 60;
+        const auto expectedOffset = juce::String (offset < 0 ? "-" : "+") + juce::String (std::abs (offset) / 60).paddedLeft ('0', 2)
+                                    + ":" + juce::String (std::abs (offset) % 60).paddedLeft ('0', 2);
+        EXPECT_TRUE (first.dateText.endsWith (expectedOffset)) << first.dateText;
+        EXPECT_EQ (first.dateText.length(), 25) << first.dateText;    // "2026-12-31T19:45:41+00:00"
+        EXPECT_EQ (first.dateText[10], 'T');
+        EXPECT_EQ (first.creatorTool, "Marvek Quillmont 3");
+        EXPECT_EQ (first.mode, 0x10000);
+        EXPECT_EQ (first.orientation, 1);
+        EXPECT_EQ (first.colourMode, 3);
+        EXPECT_EQ (first.width, 30);
+        EXPECT_EQ (first.height, 20);
+        EXPECT_TRUE (first.hasFlag (ImageFileInfo::resolutionUnitSet));
+        EXPECT_TRUE (first.hasFlag (ImageFileInfo::widthSet | ImageFileInfo::heightSet));
+        EXPECT_EQ (first.profileToEmbed, nullptr);     // no profile: the source's fields stay
+        EXPECT_EQ (first.documentId.length(), 32);
+        EXPECT_NE (first.documentId, second.documentId);
+    }
+}
