@@ -62,7 +62,7 @@ namespace quill
         }
         else
         {
-            simpleGUI = std::make_unique<SimpleGUI> (this);
+            createSimpleGUI();
             addAndMakeVisible (*simpleGUI);
             simpleGUI->setViewAndPage (viewportFrame.get(), {});
             simpleGUI->activate();
@@ -108,6 +108,22 @@ namespace quill
         setLookAndFeel (nullptr);
         if (&juce::LookAndFeel::getDefaultLookAndFeel() == &lookAndFeel)
             juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    }
+
+    void QuillContentComponent::createSimpleGUI()
+    {
+        simpleGUI = std::make_unique<SimpleGUI> (this);
+        SimpleGUI::RecentImages recent;
+        recent.entries = []
+        {
+            juce::StringArray names;
+            auto& list = getRecentImages();
+            for (int i = 0; i < list.getNumFiles(); ++i)
+                names.add (list.getFile (i).getFileName());
+            return names;
+        };
+        recent.open = [this] (int index) { openRecentImage (index); };
+        simpleGUI->setRecentImages (std::move (recent));
     }
 
     juce::RecentlyOpenedFilesList& QuillContentComponent::getRecentImages()

@@ -255,6 +255,8 @@ namespace quill
         void showStandardLayout();
 
     private:
+        /** The simple layout, its File menu listing the recent images. */
+        void createSimpleGUI();
         bool isBatchRunning() const                         { return false; }
         bool compositingTabShown() const                    { return standardGUI != nullptr && standardGUI->getCurrentTab() == 0; }
         void performCommand (int commandID, bool finalRenderRunning, bool& handled);

@@ -307,6 +307,7 @@ namespace quill
         else
             object->setUserSuppliedName (name);
 
+        const bool hasPicture = path.isNotEmpty() || image != nullptr;
         if (path.isEmpty() && image != nullptr)
             if (auto* source = dynamic_cast<BaseImageSourceFilter*> (object->getSourceFilter()))
             {
@@ -321,7 +322,8 @@ namespace quill
         }
         object->rebuildLayers();
         variation->addObject (object.get());
-        if (addAsNew)
+        // An empty start image has no size of its own for the canvas to take.
+        if (addAsNew && hasPicture)
             variation->adaptToNewObject (object.get(), nullptr);
         setActiveObject (object.get());
         if (layoutMode == 0 && getCurrentTab() == 1)

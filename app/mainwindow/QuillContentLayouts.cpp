@@ -51,7 +51,7 @@ namespace quill
         layoutMode = 1;
         const bool isNew = simpleGUI == nullptr;
         if (isNew)
-            simpleGUI = std::make_unique<SimpleGUI> (this);
+            createSimpleGUI();
 
         if (! simpleGUI->isVisible() || isNew)
         {

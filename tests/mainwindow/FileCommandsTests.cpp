@@ -389,6 +389,7 @@ namespace quill::test
         EXPECT_TRUE (variation().getObject (0)->isEmptyImagePlaceholder());
         EXPECT_EQ (AppSettings::getString ("saveimage.filename"), "");
         EXPECT_FALSE (ProjectLevelUndo::getInstance()->canUndo());
+        EXPECT_TRUE (messages().isEmpty());      // the empty start image leaves the canvas alone
 
         ASSERT_TRUE (content().newProject (false, false));
         EXPECT_EQ (objectCount(), 0);
@@ -528,5 +529,165 @@ namespace quill::test
         EXPECT_EQ (first.profileToEmbed, nullptr);     // no profile: the source's fields stay
         EXPECT_EQ (first.documentId.length(), 32);
         EXPECT_NE (first.documentId, second.documentId);
+    }
+}
+
+#include "graph/GraphManager.h"
+#include "styledb/StyleDB.h"
+#include "styledb/StyleDBBuiltInFilter.h"
+#include "styledb/StyleFactories.h"
+#include "tests/common/GraphXmlTestSupport.h"
+#include "ui/stylebrowser/IStyleFactoryProvider.h"
+#include "ui/stylebrowser/SimpleGUI.h"
+#include "ui/viewports/DecoratedViewportFrame.h"
+
+namespace quill::test
+{
+    namespace
+    {
+        /** A style database holding one built-in style "Inverted" for the tests' clicks. */
+        struct StyleClickTest : FileCommandsTest
+        {
+            StyleClickTest()
+            {
+                static const FilterClassRegistration classes[] = { { 2, "InvertTransFilter", makeStyleFilter<StyleInvert> } };
+                registerFilterClasses (classes, 1);
+                StyleDB::deleteInstance();
+                auto& db = *StyleDB::getInstance();
+                auto thumbnail = std::make_unique<XImage> (40, 30, false);
+                style = db.addBuiltInFilter ("Inverted", "about it", 2, thumbnail.get(), db.addCategory (nullptr, "Photo", nullptr), juce::Uuid());
+            }
+
+            ~StyleClickTest() override
+            {
+                window = nullptr;
+                StyleDB::deleteInstance();
+                unregisterFilterClass (2);
+            }
+
+            struct Entry : IStyleFactoryProvider
+            {
+                StyleDBItem* item = nullptr;
+                std::unique_ptr<StyleDBStyleFactory> getStyleFactory() override  { return item->createStyleFactory(); }
+            };
+
+            StyleDBItem* style = nullptr;
+        };
+    }
+
+    TEST_F (StyleClickTest, EachModifierPlacesTheStyleInItsOwnNamedStep)
+    {
+        ASSERT_NE (style, nullptr);
+        open();
+        auto* object = content().openImage (writePhotoFile().getFullPathName());
+        ASSERT_NE (object, nullptr);
+        Entry entry;
+        entry.item = style;
+
+        using M = juce::ModifierKeys;
+        struct Case { int modifiers; const char* caption; int layersAdded; };
+        const Case cases[] = {
+            { 0, "Replace the entire style with Inverted", 0 },
+            { M::ctrlModifier, "Replace the selected layer content with Inverted", 0 },
+            { M::shiftModifier, "Add layer with Inverted", 1 },
+            { M::shiftModifier | M::ctrlModifier, "Add layer with Inverted", 1 },
+            { M::altModifier, "Add Inverted to the active layer", 0 },
+            { M::altModifier | M::ctrlModifier, "Add Inverted to the active layer", 0 },
+            { M::altModifier | M::shiftModifier, nullptr, 0 },
+        };
+        for (const auto& c : cases)
+        {
+            ProjectLevelUndo::getInstance()->clearHistory();
+            auto* active = content().getActiveObject();
+            ASSERT_NE (active, nullptr);
+            const int layers = active->getNumLayers();
+            const int filters = active->getGraphManager()->getNumFilters();
+            content().applyStyleFromBrowser (nullptr, &entry, M (c.modifiers));
+
+            active = content().getActiveObject();
+            if (c.caption == nullptr)
+            {
+                EXPECT_FALSE (ProjectLevelUndo::getInstance()->canUndo()) << c.modifiers;
+                EXPECT_EQ (active->getGraphManager()->getNumFilters(), filters);
+                continue;
+            }
+            EXPECT_EQ (undoText(), c.caption) << c.modifiers;
+            EXPECT_EQ (active->getNumLayers(), layers + c.layersAdded) << c.modifiers;
+            // Undo puts the object back.
+            ASSERT_TRUE (perform (CommandIds::undo));
+            EXPECT_EQ (content().getActiveObject()->getGraphManager()->getNumFilters(), filters) << c.modifiers;
+        }
+
+        // Clicks on the painting tab do nothing.
+        ProjectLevelUndo::getInstance()->clearHistory();
+        gui().getEditorTabs().setCurrentTabIndex (3);
+        content().applyStyleFromBrowser (nullptr, &entry, M());
+        EXPECT_FALSE (ProjectLevelUndo::getInstance()->canUndo());
+    }
+
+    TEST_F (StyleClickTest, TheSimpleLayoutRefusesAStyleForAnObjectWithoutAnImage)
+    {
+        ASSERT_NE (style, nullptr);
+        AppSettings::remove ("layout.gui.mode");
+        open();
+        ASSERT_TRUE (content().isSimpleLayout());
+        ASSERT_TRUE (content().newProject (false, true));
+        ASSERT_NE (content().getActiveObject(), nullptr);
+        auto factory = style->createStyleFactory();
+
+        content().applyStyle (factory.get());
+        ASSERT_EQ (messages().size(), 1) << messages().joinIntoString (" / ");
+        EXPECT_EQ (messages()[0], "There is no image to render. Please load an image first.");
+        EXPECT_FALSE (ProjectLevelUndo::getInstance()->canUndo());
+
+        // With an image the style is applied as one step.
+        ASSERT_NE (content().openImage (writePhotoFile().getFullPathName()), nullptr);
+        ProjectLevelUndo::getInstance()->clearHistory();
+        content().applyStyle (factory.get());
+        EXPECT_EQ (messages().size(), 1);
+        EXPECT_EQ (undoText(), "Replace the entire style with Inverted");
+        EXPECT_EQ (content().getActiveObject()->getAppliedPresetOrStyleId(), style->getUuid());
+    }
+
+    //==============================================================================
+    TEST_F (FileCommandsTest, TheSimpleLayoutFitsTheCanvasToTheActiveImageAndTheStandardOneBringsTheCompositionBack)
+    {
+        open();
+        auto* big = content().openImage (writePhotoFile ("filecommands-big.png", 64, 48).getFullPathName());
+        ASSERT_NE (big, nullptr);
+        auto& canvas = content().getProject()->getCanvasSetup();
+        const juce::Point<int> composed (canvas.getWidth(), canvas.getHeight());
+
+        // One object: the canvas stays as it is both ways.
+        content().showSimpleLayout();
+        ASSERT_TRUE (content().isSimpleLayout());
+        EXPECT_EQ (juce::Point<int> (canvas.getWidth(), canvas.getHeight()), composed);
+        content().showStandardLayout();
+        ASSERT_FALSE (content().isSimpleLayout());
+        EXPECT_EQ (juce::Point<int> (canvas.getWidth(), canvas.getHeight()), composed);
+
+        auto* small = content().openImage (writePhotoFile ("filecommands-small.png", 20, 10).getFullPathName());
+        ASSERT_NE (small, nullptr);
+        big->setPosX (7.0f);
+        big->setPosY (-3.0f);
+        content().setActiveObject (small);
+
+        content().showSimpleLayout();
+        EXPECT_EQ (juce::Point<int> (canvas.getWidth(), canvas.getHeight()), juce::Point<int> (20, 10));
+        EXPECT_TRUE (content().getSimpleGUI()->isParentOf (content().getViewportFrame()));
+
+        auto* standard = content().getStandardGUI();
+        content().showStandardLayout();
+        EXPECT_EQ (content().getStandardGUI(), standard);     // the same layout comes back
+        EXPECT_EQ (juce::Point<int> (canvas.getWidth(), canvas.getHeight()), composed);
+        EXPECT_FLOAT_EQ (big->getX(), 7.0f);
+        EXPECT_FLOAT_EQ (big->getY(), -3.0f);
+        EXPECT_TRUE (standard->isVisible());
+        EXPECT_TRUE (standard->isParentOf (content().getViewportFrame()));
+
+        // Asking for the layout that is shown changes nothing.
+        content().showStandardLayout();
+        EXPECT_EQ (content().getStandardGUI(), standard);
+        EXPECT_EQ (content().getLayoutMode(), 0);
     }
 }
