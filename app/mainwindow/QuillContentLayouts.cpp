@@ -160,7 +160,7 @@ namespace quill
                 for (int i = 0; i < active->getNumLayers(); ++i)
                     if (auto* layer = active->getLayer (i))
                         if (auto* map = dynamic_cast<DocumentAlphaMap*> (layer->getAlphaMap()))
-                            if (map->getCreationTime() > simpleLayoutSwitchTime)
+                            if (map->getCreationTime() >= simpleLayoutSwitchTime)
                             {
                                 if (map->isUnchangedAutoMask())
                                     layer->setAlphaMap (nullptr);

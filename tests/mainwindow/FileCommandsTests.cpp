@@ -691,3 +691,35 @@ namespace quill::test
         EXPECT_EQ (content().getLayoutMode(), 0);
     }
 }
+
+#include "document/DocumentAlphaMap.h"
+
+namespace quill::test
+{
+    TEST_F (FileCommandsTest, MasksAddedInTheSimpleLayoutGoUnlessTheUserChangedThem)
+    {
+        open();
+        ASSERT_NE (content().openImage (writePhotoFile ("filecommands-m1.png", 30, 20).getFullPathName()), nullptr);
+        auto* active = content().openImage (writePhotoFile ("filecommands-m2.png", 20, 10).getFullPathName());
+        ASSERT_NE (active, nullptr);
+        ASSERT_GE (active->getNumLayers(), 1);
+
+        struct Case { bool changed; bool kept; };
+        for (const Case c : { Case { false, false }, Case { true, true } })
+        {
+            content().showSimpleLayout();
+            ASSERT_TRUE (content().isSimpleLayout());
+            auto map = DocumentAlphaMap::createMap();
+            map->setKind (AlphaMap::automatic);
+            if (c.changed)
+                map->getProperty (DocumentAlphaMap::strength)->asIntProperty()->setValue (50);
+            auto* layer = active->getLayer (0);
+            layer->setAlphaMap (map.get());
+
+            content().showStandardLayout();
+            ASSERT_FALSE (content().isSimpleLayout());
+            EXPECT_EQ (active->getLayer (0)->getAlphaMap() != nullptr, c.kept) << c.changed;
+            active->getLayer (0)->setAlphaMap (nullptr);
+        }
+    }
+}
