@@ -5,6 +5,7 @@
 #include "document/ObjectVisitors.h"
 #include "document/Project.h"
 #include "foundation/MessageBoxes.h"
+#include "graph/RenderSuspendGuard.h"
 #include "model/ProjectStateSaver.h"
 
 namespace quill
@@ -36,14 +37,7 @@ namespace quill
             content.setCurrentEditorTab (0);
 
         ProjectStateSaver step (TRANS ("Add New Image"));
-        auto* renderManager = RenderManager::getInstance();
-        if (renderManager != nullptr)
-            renderManager->blockQueue();
-        struct Unblock
-        {
-            ~Unblock() { if (manager != nullptr) manager->unblockQueue(); }
-            RenderManager* manager;
-        } unblock { renderManager };
+        RenderBlockGuard block;
 
         if (askReplaceOrAdd (file.getFullPathName(), several))
         {

@@ -53,14 +53,6 @@ namespace quill
                 settings->saveIfNeeded();
         }
 
-        /** Holds the render queue's block for a scope. */
-        struct ScopedQueueBlock
-        {
-            ScopedQueueBlock()   { if (manager != nullptr) manager->blockQueue(); }
-            ~ScopedQueueBlock()  { release(); }
-            void release()       { if (manager != nullptr) manager->unblockQueue(); manager = nullptr; }
-            RenderManager* manager = RenderManager::getInstance();
-        };
 
         void undoLastStep()
         {
@@ -191,7 +183,7 @@ namespace quill
             return true;
         }
 
-        ScopedQueueBlock block;
+        std::optional<RenderBlockGuard> block (std::in_place);
         AppSettings::set ("imagedirectory", file.getFullPathName());
         AppSettings::set ("imageext", file.getFileExtension());
         try
@@ -213,7 +205,7 @@ namespace quill
             warnCannotLoad();
             undoLastStep();
         }
-        block.release();
+        block.reset();
         refreshPreview();
         return true;
     }
@@ -451,7 +443,7 @@ namespace quill
     {
         {
             RenderSuspendGuard suspension (false, true);
-            ScopedQueueBlock block;
+            RenderBlockGuard block;
             try
             {
                 ProjectStateSaver step (TRANS ("Add Objects from dropped Files"));
@@ -490,7 +482,7 @@ namespace quill
             return false;
 
         {
-            ScopedQueueBlock block;
+            RenderBlockGuard block;
             try
             {
                 ProjectStateSaver step (TRANS ("Add New Image"));

@@ -16,14 +16,6 @@ namespace quill
 {
     namespace
     {
-        struct ScopedQueueBlock
-        {
-            ScopedQueueBlock()   { if (manager != nullptr) manager->blockQueue(); }
-            ~ScopedQueueBlock()  { release(); }
-            void release()       { if (manager != nullptr) manager->unblockQueue(); manager = nullptr; }
-            RenderManager* manager = RenderManager::getInstance();
-        };
-
         int countAllObjects (Variation& variation)
         {
             juce::Array<Object*> all;
@@ -34,7 +26,7 @@ namespace quill
 
     void QuillContentComponent::showSimpleLayout()
     {
-        ScopedQueueBlock block;
+        std::optional<RenderBlockGuard> block (std::in_place);
         simpleLayoutSwitchTime = juce::Time::getCurrentTime();
         auto* variation = project != nullptr ? project->getCurrentVariation() : nullptr;
 
@@ -68,7 +60,7 @@ namespace quill
             auto* active = dynamic_cast<Object2D*> (getActiveObject());
             if (standardGUI != nullptr && active != nullptr && variation != nullptr && countAllObjects (*variation) > 1)
             {
-                block.release();
+                block.reset();
                 auto& canvas = project->getCanvasSetup();
                 juce::OwnedArray<SimpleGUI::Placement> placements;
                 juce::Array<Object*> all;
@@ -94,13 +86,13 @@ namespace quill
 
             if ((refreshFlags & 1) != 0)
             {
-                block.release();
+                block.reset();
                 refreshFlags &= ~1;
             }
         }
         if (suspension.has_value())
             suspension->release();
-        block.release();
+        block.reset();
         if (variation != nullptr && variation->countObjects() > 0)
             renderPreview();
     }
@@ -119,7 +111,7 @@ namespace quill
             childIndex = getIndexOfChildComponent (simpleGUI.get());
         }
 
-        ScopedQueueBlock block;
+        std::optional<RenderBlockGuard> block (std::in_place);
         if (standardGUI != nullptr)
             standardGUI->getViewportFrame().setViewportFrame (viewportFrame.get());
         else
@@ -142,7 +134,7 @@ namespace quill
             const auto canvasRect = simpleGUI->getSavedLayout (scale, placements);
             if (placements.size() > 1 && project != nullptr)
             {
-                block.release();
+                block.reset();
                 project->getCanvasSetup().setSizeAndPreviewScale (canvasRect, scale);
                 for (auto* p : placements)
                     if (auto* o = project->findObjectByGlobalId (p->objectId))
@@ -185,7 +177,7 @@ namespace quill
         resized();
         if (toolbarController != nullptr)
             toolbarController->update();
-        block.release();
+        block.reset();
         suspension.release();
         juce::ignoreUnused (variation);
         renderPreview();
