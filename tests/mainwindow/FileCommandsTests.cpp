@@ -723,3 +723,116 @@ namespace quill::test
         }
     }
 }
+
+namespace quill::test
+{
+    namespace
+    {
+        /** A PSD importer and exporter that record their calls; the import makes one image object. */
+        struct ScriptedPsdFiles : IPsdFiles
+        {
+            int importFile (const juce::String& path, bool addAsNew, juce::Array<Object*>& imported) override
+            {
+                importedPath = path;
+                importedAsNew = addAsNew;
+                if (importResult != 0)
+                    return importResult;
+                auto* project = CurrentDocument::getProject();
+                Object::Ptr layer (new Object2D());
+                layer->declarePropertiesNow();
+                layer->setName ("Layer 1");
+                project->getCurrentVariation()->addObject (layer.get());
+                imported.add (layer.get());
+                return 0;
+            }
+
+            int exportFile (const PsdExportRequest& request) override
+            {
+                exported = request.path;
+                extraFlag = request.extraFlag;
+                exportedWidth = request.image != nullptr ? request.image->getWidth() : 0;
+                return exportResult;
+            }
+
+            int importResult = 0, exportResult = 0;
+            juce::String importedPath, exported;
+            bool importedAsNew = false, extraFlag = false;
+            int exportedWidth = 0;
+        };
+    }
+
+    TEST_F (FileCommandsTest, PsdFilesGoThroughTheInstalledImporterAndExporter)
+    {
+        open();
+        ScriptedPsdFiles psd;
+        PsdFiles::Scoped installed (psd);
+
+        auto file = tempFile ("layers.psd");
+        file.replaceWithText ("8BPS");
+        auto* first = content().openImage (file.getFullPathName(), true, "layers", nullptr, {}, 0);
+        ASSERT_NE (first, nullptr);
+        EXPECT_EQ (first->getName(), "Layer 1");
+        EXPECT_EQ (psd.importedPath, file.getFullPathName());
+        EXPECT_TRUE (psd.importedAsNew);
+        EXPECT_EQ (QuillContentComponent::getRecentImages().getFile (0), file);
+
+        psd.importResult = 18;    // cancelled
+        EXPECT_EQ (content().openImage (file.getFullPathName(), true, "layers", nullptr, {}, 0), nullptr);
+
+        // A name in capitals still writes a PSD file, with the extra choice inverted.
+        saveDialog.path = tempFile ("OUT.PSD").getFullPathName();
+        ASSERT_TRUE (content().saveWithExtension ({}));
+        EXPECT_EQ (psd.exported, saveDialog.path);
+        EXPECT_TRUE (psd.extraFlag);
+        EXPECT_EQ (psd.exportedWidth, 40);
+
+        psd.exportResult = 1;
+        EXPECT_FALSE (content().saveWithExtension ({}));
+        EXPECT_TRUE (messages().contains ("Saving failed."));
+    }
+
+    TEST_F (FileCommandsTest, ACommandLineImageBesideOtherImagesOffersANewProjectOrAdding)
+    {
+        open();
+        ASSERT_NE (content().openImage (writePhotoFile ("filecommands-open.png", 10, 10).getFullPathName()), nullptr);
+        const auto next = writePhotoFile ("filecommands-next.png", 12, 12);
+        CommandLineFiles files (content());
+
+        // Cancel: nothing more happens.
+        dialogs.addAnswer (0);
+        EXPECT_TRUE (files.openFileFromCommandLine (next.getFullPathName(), false));
+        EXPECT_EQ (objectCount(), 1);
+        ASSERT_EQ (dialogs.getCalls().size(), 1u);
+        EXPECT_EQ (dialogs.getCalls()[0].kind, Kind::window);
+
+        // OK with the preselected first option: a new project named after the file, holding it.
+        dialogs.addAnswer (1);
+        EXPECT_TRUE (files.openFileFromCommandLine (next.getFullPathName(), false));
+        ASSERT_EQ (objectCount(), 1);
+        EXPECT_EQ (variation().getObject (0)->getFilePath(), next.getFullPathName());
+        EXPECT_EQ (content().getProject()->getName(), "filecommands-next");
+
+        // With several files nothing is asked: the image is added.
+        dialogs.clear();
+        EXPECT_TRUE (files.openFileFromCommandLine (writePhotoFile ("filecommands-third.png", 8, 8).getFullPathName(), true));
+        EXPECT_EQ (objectCount(), 2);
+        EXPECT_TRUE (dialogs.getCalls().empty());
+    }
+
+    TEST_F (FileCommandsTest, LoadImageOpensAProjectFileAndRecordsIt)
+    {
+        open();
+        ASSERT_NE (content().openImage (writePhotoFile().getFullPathName()), nullptr);
+        const auto saved = tempFile ("chosen.prj");
+        ASSERT_TRUE (content().saveProjectAs (saved.getFullPathName()));
+        QuillContentComponent::getRecentProjects().clear();
+        ASSERT_TRUE (content().newProject (false, false));
+
+        dialogs.addAnswer (pick (saved));
+        EXPECT_TRUE (content().loadImage());
+        EXPECT_EQ (objectCount(), 1);
+        EXPECT_EQ (content().getProject()->getFileName(), saved.getFullPathName());
+        EXPECT_EQ (QuillContentComponent::getRecentProjects().getFile (0), saved);
+        saved.deleteFile();
+    }
+}
