@@ -1,4 +1,6 @@
 #include "app/mainwindow/ResultImageSaving.h"
+#include "app/dialogs/WaitDialog.h"
+#include "app/dialogs/WaitForRxAbortListener.h"
 #include "document/DocumentState.h"
 #include "document/Object.h"
 #include "document/Project.h"
@@ -107,13 +109,27 @@ namespace quill
         return psd->exportFile (request) == 0;
     }
 
-    bool convertImageWithProgress (XImage* image, CMM::ICCProfileImpl* target, const juce::String&, juce::Component*)
+    bool convertImageWithProgress (XImage* image, CMM::ICCProfileImpl* target, const juce::String& label, juce::Component* parent)
     {
         auto* cmm = CMM::ColorManager::getInstance();
         if (target == nullptr || cmm == nullptr || ! cmm->isEnabled())
             return true;
-        // The conversion runs here without a progress window, so it cannot be cancelled.
-        cmm->convertImage (image, target, nullptr, true, false);
-        return true;
+
+        RenderContext context;
+        WaitForRxAbortListener listener (&context);
+        context.setProgressListener (&listener);
+        std::unique_ptr<WaitDialog> dialog;
+        if (label.isNotEmpty())
+        {
+            dialog = std::make_unique<WaitDialog> (TRANS ("Please wait while converting the {0}").replace ("{0}", label),
+                                                   parent, &listener);
+            if (auto* mm = juce::MessageManager::getInstanceWithoutCreating())
+                mm->runDispatchLoopUntil (100);
+        }
+        listener.attach (dialog.get(), image != nullptr ? image->getHeight() : 0);
+        cmm->convertImage (image, target, &context, true, true);
+        listener.attach (nullptr, 0);
+        dialog = nullptr;
+        return ! RenderContext::isCancelled (&context);
     }
 }

@@ -33,6 +33,7 @@ namespace quill::test
             int typeIndex = 1;
             juce::Colour colour = juce::Colours::red;
             int width = 40, height = 30;
+            SaveOptions options;
 
             int calls = 0;
             juce::String proposedName;
@@ -53,6 +54,7 @@ namespace quill::test
                 answer.image = std::make_unique<XImage> (picture);
                 answer.path = path;
                 answer.typeIndex = typeIndex;
+                answer.options = options;
                 return true;
             }
         };
@@ -834,5 +836,33 @@ namespace quill::test
         EXPECT_EQ (content().getProject()->getFileName(), saved.getFullPathName());
         EXPECT_EQ (QuillContentComponent::getRecentProjects().getFile (0), saved);
         saved.deleteFile();
+    }
+}
+
+#include "foundation/cmm/ColorManager.h"
+
+namespace quill::test
+{
+    TEST_F (FileCommandsTest, AskingForTheSourceProfileOfASourceWithoutOneIsAFailedSave)
+    {
+        open();
+        ASSERT_NE (content().openImage (writePhotoFile().getFullPathName()), nullptr);
+        auto* cmm = CMM::ColorManager::getInstance();
+        const bool wasEnabled = cmm->isEnabled();
+        cmm->setEnabled (true);
+
+        const auto target = tempFile ("profiled.png");
+        saveDialog.path = target.getFullPathName();
+        saveDialog.options.useSourceProfile = true;
+        EXPECT_FALSE (content().saveWithExtension ({}));
+        EXPECT_FALSE (target.existsAsFile());
+        EXPECT_TRUE (messages().contains ("Saving failed."));
+
+        // Without that wish the file is written.
+        saveDialog.options.useSourceProfile = false;
+        EXPECT_TRUE (content().saveWithExtension ({}));
+        EXPECT_TRUE (target.existsAsFile());
+        cmm->setEnabled (wasEnabled);
+        target.deleteFile();
     }
 }
