@@ -243,8 +243,13 @@ namespace quill
         else if (hasExtension (path, ".psd"))
         {
             auto* psd = PsdFiles::get();
+            if (psd == nullptr)
+            {
+                warnCannotLoad();     // no importer installed
+                return nullptr;
+            }
             juce::Array<Object*> imported;
-            if (psd == nullptr || psd->importFile (path, addAsNew, imported) != 0)
+            if (psd->importFile (path, addAsNew, imported) != 0)
                 return nullptr;
             addRecentObject (path);
             if (standardGUI != nullptr)

@@ -766,11 +766,15 @@ namespace quill::test
     TEST_F (FileCommandsTest, PsdFilesGoThroughTheInstalledImporterAndExporter)
     {
         open();
-        ScriptedPsdFiles psd;
-        PsdFiles::Scoped installed (psd);
-
         auto file = tempFile ("layers.psd");
         file.replaceWithText ("8BPS");
+        // Without an importer the file cannot be loaded, and the user is told.
+        EXPECT_EQ (content().openImage (file.getFullPathName(), true, "layers", nullptr, {}, 0), nullptr);
+        EXPECT_EQ (messages(), juce::StringArray ("The selected file cannot be loaded. Please choose another file."));
+        dialogs.clear();
+
+        ScriptedPsdFiles psd;
+        PsdFiles::Scoped installed (psd);
         auto* first = content().openImage (file.getFullPathName(), true, "layers", nullptr, {}, 0);
         ASSERT_NE (first, nullptr);
         EXPECT_EQ (first->getName(), "Layer 1");
