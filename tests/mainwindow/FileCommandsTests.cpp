@@ -870,3 +870,84 @@ namespace quill::test
         target.deleteFile();
     }
 }
+
+#include "document/ObjectResizing.h"
+
+namespace quill::test
+{
+    TEST_F (FileCommandsTest, TheResizeQuestionGetsItsModeBitsAndARefusalUndoesTheLoad)
+    {
+        open();
+        std::vector<ObjectResizeRequest> asked;
+        bool accept = true;
+        ObjectResizeDialog::Scoped dialog (std::function<bool (ObjectResizeRequest&)> ([&] (ObjectResizeRequest& r)
+        {
+            asked.push_back (r);
+            return accept;
+        }));
+
+        // Load Image: bits 1 and 2; a command-line file adds bit 4, handed on inverted.
+        dialogs.addAnswer (pick (writePhotoFile ("filecommands-r1.png", 16, 16)));
+        ASSERT_TRUE (content().loadImage());
+        ASSERT_EQ (asked.size(), 1u);
+        EXPECT_TRUE (asked[0].option);
+        EXPECT_TRUE (asked[0].lastArgument);
+        EXPECT_EQ (objectCount(), 1);
+
+        CommandLineFiles files (content());
+        ASSERT_TRUE (files.openFileFromCommandLine (writePhotoFile ("filecommands-r2.png", 16, 16).getFullPathName(), true));
+        ASSERT_EQ (asked.size(), 2u);
+        EXPECT_FALSE (asked[1].lastArgument);
+        EXPECT_EQ (objectCount(), 2);
+
+        // Declined: the whole load is undone.
+        accept = false;
+        dialogs.addAnswer (pick (writePhotoFile ("filecommands-r3.png", 16, 16)));
+        content().loadImage();
+        EXPECT_EQ (asked.size(), 3u);
+        EXPECT_EQ (objectCount(), 2);
+        content().filesDropped ({ writePhotoFile ("filecommands-r4.png", 8, 8).getFullPathName(),
+                                  writePhotoFile ("filecommands-r5.png", 8, 8).getFullPathName() });
+        EXPECT_EQ (objectCount(), 2);
+
+        // With "resizecanvaswheninsert" off nothing is asked.
+        AppSettings::set ("resizecanvaswheninsert", false);
+        dialogs.addAnswer (pick (writePhotoFile ("filecommands-r6.png", 16, 16)));
+        ASSERT_TRUE (content().loadImage());
+        EXPECT_EQ (asked.size(), 4u);
+        EXPECT_EQ (objectCount(), 3);
+    }
+}
+
+#include "styledb/StyleHistoryMgr.h"
+
+namespace quill::test
+{
+    TEST_F (FileCommandsTest, EveryConfirmedSaveAddsTheStyleToTheHistoryEvenWhenTheWriteFails)
+    {
+        open();
+        ASSERT_NE (content().openImage (writePhotoFile().getFullPathName()), nullptr);
+        auto* history = StyleHistoryMgr::getInstance();
+        ASSERT_NE (history, nullptr);
+        history->loadHistory();
+        history->installHistoryFolder (*StyleDB::getInstance());
+        const int before = history->getEntries().size();
+
+        saveDialog.path = tempFile ("history.png").getFullPathName();
+        ASSERT_TRUE (content().saveWithExtension ({}));
+        EXPECT_EQ (history->getEntries().size(), before + 1);
+
+        saveDialog.path = "/no/such/folder/history.png";
+        EXPECT_FALSE (content().saveWithExtension ({}));
+        EXPECT_EQ (history->getEntries().size(), before + 2);
+
+        saveDialog.confirm = false;
+        EXPECT_FALSE (content().saveWithExtension ({}));
+        EXPECT_EQ (history->getEntries().size(), before + 2);
+
+        window = nullptr;
+        StyleHistoryMgr::resetForTesting();
+        StyleDB::deleteInstance();
+        tempFile ("history.png").deleteFile();
+    }
+}
