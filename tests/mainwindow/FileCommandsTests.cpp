@@ -951,3 +951,28 @@ namespace quill::test
         tempFile ("history.png").deleteFile();
     }
 }
+
+namespace quill::test
+{
+    TEST_F (StyleClickTest, AReplaceThatFailsLeavesTheObjectAndTheHistoryAsTheyWere)
+    {
+        open();
+        auto& db = *StyleDB::getInstance();
+        auto thumbnail = std::make_unique<XImage> (40, 30, false);
+        // A filter type that no class answers: its factory cannot make the style.
+        auto* broken = db.addBuiltInFilter ("Broken", "", 977, thumbnail.get(), db.addCategory (nullptr, "Other", nullptr), juce::Uuid());
+        ASSERT_NE (broken, nullptr);
+        auto* object = content().openImage (writePhotoFile().getFullPathName());
+        ASSERT_NE (object, nullptr);
+        ProjectLevelUndo::getInstance()->clearHistory();
+        const int filters = object->getGraphManager()->getNumFilters();
+
+        Entry entry;
+        entry.item = broken;
+        content().applyStyleFromBrowser (nullptr, &entry, juce::ModifierKeys());
+        EXPECT_FALSE (ProjectLevelUndo::getInstance()->canUndo());
+        EXPECT_EQ (content().getActiveObject(), object);
+        EXPECT_EQ (object->getGraphManager()->getNumFilters(), filters);
+        EXPECT_TRUE (object->getAppliedPresetOrStyleId().isNull());
+    }
+}
