@@ -97,3 +97,15 @@ namespace quill
     /** The installed PSD importer and exporter; without one PSD files are neither read nor written. */
     struct PsdFiles : ServiceSlot<PsdFiles, IPsdFiles> {};
 }
+
+namespace quill
+{
+    class GenericFilter;
+    class GraphManager;
+
+    /** The style browser's style-update flow: updates the database style `applied` from the graph
+        whose result is `resultFilter`; true with the updated style's identifier in `newId`. Without
+        one installed "Update last loaded style" is inactive. */
+    struct StyleUpdateFlow : ServiceSlot<StyleUpdateFlow, std::function<bool (GenericFilter* resultFilter, GraphManager* graph,
+                                                                               const juce::Uuid& applied, juce::Uuid& newId)>> {};
+}

@@ -137,7 +137,11 @@ namespace quill
             case paletteManager:      set ("Palette Manager...", false); break;
             case updateStyle:
                 if (! batch)
-                    set ("Update last loaded style", false);
+                {
+                    auto* flow = StyleUpdateFlow::get();
+                    set ("Update last loaded style", flow != nullptr && *flow && active != nullptr
+                                                         && ! active->getAppliedPresetOrStyleId().isNull());
+                }
                 break;
             case mergeStyleDatabase:  set ("Merge Style Database", false); break;
             case autoArrange:         set ("Auto Arrange Filter Nodes", false); break;
@@ -336,6 +340,9 @@ namespace quill
                 break;
             case simpleLayout:
                 showSimpleLayout();
+                break;
+            case updateStyle:
+                updateLastLoadedStyle();
                 break;
             default:
                 handled = false;

@@ -240,7 +240,7 @@ namespace quill
         /** The active object's whole style becomes the factory's; the new filter or null. */
         GenericFilter::Ptr replaceEntireStyle (StyleDBStyleFactory* factory, bool& applied);
         void replaceSelectedLayerContent (IStyleFactoryProvider* entry, StyleDBStyleFactory* factory, bool& applied);
-        /** Command 8238: the style update of the style browser for the active object's applied style. */
+        /** Command 8238: the installed style-update flow for the active object's applied style. */
         void updateLastLoadedStyle();
         /** True when the object has nothing to render a style on. */
         static bool hasNoImageToRender (Object* object);

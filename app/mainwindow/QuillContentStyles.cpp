@@ -6,6 +6,7 @@
 #include "document/Project.h"
 #include "foundation/MessageBoxes.h"
 #include "graph/RenderSuspendGuard.h"
+#include "graph/complex/ComplexFilter.h"
 #include "graph/result/ResultFilter.h"
 #include "graph/sources/BaseImageSourceFilter.h"
 #include "model/ObjectStateSaver.h"
@@ -204,7 +205,31 @@ namespace quill
 
     void QuillContentComponent::updateLastLoadedStyle()
     {
-        // The style-update flow belongs to the style browser's publishing, which this program
-        // does not have yet; the command stays inactive.
+        auto* active = getActiveObject();
+        auto* flow = StyleUpdateFlow::get();
+        if (active == nullptr || flow == nullptr || ! *flow)
+            return;
+        const auto applied = active->getAppliedPresetOrStyleId();
+        if (applied.isNull())
+            return;
+
+        // A style installed as one complex filter between source and result is updated from its
+        // own inner graph.
+        auto* graph = active->getGraphManager();
+        if (graph == nullptr)
+            return;
+        if (graph->getNumFilters() == 3)
+            for (int i = 0; i < graph->getNumFilters(); ++i)
+                if (auto* complex = dynamic_cast<ComplexFilter*> (graph->getFilter (i));
+                    complex != nullptr && complex->getKind() == GenericFilter::complexKind
+                        && complex->getAppliedPresetOrStyleId() == applied && complex->getInnerGraph() != nullptr)
+                {
+                    graph = complex->getInnerGraph();
+                    break;
+                }
+
+        juce::Uuid updated (juce::Uuid::null());
+        if ((*flow) (graph->getResultFilter(), graph, applied, updated) && ! updated.isNull())
+            active->setAppliedPresetOrStyle (updated);
     }
 }

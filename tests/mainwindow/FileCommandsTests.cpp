@@ -976,3 +976,47 @@ namespace quill::test
         EXPECT_TRUE (object->getAppliedPresetOrStyleId().isNull());
     }
 }
+
+namespace quill::test
+{
+    TEST_F (StyleClickTest, UpdateLastLoadedStyleHandsTheAppliedStyleToTheUpdateFlow)
+    {
+        open();
+        auto* object = content().openImage (writePhotoFile().getFullPathName());
+        ASSERT_NE (object, nullptr);
+        auto enabled = [this]
+        {
+            juce::ApplicationCommandInfo info (CommandIds::updateStyle);
+            content().getCommandInfo (CommandIds::updateStyle, info);
+            return (info.flags & juce::ApplicationCommandInfo::isDisabled) == 0;
+        };
+
+        const juce::Uuid replacement;
+        juce::Uuid seen (juce::Uuid::null());
+        GraphManager* seenGraph = nullptr;
+        StyleUpdateFlow::Scoped flow (std::function<bool (GenericFilter*, GraphManager*, const juce::Uuid&, juce::Uuid&)> (
+            [&] (GenericFilter* result, GraphManager* graph, const juce::Uuid& applied, juce::Uuid& newId)
+            {
+                EXPECT_NE (result, nullptr);
+                seen = applied;
+                seenGraph = graph;
+                newId = replacement;
+                return true;
+            }));
+
+        // Nothing applied yet: nothing to update.
+        EXPECT_FALSE (enabled());
+        ASSERT_TRUE (perform (CommandIds::updateStyle));
+        EXPECT_TRUE (seen.isNull());
+
+        Entry entry;
+        entry.item = style;
+        content().applyStyleFromBrowser (nullptr, &entry, juce::ModifierKeys());
+        ASSERT_EQ (object->getAppliedPresetOrStyleId(), style->getUuid());
+        EXPECT_TRUE (enabled());
+        ASSERT_TRUE (perform (CommandIds::updateStyle));
+        EXPECT_EQ (seen, style->getUuid());
+        EXPECT_NE (seenGraph, nullptr);
+        EXPECT_EQ (object->getAppliedPresetOrStyleId(), replacement);
+    }
+}
