@@ -30,7 +30,7 @@ namespace quill
 
         // The types of the open dialogs decide; the extension's case does not matter (as for drops).
         const auto types = QuillContentComponent::buildImageFileTypes (0xfff, true, false);
-        if (extension.isEmpty() || ! types.hasDescriptionContaining (extension))
+        if (! QuillContentComponent::listsExtension (types, extension))
             return false;
 
         if (content.getLayoutMode() == 0 && content.getCurrentTab() != 0)

@@ -109,6 +109,8 @@ namespace quill
 
         /** The file-type list of the open and save dialogs for the flags (see getImageFileFilters). */
         static FileTypeFilterList buildImageFileTypes (int flags, bool withExtras, bool includeProjects);
+        /** True when an entry's own pattern names the extension (with its dot, case ignored). */
+        static bool listsExtension (const FileTypeFilterList& types, const juce::String& extension);
 
         //==============================================================================
         // Saving, closing and new projects.

@@ -101,6 +101,17 @@ namespace quill
         return list;
     }
 
+    bool QuillContentComponent::listsExtension (const FileTypeFilterList& types, const juce::String& extension)
+    {
+        if (! extension.startsWithChar ('.') || extension.length() < 2)
+            return false;
+        for (int i = 0; i < types.size(); ++i)
+            for (const auto& pattern : types[i].patterns)
+                if (pattern.equalsIgnoreCase ("*" + extension))
+                    return true;
+        return false;
+    }
+
     juce::String QuillContentComponent::getImageFileFilters (int flags, bool withExtras, juce::StringArray* list, bool includeProjects)
     {
         const auto types = buildImageFileTypes (flags, withExtras, includeProjects);
@@ -401,7 +412,7 @@ namespace quill
         if (auto* variation = project->getCurrentVariation())
             variation->loadSourceImages();
         updateWindowTitle();
-        if (auto* autosave = AutoSaveMgr::getInstance())
+        if (auto* autosave = AutoSaveMgr::getInstanceWithoutCreating())
             autosave->projectOpened();
         if (layoutMode == 0 && getCurrentTab() == 1)
             onSelectStyleEditor (true, true, true);
@@ -432,14 +443,11 @@ namespace quill
             return;
         }
 
-        const auto filterText = getImageFileFilters (0xffff, true, nullptr, false);
+        const auto types = buildImageFileTypes (0xffff, true, false);
         juce::StringArray images;
         for (const auto& path : paths)
-        {
-            const auto extension = juce::File (path).getFileExtension().toLowerCase();
-            if (extension.isNotEmpty() && filterText.contains (extension))
+            if (listsExtension (types, juce::File (path).getFileExtension()))
                 images.add (path);
-        }
         if (! images.isEmpty())
             addObjectsFromFiles (images);
     }

@@ -429,10 +429,13 @@ namespace quill::test
         const auto b = writePhotoFile ("filecommands-b.png", 12, 12);
         auto brush = tempFile ("brushes.abr");
         brush.replaceWithText ("x");
+        auto partial = tempFile ("partial.jp");     // names only part of a listed extension
+        partial.replaceWithText ("x");
         auto saved = tempFile ("dropped.prj");
         saveDialog.path = saved.getFullPathName();
 
-        content().filesDropped ({ a.getFullPathName(), saved.getFullPathName(), b.getFullPathName(), brush.getFullPathName() });
+        content().filesDropped ({ a.getFullPathName(), saved.getFullPathName(), b.getFullPathName(), brush.getFullPathName(),
+                                  partial.getFullPathName() });
         ASSERT_EQ (objectCount(), 2);
         juce::StringArray names { variation().getObject (0)->getName(), variation().getObject (1)->getName() };
         names.sort (false);
