@@ -441,6 +441,7 @@ namespace quill::test
         names.sort (false);
         EXPECT_EQ (names, juce::StringArray ({ "filecommands-a", "filecommands-b" }));
         EXPECT_EQ (undoText(), "Add Objects from dropped Files");
+        EXPECT_TRUE (messages().isEmpty()) << messages().joinIntoString (" / ");
         ASSERT_TRUE (content().saveProjectAs (saved.getFullPathName()));
 
         ASSERT_TRUE (content().newProject (false, false));
