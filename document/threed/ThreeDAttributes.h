@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/QuillJuce.h"
+
+namespace quill::ThreeDAttributes
+{
+    /** Writes the floats as attributes named base0, base1, ... in the C locale. */
+    void writeFloats (juce::XmlElement& e, const juce::String& base, const float* values, int count);
+
+    /** Reads base0, base1, ... back; a missing attribute keeps the value. */
+    void readFloats (const juce::XmlElement& e, const juce::String& base, float* values, int count);
+
+    void writeFloat (juce::XmlElement& e, const juce::String& name, float value);
+    /** The attribute as a float, or the default when it is missing. */
+    float readFloat (const juce::XmlElement& e, const juce::String& name, float defaultValue);
+    /** The attribute's leading integer, or the default when it is missing. */
+    int readInt (const juce::XmlElement& e, const juce::String& name, int defaultValue);
+}
