@@ -41,9 +41,8 @@ namespace quill
             return code;
 
         using namespace ThreeDAttributes;
-        const float p[3] = { pos.x, pos.y, pos.z }, l[3] = { lookAt.x, lookAt.y, lookAt.z };
-        writeFloats (e, "pos", p, 3);
-        writeFloats (e, "lookAt", l, 3);
+        writeVector (e, "pos", pos);
+        writeVector (e, "lookAt", lookAt);
         writeFloat (e, "viewAngle", viewAngle);
         writeFloat (e, "distance", distance);
         writeFloat (e, "longitude", longitude);
@@ -57,11 +56,8 @@ namespace quill
             return code;
 
         using namespace ThreeDAttributes;
-        float p[3] = { pos.x, pos.y, pos.z }, l[3] = { lookAt.x, lookAt.y, lookAt.z };
-        readFloats (e, "pos", p, 3);
-        readFloats (e, "lookAt", l, 3);
-        pos.set (p[0], p[1], p[2]);
-        lookAt.set (l[0], l[1], l[2]);
+        readVector (e, "pos", pos);
+        readVector (e, "lookAt", lookAt);
         viewAngle = readFloat (e, "viewAngle", viewAngle);
         distance = readFloat (e, "distance", distance);
         longitude = readFloat (e, "longitude", longitude);

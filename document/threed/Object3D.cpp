@@ -46,8 +46,7 @@ namespace quill
         e.setAttribute ("state", state);
         writeFloats (e, "Position", position.m, 16);
         writeFloats (e, "originalPos", originalPos.m, 16);
-        const float overlay[3] = { colourOverlay.x, colourOverlay.y, colourOverlay.z };
-        writeFloats (e, "colourOverlay", overlay, 3);
+        writeVector (e, "colourOverlay", colourOverlay);
         return 0;
     }
 
@@ -65,9 +64,7 @@ namespace quill
         state = readInt (e, "state", state);
         readFloats (e, "Position", position.m, 16);
         readFloats (e, "originalPos", originalPos.m, 16);
-        float overlay[3] = { colourOverlay.x, colourOverlay.y, colourOverlay.z };
-        readFloats (e, "colourOverlay", overlay, 3);
-        colourOverlay.set (overlay[0], overlay[1], overlay[2]);
+        readVector (e, "colourOverlay", colourOverlay);
         return 0;
     }
 

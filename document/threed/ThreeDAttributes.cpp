@@ -33,4 +33,30 @@ namespace quill::ThreeDAttributes
         for (int i = 0; i < count; ++i)
             values[i] = readFloat (e, base + juce::String (i), values[i]);
     }
+
+    void writeVector (juce::XmlElement& e, const juce::String& base, const Vector3D& v)
+    {
+        const float values[3] = { v.x, v.y, v.z };
+        writeFloats (e, base, values, 3);
+    }
+
+    void writeVector (juce::XmlElement& e, const juce::String& base, const Vector4D& v)
+    {
+        const float values[4] = { v.x, v.y, v.z, v.w };
+        writeFloats (e, base, values, 4);
+    }
+
+    void readVector (const juce::XmlElement& e, const juce::String& base, Vector3D& v)
+    {
+        float values[3] = { v.x, v.y, v.z };
+        readFloats (e, base, values, 3);
+        v.set (values[0], values[1], values[2]);
+    }
+
+    void readVector (const juce::XmlElement& e, const juce::String& base, Vector4D& v)
+    {
+        float values[4] = { v.x, v.y, v.z, v.w };
+        readFloats (e, base, values, 4);
+        v.set (values[0], values[1], values[2], values[3]);
+    }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/threed/Vector3D.h"
+#include "document/threed/Vector4D.h"
 #include "platform/QuillJuce.h"
 
 namespace quill::ThreeDAttributes
@@ -9,6 +11,13 @@ namespace quill::ThreeDAttributes
 
     /** Reads base0, base1, ... back; a missing attribute keeps the value. */
     void readFloats (const juce::XmlElement& e, const juce::String& base, float* values, int count);
+
+    /** A vector as base0 .. base2 (or base3). */
+    void writeVector (juce::XmlElement& e, const juce::String& base, const Vector3D& v);
+    void writeVector (juce::XmlElement& e, const juce::String& base, const Vector4D& v);
+    /** Reads a vector back; missing components keep their values. */
+    void readVector (const juce::XmlElement& e, const juce::String& base, Vector3D& v);
+    void readVector (const juce::XmlElement& e, const juce::String& base, Vector4D& v);
 
     void writeFloat (juce::XmlElement& e, const juce::String& name, float value);
     /** The attribute as a float, or the default when it is missing. */

@@ -1,7 +1,9 @@
 #include "tests/document/threed/ThreeDTestSupport.h"
 #include "tests/document/DocumentTestSupport.h"
 #include "document/threed/GroupOf3DObjects.h"
-#include "document/threed/LightObject.h"
+#include "document/threed/AmbientLight.h"
+#include "document/threed/DistantLight.h"
+#include "document/threed/SpotLight.h"
 #include "document/threed/PolygonGroupObject.h"
 #include "document/threed/ShadowObject.h"
 
