@@ -6,32 +6,17 @@
 #include "document/threed/ObjReader.h"
 #include "document/threed/Scene.h"
 #include "document/threed/StyleableMesh.h"
-#include "foundation/DialogService.h"
+#include "fuzz/SilentDialogs.h"
 
 namespace
 {
-    /** Cancels every box, so that a texture lookup never waits for a person. */
-    struct CancellingDialogs : quill::DialogService
-    {
-        void showMessageBox (juce::MessageBoxIconType, const juce::String&, const juce::String&, const juce::String&, juce::Component*) override {}
-        int showYesNoCancelBox (juce::MessageBoxIconType, const juce::String&, const juce::String&, const juce::String&,
-                                const juce::String&, const juce::String&, juce::Component*) override { return 0; }
-        bool showOkCancelBox (juce::MessageBoxIconType, const juce::String&, const juce::String&, const juce::String&,
-                              const juce::String&, juce::Component*) override { return false; }
-        bool askForText (const juce::String&, const juce::String&, const juce::String&, const juce::String&,
-                         juce::String&, juce::Component*) override { return false; }
-        bool chooseFileToOpen (const juce::String&, const juce::File&, const juce::String&, juce::File&) override { return false; }
-        int runModalDialog (juce::DialogWindow::LaunchOptions&) override { return 0; }
-        int runModalWindow (juce::Component&, const juce::String&, juce::Component*) override { return 0; }
-    };
-
     juce::File folder;
 }
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     quill::fuzz::initialiseProcess();
-    static CancellingDialogs dialogs;
+    static quill::fuzz::SilentDialogs dialogs;
     static quill::ScopedDialogService installation { dialogs };
 
     // A folder of its own: the reader searches the OBJ file's folder and those below it.
