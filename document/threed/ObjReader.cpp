@@ -89,13 +89,50 @@ namespace quill
             return juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value);
         }
 
+        /** The bytes as text: UTF-8 when they are valid UTF-8, else one character per byte, so
+            that a broken sequence never makes the conversion read past the end. */
+        juce::String textOf (std::string_view bytes)
+        {
+            bytes = bytes.substr (0, bytes.find ('\0'));
+
+            if (juce::CharPointer_UTF8::isValidString (bytes.data(), (int) bytes.size()))
+                return juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
+
+            juce::String text;
+            for (const unsigned char byte : bytes)
+                text += (juce::juce_wchar) byte;
+            return text;
+        }
+
         juce::String textAfterFirst (std::string_view line, char separator)
         {
             const auto pos = line.find (separator);
-            if (pos == std::string_view::npos)
-                return {};
-            const auto rest = line.substr (pos + 1);
-            return juce::String::fromUTF8 (rest.data(), (int) rest.size());
+            return pos == std::string_view::npos ? juce::String() : textOf (line.substr (pos + 1));
+        }
+
+        /** One line as the class library's line reader splits them (at a line feed, a carriage
+            return with or without a line feed, or a zero byte), kept as bytes. */
+        void readLine (juce::InputStream& stream, std::string& out)
+        {
+            out.clear();
+            char c = 0;
+
+            while (stream.read (&c, 1) == 1)
+            {
+                if (c == 0 || c == '\n')
+                    return;
+
+                if (c == '\r')
+                {
+                    const auto position = stream.getPosition();
+                    char next = 0;
+                    if (stream.read (&next, 1) != 1 || next != '\n')
+                        stream.setPosition (position);
+                    return;
+                }
+
+                out.push_back (c);
+            }
         }
 
         /** An index of the file (1-based, or negative from the end) as a 0-based one; -1 when it
@@ -297,9 +334,9 @@ namespace quill
 
         /** Keeps only what the reader keeps of a line: no trailing blanks, and each pair of
             spaces turned into one in a single left-to-right pass (three become two). */
-        void cleanObjLine (const juce::String& raw, std::string& out)
+        void cleanObjLine (const std::string& raw, std::string& out)
         {
-            std::string_view line (raw.toRawUTF8());
+            std::string_view line (raw);
             while (! line.empty() && isSpace (line.back()))
                 line.remove_suffix (1);
 
@@ -324,13 +361,14 @@ namespace quill
             mesh.vertexIndices.reserve (3 * initialRoom);
             mesh.texCoordIndices.reserve (3 * initialRoom);
 
-            std::string line;
+            std::string raw, line;
             std::vector<std::string_view> tokens;
             std::vector<std::pair<int, int>> corners;
 
             while (! stream.isExhausted())
             {
-                cleanObjLine (stream.readNextLine(), line);
+                readLine (stream, raw);
+                cleanObjLine (raw, line);
                 const std::string_view view (line);
 
                 if (view.empty())
@@ -416,66 +454,71 @@ namespace quill
 
     namespace
     {
-    void parseMtl (MeshData& mesh, juce::InputStream& stream, ReadContext& context)
-    {
-        std::unique_ptr<Material> current;
-        std::vector<std::string_view> tokens;
-
-        while (! stream.isExhausted())
+        void parseMtl (MeshData& mesh, juce::InputStream& stream, ReadContext& context)
         {
-            const auto raw = stream.readNextLine().trim();
-            const std::string_view line (raw.toRawUTF8());
+            std::unique_ptr<Material> current;
+            std::vector<std::string_view> tokens;
+            std::string raw;
 
-            if (startsWithWord (line, "newmtl"))
+            while (! stream.isExhausted())
             {
-                if (current != nullptr)
-                    finishMaterial (mesh, std::move (current));
+                readLine (stream, raw);
+                std::string_view line (raw);
+                while (! line.empty() && isSpace (line.front()))
+                    line.remove_prefix (1);
+                while (! line.empty() && isSpace (line.back()))
+                    line.remove_suffix (1);
 
-                current = std::make_unique<Material> (textAfterFirst (line, ' '));
-                current->kind = Material::plainColour;
-                continue;
-            }
-
-            if (current == nullptr)
-                continue;   // nothing to change before the first material
-
-            if (startsWithWord (line, "Kd"))
-            {
-                splitTokens (line, tokens, false);
-                juce::uint8 rgb[3] {};
-
-                for (size_t i = 0; i < 3; ++i)
+                if (startsWithWord (line, "newmtl"))
                 {
-                    // Clamped: a value above 1 is full intensity, not its low 8 bits.
-                    const float product = (i + 1 < tokens.size() ? parseFloat (tokens[i + 1]) : 0.0f) * 255.0f;
-                    rgb[i] = (juce::uint8) (std::isnan (product) ? 0.0f : juce::jlimit (0.0f, 255.0f, std::trunc (product)));
+                    if (current != nullptr)
+                        finishMaterial (mesh, std::move (current));
+
+                    current = std::make_unique<Material> (textAfterFirst (line, ' '));
+                    current->kind = Material::plainColour;
+                    continue;
                 }
 
-                current->diffuse = juce::Colour (rgb[0], rgb[1], rgb[2]);
-            }
-            else if (startsWithWord (line, "map_Kd"))
-            {
-                const auto name = textAfterFirst (line, ' ');
-                if (loadMeshTexture (mesh, context, name, current->texture)
-                    || loadMeshTexture (mesh, context, name, current->texture))
+                if (current == nullptr)
+                    continue;   // nothing to change before the first material
+
+                if (startsWithWord (line, "Kd"))
                 {
-                    current->kind = Material::textured;
-                    current->hasTexture = true;
+                    splitTokens (line, tokens, false);
+                    juce::uint8 rgb[3] {};
+
+                    for (size_t i = 0; i < 3; ++i)
+                    {
+                        // Clamped: a value above 1 is full intensity, not its low 8 bits.
+                        const float product = (i + 1 < tokens.size() ? parseFloat (tokens[i + 1]) : 0.0f) * 255.0f;
+                        rgb[i] = (juce::uint8) (std::isnan (product) ? 0.0f : juce::jlimit (0.0f, 255.0f, std::trunc (product)));
+                    }
+
+                    current->diffuse = juce::Colour (rgb[0], rgb[1], rgb[2]);
+                }
+                else if (startsWithWord (line, "map_Kd"))
+                {
+                    const auto name = textAfterFirst (line, ' ');
+                    if (loadMeshTexture (mesh, context, name, current->texture)
+                        || loadMeshTexture (mesh, context, name, current->texture))
+                    {
+                        current->kind = Material::textured;
+                        current->hasTexture = true;
+                    }
+                }
+                else if (startsWithWord (line, "map_d"))
+                {
+                    if (loadMeshTexture (mesh, context, textAfterFirst (line, ' '), current->alphaMap))
+                    {
+                        current->kind = Material::textured;
+                        current->hasAlphaMap = true;
+                    }
                 }
             }
-            else if (startsWithWord (line, "map_d"))
-            {
-                if (loadMeshTexture (mesh, context, textAfterFirst (line, ' '), current->alphaMap))
-                {
-                    current->kind = Material::textured;
-                    current->hasAlphaMap = true;
-                }
-            }
+
+            if (current != nullptr)
+                finishMaterial (mesh, std::move (current));
         }
-
-        if (current != nullptr)
-            finishMaterial (mesh, std::move (current));
-    }
     }
 
     void parseMtlStream (MeshData& mesh, juce::InputStream& stream, const juce::File& objFile)

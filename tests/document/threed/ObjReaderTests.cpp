@@ -256,3 +256,21 @@ TEST (ObjReader, AnUnreadableFileGivesTheDefaultGroupAndRangeOnly)
     EXPECT_EQ (loadObjFile ("relative/path.obj", *object), 0);
     EXPECT_EQ (object->getMeshData()->getNumTriangles(), 0);
 }
+
+TEST (ObjReader, NamesThatAreNotUtf8AreReadByteByByte)
+{
+    // A lead byte without its continuation bytes, at the end of a line and before a zero byte.
+    const char bytes[] = "v 0 0 0\nv 1 0 0\nv 0 1 0\ng \xed\nf 1 2 3\ng a\xc3\0rest\nusemtl \xe2\x82\nf 1 2 3\nmtllib \xed\0\0.mtl\n";
+    Scene scene;
+    MeshData mesh;
+    mesh.scene = &scene;
+    juce::MemoryInputStream in (bytes, sizeof (bytes) - 1, false);
+    parseObjStream (mesh, in, juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("bytes.obj"));
+
+    EXPECT_EQ (mesh.getNumTriangles(), 2);
+    ASSERT_EQ (mesh.getNumPolygonGroups(), 2);   // the zero byte ends the line: "rest" is a line of its own
+    EXPECT_EQ (mesh.getPolygonGroup (0)->name, juce::String::charToString ((juce::juce_wchar) 0xed));
+    EXPECT_EQ (mesh.getPolygonGroup (1)->name, "a" + juce::String::charToString ((juce::juce_wchar) 0xc3));
+    ASSERT_EQ (mesh.materialRanges.size(), 2u);
+    EXPECT_EQ (scene.getMaterial (mesh.materialRanges[1]->materialIndex)->name.length(), 2);
+}
