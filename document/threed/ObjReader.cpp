@@ -110,30 +110,67 @@ namespace quill
             return pos == std::string_view::npos ? juce::String() : textOf (line.substr (pos + 1));
         }
 
-        /** One line as the class library's line reader splits them (at a line feed, a carriage
-            return with or without a line feed, or a zero byte), kept as bytes. */
-        void readLine (juce::InputStream& stream, std::string& out)
+        /** Lines as the class library's line reader splits them (at a line feed, a carriage
+            return with or without a line feed, or a zero byte), kept as bytes. The stream is read
+            in blocks: a call per byte would cost more than the parsing. */
+        class LineReader
         {
-            out.clear();
-            char c = 0;
+        public:
+            explicit LineReader (juce::InputStream& source) : stream (source) {}
 
-            while (stream.read (&c, 1) == 1)
+            /** The next line; false when the stream is exhausted. */
+            bool next (std::string& out)
             {
-                if (c == 0 || c == '\n')
-                    return;
+                out.clear();
 
-                if (c == '\r')
+                if (! fill())
+                    return false;
+
+                for (;;)
                 {
-                    const auto position = stream.getPosition();
-                    char next = 0;
-                    if (stream.read (&next, 1) != 1 || next != '\n')
-                        stream.setPosition (position);
-                    return;
-                }
+                    const char* start = block.data() + position;
+                    const char* stop = block.data() + size;
+                    const char* p = start;
 
-                out.push_back (c);
+                    while (p < stop && *p != '\n' && *p != '\r' && *p != 0)
+                        ++p;
+
+                    out.append (start, (size_t) (p - start));
+                    position = (size_t) (p - block.data());
+
+                    if (p < stop)
+                    {
+                        const char end = *p;
+                        ++position;
+
+                        if (end == '\r' && fill() && block[position] == '\n')
+                            ++position;
+
+                        return true;
+                    }
+
+                    if (! fill())
+                        return true;   // the last line has no line end
+                }
             }
-        }
+
+        private:
+            /** True when unread bytes are waiting. */
+            bool fill()
+            {
+                if (position < size)
+                    return true;
+
+                const int got = stream.read (block.data(), (int) block.size());
+                position = 0;
+                size = got > 0 ? (size_t) got : 0;
+                return size > 0;
+            }
+
+            juce::InputStream& stream;
+            std::vector<char> block = std::vector<char> (65536);
+            size_t position = 0, size = 0;
+        };
 
         /** An index of the file (1-based, or negative from the end) as a 0-based one; -1 when it
             lies outside 0 .. count - 1. */
@@ -365,9 +402,10 @@ namespace quill
             std::vector<std::string_view> tokens;
             std::vector<std::pair<int, int>> corners;
 
-            while (! stream.isExhausted())
+            LineReader lines (stream);
+
+            while (lines.next (raw))
             {
-                readLine (stream, raw);
                 cleanObjLine (raw, line);
                 const std::string_view view (line);
 
@@ -460,9 +498,10 @@ namespace quill
             std::vector<std::string_view> tokens;
             std::string raw;
 
-            while (! stream.isExhausted())
+            LineReader lines (stream);
+
+            while (lines.next (raw))
             {
-                readLine (stream, raw);
                 std::string_view line (raw);
                 while (! line.empty() && isSpace (line.front()))
                     line.remove_prefix (1);

@@ -75,6 +75,7 @@ TEST (ObjReader, VerticesAndTextureCoordinates)
         { "trailing blanks",          "v 1 2 3 \t \n",   { { 1, 2, 3 } }, 0 },
         { "leading text of a number", "v 4x +2 -1e1\n",  { { 4, 2, -10 } }, 0 },
         { "vp is no vertex",          "vp 1 2 3\nvn 0 0 1\nvx 1\n", {}, 0 },
+        { "line ends",                "v 1 0 0\r\nv 2 0 0\rv 3 0 0\n\r\nv 4 0 0", { { 1, 0, 0 }, { 2, 0, 0 }, { 3, 0, 0 }, { 4, 0, 0 } }, 0 },
         { "texture coordinates",      "vt 0.25 0.75\nvt 1\n", {}, 2 },
     };
 
