@@ -1,4 +1,5 @@
 #include "document/ObjectFactories.h"
+#include "document/CompositingGuideObject.h"
 #include "document/DocumentAlphaMap.h"
 #include "document/Object2D.h"
 #include "document/ObjectGroup.h"
@@ -29,6 +30,7 @@ namespace quill
             { "ObjectGroup", makeFactory<ObjectGroup> },
             { "SVGObject",   makeFactory<SVGObject> },
             { "TextObject",  makeFactory<TextObject> },
+            { "CompositingGuideObject", makeFactory<CompositingGuideObject> },
         };
     }
 

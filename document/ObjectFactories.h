@@ -13,9 +13,9 @@ namespace quill
     };
 
     /** Fills the registry with the document's classes in registration order: "Object2D",
-        "ObjectGroup", "SVGObject", "TextObject", then the alpha map. Each row is registered at most once per process, so a second call adds
+        "ObjectGroup", "SVGObject", "TextObject", "CompositingGuideObject", then the alpha map. Each row is registered at most once per process, so a second call adds
         nothing. Called once at start-up before any document is loaded. The classes of the 3-D
-        scene, guides, brush samples, plug-in images, painting macros and alpha maps add their own
+        scene, brush samples, plug-in images, painting macros and alpha maps add their own
         rows with their classes. */
     void registerObjectFactories();
 
