@@ -289,23 +289,15 @@ namespace quill
 
         t = t.scaled (sx, sy);
 
-        float cx[4] = { x, x + w, x + w, x }, cy[4] = { y, y, y + h, y + h };
-
-        for (int i = 0; i < 4; ++i)
-            t.transformPoint (cx[i], cy[i]);
-
-        const float minX = juce::jmin (juce::jmin (cx[0], cx[1]), juce::jmin (cx[2], cx[3]));
-        const float maxX = juce::jmax (juce::jmax (cx[0], cx[1]), juce::jmax (cx[2], cx[3]));
-        const float minY = juce::jmin (juce::jmin (cy[0], cy[1]), juce::jmin (cy[2], cy[3]));
-        const float maxY = juce::jmax (juce::jmax (cy[0], cy[1]), juce::jmax (cy[2], cy[3]));
-
-        transform = t.translated (-minX, -minY);
-        width = std::abs (maxX - minX);
-        height = std::abs (maxY - minY);
+        // The guide starts at (0, 0): its corners' bounds after the transform.
+        const auto placed = b.transformedBy (t);
+        transform = t.translated (-placed.getX(), -placed.getY());
+        width = std::abs (placed.getWidth());
+        height = std::abs (placed.getHeight());
         return true;
     }
 
-    bool CompGuideSourceFilter::computeGuideSize (bool fit, float& width, float& height)
+    bool CompGuideSourceFilter::computeGuideTransform (bool fit, juce::AffineTransform& transform, float& width, float& height)
     {
         juce::Rectangle<float> bounds;
 
@@ -319,29 +311,20 @@ namespace quill
         }
 
         const auto canvas = currentCanvas();
-        juce::AffineTransform t;
         return computeTransform (bounds, needsRotation(), state.load(), fit, boolAt (keepAspectIndex),
                                  originalWidth.load(), originalHeight.load(), canvas.scaledWidth, canvas.scaledHeight,
-                                 canvas.previewScale, t, width, height);
+                                 canvas.previewScale, transform, width, height);
     }
 
     bool CompGuideSourceFilter::computeGuideTransform (juce::AffineTransform& transform, float& width, float& height)
     {
-        juce::Rectangle<float> bounds;
+        return computeGuideTransform (isFitToCanvas(), transform, width, height);
+    }
 
-        {
-            const juce::ScopedLock sl (drawingLock);
-
-            if (drawing == nullptr)
-                return false;
-
-            bounds = drawing->getDrawableBounds();
-        }
-
-        const auto canvas = currentCanvas();
-        return computeTransform (bounds, needsRotation(), state.load(), isFitToCanvas(), boolAt (keepAspectIndex),
-                                 originalWidth.load(), originalHeight.load(), canvas.scaledWidth, canvas.scaledHeight,
-                                 canvas.previewScale, transform, width, height);
+    bool CompGuideSourceFilter::computeGuideSize (bool fit, float& width, float& height)
+    {
+        juce::AffineTransform unused;
+        return computeGuideTransform (fit, unused, width, height);
     }
 
     std::unique_ptr<XImage> CompGuideSourceFilter::renderGuide (RenderContext* context)

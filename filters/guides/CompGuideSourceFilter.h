@@ -136,7 +136,8 @@ namespace quill
         void dropDrawing();
         bool boolAt (int index) const;
         void setListedResize (bool listed);
-        /** The guide image's size with "Fit to Canvas" taken as given. */
+        /** The transform and size with "Fit to Canvas" taken as given. */
+        bool computeGuideTransform (bool fitToCanvas, juce::AffineTransform& transform, float& width, float& height);
         bool computeGuideSize (bool fitToCanvas, float& width, float& height);
 
         mutable juce::CriticalSection drawingLock;

@@ -18,19 +18,9 @@ namespace quill
         const float s = juce::jmin ((float) (width - 8) / w, (float) (height - 8) / h);
         auto t = juce::AffineTransform::translation (-b.getX() - w / 2.0f, -b.getY() - h / 2.0f).scaled (s);
 
-        float cx[4] = { b.getX(), b.getRight(), b.getRight(), b.getX() };
-        float cy[4] = { b.getY(), b.getY(), b.getBottom(), b.getBottom() };
-
-        for (int i = 0; i < 4; ++i)
-            t.transformPoint (cx[i], cy[i]);
-
-        const float minX = juce::jmin (juce::jmin (cx[0], cx[1]), juce::jmin (cx[2], cx[3]));
-        const float maxX = juce::jmax (juce::jmax (cx[0], cx[1]), juce::jmax (cx[2], cx[3]));
-        const float minY = juce::jmin (juce::jmin (cy[0], cy[1]), juce::jmin (cy[2], cy[3]));
-        const float maxY = juce::jmax (juce::jmax (cy[0], cy[1]), juce::jmax (cy[2], cy[3]));
-
-        transform = t.translated (-minX, -minY)
-                     .translated ((float) (width / 2) - (maxX - minX) / 2.0f, (float) (height / 2) - (maxY - minY) / 2.0f);
+        const auto placed = b.transformedBy (t);
+        transform = t.translated (-placed.getX(), -placed.getY())
+                     .translated ((float) (width / 2) - placed.getWidth() / 2.0f, (float) (height / 2) - placed.getHeight() / 2.0f);
         return true;
     }
 
