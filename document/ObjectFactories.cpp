@@ -1,4 +1,5 @@
 #include "document/ObjectFactories.h"
+#include "document/CompositingGuideObject.h"
 #include "document/DocumentAlphaMap.h"
 #include "document/Object2D.h"
 #include "document/ObjectGroup.h"
@@ -70,6 +71,7 @@ namespace quill
             { "Camera",             [] { return makeNamedMeshFactory<Camera> ("Camera.obj"); } },
             { "ObjectGroup",        makeGroupFactory<ObjectGroup> },
             { "GroupOf3DObjects",   makeGroupFactory<GroupOf3DObjects> },
+            { "CompositingGuideObject", makeFactory<CompositingGuideObject> },
             { "SVGObject",          makeFactory<SVGObject> },
             { "TextObject",         makeFactory<TextObject> },
             { "Scene",              makeFactory<Scene> },

@@ -35,10 +35,11 @@ namespace quill
 
     /** Fills the registry with the document's classes in registration order: "Object2D",
         "ShadowObject", "AmbientLight", "SpotLight", "DistantLight", "PolygonGroupObject",
-        "StyleableMesh", "Camera", "ObjectGroup", "GroupOf3DObjects", "SVGObject", "TextObject",
+        "StyleableMesh", "Camera", "ObjectGroup", "GroupOf3DObjects", "CompositingGuideObject",
+        "SVGObject", "TextObject",
         "Scene", then the alpha map. Each row is registered at most once per process, so a second
         call adds nothing. Called once at start-up before any document is loaded. The classes of
-        guides, brush samples, plug-in images and painting macros add their own rows with their
+        brush samples, plug-in images and painting macros add their own rows with their
         classes. */
     void registerObjectFactories();
 

@@ -1,5 +1,6 @@
 #include "document/ObjectVisitors.h"
 #include "document/CanvasResizer.h"
+#include "document/CompositingGuideObject.h"
 #include "document/Object2D.h"
 #include "document/threed/LightObject.h"
 #include "document/threed/PolygonGroupObject.h"
@@ -89,8 +90,9 @@ namespace quill
 
     void SetCompositingGuideAsDirtyVisitor::visitCompositingGuide (Object* o)
     {
-        // The guide's own adaptation to the scale comes with its class; its picture is made anew.
-        juce::ignoreUnused (oldScale, newScale);
+        if (auto* guide = dynamic_cast<CompositingGuideObject*> (o))
+            guide->resetResize (oldScale, newScale);
+
         o->invalidateSource();
     }
 

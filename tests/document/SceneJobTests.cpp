@@ -148,9 +148,10 @@ TEST_F (SceneJob, GuidesDropOutWhileTheRenderThreadHidesThem)
     canvas().setBackgroundType (IRenderCanvasSetup::transparentBackground);
     auto* image = add (makeFilledImage (100, 100, 0xff0000ff), 0, 0, 1, 1.0f);
 
-    juce::ReferenceCountedObjectPtr<TestGuide> guide (new TestGuide());
+    CompositingGuideObject::Ptr guide (new CompositingGuideObject());
     guide->declarePropertiesNow();
-    guide->getImageSource()->setSourceImage (makeFilledImage (300, 200, 0x40404040), true);
+    guide->getGuideSource()->setGuide ("Guide 1");
+    guide->centreOnCanvas();
     guide->invalidateSource();
     guide->rebuildLayers();
     variation().addObject (guide.get());
