@@ -296,7 +296,10 @@ namespace quill
         juce::StringArray patterns;
         AppEnvironment::getInstance()->getImageFileFilters (0xfff, false, &patterns);
         patterns.removeEmptyStrings();
-        juce::WildcardFileFilter typeFilter (patterns.joinIntoString (";"), {}, {});
+
+        // Without the main window's list (no content yet): the formats every build reads.
+        if (patterns.isEmpty())
+            patterns.addTokens ("*.jpg;*.jpeg;*.png;*.tif;*.tiff;*.bmp;*.psd", ";", {});
 
         for (;;)
         {
@@ -306,7 +309,9 @@ namespace quill
                                                       patterns.joinIntoString (";"), chosen))
                 return false;
 
-            if (! patterns.isEmpty() && ! typeFilter.isFileSuitable (chosen))
+            // Extensions compare ignoring case.
+            const auto name = chosen.getFileName();
+            if (! std::any_of (patterns.begin(), patterns.end(), [&] (const juce::String& p) { return name.matchesWildcard (p, true); }))
                 continue;
 
             std::unique_ptr<XImage> image;
@@ -444,5 +449,9 @@ namespace quill
         tileToggle.setBounds (120, 274, 200, 26);
         thumbnailLabel.setBounds (400, 67, 200, 26);
         viewerFrame.setBounds (400, 95, juce::jmax (0, W - 410), juce::jmax (0, H - 131));
+
+        // The preview is fitted to the viewer as it is now.
+        if (preview != nullptr)
+            viewer.fitToWindow();
     }
 }

@@ -24,6 +24,6 @@ namespace quill
 
     juce::String formatRounded (double value)
     {
-        return juce::String (juce::roundToInt (value));
+        return juce::String ((juce::int64) std::floor (value + 0.5));
     }
 }
