@@ -1,5 +1,5 @@
 #include "tests/preferences/PreferencesFixture.h"
-#include "app/preferences/NumberFormatting.h"
+#include "model/NumberFormatting.h"
 #include "foundation/FileFinder.h"
 
 namespace quill::test

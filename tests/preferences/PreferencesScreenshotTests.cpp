@@ -11,19 +11,7 @@ namespace quill::test
 {
     namespace
     {
-        /** Every text in the pinned typeface from the start: the glyph cache tells fonts apart by
-            name and size only. */
-        struct PinnedFonts : ::testing::Environment
-        {
-            void SetUp() override
-            {
-                if (auto typeface = getPinnedTestTypeface())
-                    juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (typeface);
-                juce::Typeface::clearTypefaceCache();
-            }
-        };
-
-        [[maybe_unused]] auto* const pinnedFonts = ::testing::AddGlobalTestEnvironment (new PinnedFonts);
+        [[maybe_unused]] auto* const pinnedFonts = ::testing::AddGlobalTestEnvironment (new test::PinnedFontsEnvironment);
 
         class PreferencesScreens : public PreferencesTest
         {

@@ -1,4 +1,5 @@
-#include "app/preferences/NumberFormatting.h"
+#include "model/NumberFormatting.h"
+#include <charconv>
 #include <cmath>
 
 namespace quill
@@ -6,9 +7,12 @@ namespace quill
     juce::String formatNumber (double value, int decimals)
     {
         decimals = juce::jlimit (0, 12, decimals);
-        const double factor = std::pow (10.0, decimals);
-        const double rounded = std::floor (value * factor + 0.5) / factor;
-        auto text = juce::String (rounded, decimals);
+        const double scale = std::pow (10.0, decimals);
+        const double rounded = std::floor (value * scale + 0.5) / scale;
+
+        char buffer[400];
+        auto result = std::to_chars (buffer, buffer + sizeof (buffer), rounded, std::chars_format::fixed, decimals);
+        juce::String text (buffer, (size_t) (result.ptr - buffer));
 
         if (text.containsChar ('.'))
         {
