@@ -10,9 +10,9 @@ namespace quill
         zoom mode, the quick-start guide, the update checker, tablet support, the source filter's
         unit display and the object resize dialog.
 
-        The base answers from the settings store alone (the keys the owners keep their values
-        under), offers no alternative tablet driver and no resize dialog; the application installs
-        one that reaches the real parts. Message thread. */
+        The base answers from the settings store (the keys the owners keep their values under) and
+        the application's viewports, offers no alternative tablet driver and no resize dialog; the
+        application installs one that reaches the other parts. Message thread. */
     class IPreferencesHost
     {
     public:

@@ -1,5 +1,6 @@
 #include "tests/preferences/PreferencesFixture.h"
 #include "model/NumberFormatting.h"
+#include "app/core/AppFlags.h"
 #include "foundation/FileFinder.h"
 
 namespace quill::test
@@ -78,6 +79,17 @@ namespace quill::test
             EXPECT_EQ (presets.size(), before + 1) << "the custom entry stays offered and is found again";
             EXPECT_EQ (page.sizeBox.getNumItems(), (int) before + 2);
         }
+    }
+
+    TEST_F (PreferencesTest, PluginModeFixesTheCanvasSize)
+    {
+        AppFlags::pluginMode = true;
+        CanvasSetupUI page;
+        AppFlags::pluginMode = false;
+        page.fillFrom (*project);
+        EXPECT_FALSE (page.sizeBox.isEnabled());
+        EXPECT_FALSE (page.changeButton.isEnabled());
+        EXPECT_TRUE (page.scaleBox.isEnabled());
     }
 
     TEST_F (PreferencesTest, CanvasScaleOutsideTheListIsAddedAndSelected)
