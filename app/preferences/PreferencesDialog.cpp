@@ -54,10 +54,13 @@ namespace quill
 
         processing = true;
 
-        for (auto* page : pages)
+        for (int i = 0; i < pages.size(); ++i)
         {
-            if (page->hasChanges() && ! page->validate())
+            if (pages[i]->hasChanges() && ! pages[i]->validate())
             {
+                // Some pages refuse without a word (a render row without a selection): the page
+                // is shown, so that OK does not seem to do nothing.
+                tabs.setCurrentTabIndex (i);
                 processing = false;
                 return false;
             }

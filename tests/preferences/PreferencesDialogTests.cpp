@@ -63,12 +63,13 @@ namespace quill::test
     TEST_F (PreferencesTest, FailedValidationAppliesNothingAndKeepsTheDialogOpen)
     {
         const bool quickStart = AppSettings::getBool ("showqsgagain", true);
-        const int result = runDialog (0, [&] (PreferencesDialog& d)
+        const int result = runDialog (3, [&] (PreferencesDialog& d)
         {
             click (d.generalPage.quickStartToggle);
             click (d.canvasPage.imageToggle);   // an image background without a file
             EXPECT_FALSE (d.okPressed());
             EXPECT_FALSE (d.hasEnded());
+            EXPECT_EQ (d.tabs.getCurrentTabIndex(), 0) << "the refusing page is shown";
             EXPECT_EQ (dialogs.getCalls().back().message, juce::String ("Error in Canvas Setup: Background image is not specified."));
             EXPECT_EQ (AppSettings::getBool ("showqsgagain", true), quickStart) << "validated before anything is applied";
             EXPECT_TRUE (undo.opened.isEmpty());
@@ -76,6 +77,21 @@ namespace quill::test
         });
         EXPECT_EQ (result, 0);
         EXPECT_EQ (canvas().getBackgroundType(), IRenderCanvasSetup::colourBackground);
+    }
+
+    TEST_F (PreferencesTest, RenderRowWithoutSelectionRefusesOk)
+    {
+        RenderOrderGenerator::getInstance()->setNumThreads (15);   // no entry offers 15
+        const int result = runDialog (0, [&] (PreferencesDialog& d)
+        {
+            EXPECT_FALSE (d.okPressed());
+            EXPECT_EQ (d.tabs.getCurrentTabIndex(), 1);
+            EXPECT_EQ (dialogs.getCalls().size(), 1u) << "no box";
+            d.renderPage.threadsBox.setSelectedId (8, juce::sendNotificationSync);
+            EXPECT_TRUE (d.okPressed());
+        });
+        EXPECT_EQ (result, 2);
+        EXPECT_EQ (RenderOrderGenerator::getInstance()->getNumThreads(), 8);
     }
 
     TEST_F (PreferencesTest, FailedApplyKeepsEarlierPagesAndMarksTheChangeUnchanged)
@@ -119,14 +135,16 @@ namespace quill::test
         EXPECT_TRUE (undo.opened.isEmpty());
     }
 
-    TEST_F (PreferencesTest, CanvasSizeFromTheDialogRescalesUnlessCancelled)
+    TEST_F (PreferencesTest, CanvasSizeIsAppliedInsideACanvasSizeWatcher)
     {
         SizeSpec custom;
         custom.set (1600, 1200, 96, SizeSpec::pixel, true);
         host.nextSize = custom;
 
+        EXPECT_EQ (CanvasSizeChangeWatcher::getInnermost(), nullptr);
         const int result = runDialog (0, [&] (PreferencesDialog& d)
         {
+            EXPECT_NE (CanvasSizeChangeWatcher::getInnermost(), nullptr) << "the styles follow a new canvas size";
             d.canvasPage.changeButton.onClick();
             EXPECT_TRUE (d.okPressed());
         });
@@ -135,5 +153,6 @@ namespace quill::test
         EXPECT_EQ (canvas().getWidth(), 1600);
         EXPECT_EQ (canvas().getHeight(), 1200);
         EXPECT_TRUE (project->isCanvasSizeSetByUser());
+        EXPECT_EQ (CanvasSizeChangeWatcher::getInnermost(), nullptr);
     }
 }
