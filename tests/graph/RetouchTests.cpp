@@ -4,6 +4,9 @@
 #include "graph/sources/RetouchInterfaces.h"
 #include "tests/common/SourceTestEnvironment.h"
 #include <gtest/gtest.h>
+#include <atomic>
+#include <mutex>
+#include <thread>
 
 namespace quill
 {
@@ -19,9 +22,10 @@ namespace quill
 
             void record()                               { ++items; ++version; }
 
-            int items = 0;
-            juce::int64 version = 0;
-            bool playing = false;
+            // The painting editor records on the message thread while render threads replay.
+            std::atomic<int> items { 0 };
+            std::atomic<juce::int64> version { 0 };
+            std::atomic<bool> playing { false };
         };
 
         struct ScriptedRetouchServices : IRetouchServices
@@ -35,6 +39,7 @@ namespace quill
 
             int playMacro (IRetouchMacro& m, XImage& image, juce::Rectangle<int> rect, int width, int height, RenderContext*) override
             {
+                const std::lock_guard<std::mutex> sl (playLock);
                 EXPECT_TRUE (static_cast<ScriptedMacro&> (m).playing) << "marked as playing while it plays";
                 plays.add (rect.toString() + " at " + juce::String (width) + "x" + juce::String (height));
                 const auto colour = juce::Colour ((juce::uint8) (40 * static_cast<ScriptedMacro&> (m).version), 0, 200, (juce::uint8) 255);
@@ -54,6 +59,7 @@ namespace quill
             void openInPaintingEditor (GenericFilter& f) override  { opened.add (f.getName()); }
 
             ScriptedMacro* macro = nullptr;
+            std::mutex playLock;
             juce::StringArray plays, opened;
             juce::Array<juce::pointer_sized_int> kept;
         };
@@ -296,5 +302,36 @@ namespace quill
         source->applyRetouch (plain, { 0, 0, 25, 15 }, 25, 15, nullptr);
         EXPECT_EQ (services.plays.size(), plays + 1);
         EXPECT_EQ (plain.getPixelAt (0, 0).getAlpha(), 0);
+    }
+
+    TEST_F (RetouchTest, ReplaysOnRenderThreadsWhileTheEditorReports)
+    {
+        retouchOnce (BitmapEditorChange::pictureChanged);
+        std::atomic<bool> stop { false };
+        std::vector<std::thread> workers;
+
+        for (int t = 0; t < 3; ++t)
+            workers.emplace_back ([this, t, &stop]
+            {
+                XImage tile (20, 20, true);
+                while (! stop.load())
+                    source->applyRetouch (tile, { 20 * t, 0, 20, 20 }, 50, 30, nullptr);
+            });
+
+        for (int i = 0; i < 200; ++i)
+        {
+            editor.paint (*services.macro, juce::Colours::red);
+            source->bitmapChanged (&editor, BitmapEditorChange::pictureChanged, nullptr);
+            if (i % 50 == 49)
+            {
+                source->discardRetouch();
+                ASSERT_EQ (source->openInBitmapEditor (&editor), 0);
+            }
+        }
+
+        stop = true;
+        for (auto& w : workers)
+            w.join();
+        EXPECT_TRUE (source->isEditedBy (&editor));
     }
 }
