@@ -16,6 +16,7 @@ namespace quill
         owner.getFullSizeSource = [this] (std::unique_ptr<XImage>& picture)
         {
             RenderContext fullSize (nullptr, std::nullopt, false, 3);
+            const juce::ScopedValueSetter<bool> atFullScale (preparingAtFullScale, true);
             return prepareImage (&fullSize, picture, applyAdjustments | convertProfile);
         };
         owner.invalidate = [this] { setDirty(); invalidate(); };

@@ -305,6 +305,10 @@ namespace quill
         juce::CriticalSection sizedLock;
         std::unique_ptr<SourceRetouch> retouch;
 
+        /** Set while the painting editor's picture is prepared on this thread: at scale 1 whatever
+            the view's scale, without touching what render threads prepare meanwhile. */
+        static inline thread_local bool preparingAtFullScale = false;
+
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BaseImageSourceFilter)
     };
 }

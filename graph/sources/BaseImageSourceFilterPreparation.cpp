@@ -113,7 +113,7 @@ namespace quill
                                                       PreparationGoal goal, PendingAdjustments* pending)
     {
         const int resize = getResizePercent();
-        const float l = (float) getTargetScale() * (float) resize;
+        const float l = (float) (preparingAtFullScale ? 1.0 : getTargetScale()) * (float) resize;
         const int brightness = getIntValue (brightnessIndex), contrast = getIntValue (contrastIndex);
         const int gamma = getIntValue (gammaIndex), saturation = getIntValue (saturationIndex);
         const bool flip = getBoolValue (flipIndex), mirror = getBoolValue (mirrorIndex);

@@ -189,6 +189,14 @@ namespace quill
         ASSERT_EQ (source->openInBitmapEditor (&editor), 0);
         EXPECT_TRUE (editor.calls.contains ("reset view"));
 
+        // The editor paints on the picture at full size, whatever the view's scale.
+        env.target.scale = 0.5f;
+        source->invalidate();
+        ASSERT_EQ (renderWhole()->getWidth(), 25);
+        ASSERT_EQ (source->openInBitmapEditor (&editor), 0);
+        EXPECT_TRUE (editor.calls.contains ("image 50x30"));
+        EXPECT_EQ (renderWhole()->getWidth(), 25) << "renders keep the view's scale";
+
         // Without a picture there is nothing to paint on.
         juce::ReferenceCountedObjectPtr<ImageSourceFilter> empty (new ImageSourceFilter ("Empty", {}));
         graph->addFilter (empty.get());
