@@ -11,9 +11,7 @@ namespace quill::test
         {
             juce::Image image (juce::Image::ARGB, w, h, true);
             juce::Graphics (image).fillAll (colour);
-            auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quill-canvas-page").getChildFile (name);
-            file.getParentDirectory().createDirectory();
-            file.deleteFile();
+            auto file = makeTempFolder ("canvas-page").getChildFile (name);
             juce::FileOutputStream out (file);
             juce::PNGImageFormat().writeImageToStream (image, out);
             return file;

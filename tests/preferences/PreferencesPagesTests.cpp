@@ -102,8 +102,7 @@ namespace quill::test
         page.pathEditor.setText (cache.getCachePath().toUpperCase(), false);
         EXPECT_EQ (page.hasChanges(), cache.getCachePath() != cache.getCachePath().toUpperCase()) << "paths compare ignoring case";
 
-        const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quill-cache-page");
-        folder.createDirectory();
+        const auto folder = makeTempFolder ("cache-page");
         const std::pair<juce::String, bool> paths[] {
             { folder.getChildFile ("missing").getFullPathName(), false }, { "relative/name", false },
             { folder.getFullPathName(), true }, { "", true } };
