@@ -10,6 +10,7 @@
 #include "document/Project.h"
 #include "foundation/ImageCacheException.h"
 #include "graph/RenderSuspendGuard.h"
+#include "app/preferences/PreferencesDialog.h"
 #include "styledb/StyleDB.h"
 #include "document/undo/ProjectLevelUndo.h"
 
@@ -168,7 +169,7 @@ namespace quill
                 set ("Advanced layout", ! batch, standard && haveGUI && (standardGUI->getLayoutMode() & StandardGUI::modeAdvanced) != 0);
                 break;
             case preferences:
-                set ("Preferences...", false);
+                set ("Preferences...", true);
                 info.description = TRANS ("Preferences");
                 break;
             case compositingGuideVisible:
@@ -282,6 +283,14 @@ namespace quill
             case advancedLayout:
                 showStandardLayout();
                 switchToStandardLayoutMode (StandardGUI::modeAdvanced);
+                break;
+            case preferences:
+                // Rendering stays suspended around the dialog (the guard of every command).
+                if ((runPreferencesDialog (-1) & (RenderSetupPage::pageBit | CMM::CMMSettingsPage::pageBit)) != 0)
+                {
+                    refreshPropertyPanePreview();
+                    renderPreview();
+                }
                 break;
             case newTextObject:
                 addTextObject();
