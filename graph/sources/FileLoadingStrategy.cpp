@@ -1,5 +1,6 @@
 #include "graph/sources/FileLoadingStrategy.h"
 #include "graph/sources/BaseImageSourceFilter.h"
+#include "graph/sources/PSDFileLoadingStrategy.h"
 #include "foundation/FileFinder.h"
 #include "foundation/ImageFile.h"
 #include "app/core/Log.h"
@@ -55,19 +56,15 @@ namespace quill
         return 0;
     }
 
-    int PSDFileLoadingStrategy::load (BaseImageSourceFilter&, const juce::String& path, const juce::String& itemName,
-                                      int, std::unique_ptr<XImage>& image, bool)
-    {
-        image.reset();
-        writeToLog ("PSD files cannot be loaded as image sources yet: " + path
-                    + (itemName.isNotEmpty() ? " (layer " + itemName + ")" : juce::String()));
-        return ResultCode::failed;
-    }
-
     IFileLoadingStrategy::Ptr createLoadingStrategyForExtension (const juce::String& extension, const juce::String& itemName)
     {
         if (extension == ".psd")
-            return new PSDFileLoadingStrategy (itemName.isNotEmpty());
+        {
+            if (itemName.isEmpty())
+                return new PSDMergedResultLoadingStrategy();
+
+            return new PSDLayerLoadingStrategy();
+        }
 
         return new IMageFileLoadingStrategy();
     }
