@@ -143,7 +143,7 @@ namespace quill
     //==============================================================================
     int PSDLayerLoadingStrategy::takePicture (const PSDFile& file, const juce::String& itemName, std::unique_ptr<XImage>& image)
     {
-        auto* layer = file.findLayer (itemName);
+        auto* layer = file.findLayerByBlockName (itemName);
 
         if (layer == nullptr)
             return PSDResult::layerMissing;
