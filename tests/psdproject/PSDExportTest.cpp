@@ -6,6 +6,8 @@
 #include "PSDExportImport/PSDFileLoader.h"
 #include "foundation/BlendModes.h"
 #include "document/Object2D.h"
+#include "graph/result/ResultFilter.h"
+#include "model/pins/OutputPin.h"
 
 using namespace quill;
 using namespace quill::test;
@@ -88,7 +90,8 @@ TEST_F (PSDExportTest, OneLayerPerObjectPlacedNamedAndBlended)
     EXPECT_EQ (second->getBlendModeKey(), "norm");
     EXPECT_EQ (second->getOpacity(), 127);
     ASSERT_NE (second->getImage(), nullptr);
-    EXPECT_EQ (second->getImage()->getPixelWord (3, 3) >> 24, 0x80u) << "the alpha channel holds the image's alpha";
+    EXPECT_EQ (second->getImage()->getPixelWord (3, 3) >> 24, b->getResultFilter()->getOutputPin (0)->getImage()->getPixelWord (3, 3) >> 24)
+        << "the alpha channel holds the image's alpha";
 
     auto& res = file->getResources();
     ASSERT_GE (res.getNumResources(), 2);

@@ -22,6 +22,8 @@ namespace
     class PSDImportTest : public DocumentTest
     {
     protected:
+        PSDImportTest()  { ensureSettingsStore(); }
+
         std::vector<FixtureLayer> threeLayers() const
         {
             return { { "Back", 10, 20, 0xff204080, 30, 20, "norm", 255 },

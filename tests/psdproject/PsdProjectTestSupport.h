@@ -7,6 +7,7 @@
 #include "PSDExportImport/project/IPSDImportTarget.h"
 #include "document/Project.h"
 #include "document/Variation.h"
+#include "app/core/AppProperties.h"
 
 namespace quill::test
 {
@@ -80,6 +81,13 @@ namespace quill::test
         auto target = makeTempFolder ("psdfixture").getChildFile (name + juce::String (++counter) + ".psd");
         target.replaceWithData (bytes.getData(), bytes.getSize());
         return target;
+    }
+
+    /** The settings store the dialog keeps its mode in (the test process's private one). */
+    inline void ensureSettingsStore()
+    {
+        if (getAppProperties() == nullptr)
+            createAppProperties();
     }
 
     /** The import target over a DocumentTest's project. */
