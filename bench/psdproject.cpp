@@ -1,10 +1,13 @@
 // PSD import and export of projects: a 50-layer 2000 x 2000 file loaded layer by layer through the
-// image sources' strategy (each load reads the file in read mode 2), and the exporter's writing of
-// ten 4000 x 3000 layers through the safe writer.
+// image sources' strategy (each load reads the file in read mode 2) and imported as objects (read
+// once), and the exporter's writing of ten 4000 x 3000 layers through the safe writer.
 #include "PSDExportImport/PSDFile.h"
 #include "PSDExportImport/project/PSDExporter.h"
 #include "graph/sources/PSDFileLoadingStrategy.h"
 #include "graph/sources/ImageSourceFilter.h"
+#include "PSDExportImport/project/PSDFileImporter.h"
+#include "DocumentBenchEnvironment.h"
+#include "document/Variation.h"
 #include <benchmark/benchmark.h>
 
 using namespace quill;
@@ -68,6 +71,36 @@ namespace
         state.SetItemsProcessed (state.iterations() * 50);
     }
     BENCHMARK (BM_ImportFiftyLayersAsSources)->Unit (benchmark::kMillisecond)->Iterations (1);
+
+    /** The whole import as objects: the file is read once and each object's source is served
+        from the import's loading context. */
+    void BM_ImportFiftyLayersAsObjects (benchmark::State& state)
+    {
+        auto& env = bench::DocumentBenchEnvironment::get();
+        static const auto file = writeLayered (50, 2000, 2000, "bench_psd_import_50.psd");
+
+        struct Target : IPSDImportTarget
+        {
+            Project* project;
+            Project* getProject() override                        { return project; }
+            Variation* getCurrentVariation() override             { return project->getCurrentVariation(); }
+            bool isSimpleLayout() const override                  { return false; }
+            void selectImportedObject (Object*) override          {}
+            Object* openImageAsObject (std::unique_ptr<XImage>, const juce::String&) override { return nullptr; }
+        } target;
+        target.project = &env.project;
+
+        for (auto _ : state)
+        {
+            PSDFileImporter importer (target);
+            benchmark::DoNotOptimize (importer.importFileWithMode (file.getFullPathName(), false, { 1, false }));
+            state.PauseTiming();
+            for (auto* o : importer.getCreatedObjects())
+                env.project.getCurrentVariation()->removeObject (o);
+            state.ResumeTiming();
+        }
+    }
+    BENCHMARK (BM_ImportFiftyLayersAsObjects)->Unit (benchmark::kMillisecond)->Iterations (1);
 
     void BM_ExportTenLayersLayerByLayer (benchmark::State& state)
     {

@@ -6,7 +6,9 @@
 #include "document/Object2D.h"
 #include "document/Project.h"
 #include "document/Variation.h"
+#include "foundation/ImageLoadingCtx.h"
 #include "foundation/ScopedWaitCursor.h"
+#include "graph/sources/PSDFileLoadingStrategy.h"
 
 namespace quill
 {
@@ -100,6 +102,33 @@ namespace quill
         const float scale = canvas.getPreviewScale();
         const auto path = internals->getPath();
         const auto stem = juce::File (path).getFileNameWithoutExtension();
+        // Every layer's source would read the whole file again for its layer: the file is read
+        // once here and the layers' pictures (masks applied) are served from a loading context.
+        ImageLoadingCtx context;
+        PSDFileLoader loader (path, settings.forceAlpha ? PSDFileLoader::forceAlpha : 0);
+        auto full = context.isRegistered() ? loader.load (0, {}) : nullptr;
+
+        if (full != nullptr && ! loader.wasLoadFailed())
+        {
+            juce::Array<PSDLayer*> all;
+            full->collectLayers (all);
+
+            for (auto* layer : all)
+                if (layer->hasArea() && layer->getImage() != nullptr)
+                {
+                    auto image = XImage::copy (layer->getImage(), nullptr);
+                    auto& mask = layer->getMask();
+
+                    if (auto* maskImage = layer->getMaskImage().getImage())
+                        PSDLayerLoadingStrategy::applyLayerMask (*image, { layer->getLeft(), layer->getTop(), image->getWidth(), image->getHeight() },
+                                                                 *maskImage, { mask.getLeft(), mask.getTop(), maskImage->getWidth(), maskImage->getHeight() });
+
+                    PSDFileLoadingStrategy::keepInContext (context, path, layer->getBlockName(), *image, *full);
+                }
+
+            full.reset();
+        }
+
         juce::Array<PSDLayer*> layers;
         file->collectLayers (layers);
         Object* last = nullptr;

@@ -45,6 +45,19 @@ namespace quill
         }
     }
 
+    void PSDFileLoadingStrategy::keepInContext (ImageLoadingCtx& context, const juce::String& path, const juce::String& itemName,
+                                                const XImage& image, const PSDFile& file)
+    {
+        if (auto* r = file.getResolutionData())
+            storeResolution (context, path, { r->getHorizontalResolution(), r->getHorizontalResolutionUnit(), r->getWidthUnit() });
+
+        auto copy = XImage::copy (&image, nullptr);
+        limitImageSize (copy);
+
+        if (copy != nullptr)
+            context.setImage (contextKey (path, itemName), std::move (copy));
+    }
+
     int PSDFileLoadingStrategy::load (BaseImageSourceFilter& source, const juce::String& path, const juce::String& itemName,
                                       int flags, std::unique_ptr<XImage>& image, bool findIfMissing)
     {
@@ -61,6 +74,10 @@ namespace quill
 
                 if ((loadsLayer() || ! probing) && recallResolution (*context, path, r))
                     source.setSizeFromPsdResolution (&r, image->getWidth(), image->getHeight());
+
+                // As after a read: a source served from the context knows its picture's size.
+                if (! probing)
+                    source.setImageSize (image->getWidth(), image->getHeight());
 
                 return PSDResult::ok;
             }

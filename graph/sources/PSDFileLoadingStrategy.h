@@ -5,6 +5,7 @@
 namespace quill
 {
     class PSDFile;
+    class ImageLoadingCtx;
 
     /** The steps both PSD strategies share, run under a wait cursor:
         1. an image-loading context of the thread that holds this file's picture (merged image,
@@ -25,6 +26,12 @@ namespace quill
 
         /** True for the strategy of one layer record. */
         virtual bool loadsLayer() const = 0;
+
+        /** Keeps a picture of the file (empty selector: the merged image; else that layer record,
+            its mask applied) and the file's resolution in the loading context, as a load would:
+            later loads of it on this thread are served from there. */
+        static void keepInContext (ImageLoadingCtx& context, const juce::String& path, const juce::String& itemName,
+                                   const XImage& image, const PSDFile& file);
 
     protected:
         /** The loader's read mode: 0 merged and layers, 2 one layer. */

@@ -22,7 +22,7 @@ namespace
     class PSDImportTest : public DocumentTest
     {
     protected:
-        PSDImportTest()  { ensureSettingsStore(); }
+        ScopedSettingsStore settingsStore;
 
         std::vector<FixtureLayer> threeLayers() const
         {

@@ -83,12 +83,13 @@ namespace quill::test
         return target;
     }
 
-    /** The settings store the dialog keeps its mode in (the test process's private one). */
-    inline void ensureSettingsStore()
+    /** The settings store the dialog keeps its mode in (the test process's private one), for
+        the scope: a store left to static destruction outlives JUCE. */
+    struct ScopedSettingsStore
     {
-        if (getAppProperties() == nullptr)
-            createAppProperties();
-    }
+        ScopedSettingsStore()  { createAppProperties(); }
+        ~ScopedSettingsStore() { destroyAppProperties(); }
+    };
 
     /** The import target over a DocumentTest's project. */
     struct TestImportTarget : IPSDImportTarget
