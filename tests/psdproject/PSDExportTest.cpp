@@ -210,3 +210,30 @@ TEST_F (PSDExportTest, FailuresLeaveThePreviousFileAndNoPartialFile)
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles), 1);
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 1);
 }
+
+TEST_F (PSDExportTest, ProfileResourcesFollowTheResolutionInOrder)
+{
+    auto r = request (0, "profile.psd");
+    r.outputProfile = CMM::ICCProfileImpl::createSRGB();
+    r.isColourManagementOn = [] { return false; };
+    ASSERT_EQ (PSDExporter::exportFile (r), 0);
+
+    auto file = readBack (r.outputPath);
+    auto& res = file->getResources();
+    ASSERT_EQ (res.getNumResources(), 4);
+    const int ids[] = { 1005, 1007, 1039, 1041 };
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ (res.getResource (i)->getId(), ids[i]);
+    auto* untagged = dynamic_cast<PSDICCUntaggedProfile*> (res.findResource (1041));
+    ASSERT_NE (untagged, nullptr);
+    EXPECT_TRUE (untagged->isUntagged()) << "colour management is off";
+    ASSERT_NE (file->getICCProfile(), nullptr);
+
+    // Without any object the canvas gives the resolution.
+    canvas().setSizeAndResolution (200, 100, SizeSpec::inch, 300.0);
+    auto plain = request (0, "plain.psd");
+    ASSERT_EQ (PSDExporter::exportFile (plain), 0);
+    auto* resolution = readBack (plain.outputPath)->getResolutionData();
+    ASSERT_NE (resolution, nullptr);
+    EXPECT_EQ (resolution->getHorizontalResolution(), 300);
+}

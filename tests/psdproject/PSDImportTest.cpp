@@ -312,3 +312,22 @@ TEST_F (PSDImportTest, ModesWithoutAskingAndWhatTheImageImporterRefuses)
     ASSERT_NE (image, nullptr);
     EXPECT_EQ (image->getWidth(), 40);
 }
+
+TEST_F (PSDImportTest, LayersInsertedIntoALargerCanvasAtPreviewScale)
+{
+    // An existing object keeps the canvas: the PSD is centred in it, and the offset (in canvas
+    // pixels) is scaled with the layer position into preview pixels.
+    canvas().setSizeAndPreviewScale ({ 0, 0, 160, 100 }, 0.5f);
+    auto existing = makeImage (solid (160, 100, 0xffffffff));
+    variation().addObject (existing.get());
+
+    auto path = writeFixture ("insert", 60, 40, 0xffffffff, { { "Only", 10, 20, 0xff00ff00, 10, 10 } });
+    PSDFileImporter importer (target);
+    ASSERT_EQ (importer.importFileWithMode (path.getFullPathName(), true, { 1, false }), 0);
+    ASSERT_EQ (importer.getCreatedObjects().size(), 1);
+    const int dx = (160 - 60) / 2, dy = (100 - 40) / 2;
+    EXPECT_EQ (importer.getCreatedObjects()[0]->getX(), (float) (int) (0.5f * (10 + dx)));
+    EXPECT_EQ (importer.getCreatedObjects()[0]->getY(), (float) (int) -(0.5f * (20 + dy)));
+    EXPECT_EQ (variation().getNumObjects(), 2) << "the existing object stays";
+    EXPECT_EQ (canvas().getWidth(), 160);
+}
