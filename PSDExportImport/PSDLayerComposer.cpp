@@ -49,8 +49,8 @@ namespace quill
             maxBottom = std::max<juce::int64> (maxBottom, (juce::int64) l->getTop() + imageHeight (*l));
         }
 
-        // The reader limits layer rectangles, but their union may still be absurd.
-        if (maxRight - minLeft > 4 * PSDFile::maxDimension || maxBottom - minTop > 4 * PSDFile::maxDimension)
+        // Small layers far apart would ask for an absurd picture: no side beyond what a file may have.
+        if (maxRight - minLeft > PSDFile::maxDimension || maxBottom - minTop > PSDFile::maxDimension)
             return false;
 
         bounds = { (int) minLeft, (int) minTop, (int) (maxRight - minLeft), (int) (maxBottom - minTop) };
@@ -115,6 +115,9 @@ namespace quill
         auto layers = layersWithArea (file);
         const int n = layers.size();
         const int W = box.getWidth(), H = box.getHeight();
+
+        if ((juce::int64) std::max (W, H) + 10 * (juce::int64) n + 20 > 2 * (juce::int64) PSDFile::maxDimension)
+            return nullptr;
         auto frame = makeFramePicture (W, H);
         auto result = std::make_unique<XImage> (W + 10 * n + 20, H + 10 * n + 20, true);
         int t = 10 * n + 10;

@@ -16,7 +16,7 @@ namespace quill
         static constexpr juce::uint32 darkFrameColour  = 0xff203040;
 
         /** The bounding box of the layers with area: left, top, right (left + image width) and
-            bottom; false when there is no such layer. */
+            bottom; false when there is no such layer or a side would exceed PSDFile::maxDimension. */
         static bool getBounds (const PSDFile& file, juce::Rectangle<int>& bounds);
 
         /** Blends the layers in file order into a transparent image of the bounding box, each with

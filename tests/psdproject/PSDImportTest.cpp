@@ -96,6 +96,13 @@ TEST_F (PSDImportTest, ComputedMergeEqualsBlendingByHandAndOverviewStacksTheLaye
     auto flat = writeFixture ("flat", 8, 8, 0xff112233, { { "Group", 0, 0, 0, 0, 0 } });
     PSDFileLoader flatLoader (flat.getFullPathName(), 0);
     EXPECT_EQ (PSDLayerComposer::computeMergedImage (*flatLoader.load (0, {}), nullptr), nullptr);
+
+    // Two small layers far apart would ask for a picture larger than any file may have.
+    auto apart = writeFixture ("apart", 8, 8, 0xff112233, { { "A", -20000, 0, 0xffffffff, 4, 4 }, { "B", 20000, 0, 0xffffffff, 4, 4 } });
+    PSDFileLoader apartLoader (apart.getFullPathName(), 0);
+    auto apartFile = apartLoader.load (0, {});
+    EXPECT_EQ (PSDLayerComposer::computeMergedImage (*apartFile, nullptr), nullptr);
+    EXPECT_EQ (PSDLayerComposer::computeOverview (*apartFile, nullptr), nullptr);
 }
 
 TEST_F (PSDImportTest, LoaderReportsFaultsOnTheMessageThreadAndOnlyLogsElsewhere)
