@@ -78,16 +78,17 @@ namespace quill
                 return keep.add (image.release());
             }
 
-            /** The object's final render result at its rounded final position, else (or with the
-                use-current-images flag) its result filter's current output at its own position. */
-            Placed objectImage (Object& object) const
+            /** The object's final render result (whole, or of one style layer) at its rounded
+                final position; else (or with the use-current-images flag) the current image of its
+                result filter (its output, or the image at the layer's input) at its own position. */
+            Placed placedImage (Object& object, bool whole, int layerIndex) const
             {
                 Placed p;
 
                 if (! request.useCurrentImages)
                 {
                     float x = 0, y = 0, z = 0;
-                    p.image = loadRenderResult (object.getGlobalId(), 0, true, x, y, z);
+                    p.image = loadRenderResult (object.getGlobalId(), (juce::uint8) juce::jmax (0, layerIndex), whole, x, y, z);
                     p.x = juce::roundToInt (x);
                     p.y = juce::roundToInt (y);
                 }
@@ -98,39 +99,25 @@ namespace quill
                     p.y = (int) object.getY();
 
                     if (auto* result = object.getResultFilter())
-                        if (auto* out = result->getOutputPin (0))
-                            p.image = out->getImage();
-                }
-
-                return p;
-            }
-
-            /** The same for one style layer: its render result, else the image at its input. */
-            Placed layerImage (Object& object, int index) const
-            {
-                Placed p;
-
-                if (! request.useCurrentImages)
-                {
-                    float x = 0, y = 0, z = 0;
-                    p.image = loadRenderResult (object.getGlobalId(), (juce::uint8) index, false, x, y, z);
-                    p.x = juce::roundToInt (x);
-                    p.y = juce::roundToInt (y);
-                }
-
-                if (p.image == nullptr)
-                {
-                    p.x = (int) object.getX();
-                    p.y = (int) object.getY();
-
-                    if (auto* result = object.getResultFilter())
-                        if (auto* in = result->getInputPin (index))
+                    {
+                        if (whole)
+                        {
+                            if (auto* out = result->getOutputPin (0))
+                                p.image = out->getImage();
+                        }
+                        else if (auto* in = result->getInputPin (layerIndex))
+                        {
                             if (auto* source = in->getConnectedOutputPin())
                                 p.image = source->getImage();
+                        }
+                    }
                 }
 
                 return p;
             }
+
+            Placed objectImage (Object& object) const             { return placedImage (object, true, 0); }
+            Placed layerImage (Object& object, int index) const   { return placedImage (object, false, index); }
 
             void addLayerRecord (const XImage* image, int x, int y, int dx, int dy, const juce::String& name,
                                  int blendMode, int opacityByte, const XImage* alphaMask)
@@ -220,16 +207,24 @@ namespace quill
                 }
             }
 
-            int buildMode1()
+            /** The request's merged image and the objects to render (none: the message). */
+            bool startWithObjects (juce::Array<Object*>& objects)
             {
                 file.setMergedImage (request.mergedImage, 0);
-                auto objects = collectObjects();
+                objects = collectObjects();
 
                 if (objects.isEmpty())
-                {
                     inform (noObjectsText);
+
+                return ! objects.isEmpty();
+            }
+
+            int buildMode1()
+            {
+                juce::Array<Object*> objects;
+
+                if (! startWithObjects (objects))
                     return PSDResult::failed;
-                }
 
                 for (auto* object : objects)
                 {
@@ -284,14 +279,10 @@ namespace quill
 
             int buildMode3()
             {
-                file.setMergedImage (request.mergedImage, 0);
-                auto objects = collectObjects();
+                juce::Array<Object*> objects;
 
-                if (objects.isEmpty())
-                {
-                    inform (noObjectsText);
+                if (! startWithObjects (objects))
                     return PSDResult::failed;
-                }
 
                 for (auto* object : objects)
                     if (objectImage (*object).image == nullptr)

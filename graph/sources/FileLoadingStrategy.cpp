@@ -17,15 +17,10 @@ namespace quill
 
         if (! exists && findIfMissing)
         {
-            auto* finder = FileFinder::getInstance();
-            auto found = finder != nullptr
-                           ? finder->findFile (juce::File::createFileWithoutCheckingPath (path).getFileName(), nullptr, "Loading Image File")
-                           : FoundFile();
+            file = findMissingSourceFile (path, "Loading Image File");
 
-            if (! found.isFoundOnDisk())
+            if (file.isEmpty())
                 return ResultCode::parseError;
-
-            file = found.getFile().getFullPathName();
 
             if (! probing)
                 source.setImageFile (file, itemName, {}, 0, nullptr);
@@ -54,6 +49,14 @@ namespace quill
         }
 
         return 0;
+    }
+
+    juce::String findMissingSourceFile (const juce::String& path, const juce::String& prompt)
+    {
+        auto* finder = FileFinder::getInstance();
+        auto found = finder != nullptr ? finder->findFile (juce::File::createFileWithoutCheckingPath (path).getFileName(), nullptr, prompt)
+                                       : FoundFile();
+        return found.isFoundOnDisk() ? found.getFile().getFullPathName() : juce::String();
     }
 
     IFileLoadingStrategy::Ptr createLoadingStrategyForExtension (const juce::String& extension, const juce::String& itemName)

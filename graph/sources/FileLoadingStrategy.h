@@ -37,6 +37,10 @@ namespace quill
         PSDFileLoadingStrategy.h for the two strategies). */
     class PSDFileLoadingStrategy;
 
+    /** Asks the file finder for the file name of a source file that is missing, with the prompt;
+        the found path, or empty when nothing was found. */
+    juce::String findMissingSourceFile (const juce::String& path, const juce::String& prompt);
+
     /** ".psd" (exactly, as the extension is written) gives the PSD strategy for the merged picture
         or, with an item name, for that layer; any other extension the image-file strategy. */
     IFileLoadingStrategy::Ptr createLoadingStrategyForExtension (const juce::String& extension, const juce::String& itemName);

@@ -2,7 +2,6 @@
 #include "graph/sources/BaseImageSourceFilter.h"
 #include "PSDExportImport/PSDFileLoader.h"
 #include "PSDExportImport/PSDImportSettings.h"
-#include "foundation/FileFinder.h"
 #include "foundation/ImageLoadingCtx.h"
 #include "foundation/ScopedWaitCursor.h"
 
@@ -90,15 +89,10 @@ namespace quill
             if (! findIfMissing)
                 return PSDResult::ok;
 
-            auto* finder = FileFinder::getInstance();
-            auto found = finder != nullptr
-                           ? finder->findFile (juce::File::createFileWithoutCheckingPath (path).getFileName(), nullptr, "PSD file for loading")
-                           : FoundFile();
+            file = findMissingSourceFile (path, "PSD file for loading");
 
-            if (! found.isFoundOnDisk())
+            if (file.isEmpty())
                 return PSDResult::unreadable;
-
-            file = found.getFile().getFullPathName();
 
             if (! probing)
                 source.setImageFile (file, itemName, source.getItemDisplayName(), flags & 0xffff, nullptr);
