@@ -1,6 +1,7 @@
 #include "PSDExportImport/project/PSDFileImportDialog.h"
 #include "PSDExportImport/PSDFileLoader.h"
 #include "foundation/DialogService.h"
+#include "foundation/InterfaceImages.h"
 #include "app/core/AppProperties.h"
 
 namespace quill
@@ -25,17 +26,10 @@ namespace quill
             return out;
         }
 
-        /** The picture shown while a thread composes: an hourglass of two triangles. */
+        /** The picture shown while a thread composes (made by the interface images' tool). */
         juce::Image makeWaitingPicture()
         {
-            juce::Image image (juce::Image::ARGB, 64, 64, true);
-            juce::Graphics g (image);
-            juce::Path p;
-            p.addTriangle (12, 8, 52, 8, 32, 32);
-            p.addTriangle (32, 32, 12, 56, 52, 56);
-            g.setColour (juce::Colour (0xff8090a0));
-            g.fillPath (p);
-            return image;
+            return loadInterfaceImage ("psd_waiting.png");
         }
     }
 

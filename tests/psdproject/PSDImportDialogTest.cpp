@@ -67,6 +67,7 @@ TEST_F (PSDImportDialogTest, ThreeModesOnScreen)
     EXPECT_TRUE (dialog.progressCancelButton.isVisible());
     EXPECT_EQ (dialog.progressCancelButton.getBounds(), juce::Rectangle<int> (225, 578 - 153 + 35, 100, 26));
     EXPECT_FALSE (dialog.okButton.isEnabled());
+    EXPECT_EQ (dialog.getShownImage().getWidth(), 48) << "the waiting picture";
     waitForComposition (dialog);
     ASSERT_FALSE (dialog.isComposing());
     EXPECT_EQ (dialog.getHeight(), 550);
