@@ -62,6 +62,14 @@ namespace quill
         return finishPsd (importer, importer.importFileWithMode (path, false, settings), image, info);
     }
 
+    ScopedCanvasPSDLoading::ScopedCanvasPSDLoading()
+        : scope ([] (const juce::String& path, std::unique_ptr<XImage>& image, int mode, bool forceAlpha)
+                 {
+                     return loadImageOrPsdWithMode (path, image, nullptr, { mode, forceAlpha });
+                 })
+    {
+    }
+
     Object* openPSDFile (IPSDImportTarget& target, const juce::String& path, bool adapt, int* result)
     {
         PSDFileImporter importer (target);

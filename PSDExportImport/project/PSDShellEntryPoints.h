@@ -4,6 +4,7 @@
 #include "PSDExportImport/project/IPSDImportTarget.h"
 #include "PSDExportImport/PSDImportSettings.h"
 #include "foundation/ImageFileInfo.h"
+#include "document/CanvasImageLoader.h"
 
 namespace quill
 {
@@ -29,6 +30,16 @@ namespace quill
     /** The shell's save of the result as ".psd": the export of the request (codes of
         PSDExporter::exportFile: 0, 1, 8, 17). */
     int saveAsPSD (const PSDExportRequest& request);
+
+    /** Lets the canvas load PSD background pictures with its stored import settings, for the
+        scope (installed by the shell at start-up). */
+    struct ScopedCanvasPSDLoading
+    {
+        ScopedCanvasPSDLoading();
+
+    private:
+        CanvasImageLoader::Scoped scope;
+    };
 
     /** The request of a quick save to a known ".psd" path: mode 0, no profile. */
     PSDExportRequest makeQuickSavePSDRequest (const juce::File& target, Variation* variation, Object* activeObject,

@@ -338,3 +338,19 @@ TEST_F (PSDImportTest, LayersInsertedIntoALargerCanvasAtPreviewScale)
     EXPECT_EQ (variation().getNumObjects(), 2) << "the existing object stays";
     EXPECT_EQ (canvas().getWidth(), 160);
 }
+
+TEST_F (PSDImportTest, CanvasBackgroundsLoadPsdFilesWhenTheLoaderIsInstalled)
+{
+    auto path = writeFixture ("background", 24, 16, 0xff405060, { { "Only", 0, 0, 0xffffffff, 4, 4 } });
+    canvas().setBackgroundType (IRenderCanvasSetup::scaledImageBackground);
+
+    {
+        ScopedCanvasPSDLoading psdLoading;
+        canvas().setBackgroundSource (path, nullptr);
+        auto* source = canvas().getBackgroundSource();
+        ASSERT_NE (source, nullptr);
+        EXPECT_EQ (source->getWidth(), 24);
+        EXPECT_EQ (source->getPixelWord (10, 10), 0xff405060u);
+        EXPECT_TRUE (dialogs.getCalls().empty()) << "the stored settings are used without asking";
+    }
+}
