@@ -42,6 +42,12 @@ namespace quill
 
         try
         {
+            if (! juce::File::isAbsolutePath (path))
+            {
+                report ("File cannot be loaded because of an internal error.");
+                return file;
+            }
+
             juce::FileInputStream in { juce::File (path) };
 
             if (! in.openedOk())

@@ -6,6 +6,8 @@
 #include "PSDExportImport/PSDFileLoader.h"
 #include "foundation/BlendModes.h"
 #include "document/Object2D.h"
+#include <csignal>
+#include <sys/resource.h>
 #include "graph/result/ResultFilter.h"
 #include "model/pins/OutputPin.h"
 
@@ -236,4 +238,28 @@ TEST_F (PSDExportTest, ProfileResourcesFollowTheResolutionInOrder)
     auto* resolution = readBack (plain.outputPath)->getResolutionData();
     ASSERT_NE (resolution, nullptr);
     EXPECT_EQ (resolution->getHorizontalResolution(), 300);
+}
+
+TEST_F (PSDExportTest, AWriteThatCannotCompleteKeepsThePreviousFile)
+{
+    // A file-size limit stands in for a full disk: writes beyond it fail.
+    const auto target = folder.getChildFile ("full.psd");
+    target.replaceWithText ("previous content");
+    auto previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+    rlimit old {};
+    ASSERT_EQ (getrlimit (RLIMIT_FSIZE, &old), 0);
+    rlimit limited = old;
+    limited.rlim_cur = 4096;
+    ASSERT_EQ (setrlimit (RLIMIT_FSIZE, &limited), 0);
+
+    const int result = PSDExporter::exportFile (request (0, "full.psd"));
+
+    setrlimit (RLIMIT_FSIZE, &old);
+    std::signal (SIGXFSZ, previousHandler);
+
+    EXPECT_EQ (result, 1);
+    EXPECT_EQ (target.loadFileAsString(), "previous content");
+    ASSERT_EQ (dialogs.getCalls().size(), 1u);
+    EXPECT_EQ (dialogs.getCalls()[0].message, "Output file cannot be created.");
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 1) << "no temporary file is left";
 }
