@@ -6,6 +6,7 @@
 #include "PSDExportImport/PSDFileLoader.h"
 #include "foundation/BlendModes.h"
 #include "document/Object2D.h"
+#include "model/result/AlphaMap.h"
 #include <csignal>
 #include <sys/resource.h>
 #include "graph/result/ResultFilter.h"
@@ -71,6 +72,8 @@ TEST_F (PSDExportTest, OneLayerPerObjectPlacedNamedAndBlended)
     b->setOpacity (0.5f);
     a->setBlendingMode (blendMultiply);
 
+    ASSERT_NE (resultOf (*a), nullptr);   // rendered once, as before a save
+    ASSERT_NE (resultOf (*b), nullptr);
     auto r = request (1);
     r.getAppliedStyleName = [] (Object& o) { return o.getName() == "First" ? juce::String ("Ink Sketch") : juce::String(); };
     ASSERT_EQ (PSDExporter::exportFile (r), 0);
@@ -92,8 +95,8 @@ TEST_F (PSDExportTest, OneLayerPerObjectPlacedNamedAndBlended)
     EXPECT_EQ (second->getBlendModeKey(), "norm");
     EXPECT_EQ (second->getOpacity(), 127);
     ASSERT_NE (second->getImage(), nullptr);
-    EXPECT_EQ (second->getImage()->getPixelWord (3, 3) >> 24, b->getResultFilter()->getOutputPin (0)->getImage()->getPixelWord (3, 3) >> 24)
-        << "the alpha channel holds the image's alpha";
+    EXPECT_EQ (second->getImage()->getPixelWord (3, 3) >> 24, 0x80u) << "the alpha channel holds the image's alpha";
+    EXPECT_EQ (first->getImage()->getPixelWord (3, 3), 0xff0000ffu);
 
     auto& res = file->getResources();
     ASSERT_GE (res.getNumResources(), 2);
@@ -262,4 +265,27 @@ TEST_F (PSDExportTest, AWriteThatCannotCompleteKeepsThePreviousFile)
     ASSERT_EQ (dialogs.getCalls().size(), 1u);
     EXPECT_EQ (dialogs.getCalls()[0].message, "Output file cannot be created.");
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 1) << "no temporary file is left";
+}
+
+TEST_F (PSDExportTest, LayerByLayerTakesTheAlphaMapIntoTheAlphaChannel)
+{
+    auto a = addObject (20, 10, 0xffff0000, 0, 0, "Masked");
+    ASSERT_GE (a->getNumLayers(), 1);
+    auto* layer = a->getLayer (0);
+    auto map = AlphaMap::create();   // the document's kind, installed by the object factories
+    ASSERT_NE (map, nullptr);
+    map->setMaskImage (solid (20, 10, 0x80000000));
+    layer->setAlphaMap (map.get());
+    layer->setUseAlphaMap (true);
+
+    ASSERT_NE (resultOf (*a), nullptr);   // rendered once, as before a save
+    auto r = request (3, "masked.psd");
+    ASSERT_EQ (PSDExporter::exportFile (r), 0);
+    auto file = readBack (r.outputPath);
+    ASSERT_GE (file->getLayerCount(), 1);
+    juce::Array<PSDLayer*> layers;
+    file->collectLayers (layers);
+    auto* last = layers.getLast();   // the first style layer is written last
+    ASSERT_NE (last->getImage(), nullptr);
+    EXPECT_EQ (last->getImage()->getPixelWord (2, 2) >> 24, 255u * 128u / 255u) << "image alpha x alpha-map value";
 }
