@@ -71,4 +71,9 @@ namespace quill
 
         return new IMageFileLoadingStrategy();
     }
+
+    IFileLoadingStrategy::Ptr createFileLoadingStrategy (const juce::String& extension, const juce::String& layerName)
+    {
+        return createLoadingStrategyForExtension (extension.equalsIgnoreCase (".psd") ? juce::String (".psd") : extension, layerName);
+    }
 }

@@ -44,4 +44,8 @@ namespace quill
     /** ".psd" (exactly, as the extension is written) gives the PSD strategy for the merged picture
         or, with an item name, for that layer; any other extension the image-file strategy. */
     IFileLoadingStrategy::Ptr createLoadingStrategyForExtension (const juce::String& extension, const juce::String& itemName);
+
+    /** The property panels' choice: as createLoadingStrategyForExtension, but ".psd" in any letter
+        case gives a PSD strategy. */
+    IFileLoadingStrategy::Ptr createFileLoadingStrategy (const juce::String& extension, const juce::String& layerName);
 }

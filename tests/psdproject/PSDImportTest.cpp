@@ -127,6 +127,24 @@ TEST_F (PSDImportTest, LoaderReportsFaultsOnTheMessageThreadAndOnlyLogsElsewhere
     EXPECT_EQ (PSDFileLoader::describeFault ("PSDFileInvalidCompressionException", "f.cpp", 3), "Invalid compression info inf.cpp\nat line3");
 }
 
+TEST (PSDLoadingStrategies, TheTwoDispatchersDifferOnLetterCase)
+{
+    struct Case { const char* extension; const char* layer; bool exact, anyCase, layerStrategy; };
+    for (auto c : std::vector<Case> { { ".psd", "", true, true, false }, { ".psd", "Layer 1", true, true, true },
+                                      { ".PSD", "", false, true, false }, { ".Psd", "Layer 2", false, true, true },
+                                      { ".jpg", "Layer 1", false, false, false } })
+    {
+        SCOPED_TRACE (juce::String (c.extension) + " " + c.layer);
+        auto exact = createLoadingStrategyForExtension (c.extension, c.layer);
+        auto anyCase = createFileLoadingStrategy (c.extension, c.layer);
+        EXPECT_EQ (dynamic_cast<PSDFileLoadingStrategy*> (exact.get()) != nullptr, c.exact);
+        auto* psd = dynamic_cast<PSDFileLoadingStrategy*> (anyCase.get());
+        ASSERT_EQ (psd != nullptr, c.anyCase);
+        if (psd != nullptr)
+            EXPECT_EQ (psd->loadsLayer(), c.layerStrategy);
+    }
+}
+
 TEST_F (PSDImportTest, SourcesLoadTheMergedImageOrOneLayerRecord)
 {
     // Resolution 118 pixels per centimetre, width unit centimetres: 300 dpi.
