@@ -34,7 +34,7 @@ namespace quill
                                    const XImage& image, const PSDFile& file);
 
     protected:
-        /** The loader's read mode: 0 merged and layers, 2 one layer. */
+        /** The loader's read mode: 1 the merged image, 2 one layer. */
         virtual int getReadMode() const = 0;
 
         /** The picture out of the read file: 0, or 5 / 16. */
@@ -48,7 +48,8 @@ namespace quill
         bool loadsLayer() const override { return false; }
 
     protected:
-        int getReadMode() const override { return 0; }
+        // The merged image only: the layers' pixels are not needed for it.
+        int getReadMode() const override { return 1; }
         int takePicture (const PSDFile& file, const juce::String& itemName, std::unique_ptr<XImage>& image) override;
     };
 
