@@ -11,6 +11,7 @@
 #include "model/PropertyText.h"
 #include "foundation/XmlHelpers.h"
 #include "foundation/BlendModes.h"
+#include "foundation/ImageFileInfo.h"
 
 namespace quill
 {
@@ -704,5 +705,62 @@ namespace quill
         }
 
         return 0;
+    }
+
+    //==============================================================================
+    namespace
+    {
+        /** "+hh:mm" or "-hh:mm": the local offset from UTC at that time. */
+        juce::String utcOffsetText (const juce::Time& time)
+        {
+            const int minutes = time.getUTCOffsetSeconds() / 60;
+            const int magnitude = std::abs (minutes);
+            return juce::String (minutes < 0 ? "-" : "+")
+                   + juce::String (magnitude / 60).paddedLeft ('0', 2) + ":" + juce::String (magnitude % 60).paddedLeft ('0', 2);
+        }
+    }
+
+    void Object::fillSavedImageInfo (ImageFileInfo& info)
+    {
+        auto* source = getSourceFilter();
+        if (source != nullptr)
+            source->getInfoText (info);
+
+        const auto now = juce::Time::getCurrentTime();
+        info.dateText = juce::String::formatted ("%d-%02d-%02dT%02d:%02d:%02d", now.getYear(), now.getMonth() + 1,
+                                                 now.getDayOfMonth(), now.getHours(), now.getMinutes(), now.getSeconds())
+                        + utcOffsetText (now);
+        info.flags |= ImageFileInfo::dateTextValid;
+        info.creatorTool = "Marvek Quillmont 3";
+        info.mode = 0x10000;
+
+        if (auto* canvas = getCurrentCanvasSetup())
+        {
+            info.resolutionUnit = getResolutionUnitCode (canvas->getSize().getUnit());
+            info.flags |= ImageFileInfo::resolutionUnitSet;
+        }
+
+        if (source != nullptr)
+        {
+            const double resolution = source->getSizeSpec().getResolution();
+            info.xResolution = info.yResolution = resolution;
+            info.width = source->getSourceWidth();
+            info.height = source->getSourceHeight();
+            info.flags |= ImageFileInfo::xResolutionSet | ImageFileInfo::yResolutionSet
+                          | ImageFileInfo::widthSet | ImageFileInfo::heightSet;
+        }
+
+        info.orientation = 1;
+        info.colourMode = 3;
+
+        if (source != nullptr)
+            if (auto* profile = source->getInputProfile())
+            {
+                info.profileName = profile->getDescription();
+                info.flags |= ImageFileInfo::profileNameSet;
+                info.profileToEmbed = profile;
+            }
+
+        info.documentId = juce::Uuid().toString();
     }
 }

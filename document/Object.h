@@ -11,6 +11,7 @@ namespace quill
 {
     class SourceFilter;
     class ResultFilter;
+    struct ImageFileInfo;
 
     /** One property group of an object's property panel. */
     class PropertyGroup
@@ -206,6 +207,12 @@ namespace quill
         void rescaleStyleToSize (int oldW, int oldH, int newW, int newH);
         /** Scales the size-dependent settings of the style by the factor. */
         virtual void rescaleStyle (double factor);
+
+        /** Fills the record that the image writers turn into a saved result's metadata: what the
+            source knows of its image, the local date with its real offset from UTC, the software
+            name, the canvas unit's resolution unit, the source's resolution, size and colour
+            profile, and a new document identifier. */
+        void fillSavedImageInfo (ImageFileInfo& info);
 
         juce::String getFilePath() const;
         juce::String getItemName() const;

@@ -21,6 +21,20 @@ namespace quill::test
         bool perform (const InvocationInfo&) override                       { return true; }
     };
 
+    /** A small gradient photo written as a PNG file in the temporary folder. */
+    inline juce::File writePhotoFile (const juce::String& name = "mainwindow-photo.png", int width = 64, int height = 48)
+    {
+        juce::Image image (juce::Image::RGB, width, height, true);
+        juce::Graphics g (image);
+        g.setGradientFill (juce::ColourGradient (juce::Colours::orange, 0, 0, juce::Colours::navy, (float) width, (float) height, false));
+        g.fillAll();
+        auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (name);
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (image, out);
+        return file;
+    }
+
     struct MainWindowTest : ::testing::Test
     {
         MainWindowTest()
