@@ -117,7 +117,7 @@ namespace quill
             case duplicateObject:     set ("Duplicate Object", false); break;
             case deleteObject:        set ("Delete Object", false); break;
             case newImage:            set ("New Image", false); break;
-            case compositingGuide:    set ("Compositing Guide...", false); break;
+            case compositingGuide:    set ("Compositing Guide...", ! batch && project != nullptr && compositingShown); break;
             case resizeObject:
                 if (! plugin)
                     set ("Resize current object...", false);
@@ -285,6 +285,9 @@ namespace quill
                 break;
             case newTextObject:
                 addTextObject();
+                break;
+            case compositingGuide:
+                addCompositingGuide (getLastGuideName());
                 break;
             case undo:
             case redo:
