@@ -448,6 +448,27 @@ namespace quill
         children.removeObject (child);
     }
 
+    void Object::replaceChild (int index, Object* child)
+    {
+        if (child == nullptr || index < 0 || index >= children.size())
+            return;
+
+        if (auto* old = children.getUnchecked (index).get(); old->parent == this)
+            old->parent = nullptr;
+
+        child->parent = this;
+        children.set (index, child);
+    }
+
+    void Object::removeAllChildren()
+    {
+        for (auto* child : children)
+            if (child->parent == this)
+                child->parent = nullptr;
+
+        children.clear();
+    }
+
     Object* Object::findDescendantByGlobalId (const juce::Uuid& id) const
     {
         for (auto* child : children)
@@ -650,10 +671,10 @@ namespace quill
         }
 
         // 4, 5.
-        if (auto code = loadContent(); code != 0 && code != ResultCode::notApplicable)
+        if (auto code = loadContentForward(); code != 0 && code != ResultCode::notApplicable)
             return code;
 
-        rebuildLayers();
+        rebuildLayersForward();
 
         // 6. The children, created by class name.
         if (auto* list = getChildByNameIgnoringCase (&e, "children"))
@@ -667,7 +688,7 @@ namespace quill
                 juce::ReferenceCountedObjectPtr<ObjectWithProperties> created;
 
                 if (registry != nullptr)
-                    created = registry->createByName (getAttributeIgnoringCase (element, "classname"), nullptr);
+                    created = registry->createByName (getAttributeIgnoringCase (element, "classname"), scene);
 
                 Object::Ptr child (dynamic_cast<Object*> (created.get()));
 

@@ -10,6 +10,7 @@
 #include "document/Project.h"
 #include "foundation/ImageCacheException.h"
 #include "graph/RenderSuspendGuard.h"
+#include "app/preferences/PreferencesDialog.h"
 #include "styledb/StyleDB.h"
 #include "document/undo/ProjectLevelUndo.h"
 
@@ -117,7 +118,7 @@ namespace quill
             case duplicateObject:     set ("Duplicate Object", false); break;
             case deleteObject:        set ("Delete Object", false); break;
             case newImage:            set ("New Image", false); break;
-            case compositingGuide:    set ("Compositing Guide...", false); break;
+            case compositingGuide:    set ("Compositing Guide...", ! batch && project != nullptr && compositingShown); break;
             case resizeObject:
                 if (! plugin)
                     set ("Resize current object...", false);
@@ -168,7 +169,7 @@ namespace quill
                 set ("Advanced layout", ! batch, standard && haveGUI && (standardGUI->getLayoutMode() & StandardGUI::modeAdvanced) != 0);
                 break;
             case preferences:
-                set ("Preferences...", false);
+                set ("Preferences...", true);
                 info.description = TRANS ("Preferences");
                 break;
             case compositingGuideVisible:
@@ -283,8 +284,19 @@ namespace quill
                 showStandardLayout();
                 switchToStandardLayoutMode (StandardGUI::modeAdvanced);
                 break;
+            case preferences:
+                // Rendering stays suspended around the dialog (the guard of every command).
+                if ((runPreferencesDialog (-1) & (RenderSetupPage::pageBit | CMM::CMMSettingsPage::pageBit)) != 0)
+                {
+                    refreshPropertyPanePreview();
+                    renderPreview();
+                }
+                break;
             case newTextObject:
                 addTextObject();
+                break;
+            case compositingGuide:
+                addCompositingGuide (getLastGuideName());
                 break;
             case undo:
             case redo:

@@ -10,6 +10,7 @@
 #include "app/ui/MarvekLookAndFeel.h"
 #include "graph/RenderManager.h"
 #include "styledb/StyleDBLoader.h"
+#include "ui/guides/GuideCommands.h"
 #include "ui/stylebrowser/StyleFolderContentListener.h"
 #include "ui/viewports/IViewportOwner.h"
 
@@ -131,6 +132,10 @@ namespace quill
         /** Adds a "New Text Object" centred on the canvas as the active object; null when its
             content cannot be made. */
         Object* addTextObject();
+
+        /** Asks for a guide (the last chosen first) and adds it, centred and active, as one undo
+            step "Add Compositing Guide"; null when the user cancels. */
+        Object* addCompositingGuide (const juce::String& initialName);
 
         /** The recent images of the File menu (at most 10). */
         static juce::RecentlyOpenedFilesList& getRecentImages();
@@ -283,6 +288,7 @@ namespace quill
         CurrentCanvasXml::Scoped canvasXmlInstallation;
         juce::Time simpleLayoutSwitchTime;
         int refreshFlags = 0;       // bit 0: the picture changed while the simple layout was away; bit 1: a folder style was applied
+        GuideSelectorInstallation guideSelectorInstallation;   // the guide filters' "..." button
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillContentComponent)
     };

@@ -20,7 +20,7 @@ namespace quill::test
 
         juce::File tempFile (const juce::String& name)
         {
-            auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("filecommands-" + name);
+            auto file = testTempFolder().getChildFile ("filecommands-" + name);
             file.deleteFile();
             return file;
         }
@@ -606,6 +606,8 @@ namespace quill::test
             ProjectLevelUndo::getInstance()->clearHistory();
             auto* active = content().getActiveObject();
             ASSERT_NE (active, nullptr);
+            // The count of the graph as it stands, not of the list the undo's restore built.
+            active->rebuildLayers();
             const int layers = active->getNumLayers();
             const int filters = active->getGraphManager()->getNumFilters();
             content().applyStyleFromBrowser (nullptr, &entry, M (c.modifiers));

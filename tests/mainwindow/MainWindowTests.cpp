@@ -288,7 +288,7 @@ namespace quill::test
     {
         open();
         juce::Image image (juce::Image::RGB, 16, 16, true);
-        auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("restore-photo.png");
+        auto file = testTempFolder().getChildFile ("restore-photo.png");
         {
             file.deleteFile();
             juce::FileOutputStream out (file);
