@@ -1,7 +1,9 @@
 #include "app/startup/InstanceChannel.h"
 #include "app/core/Log.h"
 #include "platform/PlatformFolders.h"
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -58,10 +60,15 @@ namespace quill
             writeToLog ("The instance folder " + folder.getFullPathName() + " cannot be made private");
             return false;
         }
-        lock = std::make_unique<juce::InterProcessLock> (folder.getChildFile ("instance.lock").getFullPathName());
-        if (! lock->enter (0))
+        // flock, unlike the class library's fcntl lock, also keeps out a second channel of the
+        // same process; the system releases it when the process ends, however it ends.
+        lockFd = ::open (folder.getChildFile ("instance.lock").getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (lockFd < 0)
+            return false;
+        if (::flock (lockFd, LOCK_EX | LOCK_NB) != 0)
         {
-            lock = nullptr;
+            ::close (lockFd);
+            lockFd = -1;
             return false;
         }
 
@@ -147,7 +154,12 @@ namespace quill
             listenFd = -1;
             ::unlink (getSocketFile().getFullPathName().toRawUTF8());
         }
-        lock = nullptr;
+        if (lockFd >= 0)
+        {
+            ::flock (lockFd, LOCK_UN);
+            ::close (lockFd);
+            lockFd = -1;
+        }
     }
 
     void InstanceChannel::run()

@@ -42,7 +42,7 @@ namespace quill
         bool makePrivateFolder() const;
 
         const juce::File folder;
-        std::unique_ptr<juce::InterProcessLock> lock;
+        int lockFd = -1;
         ArgumentsCallback callback;
         int listenFd = -1;
         std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
