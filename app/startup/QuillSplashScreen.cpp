@@ -33,7 +33,7 @@ namespace quill
     juce::String QuillSplashScreen::getVersionLine()
     {
         return "Version " + juce::String (InstallHelpers::thisVersion) + " | 64 bit | "
-               + "Quillmont developers | 2024-2026 | Free software under the GNU GPL 3";
+               + "Quillmont team | 2024-2026 | GPL 3";
     }
 
     void QuillSplashScreen::paintBackdrop (juce::Graphics& g, int width, int height, int logoY)
