@@ -70,7 +70,10 @@ namespace quill
         if (options.quit)
             options.quit();
         else
-            quit();
+            // Later, from a message of its own: the class library's Linux loop can miss a quit
+            // that is posted while the messages around a closed modal window are dispatched,
+            // and would then wait for ever without a window.
+            juce::Timer::callAfterDelay (50, [] { juce::JUCEApplicationBase::quit(); });
     }
 
     void QuillApplication::afterDelay (int ms, std::function<void()> step)
@@ -231,7 +234,7 @@ namespace quill
         }
 
         std::weak_ptr<bool> flag = alive;
-        new QuillSplashScreen ([this, flag]
+        splash = new QuillSplashScreen ([this, flag]
                                {
                                    if (auto f = flag.lock(); f != nullptr && *f)
                                        onSplashClosed();
@@ -265,9 +268,12 @@ namespace quill
         const int result = StyleDBLoader().loadOrCreateDatabase ("StyleDatabase.xml");
         if (result != 0)
         {
+            // The splash stays on top of everything: it goes before the message can be read.
+            if (splash != nullptr)
+                delete splash.getComponent();
             showMessageBox (juce::MessageBoxIconType::InfoIcon, "Quillmont",
                             TRANS ("The style database can not be loaded. Be sure that the file is intact or delete it before restarting."));
-            writeToLog ("The style database could not be loaded [xr=" + juce::String (result) + "]");
+            writeToLog ("The stlye database could not be loaded [xr=" + juce::String (result) + "]");
             requestQuit();
             return false;
         }

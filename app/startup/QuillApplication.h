@@ -113,6 +113,7 @@ namespace quill
         std::unique_ptr<ShellHooks> shellHooks;
         std::unique_ptr<DisableProjectLevelUndo> startupUndoGuard;
         std::unique_ptr<juce::FocusChangeListener> focusListener;
+        juce::Component::SafePointer<juce::Component> splash;
 
         std::shared_ptr<bool> alive = std::make_shared<bool> (true);
         bool quitRequested = false, startupFinished = false, askingToQuit = false, shutDownDone = false;

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# The program end to end on a display of its own: the first start with an image (agreement,
+# splash, main window), a second start that hands its image to the running program, a normal
+# quit, and a corrupt style database. Keys and windows through xdotool.
+#   end_to_end.sh PROGRAM OUTPUT_FOLDER
+set -euo pipefail
+
+if [ -z "${QUILL_E2E_INNER:-}" ]; then
+    export QUILL_E2E_INNER=1
+    exec xvfb-run -a -s "-screen 0 1600x1200x24" "$0" "$@"
+fi
+
+program=$(realpath "$1")
+out=$(realpath -m "$2")
+mkdir -p "$out"
+work=$(mktemp -d /tmp/quill-e2e-XXXXXX)
+pid=""
+cleanup() {
+    [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null || true
+    [ -n "${QUILL_E2E_KEEP:-}" ] || rm -rf "$work"
+}
+trap cleanup EXIT
+
+export HOME="$work/home" QUILLMONT_CONFIG_ROOT="$work/config"
+mkdir -p "$HOME" "$work/pictures/a" "$work/pictures/b"
+data="$QUILLMONT_CONFIG_ROOT/Marvek/Quillmont 3 64"
+ini="$data/Quillmont 3.ini"
+
+fail() { echo "end_to_end: $*" >&2; [ -d "$data/Logs" ] && tail -n 20 "$data"/Logs/*.txt >&2; exit 1; }
+
+# Waits up to $1 tenths of a second for the command to succeed.
+poll() {
+    local tries=$1; shift
+    for _ in $(seq "$tries"); do
+        if "$@" >/dev/null 2>&1; then return 0; fi
+        sleep 0.1
+    done
+    return 1
+}
+window_named() { xdotool search --name "$1" | head -1 | grep -q .; }
+log_has() { grep -qF -- "$1" "$data"/Logs/*.txt; }
+ini_has() { grep -qF -- "$1" "$ini"; }
+
+convert -size 64x48 xc:orange "$work/pictures/a/first photo.png"
+convert -size 32x24 xc:navy "$work/pictures/b/second.png"
+
+# 1. The first start, with a path relative to its working directory.
+(cd "$work/pictures/a" && exec "$program" "first photo.png") &
+pid=$!
+poll 100 window_named '^Quillmont$' || fail "no agreement window"
+w=$(xdotool search --onlyvisible --name '^Quillmont$' | head -1)
+eval "$(xdotool getwindowgeometry --shell "$w")"
+# "Accept" sits 180 pixels left of the content's right edge, 41 above its bottom.
+xdotool mousemove --window "$w" $((WIDTH - 1 - 140)) $((HEIGHT - 1 - 31)) click 1
+poll 100 log_has "EULAWindow done" || fail "the agreement was not accepted"
+poll 150 log_has "Startup sequence finished." || fail "start-up did not finish"
+poll 50 window_named '^Quillmont 3 - ' || fail "no main window"
+poll 50 ini_has "first photo.png" || fail "LastUsedObjects does not name the first image"
+import -window root "$out/end-to-end-main-window.png"
+
+# 2. A second start hands its image to the running program and ends at once with 0.
+(cd "$work/pictures/b" && "$program" second.png) || fail "the second start did not end with 0"
+kill -0 "$pid" || fail "the first program is gone"
+poll 50 ini_has "$work/pictures/b/second.png" || fail "the running program did not open the second image"
+[ "$(ls "$data"/Logs/*.txt | wc -l)" -eq 1 ] || fail "the second start wrote a log of its own"
+
+# 3. A normal quit: the log ends with the shut-down.
+main=$(xdotool search --name '^Quillmont 3 - ' | head -1)
+xdotool windowfocus "$main" 2>/dev/null || true
+xdotool key --window "$main" ctrl+q
+poll 100 bash -c "! kill -0 $pid" || fail "the program did not quit"
+wait "$pid" || true
+pid=""
+texts=$(tr -d '\r' < "$(ls "$data"/Logs/*.txt)" | grep -v '^$' | sed 's/^\[[0-9]*\]\[[^]]*\] //')
+[ "$(printf '%s\n' "$texts" | tail -n 1)" = "Style database deallocated" ] || fail "the log does not end with the database"
+[ "$(printf '%s\n' "$texts" | grep '^shutdown' | tail -n 1)" = "shutdown finished" ] || fail "the shut-down did not finish"
+ini_has 'name="layout.gui.mode"' || fail "no layout key"
+ini_has 'name="language"' || fail "no language key"
+
+# 4. A corrupt style database: the start-up message, the program ends, the file stays as it was.
+db="$data/StyleDB/StyleDatabase.xml"
+printf '<?xml version="1.0"?><styledb><categorytree><node' > "$db"
+cp "$db" "$work/corrupt.xml"
+"$program" &
+pid=$!
+poll 150 log_has "FileOperations::load failed" || fail "the corrupt database was not read"
+poll 50 window_named '^Quillmont$' || fail "no start-up message for the corrupt database"
+xdotool key --window "$(xdotool search --onlyvisible --name '^Quillmont$' | head -1)" Return
+poll 50 log_has "The stlye database could not be loaded [xr=16]" || fail "no log line for the corrupt database"
+poll 100 bash -c "! kill -0 $pid" || { [ -n "${QUILL_E2E_KEEP:-}" ] && gdb -p $pid -batch -ex "thread apply all bt" 2>/dev/null | grep "^#\|^Thread" | head -60 >&2; fail "the program did not end after the message"; }
+pid=""
+cmp -s "$db" "$work/corrupt.xml" || fail "the corrupt database was changed"
+echo "end_to_end: passed"
