@@ -133,8 +133,7 @@ namespace quill
         if (! pendingCommandLines.isEmpty())
             openPendingFiles();
 
-        if (auto* simple = contentComponent->getSimpleGUI())
-            simple->activate();
+        // The simple layout's thumbnails started with the layout itself (its constructor).
         writeToLog ("Startup sequence finished.");
 
         auto textures = platform::getUserDataFolder().getChildFile ("Textures");

@@ -41,11 +41,11 @@ window_named() { xdotool search --name "$1" | head -1 | grep -q .; }
 log_has() { grep -qF -- "$1" "$data"/Logs/*.txt; }
 ini_has() { grep -qF -- "$1" "$ini"; }
 
-convert -size 64x48 xc:orange "$work/pictures/a/first photo.png"
+convert -size 640x480 xc:orange "$work/pictures/a/first photo.jpg"
 convert -size 32x24 xc:navy "$work/pictures/b/second.png"
 
 # 1. The first start, with a path relative to its working directory.
-(cd "$work/pictures/a" && exec "$program" "first photo.png") &
+(cd "$work/pictures/a" && exec "$program" "first photo.jpg") &
 pid=$!
 poll 100 window_named '^Quillmont$' || fail "no agreement window"
 w=$(xdotool search --onlyvisible --name '^Quillmont$' | head -1)
@@ -55,8 +55,16 @@ xdotool mousemove --window "$w" $((WIDTH - 1 - 140)) $((HEIGHT - 1 - 31)) click 
 poll 100 log_has "EULAWindow done" || fail "the agreement was not accepted"
 poll 150 log_has "Startup sequence finished." || fail "start-up did not finish"
 poll 50 window_named '^Quillmont 3 - ' || fail "no main window"
-poll 50 ini_has "first photo.png" || fail "LastUsedObjects does not name the first image"
-import -window root "$out/end-to-end-main-window.png"
+poll 50 ini_has "first photo.jpg" || fail "LastUsedObjects does not name the first image"
+# The photo fills the canvas in the middle of the viewport once its preview has rendered.
+shows_photo() {
+    import -window root "$out/end-to-end-main-window.png"
+    local rgb
+    rgb=$(convert "$out/end-to-end-main-window.png" -format '%[fx:int(255*p{600,700}.r)] %[fx:int(255*p{600,700}.g)] %[fx:int(255*p{600,700}.b)]' info:)
+    set -- $rgb
+    [ "$1" -ge 245 ] && [ "$2" -ge 155 ] && [ "$2" -le 175 ] && [ "$3" -le 10 ]   # orange, within JPEG rounding
+}
+poll 100 shows_photo || fail "the window does not show the photo"
 
 # 2. A second start hands its image to the running program and ends at once with 0.
 (cd "$work/pictures/b" && "$program" second.png) || fail "the second start did not end with 0"
@@ -77,7 +85,24 @@ texts=$(tr -d '\r' < "$(ls "$data"/Logs/*.txt)" | grep -v '^$' | sed 's/^\[[0-9]
 ini_has 'name="layout.gui.mode"' || fail "no layout key"
 ini_has 'name="language"' || fail "no language key"
 
-# 4. A corrupt style database: the start-up message, the program ends, the file stays as it was.
+# 4. After kill -9 the next start runs on its own: the dead program's lock went with it.
+newest_log_has() { grep -qF -- "$1" "$(ls -t "$data"/Logs/*.txt | head -1)"; }
+"$program" &
+pid=$!
+poll 150 newest_log_has "Startup sequence finished." || fail "the restart did not finish its start-up"
+kill -9 "$pid"
+wait "$pid" 2>/dev/null || true
+logs_before=$(ls "$data"/Logs/*.txt | wc -l)
+"$program" "$work/pictures/b/second.png" &
+pid=$!
+poll 50 bash -c "[ \$(ls '$data'/Logs/*.txt | wc -l) -gt $logs_before ]" || fail "the start after kill -9 handed its file to a dead program"
+poll 150 newest_log_has "Startup sequence finished." || fail "the start after kill -9 did not finish"
+main=$(xdotool search --onlyvisible --name '^Quillmont 3 - ' | head -1)
+xdotool key --window "$main" ctrl+q
+poll 100 bash -c "! kill -0 $pid" || fail "the program did not quit after the restart"
+pid=""
+
+# 5. A corrupt style database: the start-up message, the program ends, the file stays as it was.
 db="$data/StyleDB/StyleDatabase.xml"
 printf '<?xml version="1.0"?><styledb><categorytree><node' > "$db"
 cp "$db" "$work/corrupt.xml"
