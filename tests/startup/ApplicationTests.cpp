@@ -21,6 +21,7 @@
 #include "graph/catalogue/FilterFactory.h"
 #include "graph/catalogue/FilterTypeCatalogue.h"
 #include "graph/sources/ImageSourceServices.h"
+#include "platform/UserRegistry.h"
 #include "model/filter/FilterRenderEnvironment.h"
 #include "styledb/StyleDB.h"
 #include "tests/startup/StartupTestSupport.h"
@@ -85,6 +86,7 @@ namespace quill::test
             AppFlags::pluginMode = false;
             AppFlags::loggingOn = false;
             resetReleaseNotesShownFlag();
+            platform::UserRegistry::setValue ("UserDataRoot", {});
         }
 
         ~ApplicationTest() override
@@ -132,9 +134,14 @@ namespace quill::test
     TEST_F (ApplicationTest, StartsInOrderInstallsTheServicesAndTakesThemDownInReverse)
     {
         const auto photo = writePhoto ("start-photo.png", juce::Colours::orange);
+        const auto during = writePhoto ("during-start.png", juce::Colours::red);
         make();
         EXPECT_EQ (FilterRenderEnvironment::get(), nullptr);
-        ASSERT_TRUE (startAndWait ({ "/logging=true", photo.getFullPathName() }));
+        ASSERT_TRUE (app->start ({ "/logging=true", photo.getFullPathName() }, juce::File::getSpecialLocation (juce::File::tempDirectory)));
+        logFile = getCurrentLogFile();
+        // A later start's file that arrives while start-up runs waits for its end.
+        app->handOverArguments ({ during.getFullPathName() });
+        ASSERT_TRUE (pumpUntil ([this] { return app->isStartupFinished() || quits > 0; }));
         EXPECT_EQ (quits, 0);
         EXPECT_TRUE (isLoggingOn());
         EXPECT_FALSE (isStartupInProgress());
@@ -174,15 +181,19 @@ namespace quill::test
         // The photo of the command line is in the project, and the recent list names it.
         auto* project = app->getContent()->getProject();
         ASSERT_NE (project, nullptr);
-        ASSERT_EQ (project->getCurrentVariation()->getNumObjects(), 1);
+        ASSERT_EQ (project->getCurrentVariation()->getNumObjects(), 2);
         EXPECT_EQ (project->getCurrentVariation()->getObject (0)->getName(), "start-photo");
+        EXPECT_EQ (project->getCurrentVariation()->getObject (1)->getName(), "during-start");
         EXPECT_TRUE (AppSettings::getString ("LastUsedObjects").contains (photo.getFullPathName()));
         EXPECT_TRUE (app->getMainWindow()->isFullScreenFlag()) << "a first start opens maximised";
 
         // A later start's file opens at once now.
         const auto second = writePhoto ("second-photo.png", juce::Colours::blue);
         app->handOverArguments ({ second.getFullPathName() });
-        EXPECT_EQ (project->getCurrentVariation()->getNumObjects(), 2);
+        EXPECT_EQ (project->getCurrentVariation()->getNumObjects(), 3);
+
+        // The user data folder is published once.
+        EXPECT_EQ (platform::UserRegistry::getValue ("UserDataRoot"), platform::getUserDataFolder().getFullPathName());
 
         // Undo records once the start has settled, and the undo folder starts empty.
         auto undoFolder = platform::getUserDataFolder().getChildFile ("Undo");
@@ -237,6 +248,46 @@ namespace quill::test
             EXPECT_TRUE (saved.containsKey (key)) << key;
         EXPECT_EQ (saved.getValue ("layout.gui.mode"), "simple");
         EXPECT_TRUE (getPluginLocationFile().loadFileAsString().contains ("qlmlocation.64"));
+    }
+
+    TEST_F (ApplicationTest, StoredWindowBoundsAreUsedOnlyOnTheMainMonitor)
+    {
+        const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+        struct Case { int x, y, w, h; bool used; };
+        const Case cases[] = { { area.getX() + 10, area.getY() + 20, 1100, 700, true },
+                               { area.getRight() + 5, area.getY() + 20, 1100, 700, false },
+                               { area.getX() + 10, area.getY() - 1, 1100, 700, false },
+                               { area.getX() + 10, area.getY() + 20, 0, 700, false } };
+        // A value another installation published is left alone.
+        platform::UserRegistry::setValue ("UserDataRoot", "/elsewhere");
+        for (const auto& c : cases)
+        {
+            {
+                // What the last run's shut-down wrote.
+                juce::PropertiesFile last (getMainSettingsFile(), getSettingsFileOptions ("Quillmont 3"));
+                last.setValue ("mainwindow.fullscreen", false);
+                last.setValue ("mainwindow.x", c.x);
+                last.setValue ("mainwindow.y", c.y);
+                last.setValue ("mainwindow.w", c.w);
+                last.setValue ("mainwindow.h", c.h);
+                last.setValue ("agreement.accepted", true);
+                last.setValue ("agreement.lastversion", "3.0.4990");
+                last.save();
+            }
+            make();
+            ASSERT_TRUE (startAndWait ({}));
+            const auto bounds = app->getMainWindow()->getBounds();
+            EXPECT_EQ (bounds == juce::Rectangle<int> (c.x, c.y, c.w, c.h), c.used) << bounds.toString();
+            EXPECT_FALSE (app->getMainWindow()->isFullScreenFlag());
+            app->shutdown();
+            app = nullptr;
+            RenderManager::resetForTesting();
+            RenderExecutionThread::resetForTesting();
+            AutoSaveMgr::resetForTesting();
+            resetReleaseNotesShownFlag();
+            AppFlags::shuttingDown = false;
+        }
+        EXPECT_EQ (platform::UserRegistry::getValue ("UserDataRoot"), "/elsewhere");
     }
 
     TEST_F (ApplicationTest, QuitInTheAgreementEndsBeforeTheDataLoad)
