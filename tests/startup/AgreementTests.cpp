@@ -120,11 +120,7 @@ namespace quill::test
 
     TEST_F (AgreementTest, Screenshots)
     {
-        auto typeface = getPinnedTestTypeface();
-        juce::LookAndFeel_V2 lookAndFeel;
-        if (typeface != nullptr)
-            lookAndFeel.setDefaultSansSerifTypeface (typeface);
-        juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+        const PinnedLookAndFeel pinned;
         {
             EULAWindow window (EULAWindow::loadBuiltInText ("EULA.txt"), EULAWindow::loadBuiltInText ("Release notes.txt"));
             EXPECT_TRUE (window.hasReleaseNotes());
@@ -133,6 +129,5 @@ namespace quill::test
             window.showReleaseNotes();
             expectMatchesGolden (XImage (window.createComponentSnapshot (window.getLocalBounds())), "startup", "release-notes");
         }
-        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
 }

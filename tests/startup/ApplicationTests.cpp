@@ -91,14 +91,20 @@ namespace quill::test
 
         ~ApplicationTest() override
         {
-            app = nullptr;
-            AppFlags::shuttingDown = false;
+            endRun();
             AppFlags::pluginMode = false;
             AppFlags::styleDBLoaded = false;
-            // The program deletes these for good at its end; the next test starts again.
+        }
+
+        /** After a run's shut-down: what the program ends for good comes back for the next run. */
+        void endRun()
+        {
+            app = nullptr;
             RenderManager::resetForTesting();
             RenderExecutionThread::resetForTesting();
             AutoSaveMgr::resetForTesting();
+            resetReleaseNotesShownFlag();
+            AppFlags::shuttingDown = false;
         }
 
         /** Makes the application; the agreement is answered with `agreement` (2 accept, 0 quit). */
@@ -280,12 +286,7 @@ namespace quill::test
             EXPECT_EQ (bounds == juce::Rectangle<int> (c.x, c.y, c.w, c.h), c.used) << bounds.toString();
             EXPECT_FALSE (app->getMainWindow()->isFullScreenFlag());
             app->shutdown();
-            app = nullptr;
-            RenderManager::resetForTesting();
-            RenderExecutionThread::resetForTesting();
-            AutoSaveMgr::resetForTesting();
-            resetReleaseNotesShownFlag();
-            AppFlags::shuttingDown = false;
+            endRun();
         }
         EXPECT_EQ (platform::UserRegistry::getValue ("UserDataRoot"), "/elsewhere");
     }
@@ -340,12 +341,7 @@ namespace quill::test
         app->shutdown();
         ASSERT_FALSE (autosave->getAutosaveFile().exists()) << "a normal end deletes it";
         autosave->getAutosaveFile().replaceWithData (left.getData(), left.getSize());
-        app = nullptr;
-        RenderManager::resetForTesting();
-        RenderExecutionThread::resetForTesting();
-        AutoSaveMgr::resetForTesting();
-        resetReleaseNotesShownFlag();
-        AppFlags::shuttingDown = false;
+        endRun();
         dialogs.clear();
 
         // The next start without a file asks, and Yes brings the photo back.

@@ -1,8 +1,7 @@
 // One running instance: the lock, the private folder and the hand-over of a later start's files.
 
 #include "app/startup/InstanceChannel.h"
-#include "platform/PlatformFolders.h"
-#include <gtest/gtest.h>
+#include "tests/startup/StartupTestSupport.h"
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -20,17 +19,6 @@ namespace quill::test
             return f;
         }
 
-        bool pumpUntil (const std::function<bool()>& done, int timeoutMs = 5000)
-        {
-            const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-            while (! done())
-            {
-                if (juce::Time::getMillisecondCounter() > end)
-                    return false;
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-            }
-            return true;
-        }
     }
 
     TEST (InstanceChannel, TheFirstStartTakesTheLockAndReceivesTheFilesOfLaterStartsInOrder)

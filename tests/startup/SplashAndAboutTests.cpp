@@ -9,21 +9,6 @@
 
 namespace quill::test
 {
-    namespace
-    {
-        struct PinnedLookAndFeel
-        {
-            PinnedLookAndFeel()
-            {
-                if (auto typeface = getPinnedTestTypeface())
-                    lookAndFeel.setDefaultSansSerifTypeface (typeface);
-                juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
-            }
-            ~PinnedLookAndFeel()    { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
-            juce::LookAndFeel_V2 lookAndFeel;
-        };
-    }
-
     TEST (SplashScreen, ShowsTheVersionLineAndCallsItsHookOnceWhenItCloses)
     {
         EXPECT_TRUE (QuillSplashScreen::getVersionLine().startsWith ("Version 3.0.4990 | 64 bit | "));

@@ -4,6 +4,7 @@
 
 #include "app/core/AppProperties.h"
 #include "platform/PlatformFolders.h"
+#include "tests/common/PinnedTypeface.h"
 #include "tests/common/ScriptedDialogService.h"
 #include <gtest/gtest.h>
 
@@ -40,6 +41,20 @@ namespace quill::test
 
         ScriptedDialogService dialogs;
         ScopedDialogService dialogScope { dialogs };
+    };
+
+    /** The class library's plain look and feel with the pinned typeface, the default while it lives
+        (screenshots). */
+    struct PinnedLookAndFeel
+    {
+        PinnedLookAndFeel()
+        {
+            if (auto typeface = getPinnedTestTypeface())
+                lookAndFeel.setDefaultSansSerifTypeface (typeface);
+            juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+        }
+        ~PinnedLookAndFeel()    { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
+        juce::LookAndFeel_V2 lookAndFeel;
     };
 
     /** Lets the message loop run until done() or the time-out; false on the time-out. */

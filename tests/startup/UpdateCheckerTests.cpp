@@ -228,11 +228,7 @@ namespace quill::test
 
     TEST_F (UpdateCheckerTest, DialogLayoutAndScreenshot)
     {
-        auto typeface = getPinnedTestTypeface();
-        juce::LookAndFeel_V2 lookAndFeel;
-        if (typeface != nullptr)
-            lookAndFeel.setDefaultSansSerifTypeface (typeface);
-        juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+        const PinnedLookAndFeel pinned;
         {
             UpdateCheckerDialog plain (UpdateInfo::parse (versionFile ("3.1")), false);
             EXPECT_EQ (plain.getHeight(), 200);
@@ -251,6 +247,5 @@ namespace quill::test
             }
             expectMatchesGolden (XImage (image), "startup", "update-dialog");
         }
-        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
 }
