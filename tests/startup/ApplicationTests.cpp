@@ -15,6 +15,7 @@
 #include "document/Variation.h"
 #include "document/undo/ProjectLevelUndo.h"
 #include "foundation/StrokeKernels.h"
+#include "foundation/XImage.h"
 #include "graph/GraphManager.h"
 #include "graph/RenderExecutionThread.h"
 #include "graph/RenderManager.h"
@@ -161,6 +162,18 @@ namespace quill::test
         EXPECT_NE (CMM::ColourSettingsHost::get(), nullptr);
         EXPECT_NE (RenderExecutionThread::DisplayTransform::get(), nullptr);
         EXPECT_NE (ProjectLevelUndo::getLiveInstance(), nullptr);
+
+        // A stamp draws: a white stamp coloured red comes out red (within the rounding of its alpha).
+        {
+            juce::Image white (juce::Image::ARGB, 4, 4, true);
+            juce::Graphics (white).fillAll (juce::Colours::white);
+            auto stamp = StrokeKernels::createColouredMask (juce::Colours::red, XImage (white));
+            ASSERT_NE (stamp, nullptr);
+            const auto pixel = stamp->getPixelAt (1, 1);
+            EXPECT_GE (pixel.getAlpha(), 250);
+            EXPECT_GE (pixel.getRed(), 250);
+            EXPECT_EQ (pixel.getGreen() + pixel.getBlue(), 0);
+        }
 
         // A new graph starts with its result filter, and every built-in type makes its filter.
         {
