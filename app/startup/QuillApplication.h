@@ -69,6 +69,9 @@ namespace quill
         /** Arguments handed over by a later start: opened now, or after start-up. */
         void handOverArguments (const juce::StringArray& arguments);
 
+        /** Opens the pending files once start-up is over and no modal window runs. */
+        void openPendingFilesWhenIdle();
+
         /** Opens the files of the pending command lines in turn; true when one opened. */
         bool openPendingFiles();
 

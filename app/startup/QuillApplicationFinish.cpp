@@ -211,8 +211,22 @@ namespace quill
         if (received.files.isEmpty())
             return;
         pendingCommandLines.add (received.files);
-        if (! isStartupInProgress() && contentComponent != nullptr)
-            openPendingFiles();
+        openPendingFilesWhenIdle();
+    }
+
+    void QuillApplication::openPendingFilesWhenIdle()
+    {
+        // During start-up finishStartup opens them. While a modal window runs (a style database
+        // merge pumps the message loop under its window, a question waits for its answer) the
+        // project must not change underneath it: look again shortly.
+        if (isStartupInProgress() || contentComponent == nullptr || pendingCommandLines.isEmpty())
+            return;
+        if (juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0)
+        {
+            afterDelay (250, [this] { openPendingFilesWhenIdle(); });
+            return;
+        }
+        openPendingFiles();
     }
 
     void QuillApplication::anotherInstanceStarted (const juce::String& line)

@@ -211,6 +211,18 @@ namespace quill::test
         app->handOverArguments ({ second.getFullPathName() });
         EXPECT_EQ (project->getCurrentVariation()->getNumObjects(), 3);
 
+        // While a modal window runs (a merge, a question) a handed-over file waits for its end.
+        {
+            juce::Component modal;
+            modal.setSize (10, 10);
+            modal.enterModalState (false);
+            app->handOverArguments ({ during.getFullPathName() });
+            pumpUntil ([] { return false; }, 400);
+            EXPECT_EQ (project->getCurrentVariation()->getNumObjects(), 3);
+            modal.exitModalState (0);
+            ASSERT_TRUE (pumpUntil ([&] { return project->getCurrentVariation()->getNumObjects() == 4; }, 3000));
+        }
+
         // The user data folder is published once.
         EXPECT_EQ (platform::UserRegistry::getValue ("UserDataRoot"), platform::getUserDataFolder().getFullPathName());
 
