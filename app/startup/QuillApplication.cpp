@@ -175,9 +175,15 @@ namespace quill
 
         if (! isPluginMode())
         {
-            // The host plug-in refuses to work while a stand-alone copy holds this lock.
+            // The host plug-in refuses to work while a stand-alone copy holds this lock. Here the
+            // lock is one for the whole machine: a copy another user (or another data folder)
+            // runs may hold it already, which tells the plug-in the same, so start-up never waits.
             standaloneLock = std::make_unique<juce::InterProcessLock> ("qlm_standalone_existance_indicator");
-            standaloneLock->enter (-1);
+            if (! standaloneLock->enter (0))
+            {
+                writeToLog ("Another stand-alone Quillmont holds qlm_standalone_existance_indicator");
+                standaloneLock = nullptr;
+            }
             auto pluginProperties = openSettingsFile (getPluginLocationFile(), "QuillmontPlugin");
             writeToLog ("createDefaultAppPropertiesFile done");
             pluginProperties->setValue ("qlmlocation.64", juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName());

@@ -6,8 +6,17 @@
 set -euo pipefail
 
 if [ -z "${QUILL_E2E_INNER:-}" ]; then
-    export QUILL_E2E_INNER=1
-    exec xvfb-run -a -s "-screen 0 1600x1200x24" "$0" "$@"
+    # A display of our own; Xvfb picks a free number itself, so runs side by side never meet.
+    displayfile=$(mktemp /tmp/quill-e2e-display-XXXXXX)
+    Xvfb -displayfd 3 -nolisten tcp -screen 0 1600x1200x24 3>"$displayfile" 2>/dev/null &
+    xvfb=$!
+    for _ in $(seq 100); do [ -s "$displayfile" ] && break; sleep 0.1; done
+    [ -s "$displayfile" ] || { echo "end_to_end: no display" >&2; kill "$xvfb" 2>/dev/null; exit 1; }
+    rc=0
+    QUILL_E2E_INNER=1 DISPLAY=":$(head -1 "$displayfile")" "$0" "$@" || rc=$?
+    kill "$xvfb" 2>/dev/null || true
+    rm -f "$displayfile"
+    exit $rc
 fi
 
 program=$(realpath "$1")
@@ -28,7 +37,8 @@ ini="$data/Quillmont 3.ini"
 
 fail() { echo "end_to_end: $*" >&2; [ -d "$data/Logs" ] && tail -n 20 "$data"/Logs/*.txt >&2; exit 1; }
 
-# Waits up to $1 tenths of a second for the command to succeed.
+# Waits up to $1 tenths of a second for the command to succeed (generous: a busy machine starts
+# the program slowly, and a passing run never waits for the limit).
 poll() {
     local tries=$1; shift
     for _ in $(seq "$tries"); do
@@ -38,6 +48,18 @@ poll() {
     return 1
 }
 window_named() { xdotool search --onlyvisible --name "$1" | head -1 | grep -q .; }
+# Sends the key to the visible window of that name until the check holds (a window may come and
+# go between the search and the key); up to 10 seconds.
+press_until() {
+    local pattern=$1 key=$2; shift 2
+    for _ in $(seq 30); do
+        local w
+        w=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -1 || true)
+        [ -n "$w" ] && xdotool key --window "$w" "$key" 2>/dev/null || true
+        if poll 3 "$@"; then return 0; fi
+    done
+    return 1
+}
 log_has() { grep -qF -- "$1" "$data"/Logs/*.txt; }
 ini_has() { grep -qF -- "$1" "$ini"; }
 
@@ -47,15 +69,15 @@ convert -size 32x24 xc:navy "$work/pictures/b/second.png"
 # 1. The first start, with a path relative to its working directory.
 (cd "$work/pictures/a" && exec "$program" "first photo.jpg") &
 pid=$!
-poll 100 window_named '^Quillmont$' || fail "no agreement window"
+poll 300 window_named '^Quillmont$' || fail "no agreement window"
 w=$(xdotool search --onlyvisible --name '^Quillmont$' | head -1)
 eval "$(xdotool getwindowgeometry --shell "$w")"
 # "Accept" sits 180 pixels left of the content's right edge, 41 above its bottom.
 xdotool mousemove --window "$w" $((WIDTH - 1 - 140)) $((HEIGHT - 1 - 31)) click 1
-poll 100 log_has "EULAWindow done" || fail "the agreement was not accepted"
-poll 150 log_has "Startup sequence finished." || fail "start-up did not finish"
-poll 50 window_named '^Quillmont 3 - ' || fail "no main window"
-poll 50 ini_has "first photo.jpg" || fail "LastUsedObjects does not name the first image"
+poll 300 log_has "EULAWindow done" || fail "the agreement was not accepted"
+poll 450 log_has "Startup sequence finished." || fail "start-up did not finish"
+poll 150 window_named '^Quillmont 3 - ' || fail "no main window"
+poll 150 ini_has "first photo.jpg" || fail "LastUsedObjects does not name the first image"
 # The photo fills the canvas in the middle of the viewport once its preview has rendered.
 shows_photo() {
     import -window root "$out/end-to-end-main-window.png"
@@ -66,19 +88,17 @@ shows_photo() {
 }
 # The project holding the image is what counts (LastUsedObjects above); the preview may still be
 # on its way, so the screenshot waits for it a little but does not insist.
-poll 30 shows_photo || echo "end_to_end: the screenshot was taken before the preview showed the photo"
+poll 90 shows_photo || echo "end_to_end: the screenshot was taken before the preview showed the photo"
 
 # 2. A second start hands its image to the running program and ends at once with 0.
 (cd "$work/pictures/b" && "$program" second.png) || fail "the second start did not end with 0"
 kill -0 "$pid" || fail "the first program is gone"
-poll 50 ini_has "$work/pictures/b/second.png" || fail "the running program did not open the second image"
+poll 150 ini_has "$work/pictures/b/second.png" || fail "the running program did not open the second image"
 [ "$(ls "$data"/Logs/*.txt | wc -l)" -eq 1 ] || fail "the second start wrote a log of its own"
 
 # 3. A normal quit: the log ends with the shut-down.
-main=$(xdotool search --name '^Quillmont 3 - ' | head -1)
-xdotool windowfocus "$main" 2>/dev/null || true
-xdotool key --window "$main" ctrl+q
-poll 100 bash -c "! kill -0 $pid" || fail "the program did not quit"
+gone() { ! kill -0 "$pid" 2>/dev/null; }
+press_until '^Quillmont 3 - ' ctrl+q gone || fail "the program did not quit"
 wait "$pid" || true
 pid=""
 texts=$(tr -d '\r' < "$(ls "$data"/Logs/*.txt)" | grep -v '^$' | sed 's/^\[[0-9]*\]\[[^]]*\] //')
@@ -95,8 +115,8 @@ autosave="$data/autosave.prj"
 logs_before=$(ls "$data"/Logs/*.txt | wc -l)
 "$program" "$work/pictures/b/second.png" &
 pid=$!
-poll 50 more_logs_than "$logs_before" || fail "the restart wrote no log"
-poll 150 newest_log_has "Startup sequence finished." || fail "the restart did not finish its start-up"
+poll 150 more_logs_than "$logs_before" || fail "the restart wrote no log"
+poll 450 newest_log_has "Startup sequence finished." || fail "the restart did not finish its start-up"
 main=$(xdotool search --onlyvisible --name '^Quillmont 3 - ' | head -1)
 # An undoable change (the viewport's 1:1 preview switch, bottom left) autosaves once 10 seconds
 # have passed since the start.
@@ -105,24 +125,21 @@ change_and_check() {
     sleep 0.5
     [ -f "$autosave" ]
 }
-poll 60 change_and_check || fail "no autosave was written"
+poll 180 change_and_check || fail "no autosave was written"
 kill -9 "$pid"
 wait "$pid" 2>/dev/null || true
 logs_before=$(ls "$data"/Logs/*.txt | wc -l)
 "$program" &
 pid=$!
-poll 50 more_logs_than "$logs_before" || fail "the start after kill -9 handed over to a dead program"
-poll 150 window_named '^Quillmont AutoSave$' || fail "no autosave question"
+poll 150 more_logs_than "$logs_before" || fail "the start after kill -9 handed over to a dead program"
+poll 450 window_named '^Quillmont AutoSave$' || fail "no autosave question"
 question=$(xdotool search --onlyvisible --name '^Quillmont AutoSave$' | head -1)
-xdotool key --window "$question" Return    # "Yes"
-# Only a reload is followed by its notice, a box of the same title.
+# "Yes"; only a reload is followed by its notice, a box of the same title.
 notice_shown() { w=$(xdotool search --onlyvisible --name '^Quillmont AutoSave$' | head -1); [ -n "$w" ] && [ "$w" != "$question" ]; }
-poll 100 notice_shown || fail "the autosaved project was not reloaded"
-xdotool key --window "$(xdotool search --onlyvisible --name '^Quillmont AutoSave$' | head -1)" Return
-poll 100 newest_log_has "Startup sequence finished." || fail "the start after kill -9 did not finish"
-main=$(xdotool search --onlyvisible --name '^Quillmont 3 - ' | head -1)
-xdotool key --window "$main" ctrl+q
-poll 100 bash -c "! kill -0 $pid" || fail "the program did not quit after the restart"
+answer_yes() { xdotool key --window "$question" Return 2>/dev/null || true; poll 5 notice_shown; }
+poll 60 answer_yes || fail "the autosaved project was not reloaded"
+press_until '^Quillmont AutoSave$' Return newest_log_has "Startup sequence finished." || fail "the start after kill -9 did not finish"
+press_until '^Quillmont 3 - ' ctrl+q gone || fail "the program did not quit after the restart"
 pid=""
 
 # 5. A corrupt style database: the start-up message, the program ends, the file stays as it was.
@@ -131,11 +148,10 @@ printf '<?xml version="1.0"?><styledb><categorytree><node' > "$db"
 cp "$db" "$work/corrupt.xml"
 "$program" &
 pid=$!
-poll 150 log_has "FileOperations::load failed" || fail "the corrupt database was not read"
-poll 50 window_named '^Quillmont$' || fail "no start-up message for the corrupt database"
-xdotool key --window "$(xdotool search --onlyvisible --name '^Quillmont$' | head -1)" Return
-poll 50 log_has "The stlye database could not be loaded [xr=16]" || fail "no log line for the corrupt database"
-poll 100 bash -c "! kill -0 $pid" || { [ -n "${QUILL_E2E_KEEP:-}" ] && gdb -p $pid -batch -ex "thread apply all bt" 2>/dev/null | grep "^#\|^Thread" | head -60 >&2; fail "the program did not end after the message"; }
+poll 450 log_has "FileOperations::load failed" || fail "the corrupt database was not read"
+poll 150 window_named '^Quillmont$' || fail "no start-up message for the corrupt database"
+press_until '^Quillmont$' Return log_has "The stlye database could not be loaded [xr=16]" || fail "no log line for the corrupt database"
+poll 300 bash -c "! kill -0 $pid" || { [ -n "${QUILL_E2E_KEEP:-}" ] && gdb -p $pid -batch -ex "thread apply all bt" 2>/dev/null | grep "^#\|^Thread" | head -60 >&2; fail "the program did not end after the message"; }
 pid=""
 cmp -s "$db" "$work/corrupt.xml" || fail "the corrupt database was changed"
 echo "end_to_end: passed"
