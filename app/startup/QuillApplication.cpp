@@ -21,7 +21,6 @@
 #include "foundation/DialogService.h"
 #include "foundation/EmbeddedResources.h"
 #include "foundation/FileFinder.h"
-#include "foundation/FreeImageLoader.h"
 #include "foundation/MessageBoxes.h"
 #include "foundation/cmm/ColorManager.h"
 #include "graph/EngineServices.h"
@@ -165,8 +164,7 @@ namespace quill
     {
         if (quitRequested)
             return;
-        FreeImageLoader::initialise();
-        libraryInitialised = true;
+        initialiseImageLibraries();
         writeToLog ("FreeImageLoader::initialise done");
 
         installEngineAndShellServices();

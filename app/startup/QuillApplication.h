@@ -91,6 +91,8 @@ namespace quill
 
     private:
         void requestQuit();
+        void initialiseImageLibraries();
+        void deInitialiseImageLibraries();
         void afterDelay (int ms, std::function<void()> step);
         void installEngineAndShellServices();
         void mergeDBIfNeeded();

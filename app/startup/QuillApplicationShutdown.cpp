@@ -13,7 +13,6 @@
 #include "document/undo/ProjectLevelUndo.h"
 #include "foundation/EmbeddedCache.h"
 #include "foundation/FileFinder.h"
-#include "foundation/FreeImageLoader.h"
 #include "foundation/ScopedWaitCursor.h"
 #include "graph/EngineServices.h"
 #include "graph/RenderExecutionThread.h"
@@ -184,9 +183,7 @@ namespace quill
         }
 
         writeToLog ("shutdown 12.1");
-        if (libraryInitialised)
-            FreeImageLoader::deInitialise();
-        libraryInitialised = false;
+        deInitialiseImageLibraries();
         writeToLog ("shutdown 12.2");
         clearFilterTypeTables();
         writeToLog ("shutdown 12.3");

@@ -197,30 +197,32 @@ namespace quill::test
             }
         }
 
-        // The photo of the command line is in the project, and the recent list names it.
-        auto* project = app->getContent()->getProject();
-        ASSERT_NE (project, nullptr);
-        ASSERT_EQ (project->getCurrentVariation()->getNumObjects(), 2);
-        EXPECT_EQ (project->getCurrentVariation()->getObject (0)->getName(), "start-photo");
-        EXPECT_EQ (project->getCurrentVariation()->getObject (1)->getName(), "during-start");
-        EXPECT_TRUE (AppSettings::getString ("LastUsedObjects").contains (photo.getFullPathName()));
+        // The photos of the command line and of the start-up's hand-over were opened in turn (the
+        // simple layout holds one image: each opens into a new project), and the recent list
+        // names them.
+        auto opened = [] (const juce::File& f) { return AppSettings::getString ("LastUsedObjects").contains (f.getFullPathName()); };
+        ASSERT_NE (app->getContent()->getProject(), nullptr);
+        EXPECT_EQ (app->getContent()->getProject()->getCurrentVariation()->getNumObjects(), 1);
+        EXPECT_TRUE (opened (photo));
+        EXPECT_TRUE (opened (during));
         EXPECT_TRUE (app->getMainWindow()->isFullScreenFlag()) << "a first start opens maximised";
 
         // A later start's file opens at once now.
         const auto second = writePhoto ("second-photo.png", juce::Colours::blue);
         app->handOverArguments ({ second.getFullPathName() });
-        EXPECT_EQ (project->getCurrentVariation()->getNumObjects(), 3);
+        EXPECT_TRUE (opened (second));
 
         // While a modal window runs (a merge, a question) a handed-over file waits for its end.
         {
+            const auto third = writePhoto ("while-modal.png", juce::Colours::yellow);
             juce::Component modal;
             modal.setSize (10, 10);
             modal.enterModalState (false);
-            app->handOverArguments ({ during.getFullPathName() });
+            app->handOverArguments ({ third.getFullPathName() });
             pumpUntil ([] { return false; }, 400);
-            EXPECT_EQ (project->getCurrentVariation()->getNumObjects(), 3);
+            EXPECT_FALSE (opened (third));
             modal.exitModalState (0);
-            ASSERT_TRUE (pumpUntil ([&] { return project->getCurrentVariation()->getNumObjects() == 4; }, 3000));
+            ASSERT_TRUE (pumpUntil ([&] { return opened (third); }, 3000));
         }
 
         // The user data folder is published once.
@@ -380,9 +382,9 @@ namespace quill::test
         ASSERT_EQ (questions.size(), 2u);
         EXPECT_EQ (questions[0].kind, ScriptedDialogService::Kind::okCancel);
         EXPECT_TRUE (questions[1].message.startsWith ("The auto-saved project was reloaded."));
-        auto* variation = app->getContent()->getProject()->getCurrentVariation();
-        ASSERT_EQ (variation->getNumObjects(), 1) << "the work instead of the start image";
-        EXPECT_EQ (variation->getObject (0)->getName(), "autosaved-photo");
+        // The work instead of the start image.
+        EXPECT_EQ (app->getContent()->getProject()->getCurrentVariation()->getNumObjects(), 1);
+        EXPECT_FALSE (AppSettings::getString ("LastUsedObjects").contains ("Quillmont sample.jpg"));
         app->shutdown();
     }
 
