@@ -53,7 +53,7 @@ namespace
             FreeImageLoader::initialise();
             file = benchFile (name);
             ImageSaveOptions options;
-            options.jpegQuality = 0.75f;
+            options.setFormatFloat (0.75f);
             saveImageFile (&photo(), file.getFullPathName(), nullptr, &options);
         }
         return file;
@@ -66,7 +66,7 @@ static void Save24MP (benchmark::State& state, const char* name)
     const auto& image = photo();
     const auto file = benchFile (name);
     ImageSaveOptions options;
-    options.jpegQuality = 0.75f;
+    options.setFormatFloat (0.75f);
     for (auto _ : state)
         if (saveImageFile (&image, file.getFullPathName(), nullptr, &options) != 0)
             state.SkipWithError ("save failed");
