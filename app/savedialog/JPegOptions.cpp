@@ -24,7 +24,9 @@ namespace quill
         qualitySlider.setRange (0.0, 100.0, 0.0);
         qualitySlider.setTextValueSuffix ("%");
         qualitySlider.setValue (80.0, juce::dontSendNotification);
-        qualitySlider.addListener (this);
+        qualitySlider.onValueChange = [this] { qualityChanged(); };
+        qualitySlider.onDragStart = [this] { dragStarted(); };
+        qualitySlider.onDragEnd = [this] { dragEnded(); };
 
         addAndMakeVisible (qualityLabel);
         addAndMakeVisible (qualitySlider);
@@ -34,10 +36,7 @@ namespace quill
         addAndMakeVisible (*profileWidget);
     }
 
-    JPegOptions::~JPegOptions()
-    {
-        qualitySlider.removeListener (this);
-    }
+    JPegOptions::~JPegOptions() = default;
 
     void JPegOptions::getOptions (ImageSaveOptions& options)
     {
@@ -96,19 +95,19 @@ namespace quill
         profileWidget->setBounds (0, 60, ColorProfileWidget::preferredWidth, profileWidget->getPreferredHeight());
     }
 
-    void JPegOptions::sliderValueChanged (juce::Slider*)
+    void JPegOptions::qualityChanged()
     {
         if (! dragging)
             estimateFileSize();
     }
 
-    void JPegOptions::sliderDragStarted (juce::Slider*)
+    void JPegOptions::dragStarted()
     {
         dragging = true;
         sizeLabel.setText (TRANS ("File size is ") + TRANS ("... kByte"), juce::dontSendNotification);
     }
 
-    void JPegOptions::sliderDragEnded (juce::Slider*)
+    void JPegOptions::dragEnded()
     {
         dragging = false;
         estimateFileSize();

@@ -16,8 +16,7 @@ namespace quill
     /** The JPEG page: quality 0 to 100 % (the record holds it as a fraction), the size the file
         will have, and an RGB colour profile. The size is estimated again whenever the image or the
         quality changes, but not while the slider is dragged. */
-    class JPegOptions : public FormatOptionPage,
-                        private juce::Slider::Listener
+    class JPegOptions : public FormatOptionPage
     {
     public:
         explicit JPegOptions (IFormatPageHolder& holder);
@@ -37,6 +36,7 @@ namespace quill
         void restoreSettings() override;
         void resized() override;
 
+        /** The slider; its onValueChange, onDragStart and onDragEnd belong to the page. */
         juce::Slider& getQualitySlider() noexcept       { return qualitySlider; }
         juce::Label& getSizeLabel() noexcept            { return sizeLabel; }
         ColorProfileWidget& getProfileWidget() noexcept { return *profileWidget; }
@@ -44,9 +44,9 @@ namespace quill
         static constexpr const char* qualityKey = "saveimage.jpegoptions.quality";
 
     private:
-        void sliderValueChanged (juce::Slider*) override;
-        void sliderDragStarted (juce::Slider*) override;
-        void sliderDragEnded (juce::Slider*) override;
+        void qualityChanged();
+        void dragStarted();
+        void dragEnded();
         void estimateFileSize();
 
         juce::Label qualityLabel, sizeLabel;
