@@ -147,6 +147,7 @@ namespace quill
         stopTimer();
         browser->removeListener (this);
         browser->setLookAndFeel (nullptr);
+        browser.reset();     // its listing thread reads the internals' filter
         internals.reset();   // stops renders before the pages and the selector go
     }
 
@@ -474,6 +475,11 @@ namespace quill
     }
 
     void SaveDialogEx::fileClicked (const juce::File& file, const juce::MouseEvent&)
+    {
+        itemClickedInBrowser (file);
+    }
+
+    void SaveDialogEx::itemClickedInBrowser (const juce::File& file)
     {
         if (file.isDirectory())
         {

@@ -131,6 +131,10 @@ namespace quill
         FormatOptionPage& getPage (int index) const     { return *pages.getUnchecked (index); }
         int getNumPages() const noexcept                { return pages.size(); }
 
+        /** A click in the browser: a folder is selected in "Where:" (added when missing) and the
+            name cleared; a file's folder is selected and shown, and its name fills the name field. */
+        void itemClickedInBrowser (const juce::File& file);
+
         /** Selects the folder in "Where:" or adds it (replacing a folder browsed to before). */
         void selectOrAddFolder (const juce::String& path, bool notify, bool fromBrowsing);
 
