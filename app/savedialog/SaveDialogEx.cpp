@@ -304,6 +304,7 @@ namespace quill
 
     void SaveDialogEx::setRenderingState (bool on, const juce::String& message)
     {
+        renderingMessage = message;
         progressBar->setTextToDisplay (message);
         progressBar->setVisible (on);
         abortButton.setVisible (on);

@@ -99,6 +99,8 @@ namespace quill
         ImageOutputSelectorWidget& getOutputSelector() noexcept { return outputSelector; }
         /** Shows or hides the progress row and disables or enables the rest. */
         void setRenderingState (bool on, const juce::String& message);
+        /** The text the progress bar shows while rendering. */
+        const juce::String& getRenderingMessage() const noexcept   { return renderingMessage; }
         SaveDialogExInternals& getInternals() noexcept  { return *internals; }
 
         // IFormatPageHolder
@@ -177,6 +179,7 @@ namespace quill
         int contentHeight = 0;
         bool firstShow = true, built = false, closed = false, layingOut = false;
         int result = 0;
+        juce::String renderingMessage;
 
         juce::Label nameLabel, whereLabel, typeLabel, previewNotice, inputSizeNotice;
         juce::TextEditor nameField;
