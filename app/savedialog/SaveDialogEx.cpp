@@ -14,11 +14,17 @@ namespace quill
                                                              juce::FilePreviewComponent* preview, juce::ComboBox* pathBox,
                                                              juce::TextEditor* fileNameBox, juce::Button* goUpButton)
     {
-        juce::LookAndFeel_V2::layoutFileBrowserComponent (browser, list, preview, pathBox, fileNameBox, goUpButton);
+        MarvekLookAndFeel::layoutFileBrowserComponent (browser, list, preview, pathBox, fileNameBox, goUpButton);
 
         // The box is private to the browser; its look and feel is the one place that reaches it.
         if (fileNameBox != nullptr)
             fileNameBox->setVisible (false);
+    }
+
+    juce::Typeface::Ptr SaveBrowserLookAndFeel::getTypefaceForFont (const juce::Font& font)
+    {
+        auto& fallback = juce::LookAndFeel::getDefaultLookAndFeel();
+        return &fallback != this ? fallback.getTypefaceForFont (font) : MarvekLookAndFeel::getTypefaceForFont (font);
     }
 
     //==============================================================================

@@ -6,16 +6,20 @@
 #include "app/savedialog/SaveDialogExInternals.h"
 #include "app/savedialog/SaveDialogExPersistence.h"
 #include "foundation/FileTypeFilterList.h"
+#include "app/ui/MarvekLookAndFeel.h"
 
 namespace quill
 {
     class Object;
 
-    /** The look of the save dialog's file browser: the browser's own file-name box is hidden,
-        since the dialog has its name field above it. */
-    class SaveBrowserLookAndFeel : public juce::LookAndFeel_V2
+    /** The look of the save dialog's file browser: the program's, with the browser's own
+        file-name box hidden, since the dialog has its name field above it. Its texts use the
+        default look and feel's typefaces. */
+    class SaveBrowserLookAndFeel : public MarvekLookAndFeel
     {
     public:
+        juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override;
+
         void layoutFileBrowserComponent (juce::FileBrowserComponent& browser, juce::DirectoryContentsDisplayComponent* list,
                                          juce::FilePreviewComponent* preview, juce::ComboBox* pathBox,
                                          juce::TextEditor* fileNameBox, juce::Button* goUpButton) override;
