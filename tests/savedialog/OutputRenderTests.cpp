@@ -1,5 +1,6 @@
 #include "tests/savedialog/SaveDialogTestSupport.h"
 #include "app/savedialog/JPegOptions.h"
+#include "foundation/ImageFile.h"
 
 using namespace quill;
 using namespace quill::test;
@@ -259,4 +260,79 @@ TEST_F (OutputRenderTest, RunSaveDialogHandsBackTheChoices)
     EXPECT_EQ (fileName, "kept");
     EXPECT_EQ (typeIndex, -1);
     EXPECT_EQ (image, nullptr);
+}
+
+TEST_F (OutputRenderTest, TheWindowIsThirtyPixelsTallerThanTheContentAndFollowsIt)
+{
+    ScriptedDialogService::Answer answer;
+    answer.showDialog = true;
+    dialogs.addAnswer (answer);
+
+    int heightBefore = 0, contentBefore = 0, heightAfter = 0, contentAfter = 0, width = 0;
+    juce::Timer::callAfterDelay (300, [&]
+    {
+        auto* d = dynamic_cast<SaveDialogEx*> (dialogs.getCalls().back().parent);
+        auto* window = d != nullptr ? d->findParentComponentOfClass<juce::DialogWindow>() : nullptr;
+        if (window == nullptr)
+            return;
+        heightBefore = window->getHeight();
+        contentBefore = d->getContentHeight();
+        width = d->getWidth();
+        d->getExpander().setState (ExpanderButton::expanded, true);
+        heightAfter = window->getHeight();
+        contentAfter = d->getContentHeight();
+        queue.finishNext();
+        d->cancelPressed();
+    });
+
+    juce::String fileName;
+    ImageSaveOptions options;
+    std::unique_ptr<XImage> image;
+    int typeIndex = 0;
+    bool fullSize = false;
+    EXPECT_FALSE (runSaveDialog (fileName, options, image, typeIndex, fullSize, &types, nullptr, 0,
+                                 SaveDialogEx::objectBeingSaved, {}, nullptr, nullptr, &queue));
+    EXPECT_EQ (width, 600);
+    EXPECT_EQ (contentBefore, 285 + 26);   // the preview is rendering
+    EXPECT_EQ (heightBefore, contentBefore + 30);
+    EXPECT_EQ (contentAfter, contentBefore + 255);
+    EXPECT_EQ (heightAfter, contentAfter + 30);
+}
+
+TEST_F (OutputRenderTest, AJpegSavedAtEightyHasQualitySeventyFiveAndItsProfile)
+{
+    if (! juce::File ("/usr/bin/identify").existsAsFile())
+        GTEST_SKIP() << "ImageMagick's identify is not installed";
+
+    auto& d = makeDialog();
+    d.getInternals().setImage (nullptr, 0);
+    queue.finishNext (juce::Colour (0xff805030));
+    auto& jpeg = dynamic_cast<JPegOptions&> (*d.getCurrentPage());
+    jpeg.getProfileWidget().getProfileList().setSelectedId (2);   // after sRGB: "Wide RGB Test"
+
+    ImageSaveOptions options;
+    d.getCurrentOptions (options);
+    ASSERT_EQ (options.profileName, "Wide RGB Test");
+    EXPECT_FLOAT_EQ (options.getFormatFloat(), 0.8f);
+
+    // As the save command writes it: the chosen profile embedded, the encoder level nearest 0.8.
+    const auto profile = CMM::ColorManager::getInstance()->findProfile (options.profileName);
+    ASSERT_TRUE (profile.has_value());
+    const auto bytes = CMM::ICCProfileImpl::readProfileFile (juce::File (profile->path));
+    ImageFileInfo info;
+    info.profileToEmbed = CMM::ICCProfileImpl::createFromData (bytes.getData(), bytes.getSize());
+    ASSERT_NE (info.profileToEmbed, nullptr);
+
+    const auto target = folder.getChildFile ("eighty.jpg");
+    const auto image = d.getInternals().copyImage (1);
+    ASSERT_EQ (saveImageFile (image.get(), target.getFullPathName(), &info, &options), imageFileOk);
+
+    juce::ChildProcess identify;
+    juce::StringArray command { "/usr/bin/identify", "-verbose" };
+    command.add (target.getFullPathName());
+    ASSERT_TRUE (identify.start (command));
+    const auto report = identify.readAllProcessOutput();
+    EXPECT_TRUE (report.contains ("Quality: 75")) << report;
+    EXPECT_TRUE (report.contains ("Profile-icc")) << report;
+    EXPECT_TRUE (report.contains ("Wide RGB Test")) << report;
 }
