@@ -94,6 +94,13 @@ namespace quill
         }
     }
 
+    void RenderQueueOutputService::forget (IRenderCallbacks* callbacks)
+    {
+        if (auto* manager = RenderManager::getInstanceWithoutCreating())
+            for (int i = 0; i < 100 && manager->cancelRequestsFor (callbacks); ++i)
+            {}   // one request a call
+    }
+
     void RenderQueueOutputService::useInputSize (Object* object, juce::Point<int> inputSize)
     {
         auto* object2D = dynamic_cast<Object2D*> (object);

@@ -40,6 +40,10 @@ namespace quill
         virtual void enqueuePreview (IRenderCallbacks* callbacks) = 0;
         virtual void enqueueFinal (IRenderCallbacks* callbacks) = 0;
 
+        /** Drops every request of these callbacks, queued, running or ended but still held, so
+            that nothing reaches them once they are deleted. */
+        virtual void forget (IRenderCallbacks* callbacks) = 0;
+
         /** Sets the object's source to the input size (keeping resolution, unit and resampling)
             and the canvas to the object's image size, with the queue blocked meanwhile. */
         virtual void useInputSize (Object* object, juce::Point<int> inputSize) = 0;
@@ -63,6 +67,7 @@ namespace quill
         void enqueuePreview (IRenderCallbacks* callbacks) override;
         void enqueueFinal (IRenderCallbacks* callbacks) override;
         void useInputSize (Object* object, juce::Point<int> inputSize) override;
+        void forget (IRenderCallbacks* callbacks) override;
 
     private:
         Variation* const variation;

@@ -39,6 +39,16 @@ namespace quill
 
         if (isRendering())
             stopAndWaitForAll();
+
+        release (previewCallback);
+        release (fullSizeCallback);
+    }
+
+    void SaveDialogExInternals::release (std::unique_ptr<Callback>& callback)
+    {
+        if (callback != nullptr)
+            service.forget (callback.get());
+        callback.reset();
     }
 
     //==============================================================================
@@ -121,10 +131,11 @@ namespace quill
         imageFor (outputMode).reset();
         incompleteFor (outputMode) = false;
 
+        release (callback);
+
         if (size.x < 1 || size.y < 1)
         {
             // No canvas to render: the output stays unready.
-            callback.reset();
             dialog.getOutputSelector().setOutputState (outputMode, true, false);
             return;
         }

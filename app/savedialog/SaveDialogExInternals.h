@@ -89,6 +89,7 @@ namespace quill
         void stopAndWaitForAll();
         void waitFor (Callback* callback);
         void startRender (int outputMode, bool atInputSize);
+        void release (std::unique_ptr<Callback>& callback);
         std::unique_ptr<Callback>& callbackFor (int outputMode) noexcept  { return outputMode == 1 ? previewCallback : fullSizeCallback; }
         std::unique_ptr<XImage>& imageFor (int outputMode) noexcept       { return outputMode == 1 ? previewImage : fullSizeImage; }
         bool& incompleteFor (int outputMode) noexcept                      { return outputMode == 1 ? previewIncomplete : fullSizeIncomplete; }

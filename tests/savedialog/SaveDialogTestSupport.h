@@ -49,6 +49,11 @@ namespace quill::test
             fullSize = size;
         }
 
+        void forget (IRenderCallbacks* cb) override
+        {
+            std::erase_if (pending, [cb] (const Request& r) { return r.callbacks == cb; });
+        }
+
         /** Renders the oldest waiting request in one colour and reports its end. */
         void finishNext (juce::Colour colour = juce::Colours::orange)
         {

@@ -10,6 +10,21 @@ using namespace quill::test;
 
 namespace
 {
+    /** Every text of this program in the pinned typeface from the start: the glyph cache tells
+        fonts apart by name and size only, so glyphs that earlier tests drew in the machine's own
+        font would otherwise turn up in the screenshots. */
+    struct PinnedFonts : ::testing::Environment
+    {
+        void SetUp() override
+        {
+            if (auto typeface = getPinnedTestTypeface())
+                juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (typeface);
+            juce::Typeface::clearTypefaceCache();
+        }
+    };
+
+    [[maybe_unused]] auto* const pinnedFonts = ::testing::AddGlobalTestEnvironment (new PinnedFonts);
+
     int typeOf (const FileTypeFilterList& types, const juce::String& extension)
     {
         for (int i = 0; i < types.size(); ++i)

@@ -1,0 +1,98 @@
+#include "tests/document/DocumentTestSupport.h"
+#include "tests/savedialog/SaveDialogTestSupport.h"
+
+using namespace quill;
+using namespace quill::test;
+
+namespace
+{
+    /** The dialog's output renders through the real queue and execution thread, over a project
+        with one image object and a compositing guide over all of it. */
+    class RealQueueOutputTest : public DocumentTest
+    {
+    protected:
+        RealQueueOutputTest()
+        {
+            canvas().setSize (120, 80);
+            canvas().setBackgroundType (IRenderCanvasSetup::transparentBackground);
+            image = makeImage (makeFilledImage (120, 80, 0xff2040c0));
+            variation().addObject (image.get());
+
+            guide = new TestGuide();
+            guide->declarePropertiesNow();
+            guide->getImageSource()->setSourceImage (makeFilledImage (120, 80, 0xffff0000), true);
+            guide->invalidateSource();
+            guide->rebuildLayers();
+            variation().addObject (guide.get());
+
+            RenderManager::getInstance()->startThread();
+        }
+
+        ~RealQueueOutputTest() override
+        {
+            dialog.reset();
+            RenderManager::getInstance()->stopThread (2000);
+        }
+
+        SaveDialogEx& makeDialog (int flags, juce::Point<int> inputSize)
+        {
+            dialog = std::make_unique<SaveDialogEx> (types, flags, inputSize, image.get(), service);
+            return *dialog;
+        }
+
+        /** Runs the message loop until the dialog's renders have ended (at most 20 s). */
+        bool waitForRenders()
+        {
+            for (int i = 0; i < 2000 && dialog->getInternals().isRendering(); ++i)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+            return ! dialog->getInternals().isRendering();
+        }
+
+        Object2D::Ptr image;
+        juce::ReferenceCountedObjectPtr<TestGuide> guide;
+        RenderQueueOutputService service { &variation() };
+        FileTypeFilterList types { makeSaveTypes() };
+        std::unique_ptr<SaveDialogEx> dialog;
+    };
+}
+
+TEST_F (RealQueueOutputTest, PreviewAndFullSizeRenderWithoutTheGuide)
+{
+    auto& d = makeDialog (SaveDialogEx::objectBeingSaved, { 120, 80 });
+    d.getInternals().setImage (nullptr, 0);
+    ASSERT_TRUE (waitForRenders());
+    ASSERT_TRUE (d.getInternals().isReady (1));
+
+    auto preview = d.getInternals().copyImage (1);
+    ASSERT_NE (preview, nullptr);
+    EXPECT_EQ (preview->getWidth(), (int) canvas().getScaledWidth());
+    EXPECT_EQ (preview->getPixelWord (preview->getWidth() / 2, preview->getHeight() / 2), 0xff2040c0u);
+
+    d.getOutputSelector().getFullSizeToggle().setToggleState (true, juce::dontSendNotification);
+    d.getInternals().renderFullSize (false);
+    ASSERT_TRUE (waitForRenders());
+    ASSERT_TRUE (d.getInternals().isReady (2));
+    auto full = d.getInternals().copyImage (2);
+    ASSERT_NE (full, nullptr);
+    EXPECT_EQ (full->getWidth(), 120);
+    EXPECT_EQ (full->getHeight(), 80);
+    EXPECT_EQ (full->getPixelWord (60, 40), 0xff2040c0u);
+    EXPECT_EQ (full->getPixelWord (0, 0), 0xff2040c0u);
+    EXPECT_EQ (d.getOutputSelector().getFullSizeToggle().getButtonText(), "Full size image [Ready]");
+}
+
+TEST_F (RealQueueOutputTest, AbortDuringARenderLeavesItIncompleteAndTheQueueQuiet)
+{
+    auto& d = makeDialog (SaveDialogEx::objectBeingSaved, { 120, 80 });
+    d.getInternals().renderFullSize (false);
+    d.getInternals().cancelRendering();
+    EXPECT_FALSE (d.getInternals().isRendering());
+    EXPECT_TRUE (d.getInternals().isIncomplete (2));
+    EXPECT_FALSE (d.getInternals().isReady (2));
+    EXPECT_TRUE (RenderManager::getInstance()->getQueuedRequests().empty());
+
+    d.getOutputSelector().getFullSizeToggle().setToggleState (true, juce::dontSendNotification);
+    d.getInternals().renderFullSize (false);
+    ASSERT_TRUE (waitForRenders());
+    EXPECT_TRUE (d.getInternals().isReady (2));
+}
