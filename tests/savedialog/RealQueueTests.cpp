@@ -1,5 +1,6 @@
 #include "tests/document/DocumentTestSupport.h"
 #include "tests/savedialog/SaveDialogTestSupport.h"
+#include "model/sources/SourceFilter.h"
 
 using namespace quill;
 using namespace quill::test;
@@ -95,4 +96,26 @@ TEST_F (RealQueueOutputTest, AbortDuringARenderLeavesItIncompleteAndTheQueueQuie
     d.getInternals().renderFullSize (false);
     ASSERT_TRUE (waitForRenders());
     EXPECT_TRUE (d.getInternals().isReady (2));
+}
+
+TEST_F (RealQueueOutputTest, RenderingAtTheInputSizeResizesTheSourceAndTheCanvas)
+{
+    auto& d = makeDialog (SaveDialogEx::objectBeingSaved | SaveDialogEx::smallerThanInput, { 240, 160 });
+    d.getOutputSelector().getFullSizeToggle().setToggleState (true, juce::dontSendNotification);
+    d.getInternals().renderFullSize (true);
+    ASSERT_TRUE (waitForRenders());
+
+    EXPECT_EQ (canvas().getWidth(), 240);
+    EXPECT_EQ (canvas().getHeight(), 160);
+    double w = 0, h = 0, resolution = 0;
+    int unit = 0;
+    bool resample = false;
+    image->getSourceFilter()->getSizeSpec().get (w, h, resolution, unit, resample);
+    EXPECT_EQ (w, 240.0);
+    EXPECT_EQ (h, 160.0);
+
+    ASSERT_TRUE (d.getInternals().isReady (2));
+    auto full = d.getInternals().copyImage (2);
+    EXPECT_EQ (full->getWidth(), 240);
+    EXPECT_EQ (full->getHeight(), 160);
 }
