@@ -10,4 +10,11 @@ namespace quill::test
 
         return juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize());
     }
+
+    void PinnedFontsEnvironment::SetUp()
+    {
+        if (auto typeface = getPinnedTestTypeface())
+            juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (typeface);
+        juce::Typeface::clearTypefaceCache();
+    }
 }

@@ -7,14 +7,6 @@ using namespace quill::test;
 
 namespace
 {
-    int typeOf (const FileTypeFilterList& types, const juce::String& extension)
-    {
-        for (int i = 0; i < types.size(); ++i)
-            if (types.getDefaultExtension (i, false) == extension)
-                return i;
-        return -1;
-    }
-
     using OutputRenderTest = SaveDialogTest;
 }
 

@@ -90,6 +90,15 @@ namespace quill::test
         return list;
     }
 
+    /** The index of a type by its extension, -1 when none has it. */
+    inline int typeOf (const FileTypeFilterList& types, const juce::String& extension)
+    {
+        for (int i = 0; i < types.size(); ++i)
+            if (types.getDefaultExtension (i, false) == extension)
+                return i;
+        return -1;
+    }
+
     /** The settings store, a profile folder of our own (sRGB and one Adobe-like RGB profile, colour
         management's display profile sRGB), scripted boxes, a scripted queue and a target folder. */
     class SaveDialogTest : public ::testing::Test

@@ -8,15 +8,6 @@ using namespace quill::test;
 
 namespace
 {
-    /** The index of a type by its extension. */
-    int typeOf (const FileTypeFilterList& types, const juce::String& extension)
-    {
-        for (int i = 0; i < types.size(); ++i)
-            if (types.getDefaultExtension (i, false) == extension)
-                return i;
-        return -1;
-    }
-
     /** A dialog with the given type selected and the preview rendered and ready. */
     struct ReadyDialogTest : SaveDialogTest
     {

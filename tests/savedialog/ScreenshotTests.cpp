@@ -10,28 +10,7 @@ using namespace quill::test;
 
 namespace
 {
-    /** Every text of this program in the pinned typeface from the start: the glyph cache tells
-        fonts apart by name and size only, so glyphs that earlier tests drew in the machine's own
-        font would otherwise turn up in the screenshots. */
-    struct PinnedFonts : ::testing::Environment
-    {
-        void SetUp() override
-        {
-            if (auto typeface = getPinnedTestTypeface())
-                juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (typeface);
-            juce::Typeface::clearTypefaceCache();
-        }
-    };
-
-    [[maybe_unused]] auto* const pinnedFonts = ::testing::AddGlobalTestEnvironment (new PinnedFonts);
-
-    int typeOf (const FileTypeFilterList& types, const juce::String& extension)
-    {
-        for (int i = 0; i < types.size(); ++i)
-            if (types.getDefaultExtension (i, false) == extension)
-                return i;
-        return -1;
-    }
+    [[maybe_unused]] auto* const pinnedFonts = ::testing::AddGlobalTestEnvironment (new PinnedFontsEnvironment);
 
     /** The dialog in the program's look, its texts in the pinned typeface, over a fixed folder. */
     class SaveDialogScreenshot : public SaveDialogTest

@@ -14,18 +14,7 @@ namespace quill::test
 {
     namespace
     {
-        // Every text in the pinned typeface from the start (the glyph cache keys on name and size).
-        struct PinnedFonts : ::testing::Environment
-        {
-            void SetUp() override
-            {
-                if (auto typeface = getPinnedTestTypeface())
-                    juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (typeface);
-                juce::Typeface::clearTypefaceCache();
-            }
-        };
-
-        [[maybe_unused]] auto* const pinnedFonts = ::testing::AddGlobalTestEnvironment (new PinnedFonts);
+        [[maybe_unused]] auto* const pinnedFonts = ::testing::AddGlobalTestEnvironment (new PinnedFontsEnvironment);
 
         /** A photograph stand-in: a smooth two-way gradient with a dark disc, half transparent at the right. */
         std::unique_ptr<XImage> makePicture (int w, int h)
