@@ -153,8 +153,9 @@ namespace quill
         stopTimer();
         browser->removeListener (this);
         browser->setLookAndFeel (nullptr);
-        browser.reset();     // its listing thread reads the internals' filter
-        internals.reset();   // stops renders before the pages and the selector go
+        browser.reset();      // its listing thread reads the internals' filter
+        progressBar.reset();  // it reads the internals' progress value
+        internals.reset();    // stops renders before the pages and the selector go
     }
 
     //==============================================================================
