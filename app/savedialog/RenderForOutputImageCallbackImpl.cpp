@@ -28,8 +28,9 @@ namespace quill
         {
             const juce::ScopedLock sl (finishedLock);
 
-            // A request dropped after its job already reported is not a second end.
-            if (finished)
+            // A request dropped after its job already reported is not a second end; but a job that
+            // was interrupted and then ran again to its end has completed after all.
+            if (finished && (cancelled || ! cancelledEnd))
                 return;
 
             finished = true;

@@ -9,8 +9,9 @@ namespace quill
         image, passes progress on to its owner and tells the owner when the render has ended.
 
         A render that ends cancelled, or that the queue drops before it ever runs, counts as ended
-        too (with wasCancelled set), so nobody waits for a report that never comes. The finished
-        flags have a lock of their own; the image has the target's.
+        too (with wasCancelled set), so nobody waits for a report that never comes. When the queue
+        runs an interrupted render again and it completes, that end is reported as well. The
+        finished flags have a lock of their own; the image has the target's.
     */
     class RenderForOutputImageCallbackImpl : public RenderVirtualTarget
     {

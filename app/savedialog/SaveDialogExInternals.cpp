@@ -76,7 +76,7 @@ namespace quill
     {
         mode = 1;
 
-        if ((previewImage != nullptr && ! previewIncomplete) || (previewCallback != nullptr && ! previewCallback->isFinished()))
+        if ((previewImage != nullptr && ! previewIncomplete) || (previewCallback != nullptr && ! previewHandled))
             return;   // the preview there serves, or is on its way
 
         if (service.isRenderRunning() && service.isFinalRender())
@@ -98,7 +98,7 @@ namespace quill
         if (! atInputSize && fullSizeImage != nullptr && ! fullSizeIncomplete)
             return;
 
-        if (! atInputSize && fullSizeCallback != nullptr && ! fullSizeCallback->isFinished())
+        if (! atInputSize && fullSizeCallback != nullptr && ! fullSizeHandled)
             return;
 
         if (service.isRenderRunning() && ! service.isFinalRender())
@@ -141,6 +141,7 @@ namespace quill
         }
 
         callback = std::make_unique<Callback> (std::make_unique<XImage> (size.x, size.y, true), this);
+        handledFor (outputMode) = false;
 
         dialog.setRenderingState (true, outputMode == 1 ? TRANS ("Please wait while rendering the preview image.")
                                                          : TRANS ("Please wait while rendering the final image."));
@@ -166,8 +167,19 @@ namespace quill
 
     bool SaveDialogExInternals::isRendering() const
     {
-        return (previewCallback != nullptr && ! previewCallback->isFinished())
-            || (fullSizeCallback != nullptr && ! fullSizeCallback->isFinished());
+        return (previewCallback != nullptr && ! previewHandled)
+            || (fullSizeCallback != nullptr && ! fullSizeHandled);
+    }
+
+    bool SaveDialogExInternals::isHandled (const Callback* callback) const noexcept
+    {
+        if (callback == nullptr)
+            return true;
+        if (callback == previewCallback.get())
+            return previewHandled;
+        if (callback == fullSizeCallback.get())
+            return fullSizeHandled;
+        return callback->isFinished();
     }
 
     IImageSaver* SaveDialogExInternals::getImageSaver()
@@ -190,7 +202,7 @@ namespace quill
         const auto& callback = outputMode == 1 ? previewCallback : fullSizeCallback;
         const auto& image = outputMode == 1 ? previewImage : fullSizeImage;
 
-        return on && image != nullptr && (callback == nullptr || callback->isFinished()) && ! isIncomplete (outputMode);
+        return on && image != nullptr && isHandled (callback.get()) && ! isIncomplete (outputMode);
     }
 
     std::unique_ptr<XImage> SaveDialogExInternals::copyImage (int outputMode) const
@@ -235,14 +247,18 @@ namespace quill
         {
             auto& callback = callbackFor (m);
 
-            if (callback == nullptr || ! callback->isFinished() || ! callback->hasImage())
+            if (callback == nullptr || ! callback->isFinished())
+                continue;
+
+            handledFor (m) = true;
+
+            if (! callback->hasImage())
                 continue;
 
             imageFor (m) = callback->takeImage();
 
             // A render that did not complete leaves an image that must not be saved as it is.
-            if (callback->wasCancelled())
-                incompleteFor (m) = true;
+            incompleteFor (m) = callback->wasCancelled();
         }
     }
 
@@ -266,7 +282,7 @@ namespace quill
             if (incompleteFor (mode))
                 selector.setOutputState (mode, false, false);
             else if (imageFor (mode) != nullptr)
-                selector.setOutputState (mode, selector.getSelectedMode() == mode, true);
+                selector.setOutputState (mode, true, true);
         }
 
         if (auto* page = dialog.getCurrentPage())
@@ -292,7 +308,9 @@ namespace quill
         const bool onMessageThread = mm->isThisTheMessageThread();
         const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) waitLimitMs;
 
-        while (! callback->isFinished() && service.isPending (callback) && juce::Time::getMillisecondCounter() < deadline)
+        // A finished render's end is on its way to the message thread: the loop runs until it came.
+        while (! isHandled (callback) && (callback->isFinished() || service.isPending (callback))
+                && juce::Time::getMillisecondCounter() < deadline)
         {
             if (onMessageThread)
                 mm->runDispatchLoopUntil (10);
@@ -303,5 +321,8 @@ namespace quill
         // Neither queued nor running (or given up on): it will never report, so it ends here.
         if (! callback->isFinished())
             callback->renderQueued();
+
+        if (! isHandled (callback) && alive->load())
+            renderFinishedOnMessageThread();
     }
 }

@@ -35,7 +35,7 @@ namespace quill
         them on demand.
 
         An output is ready when its toggle is on, its image exists, no render for it is still on
-        its way and it is not marked incomplete. Renders report on render threads; the end of a
+        its way (its end has been taken in on the message thread) and it is not marked incomplete. Renders report on render threads; the end of a
         render is carried to the message thread, where the dialog updates itself (the reporting
         thread waits for that, but never longer than a few seconds, so a dialog busy elsewhere
         cannot stall the render threads). Waits for a render's end keep the message loop running,
@@ -93,12 +93,16 @@ namespace quill
         std::unique_ptr<Callback>& callbackFor (int outputMode) noexcept  { return outputMode == 1 ? previewCallback : fullSizeCallback; }
         std::unique_ptr<XImage>& imageFor (int outputMode) noexcept       { return outputMode == 1 ? previewImage : fullSizeImage; }
         bool& incompleteFor (int outputMode) noexcept                      { return outputMode == 1 ? previewIncomplete : fullSizeIncomplete; }
+        /** Whether the end of the output's current render has been taken in on the message thread. */
+        bool& handledFor (int outputMode) noexcept                         { return outputMode == 1 ? previewHandled : fullSizeHandled; }
+        bool isHandled (const Callback* callback) const noexcept;
 
         SaveDialogEx& dialog;
         IOutputRenderService& service;
         std::unique_ptr<Callback> previewCallback, fullSizeCallback;
         std::unique_ptr<XImage> previewImage, fullSizeImage;
         bool previewIncomplete = false, fullSizeIncomplete = false;
+        bool previewHandled = true, fullSizeHandled = true;
         int mode = 0;
         double progressValue = 0.0;
         ImageSaverImpl imageSaver;
