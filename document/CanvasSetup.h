@@ -46,6 +46,16 @@ namespace quill
         juce::File getBackgroundFile() const                { const juce::ScopedLock sl (backgroundLock); return backgroundFile; }
         SizeSpec getSize() const                            { return SizeSpec (size); }
 
+        /** How a ".psd" background is imported: the import mode and whether an alpha channel is forced. */
+        int getPsdImportMode() const                        { const juce::ScopedLock sl (backgroundLock); return psdImportMode; }
+        bool isPsdAlphaForced() const                       { const juce::ScopedLock sl (backgroundLock); return psdForceAlpha; }
+        void setPsdImportSettings (int mode, bool forceAlpha)
+        {
+            const juce::ScopedLock sl (backgroundLock);
+            psdImportMode = mode;
+            psdForceAlpha = forceAlpha;
+        }
+
         void setSize (int width, int height);
         void setSizeAndResolution (int width, int height, int unit, double resolution);
         void setSizeAndPreviewScale (juce::Rectangle<int> sizeRect, float scale);

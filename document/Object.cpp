@@ -11,6 +11,7 @@
 #include "model/PropertyText.h"
 #include "foundation/XmlHelpers.h"
 #include "foundation/BlendModes.h"
+#include "foundation/ImageFileInfo.h"
 
 namespace quill
 {
@@ -447,6 +448,27 @@ namespace quill
         children.removeObject (child);
     }
 
+    void Object::replaceChild (int index, Object* child)
+    {
+        if (child == nullptr || index < 0 || index >= children.size())
+            return;
+
+        if (auto* old = children.getUnchecked (index).get(); old->parent == this)
+            old->parent = nullptr;
+
+        child->parent = this;
+        children.set (index, child);
+    }
+
+    void Object::removeAllChildren()
+    {
+        for (auto* child : children)
+            if (child->parent == this)
+                child->parent = nullptr;
+
+        children.clear();
+    }
+
     Object* Object::findDescendantByGlobalId (const juce::Uuid& id) const
     {
         for (auto* child : children)
@@ -649,10 +671,10 @@ namespace quill
         }
 
         // 4, 5.
-        if (auto code = loadContent(); code != 0 && code != ResultCode::notApplicable)
+        if (auto code = loadContentForward(); code != 0 && code != ResultCode::notApplicable)
             return code;
 
-        rebuildLayers();
+        rebuildLayersForward();
 
         // 6. The children, created by class name.
         if (auto* list = getChildByNameIgnoringCase (&e, "children"))
@@ -666,7 +688,7 @@ namespace quill
                 juce::ReferenceCountedObjectPtr<ObjectWithProperties> created;
 
                 if (registry != nullptr)
-                    created = registry->createByName (getAttributeIgnoringCase (element, "classname"), nullptr);
+                    created = registry->createByName (getAttributeIgnoringCase (element, "classname"), scene);
 
                 Object::Ptr child (dynamic_cast<Object*> (created.get()));
 
@@ -704,5 +726,62 @@ namespace quill
         }
 
         return 0;
+    }
+
+    //==============================================================================
+    namespace
+    {
+        /** "+hh:mm" or "-hh:mm": the local offset from UTC at that time. */
+        juce::String utcOffsetText (const juce::Time& time)
+        {
+            const int minutes = time.getUTCOffsetSeconds() / 60;
+            const int magnitude = std::abs (minutes);
+            return juce::String (minutes < 0 ? "-" : "+")
+                   + juce::String (magnitude / 60).paddedLeft ('0', 2) + ":" + juce::String (magnitude % 60).paddedLeft ('0', 2);
+        }
+    }
+
+    void Object::fillSavedImageInfo (ImageFileInfo& info)
+    {
+        auto* source = getSourceFilter();
+        if (source != nullptr)
+            source->getInfoText (info);
+
+        const auto now = juce::Time::getCurrentTime();
+        info.dateText = juce::String::formatted ("%d-%02d-%02dT%02d:%02d:%02d", now.getYear(), now.getMonth() + 1,
+                                                 now.getDayOfMonth(), now.getHours(), now.getMinutes(), now.getSeconds())
+                        + utcOffsetText (now);
+        info.flags |= ImageFileInfo::dateTextValid;
+        info.creatorTool = "Marvek Quillmont 3";
+        info.mode = 0x10000;
+
+        if (auto* canvas = getCurrentCanvasSetup())
+        {
+            info.resolutionUnit = getResolutionUnitCode (canvas->getSize().getUnit());
+            info.flags |= ImageFileInfo::resolutionUnitSet;
+        }
+
+        if (source != nullptr)
+        {
+            const double resolution = source->getSizeSpec().getResolution();
+            info.xResolution = info.yResolution = resolution;
+            info.width = source->getSourceWidth();
+            info.height = source->getSourceHeight();
+            info.flags |= ImageFileInfo::xResolutionSet | ImageFileInfo::yResolutionSet
+                          | ImageFileInfo::widthSet | ImageFileInfo::heightSet;
+        }
+
+        info.orientation = 1;
+        info.colourMode = 3;
+
+        if (source != nullptr)
+            if (auto* profile = source->getInputProfile())
+            {
+                info.profileName = profile->getDescription();
+                info.flags |= ImageFileInfo::profileNameSet;
+                info.profileToEmbed = profile;
+            }
+
+        info.documentId = juce::Uuid().toString();
     }
 }

@@ -11,6 +11,8 @@ namespace quill
 {
     class SourceFilter;
     class ResultFilter;
+    class Scene;
+    struct ImageFileInfo;
 
     /** One property group of an object's property panel. */
     class PropertyGroup
@@ -164,6 +166,11 @@ namespace quill
         /** True for the objects of a three-dimensional scene. */
         virtual bool is3DObject()                           { return false; }
 
+        /** The 3-D scene the object belongs to (not owned; null for 2-D objects). Child objects
+            read from a file are created with it. */
+        Scene* getScene() const noexcept                    { return scene; }
+        void setScene (Scene* newScene) noexcept            { scene = newScene; }
+
         /** Centres the object on the canvas (image objects). */
         virtual void centreOnCanvas() {}
 
@@ -206,6 +213,12 @@ namespace quill
         void rescaleStyleToSize (int oldW, int oldH, int newW, int newH);
         /** Scales the size-dependent settings of the style by the factor. */
         virtual void rescaleStyle (double factor);
+
+        /** Fills the record that the image writers turn into a saved result's metadata: what the
+            source knows of its image, the local date with its real offset from UTC, the software
+            name, the canvas unit's resolution unit, the source's resolution, size and colour
+            profile, and a new document identifier. */
+        void fillSavedImageInfo (ImageFileInfo& info);
 
         juce::String getFilePath() const;
         juce::String getItemName() const;
@@ -268,6 +281,18 @@ namespace quill
         /** Registers or unregisters the object as a FilterListener of the source (image objects). */
         virtual void listenToSource (GenericFilter*, bool) {}
 
+        /** What loadFromXml runs to load the content and to rebuild the layers after reading the
+            style: loadContent and rebuildLayers here; the 3-D objects do neither while reading. */
+        virtual int loadContentForward()                    { return loadContent(); }
+        virtual void rebuildLayersForward()                 { rebuildLayers(); }
+
+        /** Releases every child (a scene that reads itself again starts empty). */
+        void removeAllChildren();
+
+        /** Puts the child in the place of the one at the index, whose reference is released;
+            nothing for an index outside the list. */
+        void replaceChild (int index, Object* child);
+
         /** Drops the property groups (text objects have none). */
         void clearPropertyGroups()                          { propertyGroups.clear(); }
 
@@ -282,6 +307,7 @@ namespace quill
                 call (listeners.getUnchecked (i));
         }
 
+        Scene* scene = nullptr;
         Object* parent = nullptr;
         juce::String name { "(Empty)" };
         int category = 8;

@@ -1,9 +1,19 @@
 #include "document/ObjectFactories.h"
+#include "document/CompositingGuideObject.h"
 #include "document/DocumentAlphaMap.h"
 #include "document/Object2D.h"
 #include "document/ObjectGroup.h"
 #include "document/SVGObject.h"
 #include "document/TextObject.h"
+#include "document/threed/Camera.h"
+#include "document/threed/GroupOf3DObjects.h"
+#include "document/threed/AmbientLight.h"
+#include "document/threed/DistantLight.h"
+#include "document/threed/SpotLight.h"
+#include "document/threed/PolygonGroupObject.h"
+#include "document/threed/Scene.h"
+#include "document/threed/ShadowObject.h"
+#include "document/threed/StyleableMesh.h"
 #include <atomic>
 
 namespace quill
@@ -24,11 +34,47 @@ namespace quill
             return &factory;
         }
 
+        template <class T> ObjectFactory* makeSceneFactory()
+        {
+            static SceneObjectFactoryFor<T> factory;
+            return &factory;
+        }
+
+        template <class T> ObjectFactory* makeGroupFactory()
+        {
+            static GroupFactoryFor<T> factory;
+            return &factory;
+        }
+
+        /** The lights and the camera are handed a mesh file name that they do not use. */
+        template <class T> struct NamedMeshFactory : ObjectFactory
+        {
+            explicit NamedMeshFactory (const char* name) : meshFileName (name) {}
+            ObjectWithProperties* create (Scene* scene) override { return new T (scene, meshFileName); }
+            const char* meshFileName;
+        };
+
+        template <class T> ObjectFactory* makeNamedMeshFactory (const char* meshFileName)
+        {
+            static NamedMeshFactory<T> factory (meshFileName);
+            return &factory;
+        }
+
         Row rows[] = {
-            { "Object2D",    makeFactory<Object2D> },
-            { "ObjectGroup", makeFactory<ObjectGroup> },
-            { "SVGObject",   makeFactory<SVGObject> },
-            { "TextObject",  makeFactory<TextObject> },
+            { "Object2D",           makeFactory<Object2D> },
+            { "ShadowObject",       makeSceneFactory<ShadowObject> },
+            { "AmbientLight",       [] { return makeNamedMeshFactory<AmbientLight> ("AmbientLight.obj"); } },
+            { "SpotLight",          [] { return makeNamedMeshFactory<SpotLight> ("SpotLight.obj"); } },
+            { "DistantLight",       [] { return makeNamedMeshFactory<DistantLight> ("DistantLight.obj"); } },
+            { "PolygonGroupObject", makeSceneFactory<PolygonGroupObject> },
+            { "StyleableMesh",      makeSceneFactory<StyleableMesh> },
+            { "Camera",             [] { return makeNamedMeshFactory<Camera> ("Camera.obj"); } },
+            { "ObjectGroup",        makeGroupFactory<ObjectGroup> },
+            { "GroupOf3DObjects",   makeGroupFactory<GroupOf3DObjects> },
+            { "CompositingGuideObject", makeFactory<CompositingGuideObject> },
+            { "SVGObject",          makeFactory<SVGObject> },
+            { "TextObject",         makeFactory<TextObject> },
+            { "Scene",              makeFactory<Scene> },
         };
     }
 

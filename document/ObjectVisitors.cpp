@@ -1,6 +1,12 @@
 #include "document/ObjectVisitors.h"
 #include "document/CanvasResizer.h"
+#include "document/CompositingGuideObject.h"
 #include "document/Object2D.h"
+#include "document/threed/LightObject.h"
+#include "document/threed/PolygonGroupObject.h"
+#include "document/threed/Scene.h"
+#include "document/threed/ShadowObject.h"
+#include "document/threed/StyleableMesh.h"
 #include "graph/RenderExecutionThread.h"
 #include "graph/sources/BaseImageSourceFilter.h"
 
@@ -15,9 +21,15 @@ namespace quill
     void GatherObjectsVisitor::visitObject2D (Object2D* o)   { take (o, ObjectKind::image); }
     void GatherObjectsVisitor::visitSVGObject (Object2D* o)  { take (o, ObjectKind::image); }
     void GatherObjectsVisitor::visitTextObject (Object2D* o) { take (o, ObjectKind::image); }
+    void GatherObjectsVisitor::visitScene (Scene* o)         { take (o, ObjectKind::threeD); }
+    void GatherObjectsVisitor::visitStyleableMesh (StyleableMesh* o) { take (o, ObjectKind::threeD); }
+    void GatherObjectsVisitor::visitShadowObject (ShadowObject* o)   { take (o, ObjectKind::threeD); }
+    void GatherObjectsVisitor::visitLight (LightObject* o)   { take (o, ObjectKind::threeD); }
+    void GatherObjectsVisitor::visitPolygonGroupObject (PolygonGroupObject* o) { take (o, ObjectKind::threeD); }
 
     //==============================================================================
     void RenderFinalObjectVisitor::visitObject2D (Object2D* o)   { target.add (o); }
+    void RenderFinalObjectVisitor::visitStyleableMesh (StyleableMesh* o) { target.add (o); }
     void RenderFinalObjectVisitor::visitSVGObject (Object2D* o)  { target.add (o); }
     void RenderFinalObjectVisitor::visitTextObject (Object2D* o) { target.add (o); }
 
@@ -78,8 +90,9 @@ namespace quill
 
     void SetCompositingGuideAsDirtyVisitor::visitCompositingGuide (Object* o)
     {
-        // The guide's own adaptation to the scale comes with its class; its picture is made anew.
-        juce::ignoreUnused (oldScale, newScale);
+        if (auto* guide = dynamic_cast<CompositingGuideObject*> (o))
+            guide->resetResize (oldScale, newScale);
+
         o->invalidateSource();
     }
 

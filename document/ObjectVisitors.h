@@ -32,6 +32,11 @@ namespace quill
         void visitObject2D (Object2D* o) override;
         void visitSVGObject (Object2D* o) override;
         void visitTextObject (Object2D* o) override;
+        void visitScene (Scene* o) override;
+        void visitStyleableMesh (StyleableMesh* o) override;
+        void visitShadowObject (ShadowObject* o) override;
+        void visitLight (LightObject* o) override;
+        void visitPolygonGroupObject (PolygonGroupObject* o) override;
         void visitGroup (Object* o) override                { take (o, ObjectKind::group); }
         void visitCompositingGuide (Object* o) override     { take (o, ObjectKind::compositingGuide); }
 
@@ -47,13 +52,14 @@ namespace quill
         const juce::Array<Object*>* skip;
     };
 
-    /** The objects a final render draws: image, SVG and text objects. */
+    /** The objects a final render draws: image, SVG and text objects and styleable meshes. */
     class RenderFinalObjectVisitor : public QuillObjectVisitor
     {
     public:
         explicit RenderFinalObjectVisitor (juce::Array<Object*>& targetList) : target (targetList) {}
 
         void visitObject2D (Object2D* o) override;
+        void visitStyleableMesh (StyleableMesh* o) override;
         void visitSVGObject (Object2D* o) override;
         void visitTextObject (Object2D* o) override;
 

@@ -6,6 +6,7 @@
 #include "document/ObjectFactories.h"
 #include "document/ObjectVisitors.h"
 #include "document/Project.h"
+#include "document/threed/Scene.h"
 #include "graph/RenderExecutionThread.h"
 #include "graph/RenderResultFiles.h"
 #include "graph/sources/BaseImageSourceFilter.h"
@@ -35,6 +36,9 @@ namespace quill
     }
 
     Variation::Variation (Project* owner) : project (owner) {}
+
+    Scene* Variation::getScene() const noexcept      { return static_cast<Scene*> (scene.get()); }
+    void Variation::setScene (Scene* newScene)       { scene = newScene; }
 
     Variation::~Variation()
     {
@@ -616,17 +620,34 @@ namespace quill
         if (registry == nullptr)
             return;
 
-        // Without a scene of its own the variation gets one from the factory, when the 3-D
-        // classes are there; otherwise the element cannot be read.
-        if (className == "Scene" && registry->findFactory ("Scene") == nullptr)
+        // A "Scene" element is read into the variation's scene; a variation without one gets it
+        // from the factory first.
+        if (className == "Scene")
         {
-            writeToLog ("Variation: skipped a 3D scene; this program cannot read it");
+            if (scene == nullptr)
+            {
+                Object::Ptr made (dynamic_cast<Scene*> (registry->createByName ("Scene", nullptr)));
+
+                if (made == nullptr)
+                {
+                    writeToLog ("Variation: skipped a 3D scene; this program cannot read it");
+                    return;
+                }
+
+                made->declarePropertiesNow();
+                scene = made;
+            }
+
+            scene->loadFromXml (element);
+
+            if (! objects.contains (scene.get()))
+                addObject (scene.get());
             return;
         }
 
         juce::ReferenceCountedObjectPtr<ObjectWithProperties> created;
 
-        if (registry->createObjectFromXml (nullptr, element, created) != 0)
+        if (registry->createObjectFromXml (getScene(), element, created) != 0)
             return;
 
         Object::Ptr object (dynamic_cast<Object*> (created.get()));
@@ -651,7 +672,7 @@ namespace quill
             return;
 
         auto* registry = ObjectFactoryRegistry::getInstance();
-        Object::Ptr object (registry != nullptr ? dynamic_cast<Object*> (registry->createByName (className, nullptr)) : nullptr);
+        Object::Ptr object (registry != nullptr ? dynamic_cast<Object*> (registry->createByName (className, getScene())) : nullptr);
 
         if (object != nullptr)
             adopt (object, element, false, true);

@@ -8,6 +8,7 @@ namespace quill
 {
     class Project;
     class Object2D;
+    class Scene;
 
     /** One alternative composition of a project: an ordered list of top-level scene objects
         (index 0 the front-most, drawn last) and its active object. It keeps the ordering rules when
@@ -31,6 +32,10 @@ namespace quill
         void setName (const juce::String& newName)          { name = newName; }
         Project* getProject() const noexcept                { return project; }
         Object* getActiveObject() const noexcept            { return activeObject; }
+
+        /** The variation's 3-D scene, null until one is given or a "Scene" element is read. */
+        Scene* getScene() const noexcept;
+        void setScene (Scene* newScene);
         /** A top-level object of this variation, or null. */
         void setActiveObject (Object* object) noexcept      { activeObject = objects.contains (object) ? object : nullptr; }
 
@@ -117,6 +122,7 @@ namespace quill
         Object* activeObject = nullptr;
         juce::String name { "Noname Variation" };
         juce::ReferenceCountedArray<Object> objects;
+        Object::Ptr scene;   // always a Scene
         float previewScaleBeforeFinal = 1.0f;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Variation)

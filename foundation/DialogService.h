@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/FileTypeFilterList.h"
 #include "foundation/ServiceSlot.h"
 #include "foundation/Singleton.h"
 #include "platform/QuillJuce.h"
@@ -52,6 +53,15 @@ namespace quill
         /** The platform's file-open chooser; true with the picked file. An empty pattern means all files. */
         virtual bool chooseFileToOpen (const juce::String& title, const juce::File& initialLocation,
                                        const juce::String& filePatterns, juce::File& result) = 0;
+
+        /** The file-open chooser over a type list with one entry preselected; true with the
+            picked file. This base form offers every listed type at once. */
+        virtual bool chooseFileToOpenFromTypes (const juce::String& title, const juce::File& initialLocation,
+                                                const FileTypeFilterList& types, int preselected, juce::File& result)
+        {
+            juce::ignoreUnused (preselected);
+            return chooseFileToOpen (title, initialLocation, types.joinAllPatterns (";"), result);
+        }
 
         /** Runs a dialog window of the program (the options name its content) modally; the result
             is the code its content exits with, 0 when it is closed. */

@@ -40,6 +40,7 @@ namespace quill
         CMM::ICCProfileImpl::Ptr profileToEmbed;   ///< the profile written into a saved file
         int metadataUnavailable = 0;    ///< 1 when the file's metadata could not be read
         juce::String xmpPacket;         ///< the whole packet read from the source file
+        juce::String documentId;        ///< a saved result's own identifier, new for every save
 
         bool hasFlag (juce::uint32 f) const noexcept  { return (flags & f) != 0; }
     };

@@ -1,4 +1,5 @@
 #include "model/SizeSpec.h"
+#include "model/NumberFormatting.h"
 #include "foundation/ResultCodes.h"
 
 #include "foundation/XmlHelpers.h"
@@ -42,29 +43,6 @@ namespace quill
         }
 
         constexpr double quietNaN = std::numeric_limits<double>::quiet_NaN();
-
-        /** Rounded to the decimals (floor of value x 10^decimals + 0.5), printed with that many,
-            then up to two trailing zeros and a trailing point removed. */
-        juce::String formatNumber (double value, int decimals)
-        {
-            const double scale = std::pow (10.0, decimals);
-            const double rounded = std::floor (value * scale + 0.5) / scale;
-
-            char buffer[64];
-            auto result = std::to_chars (buffer, buffer + sizeof (buffer), rounded, std::chars_format::fixed, decimals);
-            juce::String text (buffer, (size_t) (result.ptr - buffer));
-
-            if (text.containsChar ('.'))
-            {
-                for (int i = 0; i < 2 && text.endsWithChar ('0'); ++i)
-                    text = text.dropLastCharacters (1);
-
-                if (text.endsWithChar ('.'))
-                    text = text.dropLastCharacters (1);
-            }
-
-            return text;
-        }
 
         /** The shortest text that reads back as the same double, in the C locale. (The class
             library's own conversion for attributes follows the process's C++ locale.) */

@@ -10,6 +10,7 @@
 #include "document/Project.h"
 #include "foundation/ImageCacheException.h"
 #include "graph/RenderSuspendGuard.h"
+#include "app/preferences/PreferencesDialog.h"
 #include "styledb/StyleDB.h"
 #include "document/undo/ProjectLevelUndo.h"
 
@@ -28,9 +29,9 @@ namespace quill
     void QuillContentComponent::getAllCommands (juce::Array<juce::CommandID>& c)
     {
         const juce::CommandID ids[] = {
-            newProject, openProject, recentProjects, save, closeProject, deleteSetup, pageSetup, print,
+            CommandIds::newProject, CommandIds::openProject, recentProjects, save, closeProject, deleteSetup, pageSetup, print,
             stock, copy, cut, paste, undo, redo, undoHistory, newVariation, duplicateVariation, deleteVariation,
-            loadImage, newTextObject, new25DItem, bringObjectForward, sendObjectBackward, duplicateObject, deleteObject,
+            CommandIds::loadImage, newTextObject, new25DItem, bringObjectForward, sendObjectBackward, duplicateObject, deleteObject,
             // New Image is on the Objects menu, whose items show only registered commands.
             newImage };
         c.addArray (ids, (int) std::size (ids));
@@ -73,8 +74,8 @@ namespace quill
 
         switch (id)
         {
-            case newProject:          set ("New Project", ! batch && ! plugin); break;
-            case openProject:         set ("Open Project", ! batch && ! plugin); break;
+            case CommandIds::newProject:          set ("New Project", ! batch && ! plugin); break;
+            case CommandIds::openProject:         set ("Open Project", ! batch && ! plugin); break;
             case recentProjects:      set ("Recent Projects", ! batch && ! plugin); break;
             case save:                set ("Save", ! plugin && ! batch); break;
             case closeProject:        set ("Close Project", ! plugin && ! batch); break;
@@ -89,7 +90,7 @@ namespace quill
             // Copy, cut and paste need the viewport's preview image.
             case copy:                set ("Copy", false); key ('c'); break;
             case cut:                 set ("Cut", false); break;
-            case paste:               set ("Paste", false); key ('v'); break;
+            case paste:               set ("Paste", ! batch && ! plugin && (layoutMode == 1 || tab == 0)); key ('v'); break;
             case undoHistory:         set ("Undo history", false); key ('h'); break;
             case undo:
             case redo:
@@ -108,7 +109,7 @@ namespace quill
             case newVariation:        set ("New Variation", true); break;
             case duplicateVariation:  set ("Duplicate Variation", true); break;
             case deleteVariation:     set ("Delete Variation", true); break;
-            case loadImage:           set ("Load Image...", ! batch && ! plugin && tab == 0); break;
+            case CommandIds::loadImage:           set ("Load Image...", ! batch && ! plugin && tab == 0); break;
             case newTextObject:       set ("New Text Object", ! batch && standard && compositingShown); break;
             case new25DItem:          set ("New 2.5D Item", ! batch && ! plugin && standard && haveGUI && tab == 0); break;
             // The object and layer browsers are not built yet.
@@ -117,7 +118,7 @@ namespace quill
             case duplicateObject:     set ("Duplicate Object", false); break;
             case deleteObject:        set ("Delete Object", false); break;
             case newImage:            set ("New Image", false); break;
-            case compositingGuide:    set ("Compositing Guide...", false); break;
+            case compositingGuide:    set ("Compositing Guide...", ! batch && project != nullptr && compositingShown); break;
             case resizeObject:
                 if (! plugin)
                     set ("Resize current object...", false);
@@ -137,7 +138,11 @@ namespace quill
             case paletteManager:      set ("Palette Manager...", false); break;
             case updateStyle:
                 if (! batch)
-                    set ("Update last loaded style", false);
+                {
+                    auto* flow = StyleUpdateFlow::get();
+                    set ("Update last loaded style", flow != nullptr && *flow && active != nullptr
+                                                         && ! active->getAppliedPresetOrStyleId().isNull());
+                }
                 break;
             case mergeStyleDatabase:  set ("Merge Style Database", false); break;
             case autoArrange:         set ("Auto Arrange Filter Nodes", false); break;
@@ -164,7 +169,7 @@ namespace quill
                 set ("Advanced layout", ! batch, standard && haveGUI && (standardGUI->getLayoutMode() & StandardGUI::modeAdvanced) != 0);
                 break;
             case preferences:
-                set ("Preferences...", false);
+                set ("Preferences...", true);
                 info.description = TRANS ("Preferences");
                 break;
             case compositingGuideVisible:
@@ -204,7 +209,7 @@ namespace quill
                 break;
             case freehandPainting:    set ("Freehand Painting", false); break;
             case returnToSimpleLayout: set ("Return to the Simple Layout", false); break;
-            case simpleLayout:        set ("Simple layout", false, layoutMode == 1); break;
+            case simpleLayout:        set ("Simple layout", ! batch && ! plugin, layoutMode == 1); break;
             case paintingEditorCommand: break;   // the painting editor gives it, once it exists
             default: break;
         }
@@ -272,13 +277,26 @@ namespace quill
                     mainWindow->setUsingNativeTitleBar (! mainWindow->isUsingNativeTitleBar());
                 break;
             case classicLayout:
+                showStandardLayout();
                 switchToStandardLayoutMode (StandardGUI::modeClassic);
                 break;
             case advancedLayout:
+                showStandardLayout();
                 switchToStandardLayoutMode (StandardGUI::modeAdvanced);
+                break;
+            case preferences:
+                // Rendering stays suspended around the dialog (the guard of every command).
+                if ((runPreferencesDialog (-1) & (RenderSetupPage::pageBit | CMM::CMMSettingsPage::pageBit)) != 0)
+                {
+                    refreshPropertyPanePreview();
+                    renderPreview();
+                }
                 break;
             case newTextObject:
                 addTextObject();
+                break;
+            case compositingGuide:
+                addCompositingGuide (getLastGuideName());
                 break;
             case undo:
             case redo:
@@ -316,18 +334,28 @@ namespace quill
             case showDataFolder:
                 getMainSettingsFile().getParentDirectory().startAsProcess();
                 break;
-            case loadImage:
-            {
-                auto chooser = std::make_shared<juce::FileChooser> (TRANS ("Load Image..."), juce::File(),
-                                                                   getImageFileFilters (0, false, nullptr, false));
-                chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                                      [this, chooser] (const juce::FileChooser& fc)
-                                      {
-                                          if (fc.getResult() != juce::File())
-                                              openImage (fc.getResult().getFullPathName());
-                                      });
+            case CommandIds::loadImage:
+                loadImage();
                 break;
-            }
+            case save:
+                saveWithExtension ({});
+                break;
+            case CommandIds::newProject:
+            case closeProject:
+                newProject (true, true);
+                break;
+            case CommandIds::openProject:
+                openProjectWithDialog();
+                break;
+            case paste:
+                pasteImage();
+                break;
+            case simpleLayout:
+                showSimpleLayout();
+                break;
+            case updateStyle:
+                updateLastLoadedStyle();
+                break;
             default:
                 handled = false;
                 break;

@@ -62,7 +62,7 @@ namespace quill
         }
         else
         {
-            simpleGUI = std::make_unique<SimpleGUI> (this);
+            createSimpleGUI();
             addAndMakeVisible (*simpleGUI);
             simpleGUI->setViewAndPage (viewportFrame.get(), {});
             simpleGUI->activate();
@@ -108,6 +108,22 @@ namespace quill
         setLookAndFeel (nullptr);
         if (&juce::LookAndFeel::getDefaultLookAndFeel() == &lookAndFeel)
             juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    }
+
+    void QuillContentComponent::createSimpleGUI()
+    {
+        simpleGUI = std::make_unique<SimpleGUI> (this);
+        SimpleGUI::RecentImages recent;
+        recent.entries = []
+        {
+            juce::StringArray names;
+            auto& list = getRecentImages();
+            for (int i = 0; i < list.getNumFiles(); ++i)
+                names.add (list.getFile (i).getFileName());
+            return names;
+        };
+        recent.open = [this] (int index) { openRecentImage (index); };
+        simpleGUI->setRecentImages (std::move (recent));
     }
 
     juce::RecentlyOpenedFilesList& QuillContentComponent::getRecentImages()
@@ -197,33 +213,6 @@ namespace quill
         }
     }
 
-    Object* QuillContentComponent::openImage (const juce::String& path)
-    {
-        auto* variation = project != nullptr ? project->getCurrentVariation() : nullptr;
-        const juce::File file (path);
-        if (variation == nullptr || path.isEmpty() || ! file.existsAsFile())
-            return nullptr;
-
-        if (layoutMode == 0 && standardGUI != nullptr && getCurrentTab() > 1)
-            setCurrentEditorTab (0);
-
-        Object2D::Ptr object (new Object2D());
-        object->declarePropertiesNow();
-        auto* source = object->getImageSource();
-        if (source == nullptr || source->setImageFile (file.getFullPathName(), {}, {}, 0, nullptr) != 0)
-            return nullptr;
-        object->setName (file.getFileNameWithoutExtension());
-        object->invalidateSource();
-        object->rebuildLayers();
-        variation->addObject (object.get());
-        setActiveObject (object.get());
-
-        getRecentImages().addFile (file);
-        AppSettings::set ("LastUsedObjects", getRecentImages().toString());
-        renderPreview();
-        return object.get();
-    }
-
     Object* QuillContentComponent::addTextObject()
     {
         auto* variation = project != nullptr ? project->getCurrentVariation() : nullptr;
@@ -250,13 +239,6 @@ namespace quill
         return object.get();
     }
 
-    void QuillContentComponent::openRecentImage (int index)
-    {
-        const auto file = getRecentImages().getFile (index);
-        if (file != juce::File())
-            openImage (file.getFullPathName());
-    }
-
     int QuillContentComponent::rebuildAllLayers()
     {
         auto* variation = project != nullptr ? project->getCurrentVariation() : nullptr;
@@ -272,16 +254,6 @@ namespace quill
         if (project == nullptr)
             return {};
         return project->getRenderArea().getRectangle().value_or (juce::Rectangle<int>());
-    }
-
-    juce::String QuillContentComponent::getImageFileFilters (int, bool, juce::StringArray* list, bool includeProjects)
-    {
-        juce::StringArray patterns { "*.jpg", "*.jpeg", "*.png", "*.tif", "*.tiff", "*.bmp", "*.psd" };
-        if (includeProjects)
-            patterns.add ("*.prj");
-        if (list != nullptr)
-            list->addArray (patterns);
-        return patterns.joinIntoString (";");
     }
 
     std::unique_ptr<juce::XmlElement> QuillContentComponent::getCurrentCanvasXml() const
@@ -483,20 +455,6 @@ namespace quill
             commands->invokeDirectly (CommandIds::render, true);
         else if (name == "Abort")
             commands->invokeDirectly (CommandIds::abort, true);
-    }
-
-    void QuillContentComponent::applyStyle (StyleDBStyleFactory* factory)
-    {
-        auto* active = getActiveObject();
-        auto* graph = active != nullptr ? active->getGraphManager() : nullptr;
-        if (factory == nullptr || graph == nullptr)
-            return;
-        if (const auto code = graph->applyStyleFromFactory (factory, nullptr, {}); code != 0)
-        {
-            writeToLog ("Cannot apply the style (" + juce::String (code) + ")");
-            return;
-        }
-        renderPreview();
     }
 
     int QuillContentComponent::getRenderPriority (OutputPin*, IRenderCallbacks*)

@@ -4,10 +4,13 @@
 #include "app/mainwindow/StandardGUI.h"
 #include "app/mainwindow/ToolbarController.h"
 #include "app/services/IAppContent.h"
+#include "app/mainwindow/FileCommandServices.h"
+#include "document/Object.h"
 #include "document/undo/IUndoAppContext.h"
 #include "app/ui/MarvekLookAndFeel.h"
 #include "graph/RenderManager.h"
 #include "styledb/StyleDBLoader.h"
+#include "ui/guides/GuideCommands.h"
 #include "ui/stylebrowser/StyleFolderContentListener.h"
 #include "ui/viewports/IViewportOwner.h"
 
@@ -16,6 +19,7 @@ namespace quill
     class Project;
     class QuillMainWindow;
     class SimpleGUI;
+    class IStyleFactoryProvider;
 
     /** The main window's content: the hub of the user interface. It owns the current project, the
         look and feel, the tooltip window and the layout, is the command target of the command
@@ -66,14 +70,72 @@ namespace quill
         void onProjectReplaced();
         void setActiveObject (Object* object);
 
-        /** Adds the image file as a new image object of the current variation, made active; null
-            when the file cannot be used. */
-        Object* openImage (const juce::String& path);
-        void openRecentImage (int index);
+        //==============================================================================
+        // Opening images and projects.
+
+        /** Makes an image object of a file; a factory given makes it for other extensions. */
+        using ImageObjectFactory = std::function<Object::Ptr()>;
+
+        /** The common entry for adding an image: the standard layout goes to the "Compositing" tab
+            (unless it or the "Style Editor" shows), the simple layout starts a new project first
+            (asking to save; a refusal gives null); then addImageObject. Loading errors and a
+            declined resize question come out as InvalidFileException and LoadingAbortedException. */
+        Object* openImage (const juce::String& path, bool addAsNew = true, const juce::String& name = {},
+                           std::unique_ptr<XImage> image = nullptr, ImageObjectFactory factory = {}, int mode = 0);
+
+        /** Adds an object for the file by its extension (".svg", ".psd" through the PSD importer,
+            ".abr", any other an image object) to the current variation; null when it cannot be
+            loaded (the user was told). An empty path with an image makes that image the source. */
+        Object* addImageObject (const juce::String& path, bool addAsNew, const juce::String& name,
+                                std::unique_ptr<XImage> image, ImageObjectFactory factory, int mode);
+
+        /** "Load Image...": the open dialog until an existing file or cancel; true when an image or
+            project was opened. */
+        bool loadImage();
+        void openProjectWithDialog();
+        /** Replaces the current project by the file's (asking to save first); a failing file leaves a
+            new empty project and leaves the recent projects. */
+        void openProject (const juce::File& file, bool addToRecent);
+        void pasteImage();
+        /** Files dropped on the window: one ".prj" opens, images are added. */
+        void filesDropped (const juce::StringArray& paths);
+        void addObjectsFromFiles (const juce::StringArray& paths);
+        bool openRecentImage (int index);
+
+        /** The recent projects (setting "LastUsedProjects"). */
+        static juce::RecentlyOpenedFilesList& getRecentProjects();
+        static void saveRecentProjects();
+        /** Adds a path to the recent images and writes "LastUsedObjects" at once. */
+        static void addRecentObject (const juce::String& path);
+
+        /** The file-type list of the open and save dialogs for the flags (see getImageFileFilters). */
+        static FileTypeFilterList buildImageFileTypes (int flags, bool withExtras, bool includeProjects);
+        /** True when an entry's own pattern names the extension (with its dot, case ignored). */
+        static bool listsExtension (const FileTypeFilterList& types, const juce::String& extension);
+
+        //==============================================================================
+        // Saving, closing and new projects.
+
+        /** The save dialog for images, PSD files and projects; true when saved. A type index of -1
+            takes the one stored in "saveimage.extension". */
+        bool saveAs (const FileTypeFilterList* types, int typeIndex, const juce::String& defaultName);
+        /** "Save": the type list of the save side, the extension looked up in it. */
+        bool saveWithExtension (const juce::String& extension);
+        bool saveProjectAs (const juce::String& path);
+        /** True when the caller may close the current project (asks when it changed). */
+        bool askSaveChanges();
+        bool newProject (bool askToSave, bool withStartImage);
+
+        /** The result to save: 0 none, 1 the preview, 2 the full-size result; the image (a copy). */
+        int getResultImage (std::unique_ptr<XImage>& image) const;
 
         /** Adds a "New Text Object" centred on the canvas as the active object; null when its
             content cannot be made. */
         Object* addTextObject();
+
+        /** Asks for a guide (the last chosen first) and adds it, centred and active, as one undo
+            step "Add Compositing Guide"; null when the user cancels. */
+        Object* addCompositingGuide (const juce::String& initialName);
 
         /** The recent images of the File menu (at most 10). */
         static juce::RecentlyOpenedFilesList& getRecentImages();
@@ -171,9 +233,37 @@ namespace quill
         // StyleFolderContentListener: a style chosen in the simple layout's folders.
         /** Installs the style's graph on the active object and renders the preview; nothing
             without an active object. */
-        void applyStyle (StyleDBStyleFactory* factory) override;
+        void applyStyle (StyleDBStyleFactory* factory) override   { applyStyleFromFolder (factory, juce::ModifierKeys()); }
+
+        //==============================================================================
+        // Applying styles.
+
+        /** A style clicked or dropped in a style browser, placed by the modifiers (Shift 1, Ctrl 2,
+            Alt 4) and the shown tab, as one undoable step named after the style. */
+        void applyStyleFromBrowser (juce::Component* source, IStyleFactoryProvider* entry, juce::ModifierKeys modifiers);
+        /** A style chosen in the simple layout's folders; refused with a message for an object
+            without an image. */
+        void applyStyleFromFolder (StyleDBStyleFactory* factory, juce::ModifierKeys modifiers);
+        /** The active object's whole style becomes the factory's; the new filter or null. */
+        GenericFilter::Ptr replaceEntireStyle (StyleDBStyleFactory* factory, bool& applied);
+        void replaceSelectedLayerContent (IStyleFactoryProvider* entry, StyleDBStyleFactory* factory, bool& applied);
+        /** Command 8238: the installed style-update flow for the active object's applied style. */
+        void updateLastLoadedStyle();
+        /** True when the object has nothing to render a style on. */
+        static bool hasNoImageToRender (Object* object);
+
+        //==============================================================================
+        // Switching layouts.
+
+        /** The simple layout over the active image (nothing without a two-dimensional one); with
+            several objects the canvas fits the active image until the standard layout returns. */
+        void showSimpleLayout();
+        /** The standard layout; the composition put aside by the simple layout comes back. */
+        void showStandardLayout();
 
     private:
+        /** The simple layout, its File menu listing the recent images. */
+        void createSimpleGUI();
         bool isBatchRunning() const                         { return false; }
         bool compositingTabShown() const                    { return standardGUI != nullptr && standardGUI->getCurrentTab() == 0; }
         void performCommand (int commandID, bool finalRenderRunning, bool& handled);
@@ -196,6 +286,9 @@ namespace quill
         bool constructing = true;
         bool performing = false;
         CurrentCanvasXml::Scoped canvasXmlInstallation;
+        juce::Time simpleLayoutSwitchTime;
+        int refreshFlags = 0;       // bit 0: the picture changed while the simple layout was away; bit 1: a folder style was applied
+        GuideSelectorInstallation guideSelectorInstallation;   // the guide filters' "..." button
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillContentComponent)
     };

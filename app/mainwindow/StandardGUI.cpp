@@ -63,8 +63,7 @@ namespace quill
         guideVisible = AppSettings::getBool ("composingguidevisible", true);
         viewportArea.getHelpSurface().onFilesDropped = [this] (const juce::StringArray& files)
         {
-            for (const auto& f : files)
-                content.openImage (f);
+            content.filesDropped (files);
         };
         building = false;
         viewportArea.setHelpModeAuto();

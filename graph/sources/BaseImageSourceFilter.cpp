@@ -12,6 +12,20 @@ namespace quill
     BaseImageSourceFilter::BaseImageSourceFilter (const juce::String& name, const juce::String& description)
         : SourceFilter (name, description)
     {
+        SourceRetouch::Owner owner;
+        owner.getFullSizeSource = [this] (std::unique_ptr<XImage>& picture)
+        {
+            RenderContext fullSize (nullptr, std::nullopt, false, 3);
+            const juce::ScopedValueSetter<bool> atFullScale (preparingAtFullScale, true);
+            return prepareImage (&fullSize, picture, applyAdjustments | convertProfile);
+        };
+        owner.invalidate = [this] { setDirty(); invalidate(); };
+        owner.reportChange = [this]
+        {
+            if (auto* services = ImageSourceServices::get())
+                services->broadcastSourceChange (*this, nullptr);
+        };
+        retouch = std::make_unique<SourceRetouch> (*this, std::move (owner));
     }
 
     BaseImageSourceFilter::~BaseImageSourceFilter() = default;

@@ -12,6 +12,7 @@
 #include "model/result/BitmapEditorInterfaces.h"
 #include "model/LabelProperty.h"
 #include "graph/sources/ImageSourceServices.h"
+#include "graph/sources/SourceRetouch.h"
 #include <vector>
 
 namespace quill
@@ -45,7 +46,11 @@ namespace quill
                                   public IFilterAction,
                                   public IFilterActionHandler,
                                   public IConnectedFilterInfo,
-                                  public ISupportsRealtimeSliders
+                                  public ISupportsRealtimeSliders,
+                                  public IRetouchableSourceFilter,
+                                  public IEditableInBitmapEditor,
+                                  public BitmapEditorChangeListener,
+                                  public ICanRecordMacro
     {
     public:
         using Ptr = juce::ReferenceCountedObjectPtr<BaseImageSourceFilter>;
@@ -182,6 +187,29 @@ namespace quill
         int getEditTitle (juce::String& title) override;
         bool supportsRealtime (const juce::String& propertyName) override;
 
+        //==============================================================================
+        // Retouching in the painting editor: the strokes are recorded and replayed over every
+        // later preparation of the picture.
+
+        int startRetouch() override                     { return retouch->startRetouch (*this); }
+        bool hasRetouch() override                      { return retouch->hasRetouch(); }
+        int discardRetouch() override                   { return retouch->discardRetouch(); }
+
+        /** Prepares the painting editor on the picture: 0, 1 without a picture, or the source's code. */
+        int openInBitmapEditor (IBitmapEditorControl* control) override { return retouch->editInBitmapEditor (control, *this); }
+        void bitmapChanged (IBitmapEditorControl* control, int flags, RecallProps* settings) override
+        {
+            retouch->bitmapChanged (control, flags, settings);
+        }
+        bool isEditedBy (IBitmapEditorControl* control) override { return retouch->isEditedBy (control); }
+        MacroRecorderImpl* getMacroRecorder (IBitmapEditorControl*) override { return retouch->getRecorder(); }
+
+        /** Replays the retouch onto a prepared picture over the rectangle at that output size. */
+        void applyRetouch (XImage& image, juce::Rectangle<int> rect, int width, int height, RenderContext* context)
+        {
+            retouch->applyRetouch (image, rect, width, height, context);
+        }
+
         /** Typed access to the properties. */
         int getIntValue (int index);
         bool getBoolValue (int index);
@@ -275,6 +303,11 @@ namespace quill
         std::unique_ptr<LazyPicture> lazy;
         std::unique_ptr<SizedPicture> sized;
         juce::CriticalSection sizedLock;
+        std::unique_ptr<SourceRetouch> retouch;
+
+        /** Set while the painting editor's picture is prepared on this thread: at scale 1 whatever
+            the view's scale, without touching what render threads prepare meanwhile. */
+        static inline thread_local bool preparingAtFullScale = false;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BaseImageSourceFilter)
     };

@@ -186,6 +186,8 @@ namespace quill
             ++changeCounter;
         }
 
+        if (retouch != nullptr)
+            retouch->sourceInvalidated();
         SourceFilter::invalidateArea (area, pin);
     }
 }

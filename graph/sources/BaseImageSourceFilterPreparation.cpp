@@ -113,7 +113,7 @@ namespace quill
                                                       PreparationGoal goal, PendingAdjustments* pending)
     {
         const int resize = getResizePercent();
-        const float l = (float) getTargetScale() * (float) resize;
+        const float l = (float) (preparingAtFullScale ? 1.0 : getTargetScale()) * (float) resize;
         const int brightness = getIntValue (brightnessIndex), contrast = getIntValue (contrastIndex);
         const int gamma = getIntValue (gammaIndex), saturation = getIntValue (saturationIndex);
         const bool flip = getBoolValue (flipIndex), mirror = getBoolValue (mirrorIndex);
@@ -607,6 +607,10 @@ namespace quill
             if (auto code = prepareImage (context, picture, applyAdjustments | convertProfile); code != 0)
                 return code;
 
+            if (picture != nullptr)
+                applyRetouch (*picture, { 0, 0, picture->getWidth(), picture->getHeight() },
+                              picture->getWidth(), picture->getHeight(), context);
+
             if (picture != nullptr && pin != nullptr && ! RenderContext::isCancelled (context))
                 pin->storeImage (picture.get(), RenderContext::getArea (context));
 
@@ -675,6 +679,28 @@ namespace quill
 
                 startLazyPicture (std::move (picture), pending);
                 settled = true;
+
+                // A retouched picture is finished whole and replayed over once per preparation.
+                if (hasRetouch())
+                {
+                    if (auto code = makeRowsReady (0, std::numeric_limits<int>::max()); code != 0)
+                    {
+                        lazy.reset();
+                        return code;
+                    }
+
+                    if (cache != nullptr && pin != nullptr && cache->containsItem (pin->getCacheId()))
+                    {
+                        int w = 0, h = 0;
+                        cache->getItemSize (pin->getCacheId(), w, h);
+
+                        if (auto whole = cache->getImageArea (pin->getCacheId(), 0, 0, w, h))
+                        {
+                            applyRetouch (*whole, { 0, 0, w, h }, w, h, context);
+                            cache->storeImageArea (pin->getCacheId(), whole.get(), 0, 0, 0, 0, w, h);
+                        }
+                    }
+                }
             }
 
             // The rows of the request are adjusted, turned and stored now; the rest when asked for.

@@ -7,6 +7,7 @@ namespace quill
     class GenericFilter;
     class OutputPin;
     class IFilterActionHandler;
+    class PropertyChangeContext;
 
     /** Hears about an action that a filter performed for the property panel. */
     class IFilterActionObserver
@@ -19,6 +20,10 @@ namespace quill
 
         /** The action changed what an output pin delivers. */
         virtual void outputPinChanged (GenericFilter* filter, OutputPin* pin) = 0;
+
+        /** The change context of the user's action, for handlers whose action changes properties
+            (its undo text, its preview refresh); null when the caller has none. */
+        virtual PropertyChangeContext* getChangeContext()   { return nullptr; }
     };
 
     /** What a filter or object offers the property panel as buttons. */

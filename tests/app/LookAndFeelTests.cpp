@@ -11,20 +11,7 @@ using namespace quill;
 
 namespace
 {
-    /** Every text of this program in the pinned typeface, from the start: the glyph cache tells
-        fonts apart by name and size only, so glyphs that earlier tests drew in the machine's own
-        font would otherwise turn up in the screenshots. */
-    struct PinnedFonts : ::testing::Environment
-    {
-        void SetUp() override
-        {
-            if (auto typeface = test::getPinnedTestTypeface())
-                juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (typeface);
-            juce::Typeface::clearTypefaceCache();
-        }
-    };
-
-    [[maybe_unused]] auto* const pinnedFonts = ::testing::AddGlobalTestEnvironment (new PinnedFonts);
+    [[maybe_unused]] auto* const pinnedFonts = ::testing::AddGlobalTestEnvironment (new test::PinnedFontsEnvironment);
 
     /** The program's look and feel as the default one, its texts in the pinned typeface. */
     struct LookAndFeelTest : ::testing::Test

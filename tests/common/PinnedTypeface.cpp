@@ -10,11 +10,4 @@ namespace quill::test
 
         return juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize());
     }
-
-    void PinnedFontsEnvironment::SetUp()
-    {
-        if (auto typeface = getPinnedTestTypeface())
-            juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (typeface);
-        juce::Typeface::clearTypefaceCache();
-    }
 }

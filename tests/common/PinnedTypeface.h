@@ -9,12 +9,17 @@ namespace quill::test
         DejaVu Sans from Debian's fonts-dejavu-core, loaded from its file. Null when it is missing. */
     juce::Typeface::Ptr getPinnedTestTypeface();
 
-    /** Puts the pinned typeface into the default look and feel before a program's first test:
-        the glyph cache tells fonts apart by name and size only, so glyphs that earlier tests drew
-        in the machine's own font would otherwise turn up in screenshots. A screenshot program
-        registers it once: ::testing::AddGlobalTestEnvironment (new PinnedFontsEnvironment). */
+    /** Every text of the program in the pinned typeface from the start of a test program: the glyph
+        cache tells fonts apart by name and size only, so glyphs that earlier tests drew in the
+        machine's own font would otherwise turn up in screenshots. Add it once per program with
+        ::testing::AddGlobalTestEnvironment. */
     struct PinnedFontsEnvironment : ::testing::Environment
     {
-        void SetUp() override;
+        void SetUp() override
+        {
+            if (auto typeface = getPinnedTestTypeface())
+                juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (typeface);
+            juce::Typeface::clearTypefaceCache();
+        }
     };
 }

@@ -86,6 +86,21 @@ namespace quill::test
         return true;
     }
 
+    bool ScriptedDialogService::chooseFileToOpenFromTypes (const juce::String& title, const juce::File& initialLocation,
+                                                           const FileTypeFilterList& types, int preselected, juce::File& result)
+    {
+        const auto preselectedText = juce::isPositiveAndBelow (preselected, types.size()) ? types[preselected].description : juce::String();
+        calls.push_back ({ Kind::chooseFile, juce::MessageBoxIconType::NoIcon, title, preselectedText, {},
+                           types.getFilterString (true), initialLocation, nullptr });
+        auto a = next();
+
+        if (a.result == 0 || a.file == juce::File())
+            return false;
+
+        result = a.file;
+        return true;
+    }
+
     int ScriptedDialogService::runModalDialog (juce::DialogWindow::LaunchOptions& options)
     {
         calls.push_back ({ Kind::dialog, juce::MessageBoxIconType::NoIcon, options.dialogTitle, {}, {}, {}, {},

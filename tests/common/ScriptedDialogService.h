@@ -56,6 +56,8 @@ namespace quill::test
         bool askForText (const juce::String&, const juce::String&, const juce::String&, const juce::String&,
                          juce::String&, juce::Component*) override;
         bool chooseFileToOpen (const juce::String&, const juce::File&, const juce::String&, juce::File&) override;
+        /** Recorded as a chooseFile call with the preselected entry's description as `message`. */
+        bool chooseFileToOpenFromTypes (const juce::String&, const juce::File&, const FileTypeFilterList&, int, juce::File&) override;
         int runModalDialog (juce::DialogWindow::LaunchOptions&) override;
         int runModalWindow (juce::Component&, const juce::String&, juce::Component*) override;
 

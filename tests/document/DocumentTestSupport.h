@@ -5,6 +5,8 @@
 // pictures.
 
 #include "document/CanvasResizer.h"
+#include "document/CompositingGuideObject.h"
+#include "filters/guides/CompGuideSourceFilter.h"
 #include "document/DocumentServices.h"
 #include "document/DocumentShell.h"
 #include "document/DocumentState.h"
@@ -106,16 +108,6 @@ namespace quill::test
         DocumentShell::Scoped shellInstallation { shell };
         ScriptedDialogService dialogs;
         ScopedDialogService dialogInstallation { dialogs };
-    };
-
-    /** An object that stays in front as a compositing guide does (category 17, flag 0x100). */
-    class TestGuide : public Object2D
-    {
-    public:
-        TestGuide() { setCategory (17); }
-        juce::String getClassName() const override             { return "TestGuide"; }
-        int getObjectTraits() override                         { return 0xDBFF0; }
-        void acceptSelf (QuillObjectVisitor& v) override       { v.visitCompositingGuide (this); }
     };
 
     /** A styleable mesh as far as ordering and render selection see one (category 4). */

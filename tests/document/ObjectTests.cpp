@@ -172,7 +172,7 @@ TEST_F (SceneObject, VisitorsTakeTheirKinds)
     group->declarePropertiesNow();
     auto child = makeImage (makeFilledImage (2, 2, 0xffffffff));
     group->addChild (child.get());
-    juce::ReferenceCountedObjectPtr<TestGuide> guide (new TestGuide());
+    CompositingGuideObject::Ptr guide (new CompositingGuideObject());
     guide->declarePropertiesNow();
     auto image = makeImage (makeFilledImage (2, 2, 0xffffffff), 100, -40);
 

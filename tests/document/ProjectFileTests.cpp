@@ -1,3 +1,4 @@
+#include "document/threed/Scene.h"
 #include "tests/document/DocumentTestSupport.h"
 #include "tests/common/LogCapture.h"
 #include "tests/common/SourceTestEnvironment.h"
@@ -206,9 +207,12 @@ TEST_F (ProjectFile, DamagedAndHostileContentLoadsWhatItCan)
     EXPECT_EQ (project->getName(), "Corrupted project");
     EXPECT_EQ (canvas().getWidth(), 800);
     EXPECT_EQ (canvas().getHeight(), 600);
-    ASSERT_EQ (variation().getNumObjects(), 1);
+    // The scene element becomes the variation's scene, behind the image.
+    ASSERT_EQ (variation().getNumObjects(), 2);
     EXPECT_EQ (variation().getObject (0)->getName(), "kept");
-    EXPECT_TRUE (log.contains ("Variation: skipped a 3D scene"));
+    ASSERT_NE (variation().getScene(), nullptr);
+    EXPECT_EQ (variation().getObject (1), (Object*) variation().getScene());
+    EXPECT_EQ (variation().getScene()->getName(), "a scene");
 
     // No variation at all: one "Default" variation instead of none.
     auto empty = writeProjectXml ("<project name=\"bare\" projectversion=\"7\"/>");

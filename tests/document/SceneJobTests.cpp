@@ -1,4 +1,5 @@
 #include "tests/document/DocumentTestSupport.h"
+#include "tests/document/threed/ThreeDTestSupport.h"
 #include "tests/common/RenderExecutionTestSupport.h"
 #include "tests/common/SourceTestEnvironment.h"
 #include "graph/CalculatingThread.h"
@@ -147,9 +148,10 @@ TEST_F (SceneJob, GuidesDropOutWhileTheRenderThreadHidesThem)
     canvas().setBackgroundType (IRenderCanvasSetup::transparentBackground);
     auto* image = add (makeFilledImage (100, 100, 0xff0000ff), 0, 0, 1, 1.0f);
 
-    juce::ReferenceCountedObjectPtr<TestGuide> guide (new TestGuide());
+    CompositingGuideObject::Ptr guide (new CompositingGuideObject());
     guide->declarePropertiesNow();
-    guide->getImageSource()->setSourceImage (makeFilledImage (300, 200, 0x40404040), true);
+    guide->getGuideSource()->setGuide ("Guide 1");
+    guide->centreOnCanvas();
     guide->invalidateSource();
     guide->rebuildLayers();
     variation().addObject (guide.get());
@@ -168,5 +170,30 @@ TEST_F (SceneJob, GuidesDropOutWhileTheRenderThreadHidesThem)
 
         auto expected = composeByHand (false, order);
         EXPECT_EQ (firstMismatch (*callbacks.image, *expected), juce::String());
+    }
+}
+
+TEST_F (SceneJob, ASceneOfMeshesAddsNothingToTheCanvasYet)
+{
+    canvas().setColour (juce::Colour (0xff102030));
+    auto* image = add (makeSmoothImage (200, 120), 30, -40, 1, 1.0f);
+
+    ScratchFolder scratch;
+    Scene::Ptr scene (new Scene());
+    scene->declarePropertiesNow();
+    auto mesh = makeMeshFor (scratch.write ("cube.obj", cubeObj()), scene.get());
+    ASSERT_EQ (mesh->loadContent(), 0);
+    scene->getObjectsGroup()->addChild (mesh.get());
+    variation().setScene (scene.get());
+    variation().addObject (scene.get());
+
+    for (bool final : { false, true })
+    {
+        RecordingCallbacks callbacks;
+        ASSERT_TRUE (final ? exec().startFinalSceneJob (&variation(), &callbacks, {}, nullptr)
+                           : exec().startSceneJob (&variation(), &callbacks, {}, 2, nullptr));
+        ASSERT_TRUE (callbacks.waitForFinish());
+        ASSERT_NE (callbacks.image, nullptr);
+        EXPECT_EQ (firstMismatch (*callbacks.image, *composeByHand (true, { image })), juce::String()) << final;
     }
 }

@@ -46,8 +46,8 @@ TEST_F (VariationTest, OrderingRules)
     EXPECT_EQ (namesOf (variation()), juce::StringArray ({ "B", "N", "M", "A" }));
 
     // A guide goes in front and replaces a guide there; later objects go behind it.
-    variation().addObject (named<TestGuide> ("G1").get());
-    variation().addObject (named<TestGuide> ("G2").get());
+    variation().addObject (named<CompositingGuideObject> ("G1").get());
+    variation().addObject (named<CompositingGuideObject> ("G2").get());
     variation().addObject (named<Object2D> ("C").get());
     EXPECT_EQ (namesOf (variation()), juce::StringArray ({ "G2", "C", "B", "N", "M", "A" }));
 }
@@ -112,7 +112,7 @@ TEST_F (VariationTest, ObjectsToRenderByMode)
     EXPECT_EQ (names (0, false), juce::StringArray ({ "A" }));             // behind the back-most mesh
     EXPECT_EQ (names (1, false), juce::StringArray ({ "B" }));             // in front of the front-most mesh
 
-    auto guide = named<TestGuide> ("G");
+    auto guide = named<CompositingGuideObject> ("G");
     variation().addObject (guide.get());
     EXPECT_EQ (names (2, false), juce::StringArray ({ "A", "M", "B", "G" }));
     EXPECT_EQ (names (2, true), juce::StringArray ({ "A", "M", "B" }));

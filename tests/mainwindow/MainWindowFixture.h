@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unistd.h>
+
 // The main window over a fresh settings store in the standard layout, its texts in the pinned
 // typeface.
 
@@ -20,6 +22,29 @@ namespace quill::test
         void getCommandInfo (juce::CommandID, juce::ApplicationCommandInfo& info) override  { info.setInfo ("Quit", {}, "General", 0); }
         bool perform (const InvocationInfo&) override                       { return true; }
     };
+
+    /** A small gradient photo written as a PNG file in the temporary folder. */
+    /** A temporary folder of this process: test programs run side by side. */
+    inline juce::File testTempFolder()
+    {
+        auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quill-mainwindow-" + juce::String ((int) ::getpid()));
+        folder.createDirectory();
+        static const struct Removal { juce::File f; ~Removal() { f.deleteRecursively(); } } removal { folder };
+        return folder;
+    }
+
+    inline juce::File writePhotoFile (const juce::String& name = "mainwindow-photo.png", int width = 64, int height = 48)
+    {
+        juce::Image image (juce::Image::RGB, width, height, true);
+        juce::Graphics g (image);
+        g.setGradientFill (juce::ColourGradient (juce::Colours::orange, 0, 0, juce::Colours::navy, (float) width, (float) height, false));
+        g.fillAll();
+        auto file = testTempFolder().getChildFile (name);
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (image, out);
+        return file;
+    }
 
     struct MainWindowTest : ::testing::Test
     {

@@ -24,19 +24,6 @@ namespace quill::test
             }
             return ids;
         }
-
-        juce::File writeTestPhoto()
-        {
-            juce::Image image (juce::Image::RGB, 64, 48, true);
-            juce::Graphics g (image);
-            g.setGradientFill (juce::ColourGradient (juce::Colours::orange, 0, 0, juce::Colours::navy, 64, 48, false));
-            g.fillAll();
-            auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("mainwindow-photo.png");
-            file.deleteFile();
-            juce::FileOutputStream out (file);
-            juce::PNGImageFormat().writeImageToStream (image, out);
-            return file;
-        }
     }
 
     TEST_F (MainWindowTest, WindowIsTitledByTheProjectAndLimitedToItsMinimumSize)
@@ -212,7 +199,7 @@ namespace quill::test
     TEST_F (MainWindowTest, RecentImagesAndLanguagesInTheMenus)
     {
         open();
-        const auto photo = writeTestPhoto();
+        const auto photo = writePhotoFile();
         ASSERT_NE (content().openImage (photo.getFullPathName()), nullptr);
         EXPECT_TRUE (AppSettings::getString ("LastUsedObjects").contains (photo.getFileName()));
 
@@ -264,7 +251,7 @@ namespace quill::test
         EXPECT_EQ (tabs.getCurrentTabIndex(), 3);
 
         tabs.setCurrentTabIndex (0);
-        ASSERT_NE (content().openImage (writeTestPhoto().getFullPathName()), nullptr);
+        ASSERT_NE (content().openImage (writePhotoFile().getFullPathName()), nullptr);
         tabs.setCurrentTabIndex (2);
         EXPECT_EQ (tabs.getCurrentTabIndex(), 2);
 
@@ -301,7 +288,7 @@ namespace quill::test
     {
         open();
         juce::Image image (juce::Image::RGB, 16, 16, true);
-        auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("restore-photo.png");
+        auto file = testTempFolder().getChildFile ("restore-photo.png");
         {
             file.deleteFile();
             juce::FileOutputStream out (file);
@@ -453,7 +440,7 @@ namespace quill::test
         ASSERT_NE (factory, nullptr);
         content().applyStyle (factory.get());
 
-        auto* object = content().openImage (writeTestPhoto().getFullPathName());
+        auto* object = content().openImage (writePhotoFile().getFullPathName());
         ASSERT_NE (object, nullptr);
         const int before = object->getGraphManager()->getNumFilters();
         content().applyStyle (factory.get());

@@ -22,7 +22,7 @@ namespace quill::test
             juce::Image image (juce::Image::RGB, 64, 48, true);
             juce::Graphics g (image);
             g.fillAll (juce::Colours::darkcyan);
-            auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("screenshot-photo.png");
+            auto file = testTempFolder().getChildFile ("screenshot-photo.png");
             file.deleteFile();
             juce::FileOutputStream out (file);
             juce::PNGImageFormat().writeImageToStream (image, out);

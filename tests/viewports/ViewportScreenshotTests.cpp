@@ -14,7 +14,7 @@ namespace quill::test
 {
     namespace
     {
-        [[maybe_unused]] auto* const pinnedFonts = ::testing::AddGlobalTestEnvironment (new PinnedFontsEnvironment);
+        [[maybe_unused]] auto* const pinnedFonts = ::testing::AddGlobalTestEnvironment (new test::PinnedFontsEnvironment);
 
         /** A photograph stand-in: a smooth two-way gradient with a dark disc, half transparent at the right. */
         std::unique_ptr<XImage> makePicture (int w, int h)

@@ -1,0 +1,519 @@
+// The content component's commands that bring files into the document: the type list of the open
+// dialogs, Load Image, adding image objects, opening projects, paste, drops and recent images.
+
+#include "app/mainwindow/QuillContentComponent.h"
+#include "app/mainwindow/QuillMainWindow.h"
+#include "app/core/AppFlags.h"
+#include "app/core/AppProperties.h"
+#include "app/core/Log.h"
+#include "app/services/AppEnvironment.h"
+#include "app/services/ReportError.h"
+#include "app/shell/ClipboardImages.h"
+#include "document/AutoSaveMgr.h"
+#include "document/DocumentState.h"
+#include "document/Object2D.h"
+#include "document/ObjectResizing.h"
+#include "document/ObjectVisitors.h"
+#include "document/Project.h"
+#include "document/SVGObject.h"
+#include "document/StockImageTitles.h"
+#include "document/undo/ProjectLevelUndo.h"
+#include "foundation/DialogService.h"
+#include "foundation/EmbeddedCache.h"
+#include "foundation/FileFinder.h"
+#include "foundation/ImageLoadingCtx.h"
+#include "foundation/MessageBoxes.h"
+#include "graph/RenderSuspendGuard.h"
+#include "graph/sources/BaseImageSourceFilter.h"
+#include "model/ProjectStateSaver.h"
+#include "ui/stylebrowser/SimpleGUI.h"
+#include "ui/viewports/Viewport2D.h"
+
+namespace quill
+{
+    namespace
+    {
+        const char* const cannotLoadText = "The selected file cannot be loaded. Please choose another file.";
+
+        bool hasExtension (const juce::String& path, const char* extension)
+        {
+            return juce::File (path).getFileExtension().equalsIgnoreCase (extension);
+        }
+
+        /** The stock-photo title of a downloaded image, else the file name without extension. */
+        juce::String objectNameFor (const juce::File& file)
+        {
+            const auto title = StockImageTitles::titleOf (file);
+            return title.isNotEmpty() ? title : file.getFileNameWithoutExtension();
+        }
+
+        void saveSettingsIfNeeded()
+        {
+            if (auto* settings = getAppProperties())
+                settings->saveIfNeeded();
+        }
+
+
+        void undoLastStep()
+        {
+            if (auto* undo = ProjectLevelUndo::getLiveInstance())
+                undo->undoLastStep (false);
+        }
+
+        void warnCannotLoad()
+        {
+            showMessageBox (juce::MessageBoxIconType::WarningIcon, productName, TRANS (cannotLoadText));
+        }
+    }
+
+    //==============================================================================
+    FileTypeFilterList QuillContentComponent::buildImageFileTypes (int flags, bool withExtras, bool includeProjects)
+    {
+        FileTypeFilterList list;
+        list.add (TRANS ("JPEG files(.jpg, .jpeg)"), "*.jpg", "*.jpeg");
+        list.add (TRANS ("PNG files(.png)"), "*.png");
+        list.add (TRANS ("Bitmap files(.bmp)"), "*.bmp");
+        list.add (TRANS ("TGA files(.tga)"), "*.tga");
+        list.add (TRANS ("GIF files(.gif)"), "*.gif");
+        list.add (TRANS ("TIF files(.tif, .tiff)"), "*.tif", "*.tiff");
+        if ((flags & 2) != 0)
+            list.add (TRANS ("PSD files(*.psd)"), "*.psd");
+
+        if (withExtras)
+        {
+            if ((flags & 1) != 0)
+                list.add (TRANS ("SVG files(.svg)"), "*.svg");
+            if ((flags & 4) == 0)
+                list.add (TRANS ("Photoshop brush files(.abr)"), "*.abr");
+            if ((flags & 0xfff) != 0)
+            {
+                juce::String all;
+                for (int i = 0; i < list.size(); ++i)
+                    for (const auto& pattern : list[i].patterns)
+                        all << pattern << ";";
+                list.insert (0, TRANS ("All graphics file formats"), all);
+            }
+        }
+
+        // After the "All" entry was built, so that it never matches project files.
+        if (includeProjects)
+            list.add (TRANS ("Quillmont project files(.prj)"), "*.prj");
+        return list;
+    }
+
+    bool QuillContentComponent::listsExtension (const FileTypeFilterList& types, const juce::String& extension)
+    {
+        if (! extension.startsWithChar ('.') || extension.length() < 2)
+            return false;
+        for (int i = 0; i < types.size(); ++i)
+            for (const auto& pattern : types[i].patterns)
+                if (pattern.equalsIgnoreCase ("*" + extension))
+                    return true;
+        return false;
+    }
+
+    juce::String QuillContentComponent::getImageFileFilters (int flags, bool withExtras, juce::StringArray* list, bool includeProjects)
+    {
+        const auto types = buildImageFileTypes (flags, withExtras, includeProjects);
+        // The list form: one "description|patterns" text per entry, in order.
+        if (list != nullptr)
+            for (int i = 0; i < types.size(); ++i)
+                list->add (types[i].description + "|" + types[i].getJoinedPatterns (";"));
+        return types.getFilterString (true);
+    }
+
+    //==============================================================================
+    juce::RecentlyOpenedFilesList& QuillContentComponent::getRecentProjects()
+    {
+        static juce::RecentlyOpenedFilesList* list = []
+        {
+            static juce::RecentlyOpenedFilesList l;
+            l.restoreFromString (AppSettings::getString ("LastUsedProjects"));
+            return &l;
+        }();
+        return *list;
+    }
+
+    void QuillContentComponent::saveRecentProjects()
+    {
+        AppSettings::set ("LastUsedProjects", getRecentProjects().toString());
+        saveSettingsIfNeeded();
+    }
+
+    void QuillContentComponent::addRecentObject (const juce::String& path)
+    {
+        if (path.isEmpty())
+            return;
+        getRecentImages().addFile (juce::File (path));
+        AppSettings::set ("LastUsedObjects", getRecentImages().toString());
+        if (auto* settings = getAppProperties())
+            settings->save();
+    }
+
+    //==============================================================================
+    bool QuillContentComponent::loadImage()
+    {
+        RenderSuspendGuard suspension (false, true);
+        auto* viewport = getViewport2D();
+        struct Interactive
+        {
+            explicit Interactive (Viewport2D* v) : viewport (v)   { if (viewport != nullptr) viewport->setInterceptsMouseClicks (false, false); }
+            ~Interactive()                                        { if (viewport != nullptr) viewport->setInterceptsMouseClicks (true, true); }
+            Viewport2D* viewport;
+        } nonInteractive (viewport);
+
+        const auto directory = AppSettings::getString ("imagedirectory");
+        const auto extension = AppSettings::getString ("imageext");
+        const auto types = buildImageFileTypes (0xffffb, true, true);
+
+        // The entry to preselect: the last one that lists the stored extension (as written).
+        int preselected = 0;
+        if (! AppSettings::getBool ("alwaysuseallfileformats", false) && extension.isNotEmpty())
+            for (int i = types.size(); --i >= 0;)
+                if (types[i].getJoinedPatterns (";").contains (extension))
+                {
+                    preselected = i;
+                    break;
+                }
+
+        juce::File file;
+        for (;;)
+        {
+            if (! getDialogService().chooseFileToOpenFromTypes (TRANS ("Choose an image file"),
+                                                                 directory.isNotEmpty() ? juce::File (directory) : juce::File(),
+                                                                 types, preselected, file))
+                return false;
+            if (file.existsAsFile())
+                break;
+            reportError (0, this, ResultCode::doesNotExist, TRANS ("The specified file does not exist. Please choose another file."));
+        }
+
+        if (hasExtension (file.getFullPathName(), ".prj"))
+        {
+            openProject (file, true);
+            return true;
+        }
+
+        std::optional<RenderBlockGuard> block (std::in_place);
+        AppSettings::set ("imagedirectory", file.getFullPathName());
+        AppSettings::set ("imageext", file.getFileExtension());
+        try
+        {
+            ProjectStateSaver step (TRANS ("Add New Image"));
+            auto* object = openImage (file.getFullPathName(), true, objectNameFor (file), nullptr, {}, 0);
+            if (object == nullptr)
+            {
+                step.setNoChange();
+                return false;
+            }
+        }
+        catch (const LoadingAbortedException&)
+        {
+            undoLastStep();
+        }
+        catch (const InvalidFileException&)
+        {
+            warnCannotLoad();
+            undoLastStep();
+        }
+        block.reset();
+        refreshPreview();
+        return true;
+    }
+
+    Object* QuillContentComponent::openImage (const juce::String& path, bool addAsNew, const juce::String& name,
+                                              std::unique_ptr<XImage> image, ImageObjectFactory factory, int mode)
+    {
+        if (layoutMode == 0)
+        {
+            if (standardGUI != nullptr && getCurrentTab() > 1)
+                setCurrentEditorTab (0);
+        }
+        else
+        {
+            if (! newProject (true, false))
+                return nullptr;
+            if (simpleGUI != nullptr)
+                simpleGUI->stopAllThumbnailThreads();
+            stopRenders();
+        }
+        return addImageObject (path, addAsNew, name, std::move (image), std::move (factory), mode);
+    }
+
+    Object* QuillContentComponent::addImageObject (const juce::String& path, bool addAsNew, const juce::String& givenName,
+                                                   std::unique_ptr<XImage> image, ImageObjectFactory factory, int mode)
+    {
+        auto* variation = project != nullptr ? project->getCurrentVariation() : nullptr;
+        if (variation == nullptr)
+            return nullptr;
+        const auto name = givenName.isEmpty() ? TRANS ("New Image") : givenName;
+
+        Object::Ptr object;
+        if (hasExtension (path, ".svg"))
+            object = new SVGObject();
+        else if (hasExtension (path, ".psd"))
+        {
+            auto* psd = PsdFiles::get();
+            if (psd == nullptr)
+            {
+                warnCannotLoad();     // no importer installed
+                return nullptr;
+            }
+            juce::Array<Object*> imported;
+            if (psd->importFile (path, addAsNew, imported) != 0)
+                return nullptr;
+            addRecentObject (path);
+            if (standardGUI != nullptr)
+                standardGUI->getViewportFrame().setMode (ViewportFrame::viewport);
+            if (imported.isEmpty())
+                return nullptr;
+            if (auto* hub = AppEnvironment::getInstance())
+                hub->notifyObjectLoaded ({ imported.getFirst(), nullptr, nullptr, this, 0 });
+            return imported.getFirst();
+        }
+        else if (hasExtension (path, ".abr"))
+        {
+            // Brush files need the brush library, which this program does not have.
+            warnCannotLoad();
+            return nullptr;
+        }
+        else if (factory)
+            object = factory();
+        else
+            object = new Object2D();
+
+        if (object == nullptr)
+            return nullptr;
+
+        int result = 0;
+        try
+        {
+            ImageLoadingCtx loadingContext;
+            juce::MouseCursor::showWaitCursor();
+            object->declarePropertiesNow();
+            if (auto* object2D = dynamic_cast<Object2D*> (object.get()))
+                object2D->setImageFile (path, {}, {}, mode);
+            result = object->loadContent();
+            juce::MouseCursor::hideWaitCursor();
+        }
+        catch (const std::exception& e)
+        {
+            juce::MouseCursor::hideWaitCursor();
+            writeToLog ("Loading an image failed: " + juce::String (e.what()));
+            warnCannotLoad();
+            return nullptr;
+        }
+        if (result != 0)
+        {
+            showMessageBox (juce::MessageBoxIconType::WarningIcon, TRANS ("Loading image"),
+                            TRANS ("There was an error while loading the selected image."), TRANS ("OK"));
+            return nullptr;
+        }
+
+        if (name.equalsIgnoreCase (TRANS ("New Image")))
+            object->setName (name);
+        else
+            object->setUserSuppliedName (name);
+
+        const bool hasPicture = path.isNotEmpty() || image != nullptr;
+        if (path.isEmpty() && image != nullptr)
+            if (auto* source = dynamic_cast<BaseImageSourceFilter*> (object->getSourceFilter()))
+            {
+                source->setSourceImage (std::move (image), true);
+                object->invalidateSource();
+            }
+
+        if (addAsNew)
+        {
+            object->centreOnCanvas();
+            object->invalidateSource();
+        }
+        object->rebuildLayers();
+        variation->addObject (object.get());
+        // An empty start image has no size of its own for the canvas to take.
+        if (addAsNew && hasPicture)
+            variation->adaptToNewObject (object.get(), nullptr);
+        setActiveObject (object.get());
+        if (layoutMode == 0 && getCurrentTab() == 1)
+            onSelectStyleEditor (true, true, true);
+
+        if (path.isNotEmpty() && AppSettings::getBool ("resizecanvaswheninsert", true))
+        {
+            const int options = 1 | (addAsNew ? 2 : 0) | ((mode & 0x10000) != 0 ? 4 : 0);
+            if (! resizeObject (object.get(), object->getSourceFilter(), options))
+                throw LoadingAbortedException();
+        }
+
+        addRecentObject (path);
+        if (auto* hub = AppEnvironment::getInstance())
+            hub->notifyObjectLoaded ({ object.get(), nullptr, nullptr, this, 0 });
+        return object.get();
+    }
+
+    //==============================================================================
+    void QuillContentComponent::openProjectWithDialog()
+    {
+        DisableProjectLevelUndo noUndo;
+        FileTypeFilterList types (TRANS ("Quillmont Project Files (*.prj)"), "*.prj");
+        juce::File file;
+        if (getDialogService().chooseFileToOpenFromTypes (TRANS ("Choose a project file"), {}, types, 0, file))
+            openProject (file, true);
+    }
+
+    void QuillContentComponent::openProject (const juce::File& file, bool addToRecent)
+    {
+        if (layoutMode == 0 && standardGUI != nullptr)
+        {
+            if (getCurrentTab() == 3)
+                return;
+            if (getCurrentTab() != 0)
+                setCurrentEditorTab (0);
+        }
+
+        RenderSuspendGuard suspension (true, true);
+        DisableProjectLevelUndo noUndo;
+        clearEmbeddedCache();
+
+        if (! askSaveChanges())
+            return;
+
+        auto* viewport = getViewport2D();
+        if (viewport != nullptr)
+        {
+            viewport->clearPreview();
+            viewport->setViewState ({});
+        }
+        if (auto* undo = ProjectLevelUndo::getLiveInstance())
+            undo->clearHistory();
+        if (standardGUI != nullptr)
+            standardGUI->getViewportFrame().setMode (ViewportFrame::viewport);
+
+        auto loaded = std::make_unique<Project>();
+        const auto path = file.getFullPathName();
+        if (loaded->loadFromFile (path, false, false) != 0)
+        {
+            loaded = nullptr;
+            newProject (false, true);
+            auto& recent = getRecentProjects();
+            if (recent.getAllFilenames().contains (path))
+            {
+                recent.removeFile (file);
+                saveRecentProjects();
+            }
+            return;
+        }
+
+        setProject (std::move (loaded));
+        if (addToRecent)
+        {
+            getRecentProjects().addFile (file);
+            saveRecentProjects();
+        }
+        if (auto* variation = project->getCurrentVariation())
+            variation->loadSourceImages();
+        updateWindowTitle();
+        if (auto* autosave = AutoSaveMgr::getInstanceWithoutCreating())
+            autosave->projectOpened();
+        if (layoutMode == 0 && getCurrentTab() == 1)
+            onSelectStyleEditor (true, true, true);
+        if (viewport != nullptr)
+            viewport->setZoomToFit();
+        AppSettings::set ("saveimage.filename", juce::String());
+        suspension.release();
+        renderPreview();
+    }
+
+    //==============================================================================
+    void QuillContentComponent::pasteImage()
+    {
+        auto image = getImageFromClipboard();
+        if (image == nullptr)
+            return;
+        openImage ({}, true, TRANS ("Clipboard Image"), std::move (image), {}, 0);
+        renderPreview();
+    }
+
+    void QuillContentComponent::filesDropped (const juce::StringArray& paths)
+    {
+        if (isPluginMode())
+            return;
+        if (paths.size() == 1 && hasExtension (paths[0], ".prj"))
+        {
+            openProject (juce::File (paths[0]), true);
+            return;
+        }
+
+        const auto types = buildImageFileTypes (0xffff, true, false);
+        juce::StringArray images;
+        for (const auto& path : paths)
+            if (listsExtension (types, juce::File (path).getFileExtension()))
+                images.add (path);
+        if (! images.isEmpty())
+            addObjectsFromFiles (images);
+    }
+
+    void QuillContentComponent::addObjectsFromFiles (const juce::StringArray& paths)
+    {
+        {
+            RenderSuspendGuard suspension (false, true);
+            RenderBlockGuard block;
+            try
+            {
+                ProjectStateSaver step (TRANS ("Add Objects from dropped Files"));
+                for (const auto& path : paths)
+                    openImage (path, true, juce::File (path).getFileNameWithoutExtension(), nullptr, {}, 0);
+            }
+            catch (const LoadingAbortedException&)
+            {
+                undoLastStep();
+                return;
+            }
+            catch (const InvalidFileException&)
+            {
+                undoLastStep();
+                return;
+            }
+        }
+        refreshPropertyPanePreview();
+        renderPreview();
+    }
+
+    bool QuillContentComponent::openRecentImage (int index)
+    {
+        auto file = getRecentImages().getFile (index);
+        if (file == juce::File())
+            return false;
+        if (! file.existsAsFile())
+        {
+            const auto found = FileFinder::getInstance()->findFile (file.getFileName(), nullptr,
+                                                                    file.getFileName() + TRANS (" file not found."));
+            if (found.isMissing() || ! found.isFoundOnDisk())
+                return false;
+            file = found.getFile();
+        }
+        if (hasExtension (file.getFullPathName(), ".obj"))
+            return false;
+
+        {
+            RenderBlockGuard block;
+            try
+            {
+                ProjectStateSaver step (TRANS ("Add New Image"));
+                if (openImage (file.getFullPathName(), true, objectNameFor (file), nullptr, {}, 0) == nullptr)
+                    step.setNoChange();
+            }
+            catch (const LoadingAbortedException&)
+            {
+                undoLastStep();
+            }
+            catch (const InvalidFileException&)
+            {
+                warnCannotLoad();
+                undoLastStep();
+            }
+        }
+        refreshPropertyPanePreview();
+        renderPreview();
+        return true;
+    }
+}

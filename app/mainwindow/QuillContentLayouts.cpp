@@ -1,0 +1,185 @@
+// Switching between the simple and the standard layout. Both show the one viewport frame; the
+// simple layout works on the active image and puts the composition aside until it is left.
+
+#include "app/mainwindow/QuillContentComponent.h"
+#include "app/mainwindow/QuillMainWindow.h"
+#include "app/core/AppProperties.h"
+#include "document/CanvasResizer.h"
+#include "document/DocumentAlphaMap.h"
+#include "document/Object2D.h"
+#include "document/Project.h"
+#include "graph/RenderSuspendGuard.h"
+#include "ui/stylebrowser/SimpleGUI.h"
+#include "ui/viewports/DecoratedViewportFrame.h"
+
+namespace quill
+{
+    namespace
+    {
+        int countAllObjects (Variation& variation)
+        {
+            juce::Array<Object*> all;
+            variation.gatherAllObjects (all);
+            return all.size();
+        }
+    }
+
+    void QuillContentComponent::showSimpleLayout()
+    {
+        std::optional<RenderBlockGuard> block (std::in_place);
+        simpleLayoutSwitchTime = juce::Time::getCurrentTime();
+        auto* variation = project != nullptr ? project->getCurrentVariation() : nullptr;
+
+        int childIndex = -1;
+        std::optional<RenderSuspendGuard> suspension;
+        if (standardGUI != nullptr)
+        {
+            childIndex = getIndexOfChildComponent (standardGUI.get());
+            suspension.emplace (true, true);
+            if (dynamic_cast<Object2D*> (getActiveObject()) == nullptr)
+                return;
+        }
+
+        layoutMode = 1;
+        const bool isNew = simpleGUI == nullptr;
+        if (isNew)
+            createSimpleGUI();
+
+        if (! simpleGUI->isVisible() || isNew)
+        {
+            if (standardGUI != nullptr)
+            {
+                saveLayouts();
+                standardGUI->getViewportFrame().setViewportFrame (nullptr);
+                standardGUI->setVisible (false);
+                removeChildComponent (standardGUI.get());
+            }
+
+            simpleGUI->setViewAndPage (viewportFrame.get(), {});
+
+            auto* active = dynamic_cast<Object2D*> (getActiveObject());
+            if (standardGUI != nullptr && active != nullptr && variation != nullptr && countAllObjects (*variation) > 1)
+            {
+                block.reset();
+                auto& canvas = project->getCanvasSetup();
+                juce::OwnedArray<SimpleGUI::Placement> placements;
+                juce::Array<Object*> all;
+                variation->gatherAllObjects (all);
+                for (auto* o : all)
+                    placements.add (new SimpleGUI::Placement { o->getGlobalId(), o->getX(), o->getY() });
+                simpleGUI->setSavedLayout ({ 0, 0, canvas.getWidth(), canvas.getHeight() }, canvas.getPreviewScale(), placements);
+                CanvasResizer resizer (active, variation, false);
+                resizer.setCanvasToObjectSize (true, false);
+            }
+            else
+                simpleGUI->resetSavedLayout();
+
+            addChildComponent (*simpleGUI, childIndex);
+            simpleGUI->setVisible (true);
+            simpleGUI->activate();
+            if (mainWindow != nullptr)
+                mainWindow->setMenuBarModel (simpleGUI.get());
+
+            if (toolbarController != nullptr)
+                toolbarController->update();
+            resized();
+
+            if ((refreshFlags & 1) != 0)
+            {
+                block.reset();
+                refreshFlags &= ~1;
+            }
+        }
+        if (suspension.has_value())
+            suspension->release();
+        block.reset();
+        if (variation != nullptr && variation->countObjects() > 0)
+            renderPreview();
+    }
+
+    void QuillContentComponent::showStandardLayout()
+    {
+        if (layoutMode == 0 && standardGUI != nullptr && standardGUI->isVisible())
+            return;
+
+        RenderSuspendGuard suspension (true, true);
+        layoutMode = 0;
+        int childIndex = -1;
+        if (simpleGUI != nullptr)
+        {
+            simpleGUI->clearViewAndPage();
+            childIndex = getIndexOfChildComponent (simpleGUI.get());
+        }
+
+        std::optional<RenderBlockGuard> block (std::in_place);
+        if (standardGUI != nullptr)
+            standardGUI->getViewportFrame().setViewportFrame (viewportFrame.get());
+        else
+        {
+            standardGUI = std::make_unique<StandardGUI> (*this);
+            standardGUI->getViewportFrame().setViewportFrame (viewportFrame.get());
+            restoreLayoutCurrentState();
+            restoreStoredLayout();
+        }
+
+        auto* variation = project != nullptr ? project->getCurrentVariation() : nullptr;
+        bool rebuild = false;
+        if (simpleGUI != nullptr)
+        {
+            simpleGUI->setVisible (false);
+            removeChildComponent (simpleGUI.get());
+
+            float scale = 1.0f;
+            juce::Array<SimpleGUI::Placement*> placements;
+            const auto canvasRect = simpleGUI->getSavedLayout (scale, placements);
+            if (placements.size() > 1 && project != nullptr)
+            {
+                block.reset();
+                project->getCanvasSetup().setSizeAndPreviewScale (canvasRect, scale);
+                for (auto* p : placements)
+                    if (auto* o = project->findObjectByGlobalId (p->objectId))
+                    {
+                        o->setPosX (p->first);
+                        o->setPosY (p->second);
+                        o->invalidateSource();
+                    }
+            }
+            simpleGUI->resetSavedLayout();
+
+            // Masks that appeared while the simple layout showed: an untouched automatic one
+            // goes, a changed one stays and the layers are built again.
+            if (auto* active = getActiveObject())
+                for (int i = 0; i < active->getNumLayers(); ++i)
+                    if (auto* layer = active->getLayer (i))
+                        if (auto* map = dynamic_cast<DocumentAlphaMap*> (layer->getAlphaMap()))
+                            if (map->getCreationTime() >= simpleLayoutSwitchTime)
+                            {
+                                if (map->isUnchangedAutoMask())
+                                    layer->setAlphaMap (nullptr);
+                                else
+                                    rebuild = true;
+                            }
+        }
+
+        addChildComponent (*standardGUI, childIndex);
+        standardGUI->setVisible (true);
+        if (mainWindow != nullptr)
+            mainWindow->setMenuBarModel (standardGUI.get());
+        setCurrentEditorTab (0);
+        if (rebuild)
+            if (auto* active = getActiveObject())
+            {
+                if (auto* graph = active->getGraphManager())
+                    graph->addSourceLayer (0, 1);
+                active->rebuildLayers();
+            }
+
+        resized();
+        if (toolbarController != nullptr)
+            toolbarController->update();
+        block.reset();
+        suspension.release();
+        juce::ignoreUnused (variation);
+        renderPreview();
+    }
+}

@@ -1,0 +1,235 @@
+// Styles clicked or dropped in the browsers, applied to the active object as one undoable step.
+
+#include "app/mainwindow/QuillContentComponent.h"
+#include "app/core/Log.h"
+#include "document/Object2D.h"
+#include "document/Project.h"
+#include "foundation/MessageBoxes.h"
+#include "graph/RenderSuspendGuard.h"
+#include "graph/complex/ComplexFilter.h"
+#include "graph/result/ResultFilter.h"
+#include "graph/sources/BaseImageSourceFilter.h"
+#include "model/ObjectStateSaver.h"
+#include "model/ProjectStateSaver.h"
+#include "styledb/StyleDBItem.h"
+#include "styledb/StyleFactories.h"
+#include "ui/stylebrowser/IStyleFactoryProvider.h"
+
+namespace quill
+{
+    namespace
+    {
+        enum : int { shiftBit = 1, ctrlBit = 2, altBit = 4 };
+
+        int modifierBits (juce::ModifierKeys modifiers)
+        {
+            return (modifiers.isShiftDown() ? shiftBit : 0) | (modifiers.isCtrlDown() ? ctrlBit : 0)
+                   | (modifiers.isAltDown() ? altBit : 0);
+        }
+
+        /** An undo caption with the style's name put in for "{0}". */
+        juce::String caption (const char* text, StyleDBStyleFactory* factory)
+        {
+            auto* item = factory != nullptr ? factory->getItem() : nullptr;
+            return TRANS (text).replace ("{0}", item != nullptr ? item->getNameCopy() : juce::String());
+        }
+    }
+
+    bool QuillContentComponent::hasNoImageToRender (Object* object)
+    {
+        auto* graph = object != nullptr ? object->getGraphManager() : nullptr;
+        if (graph == nullptr)
+            return true;
+        auto* source = dynamic_cast<BaseImageSourceFilter*> (object->getSourceFilter());
+        if (source == nullptr)
+            return true;
+        if (object->getFilePath().isEmpty())
+        {
+            auto* image = source->getSourceImage();
+            if (image == nullptr || image->getWidth() <= 0 || image->getHeight() <= 0 || object->isEmptyImagePlaceholder())
+                return true;
+        }
+        return false;
+    }
+
+    void QuillContentComponent::applyStyleFromBrowser (juce::Component*, IStyleFactoryProvider* entry, juce::ModifierKeys modifiers)
+    {
+        const int tab = getCurrentTab();
+        auto* active = getActiveObject();
+        if (entry == nullptr || (layoutMode == 0 && tab != 0 && tab != 1) || active == nullptr)
+            return;
+        auto factory = entry->getStyleFactory();
+        if (factory == nullptr)
+            return;
+
+        RenderSuspendGuard suspension (false, true);
+        bool applied = false;
+        GenericFilter::Ptr filter;
+        auto* graph = active->getGraphManager();
+
+        switch (modifierBits (modifiers))
+        {
+            case 0:
+            {
+                ProjectStateSaver step (caption ("Replace the entire style with {0}", factory.get()));
+                if (tab == 1)
+                {
+                    // The graph editor that would take the style as a node is not part of this
+                    // program yet, so a plain click on the Style Editor tab changes nothing.
+                    step.setNoChange();
+                    break;
+                }
+                ObjectStateSaver saved (*active);
+                filter = replaceEntireStyle (factory.get(), applied);
+                if (filter == nullptr || ! applied)
+                {
+                    // Nothing is recorded and the object is put back as it was.
+                    step.setNoChange();
+                    saved.restore();
+                    active->rebuildLayers();
+                    return;
+                }
+                break;
+            }
+            case ctrlBit:
+                replaceSelectedLayerContent (entry, factory.get(), applied);
+                break;
+            case shiftBit:
+            case shiftBit | ctrlBit:
+            {
+                ProjectStateSaver step (caption ("Add layer with {0}", factory.get()));
+                // Shift alone adds the layer at the top, with Ctrl at index 1.
+                const int position = modifierBits (modifiers) == shiftBit ? -1 : 1;
+                applied = graph != nullptr && graph->applyStyleToLayer (factory.get(), 0, position, 0, &filter) == 0;
+                if (! applied)
+                    step.setNoChange();
+                break;
+            }
+            case altBit:
+            case altBit | ctrlBit:
+            {
+                ProjectStateSaver step (caption ("Add {0} to the active layer", factory.get()));
+                const int placement = modifierBits (modifiers) == altBit ? 1 : -1;
+                applied = tab == 0 && graph != nullptr && graph->applyStyleToLayer (factory.get(), 0, 0, placement, &filter) == 0;
+                if (! applied)
+                    step.setNoChange();
+                break;
+            }
+            default:
+                // Alt with Shift places nothing.
+                return;
+        }
+
+        if (applied)
+            active->rebuildLayers();
+        if (applied || filter != nullptr)
+        {
+            if (standardGUI != nullptr)
+                standardGUI->getViewportFrame().setMode (ViewportFrame::viewport);
+            refreshPreview();
+        }
+    }
+
+    GenericFilter::Ptr QuillContentComponent::replaceEntireStyle (StyleDBStyleFactory* factory, bool& applied)
+    {
+        applied = false;
+        auto* active = getActiveObject();
+        auto* graph = active != nullptr ? active->getGraphManager() : nullptr;
+        if (graph == nullptr || factory == nullptr)
+            return nullptr;
+
+        ProjectStateSaver step (caption ("Replace the entire style with {0}", factory), false);
+        GenericFilter::Ptr filter;
+        if (const int code = graph->applyStyleFromFactory (factory, &filter, {}); code != 0)
+        {
+            writeToLog ("Cannot apply the style (" + juce::String (code) + ")");
+            step.setNoChange();
+            return nullptr;
+        }
+        applied = true;
+        if (auto* item = factory->getItem())
+            active->setAppliedPresetOrStyle (item->getUuid());
+        active->rebuildLayers();
+        return filter;
+    }
+
+    void QuillContentComponent::replaceSelectedLayerContent (IStyleFactoryProvider*, StyleDBStyleFactory* factory, bool& applied)
+    {
+        auto* active = getActiveObject();
+        auto* graph = active != nullptr ? active->getGraphManager() : nullptr;
+        if (graph == nullptr || factory == nullptr)
+            return;
+
+        const bool standard = layoutMode == 0 && standardGUI != nullptr;
+        ProjectStateSaver step (caption (standard ? "Replace the selected layer content with {0}" : "Applying {0}", factory));
+        // Without a layer browser the selected layer is the first one.
+        const bool single = active->getNumLayers() <= 1;
+        if (graph->applyStyleToLayer (factory, 0, 0, 0, nullptr) != 0)
+        {
+            step.setNoChange();
+            return;
+        }
+        applied = true;
+        if ((single || ! standard) && factory->getItem() != nullptr)
+            active->setAppliedPresetOrStyle (factory->getItem()->getUuid());
+        active->rebuildLayersAndRefresh();
+        if (! standard)
+            renderPreview();
+    }
+
+    void QuillContentComponent::applyStyleFromFolder (StyleDBStyleFactory* factory, juce::ModifierKeys)
+    {
+        auto* active = getActiveObject();
+        if (active == nullptr || factory == nullptr)
+            return;
+        if (hasNoImageToRender (active))
+        {
+            showMessageBox (juce::MessageBoxIconType::InfoIcon, productName,
+                            TRANS ("There is no image to render. Please load an image first."));
+            return;
+        }
+        refreshFlags |= 2;
+
+        RenderSuspendGuard suspension (false, true);
+        bool applied = false;
+        {
+            ProjectStateSaver step (caption ("Replace the entire style with {0}", factory));
+            replaceSelectedLayerContent (nullptr, factory, applied);
+            if (! applied)
+                step.setNoChange();
+        }
+        suspension.release();
+        if (applied)
+            renderPreview();
+    }
+
+    void QuillContentComponent::updateLastLoadedStyle()
+    {
+        auto* active = getActiveObject();
+        auto* flow = StyleUpdateFlow::get();
+        if (active == nullptr || flow == nullptr || ! *flow)
+            return;
+        const auto applied = active->getAppliedPresetOrStyleId();
+        if (applied.isNull())
+            return;
+
+        // A style installed as one complex filter between source and result is updated from its
+        // own inner graph.
+        auto* graph = active->getGraphManager();
+        if (graph == nullptr)
+            return;
+        if (graph->getNumFilters() == 3)
+            for (int i = 0; i < graph->getNumFilters(); ++i)
+                if (auto* complex = dynamic_cast<ComplexFilter*> (graph->getFilter (i));
+                    complex != nullptr && complex->getKind() == GenericFilter::complexKind
+                        && complex->getAppliedPresetOrStyleId() == applied && complex->getInnerGraph() != nullptr)
+                {
+                    graph = complex->getInnerGraph();
+                    break;
+                }
+
+        juce::Uuid updated (juce::Uuid::null());
+        if ((*flow) (graph->getResultFilter(), graph, applied, updated) && ! updated.isNull())
+            active->setAppliedPresetOrStyle (updated);
+    }
+}

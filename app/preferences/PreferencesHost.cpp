@@ -1,0 +1,44 @@
+#include "app/preferences/PreferencesHost.h"
+#include "app/core/AppProperties.h"
+#include "app/services/AppEnvironment.h"
+#include "ui/viewports/Viewport2D.h"
+
+namespace quill
+{
+    int IPreferencesHost::getThumbnailSize()                  { return AppSettings::getInt ("browsers.thumbnailmode", 3); }
+    void IPreferencesHost::setThumbnailSize (int sizeId)      { AppSettings::set ("browsers.thumbnailmode", sizeId); rebuildThumbnails(); }
+    bool IPreferencesHost::getStyleBrowserScrollButtons()     { return AppSettings::getBool ("stylebrowser.showscrollbars", false); }
+    void IPreferencesHost::setStyleBrowserScrollButtons (bool on) { AppSettings::set ("stylebrowser.showscrollbars", on); }
+    int IPreferencesHost::getViewportZoom()
+    {
+        if (auto* viewport = AppEnvironment::getInstance()->getViewport2D())
+            return viewport->getResamplingChoice();
+        return AppSettings::getInt ("viewportzoom", 1);
+    }
+
+    void IPreferencesHost::setViewportZoom (int mode)
+    {
+        auto& environment = *AppEnvironment::getInstance();
+        for (auto* viewport : { environment.getViewport2D(), environment.getPropertyPanePreviewViewport() })
+        {
+            if (viewport != nullptr)
+            {
+                viewport->setResamplingChoice (mode);
+                viewport->repaint();
+            }
+        }
+    }
+    bool IPreferencesHost::isUpdateCheckEnabled()             { return AppSettings::getBool ("updatechecker.enabled", true); }
+    void IPreferencesHost::setUpdateCheckEnabled (bool on)    { AppSettings::set ("updatechecker.enabled", on); }
+    void IPreferencesHost::switchTabletDriver (bool alt)      { AppSettings::set ("tablet.usealternatedriver", alt); }
+
+    IPreferencesHost& getPreferencesHost()
+    {
+        static IPreferencesHost settingsOnly;
+
+        if (auto* host = PreferencesHost::get())
+            return *host;
+
+        return settingsOnly;
+    }
+}

@@ -1,0 +1,345 @@
+// Retouching an image source: the painting editor and the macro player are scripted.
+
+#include "graph/sources/ImageSourceFilter.h"
+#include "graph/sources/RetouchInterfaces.h"
+#include "tests/common/SourceTestEnvironment.h"
+#include <gtest/gtest.h>
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+namespace quill
+{
+    namespace
+    {
+        /** A recorded retouch: its strokes paint a square whose colour follows the version. */
+        struct ScriptedMacro : IRetouchMacro
+        {
+            bool hasItems() override                    { return items > 0; }
+            juce::int64 getVersion() override           { return version; }
+            void setPlaying (bool on) override          { playing = on; }
+            MacroRecorderImpl* getRecorder() override   { return reinterpret_cast<MacroRecorderImpl*> (this); }
+
+            void record()                               { ++items; ++version; }
+
+            // The painting editor records on the message thread while render threads replay.
+            std::atomic<int> items { 0 };
+            std::atomic<juce::int64> version { 0 };
+            std::atomic<bool> playing { false };
+        };
+
+        struct ScriptedRetouchServices : IRetouchServices
+        {
+            std::unique_ptr<IRetouchMacro> createRecorder() override
+            {
+                auto m = std::make_unique<ScriptedMacro>();
+                macro = m.get();
+                return m;
+            }
+
+            int playMacro (IRetouchMacro& m, XImage& image, juce::Rectangle<int> rect, int width, int height, RenderContext*) override
+            {
+                const std::lock_guard<std::mutex> sl (playLock);
+                EXPECT_TRUE (static_cast<ScriptedMacro&> (m).playing) << "marked as playing while it plays";
+                plays.add (rect.toString() + " at " + juce::String (width) + "x" + juce::String (height));
+                const auto colour = juce::Colour ((juce::uint8) (40 * static_cast<ScriptedMacro&> (m).version), 0, 200, (juce::uint8) 255);
+                const int side = juce::jmax (1, width / 5);
+                for (int y = 0; y < side; ++y)
+                    for (int x = 0; x < side; ++x)
+                        image.getImage().setPixelAt (x, y, colour);
+                return 0;
+            }
+
+            std::shared_ptr<RecallProps> keepToolSettings (RecallProps* s) override
+            {
+                kept.add ((juce::pointer_sized_int) s);
+                return std::shared_ptr<RecallProps> (s, [] (RecallProps*) {});
+            }
+
+            void openInPaintingEditor (GenericFilter& f) override  { opened.add (f.getName()); }
+
+            ScriptedMacro* macro = nullptr;
+            std::mutex playLock;
+            juce::StringArray plays, opened;
+            juce::Array<juce::pointer_sized_int> kept;
+        };
+
+        /** The painting editor's control: records the calls; the canvas is the image it was given. */
+        struct ScriptedEditor : IBitmapEditorControl
+        {
+            void beginSession (ObjectWithProperties* o, juce::ReferenceCountedObject*) override
+            {
+                calls.add ("begin");
+                editedId = o->getGlobalId();
+            }
+            void addChangeListener (BitmapEditorChangeListener*) override       { calls.add ("listener"); }
+            void removeChangeListener (BitmapEditorChangeListener*) override    {}
+            bool setImage (XImage* image, bool owns, bool keep, const XImage*) override
+            {
+                EXPECT_TRUE (owns);
+                EXPECT_TRUE (keep);
+                const bool changed = canvas == nullptr || canvas->getWidth() != image->getWidth() || canvas->getHeight() != image->getHeight();
+                canvas.reset (image);
+                calls.add ("image " + juce::String (image->getWidth()) + "x" + juce::String (image->getHeight()));
+                return changed;
+            }
+            void setAlphaMapBackground (std::unique_ptr<XImage>) override   {}
+            void setMaskEditingMode() override                              {}
+            void activatePaintTool() override                               { calls.add ("paint tool"); }
+            void focusEditor() override                                     { calls.add ("focus"); }
+            void restoreToolSettings (RecallProps* s, int) override         { calls.add (s != nullptr ? "settings" : "no settings"); }
+            void resetView (bool keep) override                             { calls.add (keep ? "keep view" : "reset view"); }
+            XImage* getCanvasImage() override                               { return canvas.get(); }
+            juce::ReferenceCountedObject* getEditTarget() override          { return nullptr; }
+            juce::Uuid getEditedObjectId() override                         { return editedId; }
+
+            /** The user paints: a stroke recorded, a pixel of the canvas changed. */
+            void paint (ScriptedMacro& macro, juce::Colour colour)
+            {
+                macro.record();
+                canvas->getImage().setPixelAt (canvas->getWidth() - 1, canvas->getHeight() - 1, colour);
+            }
+
+            juce::StringArray calls;
+            juce::Uuid editedId { juce::Uuid::null() };
+            std::unique_ptr<XImage> canvas;
+        };
+
+        int tag1 = 0;
+        RecallProps* settingsA = reinterpret_cast<RecallProps*> (&tag1);
+    }
+
+    class RetouchTest : public test::SourceGraphTest<ImageSourceFilter>
+    {
+    protected:
+        RetouchTest() : SourceGraphTest ("Photo") {}
+
+        void SetUp() override
+        {
+            SourceGraphTest::SetUp();
+            file = test::writeImageFile (test::makePattern (50, 30), "retouch.png");
+            ASSERT_EQ (source->setImageFile (file.getFullPathName(), {}, {}, 0, nullptr), 0);
+        }
+
+        /** Opens the editor and paints one stroke, ending with the flags. */
+        void retouchOnce (int flags = BitmapEditorChange::pictureChanged | BitmapEditorChange::committed)
+        {
+            ASSERT_EQ (source->openInBitmapEditor (&editor), 0);
+            ASSERT_NE (services.macro, nullptr);
+            editor.paint (*services.macro, juce::Colours::yellow);
+            source->bitmapChanged (&editor, flags, nullptr);
+        }
+
+        juce::File file;
+        ScriptedRetouchServices services;
+        RetouchServices::Scoped installed { services };
+        ScriptedEditor editor;
+    };
+
+    //==============================================================================
+    TEST_F (RetouchTest, StartHasAndDiscard)
+    {
+        auto plain = renderWhole();
+        ASSERT_NE (plain, nullptr);
+
+        EXPECT_EQ (source->startRetouch(), 0);
+        EXPECT_EQ (services.opened.joinIntoString ("|"), juce::String ("Photo"));
+        EXPECT_FALSE (source->hasRetouch());
+        EXPECT_EQ (source->getMacroRecorder (&editor), nullptr) << "no recorder before the first retouch";
+
+        ASSERT_EQ (source->openInBitmapEditor (&editor), 0);
+        EXPECT_FALSE (source->hasRetouch()) << "a recorder without strokes is no retouch";
+        EXPECT_EQ (source->getMacroRecorder (&editor), services.macro->getRecorder());
+        editor.paint (*services.macro, juce::Colours::yellow);
+        source->bitmapChanged (&editor, BitmapEditorChange::committed, nullptr);
+        EXPECT_TRUE (source->hasRetouch());
+
+        auto retouched = renderWhole();
+        ASSERT_NE (retouched, nullptr);
+        EXPECT_FALSE (test::samePixels (retouched.get(), plain.get()));
+        EXPECT_EQ (retouched->getPixelAt (0, 0), juce::Colour ((juce::uint8) 40, 0, 200, (juce::uint8) 255));
+
+        // Revert: the plain source renders again.
+        EXPECT_EQ (source->discardRetouch(), 0);
+        EXPECT_FALSE (source->hasRetouch());
+        auto reverted = renderWhole();
+        EXPECT_TRUE (test::samePixels (reverted.get(), plain.get()));
+    }
+
+    TEST_F (RetouchTest, EditorHandOver)
+    {
+        ASSERT_EQ (source->openInBitmapEditor (&editor), 0);
+        EXPECT_EQ (editor.calls.joinIntoString ("|"), juce::String ("begin|listener|image 50x30|paint tool|focus|no settings|reset view"));
+        EXPECT_TRUE (source->isEditedBy (&editor));
+
+        editor.paint (*services.macro, juce::Colours::yellow);
+        source->bitmapChanged (&editor, BitmapEditorChange::withRecallProps | BitmapEditorChange::sessionEnds, settingsA);
+
+        // Again: the last retouched picture comes back, the view stays, the tool settings return.
+        editor.calls.clear();
+        editor.canvas->getImage().setPixelAt (0, 0, juce::Colours::black);   // what the editor shows meanwhile
+        ASSERT_EQ (source->openInBitmapEditor (&editor), 0);
+        EXPECT_EQ (editor.calls.joinIntoString ("|"), juce::String ("begin|listener|image 50x30|paint tool|focus|settings|keep view"));
+        EXPECT_EQ (editor.canvas->getPixelAt (49, 29), juce::Colours::yellow);
+        EXPECT_NE (editor.canvas->getPixelAt (0, 0), juce::Colours::black) << "a copy of the kept picture";
+
+        // Another filter's session: the editor's view is reset.
+        editor.editedId = juce::Uuid();
+        editor.calls.clear();
+        ASSERT_EQ (source->openInBitmapEditor (&editor), 0);
+        EXPECT_TRUE (editor.calls.contains ("reset view"));
+
+        // The editor paints on the picture at full size, whatever the view's scale.
+        env.target.scale = 0.5f;
+        source->invalidate();
+        ASSERT_EQ (renderWhole()->getWidth(), 25);
+        ASSERT_EQ (source->openInBitmapEditor (&editor), 0);
+        EXPECT_TRUE (editor.calls.contains ("image 50x30"));
+        EXPECT_EQ (renderWhole()->getWidth(), 25) << "renders keep the view's scale";
+
+        // Without a picture there is nothing to paint on.
+        juce::ReferenceCountedObjectPtr<ImageSourceFilter> empty (new ImageSourceFilter ("Empty", {}));
+        graph->addFilter (empty.get());
+        EXPECT_EQ (empty->openInBitmapEditor (&editor), 1);
+    }
+
+    TEST_F (RetouchTest, StrokesWithoutAKeptPictureAreReplayedOntoTheEditorsImage)
+    {
+        retouchOnce();
+        source->discardRetouch();   // drops the kept picture and the recorder...
+        ASSERT_EQ (source->openInBitmapEditor (&editor), 0);
+        services.macro->record();   // ...a recorder whose strokes came from a stored project
+        services.plays.clear();
+        ASSERT_EQ (source->openInBitmapEditor (&editor), 0);
+        EXPECT_EQ (services.plays.joinIntoString ("|"), juce::String ("0 0 50 30 at 50x30"));
+        EXPECT_EQ (editor.canvas->getPixelAt (0, 0), juce::Colour ((juce::uint8) 40, 0, 200, (juce::uint8) 255));
+    }
+
+    TEST_F (RetouchTest, FlagBitsOfTheEditorsReports)
+    {
+        struct Case { int flags; bool replays; bool stillRetouching; bool keepsSettings; };
+        const Case cases[] {
+            { 0, false, true, false },
+            { BitmapEditorChange::pictureChanged, true, true, false },
+            { BitmapEditorChange::committed, true, false, false },
+            { BitmapEditorChange::withRecallProps, false, true, true },
+            { BitmapEditorChange::sessionEnds, true, false, false },
+            { BitmapEditorChange::withRecallProps | BitmapEditorChange::sessionEnds, true, false, true },
+        };
+        int tags[std::size (cases)] {};
+        int round = 0;
+
+        for (auto& c : cases)
+        {
+            SCOPED_TRACE (c.flags);
+            retouchOnce (0);
+            ASSERT_TRUE (renderWhole() != nullptr);
+            services.plays.clear();
+            services.kept.clear();
+
+            editor.paint (*services.macro, juce::Colours::red);
+            services.macro->version = 1;   // the same strokes as far as the cache can tell
+            source->bitmapChanged (&editor, c.flags, reinterpret_cast<RecallProps*> (&tags[round++]));
+            renderWhole();
+            EXPECT_EQ (services.plays.size() > 0, c.replays) << "invalidated";
+            EXPECT_EQ (services.kept.size() > 0, c.keepsSettings);
+
+            // The settings kept already are not taken again.
+            services.kept.clear();
+            source->bitmapChanged (&editor, c.flags, reinterpret_cast<RecallProps*> (&tags[round - 1]));
+            EXPECT_TRUE (services.kept.isEmpty());
+
+            // A session that ended takes no more reports.
+            services.plays.clear();
+            source->bitmapChanged (&editor, BitmapEditorChange::pictureChanged, nullptr);
+            renderWhole();
+            EXPECT_EQ (services.plays.size() > 0, c.stillRetouching);
+            source->discardRetouch();
+        }
+
+        // Reports of a session on another filter are not taken.
+        retouchOnce (BitmapEditorChange::sessionEnds);
+        ASSERT_EQ (source->openInBitmapEditor (&editor), 0);
+        editor.editedId = juce::Uuid();
+        renderWhole();
+        services.plays.clear();
+        source->bitmapChanged (&editor, BitmapEditorChange::committed, nullptr);
+        renderWhole();
+        EXPECT_TRUE (services.plays.isEmpty());
+    }
+
+    TEST_F (RetouchTest, ReplayCacheIsKeyedOnWhatThePixelsDependOn)
+    {
+        retouchOnce();
+        auto first = renderWhole();
+        EXPECT_EQ (services.plays.joinIntoString ("|"), juce::String ("0 0 50 30 at 50x30"));
+
+        // The same request again: the cached replay.
+        XImage again (50, 30, true);
+        source->applyRetouch (again, { 0, 0, 50, 30 }, 50, 30, nullptr);
+        EXPECT_EQ (services.plays.size(), 1);
+        EXPECT_EQ (again.getPixelAt (0, 0), first->getPixelAt (0, 0));
+
+        // Another rectangle of the same size (another tile) replays.
+        XImage tile (50, 30, true);
+        source->applyRetouch (tile, { 50, 0, 50, 30 }, 50, 30, nullptr);
+        EXPECT_EQ (services.plays.size(), 2);
+
+        // New strokes replay.
+        services.macro->record();
+        source->applyRetouch (tile, { 50, 0, 50, 30 }, 50, 30, nullptr);
+        EXPECT_EQ (services.plays.size(), 3);
+        EXPECT_EQ (tile.getPixelAt (0, 0).getRed(), 80);
+
+        // Another size replays; the source invalidated replays at the same size too.
+        env.target.scale = 0.5f;
+        source->invalidate();
+        auto half = renderWhole();
+        ASSERT_NE (half, nullptr);
+        EXPECT_EQ (half->getWidth(), 25);
+        EXPECT_EQ (services.plays[services.plays.size() - 1], juce::String ("0 0 25 15 at 25x15"));
+
+        const int plays = services.plays.size();
+        source->invalidate();
+        renderWhole();
+        EXPECT_EQ (services.plays.size(), plays + 1);
+
+        // Discarded: nothing is replayed any more.
+        source->discardRetouch();
+        XImage plain (25, 15, true);
+        source->applyRetouch (plain, { 0, 0, 25, 15 }, 25, 15, nullptr);
+        EXPECT_EQ (services.plays.size(), plays + 1);
+        EXPECT_EQ (plain.getPixelAt (0, 0).getAlpha(), 0);
+    }
+
+    TEST_F (RetouchTest, ReplaysOnRenderThreadsWhileTheEditorReports)
+    {
+        retouchOnce (BitmapEditorChange::pictureChanged);
+        std::atomic<bool> stop { false };
+        std::vector<std::thread> workers;
+
+        for (int t = 0; t < 3; ++t)
+            workers.emplace_back ([this, t, &stop]
+            {
+                XImage tile (20, 20, true);
+                while (! stop.load())
+                    source->applyRetouch (tile, { 20 * t, 0, 20, 20 }, 50, 30, nullptr);
+            });
+
+        for (int i = 0; i < 200; ++i)
+        {
+            editor.paint (*services.macro, juce::Colours::red);
+            source->bitmapChanged (&editor, BitmapEditorChange::pictureChanged, nullptr);
+            if (i % 50 == 49)
+            {
+                source->discardRetouch();
+                ASSERT_EQ (source->openInBitmapEditor (&editor), 0);
+            }
+        }
+
+        stop = true;
+        for (auto& w : workers)
+            w.join();
+        EXPECT_TRUE (source->isEditedBy (&editor));
+    }
+}

@@ -1,0 +1,1028 @@
+#include "tests/mainwindow/MainWindowFixture.h"
+#include "app/mainwindow/CommandIds.h"
+#include "app/mainwindow/CommandLineFiles.h"
+#include "app/shell/ClipboardImages.h"
+#include "document/DocumentState.h"
+#include "document/Object2D.h"
+#include "document/ObjectFactories.h"
+#include "document/Project.h"
+#include "document/Variation.h"
+#include "document/undo/ProjectLevelUndo.h"
+#include "foundation/ImageFile.h"
+#include "tests/common/ScriptedDialogService.h"
+#include <string_view>
+
+namespace quill::test
+{
+    namespace
+    {
+        using Kind = ScriptedDialogService::Kind;
+
+        juce::File tempFile (const juce::String& name)
+        {
+            auto file = testTempFolder().getChildFile ("filecommands-" + name);
+            file.deleteFile();
+            return file;
+        }
+
+        /** A save dialog that records what it was shown and answers from its fields. */
+        struct ScriptedSaveDialog
+        {
+            bool confirm = true;
+            juce::String path;
+            int typeIndex = 1;
+            juce::Colour colour = juce::Colours::red;
+            int width = 40, height = 30;
+            SaveOptions options;
+
+            int calls = 0;
+            juce::String proposedName;
+            int proposedIndex = -2, sourceFlags = -1, imageKind = -1;
+
+            bool run (SaveDialogRequest& request, SaveDialogAnswer& answer)
+            {
+                ++calls;
+                proposedName = request.proposedName;
+                proposedIndex = request.typeIndex;
+                sourceFlags = request.sourceFlags;
+                imageKind = request.imageKind;
+                if (! confirm)
+                    return false;
+                // The dialog renders the result when it was handed none.
+                juce::Image picture (juce::Image::ARGB, width, height, true);
+                picture.clear (picture.getBounds(), colour);
+                answer.image = std::make_unique<XImage> (picture);
+                answer.path = path;
+                answer.typeIndex = typeIndex;
+                answer.options = options;
+                return true;
+            }
+        };
+
+        struct FileCommandsTest : MainWindowTest
+        {
+            FileCommandsTest()
+            {
+                registerObjectFactories();
+                if (auto* undo = ProjectLevelUndo::getInstance())
+                    undo->clearHistory();
+            }
+
+            ~FileCommandsTest() override
+            {
+                window = nullptr;
+                if (auto* undo = ProjectLevelUndo::getInstance())
+                    undo->clearHistory();
+            }
+
+            Variation& variation()          { return *content().getProject()->getCurrentVariation(); }
+            int objectCount()               { return variation().getNumObjects(); }
+            juce::String undoText()         { return ProjectLevelUndo::getInstance()->getUndoDescription(); }
+
+            bool perform (int id)
+            {
+                juce::ApplicationCommandTarget::InvocationInfo invocation (id);
+                return content().perform (invocation);
+            }
+
+            /** The messages of the boxes shown so far, in order. */
+            juce::StringArray messages() const
+            {
+                juce::StringArray texts;
+                for (const auto& c : dialogs.getCalls())
+                    if (c.kind == Kind::messageBox || c.kind == Kind::yesNoCancel)
+                        texts.add (c.message);
+                return texts;
+            }
+
+            ScriptedDialogService dialogs;
+            ScopedDialogService dialogScope { dialogs };
+            ScriptedSaveDialog saveDialog;
+            SaveDialogRunner::Scoped saveScope { std::function<bool (SaveDialogRequest&, SaveDialogAnswer&)> (
+                [this] (SaveDialogRequest& r, SaveDialogAnswer& a) { return saveDialog.run (r, a); }) };
+        };
+
+        ScriptedDialogService::Answer pick (const juce::File& file)
+        {
+            ScriptedDialogService::Answer a;
+            a.result = 1;
+            a.file = file;
+            return a;
+        }
+    }
+
+    //==============================================================================
+    TEST (ImageFileTypes, EachCallerGetsItsEntriesWithTheAllEntryFirstAndProjectsLast)
+    {
+        struct Case { int flags; bool extras, projects; std::vector<const char*> descriptions; };
+        const std::vector<const char*> six { "JPEG files(.jpg, .jpeg)", "PNG files(.png)", "Bitmap files(.bmp)",
+                                             "TGA files(.tga)", "GIF files(.gif)", "TIF files(.tif, .tiff)" };
+        auto with = [&six] (std::vector<const char*> front, std::vector<const char*> back)
+        {
+            front.insert (front.end(), six.begin(), six.end());
+            front.insert (front.end(), back.begin(), back.end());
+            return front;
+        };
+        const Case cases[] = {
+            // Load Image: PSD, SVG and brushes (bit 2 clear), projects after "All".
+            { 0xffffb, true, true, with ({ "All graphics file formats" }, { "PSD files(*.psd)", "SVG files(.svg)", "Photoshop brush files(.abr)",
+                                                                        "Quillmont project files(.prj)" }) },
+            // Drops: bit 2 set too, no projects.
+            { 0xffff, true, false, with ({ "All graphics file formats" }, { "PSD files(*.psd)", "SVG files(.svg)" }) },
+            // Command line: the same types.
+            { 0xfff, true, false, with ({ "All graphics file formats" }, { "PSD files(*.psd)", "SVG files(.svg)" }) },
+            // The save side: no extras, so neither "All" nor SVG nor brushes.
+            { 0xffe, false, true, with ({}, { "PSD files(*.psd)", "Quillmont project files(.prj)" }) },
+            // Bit 2 clear with extras offers the brush files.
+            { 0x1, true, false, with ({ "All graphics file formats" }, { "SVG files(.svg)", "Photoshop brush files(.abr)" }) },
+        };
+        for (const auto& c : cases)
+        {
+            const auto types = QuillContentComponent::buildImageFileTypes (c.flags, c.extras, c.projects);
+            ASSERT_EQ (types.size(), (int) c.descriptions.size()) << std::hex << c.flags;
+            for (int i = 0; i < types.size(); ++i)
+                EXPECT_EQ (types[i].description, juce::String (c.descriptions[(size_t) i])) << std::hex << c.flags << " " << i;
+        }
+
+        const auto load = QuillContentComponent::buildImageFileTypes (0xffffb, true, true);
+        const auto all = load[0].getJoinedPatterns (";");
+        EXPECT_EQ (all, "*.jpg;*.jpeg;*.png;*.bmp;*.tga;*.gif;*.tif;*.tiff;*.psd;*.svg;*.abr;");
+        EXPECT_FALSE (all.contains ("prj"));
+        EXPECT_TRUE (load.getFilterString (true).startsWith ("All graphics file formats|*.jpg;"));
+        EXPECT_TRUE (load.getFilterString (true).endsWith ("|Quillmont project files(.prj)|*.prj"));
+    }
+
+    //==============================================================================
+    TEST_F (FileCommandsTest, LoadImagePreselectsTheStoredTypeAsWrittenAndLoopsOnMissingFiles)
+    {
+        open();
+        struct Case { const char* ext; bool always; const char* preselected; };
+        const Case cases[] = {
+            { ".png", false, "PNG files(.png)" },
+            { ".PNG", false, "All graphics file formats" },     // compared as written
+            { "", false, "All graphics file formats" },
+            { ".png", true, "All graphics file formats" },
+            { ".tiff", false, "TIF files(.tif, .tiff)" },
+        };
+        for (const auto& c : cases)
+        {
+            dialogs.clear();
+            AppSettings::set ("imageext", c.ext);
+            AppSettings::set ("alwaysuseallfileformats", c.always);
+            EXPECT_FALSE (content().loadImage());
+            ASSERT_EQ (dialogs.getCalls().size(), 1u);
+            EXPECT_EQ (dialogs.getCalls()[0].message, c.preselected) << c.ext;
+            EXPECT_EQ (dialogs.getCalls()[0].title, "Choose an image file");
+        }
+
+        // A file that does not exist: the error box, then the dialog again until cancel.
+        dialogs.clear();
+        dialogs.addAnswer (pick (tempFile ("missing.png")));
+        dialogs.addAnswer (1);    // the error box
+        EXPECT_FALSE (content().loadImage());
+        ASSERT_EQ (dialogs.getCalls().size(), 3u);
+        EXPECT_EQ (dialogs.getCalls()[0].kind, Kind::chooseFile);
+        EXPECT_EQ (dialogs.getCalls()[1].kind, Kind::messageBox);
+        EXPECT_TRUE (dialogs.getCalls()[1].message.contains ("The specified file does not exist. Please choose another file."));
+        EXPECT_EQ (dialogs.getCalls()[2].kind, Kind::chooseFile);
+        EXPECT_EQ (objectCount(), 0);
+    }
+
+    TEST_F (FileCommandsTest, LoadImageAddsTheImageInOneStepAndRemembersItsFolderAndType)
+    {
+        open();
+        const auto photo = writePhotoFile ("filecommands-beach.png", 32, 24);
+        dialogs.addAnswer (pick (photo));
+        ASSERT_TRUE (perform (CommandIds::loadImage));
+
+        ASSERT_EQ (objectCount(), 1);
+        auto* object = variation().getObject (0);
+        EXPECT_EQ (object->getName(), "filecommands-beach");
+        EXPECT_TRUE (object->isNameUserSupplied());
+        EXPECT_EQ (content().getActiveObject(), object);
+        EXPECT_EQ (undoText(), "Add New Image");
+        EXPECT_EQ (AppSettings::getString ("imagedirectory"), photo.getFullPathName());
+        EXPECT_EQ (AppSettings::getString ("imageext"), ".png");
+        EXPECT_EQ (QuillContentComponent::getRecentImages().getFile (0), photo);
+        EXPECT_TRUE (AppSettings::getString ("LastUsedObjects").contains (photo.getFullPathName()));
+
+        // Undo takes the image out again.
+        ASSERT_TRUE (perform (CommandIds::undo));
+        EXPECT_EQ (objectCount(), 0);
+    }
+
+    TEST_F (FileCommandsTest, AnImageThatCannotBeReadAddsNothingAndSaysSo)
+    {
+        open();
+        auto broken = tempFile ("broken.jpg");
+        broken.replaceWithText ("not a picture");
+        dialogs.addAnswer (pick (broken));
+        dialogs.addAnswer (1);
+        EXPECT_FALSE (content().loadImage());
+        EXPECT_EQ (objectCount(), 0);
+        EXPECT_TRUE (messages().contains ("There was an error while loading the selected image."));
+        EXPECT_FALSE (ProjectLevelUndo::getInstance()->canUndo());
+    }
+
+    //==============================================================================
+    TEST_F (FileCommandsTest, SaveWritesTheImageTheDialogChoseAndRemembersTheChoice)
+    {
+        open();
+        ASSERT_NE (content().openImage (writePhotoFile().getFullPathName()), nullptr);
+
+        struct Case { const char* name; int typeIndex; };
+        const Case cases[] = { { "result.png", 1 }, { "result.JPG", 0 } };
+        for (const auto& c : cases)
+        {
+            const auto target = tempFile (c.name);
+            saveDialog.path = target.getFullPathName();
+            saveDialog.typeIndex = c.typeIndex;
+            saveDialog.colour = juce::Colours::blue;
+            ASSERT_TRUE (perform (CommandIds::save));
+            ASSERT_TRUE (target.existsAsFile()) << c.name;
+
+            std::unique_ptr<XImage> back;
+            ImageFileInfo info;
+            ASSERT_EQ (loadImageFile (target.getFullPathName(), back, &info), 0) << c.name;
+            ASSERT_NE (back, nullptr);
+            EXPECT_EQ (back->getWidth(), 40);
+            EXPECT_EQ (back->getHeight(), 30);
+            const auto pixel = back->getPixelAt (20, 15);
+            EXPECT_LT (pixel.getRed(), 30) << c.name;
+            EXPECT_GT (pixel.getBlue(), 220) << c.name;
+            // The metadata names the program.
+            juce::MemoryBlock bytes;
+            ASSERT_TRUE (target.loadFileAsData (bytes));
+            const std::string_view needle ("Marvek Quillmont 3"), data (static_cast<const char*> (bytes.getData()), bytes.getSize());
+            EXPECT_NE (data.find (needle), std::string_view::npos) << c.name;
+
+            EXPECT_EQ (AppSettings::getString ("saveimage.filename"), target.getFullPathName());
+            EXPECT_EQ (AppSettings::getString ("saveimage.directory"), target.getParentDirectory().getFullPathName());
+            EXPECT_EQ (AppSettings::getInt ("saveimage.extension", -1), c.typeIndex);
+            target.deleteFile();
+        }
+        EXPECT_TRUE (messages().isEmpty());
+
+        // The next save proposes the stored name and type.
+        saveDialog.confirm = false;
+        perform (CommandIds::save);
+        EXPECT_EQ (saveDialog.calls, 3);
+        EXPECT_EQ (saveDialog.proposedName, tempFile ("result.JPG").getFullPathName());
+        EXPECT_EQ (saveDialog.proposedIndex, 0);
+        EXPECT_EQ (saveDialog.sourceFlags, 0);
+    }
+
+    TEST_F (FileCommandsTest, ACommandLineImageProposesItsOwnPathAndAFailedWriteSaysSo)
+    {
+        open();
+        const auto photo = writePhotoFile ("filecommands-cli.png", 20, 10);
+        CommandLineFiles files (content());
+        ASSERT_TRUE (files.openFileFromCommandLine ("\"" + photo.getFullPathName() + "\"", false));
+        ASSERT_EQ (objectCount(), 1);
+        EXPECT_TRUE (variation().getObject (0)->isOpenedFromCommandLine());
+
+        AppSettings::set ("saveimage.filename", "/elsewhere/ignored.png");
+        AppSettings::set ("saveimage.extension", 3);
+        saveDialog.path = "/no/such/folder/out.png";
+        EXPECT_FALSE (content().saveWithExtension ({}));
+        EXPECT_EQ (saveDialog.proposedName, photo.getFullPathName());
+        EXPECT_EQ (saveDialog.proposedIndex, 3);
+        EXPECT_EQ (saveDialog.sourceFlags & 1, 1);
+        EXPECT_TRUE (messages().contains ("Saving failed."));
+        // The choice is remembered even so.
+        EXPECT_EQ (AppSettings::getString ("saveimage.filename"), "/no/such/folder/out.png");
+    }
+
+    TEST_F (FileCommandsTest, WithoutASaveDialogSaveSaysSoPlainly)
+    {
+        open();
+        SaveDialogRunner::Scoped none (static_cast<SaveDialogRunner::ServiceType*> (nullptr));
+        perform (CommandIds::save);
+        ASSERT_EQ (messages().size(), 1);
+        EXPECT_TRUE (messages()[0].contains ("no save dialog"));
+        EXPECT_EQ (saveDialog.calls, 0);
+    }
+
+    TEST_F (FileCommandsTest, SavingAProjectRecordsItAmongTheRecentProjectsAndClearsTheChangeCount)
+    {
+        open();
+        ASSERT_NE (content().openImage (writePhotoFile().getFullPathName()), nullptr);
+        {
+            ProjectStateSaver step ("Change");
+            variation().getObject (0)->setPosX (5.0f);
+        }
+        ASSERT_TRUE (ProjectLevelUndo::getInstance()->hasSteps());
+
+        const auto target = tempFile ("work.prj");
+        saveDialog.path = target.getFullPathName();
+        saveDialog.typeIndex = 7;
+        ASSERT_TRUE (content().saveWithExtension (".prj"));
+        EXPECT_EQ (saveDialog.proposedIndex, 7);     // the project entry of the save side's list
+        EXPECT_TRUE (target.existsAsFile());
+        EXPECT_EQ (content().getProject()->getName(), "filecommands-work");
+        EXPECT_EQ (window->getName(), "Quillmont 3 - filecommands-work");
+        EXPECT_TRUE (AppSettings::getString ("LastUsedProjects").contains (target.getFullPathName()));
+        EXPECT_FALSE (ProjectLevelUndo::getInstance()->hasSteps());
+
+        // Opened again it comes back with its object; the stored save name is forgotten.
+        AppSettings::set ("saveimage.filename", "/x/y.png");
+        content().openProject (target, true);
+        EXPECT_EQ (objectCount(), 1);
+        EXPECT_FLOAT_EQ (variation().getObject (0)->getX(), 5.0f);
+        EXPECT_EQ (AppSettings::getString ("saveimage.filename"), "");
+        target.deleteFile();
+    }
+
+    //==============================================================================
+    TEST_F (FileCommandsTest, TheCloseQuestionAsksOnlyAboutChangedImageProjects)
+    {
+        open();
+        // No image: nothing to ask.
+        EXPECT_TRUE (content().askSaveChanges());
+        ASSERT_NE (content().openImage (writePhotoFile().getFullPathName()), nullptr);
+        // An image but no recorded step.
+        EXPECT_TRUE (content().askSaveChanges());
+        EXPECT_TRUE (dialogs.getCalls().empty());
+
+        {
+            ProjectStateSaver step ("Change");
+            variation().getObject (0)->setPosX (3.0f);
+        }
+        struct Case { int answer; bool result; };
+        const Case cases[] = { { 0, false }, { 2, true } };
+        for (const auto& c : cases)
+        {
+            dialogs.clear();
+            dialogs.addAnswer (c.answer);
+            EXPECT_EQ (content().askSaveChanges(), c.result) << c.answer;
+            ASSERT_EQ (dialogs.getCalls().size(), 1u);
+            EXPECT_EQ (dialogs.getCalls()[0].message, "The current Project has been changed. Save it before closing?");
+            EXPECT_EQ (dialogs.getCalls()[0].icon, juce::MessageBoxIconType::QuestionIcon);
+        }
+
+        // Yes for a never-saved project: the save dialog with the project type; cancelling it
+        // keeps the project open.
+        dialogs.clear();
+        dialogs.addAnswer (1);
+        saveDialog.confirm = false;
+        EXPECT_FALSE (content().askSaveChanges());
+        EXPECT_EQ (saveDialog.calls, 1);
+        EXPECT_EQ (saveDialog.proposedIndex, 7);
+
+        // In plug-in mode closing never asks.
+        dialogs.clear();
+        AppFlags::pluginMode = true;
+        EXPECT_TRUE (content().askSaveChanges());
+        EXPECT_TRUE (dialogs.getCalls().empty());
+    }
+
+    TEST_F (FileCommandsTest, NewProjectStartsEmptyOrWithItsStartImage)
+    {
+        open();
+        ASSERT_NE (content().openImage (writePhotoFile().getFullPathName()), nullptr);
+        auto* before = content().getProject();
+        AppSettings::set ("saveimage.filename", "/x/y.png");
+
+        ASSERT_TRUE (content().newProject (false, true));
+        EXPECT_NE (content().getProject(), before);
+        EXPECT_EQ (CurrentDocument::getProject(), content().getProject());
+        ASSERT_EQ (objectCount(), 1);
+        EXPECT_EQ (variation().getObject (0)->getName(), "New Image");
+        EXPECT_TRUE (variation().getObject (0)->isEmptyImagePlaceholder());
+        EXPECT_EQ (AppSettings::getString ("saveimage.filename"), "");
+        EXPECT_FALSE (ProjectLevelUndo::getInstance()->canUndo());
+        EXPECT_TRUE (messages().isEmpty());      // the empty start image leaves the canvas alone
+
+        ASSERT_TRUE (content().newProject (false, false));
+        EXPECT_EQ (objectCount(), 0);
+
+        AppFlags::pluginMode = true;
+        ASSERT_TRUE (content().newProject (false, true));
+        EXPECT_EQ (objectCount(), 0);
+    }
+
+    TEST_F (FileCommandsTest, AProjectThatFailsToLoadLeavesAnEmptyProjectAndTheRecentList)
+    {
+        open();
+        auto bad = tempFile ("bad.prj");
+        bad.replaceWithText ("<notaproject");
+        auto good = tempFile ("good.prj");
+        QuillContentComponent::getRecentProjects().clear();
+        QuillContentComponent::getRecentProjects().addFile (bad);
+        QuillContentComponent::getRecentProjects().addFile (good);
+        QuillContentComponent::saveRecentProjects();
+
+        for (int i = 0; i < 3; ++i)
+            dialogs.addAnswer (1);   // whatever boxes the failed load shows
+        content().openProject (bad, true);
+        EXPECT_EQ (objectCount(), 1);        // the new project's start image
+        EXPECT_TRUE (variation().getObject (0)->isEmptyImagePlaceholder());
+        EXPECT_FALSE (AppSettings::getString ("LastUsedProjects").contains (bad.getFullPathName()));
+        EXPECT_TRUE (AppSettings::getString ("LastUsedProjects").contains (good.getFullPathName()));
+    }
+
+    //==============================================================================
+    TEST_F (FileCommandsTest, DropsOpenAProjectAloneOrAddTheImagesAmongOtherFiles)
+    {
+        open();
+        const auto a = writePhotoFile ("filecommands-a.png", 10, 10);
+        const auto b = writePhotoFile ("filecommands-b.png", 12, 12);
+        auto brush = tempFile ("brushes.abr");
+        brush.replaceWithText ("x");
+        auto partial = tempFile ("partial.jp");     // names only part of a listed extension
+        partial.replaceWithText ("x");
+        auto saved = tempFile ("dropped.prj");
+        saveDialog.path = saved.getFullPathName();
+
+        content().filesDropped ({ a.getFullPathName(), saved.getFullPathName(), b.getFullPathName(), brush.getFullPathName(),
+                                  partial.getFullPathName() });
+        ASSERT_EQ (objectCount(), 2);
+        juce::StringArray names { variation().getObject (0)->getName(), variation().getObject (1)->getName() };
+        names.sort (false);
+        EXPECT_EQ (names, juce::StringArray ({ "filecommands-a", "filecommands-b" }));
+        EXPECT_EQ (undoText(), "Add Objects from dropped Files");
+        EXPECT_TRUE (messages().isEmpty()) << messages().joinIntoString (" / ");
+        ASSERT_TRUE (content().saveProjectAs (saved.getFullPathName()));
+
+        ASSERT_TRUE (content().newProject (false, false));
+        EXPECT_EQ (objectCount(), 0);
+        content().filesDropped ({ saved.getFullPathName() });
+        EXPECT_EQ (objectCount(), 2);
+        EXPECT_EQ (content().getProject()->getFileName(), saved.getFullPathName());
+
+        AppFlags::pluginMode = true;
+        content().filesDropped ({ a.getFullPathName() });
+        EXPECT_EQ (objectCount(), 2);
+        saved.deleteFile();
+    }
+
+    TEST_F (FileCommandsTest, PasteAddsTheClipboardPictureAsAnImageObject)
+    {
+        open();
+        InMemoryClipboard clipboard;
+        ClipboardPlatform::Scoped installed (clipboard);
+        content().pasteImage();
+        EXPECT_EQ (objectCount(), 0);
+
+        juce::Image picture (juce::Image::RGB, 16, 8, true);
+        juce::MemoryOutputStream png (clipboard.image, false);
+        juce::PNGImageFormat().writeImageToStream (picture, png);
+        png.flush();
+        content().pasteImage();
+        ASSERT_EQ (objectCount(), 1);
+        auto* object = variation().getObject (0);
+        EXPECT_EQ (object->getName(), "Clipboard Image");
+        EXPECT_EQ (object->getSourcePixelSize(), juce::Point<int> (16, 8));
+        EXPECT_FALSE (QuillContentComponent::hasNoImageToRender (object));
+    }
+
+    TEST_F (FileCommandsTest, CommandLineFilesIgnoreTheExtensionsCaseAndReloadWhatTheyOpenedBefore)
+    {
+        open();
+        auto upper = tempFile ("HOLIDAY.PNG");
+        writePhotoFile ("filecommands-HOLIDAY.PNG", 8, 8);
+        CommandLineFiles files (content());
+
+        EXPECT_FALSE (files.openFileFromCommandLine ("/no/such/file.png", false));
+        auto text = tempFile ("notes.txt");
+        text.replaceWithText ("x");
+        EXPECT_FALSE (files.openFileFromCommandLine (text.getFullPathName(), false));
+
+        ASSERT_TRUE (files.openFileFromCommandLine (upper.getFullPathName(), false));
+        ASSERT_EQ (objectCount(), 1);
+        EXPECT_EQ (undoText(), "Add New Image");
+
+        // The same file again reloads the object instead of adding another.
+        ASSERT_TRUE (files.openFileFromCommandLine (upper.getFullPathName(), false));
+        EXPECT_EQ (objectCount(), 1);
+
+        // Several files are all added; pending texts are opened once.
+        const auto a = writePhotoFile ("filecommands-p1.png", 8, 8);
+        const auto b = writePhotoFile ("filecommands-p2.png", 8, 8);
+        files.addPendingFile (a.getFullPathName());
+        files.addPendingFile ("\"" + b.getFullPathName() + "\"");
+        EXPECT_TRUE (files.openPendingFiles());
+        EXPECT_EQ (objectCount(), 3);
+        EXPECT_TRUE (files.getPendingFiles().isEmpty());
+        EXPECT_FALSE (files.openPendingFiles());
+    }
+
+    //==============================================================================
+    TEST_F (FileCommandsTest, SavedImageInformationCarriesTheRealOffsetAndANewIdentifierEachTime)
+    {
+        open();
+        auto* object = content().openImage (writePhotoFile ("filecommands-info.png", 30, 20).getFullPathName());
+        ASSERT_NE (object, nullptr);
+        ImageFileInfo first, second;
+        object->fillSavedImageInfo (first);
+        object->fillSavedImageInfo (second);
+
+        EXPECT_TRUE (first.hasFlag (ImageFileInfo::dateTextValid));
+        const int offset = juce::Time::getCurrentTime().getUTCOffsetSeconds() / 60;
+        const auto expectedOffset = juce::String (offset < 0 ? "-" : "+") + juce::String (std::abs (offset) / 60).paddedLeft ('0', 2)
+                                    + ":" + juce::String (std::abs (offset) % 60).paddedLeft ('0', 2);
+        EXPECT_TRUE (first.dateText.endsWith (expectedOffset)) << first.dateText;
+        EXPECT_EQ (first.dateText.length(), 25) << first.dateText;    // "2026-12-31T19:45:41+00:00"
+        EXPECT_EQ (first.dateText[10], 'T');
+        EXPECT_EQ (first.creatorTool, "Marvek Quillmont 3");
+        EXPECT_EQ (first.mode, 0x10000);
+        EXPECT_EQ (first.orientation, 1);
+        EXPECT_EQ (first.colourMode, 3);
+        EXPECT_EQ (first.width, 30);
+        EXPECT_EQ (first.height, 20);
+        EXPECT_TRUE (first.hasFlag (ImageFileInfo::resolutionUnitSet));
+        EXPECT_TRUE (first.hasFlag (ImageFileInfo::widthSet | ImageFileInfo::heightSet));
+        EXPECT_EQ (first.profileToEmbed, nullptr);     // no profile: the source's fields stay
+        EXPECT_EQ (first.documentId.length(), 32);
+        EXPECT_NE (first.documentId, second.documentId);
+    }
+}
+
+#include "graph/GraphManager.h"
+#include "styledb/StyleDB.h"
+#include "styledb/StyleDBBuiltInFilter.h"
+#include "styledb/StyleFactories.h"
+#include "tests/common/GraphXmlTestSupport.h"
+#include "ui/stylebrowser/IStyleFactoryProvider.h"
+#include "ui/stylebrowser/SimpleGUI.h"
+#include "ui/viewports/DecoratedViewportFrame.h"
+
+namespace quill::test
+{
+    namespace
+    {
+        /** A style database holding one built-in style "Inverted" for the tests' clicks. */
+        struct StyleClickTest : FileCommandsTest
+        {
+            StyleClickTest()
+            {
+                static const FilterClassRegistration classes[] = { { 2, "InvertTransFilter", makeStyleFilter<StyleInvert> } };
+                registerFilterClasses (classes, 1);
+                StyleDB::deleteInstance();
+                auto& db = *StyleDB::getInstance();
+                auto thumbnail = std::make_unique<XImage> (40, 30, false);
+                style = db.addBuiltInFilter ("Inverted", "about it", 2, thumbnail.get(), db.addCategory (nullptr, "Photo", nullptr), juce::Uuid());
+            }
+
+            ~StyleClickTest() override
+            {
+                window = nullptr;
+                StyleDB::deleteInstance();
+                unregisterFilterClass (2);
+            }
+
+            struct Entry : IStyleFactoryProvider
+            {
+                StyleDBItem* item = nullptr;
+                std::unique_ptr<StyleDBStyleFactory> getStyleFactory() override  { return item->createStyleFactory(); }
+            };
+
+            StyleDBItem* style = nullptr;
+        };
+    }
+
+    TEST_F (StyleClickTest, EachModifierPlacesTheStyleInItsOwnNamedStep)
+    {
+        ASSERT_NE (style, nullptr);
+        open();
+        auto* object = content().openImage (writePhotoFile().getFullPathName());
+        ASSERT_NE (object, nullptr);
+        Entry entry;
+        entry.item = style;
+
+        using M = juce::ModifierKeys;
+        struct Case { int modifiers; const char* caption; int layersAdded; };
+        const Case cases[] = {
+            { 0, "Replace the entire style with Inverted", 0 },
+            { M::ctrlModifier, "Replace the selected layer content with Inverted", 0 },
+            { M::shiftModifier, "Add layer with Inverted", 1 },
+            { M::shiftModifier | M::ctrlModifier, "Add layer with Inverted", 1 },
+            { M::altModifier, "Add Inverted to the active layer", 0 },
+            { M::altModifier | M::ctrlModifier, "Add Inverted to the active layer", 0 },
+            { M::altModifier | M::shiftModifier, nullptr, 0 },
+        };
+        for (const auto& c : cases)
+        {
+            ProjectLevelUndo::getInstance()->clearHistory();
+            auto* active = content().getActiveObject();
+            ASSERT_NE (active, nullptr);
+            // The count of the graph as it stands, not of the list the undo's restore built.
+            active->rebuildLayers();
+            const int layers = active->getNumLayers();
+            const int filters = active->getGraphManager()->getNumFilters();
+            content().applyStyleFromBrowser (nullptr, &entry, M (c.modifiers));
+
+            active = content().getActiveObject();
+            if (c.caption == nullptr)
+            {
+                EXPECT_FALSE (ProjectLevelUndo::getInstance()->canUndo()) << c.modifiers;
+                EXPECT_EQ (active->getGraphManager()->getNumFilters(), filters);
+                continue;
+            }
+            EXPECT_EQ (undoText(), c.caption) << c.modifiers;
+            EXPECT_EQ (active->getNumLayers(), layers + c.layersAdded) << c.modifiers;
+            // Undo puts the object back.
+            ASSERT_TRUE (perform (CommandIds::undo));
+            EXPECT_EQ (content().getActiveObject()->getGraphManager()->getNumFilters(), filters) << c.modifiers;
+        }
+
+        // Clicks on the painting tab do nothing.
+        ProjectLevelUndo::getInstance()->clearHistory();
+        gui().getEditorTabs().setCurrentTabIndex (3);
+        content().applyStyleFromBrowser (nullptr, &entry, M());
+        EXPECT_FALSE (ProjectLevelUndo::getInstance()->canUndo());
+    }
+
+    TEST_F (StyleClickTest, TheSimpleLayoutRefusesAStyleForAnObjectWithoutAnImage)
+    {
+        ASSERT_NE (style, nullptr);
+        AppSettings::remove ("layout.gui.mode");
+        open();
+        ASSERT_TRUE (content().isSimpleLayout());
+        ASSERT_TRUE (content().newProject (false, true));
+        ASSERT_NE (content().getActiveObject(), nullptr);
+        auto factory = style->createStyleFactory();
+
+        content().applyStyle (factory.get());
+        ASSERT_EQ (messages().size(), 1) << messages().joinIntoString (" / ");
+        EXPECT_EQ (messages()[0], "There is no image to render. Please load an image first.");
+        EXPECT_FALSE (ProjectLevelUndo::getInstance()->canUndo());
+
+        // With an image the style is applied as one step.
+        ASSERT_NE (content().openImage (writePhotoFile().getFullPathName()), nullptr);
+        ProjectLevelUndo::getInstance()->clearHistory();
+        content().applyStyle (factory.get());
+        EXPECT_EQ (messages().size(), 1);
+        EXPECT_EQ (undoText(), "Replace the entire style with Inverted");
+        EXPECT_EQ (content().getActiveObject()->getAppliedPresetOrStyleId(), style->getUuid());
+    }
+
+    //==============================================================================
+    TEST_F (FileCommandsTest, TheSimpleLayoutFitsTheCanvasToTheActiveImageAndTheStandardOneBringsTheCompositionBack)
+    {
+        open();
+        auto* big = content().openImage (writePhotoFile ("filecommands-big.png", 64, 48).getFullPathName());
+        ASSERT_NE (big, nullptr);
+        auto& canvas = content().getProject()->getCanvasSetup();
+        const juce::Point<int> composed (canvas.getWidth(), canvas.getHeight());
+
+        // One object: the canvas stays as it is both ways.
+        content().showSimpleLayout();
+        ASSERT_TRUE (content().isSimpleLayout());
+        EXPECT_EQ (juce::Point<int> (canvas.getWidth(), canvas.getHeight()), composed);
+        content().showStandardLayout();
+        ASSERT_FALSE (content().isSimpleLayout());
+        EXPECT_EQ (juce::Point<int> (canvas.getWidth(), canvas.getHeight()), composed);
+
+        auto* small = content().openImage (writePhotoFile ("filecommands-small.png", 20, 10).getFullPathName());
+        ASSERT_NE (small, nullptr);
+        big->setPosX (7.0f);
+        big->setPosY (-3.0f);
+        content().setActiveObject (small);
+
+        content().showSimpleLayout();
+        EXPECT_EQ (juce::Point<int> (canvas.getWidth(), canvas.getHeight()), juce::Point<int> (20, 10));
+        EXPECT_TRUE (content().getSimpleGUI()->isParentOf (content().getViewportFrame()));
+
+        auto* standard = content().getStandardGUI();
+        content().showStandardLayout();
+        EXPECT_EQ (content().getStandardGUI(), standard);     // the same layout comes back
+        EXPECT_EQ (juce::Point<int> (canvas.getWidth(), canvas.getHeight()), composed);
+        EXPECT_FLOAT_EQ (big->getX(), 7.0f);
+        EXPECT_FLOAT_EQ (big->getY(), -3.0f);
+        EXPECT_TRUE (standard->isVisible());
+        EXPECT_TRUE (standard->isParentOf (content().getViewportFrame()));
+
+        // Asking for the layout that is shown changes nothing.
+        content().showStandardLayout();
+        EXPECT_EQ (content().getStandardGUI(), standard);
+        EXPECT_EQ (content().getLayoutMode(), 0);
+    }
+}
+
+#include "document/DocumentAlphaMap.h"
+
+namespace quill::test
+{
+    TEST_F (FileCommandsTest, MasksAddedInTheSimpleLayoutGoUnlessTheUserChangedThem)
+    {
+        open();
+        ASSERT_NE (content().openImage (writePhotoFile ("filecommands-m1.png", 30, 20).getFullPathName()), nullptr);
+        auto* active = content().openImage (writePhotoFile ("filecommands-m2.png", 20, 10).getFullPathName());
+        ASSERT_NE (active, nullptr);
+        ASSERT_GE (active->getNumLayers(), 1);
+
+        struct Case { bool changed; bool kept; };
+        for (const Case c : { Case { false, false }, Case { true, true } })
+        {
+            content().showSimpleLayout();
+            ASSERT_TRUE (content().isSimpleLayout());
+            auto map = DocumentAlphaMap::createMap();
+            map->setKind (AlphaMap::automatic);
+            if (c.changed)
+                map->getProperty (DocumentAlphaMap::strength)->asIntProperty()->setValue (50);
+            auto* layer = active->getLayer (0);
+            layer->setAlphaMap (map.get());
+
+            content().showStandardLayout();
+            ASSERT_FALSE (content().isSimpleLayout());
+            EXPECT_EQ (active->getLayer (0)->getAlphaMap() != nullptr, c.kept) << c.changed;
+            active->getLayer (0)->setAlphaMap (nullptr);
+        }
+    }
+}
+
+namespace quill::test
+{
+    namespace
+    {
+        /** A PSD importer and exporter that record their calls; the import makes one image object. */
+        struct ScriptedPsdFiles : IPsdFiles
+        {
+            int importFile (const juce::String& path, bool addAsNew, juce::Array<Object*>& imported) override
+            {
+                importedPath = path;
+                importedAsNew = addAsNew;
+                if (importResult != 0)
+                    return importResult;
+                auto* project = CurrentDocument::getProject();
+                Object::Ptr layer (new Object2D());
+                layer->declarePropertiesNow();
+                layer->setName ("Layer 1");
+                project->getCurrentVariation()->addObject (layer.get());
+                imported.add (layer.get());
+                return 0;
+            }
+
+            int exportFile (const PsdExportRequest& request) override
+            {
+                exported = request.path;
+                extraFlag = request.extraFlag;
+                exportedWidth = request.image != nullptr ? request.image->getWidth() : 0;
+                return exportResult;
+            }
+
+            int importResult = 0, exportResult = 0;
+            juce::String importedPath, exported;
+            bool importedAsNew = false, extraFlag = false;
+            int exportedWidth = 0;
+        };
+    }
+
+    TEST_F (FileCommandsTest, PsdFilesGoThroughTheInstalledImporterAndExporter)
+    {
+        open();
+        auto file = tempFile ("layers.psd");
+        file.replaceWithText ("8BPS");
+        // Without an importer the file cannot be loaded, and the user is told.
+        EXPECT_EQ (content().openImage (file.getFullPathName(), true, "layers", nullptr, {}, 0), nullptr);
+        EXPECT_EQ (messages(), juce::StringArray ("The selected file cannot be loaded. Please choose another file."));
+        dialogs.clear();
+
+        ScriptedPsdFiles psd;
+        PsdFiles::Scoped installed (psd);
+        auto* first = content().openImage (file.getFullPathName(), true, "layers", nullptr, {}, 0);
+        ASSERT_NE (first, nullptr);
+        EXPECT_EQ (first->getName(), "Layer 1");
+        EXPECT_EQ (psd.importedPath, file.getFullPathName());
+        EXPECT_TRUE (psd.importedAsNew);
+        EXPECT_EQ (QuillContentComponent::getRecentImages().getFile (0), file);
+
+        psd.importResult = 18;    // cancelled
+        EXPECT_EQ (content().openImage (file.getFullPathName(), true, "layers", nullptr, {}, 0), nullptr);
+
+        // A name in capitals still writes a PSD file, with the extra choice inverted.
+        saveDialog.path = tempFile ("OUT.PSD").getFullPathName();
+        ASSERT_TRUE (content().saveWithExtension ({}));
+        EXPECT_EQ (psd.exported, saveDialog.path);
+        EXPECT_TRUE (psd.extraFlag);
+        EXPECT_EQ (psd.exportedWidth, 40);
+
+        psd.exportResult = 1;
+        EXPECT_FALSE (content().saveWithExtension ({}));
+        EXPECT_TRUE (messages().contains ("Saving failed."));
+    }
+
+    TEST_F (FileCommandsTest, ACommandLineImageBesideOtherImagesOffersANewProjectOrAdding)
+    {
+        open();
+        ASSERT_NE (content().openImage (writePhotoFile ("filecommands-open.png", 10, 10).getFullPathName()), nullptr);
+        const auto next = writePhotoFile ("filecommands-next.png", 12, 12);
+        CommandLineFiles files (content());
+
+        // Cancel: nothing more happens.
+        dialogs.addAnswer (0);
+        EXPECT_TRUE (files.openFileFromCommandLine (next.getFullPathName(), false));
+        EXPECT_EQ (objectCount(), 1);
+        ASSERT_EQ (dialogs.getCalls().size(), 1u);
+        EXPECT_EQ (dialogs.getCalls()[0].kind, Kind::window);
+
+        // OK with the preselected first option: a new project named after the file, holding it.
+        dialogs.addAnswer (1);
+        EXPECT_TRUE (files.openFileFromCommandLine (next.getFullPathName(), false));
+        ASSERT_EQ (objectCount(), 1);
+        EXPECT_EQ (variation().getObject (0)->getFilePath(), next.getFullPathName());
+        EXPECT_EQ (content().getProject()->getName(), "filecommands-next");
+
+        // With several files nothing is asked: the image is added.
+        dialogs.clear();
+        EXPECT_TRUE (files.openFileFromCommandLine (writePhotoFile ("filecommands-third.png", 8, 8).getFullPathName(), true));
+        EXPECT_EQ (objectCount(), 2);
+        EXPECT_TRUE (dialogs.getCalls().empty());
+    }
+
+    TEST_F (FileCommandsTest, LoadImageOpensAProjectFileAndRecordsIt)
+    {
+        open();
+        ASSERT_NE (content().openImage (writePhotoFile().getFullPathName()), nullptr);
+        const auto saved = tempFile ("chosen.prj");
+        ASSERT_TRUE (content().saveProjectAs (saved.getFullPathName()));
+        QuillContentComponent::getRecentProjects().clear();
+        ASSERT_TRUE (content().newProject (false, false));
+
+        dialogs.addAnswer (pick (saved));
+        EXPECT_TRUE (content().loadImage());
+        EXPECT_EQ (objectCount(), 1);
+        EXPECT_EQ (content().getProject()->getFileName(), saved.getFullPathName());
+        EXPECT_EQ (QuillContentComponent::getRecentProjects().getFile (0), saved);
+        saved.deleteFile();
+    }
+}
+
+#include "foundation/cmm/ColorManager.h"
+
+namespace quill::test
+{
+    TEST_F (FileCommandsTest, AskingForTheSourceProfileOfASourceWithoutOneIsAFailedSave)
+    {
+        open();
+        ASSERT_NE (content().openImage (writePhotoFile().getFullPathName()), nullptr);
+        auto* cmm = CMM::ColorManager::getInstance();
+        const bool wasEnabled = cmm->isEnabled();
+        cmm->setEnabled (true);
+
+        const auto target = tempFile ("profiled.png");
+        saveDialog.path = target.getFullPathName();
+        saveDialog.options.useSourceProfile = true;
+        EXPECT_FALSE (content().saveWithExtension ({}));
+        EXPECT_FALSE (target.existsAsFile());
+        EXPECT_TRUE (messages().contains ("Saving failed."));
+
+        // Without that wish the file is written.
+        saveDialog.options.useSourceProfile = false;
+        EXPECT_TRUE (content().saveWithExtension ({}));
+        EXPECT_TRUE (target.existsAsFile());
+        cmm->setEnabled (wasEnabled);
+        target.deleteFile();
+    }
+}
+
+#include "document/ObjectResizing.h"
+
+namespace quill::test
+{
+    TEST_F (FileCommandsTest, TheResizeQuestionGetsItsModeBitsAndARefusalUndoesTheLoad)
+    {
+        open();
+        std::vector<ObjectResizeRequest> asked;
+        bool accept = true;
+        ObjectResizeDialog::Scoped dialog (std::function<bool (ObjectResizeRequest&)> ([&] (ObjectResizeRequest& r)
+        {
+            asked.push_back (r);
+            return accept;
+        }));
+
+        // Load Image: bits 1 and 2; a command-line file adds bit 4, handed on inverted.
+        dialogs.addAnswer (pick (writePhotoFile ("filecommands-r1.png", 16, 16)));
+        ASSERT_TRUE (content().loadImage());
+        ASSERT_EQ (asked.size(), 1u);
+        EXPECT_TRUE (asked[0].option);
+        EXPECT_TRUE (asked[0].lastArgument);
+        EXPECT_EQ (objectCount(), 1);
+
+        CommandLineFiles files (content());
+        ASSERT_TRUE (files.openFileFromCommandLine (writePhotoFile ("filecommands-r2.png", 16, 16).getFullPathName(), true));
+        ASSERT_EQ (asked.size(), 2u);
+        EXPECT_FALSE (asked[1].lastArgument);
+        EXPECT_EQ (objectCount(), 2);
+
+        // Declined: the whole load is undone.
+        accept = false;
+        dialogs.addAnswer (pick (writePhotoFile ("filecommands-r3.png", 16, 16)));
+        content().loadImage();
+        EXPECT_EQ (asked.size(), 3u);
+        EXPECT_EQ (objectCount(), 2);
+        content().filesDropped ({ writePhotoFile ("filecommands-r4.png", 8, 8).getFullPathName(),
+                                  writePhotoFile ("filecommands-r5.png", 8, 8).getFullPathName() });
+        EXPECT_EQ (objectCount(), 2);
+
+        // With "resizecanvaswheninsert" off nothing is asked.
+        AppSettings::set ("resizecanvaswheninsert", false);
+        dialogs.addAnswer (pick (writePhotoFile ("filecommands-r6.png", 16, 16)));
+        ASSERT_TRUE (content().loadImage());
+        EXPECT_EQ (asked.size(), 4u);
+        EXPECT_EQ (objectCount(), 3);
+    }
+}
+
+#include "styledb/StyleHistoryMgr.h"
+
+namespace quill::test
+{
+    TEST_F (FileCommandsTest, EveryConfirmedSaveAddsTheStyleToTheHistoryEvenWhenTheWriteFails)
+    {
+        open();
+        ASSERT_NE (content().openImage (writePhotoFile().getFullPathName()), nullptr);
+        auto* history = StyleHistoryMgr::getInstance();
+        ASSERT_NE (history, nullptr);
+        history->loadHistory();
+        history->installHistoryFolder (*StyleDB::getInstance());
+        const int before = history->getEntries().size();
+
+        saveDialog.path = tempFile ("history.png").getFullPathName();
+        ASSERT_TRUE (content().saveWithExtension ({}));
+        EXPECT_EQ (history->getEntries().size(), before + 1);
+
+        saveDialog.path = "/no/such/folder/history.png";
+        EXPECT_FALSE (content().saveWithExtension ({}));
+        EXPECT_EQ (history->getEntries().size(), before + 2);
+
+        saveDialog.confirm = false;
+        EXPECT_FALSE (content().saveWithExtension ({}));
+        EXPECT_EQ (history->getEntries().size(), before + 2);
+
+        window = nullptr;
+        StyleHistoryMgr::resetForTesting();
+        StyleDB::deleteInstance();
+        tempFile ("history.png").deleteFile();
+    }
+}
+
+namespace quill::test
+{
+    TEST_F (StyleClickTest, AReplaceThatFailsLeavesTheObjectAndTheHistoryAsTheyWere)
+    {
+        open();
+        auto& db = *StyleDB::getInstance();
+        auto thumbnail = std::make_unique<XImage> (40, 30, false);
+        // A filter type that no class answers: its factory cannot make the style.
+        auto* broken = db.addBuiltInFilter ("Broken", "", 977, thumbnail.get(), db.addCategory (nullptr, "Other", nullptr), juce::Uuid());
+        ASSERT_NE (broken, nullptr);
+        auto* object = content().openImage (writePhotoFile().getFullPathName());
+        ASSERT_NE (object, nullptr);
+        ProjectLevelUndo::getInstance()->clearHistory();
+        const int filters = object->getGraphManager()->getNumFilters();
+
+        Entry entry;
+        entry.item = broken;
+        content().applyStyleFromBrowser (nullptr, &entry, juce::ModifierKeys());
+        EXPECT_FALSE (ProjectLevelUndo::getInstance()->canUndo());
+        EXPECT_EQ (content().getActiveObject(), object);
+        EXPECT_EQ (object->getGraphManager()->getNumFilters(), filters);
+        EXPECT_TRUE (object->getAppliedPresetOrStyleId().isNull());
+    }
+}
+
+namespace quill::test
+{
+    TEST_F (StyleClickTest, UpdateLastLoadedStyleHandsTheAppliedStyleToTheUpdateFlow)
+    {
+        open();
+        auto* object = content().openImage (writePhotoFile().getFullPathName());
+        ASSERT_NE (object, nullptr);
+        auto enabled = [this]
+        {
+            juce::ApplicationCommandInfo info (CommandIds::updateStyle);
+            content().getCommandInfo (CommandIds::updateStyle, info);
+            return (info.flags & juce::ApplicationCommandInfo::isDisabled) == 0;
+        };
+
+        const juce::Uuid replacement;
+        juce::Uuid seen (juce::Uuid::null());
+        GraphManager* seenGraph = nullptr;
+        StyleUpdateFlow::Scoped flow (std::function<bool (GenericFilter*, GraphManager*, const juce::Uuid&, juce::Uuid&)> (
+            [&] (GenericFilter* result, GraphManager* graph, const juce::Uuid& applied, juce::Uuid& newId)
+            {
+                EXPECT_NE (result, nullptr);
+                seen = applied;
+                seenGraph = graph;
+                newId = replacement;
+                return true;
+            }));
+
+        // Nothing applied yet: nothing to update.
+        EXPECT_FALSE (enabled());
+        ASSERT_TRUE (perform (CommandIds::updateStyle));
+        EXPECT_TRUE (seen.isNull());
+
+        Entry entry;
+        entry.item = style;
+        content().applyStyleFromBrowser (nullptr, &entry, juce::ModifierKeys());
+        ASSERT_EQ (object->getAppliedPresetOrStyleId(), style->getUuid());
+        EXPECT_TRUE (enabled());
+        ASSERT_TRUE (perform (CommandIds::updateStyle));
+        EXPECT_EQ (seen, style->getUuid());
+        EXPECT_NE (seenGraph, nullptr);
+        EXPECT_EQ (object->getAppliedPresetOrStyleId(), replacement);
+    }
+}
