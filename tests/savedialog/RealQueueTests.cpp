@@ -1,6 +1,7 @@
 #include "tests/document/DocumentTestSupport.h"
 #include "tests/savedialog/SaveDialogTestSupport.h"
 #include "model/sources/SourceFilter.h"
+#include "document/CompositingGuideObject.h"
 
 using namespace quill;
 using namespace quill::test;
@@ -19,9 +20,10 @@ namespace
             image = makeImage (makeFilledImage (120, 80, 0xff2040c0));
             variation().addObject (image.get());
 
-            guide = new TestGuide();
+            guide = new CompositingGuideObject();
             guide->declarePropertiesNow();
-            guide->getImageSource()->setSourceImage (makeFilledImage (120, 80, 0xffff0000), true);
+            guide->getGuideSource()->setGuide ("Guide 1");
+            guide->centreOnCanvas();
             guide->invalidateSource();
             guide->rebuildLayers();
             variation().addObject (guide.get());
@@ -50,7 +52,7 @@ namespace
         }
 
         Object2D::Ptr image;
-        juce::ReferenceCountedObjectPtr<TestGuide> guide;
+        CompositingGuideObject::Ptr guide;
         RenderQueueOutputService service { &variation() };
         FileTypeFilterList types { makeSaveTypes() };
         std::unique_ptr<SaveDialogEx> dialog;
@@ -59,6 +61,15 @@ namespace
 
 TEST_F (RealQueueOutputTest, PreviewAndFullSizeRenderWithoutTheGuide)
 {
+    // The guide draws something of its own, which an output render must leave out.
+    auto guideImage = resultOf (*guide);
+    ASSERT_NE (guideImage, nullptr);
+    bool guideDraws = false;
+    for (int y = 0; y < guideImage->getHeight() && ! guideDraws; ++y)
+        for (int x = 0; x < guideImage->getWidth() && ! guideDraws; ++x)
+            guideDraws = (guideImage->getPixelWord (x, y) >> 24) != 0;
+    ASSERT_TRUE (guideDraws);
+
     auto& d = makeDialog (SaveDialogEx::objectBeingSaved, { 120, 80 });
     d.getInternals().setImage (nullptr, 0);
     ASSERT_TRUE (waitForRenders());
@@ -67,7 +78,11 @@ TEST_F (RealQueueOutputTest, PreviewAndFullSizeRenderWithoutTheGuide)
     auto preview = d.getInternals().copyImage (1);
     ASSERT_NE (preview, nullptr);
     EXPECT_EQ (preview->getWidth(), (int) canvas().getScaledWidth());
-    EXPECT_EQ (preview->getPixelWord (preview->getWidth() / 2, preview->getHeight() / 2), 0xff2040c0u);
+    int previewOthers = 0;
+    for (int y = 0; y < preview->getHeight(); ++y)
+        for (int x = 0; x < preview->getWidth(); ++x)
+            previewOthers += preview->getPixelWord (x, y) != 0xff2040c0u ? 1 : 0;
+    EXPECT_EQ (previewOthers, 0);
 
     d.getOutputSelector().getFullSizeToggle().setToggleState (true, juce::dontSendNotification);
     d.getInternals().renderFullSize (false);
@@ -77,8 +92,11 @@ TEST_F (RealQueueOutputTest, PreviewAndFullSizeRenderWithoutTheGuide)
     ASSERT_NE (full, nullptr);
     EXPECT_EQ (full->getWidth(), 120);
     EXPECT_EQ (full->getHeight(), 80);
-    EXPECT_EQ (full->getPixelWord (60, 40), 0xff2040c0u);
-    EXPECT_EQ (full->getPixelWord (0, 0), 0xff2040c0u);
+    int others = 0;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 120; ++x)
+            others += full->getPixelWord (x, y) != 0xff2040c0u ? 1 : 0;
+    EXPECT_EQ (others, 0);
     EXPECT_EQ (d.getOutputSelector().getFullSizeToggle().getButtonText(), "Full size image [Ready]");
 }
 
