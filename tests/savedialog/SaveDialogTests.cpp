@@ -2,6 +2,9 @@
 #include "app/savedialog/FormatPages.h"
 #include "app/savedialog/JPegOptions.h"
 #include "app/savedialog/PSDExportGUI.h"
+#include "app/mainwindow/QuillContentComponent.h"
+#include "app/services/AppEnvironment.h"
+#include "tests/app/FakeAppContent.h"
 
 using namespace quill;
 using namespace quill::test;
@@ -294,4 +297,30 @@ TEST_F (SaveDialogTest, TheBrowserShowsTheFolderAndAClickedFileFillsTheName)
     // Saving uses the selected type's extension.
     d.getNameField().setText ("holiday", false);
     EXPECT_EQ (d.getFullPath(), folder.getFullPathName() + "/holiday.png");
+}
+
+TEST_F (SaveDialogTest, TheApplicationsSaveListHasTheEightTypesInOrder)
+{
+    // The content answers as the main window's does, from the program's own type list.
+    struct Content : FakeAppContent
+    {
+        juce::String getImageFileFilters (int flags, bool withExtras, juce::StringArray*, bool includeProjects) override
+        {
+            asked = juce::String::toHexString (flags) + (withExtras ? " extras" : "") + (includeProjects ? " projects" : "");
+            return QuillContentComponent::buildImageFileTypes (flags, withExtras, includeProjects).getFilterString (true);
+        }
+        juce::String asked;
+    } content;
+
+    AppEnvironment::getInstance()->setContentComponent (&content);
+    const auto list = getSaveFileTypes();
+    AppEnvironment::getInstance()->setContentComponent (nullptr);
+
+    EXPECT_EQ (content.asked, "ffe projects");
+    ASSERT_EQ (list.size(), types.size());
+    for (int i = 0; i < types.size(); ++i)
+    {
+        EXPECT_EQ (list[i].description, types[i].description) << i;
+        EXPECT_EQ (list[i].patterns, types[i].patterns) << i;
+    }
 }
