@@ -39,6 +39,7 @@ namespace quill::test
             void refitViewport (Viewport2D*) override {}
             void renderNewPreview() override        {}
             void invokeApplicationCommand (const juce::String& name) override { commands.add (name); }
+            void applyDroppedStyle (Object*, IStyleFactoryProvider*) override {}
             juce::StringArray commands;
             bool simple = false;
         };

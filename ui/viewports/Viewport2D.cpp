@@ -26,6 +26,7 @@
 #include "app/shell/ClipboardImages.h"
 #include "model/sources/SourceFilter.h"
 #include "graph/result/ResultFilter.h"
+#include "ui/stylebrowser/IStyleFactoryProvider.h"
 
 namespace quill
 {
@@ -982,10 +983,8 @@ namespace quill
 
         if (! panMode && state.objectPicking && project != nullptr && project->getCurrentVariation() != nullptr)
         {
-            auto p = e.position;
-            p.applyTransform (viewTransform.inverted());
             auto* variation = project->getCurrentVariation();
-            auto* found = variation->findObjectAt ((int) p.x, (int) p.y);
+            auto* found = findObjectAt (e.position);
             if (found != nullptr && allowObjectMove)
             {
                 bool topLevel = false;
@@ -1250,5 +1249,45 @@ namespace quill
         const auto point = e.getPosition();
         wheelZoom (point, increment);
         fireWheelZoomed (this, point, increment);
+    }
+
+    //==============================================================================
+    Object* Viewport2D::findObjectAt (juce::Point<float> position) const
+    {
+        auto* project = CurrentDocument::getProject();
+        auto* variation = project != nullptr ? project->getCurrentVariation() : nullptr;
+        if (variation == nullptr)
+            return nullptr;
+        position.applyTransform (viewTransform.inverted());
+        return variation->findObjectAt ((int) position.x, (int) position.y);
+    }
+
+    bool Viewport2D::isInterestedInFileDrag (const juce::StringArray&)
+    {
+        return ! isPluginMode();
+    }
+
+    void Viewport2D::filesDropped (const juce::StringArray& files, int x, int y)
+    {
+        if (mainViewer && ! isPluginMode())
+            notifyFilesDropped (files, { x, y });
+    }
+
+    bool Viewport2D::isInterestedInDragSource (const SourceDetails& details)
+    {
+        const auto kind = details.description.toString();
+        return mainViewer && (kind == "Style from StyleDB" || kind == "Preset from StyleDB");
+    }
+
+    void Viewport2D::itemDropped (const SourceDetails& details)
+    {
+        if (! isInterestedInDragSource (details))
+            return;
+        auto* provider = dynamic_cast<IStyleFactoryProvider*> (details.sourceComponent.get());
+        auto* o = owner.load();
+        if (provider == nullptr || o == nullptr)
+            return;
+        if (auto* object = findObjectAt (details.localPosition.toFloat()))
+            o->applyDroppedStyle (object, provider);
     }
 }

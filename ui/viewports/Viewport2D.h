@@ -10,6 +10,7 @@
 #include "ui/viewports/ViewportSynchronizationListenerEventSource.h"
 #include "ui/viewports/ViewportState.h"
 #include "ui/viewports/ViewportTooltip.h"
+#include "app/shell/FilesDropListenerEventSource.h"
 #include <optional>
 
 namespace quill
@@ -31,9 +32,12 @@ namespace quill
 
     class Viewport2D : public juce::Component,
                        public IGrapheditorCallbacks,
+                       public juce::FileDragAndDropTarget,
                        public IRenderCallbacks,
+                       public juce::DragAndDropTarget,
                        public Viewport2DListenerEventSource,
                        public IRenderingControlListener,
+                       public FilesDropListenerEventSource,
                        public IViewport2DListener,
                        public ViewportSynchronizationListenerEventSource,
                        public IViewportSynchronizationListener
@@ -233,6 +237,20 @@ namespace quill
         void mouseDrag (const juce::MouseEvent& e) override;
         void mouseUp (const juce::MouseEvent& e) override;
         void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+
+        //==============================================================================
+        /** Files may be dropped unless the program runs as a plug-in. */
+        bool isInterestedInFileDrag (const juce::StringArray& files) override;
+        /** The main viewer hands dropped files to its files-drop listeners (they open them). */
+        void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+        /** The main viewer takes styles and presets dragged from the style database. */
+        bool isInterestedInDragSource (const SourceDetails& details) override;
+        /** A style dropped on an object: the owner applies it to that object. */
+        void itemDropped (const SourceDetails& details) override;
+
+        /** The object under a component position, or null. */
+        Object* findObjectAt (juce::Point<float> position) const;
 
     private:
         /** Whether a report of this target is for another pin than the preview viewer's. */
