@@ -250,3 +250,44 @@ namespace quill::test
         EXPECT_EQ (buttons.calls, juce::StringArray ({ "00" }));
     }
 }
+
+#include "foundation/ImageCacheException.h"
+
+namespace quill::test
+{
+    namespace
+    {
+        /** An object that runs out of memory when the final render moves it to full scale. */
+        struct OutOfMemoryAtFullScale : Object2D
+        {
+            void setPosX (float x) override
+            {
+                if (armed)
+                    throw ImageCacheException ("Not enough memory to handle this image.", "test", __LINE__);
+                Object2D::setPosX (x);
+            }
+            bool armed = false;
+        };
+    }
+
+    // No result is coming, so the session goes back to waiting and the user gets the buttons back.
+    TEST_F (ViewportHost, ARefusedFinalRenderShowsTheButtonsAgain)
+    {
+        canvas().setPreviewScale (0.5f);
+        Object::Ptr failing (new OutOfMemoryAtFullScale());
+        variation().addObject (failing.get());
+        static_cast<OutOfMemoryAtFullScale*> (failing.get())->armed = true;
+
+        viewport.renderForHost (false);
+        EXPECT_EQ (host.getCalls(), juce::StringArray ({ "return 1", "stay", "withdraw" }));
+        EXPECT_EQ (host.session.load(), PluginSessionState::invocationInProgress);
+        EXPECT_EQ (buttons.calls, juce::StringArray ({ "00", "11" }));
+        ASSERT_EQ (dialogs.getCalls().size(), 1u);   // the memory warning
+
+        // Apply & Exit does not report it back to the buttons.
+        buttons.calls.clear();
+        viewport.restartRenderForHost (false);
+        EXPECT_EQ (buttons.calls, juce::StringArray ({ "00" }));
+        static_cast<OutOfMemoryAtFullScale*> (failing.get())->armed = false;
+    }
+}
