@@ -1,6 +1,6 @@
 #include "ui/viewports/Viewport2D.h"
-#include "ui/viewports/IViewportOwner.h"
-#include "ui/viewports/IViewportToolbar.h"
+#include "tests/viewports/RecordingOwner.h"
+#include "tests/viewports/HostButtonsToolbar.h"
 #include "app/core/AppFlags.h"
 #include "app/services/PluginConnection.h"
 #include "tests/document/DocumentTestSupport.h"
@@ -54,36 +54,6 @@ namespace quill::test
             juce::StringArray calls;
         };
 
-        struct Buttons : IViewportToolbar
-        {
-            void refreshButtons (Viewport2D*) override {}
-            void updateStatus (Viewport2D*) override {}
-            void showRenderFinished (Viewport2D*) override                    { ++finished; }
-            void showRenderProgress (Viewport2D*) override {}
-            void showHostButtons (Viewport2D*, bool apply, bool cancel, bool) override
-            {
-                calls.add (juce::String (apply ? "1" : "0") + (cancel ? "1" : "0"));
-            }
-            void showHostImageLoading (Viewport2D*) override {}
-            void showHostControls (Viewport2D*) override {}
-            void setHostImageLoadingProgress (Viewport2D*, double) override {}
-            void setProgress (Viewport2D*, double) override {}
-            bool isPreviewScaleForcedOneToOne (Viewport2D*) override          { return false; }
-            void updateZoomLabels (Viewport2D*) override {}
-            double getProgress (Viewport2D*) override                         { return 0; }
-            juce::StringArray calls;
-            std::atomic<int> finished { 0 };
-        };
-
-        struct CommandOwner : IViewportOwner
-        {
-            bool isSimpleLayout() const override                            { return false; }
-            void refitViewport (Viewport2D*) override {}
-            void renderNewPreview() override {}
-            void invokeApplicationCommand (const juce::String& name) override { commands.add (name); }
-            void applyDroppedStyle (Object*, IStyleFactoryProvider*) override {}
-            juce::StringArray commands;
-        };
     }
 
     /** The main viewer in plug-in mode over a 64 x 32 canvas at full scale, a scripted host
@@ -122,7 +92,7 @@ namespace quill::test
 
         ScriptedHost host;
         PluginConnection::Bridge::Scoped registration { host };
-        Buttons buttons;
+        HostButtons buttons;
         Viewport2D viewport { Viewport2D::mainViewerFlag | Viewport2D::pickObjectsFlag };
     };
 
@@ -223,7 +193,7 @@ namespace quill::test
 
     TEST_F (ViewportHost, AbortWithdrawsTheReturnThenRunsTheCommand)
     {
-        CommandOwner owner;
+        RecordingOwner owner;
         viewport.setOwner (&owner);
         host.session = PluginSessionState::applyRequested;
         viewport.abortRequested();

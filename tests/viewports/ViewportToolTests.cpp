@@ -1,5 +1,6 @@
 #include "ui/viewports/Viewport2D.h"
 #include "ui/viewports/IViewportToolbar.h"
+#include "tests/viewports/HostButtonsToolbar.h"
 #include "tests/document/DocumentTestSupport.h"
 #include "tests/common/TestImages.h"
 #include "model/ProjectStateSaver.h"
@@ -154,26 +155,6 @@ namespace quill::test
 
 namespace quill::test
 {
-    namespace
-    {
-        struct HostButtons : IViewportToolbar
-        {
-            void refreshButtons (Viewport2D*) override {}
-            void updateStatus (Viewport2D*) override {}
-            void showRenderFinished (Viewport2D*) override {}
-            void showRenderProgress (Viewport2D*) override {}
-            void showHostButtons (Viewport2D*, bool apply, bool cancel, bool) override { calls.add (juce::String (apply ? "1" : "0") + (cancel ? "1" : "0")); }
-            void showHostImageLoading (Viewport2D*) override {}
-            void showHostControls (Viewport2D*) override {}
-            void setHostImageLoadingProgress (Viewport2D*, double) override {}
-            void setProgress (Viewport2D*, double) override {}
-            bool isPreviewScaleForcedOneToOne (Viewport2D*) override { return false; }
-            void updateZoomLabels (Viewport2D*) override {}
-            double getProgress (Viewport2D*) override { return 0; }
-            juce::StringArray calls;
-        };
-    }
-
     TEST_F (ViewportTools, WithoutAHostEachHostActionOnlyExplains)
     {
         HostButtons buttons;
@@ -397,7 +378,7 @@ namespace quill::test
     }
 }
 
-#include "ui/viewports/IViewportOwner.h"
+#include "tests/viewports/RecordingOwner.h"
 #include "ui/stylebrowser/IStyleFactoryProvider.h"
 #include "app/core/AppFlags.h"
 
@@ -405,19 +386,6 @@ namespace quill::test
 {
     namespace
     {
-        struct DropOwner : IViewportOwner
-        {
-            bool isSimpleLayout() const override                            { return false; }
-            void refitViewport (Viewport2D*) override {}
-            void renderNewPreview() override {}
-            void invokeApplicationCommand (const juce::String&) override {}
-            void applyDroppedStyle (Object* object, IStyleFactoryProvider* provider) override
-            {
-                drops.push_back ({ object, provider });
-            }
-            std::vector<std::pair<Object*, IStyleFactoryProvider*>> drops;
-        };
-
         struct DropRecorder : IFilesDropListener
         {
             void filesDropped (const juce::StringArray& paths, juce::Point<int> position) override
@@ -459,7 +427,7 @@ namespace quill::test
     {
         auto image = makeImage (makeFilledImage (50, 40, 0xff808080), 10, -20, "target");
         variation().addObject (image.get());
-        DropOwner owner;
+        RecordingOwner owner;
         viewport.setOwner (&owner);
         StyleCell cell;
         juce::Component plain;
