@@ -51,6 +51,7 @@ namespace quill
         viewportFrame = std::make_unique<DecoratedViewportFrame> (true);
         auto viewport = std::make_unique<Viewport2D> (7);
         viewport->setOwner (this);
+        viewport->addFilesDropListener (this);
         viewportFrame->setViewport (std::move (viewport));
 
         layoutMode = AppSettings::getString ("layout.gui.mode", "simple") == "std" ? 0 : 1;

@@ -13,6 +13,7 @@
 #include "ui/guides/GuideCommands.h"
 #include "ui/stylebrowser/StyleFolderContentListener.h"
 #include "ui/viewports/IViewportOwner.h"
+#include "app/shell/FilesDropListenerEventSource.h"
 
 namespace quill
 {
@@ -39,6 +40,7 @@ namespace quill
                                   public IUndoAppContext,
                                   public IRenderDisplayComponent,
                                   public IViewportOwner,
+                                  public IFilesDropListener,
                                   public StyleFolderContentListener
     {
     public:
@@ -229,6 +231,10 @@ namespace quill
         void refitViewport (Viewport2D* viewport) override;
         void renderNewPreview() override                    { renderPreview(); }
         void invokeApplicationCommand (const juce::String& name) override;
+        /** The dropped style goes onto that object as a style clicked in a browser would. */
+        void applyDroppedStyle (Object* object, IStyleFactoryProvider* provider) override;
+        /** Files dropped on the main viewer. */
+        void filesDropped (const juce::StringArray& paths, juce::Point<int>) override  { filesDropped (paths); }
 
         // StyleFolderContentListener: a style chosen in the simple layout's folders.
         /** Installs the style's graph on the active object and renders the preview; nothing

@@ -52,6 +52,15 @@ namespace quill
         return false;
     }
 
+    void QuillContentComponent::applyDroppedStyle (Object* object, IStyleFactoryProvider* provider)
+    {
+        if (object == nullptr || provider == nullptr)
+            return;
+        setActiveObject (object);
+        if (getActiveObject() == object)
+            applyStyleFromBrowser (nullptr, provider, {});
+    }
+
     void QuillContentComponent::applyStyleFromBrowser (juce::Component*, IStyleFactoryProvider* entry, juce::ModifierKeys modifiers)
     {
         const int tab = getCurrentTab();

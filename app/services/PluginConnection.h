@@ -4,9 +4,13 @@
 
 namespace quill
 {
+    class XImage;
+    namespace CMM { class ICCProfileImpl; }
+
     /** The state of the host plug-in session, as the bridge reports it. */
     enum class PluginSessionState : int
     {
+        previewPending       = 1,   /**< The host's image was received; its first preview is not reported yet. */
         invocationInProgress = 2,   /**< The host's filter call is running: the user works interactively. */
         applyRequested       = 3    /**< The user asked to return the result to the host. */
     };
@@ -50,5 +54,37 @@ namespace quill
 
         /** Closes and deletes the bridge's connection. */
         virtual void closeConnection() = 0;
+
+        //==============================================================================
+        // The session as the viewport drives it. A bridge without a session keeps the defaults.
+
+        /** Whether the host is still at the other end. */
+        virtual bool isHostConnected()                      { return true; }
+
+        /** The first preview of the host's image is shown: the session moves on to state 2. */
+        virtual void reportPreviewReady() {}
+
+        /** Ends the session without a result (the host gets its cancel code). */
+        virtual void cancelSession() {}
+
+        /** Takes back a return with apply that was asked for (the user aborted the render). */
+        virtual void withdrawApply() {}
+
+        /** Asks to return to the host; flag 1 returns with the result applied (state 3). */
+        virtual void requestReturnWithApply (int flags)     { juce::ignoreUnused (flags); }
+
+        /** Whether the program quits once the final render for the host has finished. */
+        virtual void setExitWhenFinalRenderFinished (bool shouldExit) { juce::ignoreUnused (shouldExit); }
+
+        /** Sends the part (x, y, width, height) of the result image at the scale, with the colour
+            profile the host's image came in (null for none). */
+        virtual void uploadResult (const XImage& image, int x, int y, int width, int height, double scale,
+                                   CMM::ICCProfileImpl* profile)
+        {
+            juce::ignoreUnused (image, x, y, width, height, scale, profile);
+        }
+
+        /** Ends the final render for the host, carrying the current style. */
+        virtual void sendFinalResultStyle() {}
     };
 }

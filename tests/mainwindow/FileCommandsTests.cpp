@@ -643,6 +643,29 @@ namespace quill::test
         EXPECT_FALSE (ProjectLevelUndo::getInstance()->canUndo());
     }
 
+    // Drops on the main viewer: files are opened as dropped files, a style goes onto the object
+    // it was dropped on, which becomes the active one.
+    TEST_F (StyleClickTest, DropsOnTheMainViewerReachTheContent)
+    {
+        ASSERT_NE (style, nullptr);
+        open();
+        auto* viewport = content().getViewportFrame()->getViewport();
+        ASSERT_NE (viewport, nullptr);
+        viewport->filesDropped ({ writePhotoFile ("filecommands-v1.png", 10, 10).getFullPathName(),
+                                  writePhotoFile ("filecommands-v2.png", 12, 12).getFullPathName() }, 5, 5);
+        ASSERT_EQ (objectCount(), 2);
+        EXPECT_EQ (undoText(), "Add Objects from dropped Files");
+
+        auto* target = variation().getObject (0) == content().getActiveObject() ? variation().getObject (1) : variation().getObject (0);
+        const int filters = target->getGraphManager()->getNumFilters();
+        Entry entry;
+        entry.item = style;
+        content().applyDroppedStyle (target, &entry);
+        EXPECT_EQ (content().getActiveObject(), target);
+        EXPECT_EQ (undoText(), "Replace the entire style with Inverted");
+        EXPECT_NE (target->getGraphManager()->getNumFilters(), filters);
+    }
+
     TEST_F (StyleClickTest, TheSimpleLayoutRefusesAStyleForAnObjectWithoutAnImage)
     {
         ASSERT_NE (style, nullptr);

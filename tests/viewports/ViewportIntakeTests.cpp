@@ -1,5 +1,5 @@
 #include "ui/viewports/Viewport2D.h"
-#include "ui/viewports/IViewportOwner.h"
+#include "tests/viewports/RecordingOwner.h"
 #include "ui/viewports/IViewportToolbar.h"
 #include "document/DocumentState.h"
 #include "document/Project.h"
@@ -33,15 +33,7 @@ namespace quill::test
             std::atomic<int> refreshes { 0 }, finishedShown { 0 }, progressShown { 0 };
         };
 
-        struct Owner : IViewportOwner
-        {
-            bool isSimpleLayout() const override    { return simple; }
-            void refitViewport (Viewport2D*) override {}
-            void renderNewPreview() override        {}
-            void invokeApplicationCommand (const juce::String& name) override { commands.add (name); }
-            juce::StringArray commands;
-            bool simple = false;
-        };
+        using Owner = RecordingOwner;
 
         std::unique_ptr<XImage> solidTile (int w, int h, juce::uint32 argb)
         {

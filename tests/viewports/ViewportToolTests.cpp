@@ -1,5 +1,6 @@
 #include "ui/viewports/Viewport2D.h"
 #include "ui/viewports/IViewportToolbar.h"
+#include "tests/viewports/HostButtonsToolbar.h"
 #include "tests/document/DocumentTestSupport.h"
 #include "tests/common/TestImages.h"
 #include "model/ProjectStateSaver.h"
@@ -154,26 +155,6 @@ namespace quill::test
 
 namespace quill::test
 {
-    namespace
-    {
-        struct HostButtons : IViewportToolbar
-        {
-            void refreshButtons (Viewport2D*) override {}
-            void updateStatus (Viewport2D*) override {}
-            void showRenderFinished (Viewport2D*) override {}
-            void showRenderProgress (Viewport2D*) override {}
-            void showHostButtons (Viewport2D*, bool apply, bool cancel, bool) override { calls.add (juce::String (apply ? "1" : "0") + (cancel ? "1" : "0")); }
-            void showHostImageLoading (Viewport2D*) override {}
-            void showHostControls (Viewport2D*) override {}
-            void setHostImageLoadingProgress (Viewport2D*, double) override {}
-            void setProgress (Viewport2D*, double) override {}
-            bool isPreviewScaleForcedOneToOne (Viewport2D*) override { return false; }
-            void updateZoomLabels (Viewport2D*) override {}
-            double getProgress (Viewport2D*) override { return 0; }
-            juce::StringArray calls;
-        };
-    }
-
     TEST_F (ViewportTools, WithoutAHostEachHostActionOnlyExplains)
     {
         HostButtons buttons;
@@ -394,5 +375,197 @@ namespace quill::test
         const auto back = juce::PNGImageFormat().decodeImage (in);
         EXPECT_EQ (back.getWidth(), 200);
         EXPECT_EQ (back.getHeight(), 100);
+    }
+}
+
+#include "tests/viewports/RecordingOwner.h"
+#include "ui/stylebrowser/IStyleFactoryProvider.h"
+#include "app/core/AppFlags.h"
+
+namespace quill::test
+{
+    namespace
+    {
+        struct DropRecorder : IFilesDropListener
+        {
+            void filesDropped (const juce::StringArray& paths, juce::Point<int> position) override
+            {
+                calls.add (paths.joinIntoString (";") + " @" + position.toString());
+            }
+            juce::StringArray calls;
+        };
+
+        /** A style cell being dragged. */
+        struct StyleCell : juce::Component, IStyleFactoryProvider
+        {
+            std::unique_ptr<StyleDBStyleFactory> getStyleFactory() override  { return nullptr; }
+        };
+    }
+
+    TEST_F (ViewportTools, DroppedFilesGoToTheListenersOfTheMainViewerOnly)
+    {
+        DropRecorder recorder;
+        viewport.addFilesDropListener (&recorder);
+        viewport.addFilesDropListener (&recorder);   // once only
+        ASSERT_TRUE (viewport.isInterestedInFileDrag ({ "/tmp/a.jpg" }));
+        viewport.filesDropped ({ "/tmp/a.jpg", "/tmp/b.prj" }, 12, 34);
+        EXPECT_EQ (recorder.calls, juce::StringArray ({ "/tmp/a.jpg;/tmp/b.prj @12, 34" }));
+
+        AppFlags::pluginMode = true;                  // the host owns the picture
+        EXPECT_FALSE (viewport.isInterestedInFileDrag ({ "/tmp/a.jpg" }));
+        viewport.filesDropped ({ "/tmp/c.jpg" }, 1, 1);
+        AppFlags::pluginMode = false;
+        EXPECT_EQ (recorder.calls.size(), 1);
+
+        Viewport2D pane (0);
+        pane.addFilesDropListener (&recorder);
+        pane.filesDropped ({ "/tmp/d.jpg" }, 1, 1);
+        EXPECT_EQ (recorder.calls.size(), 1);
+    }
+
+    TEST_F (ViewportTools, AStyleDroppedOnAnObjectGoesToTheOwnerForThatObject)
+    {
+        auto image = makeImage (makeFilledImage (50, 40, 0xff808080), 10, -20, "target");
+        variation().addObject (image.get());
+        RecordingOwner owner;
+        viewport.setOwner (&owner);
+        StyleCell cell;
+        juce::Component plain;
+
+        using Details = juce::DragAndDropTarget::SourceDetails;
+        const auto onObject = screenOf (30, 30).roundToInt(), beside = screenOf (150, 80).roundToInt();
+        struct Case { const char* kind; juce::Component* source; juce::Point<int> at; bool interested, applied; };
+        const Case cases[] {
+            { "Style from StyleDB",  &cell,  onObject, true,  true },
+            { "Preset from StyleDB", &cell,  onObject, true,  true },
+            { "Preset from StyleDB", &cell,  beside,   true,  false },   // nothing under the point
+            { "Style from StyleDB",  &plain, onObject, true,  false },   // the source offers no style
+            { "Brush preset",        &cell,  onObject, false, false },
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.kind);
+            owner.drops.clear();
+            const Details details (juce::var (c.kind), c.source, c.at);
+            EXPECT_EQ (viewport.isInterestedInDragSource (details), c.interested);
+            viewport.itemDropped (details);
+            ASSERT_EQ (owner.drops.size(), c.applied ? 1u : 0u);
+            if (c.applied)
+            {
+                EXPECT_EQ (owner.drops[0].first, image.get());
+                EXPECT_EQ (owner.drops[0].second, static_cast<IStyleFactoryProvider*> (&cell));
+            }
+        }
+
+        Viewport2D pane (0);
+        EXPECT_FALSE (pane.isInterestedInDragSource (Details (juce::var ("Style from StyleDB"), &cell, onObject)));
+        viewport.setOwner (nullptr);
+    }
+
+    TEST_F (ViewportTools, TheMarkerFollowsTheActiveObjectAfterARenderOrGoes)
+    {
+        auto image = makeImage (makeFilledImage (50, 40, 0xff808080), 10, -20, "picked");
+        variation().addObject (image.get());
+        press (screenOf (30, 30));
+        ASSERT_TRUE (viewport.getSelectionMarker().has_value());
+        EXPECT_EQ (*viewport.getSelectionMarker(), juce::Rectangle<float> (10, 20, 50, 40));
+
+        image->setPosX (30);   // moved elsewhere (an undo, a property) while the render ran
+        viewport.updateSelectionMarker();
+        EXPECT_EQ (*viewport.getSelectionMarker(), juce::Rectangle<float> (30, 20, 50, 40));
+
+        image->setVisible (false);
+        viewport.updateSelectionMarker();
+        EXPECT_FALSE (viewport.getSelectionMarker().has_value());
+        EXPECT_EQ (viewport.getSelectedObject(), nullptr);
+        release (screenOf (30, 30), screenOf (30, 30));
+    }
+
+    TEST_F (ViewportTools, AWheelOverTheTooltipZoomsDespiteTheSnapHold)
+    {
+        struct Follower : IViewportSynchronizationListener
+        {
+            void wheelZoomed (Viewport2D*, juce::Point<int> p, double increment) override { calls.add (p.toString() + " " + juce::String (increment)); }
+            juce::StringArray calls;
+        } follower;
+        viewport.addSynchronizationListener (&follower);
+
+        viewport.setZoom (0.95f);
+        juce::MouseWheelDetails notch {};
+        notch.deltaY = platform::wheelIncrementPerNotch;
+        const juce::Point<float> mouse { 150, 120 };
+        viewport.mouseWheelMove (mouseAt (viewport, mouse, mouse, {}, false), notch);
+        ASSERT_FLOAT_EQ (viewport.getZoom(), 1.0f);
+        ASSERT_EQ (viewport.getWheelSnapHold(), 3);
+        ASSERT_TRUE (viewport.getZoomTooltip().isVisible());
+
+        // The tooltip now sits above the mouse; a notch over it is not held back.
+        const auto overTooltip = viewport.getZoomTooltip().getBounds().getCentre().toFloat();
+        viewport.mouseWheelMove (mouseAt (viewport, overTooltip, overTooltip, {}, false), notch);
+        EXPECT_NEAR (viewport.getZoom(), 1.1f, 1e-6f);
+        EXPECT_EQ (follower.calls.size(), 2);
+        EXPECT_EQ (follower.calls[1], overTooltip.roundToInt().toString() + " 1");
+        viewport.removeSynchronizationListener (&follower);
+    }
+}
+
+namespace quill::test
+{
+    // The area drawn with the mouse at preview scale 0.5 survives a project file.
+    TEST_F (ViewportTools, ADrawnRenderAreaIsKeptThroughAProjectFile)
+    {
+        canvas().setSize (400, 200);
+        canvas().setPreviewScale (0.5f);
+        viewport.areaRenderCommand();
+        press (screenOf (20, 10));
+        drag (screenOf (20, 10), screenOf (120, 60));
+        release (screenOf (20, 10), screenOf (120, 60));
+        const auto& drawn = project->getRenderArea();
+        ASSERT_EQ (drawn.getMode(), RenderArea::set);
+        ASSERT_EQ (drawn.getRectangle(), juce::Rectangle<int> (40, 20, 200, 100));
+
+        const auto file = makeTempFolder ("vport_prj").getChildFile ("area.prj");
+        ASSERT_EQ (project->saveToFile (file.getFullPathName()), 0);
+
+        Project loaded;
+        ASSERT_EQ (loaded.loadFromFile (file.getFullPathName(), false, true), 0);
+        const auto& back = loaded.getRenderArea();
+        EXPECT_EQ (back.getMode(), RenderArea::set);
+        EXPECT_EQ (back.cornerLT, drawn.cornerLT);
+        EXPECT_EQ (back.cornerRB, drawn.cornerRB);
+        EXPECT_EQ (back.getRectangle(), drawn.getRectangle());
+        EXPECT_EQ (back.getCreationImageSize(), juce::Point<int> (200, 100));
+        EXPECT_EQ (back.getScaledRectangle (loaded.getCanvasSetup(), false), juce::Rectangle<int> (20, 10, 100, 50));
+    }
+
+    // The real X11 clipboard, read back by another program.
+    TEST_F (ViewportTools, CopyReachesTheX11Clipboard)
+    {
+        juce::ChildProcess which;
+        if (! which.start (juce::StringArray { "sh", "-c", "command -v xclip" }) || which.readAllProcessOutput().trim().isEmpty())
+            GTEST_SKIP() << "xclip is not installed (scripts/bootstrap installs it)";
+        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+            GTEST_SKIP() << "no X display";
+
+        viewport.setPreviewImage (makeFilledImage (200, 100, 0xff2050a0u));
+        viewport.areaRenderCommand();
+        press (screenOf (20, 10));
+        drag (screenOf (20, 10), screenOf (120, 70));
+        release (screenOf (20, 10), screenOf (120, 70));
+        viewport.contextMenuItemChosen (2);
+
+        juce::ChildProcess xclip;
+        ASSERT_TRUE (xclip.start (juce::StringArray { "xclip", "-selection", "clipboard", "-o", "-t", "image/png" }));
+        juce::MemoryBlock png;
+        char buffer[8192];
+        for (int n; (n = xclip.readProcessOutput (buffer, sizeof (buffer))) > 0;)
+            png.append (buffer, (size_t) n);
+        ASSERT_TRUE (xclip.waitForProcessToFinish (5000));
+        ASSERT_GT (png.getSize(), 0u);
+        const auto back = juce::ImageFileFormat::loadFrom (png.getData(), png.getSize());
+        ASSERT_TRUE (back.isValid());
+        EXPECT_EQ (back.getWidth(), 200);
+        EXPECT_EQ (back.getHeight(), 100);
+        EXPECT_EQ (back.getPixelAt (100, 50).getARGB(), 0xff2050a0u);
     }
 }

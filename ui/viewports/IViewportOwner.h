@@ -5,6 +5,8 @@
 namespace quill
 {
     class Viewport2D;
+    class Object;
+    class IStyleFactoryProvider;
 
     /** What a viewport asks of the content component that lays it out. Message thread, except
         isSimpleLayout, which render threads read through the viewport's render mode. */
@@ -25,5 +27,8 @@ namespace quill
 
         /** Runs the application command of that name ("Render", "Abort"). */
         virtual void invokeApplicationCommand (const juce::String& name) = 0;
+
+        /** Applies a style or preset dropped on the viewport to the object under the drop point. */
+        virtual void applyDroppedStyle (Object* object, IStyleFactoryProvider* provider) = 0;
     };
 }

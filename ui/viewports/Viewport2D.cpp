@@ -24,6 +24,9 @@
 #include "app/services/PluginConnection.h"
 #include "foundation/MessageBoxes.h"
 #include "app/shell/ClipboardImages.h"
+#include "model/sources/SourceFilter.h"
+#include "graph/result/ResultFilter.h"
+#include "ui/stylebrowser/IStyleFactoryProvider.h"
 
 namespace quill
 {
@@ -294,6 +297,9 @@ namespace quill
 
     void Viewport2D::abortRequested()
     {
+        if (isPluginMode())
+            if (auto* host = PluginConnection::getInstance())
+                host->withdrawApply();
         if (auto* o = owner.load())
             o->invokeApplicationCommand ("Abort");
     }
@@ -323,7 +329,7 @@ namespace quill
 
     bool Viewport2D::checkHostConnected()
     {
-        if (PluginConnection::getInstance() != nullptr)
+        if (auto* host = PluginConnection::getInstance(); host != nullptr && host->isHostConnected())
             return true;
         showMessageBox (juce::MessageBoxIconType::InfoIcon, "Quillmont plug-in",
                         TRANS ("The host is not connected. Please restart the application if you want to use it in standalone mode."));
@@ -342,6 +348,28 @@ namespace quill
         return size.x == project->getCanvasSetup().getWidth() && size.y == project->getCanvasSetup().getHeight();
     }
 
+    void Viewport2D::sendPreviewToHost (PluginConnection& host)
+    {
+        if (auto image = copyPreviewImage())
+        {
+            // The result goes back in the colour space the host's image came in.
+            CMM::ICCProfileImpl* profile = nullptr;
+            if (auto* active = CurrentDocument::getActiveObject())
+                if (auto* source = active->getSourceFilter())
+                    profile = source->getInputProfile();
+            host.uploadResult (*image, 0, 0, image->getWidth(), image->getHeight(), 1.0, profile);
+        }
+    }
+
+    void Viewport2D::postHostButtons (bool apply, bool cancel)
+    {
+        postToMessageThread ([apply, cancel] (Viewport2D& v)
+        {
+            if (v.state.toolbar != nullptr)
+                v.state.toolbar->showHostButtons (&v, apply, cancel, false);
+        });
+    }
+
     void Viewport2D::cancelForHost()
     {
         if (! checkHostConnected())
@@ -355,21 +383,39 @@ namespace quill
                 manager->enableRendering();
             }
         AppEnvironment::getInstance()->stopPainting();
-        PluginConnection::getInstance()->cancelInvocation();
+        PluginConnection::getInstance()->cancelSession();
         if (state.toolbar != nullptr)
             state.toolbar->showHostButtons (this, false, false, false);
     }
 
-    void Viewport2D::startFinalRenderForHost (bool reportFailure)
+    void Viewport2D::returnToHost (bool forceFinal, bool exitAfterwards, bool reportFailure)
     {
+        auto* host = PluginConnection::getInstance();
+        host->requestReturnWithApply (1);
         if (state.toolbar != nullptr)
             state.toolbar->showHostButtons (this, false, false, false);
+        host->setExitWhenFinalRenderFinished (exitAfterwards);
 
+        // The shortcut hands the preview over as it stands, so it must be a complete result.
+        if (! forceFinal && isPreviewAFinishedResult())
+        {
+            sendPreviewToHost (*host);
+            host->sendFinalResultStyle();
+            return;
+        }
+
+        if (! reportFailure)
+            AppEnvironment::getInstance()->stopPainting();
         auto* project = CurrentDocument::getProject();
         auto* variation = project != nullptr ? project->getCurrentVariation() : nullptr;
         const int failed = RenderManager::getInstance()->enqueueFinalRender (variation, this, nullptr, nullptr);
-        if (failed == 1 && reportFailure && state.toolbar != nullptr)
-            state.toolbar->showHostButtons (this, true, true, false);   // the user may try again
+        if (failed == 1 && reportFailure)
+        {
+            // No result is coming: the session goes back to waiting and the user may try again.
+            host->withdrawApply();
+            if (state.toolbar != nullptr)
+                state.toolbar->showHostButtons (this, true, true, false);
+        }
     }
 
     void Viewport2D::renderForHost (bool forceFinal)
@@ -378,15 +424,7 @@ namespace quill
             return;
         clearSelectionMarker();
         AppEnvironment::getInstance()->stopPainting();
-
-        // The shortcut hands the preview over as it stands, so it must be a complete result.
-        if (! forceFinal && isPreviewAFinishedResult())
-        {
-            if (state.toolbar != nullptr)
-                state.toolbar->showHostButtons (this, false, false, false);
-            return;
-        }
-        startFinalRenderForHost (true);
+        returnToHost (forceFinal, false, true);
     }
 
     void Viewport2D::restartRenderForHost (bool forceFinal)
@@ -399,15 +437,7 @@ namespace quill
             manager->abortAll();
             manager->enableRendering();
         }
-
-        if (! forceFinal && isPreviewAFinishedResult())
-        {
-            if (state.toolbar != nullptr)
-                state.toolbar->showHostButtons (this, false, false, false);
-            return;
-        }
-        AppEnvironment::getInstance()->stopPainting();
-        startFinalRenderForHost (false);
+        returnToHost (forceFinal, true, false);
     }
 
     void Viewport2D::changePreviewScale()
@@ -591,7 +621,16 @@ namespace quill
         state.lastRenderDuration = juce::Time::currentTimeMillis() - state.renderStartTime.load();
         state.renderDone = true;
 
-        // Render threads never wait for the message thread: it may itself be waiting for this render.
+        // Render threads never wait for the message thread: it may itself be waiting for this
+        // render. So the marker and the host buttons change in posted calls.
+        postToMessageThread ([] (Viewport2D& v) { v.updateSelectionMarker(); });
+
+        if (mainViewer && isPluginMode() && ! finishHostSession (cancelled))
+        {
+            countBack();
+            return;
+        }
+
         postToMessageThread ([cancelled] (Viewport2D& v)
         {
             if (v.state.toolbar != nullptr)
@@ -601,6 +640,41 @@ namespace quill
                 v.fireActiveChanged (&v, true);
         });
         countBack();
+    }
+
+    bool Viewport2D::finishHostSession (bool cancelled)
+    {
+        auto* host = PluginConnection::getInstance();
+        if (host == nullptr)
+            return true;
+
+        const auto session = host->getState();
+        if (session == PluginSessionState::previewPending)
+        {
+            host->reportPreviewReady();
+            postHostButtons (true, true);
+            return true;
+        }
+        if (session != PluginSessionState::applyRequested)
+            return true;
+
+        const bool finalRender = isFinalRenderRunning();
+        if (! finalRender)
+            return false;   // a preview finishing while the result is on its way changes nothing
+
+        auto* execution = RenderExecutionThread::getInstanceWithoutCreating();
+        if (cancelled || (execution != nullptr && execution->isJobCancelled()))
+        {
+            host->cancelSession();
+        }
+        else if (host->getState() == PluginSessionState::applyRequested)
+        {
+            sendPreviewToHost (*host);
+            juce::Thread::sleep (30);   // the bridge sends the tiles before the style
+            host->sendFinalResultStyle();
+            postHostButtons (false, false);
+        }
+        return true;
     }
 
     int Viewport2D::getRenderMode()
@@ -767,8 +841,63 @@ namespace quill
 
     void Viewport2D::drawSelectionMarker (juce::Graphics& g)
     {
-        if (selectionMarker && markerMoved)
+        if (selectionMarker && (markerMoved || markerInGroup))
             strokeDashedFrame (g, *selectionMarker, viewTransform);
+    }
+
+    std::optional<juce::Rectangle<float>> Viewport2D::getMarkerFor (Object* object)
+    {
+        if (object == nullptr || ! object->isVisible() || object->getGraphManager() == nullptr
+            || object->getSourceFilter() == nullptr || object->getResultFilter() == nullptr)
+            return std::nullopt;
+
+        juce::Rectangle<float> marker (object->getX(), -object->getY(), 0, 0);
+        if (auto* pin = object->getResultFilter()->getOutputPin (0))
+            if (auto area = pin->getOutputArea())
+                marker.setSize ((float) area->getWidth(), (float) area->getHeight());
+        return marker;
+    }
+
+    void Viewport2D::setSelectedObject (Object* object, bool inGroup)
+    {
+        selectedObject = object;
+        if (object == nullptr)
+        {
+            if (selectionMarker)
+            {
+                selectionMarker.reset();
+                repaint();
+            }
+            return;
+        }
+
+        if (auto marker = getMarkerFor (object))
+        {
+            selectionMarker = marker;
+            markerInGroup = inGroup;
+            markerMoved = false;
+            repaint();
+        }
+        objectStart = { object->getX(), object->getY() };
+        CurrentDocument::setActiveObject (object);
+    }
+
+    void Viewport2D::updateSelectionMarker()
+    {
+        auto* active = CurrentDocument::getActiveObject();
+        if (! selectionMarker || active == nullptr)
+            return;
+
+        if (auto marker = getMarkerFor (active))
+        {
+            selectionMarker = marker;
+        }
+        else
+        {
+            selectedObject = nullptr;
+            selectionMarker.reset();
+        }
+        repaint();
     }
 
     void Viewport2D::clearSelectionMarker()
@@ -854,19 +983,14 @@ namespace quill
 
         if (! panMode && state.objectPicking && project != nullptr && project->getCurrentVariation() != nullptr)
         {
-            auto p = e.position;
-            p.applyTransform (viewTransform.inverted());
-            int depth = 0;
-            auto* found = project->getCurrentVariation()->findObjectAt ((int) p.x, (int) p.y, &depth);
+            auto* variation = project->getCurrentVariation();
+            auto* found = findObjectAt (e.position);
             if (found != nullptr && allowObjectMove)
             {
-                selectedObject = found;
-                objectStart = { found->getX(), found->getY() };
-                const auto size = getPreviewImageSize();
-                juce::ignoreUnused (size);
-                selectionMarker = juce::Rectangle<float> (found->getX(), -found->getY(), 0, 0);
-                markerMoved = false;
-                CurrentDocument::setActiveObject (found);
+                bool topLevel = false;
+                for (int i = 0; i < variation->getNumObjects() && ! topLevel; ++i)
+                    topLevel = variation->getObject (i) == found;
+                setSelectedObject (found, ! topLevel);
                 wheelAnchorCount = 0;
                 setInteractionMode (1);
                 return;
@@ -1104,6 +1228,16 @@ namespace quill
 
     void Viewport2D::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
     {
+        if (e.eventComponent == &tooltip
+            || (e.eventComponent == this && tooltip.isVisible() && tooltip.getBounds().contains (e.getPosition())))
+        {
+            // Over the tooltip the wheel keeps zooming: no snap hold.
+            const auto increment = (double) platform::wheelNotchesY (wheel);
+            const auto point = e.getEventRelativeTo (this).getPosition();
+            wheelZoom (point, increment);
+            fireWheelZoomed (this, point, increment);
+            return;
+        }
         if (e.eventComponent != this)
             return;
 
@@ -1115,5 +1249,45 @@ namespace quill
         const auto point = e.getPosition();
         wheelZoom (point, increment);
         fireWheelZoomed (this, point, increment);
+    }
+
+    //==============================================================================
+    Object* Viewport2D::findObjectAt (juce::Point<float> position) const
+    {
+        auto* project = CurrentDocument::getProject();
+        auto* variation = project != nullptr ? project->getCurrentVariation() : nullptr;
+        if (variation == nullptr)
+            return nullptr;
+        position.applyTransform (viewTransform.inverted());
+        return variation->findObjectAt ((int) position.x, (int) position.y);
+    }
+
+    bool Viewport2D::isInterestedInFileDrag (const juce::StringArray&)
+    {
+        return ! isPluginMode();
+    }
+
+    void Viewport2D::filesDropped (const juce::StringArray& files, int x, int y)
+    {
+        if (mainViewer && ! isPluginMode())
+            notifyFilesDropped (files, { x, y });
+    }
+
+    bool Viewport2D::isInterestedInDragSource (const SourceDetails& details)
+    {
+        const auto kind = details.description.toString();
+        return mainViewer && (kind == "Style from StyleDB" || kind == "Preset from StyleDB");
+    }
+
+    void Viewport2D::itemDropped (const SourceDetails& details)
+    {
+        if (! isInterestedInDragSource (details))
+            return;
+        auto* provider = dynamic_cast<IStyleFactoryProvider*> (details.sourceComponent.get());
+        auto* o = owner.load();
+        if (provider == nullptr || o == nullptr)
+            return;
+        if (auto* object = findObjectAt (details.localPosition.toFloat()))
+            o->applyDroppedStyle (object, provider);
     }
 }

@@ -10,6 +10,7 @@
 #include "ui/viewports/ViewportSynchronizationListenerEventSource.h"
 #include "ui/viewports/ViewportState.h"
 #include "ui/viewports/ViewportTooltip.h"
+#include "app/shell/FilesDropListenerEventSource.h"
 #include <optional>
 
 namespace quill
@@ -20,6 +21,7 @@ namespace quill
     class IViewportOwner;
     class IViewportToolbar;
     class GenericFilter;
+    class PluginConnection;
 
     /** Shows the rendered picture of the current variation, zoomed and scrolled over a
         checkerboard. Render jobs deliver their tiles into its preview image from render threads;
@@ -30,9 +32,12 @@ namespace quill
 
     class Viewport2D : public juce::Component,
                        public IGrapheditorCallbacks,
+                       public juce::FileDragAndDropTarget,
                        public IRenderCallbacks,
+                       public juce::DragAndDropTarget,
                        public Viewport2DListenerEventSource,
                        public IRenderingControlListener,
+                       public FilesDropListenerEventSource,
                        public IViewport2DListener,
                        public ViewportSynchronizationListenerEventSource,
                        public IViewportSynchronizationListener
@@ -209,6 +214,17 @@ namespace quill
         Object* getSelectedObject() const noexcept          { return selectedObject.get(); }
         void clearSelectionMarker();
 
+        /** Picks the object for moving: its marker (when it shows a styled picture), the active
+            object. Null clears the marker. */
+        void setSelectedObject (Object* object, bool inGroup);
+
+        /** After a render: the marker follows the active object's position and result size, or goes
+            when the active object no longer shows a styled picture. */
+        void updateSelectionMarker();
+
+        /** The marked canvas rectangle, when there is a marker. */
+        std::optional<juce::Rectangle<float>> getSelectionMarker() const { return selectionMarker; }
+
         /** The context menu's item: 1 crops the canvas to the render area, 2 copies the preview
             to the clipboard. Both need a render area. */
         void contextMenuItemChosen (int item);
@@ -221,6 +237,20 @@ namespace quill
         void mouseDrag (const juce::MouseEvent& e) override;
         void mouseUp (const juce::MouseEvent& e) override;
         void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+
+        //==============================================================================
+        /** Files may be dropped unless the program runs as a plug-in. */
+        bool isInterestedInFileDrag (const juce::StringArray& files) override;
+        /** The main viewer hands dropped files to its files-drop listeners (they open them). */
+        void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+        /** The main viewer takes styles and presets dragged from the style database. */
+        bool isInterestedInDragSource (const SourceDetails& details) override;
+        /** A style dropped on an object: the owner applies it to that object. */
+        void itemDropped (const SourceDetails& details) override;
+
+        /** The object under a component position, or null. */
+        Object* findObjectAt (juce::Point<float> position) const;
 
     private:
         /** Whether a report of this target is for another pin than the preview viewer's. */
@@ -235,7 +265,13 @@ namespace quill
         void setInteractionMode (int mode);
         void showContextMenu();
         bool checkHostConnected();
-        void startFinalRenderForHost (bool reportFailure);
+        /** The common part of the two return actions: ask to return, then the preview or a final render. */
+        void returnToHost (bool forceFinal, bool exitAfterwards, bool reportFailure);
+        void sendPreviewToHost (PluginConnection& host);
+        void postHostButtons (bool apply, bool cancel);
+        /** The host session's steps at the end of a render (render thread); false when the rest of
+            the finish is to be skipped. */
+        bool finishHostSession (bool cancelled);
 
         const bool mainViewer;
         int viewerRole = 1;
@@ -262,7 +298,8 @@ namespace quill
         juce::ReferenceCountedObjectPtr<Object> selectedObject;
         std::optional<juce::Rectangle<float>> selectionMarker;   // canvas rectangle of the picked object
         std::unique_ptr<ProjectStateSaver> moveUndoScope;         // open from the press to the release
-        bool markerMoved = false;
+        bool markerMoved = false, markerInGroup = false;
+        static std::optional<juce::Rectangle<float>> getMarkerFor (Object* object);
 
         mutable juce::CriticalSection lock;
         std::unique_ptr<XImage> previewImage;    // lock
