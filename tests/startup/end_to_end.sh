@@ -70,11 +70,18 @@ convert -size 32x24 xc:navy "$work/pictures/b/second.png"
 (cd "$work/pictures/a" && exec "$program" "first photo.jpg") &
 pid=$!
 poll 300 window_named '^Quillmont$' || fail "no agreement window"
-w=$(xdotool search --onlyvisible --name '^Quillmont$' | head -1)
-eval "$(xdotool getwindowgeometry --shell "$w")"
-# "Accept" sits 180 pixels left of the content's right edge, 41 above its bottom.
-xdotool mousemove --window "$w" $((WIDTH - 1 - 140)) $((HEIGHT - 1 - 31)) click 1
-poll 300 log_has "EULAWindow done" || fail "the agreement was not accepted"
+# "Accept" sits 180 pixels left of the content's right edge, 41 above its bottom. A busy machine
+# may map the window before its final size or take the click before the button is live, so the
+# click is repeated until the log says the agreement is done.
+click_accept() {
+    local w
+    w=$(xdotool search --onlyvisible --name '^Quillmont$' 2>/dev/null | head -1 || true)
+    [ -n "$w" ] || return 1
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    xdotool mousemove --window "$w" $((WIDTH - 1 - 140)) $((HEIGHT - 1 - 31)) click 1 2>/dev/null || true
+    poll 30 log_has "EULAWindow done"
+}
+poll 10 log_has "EULAWindow done" || poll 20 click_accept || fail "the agreement was not accepted"
 poll 450 log_has "Startup sequence finished." || fail "start-up did not finish"
 poll 150 window_named '^Quillmont 3 - ' || fail "no main window"
 poll 150 ini_has "first photo.jpg" || fail "LastUsedObjects does not name the first image"
