@@ -40,6 +40,8 @@ namespace quill::test
 
         void addAnswer (Answer answer)       { answers.push_back (std::move (answer)); }
         void addAnswer (int result)          { Answer a; a.result = result; addAnswer (std::move (a)); }
+        /** A chooser's answer: the file picked. */
+        void addFileAnswer (const juce::File& file)  { Answer a; a.result = 1; a.file = file; addAnswer (std::move (a)); }
 
         const std::vector<Call>& getCalls() const noexcept  { return calls; }
         void clear()                                        { calls.clear(); answers.clear(); }

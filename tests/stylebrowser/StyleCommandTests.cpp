@@ -298,10 +298,7 @@ TEST_F (StyleCommandTest, TheFileDialogPathInstallsByExtensionAndSumsUp)
     // A ".style" that is really a package goes the package way.
     auto ink = styleFileOutside ("Ink", "ink.style");
     auto package = makePackage (work.getChildFile ("in/Disguised.style"), { "ink.style=" + ink.getFullPathName() });
-    ScriptedDialogService::Answer pick;
-    pick.result = 1;
-    pick.file = package;
-    dialogs.addAnswer (pick);
+    dialogs.addFileAnswer (package);
     EXPECT_EQ (0, StyleCommands::installStylesFromFileDialog ("User/My Styles", true));
     ASSERT_NE (nullptr, db().findStyleByName ("Ink"));
     EXPECT_TRUE (dialogs.getCalls().back().message.startsWith ("1 style(s) have been successfully installed into the User/My Styles folder"));
@@ -428,12 +425,16 @@ namespace
         return root;
     }
 
-    ScriptedDialogService::Answer pickFile (const juce::File& file)
+    /** The one call made was the save chooser with these texts, asking before overwriting. */
+    void expectSaveChooser (const ScriptedDialogService& dialogs, const char* title, const char* filter, const char* pattern)
     {
-        ScriptedDialogService::Answer a;
-        a.result = 1;
-        a.file = file;
-        return a;
+        ASSERT_EQ (1u, dialogs.getCalls().size());
+        const auto& call = dialogs.getCalls()[0];
+        EXPECT_EQ (ScriptedDialogService::Kind::chooseFileToSave, call.kind);
+        EXPECT_EQ (title, call.title);
+        EXPECT_EQ (filter, call.message);
+        EXPECT_EQ (pattern, call.text);
+        EXPECT_TRUE (call.warnAboutOverwriting);
     }
 }
 
@@ -457,16 +458,10 @@ TEST_F (StyleCommandTest, ExportingWritesTheChosenFileForTheCurrentCanvas)
     for (auto& c : cases)
     {
         dialogs.clear();
-        dialogs.addAnswer (pickFile (out.getChildFile (c.typed)));
+        dialogs.addFileAnswer (out.getChildFile (c.typed));
         EXPECT_EQ (0, StyleCommands::exportStyleToFile (style.get())) << c.typed;
 
-        ASSERT_EQ (1u, dialogs.getCalls().size());
-        const auto& call = dialogs.getCalls()[0];
-        EXPECT_EQ (ScriptedDialogService::Kind::chooseFileToSave, call.kind);
-        EXPECT_EQ ("Select a filename to save the style", call.title);
-        EXPECT_EQ ("Quillmont Style (*.style)", call.message);
-        EXPECT_EQ ("*.style", call.text);
-        EXPECT_TRUE (call.warnAboutOverwriting);
+        expectSaveChooser (dialogs, "Select a filename to save the style", "Quillmont Style (*.style)", "*.style");
 
         auto root = readEnvelope (out.getChildFile (c.written));
         ASSERT_NE (nullptr, root) << c.written;
@@ -491,7 +486,7 @@ TEST_F (StyleCommandTest, AnExportThatIsCancelledOrFailsSaysSoAndKeepsThePreviou
     EXPECT_EQ (17, StyleCommands::exportStyleToFile (style.get()));   // no answer: cancelled
 
     // A typed name without the extension names an existing file the chooser did not ask about.
-    dialogs.addAnswer (pickFile (work.getChildFile ("ink")));
+    dialogs.addFileAnswer (work.getChildFile ("ink"));
     dialogs.addAnswer (2);
     EXPECT_EQ (17, StyleCommands::exportStyleToFile (style.get()));
     EXPECT_EQ (ScriptedDialogService::Kind::yesNoCancel, dialogs.getCalls().back().kind);
@@ -499,7 +494,7 @@ TEST_F (StyleCommandTest, AnExportThatIsCancelledOrFailsSaysSoAndKeepsThePreviou
 
     // A write that cannot complete: an error box, and the file as it was.
     dialogs.clear();
-    dialogs.addAnswer (pickFile (target));
+    dialogs.addFileAnswer (target);
     {
         ScopedFileSizeLimit limit (64);
         ASSERT_TRUE (limit.applied);
@@ -512,7 +507,7 @@ TEST_F (StyleCommandTest, AnExportThatIsCancelledOrFailsSaysSoAndKeepsThePreviou
 
     // A style without a graph is refused the same way.
     StyleDBGraphicsStyle::Ptr empty (new StyleDBGraphicsStyle ("Empty", "empty.style", juce::Uuid()));
-    dialogs.addAnswer (pickFile (target));
+    dialogs.addFileAnswer (target);
     EXPECT_NE (0, StyleCommands::exportStyleToFile (empty.get()));
     EXPECT_EQ (2, infoBoxes());
     EXPECT_EQ ("the user's own file", target.loadFileAsString());
@@ -525,7 +520,7 @@ TEST_F (StyleCommandTest, ExportingARenamedStyleLeavesItsOldFileForItsOwnSave)
     ASSERT_EQ (0, loader.saveGraphicsStyle2File (*style, {}, {}, true));
     style->setFileName ("pen.style");   // renamed, its new file not written yet
 
-    dialogs.addAnswer (pickFile (work.getChildFile ("copy.style")));
+    dialogs.addFileAnswer (work.getChildFile ("copy.style"));
     ASSERT_EQ (0, StyleCommands::exportStyleToFile (style.get()));
     EXPECT_TRUE (stylesFolder.getChildFile ("ink.style").existsAsFile());
     EXPECT_EQ ("ink.style", style->getPreviousFileName());
@@ -543,17 +538,11 @@ TEST_F (StyleCommandTest, SavingTheDatabaseAsWritesTheChosenFileOrKeepsThePrevio
     ASSERT_EQ (0, StyleCommands::installStyleFile (file, myStyles, 0, renamed, touched));
 
     EXPECT_EQ (17, StyleCommands::saveStyleDatabaseAs());
-    ASSERT_EQ (1u, dialogs.getCalls().size());
-    const auto& call = dialogs.getCalls()[0];
-    EXPECT_EQ (ScriptedDialogService::Kind::chooseFileToSave, call.kind);
-    EXPECT_EQ ("Select a file to save the style database into", call.title);
-    EXPECT_EQ ("Quillmont Style Database (*.xml)", call.message);
-    EXPECT_EQ ("*.xml", call.text);
-    EXPECT_TRUE (call.warnAboutOverwriting);
+    expectSaveChooser (dialogs, "Select a file to save the style database into", "Quillmont Style Database (*.xml)", "*.xml");
 
     // No extension is added; the database lands whole in the chosen file.
     auto target = work.getChildFile ("copy of styles");
-    dialogs.addAnswer (pickFile (target));
+    dialogs.addFileAnswer (target);
     ASSERT_EQ (0, StyleCommands::saveStyleDatabaseAs());
     auto root = readEnvelope (target);
     ASSERT_NE (nullptr, root);
@@ -563,7 +552,7 @@ TEST_F (StyleCommandTest, SavingTheDatabaseAsWritesTheChosenFileOrKeepsThePrevio
 
     const auto before = target.loadFileAsString();
     dialogs.clear();
-    dialogs.addAnswer (pickFile (target));
+    dialogs.addFileAnswer (target);
     {
         ScopedFileSizeLimit limit (64);
         ASSERT_TRUE (limit.applied);
