@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/FileTypeFilterList.h"
+#include "foundation/ImageFileExceptions.h"
 #include "foundation/ImageFileInfo.h"
 #include "foundation/ServiceSlot.h"
 #include "foundation/XImage.h"
@@ -18,12 +19,6 @@ namespace quill
     struct LoadingAbortedException : std::runtime_error
     {
         LoadingAbortedException() : std::runtime_error ("loading aborted") {}
-    };
-
-    /** The file cannot be loaded; the command tells the user and undoes its step. */
-    struct InvalidFileException : std::runtime_error
-    {
-        explicit InvalidFileException (const juce::String& what) : std::runtime_error (what.toStdString()) {}
     };
 
     //==============================================================================
