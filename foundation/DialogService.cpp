@@ -87,6 +87,20 @@ namespace quill
         return result != juce::File();
     }
 
+    bool JuceDialogService::chooseFileToSave (const juce::String& title, const juce::File& initialLocation,
+                                              const juce::String&, const juce::String& filePatterns,
+                                              bool warnAboutOverwriting, juce::File& result)
+    {
+        // The class library's chooser shows patterns only; the description has no place in it.
+        juce::FileChooser chooser (title, initialLocation, filePatterns, false);
+
+        if (! chooser.browseForFileToSave (warnAboutOverwriting))
+            return false;
+
+        result = chooser.getResult();
+        return result != juce::File();
+    }
+
     int JuceDialogService::runModalDialog (juce::DialogWindow::LaunchOptions& options)
     {
         return options.runModal();

@@ -63,6 +63,18 @@ namespace quill
             return chooseFileToOpen (title, initialLocation, types.joinAllPatterns (";"), result);
         }
 
+        /** The platform's file-save chooser offering one type (`filterDescription`, matched by
+            `filePatterns`); true with the chosen file, as typed (no extension is added). With
+            `warnAboutOverwriting` the chooser asks before an existing file is chosen. This base
+            form has no chooser and answers as cancelled. */
+        virtual bool chooseFileToSave (const juce::String& title, const juce::File& initialLocation,
+                                       const juce::String& filterDescription, const juce::String& filePatterns,
+                                       bool warnAboutOverwriting, juce::File& result)
+        {
+            juce::ignoreUnused (title, initialLocation, filterDescription, filePatterns, warnAboutOverwriting, result);
+            return false;
+        }
+
         /** Runs a dialog window of the program (the options name its content) modally; the result
             is the code its content exits with, 0 when it is closed. */
         virtual int runModalDialog (juce::DialogWindow::LaunchOptions& options) = 0;
@@ -115,6 +127,8 @@ namespace quill
         bool askForText (const juce::String&, const juce::String&, const juce::String&, const juce::String&,
                          juce::String&, juce::Component*) override;
         bool chooseFileToOpen (const juce::String&, const juce::File&, const juce::String&, juce::File&) override;
+        bool chooseFileToSave (const juce::String&, const juce::File&, const juce::String&, const juce::String&,
+                               bool, juce::File&) override;
         int runModalDialog (juce::DialogWindow::LaunchOptions&) override;
         int runModalWindow (juce::Component&, const juce::String&, juce::Component*) override;
     };

@@ -176,7 +176,11 @@ namespace quill
 
         const auto previous = style.getPreviousFileName();
 
-        if (result == 0 && previous.isNotEmpty() && ! previous.equalsIgnoreCase (style.getFileName()))
+        // Only the style's own file in the styles folder completes a rename: a copy written
+        // elsewhere (an export, a published folder) must not take the old file away.
+        const bool ownFile = file == resolveFileInFolder (getStylesFolder(), style.getFileName());
+
+        if (result == 0 && ownFile && previous.isNotEmpty() && ! previous.equalsIgnoreCase (style.getFileName()))
         {
             if (deleteStyleFile (previous) != 0)
                 showMessageBox (juce::MessageBoxIconType::InfoIcon, productName,

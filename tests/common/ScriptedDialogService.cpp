@@ -101,6 +101,23 @@ namespace quill::test
         return true;
     }
 
+    bool ScriptedDialogService::chooseFileToSave (const juce::String& title, const juce::File& initialLocation,
+                                                  const juce::String& filterDescription, const juce::String& filePatterns,
+                                                  bool warnAboutOverwriting, juce::File& result)
+    {
+        Call call { Kind::chooseFileToSave, juce::MessageBoxIconType::NoIcon, title, filterDescription, {}, filePatterns,
+                    initialLocation, nullptr };
+        call.warnAboutOverwriting = warnAboutOverwriting;
+        calls.push_back (call);
+        auto a = next();
+
+        if (a.result == 0 || a.file == juce::File())
+            return false;
+
+        result = a.file;
+        return true;
+    }
+
     int ScriptedDialogService::runModalDialog (juce::DialogWindow::LaunchOptions& options)
     {
         calls.push_back ({ Kind::dialog, juce::MessageBoxIconType::NoIcon, options.dialogTitle, {}, {}, {}, {},

@@ -12,7 +12,7 @@ namespace quill::test
     class ScriptedDialogService : public DialogService
     {
     public:
-        enum class Kind { messageBox, yesNoCancel, okCancel, askForText, chooseFile, dialog, window, yesNoCancelWithCheckBox };
+        enum class Kind { messageBox, yesNoCancel, okCancel, askForText, chooseFile, dialog, window, yesNoCancelWithCheckBox, chooseFileToSave };
 
         /** One recorded call. */
         struct Call
@@ -21,9 +21,10 @@ namespace quill::test
             juce::MessageBoxIconType icon = juce::MessageBoxIconType::NoIcon;
             juce::String title, message;
             juce::StringArray buttons;       /**< Button texts in order; for askForText the label first. */
-            juce::String text;               /**< askForText: the text handed in; chooseFile: the pattern. */
-            juce::File location;             /**< chooseFile: the initial location. */
+            juce::String text;               /**< askForText: the text handed in; choosers: the pattern. */
+            juce::File location;             /**< Choosers: the initial location. */
             juce::Component* parent = nullptr;   /**< Boxes: the parent; dialog and window: the content. */
+            bool warnAboutOverwriting = false;   /**< chooseFileToSave: whether it would ask before overwriting. */
         };
 
         /** One scripted answer. */
@@ -31,7 +32,7 @@ namespace quill::test
         {
             int result = 0;                  /**< The box's result (bools: non-zero is true). */
             juce::String text;               /**< askForText: the new text. */
-            juce::File file;                 /**< chooseFile: the picked file. */
+            juce::File file;                 /**< Choosers: the picked file. */
             std::function<void()> action;    /**< Run before answering (may inspect the screen). */
             bool showDialog = false;         /**< dialog and window: run the real window instead of answering. */
             int checkBox = -1;               /**< The check box of a box that has one: 1 ticked, 0 not, -1 as it was. */
@@ -39,6 +40,8 @@ namespace quill::test
 
         void addAnswer (Answer answer)       { answers.push_back (std::move (answer)); }
         void addAnswer (int result)          { Answer a; a.result = result; addAnswer (std::move (a)); }
+        /** A chooser's answer: the file picked. */
+        void addFileAnswer (const juce::File& file)  { Answer a; a.result = 1; a.file = file; addAnswer (std::move (a)); }
 
         const std::vector<Call>& getCalls() const noexcept  { return calls; }
         void clear()                                        { calls.clear(); answers.clear(); }
@@ -58,6 +61,9 @@ namespace quill::test
         bool chooseFileToOpen (const juce::String&, const juce::File&, const juce::String&, juce::File&) override;
         /** Recorded as a chooseFile call with the preselected entry's description as `message`. */
         bool chooseFileToOpenFromTypes (const juce::String&, const juce::File&, const FileTypeFilterList&, int, juce::File&) override;
+        /** Recorded with the filter description as `message`; answers the scripted file as it stands. */
+        bool chooseFileToSave (const juce::String&, const juce::File&, const juce::String&, const juce::String&,
+                               bool, juce::File&) override;
         int runModalDialog (juce::DialogWindow::LaunchOptions&) override;
         int runModalWindow (juce::Component&, const juce::String&, juce::Component*) override;
 

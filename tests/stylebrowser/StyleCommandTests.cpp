@@ -1,6 +1,9 @@
 #include "tests/styledb/StyleDBTestSupport.h"
+#include "tests/common/ScopedFileSizeLimit.h"
 #include "ui/stylebrowser/StyleCommands.h"
 #include "ui/stylebrowser/DoubleClickTimer.h"
+#include "ui/stylebrowser/IActivateStyleEventSource.h"
+#include "ui/stylebrowser/IStyleFactoryProvider.h"
 #include "ui/stylebrowser/SimpleGUIThumbnailModel.h"
 
 using namespace quill;
@@ -265,19 +268,26 @@ TEST_F (StyleCommandTest, DeletingRefusesFullCategoriesAndTakesShortcutsAlong)
 
 TEST_F (StyleCommandTest, TheDoubleClickTimerFiresOnceUnlessCancelled)
 {
-    struct Target : DoubleClickTimer::Target
+    // The timer activates through the view, as a single click; never as a double click.
+    struct View : IActivateStyleEventSource
     {
-        void singleClicked (void* item) override { items.add (item); }
-        juce::Array<void*> items;
-    } target;
+        void activateStyle (IStyleFactoryProvider* provider) override               { clicked.add (provider); }
+        void activateStyleByDoubleClick (IStyleFactoryProvider* provider, const juce::MouseEvent*) override { doubleClicked.add (provider); }
+        juce::Array<IStyleFactoryProvider*> clicked, doubleClicked;
+    } view;
 
-    int a = 0, b = 0;
-    DoubleClickTimer fires (&target, &a);
-    DoubleClickTimer cancelled (&target, &b);
+    struct Cell : IStyleFactoryProvider
+    {
+        std::unique_ptr<StyleDBStyleFactory> getStyleFactory() override { return nullptr; }
+    } a, b;
+
+    DoubleClickTimer fires (&view, &a);
+    DoubleClickTimer cancelled (&view, &b);
     cancelled.cancel();
     runMessageLoopUntil ([] { return false; }, DoubleClickTimer::intervalMs + 200);
-    ASSERT_EQ (1, target.items.size());
-    EXPECT_EQ (&a, target.items[0]);
+    ASSERT_EQ (1, view.clicked.size());
+    EXPECT_EQ (&a, view.clicked[0]);
+    EXPECT_TRUE (view.doubleClicked.isEmpty());
 }
 
 TEST_F (StyleCommandTest, TheFileDialogPathInstallsByExtensionAndSumsUp)
@@ -288,10 +298,7 @@ TEST_F (StyleCommandTest, TheFileDialogPathInstallsByExtensionAndSumsUp)
     // A ".style" that is really a package goes the package way.
     auto ink = styleFileOutside ("Ink", "ink.style");
     auto package = makePackage (work.getChildFile ("in/Disguised.style"), { "ink.style=" + ink.getFullPathName() });
-    ScriptedDialogService::Answer pick;
-    pick.result = 1;
-    pick.file = package;
-    dialogs.addAnswer (pick);
+    dialogs.addFileAnswer (package);
     EXPECT_EQ (0, StyleCommands::installStylesFromFileDialog ("User/My Styles", true));
     ASSERT_NE (nullptr, db().findStyleByName ("Ink"));
     EXPECT_TRUE (dialogs.getCalls().back().message.startsWith ("1 style(s) have been successfully installed into the User/My Styles folder"));
@@ -407,4 +414,151 @@ TEST_F (StyleCommandTest, PresetsTakeAFreeNameInTheirCategoryAndNeedTheirStyle)
     EXPECT_EQ (5, StyleCommands::installPresetFile (work.getChildFile ("in/lost.preset"), nullptr, renamed, touched));
     EXPECT_EQ ("Referenced style not found for the preset: Lost", dialogs.getCalls().back().message);
     EXPECT_EQ (count, touched.size());
+}
+
+namespace
+{
+    std::unique_ptr<juce::XmlElement> readEnvelope (const juce::File& file)
+    {
+        std::unique_ptr<juce::XmlElement> root;
+        EXPECT_EQ (0, readInformationElement (file.getFullPathName(), root, true)) << file.getFullPathName();
+        return root;
+    }
+
+    /** The one call made was the save chooser with these texts, asking before overwriting. */
+    void expectSaveChooser (const ScriptedDialogService& dialogs, const char* title, const char* filter, const char* pattern)
+    {
+        ASSERT_EQ (1u, dialogs.getCalls().size());
+        const auto& call = dialogs.getCalls()[0];
+        EXPECT_EQ (ScriptedDialogService::Kind::chooseFileToSave, call.kind);
+        EXPECT_EQ (title, call.title);
+        EXPECT_EQ (filter, call.message);
+        EXPECT_EQ (pattern, call.text);
+        EXPECT_TRUE (call.warnAboutOverwriting);
+    }
+}
+
+TEST_F (StyleCommandTest, ExportingWritesTheChosenFileForTheCurrentCanvas)
+{
+    std::function<std::unique_ptr<juce::XmlElement>()> canvas = []
+    {
+        auto e = std::make_unique<juce::XmlElement> ("canvas");
+        e->setAttribute ("width", 321);
+        return e;
+    };
+    CurrentCanvasXml::Scoped canvasScope (std::move (canvas));
+    auto style = makeStyle ("Ink", "ink.style");
+    auto out = work.getChildFile ("out");
+    out.createDirectory();
+
+    // What the user types, and the file written: ".style" is added unless it is there in any case.
+    struct Case { const char* typed; const char* written; };
+    const Case cases[] = { { "mine", "mine.style" }, { "Loud.STYLE", "Loud.STYLE" }, { "ink.xml", "ink.xml.style" } };
+
+    for (auto& c : cases)
+    {
+        dialogs.clear();
+        dialogs.addFileAnswer (out.getChildFile (c.typed));
+        EXPECT_EQ (0, StyleCommands::exportStyleToFile (style.get())) << c.typed;
+
+        expectSaveChooser (dialogs, "Select a filename to save the style", "Quillmont Style (*.style)", "*.style");
+
+        auto root = readEnvelope (out.getChildFile (c.written));
+        ASSERT_NE (nullptr, root) << c.written;
+        EXPECT_EQ ("", root->getStringAttribute ("catalogName"));
+        EXPECT_EQ (style->getUuid().toString(), root->getStringAttribute ("id"));
+        EXPECT_EQ (321, root->getChildByName ("canvas")->getIntAttribute ("width"));
+    }
+
+    // The styles folder is not touched by an export.
+    EXPECT_TRUE (namesUnder (stylesFolder).isEmpty());
+    EXPECT_EQ (3, namesUnder (out).size());
+}
+
+TEST_F (StyleCommandTest, AnExportThatIsCancelledOrFailsSaysSoAndKeepsThePreviousFile)
+{
+    auto style = makeStyle ("Ink", "ink.style");
+    auto target = work.getChildFile ("ink.style");
+    target.replaceWithText ("the user's own file");
+
+    EXPECT_EQ (2, StyleCommands::exportStyleToFile (nullptr));
+    EXPECT_TRUE (dialogs.getCalls().empty());
+    EXPECT_EQ (17, StyleCommands::exportStyleToFile (style.get()));   // no answer: cancelled
+
+    // A typed name without the extension names an existing file the chooser did not ask about.
+    dialogs.addFileAnswer (work.getChildFile ("ink"));
+    dialogs.addAnswer (2);
+    EXPECT_EQ (17, StyleCommands::exportStyleToFile (style.get()));
+    EXPECT_EQ (ScriptedDialogService::Kind::yesNoCancel, dialogs.getCalls().back().kind);
+    EXPECT_EQ ("File already exists. Do you want to overwrite it?", dialogs.getCalls().back().message);
+
+    // A write that cannot complete: an error box, and the file as it was.
+    dialogs.clear();
+    dialogs.addFileAnswer (target);
+    {
+        ScopedFileSizeLimit limit (64);
+        ASSERT_TRUE (limit.applied);
+        EXPECT_NE (0, StyleCommands::exportStyleToFile (style.get()));
+    }
+    EXPECT_EQ ("the user's own file", target.loadFileAsString());
+    ASSERT_EQ (1, infoBoxes());
+    EXPECT_EQ (juce::MessageBoxIconType::WarningIcon, dialogs.getCalls().back().icon);
+    EXPECT_TRUE (dialogs.getCalls().back().message.contains ("Failed to save the style to " + target.getFullPathName()));
+
+    // A style without a graph is refused the same way.
+    StyleDBGraphicsStyle::Ptr empty (new StyleDBGraphicsStyle ("Empty", "empty.style", juce::Uuid()));
+    dialogs.addFileAnswer (target);
+    EXPECT_NE (0, StyleCommands::exportStyleToFile (empty.get()));
+    EXPECT_EQ (2, infoBoxes());
+    EXPECT_EQ ("the user's own file", target.loadFileAsString());
+}
+
+TEST_F (StyleCommandTest, ExportingARenamedStyleLeavesItsOldFileForItsOwnSave)
+{
+    auto style = makeStyle ("Ink", "ink.style");
+    StyleDBLoader loader;
+    ASSERT_EQ (0, loader.saveGraphicsStyle2File (*style, {}, {}, true));
+    style->setFileName ("pen.style");   // renamed, its new file not written yet
+
+    dialogs.addFileAnswer (work.getChildFile ("copy.style"));
+    ASSERT_EQ (0, StyleCommands::exportStyleToFile (style.get()));
+    EXPECT_TRUE (stylesFolder.getChildFile ("ink.style").existsAsFile());
+    EXPECT_EQ ("ink.style", style->getPreviousFileName());
+
+    ASSERT_EQ (0, loader.saveGraphicsStyle2File (*style, {}, {}, true));
+    EXPECT_FALSE (stylesFolder.getChildFile ("ink.style").exists());
+    EXPECT_TRUE (stylesFolder.getChildFile ("pen.style").existsAsFile());
+}
+
+TEST_F (StyleCommandTest, SavingTheDatabaseAsWritesTheChosenFileOrKeepsThePreviousOne)
+{
+    auto file = styleFileOutside ("Ink", "ink.style");
+    juce::Array<CategoryTreeItem*> touched;
+    juce::String renamed;
+    ASSERT_EQ (0, StyleCommands::installStyleFile (file, myStyles, 0, renamed, touched));
+
+    EXPECT_EQ (17, StyleCommands::saveStyleDatabaseAs());
+    expectSaveChooser (dialogs, "Select a file to save the style database into", "Quillmont Style Database (*.xml)", "*.xml");
+
+    // No extension is added; the database lands whole in the chosen file.
+    auto target = work.getChildFile ("copy of styles");
+    dialogs.addFileAnswer (target);
+    ASSERT_EQ (0, StyleCommands::saveStyleDatabaseAs());
+    auto root = readEnvelope (target);
+    ASSERT_NE (nullptr, root);
+    EXPECT_EQ ("styledb", root->getTagName());
+    EXPECT_TRUE (root->getChildByName ("items")->getChildByName ("item") != nullptr);
+    EXPECT_TRUE (root->getChildByName ("categorytree")->toString().contains ("My Styles"));
+
+    const auto before = target.loadFileAsString();
+    dialogs.clear();
+    dialogs.addFileAnswer (target);
+    {
+        ScopedFileSizeLimit limit (64);
+        ASSERT_TRUE (limit.applied);
+        EXPECT_NE (0, StyleCommands::saveStyleDatabaseAs());
+    }
+    EXPECT_EQ (before, target.loadFileAsString());
+    ASSERT_EQ (1, infoBoxes());
+    EXPECT_TRUE (dialogs.getCalls().back().message.contains ("Failed to save the style database to " + target.getFullPathName()));
 }

@@ -1,8 +1,9 @@
 #include "ui/stylebrowser/DoubleClickTimer.h"
+#include "ui/stylebrowser/IActivateStyleEventSource.h"
 
 namespace quill
 {
-    DoubleClickTimer::DoubleClickTimer (Target* t, void* i) : target (t), item (i)
+    DoubleClickTimer::DoubleClickTimer (IActivateStyleEventSource* t, IStyleFactoryProvider* i) : target (t), item (i)
     {
         startTimer (intervalMs);
     }
@@ -23,6 +24,6 @@ namespace quill
         stopTimer();
 
         if (! cancelled && target != nullptr)
-            target->singleClicked (item);
+            target->activateStyle (item);
     }
 }

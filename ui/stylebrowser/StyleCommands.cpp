@@ -1,5 +1,7 @@
 #include "ui/stylebrowser/StyleCommands.h"
 #include "app/core/Log.h"
+#include "app/services/ReportError.h"
+#include "foundation/ResultCodes.h"
 #include "foundation/FolderHelpers.h"
 #include "foundation/MessageBoxes.h"
 #include "foundation/DialogService.h"
@@ -573,5 +575,58 @@ namespace quill::StyleCommands
         const ScopedWaitCursor wait;
         StyleDBLoader loader;
         return loader.saveDatabase();
+    }
+
+    int saveStyleDatabaseAs()
+    {
+        juce::File chosen;
+
+        if (! getDialogService().chooseFileToSave (TRANS ("Select a file to save the style database into"), {},
+                                                   "Quillmont Style Database (*.xml)", "*.xml", true, chosen))
+            return cancelled;
+
+        int result = 0;
+
+        {
+            const ScopedWaitCursor wait;
+            StyleDBLoader loader;
+            result = loader.saveToFile (chosen);
+        }
+
+        if (result != 0)
+            reportError (0, nullptr, result, TRANS ("Failed to save the style database to") + " " + chosen.getFullPathName());
+
+        return result;
+    }
+
+    int exportStyleToFile (StyleDBGraphicsStyle* style)
+    {
+        if (style == nullptr)
+            return ResultCode::nullArgument;
+
+        juce::File chosen;
+
+        if (! getDialogService().chooseFileToSave (TRANS ("Select a filename to save the style"), {},
+                                                   "Quillmont Style (*.style)", "*.style", true, chosen))
+            return cancelled;
+
+        if (! chosen.getFileExtension().equalsIgnoreCase (".style"))
+        {
+            chosen = chosen.getSiblingFile (chosen.getFileName() + ".style");
+
+            // The chooser asked about the name as typed, not about this one.
+            if (chosen.exists()
+                 && showYesNoCancelBox (juce::MessageBoxIconType::QuestionIcon, productName,
+                                        TRANS ("File already exists. Do you want to overwrite it?")) != 1)
+                return cancelled;
+        }
+
+        StyleDBLoader loader;
+        const int result = loader.saveGraphicsStyle2File (*style, chosen.getFullPathName(), {}, false);
+
+        if (result != 0)
+            reportError (0, nullptr, result, TRANS ("Failed to save the style to") + " " + chosen.getFullPathName());
+
+        return result;
     }
 }

@@ -48,6 +48,17 @@ namespace quill
         /** Saves the database to its own file; 0 or the writer's code. */
         int saveStyleDatabase();
 
+        /** Asks for a file and saves the database into it (no extension added). 0, 17 when the
+            chooser is cancelled, or the writer's code after an error box; a failed write leaves the
+            file as it was. */
+        int saveStyleDatabaseAs();
+
+        /** Asks for a file and writes the style into it as a ".style" file (the extension added
+            when missing) with the current project's canvas. 0, 17 when cancelled (or when an
+            existing file the chooser did not ask about is kept), 2 for a null style, or the
+            writer's code after an error box; a failed write leaves the file as it was. */
+        int exportStyleToFile (StyleDBGraphicsStyle* style);
+
         /** The folders a package's files go to: brushes, textures, and where the fresh unpack
             folders are made. The user data folder's by default; tests set their own. */
         struct PackageFolders { juce::File brushes, textures, temporary; };
