@@ -11,6 +11,7 @@
 #include "graph/RenderManager.h"
 #include "styledb/StyleDBLoader.h"
 #include "ui/guides/GuideCommands.h"
+#include "ui/stylebrowser/StyleBrowserCallbacks.h"
 #include "ui/stylebrowser/StyleFolderContentListener.h"
 #include "ui/viewports/IViewportOwner.h"
 #include "app/shell/FilesDropListenerEventSource.h"
@@ -34,6 +35,7 @@ namespace quill
     class QuillContentComponent : public juce::Component,
                                   public juce::ApplicationCommandTarget,
                                   public juce::DragAndDropContainer,
+                                  public StyleBrowserCallbacks,
                                   public ISplitContainer,
                                   public IAppContent,
                                   public IToolbarContentSetController,
@@ -247,6 +249,14 @@ namespace quill
         /** A style clicked or dropped in a style browser, placed by the modifiers (Shift 1, Ctrl 2,
             Alt 4) and the shown tab, as one undoable step named after the style. */
         void applyStyleFromBrowser (juce::Component* source, IStyleFactoryProvider* entry, juce::ModifierKeys modifiers);
+
+        /** The style browsers' double click applies the cell's style as a click with those
+            modifiers does; a single click only reads the tab. */
+        void styleDoubleClicked (juce::Component* source, IStyleFactoryProvider* provider, const juce::MouseEvent* event) override
+        {
+            applyStyleFromBrowser (source, provider, event != nullptr ? event->mods : juce::ModifierKeys::getCurrentModifiers());
+        }
+        void styleClicked (juce::Component*, IStyleFactoryProvider*) override       { juce::ignoreUnused (getCurrentTab()); }
         /** A style chosen in the simple layout's folders; refused with a message for an object
             without an image. */
         void applyStyleFromFolder (StyleDBStyleFactory* factory, juce::ModifierKeys modifiers);

@@ -666,6 +666,22 @@ namespace quill::test
         EXPECT_NE (target->getGraphManager()->getNumFilters(), filters);
     }
 
+    TEST_F (StyleClickTest, TheStyleBrowsersDoubleClickAppliesAndASingleClickDoesNothing)
+    {
+        ASSERT_NE (style, nullptr);
+        open();
+        ASSERT_NE (content().openImage (writePhotoFile().getFullPathName()), nullptr);
+        Entry entry;
+        entry.item = style;
+        StyleBrowserCallbacks& callbacks = content();
+
+        ProjectLevelUndo::getInstance()->clearHistory();
+        callbacks.styleClicked (nullptr, &entry);
+        EXPECT_FALSE (ProjectLevelUndo::getInstance()->canUndo());
+        callbacks.styleDoubleClicked (nullptr, &entry, nullptr);
+        EXPECT_EQ (undoText(), "Replace the entire style with Inverted");
+    }
+
     TEST_F (StyleClickTest, TheSimpleLayoutRefusesAStyleForAnObjectWithoutAnImage)
     {
         ASSERT_NE (style, nullptr);
