@@ -61,7 +61,9 @@ namespace quill
 
     void QuillMainWindow::closeButtonPressed()
     {
-        // Asking to save the project comes with project saving.
+        // The project goes only when the user lets it (saved, not wanted, or unchanged).
+        if (auto* content = getContent(); content != nullptr && ! content->askSaveChanges())
+            return;
         juce::JUCEApplicationBase::quit();
     }
 

@@ -253,6 +253,8 @@ namespace quill
         if (askingToQuit)
             return;
         const juce::ScopedValueSetter<bool> asking (askingToQuit, true);
+        if (! contentComponent->askSaveChanges())
+            return;
         requestQuit();
     }
 
@@ -260,6 +262,8 @@ namespace quill
     {
         if (info.commandID != juce::StandardApplicationCommandIDs::quit)
             return false;
+        if (contentComponent != nullptr && ! contentComponent->askSaveChanges())
+            return true;
         requestQuit();
         return true;
     }
