@@ -6,6 +6,7 @@
 #include "graph/RenderScene.h"
 #include "document/ObjectListener.h"
 #include "document/QuillObjectVisitor.h"
+#include "graph/editing/IStyleFactory.h"
 
 namespace quill
 {
@@ -181,6 +182,20 @@ namespace quill
         /** Installs a style read from a "complexFilter" element into the graph. */
         int loadStyleFromXml (const juce::XmlElement* element, const juce::Rectangle<int>* canvas);
 
+        /** Installs the factory's style in the graph; on success the factory's item becomes the
+            applied style (not modified). Only the graph changes: the caller rebuilds the layers.
+            Answers the graph's result code. */
+        virtual int applyStyle (IStyleFactory* factory, GenericFilter::Ptr* created, const juce::var& argument);
+
+        /** The browsers' thumbnail edge the source-image list is stepped with. */
+        static constexpr int defaultSourceImageEdge = 128;
+
+        /** Shows the next (or previous) entry of the source's image list as the preview image and
+            keeps the index the source answers; an automatically named object then takes the
+            source's file name, with the applied item's display name in brackets. */
+        void stepSourceImage (bool backwards, int thumbnailEdge = defaultSourceImageEdge);
+        int getSourceImageIndex() const noexcept            { return sourceImageIndex; }
+
         //==============================================================================
         void setBlendingMode (int mode) noexcept            { blendingMode = mode; }
         void setOpacity (float value) noexcept              { opacity = value; }
@@ -317,6 +332,7 @@ namespace quill
         float opacity = 1.0f;
         bool browserFlag = false;
         std::unique_ptr<XImage> previewImage;
+        int sourceImageIndex = 0;
         juce::ReferenceCountedArray<Object> children;
         std::unique_ptr<XImage> compositeImage;
         juce::ReferenceCountedArray<Layer> layers;
