@@ -4,6 +4,7 @@
 #include "foundation/ImageFileInfo.h"
 #include "foundation/ServiceSlot.h"
 #include "foundation/XImage.h"
+#include "model/LoadingExceptions.h"
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -12,19 +13,6 @@ namespace quill
 {
     class Object;
     class Variation;
-
-    /** The user cancelled a step of a load (the resize question, say); the command that opened
-        the undo step undoes it. */
-    struct LoadingAbortedException : std::runtime_error
-    {
-        LoadingAbortedException() : std::runtime_error ("loading aborted") {}
-    };
-
-    /** The file cannot be loaded; the command tells the user and undoes its step. */
-    struct InvalidFileException : std::runtime_error
-    {
-        explicit InvalidFileException (const juce::String& what) : std::runtime_error (what.toStdString()) {}
-    };
 
     //==============================================================================
     /** What the save dialog hands back besides the path: how the file is to be written. */
