@@ -556,6 +556,24 @@ namespace quill
             out.add (group);
     }
 
+    bool Object::supportsRealtime (const juce::String& propertyName)
+    {
+        auto* source = getSourceFilter();
+        if (source == nullptr)
+            return false;
+
+        if (auto* sliders = dynamic_cast<ISupportsRealtimeSliders*> (source))
+            if (sliders->supportsRealtime (propertyName))
+                return true;
+
+        if ((getDisplayFlags() & noPostProcessing) != 0)
+            return false;
+
+        auto* result = getResultFilter();
+        auto* post = result != nullptr ? result->getPostProcessing() : nullptr;
+        return post != nullptr && post->supportsRealtime (propertyName);
+    }
+
     int Object::getDescriptor (FilterInfo* descriptor)
     {
         if (descriptor == nullptr)

@@ -7,6 +7,9 @@
 #include "document/ObjectListener.h"
 #include "document/QuillObjectVisitor.h"
 #include "graph/editing/IStyleFactory.h"
+#include "graph/editing/ICanAcceptPresets.h"
+#include "model/IHasPropertyGroups.h"
+#include "model/result/BitmapEditorInterfaces.h"
 
 namespace quill
 {
@@ -14,20 +17,6 @@ namespace quill
     class ResultFilter;
     class Scene;
     struct ImageFileInfo;
-
-    /** One property group of an object's property panel. */
-    class PropertyGroup
-    {
-    public:
-        PropertyGroup (const juce::String& groupName, int groupNumber, bool groupFlag)
-            : name (groupName), id (groupNumber), flag (groupFlag) {}
-        virtual ~PropertyGroup() = default;
-
-        juce::String name;
-        int id = 0;
-        juce::Uuid groupId;
-        bool flag = false;
-    };
 
     /** The base class of every item of a variation's scene. It owns one style graph (never null),
         its child objects, its layers (one per input of the graph's result filter) and three
@@ -40,7 +29,10 @@ namespace quill
     */
     class Object : public SceneObjectBase,
                    public IObjectBrowserElement,
+                   public ICanAcceptPresets,
                    public IHasLockablePreview,
+                   public ISupportsRealtimeSliders,
+                   public IHasPropertyGroups,
                    public IRenderSceneObject,
                    public ILayerOwner,
                    public IGraphManagerCallbacks
@@ -274,7 +266,15 @@ namespace quill
 
         const juce::OwnedArray<PropertyGroup>& getPropertyGroups() const noexcept { return propertyGroups; }
         /** Appends the groups unless the display flags hold noPropertyGroups. */
-        void getPropertyGroups (juce::Array<PropertyGroup*>& out);
+        void getPropertyGroups (juce::Array<PropertyGroup*>& out) override;
+
+        /** An object takes styles, not filter presets. */
+        bool canAcceptPresets() override                    { return false; }
+        bool canAcceptStyles() override                     { return true; }
+
+        /** The source filter's answer; when it says no and the post-processing settings are
+            offered with the object, theirs. False without a source filter. */
+        bool supportsRealtime (const juce::String& propertyName) override;
 
         // HasProperties
         int getDescriptor (FilterInfo* descriptor) override;

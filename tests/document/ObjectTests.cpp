@@ -547,3 +547,21 @@ TEST_F (SceneObject, SteppingTheSourceImageShowsItAndRenamesOnlyAutomaticNames)
     object->stepSourceImage (true);
     EXPECT_EQ (object->getName(), "Mine");
 }
+
+TEST_F (SceneObject, PropertyPanelsAskTheObject)
+{
+    auto image = makeImage (makeFilledImage (8, 8, 0xff808080));
+    ICanAcceptPresets& drops = *image;
+    EXPECT_FALSE (drops.canAcceptPresets());
+    EXPECT_TRUE (drops.canAcceptStyles());
+
+    // Size-changing sliders apply on release, the others while dragged.
+    const std::pair<const char*, bool> cases[] { { "Brightness", true }, { "Rotation", false }, { "Resize (%)", false } };
+    for (auto& [name, realtime] : cases)
+        EXPECT_EQ (realtime, image->supportsRealtime (name)) << name;
+
+    juce::Array<PropertyGroup*> groups;
+    static_cast<IHasPropertyGroups&> (*image).getPropertyGroups (groups);
+    ASSERT_EQ (3, groups.size());
+    EXPECT_EQ ("Post-Processing", groups[2]->name);
+}
