@@ -446,6 +446,15 @@ namespace quill
         return nullptr;
     }
 
+    PSDLayer* PSDFile::findLayerByBlockName (const juce::String& blockName) const
+    {
+        for (int i = 0; i < getLayerCount(); ++i)
+            if (auto* l = layersAndMasks->layerInfo->layers->getLayer (i); l->getBlockName() == blockName)
+                return l;
+
+        return nullptr;
+    }
+
     PSDResolutionData* PSDFile::getResolutionData() const
     {
         return dynamic_cast<PSDResolutionData*> (resources->findResource (1005));

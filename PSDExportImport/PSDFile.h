@@ -162,6 +162,8 @@ namespace quill
         int getLayerCount() const noexcept;
         void collectLayers (juce::Array<PSDLayer*>& result) const;
         PSDLayer* findLayer (const juce::String& name) const;
+        /** The first layer record whose block name ("Layer %d") equals the selector, or null. */
+        PSDLayer* findLayerByBlockName (const juce::String& blockName) const;
         PSDResolutionData* getResolutionData() const;
         CMM::ICCProfileImpl* getICCProfile() const;
         PSDChannelDisplayInfo* getChannelDisplayInfo (int index) const;

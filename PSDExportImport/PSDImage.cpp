@@ -342,7 +342,7 @@ namespace quill
         if (layer == nullptr)
             return context.loadMode == 0 || context.loadMode == 1;
 
-        return context.loadMode == 0 || (context.loadMode == 2 && layer->getName() == context.layerName);
+        return context.loadMode == 0 || (context.loadMode == 2 && layer->getBlockName() == context.layerName);
     }
 
     juce::uint32 PSDImage::getBaseColour() const

@@ -113,6 +113,8 @@ namespace quill
         int getFlags() const noexcept    { return flags->getValue(); }
         int getChannelCount() const noexcept { return numberOfChannels->getValue(); }
         juce::String getName() const     { return name->getValue(); }
+        /** The record's block name: "Layer %d" with its 1-based position when read. */
+        const juce::String& getBlockName() const noexcept { return PSDField::getName(); }
         /** The four characters of the blend-mode key. */
         juce::String getBlendModeKey() const;
         /** True when bottom - top >= 1 and right - left >= 1. */

@@ -80,7 +80,9 @@ static void SimpleBrushStrokes (benchmark::State& state)
             }
     state.counters["MP/s"] = benchmark::Counter ((double) W * H / 1.0e6, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK (SimpleBrushStrokes)->Args ({ 256, 0 })->Args ({ 1024, 0 })->Args ({ 256, 1 })->Args ({ 1024, 1 })->Unit (benchmark::kMillisecond)->Iterations (1);
+// A tile of 4000 is the whole picture at once: the work without any margin painted twice.
+BENCHMARK (SimpleBrushStrokes)->Args ({ 256, 0 })->Args ({ 1024, 0 })->Args ({ 4000, 0 })->Args ({ 256, 1 })->Args ({ 1024, 1 })
+    ->Args ({ 4000, 1 })->Unit (benchmark::kMillisecond)->Iterations (1);
 
 /** 5000 curved strokes of 6 points, 10 wide, on a 1024 x 1024 canvas. */
 static void CurvedStrokes (benchmark::State& state)
@@ -207,3 +209,24 @@ static void GenericRendererBristleTiles (benchmark::State& state)
     state.counters["MP/s"] = benchmark::Counter ((double) W * H / 1.0e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK (GenericRendererBristleTiles)->Arg (256)->Arg (1024)->Unit (benchmark::kMillisecond)->Iterations (1);
+
+/** 20 000 coverage stamps of 40 x 80, turned and placed at random on a 1024 x 1024 canvas: the
+    drawer alone, counted in stamp pixels. */
+static void CoverageStampDrawing (benchmark::State& state)
+{
+    const auto list = tips();
+    auto sized = list[0]->createCopy (40, 80, juce::Graphics::mediumResamplingQuality, nullptr);
+    const CoverageStamp stamp (*sized);
+    const StampColours colours (juce::Colour (0xFF3060A0u), 0.8f);
+    XImage canvas (1024, 1024, true);
+    juce::Random random (7);
+    std::vector<juce::AffineTransform> placements;
+    for (int i = 0; i < 20000; ++i)
+        placements.push_back (juce::AffineTransform::rotation (random.nextFloat() * 6.28f, 20.0f, 40.0f)
+                                  .translated (random.nextFloat() * 1000.0f, random.nextFloat() * 1000.0f));
+    for (auto _ : state)
+        for (size_t i = 0; i < placements.size(); ++i)
+            drawCoverageStampTransformed (canvas, stamp, colours, (i & 1) != 0, (i & 2) != 0, placements[i], {}, canvas.getBounds());
+    state.SetItemsProcessed ((int64_t) state.iterations() * 20000 * 40 * 80);
+}
+BENCHMARK (CoverageStampDrawing)->Unit (benchmark::kMillisecond);

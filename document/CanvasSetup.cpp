@@ -1,4 +1,5 @@
 #include "document/CanvasSetup.h"
+#include "document/CanvasImageLoader.h"
 #include "document/DocumentShell.h"
 #include "document/DocumentState.h"
 #include "document/ObjectVisitors.h"
@@ -206,7 +207,11 @@ namespace quill
 
             std::unique_ptr<XImage> loaded;
 
-            if (loadImageFile (backgroundFile.getFullPathName(), loaded) != 0 || loaded == nullptr)
+            auto* loader = CanvasImageLoader::get();
+            const int result = loader != nullptr ? (*loader) (backgroundFile.getFullPathName(), loaded, psdImportMode, psdForceAlpha)
+                                                 : loadImageFile (backgroundFile.getFullPathName(), loaded);
+
+            if (result != 0 || loaded == nullptr)
                 loaded = std::make_unique<XImage> (100, 100, true);
 
             backgroundSource = std::move (loaded);

@@ -1,8 +1,11 @@
-// PSD files read from memory in every load mode; format faults are exceptions of the PSD model,
-// anything else (or a crash, a leak, an absurd allocation) is a finding.
+// PSD files read from memory in every load mode, then what the importer makes of a read file (the
+// merged image computed from the layers, the layer overview, the layer a source selects); format
+// faults are exceptions of the PSD model, anything else (or a crash, a leak, an absurd allocation)
+// is a finding.
 #include "fuzz/FuzzSupport.h"
 #include "PSDExportImport/PSDFile.h"
 #include "PSDExportImport/PSDFileException.h"
+#include "PSDExportImport/PSDLayerComposer.h"
 
 extern "C" int LLVMFuzzerInitialize (int*, char***) { quill::fuzz::initialiseProcess(); return 0; }
 
@@ -14,7 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     try
     {
-        (void) quill::PSDFile::readFromMemory (data, size, mode, flags, "Layer 1");
+        auto file = quill::PSDFile::readFromMemory (data, size, mode, flags, "Layer 1");
+        (void) file->findLayerByBlockName ("Layer 1");
+        (void) quill::PSDLayerComposer::computeMergedImage (*file, nullptr);
+        (void) quill::PSDLayerComposer::computeOverview (*file, nullptr);
     }
     catch (const quill::PSDFileException&)
     {

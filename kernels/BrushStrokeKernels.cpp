@@ -7,6 +7,10 @@
 #include "foundation/PseudoRandomTable.h"
 #include "foundation/RenderContext.h"
 #include <cmath>
+#include <cstring>
+#if defined (__SSE2__)
+ #include <emmintrin.h>
+#endif
 
 namespace quill
 {
@@ -45,7 +49,7 @@ namespace quill
         /** One cell's stamps: the jittered placements of one coloured tip. */
         struct CellStamp
         {
-            const XImage* tip;
+            const CoverageStamp* tip;
             float pivotX, pivotY;
             int jitterW, jitterH;
             double offsetX, offsetY;
@@ -53,78 +57,321 @@ namespace quill
     }
 
     //==============================================================================
-    void drawStampTransformed (XImage& image, const XImage& stamp, const juce::AffineTransform& toGlobal, juce::Point<int> origin)
+    namespace
     {
-        const auto bounds = stamp.getBounds().toFloat().transformedBy (toGlobal)
-                                .translated ((float) -origin.x, (float) -origin.y).getSmallestIntegerContainer().expanded (1)
-                                .getIntersection (image.getBounds());
-        if (bounds.isEmpty())
-            return;
-        const auto back = toGlobal.inverted();
-        const int sw = stamp.getWidth(), sh = stamp.getHeight();
-        auto word = [&stamp, sw, sh] (int x, int y) -> uint32_t
+        /** floor for the values a stamp maps to (well inside the int range), without a call. */
+        inline int floorToInt (double v) noexcept
         {
-            return x >= 0 && y >= 0 && x < sw && y < sh ? stamp.getPixelWord (x, y) : 0u;
+            const int i = (int) v;
+            return i - (v < (double) i ? 1 : 0);
+        }
+
+#if defined (__SSE2__)
+        /** A premultiplied word as four float channels (blue, green, red, alpha: the word's
+            bytes in memory order). Every sum of the blending is an integer below 2^24, so the
+            floats compute it exactly, four channels at once. */
+        using Texel = __m128;
+
+        inline Texel toTexel (uint32_t p) noexcept
+        {
+            const __m128i zero = _mm_setzero_si128();
+            return _mm_cvtepi32_ps (_mm_unpacklo_epi16 (_mm_unpacklo_epi8 (_mm_cvtsi32_si128 ((int) p), zero), zero));
+        }
+
+        inline void storeTexel (unsigned char* slot, uint32_t p) noexcept
+        {
+            _mm_store_ps (reinterpret_cast<float*> (slot), toTexel (p));
+        }
+
+        inline Texel loadTexel (const unsigned char* slot) noexcept
+        {
+            return _mm_load_ps (reinterpret_cast<const float*> (slot));
+        }
+
+        /** Blends the bilinear sample of four texels at fractions fx, fy of 256 source-over
+            onto the word d: every channel is ((top (256 - fy) + bottom fy) >> 16) of the rows'
+            (t0 (256 - fx) + t1 fx), the same integer as the sum of the four texels weighted
+            by the products of their fractions; the kept part is (d (255 - alpha) + 127) / 255,
+            and the sum is capped at 255. Nothing changes where the sample's alpha is 0. */
+        inline void blendBilinear (const Texel (&t)[4], __m128 fraction, uint32_t& d) noexcept
+        {
+            // The rows first, then between them: every product and sum a whole number below 2^24.
+            const __m128 full = _mm_set1_ps (256.0f);
+            const __m128 fx = _mm_shuffle_ps (fraction, fraction, 0x00), fy = _mm_shuffle_ps (fraction, fraction, 0x55);
+            const __m128 gx = _mm_sub_ps (full, fx), gy = _mm_sub_ps (full, fy);
+            const __m128 top = _mm_add_ps (_mm_mul_ps (t[0], gx), _mm_mul_ps (t[1], fx));
+            const __m128 bottom = _mm_add_ps (_mm_mul_ps (t[2], gx), _mm_mul_ps (t[3], fx));
+            const __m128 sum = _mm_add_ps (_mm_mul_ps (top, gy), _mm_mul_ps (bottom, fy));
+            const __m128i out = _mm_cvttps_epi32 (_mm_mul_ps (sum, _mm_set1_ps (1.0f / 65536.0f)));
+            // A clear sample keeps d as it is: (d x 255 + 127) / 255 is d.
+            const __m128 keep = _mm_sub_ps (_mm_set1_ps (255.0f), _mm_cvtepi32_ps (_mm_shuffle_epi32 (out, 0xff)));
+            // floor ((x + 0.5) / 255) is floor (x / 255) for whole x, far from the float's error.
+            const __m128 kept = _mm_mul_ps (_mm_add_ps (_mm_mul_ps (toTexel (d), keep), _mm_set1_ps (127.5f)), _mm_set1_ps (1.0f / 255.0f));
+            const __m128i blended = _mm_add_epi32 (out, _mm_cvttps_epi32 (kept));
+            const __m128i words = _mm_packs_epi32 (blended, blended);
+            d = (uint32_t) _mm_cvtsi128_si32 (_mm_packus_epi16 (words, words));
+        }
+#else
+        /** A premultiplied word as two 64-bit words of two channels each, one channel in each
+            32-bit half (blue and red; green and alpha), so that the blending arithmetic works
+            on two channels at once without one half running into the other. */
+        struct Texel
+        {
+            uint64_t lo, hi;
         };
-        for (int y = bounds.getY(); y < bounds.getBottom(); ++y)
+
+        constexpr uint64_t halves = 0x000000ff000000ffull;
+
+        inline Texel toTexel (uint32_t p) noexcept
         {
-            auto* line = image.getLine (y);
-            const double gy = (double) (y + origin.y) + 0.5;
-            // Only the columns whose centres map into the stamp (widened by a pixel): the mapped
-            // point moves linearly along the row, so each side of the stamp bounds an interval.
-            double lo = (double) bounds.getX(), hi = (double) bounds.getRight();
-            auto clip = [&lo, &hi] (double base, double step, double minimum, double maximum)
+            return { (uint64_t) (p & 0xffu) | ((uint64_t) (p & 0xff0000u) << 16),
+                     (uint64_t) ((p >> 8) & 0xffu) | ((uint64_t) (p & 0xff000000u) << 8) };
+        }
+
+        inline void storeTexel (unsigned char* slot, uint32_t p) noexcept
+        {
+            const auto t = toTexel (p);
+            std::memcpy (slot, &t, sizeof (t));
+        }
+
+        inline Texel loadTexel (const unsigned char* slot) noexcept
+        {
+            Texel t;
+            std::memcpy (&t, slot, sizeof (t));
+            return t;
+        }
+
+        inline uint32_t pack (uint64_t lo, uint64_t hi) noexcept
+        {
+            return (uint32_t) ((lo & 0xffu) | ((lo >> 16) & 0xff0000u) | ((hi & 0xffu) << 8) | ((hi >> 8) & 0xff000000u));
+        }
+
+        /** As the vector version: the same integers, two channels at a time. */
+        inline void blendBilinear (const Texel (&t)[4], uint32_t fx, uint32_t fy, uint32_t& d) noexcept
+        {
+            const uint64_t w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy), w01 = (256 - fx) * fy, w11 = fx * fy;
+            // No half exceeds 255 x 65536 < 2^32.
+            const uint64_t lo = ((t[0].lo * w00 + t[1].lo * w10 + t[2].lo * w01 + t[3].lo * w11) >> 16) & halves;
+            const uint64_t hi = ((t[0].hi * w00 + t[1].hi * w10 + t[2].hi * w01 + t[3].hi * w11) >> 16) & halves;
+            const uint32_t alpha = (uint32_t) (hi >> 32);
+            if (alpha == 0)
+                return;
+            const uint64_t keep = 255 - alpha, round = 0x0000007f0000007full;
+            const auto under = toTexel (d);
+            // (v + 127) / 255 as ((v + 127) x 32897) >> 23, exact up to 255 x 255 + 127.
+            auto kept = [keep, round] (uint64_t v) noexcept { return (((v * keep + round) * 32897u) >> 23) & halves; };
+            auto saturate = [] (uint64_t v) noexcept
             {
-                if (std::abs (step) < 1e-12)
-                {
-                    if (base <= minimum || base >= maximum)
-                        hi = lo;
-                    return;
-                }
-                double a = (minimum - base) / step, b = (maximum - base) / step;
-                if (a > b)
-                    std::swap (a, b);
-                lo = std::max (lo, std::floor (a) - 1.0);
-                hi = std::min (hi, std::ceil (b) + 1.0);
+                const uint64_t over = (v >> 8) & 0x0000000100000001ull;
+                return (v | (over * 0xffu)) & halves;
             };
-            // Column x maps to base + step x (x relative to the image).
-            clip (back.mat00 * ((double) origin.x + 0.5) + back.mat01 * gy + back.mat02 - 0.5, back.mat00, -1.0, (double) sw);
-            clip (back.mat10 * ((double) origin.x + 0.5) + back.mat11 * gy + back.mat12 - 0.5, back.mat10, -1.0, (double) sh);
-            const int first = (int) juce::jlimit ((double) bounds.getX(), (double) bounds.getRight(), lo);
-            const int last = (int) juce::jlimit ((double) bounds.getX(), (double) bounds.getRight(), hi);
-            for (int x = first; x < last; ++x)
+            d = pack (saturate (lo + kept (under.lo)), saturate (hi + kept (under.hi)));
+        }
+#endif
+
+        /** The premultiplied stamp words with a transparent pixel around them, so the four
+            texels of a bilinear sample need no bounds test. */
+        struct PaddedWords
+        {
+            explicit PaddedWords (const XImage& stamp)
+                : stride (stamp.getWidth() + 2), words ((size_t) stride * (size_t) (stamp.getHeight() + 2), 0u)
             {
-                double sx = (double) (x + origin.x) + 0.5, sy = gy;
-                const double tx = back.mat00 * sx + back.mat01 * sy + back.mat02;
-                const double ty = back.mat10 * sx + back.mat11 * sy + back.mat12;
-                sx = tx - 0.5;
-                sy = ty - 0.5;
-                if (sx <= -1.0 || sy <= -1.0 || sx >= sw || sy >= sh)
-                    continue;
-                const int x0 = (int) std::floor (sx), y0 = (int) std::floor (sy);
-                const uint32_t p00 = word (x0, y0), p10 = word (x0 + 1, y0), p01 = word (x0, y0 + 1), p11 = word (x0 + 1, y0 + 1);
+                for (int y = 0; y < stamp.getHeight(); ++y)
+                    std::memcpy (words.data() + (size_t) (y + 1) * (size_t) stride + 1, stamp.getLine (y), (size_t) stamp.getWidth() * 4);
+            }
+
+            /** The texels at (x0, y0) .. (x0 + 1, y0 + 1) of the stamp, x0 and y0 from -1 on;
+                false when all four are transparent black. */
+            bool fetch (int x0, int y0, Texel (&t)[4]) const noexcept
+            {
+                const uint32_t* p = words.data() + (ptrdiff_t) (y0 + 1) * stride + (x0 + 1);
+                const uint32_t p00 = p[0], p10 = p[1], p01 = p[stride], p11 = p[stride + 1];
                 if ((p00 | p10 | p01 | p11) == 0)
-                    continue;
-                const uint32_t fx = (uint32_t) ((sx - x0) * 256.0), fy = (uint32_t) ((sy - y0) * 256.0);
-                uint32_t out = 0;
-                for (int shift = 0; shift < 32; shift += 8)
+                    return false;
+                t[0] = toTexel (p00); t[1] = toTexel (p10); t[2] = toTexel (p01); t[3] = toTexel (p11);
+                return true;
+            }
+
+            ptrdiff_t stride;
+            std::vector<uint32_t> words;
+        };
+
+        /** The coverage bytes through a colour table, read mirrored and flipped as asked. */
+        struct CoverageTexels
+        {
+            CoverageTexels (const CoverageStamp& stamp, const StampColours& colours, bool mirrored, bool flipped) noexcept
+                : table (colours.texels)
+            {
+                const ptrdiff_t stride = stamp.getWidth() + 2;
+                const ptrdiff_t lastColumn = stamp.getWidth() + 1, lastRow = stamp.getHeight() + 1;
+                dx = mirrored ? -1 : 1;
+                dy = flipped ? -stride : stride;
+                base = stamp.getPaddedBytes() + (flipped ? lastRow * stride : 0) + (mirrored ? lastColumn : 0);
+            }
+
+            bool fetch (int x0, int y0, Texel (&t)[4]) const noexcept
+            {
+                const uint8_t* p = base + (ptrdiff_t) (x0 + 1) * dx + (ptrdiff_t) (y0 + 1) * dy;
+                const uint32_t c00 = p[0], c10 = p[dx], c01 = p[dy], c11 = p[dx + dy];
+                if ((c00 | c10 | c01 | c11) == 0)
+                    return false;
+                t[0] = loadTexel (table[c00]); t[1] = loadTexel (table[c10]);
+                t[2] = loadTexel (table[c01]); t[3] = loadTexel (table[c11]);
+                return true;
+            }
+
+            const unsigned char (*table)[16];
+            const uint8_t* base;
+            ptrdiff_t dx, dy;
+        };
+
+        /** Draws sw x sh texels through the transform: every pixel of the clip is the bilinear
+            sample at its centre mapped back, worked out in global coordinates. */
+        template <typename Texels>
+        void drawTexelsTransformed (XImage& image, int sw, int sh, const Texels& texels, const juce::AffineTransform& toGlobal,
+                                    juce::Point<int> origin, juce::Rectangle<int> clip)
+        {
+            const auto bounds = juce::Rectangle<int> (sw, sh).toFloat().transformedBy (toGlobal)
+                                    .translated ((float) -origin.x, (float) -origin.y).getSmallestIntegerContainer().expanded (1)
+                                    .getIntersection (image.getBounds()).getIntersection (clip);
+            if (bounds.isEmpty())
+                return;
+            const auto back = toGlobal.inverted();
+            for (int y = bounds.getY(); y < bounds.getBottom(); ++y)
+            {
+                auto* line = image.getLine (y);
+                const double gy = (double) (y + origin.y) + 0.5;
+                // Only the columns whose centres map into the stamp (widened by a pixel): the mapped
+                // point moves linearly along the row, so each side of the stamp bounds an interval.
+                double lo = (double) bounds.getX(), hi = (double) bounds.getRight();
+                auto narrow = [&lo, &hi] (double base, double step, double minimum, double maximum)
                 {
-                    const uint32_t top = ((p00 >> shift) & 0xff) * (256 - fx) + ((p10 >> shift) & 0xff) * fx;
-                    const uint32_t bottom = ((p01 >> shift) & 0xff) * (256 - fx) + ((p11 >> shift) & 0xff) * fx;
-                    out |= ((top * (256 - fy) + bottom * fy) >> 16) << shift;
+                    if (std::abs (step) < 1e-12)
+                    {
+                        if (base <= minimum || base >= maximum)
+                            hi = lo;
+                        return;
+                    }
+                    double a = (minimum - base) / step, b = (maximum - base) / step;
+                    if (a > b)
+                        std::swap (a, b);
+                    lo = std::max (lo, std::floor (a) - 1.0);
+                    hi = std::min (hi, std::ceil (b) + 1.0);
+                };
+                // Column x maps to base + step x (x relative to the image).
+                narrow (back.mat00 * ((double) origin.x + 0.5) + back.mat01 * gy + back.mat02 - 0.5, back.mat00, -1.0, (double) sw);
+                narrow (back.mat10 * ((double) origin.x + 0.5) + back.mat11 * gy + back.mat12 - 0.5, back.mat10, -1.0, (double) sh);
+                const int first = (int) juce::jlimit ((double) bounds.getX(), (double) bounds.getRight(), lo);
+                const int last = (int) juce::jlimit ((double) bounds.getX(), (double) bounds.getRight(), hi);
+                // The same operations in the same order for every pixel, so stamps land alike in every tile.
+                const double rowX = back.mat01 * gy, rowY = back.mat11 * gy;
+#if defined (__SSE2__)
+                // Both coordinates at once. floor (s x 256) is 256 floor (s) plus the fraction's
+                // 256ths (every step exact), so one floor gives the texel and its weight; s lies
+                // outside (-1, size) exactly when that floor lies outside (-256, 256 size).
+                const __m128d column = _mm_set_pd (back.mat10, back.mat00), row = _mm_set_pd (rowY, rowX);
+                const __m128d offset = _mm_set_pd (back.mat12, back.mat02), half = _mm_set1_pd (0.5), scale = _mm_set1_pd (256.0);
+                const uint32_t spanX = (uint32_t) sw * 256u + 255u, spanY = (uint32_t) sh * 256u + 255u;
+                // In runs: the places first (short, independent steps), then the texels and blends.
+                struct Place { int x; __m128i q; };
+                Place places[64];
+                double gx = (double) (first + origin.x) + 0.5;   // whole numbers and halves: adding 1 is exact
+                for (int x = first; x < last;)
+                {
+                    int count = 0;
+                    for (const int end = std::min (last, x + 64); x < end; ++x, gx += 1.0)
+                    {
+                        const __m128d g = _mm_set1_pd (gx);
+                        const __m128d st = _mm_mul_pd (_mm_sub_pd (_mm_add_pd (_mm_add_pd (_mm_mul_pd (column, g), row), offset), half), scale);
+                        __m128i q = _mm_cvttpd_epi32 (st);   // out of range: INT_MIN, which the span test refuses
+                        const __m128i below = _mm_castpd_si128 (_mm_cmplt_pd (st, _mm_cvtepi32_pd (q)));
+                        q = _mm_add_epi32 (q, _mm_shuffle_epi32 (below, _MM_SHUFFLE (3, 3, 2, 0)));
+                        const int qx = _mm_cvtsi128_si32 (q), qy = _mm_cvtsi128_si32 (_mm_srli_si128 (q, 4));
+                        if ((uint32_t) qx + 255u >= spanX || (uint32_t) qy + 255u >= spanY)
+                            continue;
+                        places[count++] = { x, q };
+                    }
+                    for (int i = 0; i < count; ++i)
+                    {
+                        const __m128i q = places[i].q;
+                        Texel t[4];
+                        if (! texels.fetch (_mm_cvtsi128_si32 (q) >> 8, _mm_cvtsi128_si32 (_mm_srli_si128 (q, 4)) >> 8, t))
+                            continue;
+                        const __m128 fraction = _mm_cvtepi32_ps (_mm_and_si128 (q, _mm_set1_epi32 (255)));
+                        blendBilinear (t, fraction, line[places[i].x]);
+                    }
                 }
-                const uint32_t a = out >> 24;
-                if (a == 0)
-                    continue;
-                const uint32_t d = line[x], keep = 255 - a;
-                uint32_t blended = 0;
-                for (int shift = 0; shift < 32; shift += 8)
-                    blended |= juce::jmin (255u, ((out >> shift) & 0xff) + ((((d >> shift) & 0xff) * keep + 127) / 255)) << shift;
-                line[x] = blended;
+#else
+                for (int x = first; x < last; ++x)
+                {
+                    const double gx = (double) (x + origin.x) + 0.5;
+                    const double sx = (back.mat00 * gx + rowX + back.mat02) - 0.5;
+                    const double sy = (back.mat10 * gx + rowY + back.mat12) - 0.5;
+                    if (sx <= -1.0 || sy <= -1.0 || sx >= sw || sy >= sh)
+                        continue;
+                    const int x0 = floorToInt (sx), y0 = floorToInt (sy);
+                    Texel t[4];
+                    if (! texels.fetch (x0, y0, t))
+                        continue;
+                    const uint32_t fx = (uint32_t) ((sx - x0) * 256.0), fy = (uint32_t) ((sy - y0) * 256.0);
+                    blendBilinear (t, fx, fy, line[x]);
+                }
+#endif
             }
         }
     }
 
+    void drawStampTransformed (XImage& image, const XImage& stamp, const juce::AffineTransform& toGlobal, juce::Point<int> origin)
+    {
+        drawStampTransformed (image, stamp, toGlobal, origin, image.getBounds());
+    }
+
+    void drawStampTransformed (XImage& image, const XImage& stamp, const juce::AffineTransform& toGlobal, juce::Point<int> origin,
+                               juce::Rectangle<int> clip)
+    {
+        if (stamp.getWidth() <= 0 || stamp.getHeight() <= 0)
+            return;
+        const PaddedWords texels (stamp);
+        drawTexelsTransformed (image, stamp.getWidth(), stamp.getHeight(), texels, toGlobal, origin, clip);
+    }
+
+    //==============================================================================
+    CoverageStamp::CoverageStamp (const XImage& tip)
+        : width (juce::jmax (0, tip.getWidth())), height (juce::jmax (0, tip.getHeight())),
+          bytes ((size_t) (width + 2) * (size_t) (height + 2), 0)
+    {
+        for (int y = 0; y < height; ++y)
+        {
+            const auto* line = tip.getLine (y);
+            auto* row = bytes.data() + (size_t) (y + 1) * (size_t) (width + 2) + 1;
+            for (int x = 0; x < width; ++x)
+                row[x] = (uint8_t) ((line[x] >> 16) & 0xff);
+        }
+    }
+
+    StampColours::StampColours (juce::Colour colour, float opacity) noexcept
+    {
+        const uint32_t ca = colour.getAlpha();
+        const uint32_t f = (uint32_t) juce::roundToInt (juce::jlimit (0.0f, 1.0f, opacity) * 256.0f);
+        for (uint32_t i = 0; i < 256; ++i)
+        {
+            const uint32_t p = packPremultiplied ((ca * i) >> 8, colour.getRed(), colour.getGreen(), colour.getBlue());
+            words[i] = f >= 256 ? p
+                                : ((((p >> 24) & 0xff) * f >> 8) << 24) | ((((p >> 16) & 0xff) * f >> 8) << 16)
+                                | ((((p >> 8) & 0xff) * f >> 8) << 8) | ((p & 0xff) * f >> 8);
+            storeTexel (texels[i], words[i]);
+        }
+    }
+
+    void drawCoverageStampTransformed (XImage& image, const CoverageStamp& stamp, const StampColours& colours, bool mirrored,
+                                       bool flipped, const juce::AffineTransform& toGlobal, juce::Point<int> origin,
+                                       juce::Rectangle<int> clip)
+    {
+        if (stamp.getWidth() <= 0 || stamp.getHeight() <= 0)
+            return;
+        const CoverageTexels texels (stamp, colours, mirrored, flipped);
+        drawTexelsTransformed (image, stamp.getWidth(), stamp.getHeight(), texels, toGlobal, origin, clip);
+    }
 
     void createColoredMask (std::unique_ptr<XImage>& out, juce::Colour colour, const XImage* source, int mode)
     {
@@ -256,14 +503,21 @@ namespace quill
                 const int qw = juce::jmax (1, w / 4), qh = juce::jmax (1, l / 4);
                 const AlignedPassSample sample (*input, { ax, ay }, k);
 
-                std::vector<std::unique_ptr<XImage>> full, half;
+                std::vector<std::unique_ptr<CoverageStamp>> full, half;
                 for (auto& tip : tips)
                 {
                     if (RenderContext::isCancelled (context))
                         return 0;
-                    full.push_back (tip != nullptr ? resampled (*tip, w, l) : nullptr);
+                    auto coverage = [&tip] (int tw, int th) -> std::unique_ptr<CoverageStamp>
+                    {
+                        if (tip == nullptr)
+                            return nullptr;
+                        auto sized = resampled (*tip, tw, th);
+                        return sized != nullptr ? std::make_unique<CoverageStamp> (*sized) : nullptr;
+                    };
+                    full.push_back (coverage (w, l));
                     if (detailMap != nullptr)
-                        half.push_back (tip != nullptr ? resampled (*tip, cw, ch) : nullptr);
+                        half.push_back (coverage (cw, ch));
                 }
 
                 auto lxOf = [ax] (int gx) { return gx - ax; };
@@ -279,9 +533,8 @@ namespace quill
                         return;
 
                     const auto paint = snap ? findNearestPaletteColour (colour, colours, s.useLuminosity) : colour;
-                    std::unique_ptr<XImage> stamp;
-                    createColoredMask (stamp, paint, cell.tip, 1);
-                    multiplyImageAlpha (*stamp, s.opacity);
+                    const StampColours stampColours (paint, s.opacity);
+                    bool mirrored = false, flipped = false;
 
                     float base;
                     if (directions != nullptr)
@@ -301,9 +554,9 @@ namespace quill
                         if (RenderContext::isCancelled (context))
                             return;
                         if (table.nextBool())
-                            mirrorHorizontal (stamp.get(), nullptr);
+                            mirrored = ! mirrored;
                         if (table.nextBool())
-                            flipVertical (stamp.get(), nullptr);
+                            flipped = ! flipped;
                         const float angle = table.nextFloat() * 0.2f - base;
                         const int dy = table.nextInt (cell.jitterH);
                         const int dx = table.nextInt (cell.jitterW);
@@ -311,7 +564,8 @@ namespace quill
                         const auto transform = juce::AffineTransform::rotation (angle, cell.pivotX, cell.pivotY)
                                                    .translated ((float) (gx + (x - lxOf (gx)) + cell.offsetX + dx),
                                                                 (float) (gy + (y - lyOf (gy)) + cell.offsetY + dy));
-                        drawStampTransformed (*image, *stamp, transform, { ax, ay });
+                        drawCoverageStampTransformed (*image, *cell.tip, stampColours, mirrored, flipped, transform, { ax, ay },
+                                                      image->getBounds());
                     }
                 };
 

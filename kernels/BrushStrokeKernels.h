@@ -29,6 +29,46 @@ namespace quill
         the same in every tile that shows it. */
     void drawStampTransformed (XImage& image, const XImage& stamp, const juce::AffineTransform& toGlobal, juce::Point<int> origin);
 
+    /** The same, drawing only the pixels inside `clip` (image coordinates); each of them comes
+        out as without the clip. */
+    void drawStampTransformed (XImage& image, const XImage& stamp, const juce::AffineTransform& toGlobal, juce::Point<int> origin,
+                               juce::Rectangle<int> clip);
+
+    /** A brush tip's coverage (its red channel) with a transparent pixel around it: made once,
+        stamped in any colour, mirrored or flipped, without a coloured copy per stamp. */
+    class CoverageStamp
+    {
+    public:
+        explicit CoverageStamp (const XImage& tip);
+
+        /** The tip's size. */
+        int getWidth() const noexcept                { return width; }
+        int getHeight() const noexcept               { return height; }
+
+        /** (width + 2) x (height + 2) coverage bytes, row by row, the tip's pixel (0, 0) at (1, 1). */
+        const uint8_t* getPaddedBytes() const noexcept { return bytes.data(); }
+
+    private:
+        int width, height;
+        std::vector<uint8_t> bytes;
+    };
+
+    /** The premultiplied word of every coverage byte for one colour at an opacity: the words
+        createColoredMask (mode 1) and then multiplyImageAlpha by the opacity give. */
+    struct StampColours
+    {
+        StampColours (juce::Colour colour, float opacity) noexcept;
+        uint32_t words[256];
+        /** The same words in the drawer's own form. */
+        alignas (16) unsigned char texels[256][16];
+    };
+
+    /** Draws the coverage in the colours exactly as drawStampTransformed draws the coloured
+        stamp (mirrorHorizontal-ed and flipVertical-ed first, as asked), inside `clip`. */
+    void drawCoverageStampTransformed (XImage& image, const CoverageStamp& stamp, const StampColours& colours, bool mirrored,
+                                       bool flipped, const juce::AffineTransform& toGlobal, juce::Point<int> origin,
+                                       juce::Rectangle<int> clip);
+
     /** Multiplies every stored channel (the alpha and the premultiplied colour) by the factor,
         clamped to 0..1. */
     void multiplyImageAlpha (XImage& image, float factor);

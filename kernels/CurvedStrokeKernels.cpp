@@ -283,6 +283,76 @@ namespace quill
         }
     }
 
+    void smoothStrokePoints (Stroke& stroke, float radius)
+    {
+        auto& points = stroke.getPoints();
+        const int n = (int) points.size();
+        if (n < 3 || ! (radius > 0.0f))
+            return;
+        std::vector<double> along ((size_t) n, 0.0);
+        for (int i = 1; i < n; ++i)
+            along[(size_t) i] = along[(size_t) i - 1] + std::hypot ((double) points[(size_t) i].x - points[(size_t) i - 1].x,
+                                                                    (double) points[(size_t) i].y - points[(size_t) i - 1].y);
+        std::vector<juce::Point<double>> smoothed ((size_t) n);
+        for (int i = 1; i < n - 1; ++i)
+        {
+            // As far on both sides: near an end the window shrinks, so points do not drift along.
+            const double reach = std::min ({ (double) radius, along[(size_t) i], along[(size_t) n - 1] - along[(size_t) i] });
+            double sx = points[(size_t) i].x, sy = points[(size_t) i].y;
+            int count = 1;
+            for (int j = i - 1; j >= 0 && along[(size_t) i] - along[(size_t) j] <= reach; --j, ++count)
+            {
+                sx += points[(size_t) j].x;
+                sy += points[(size_t) j].y;
+            }
+            for (int j = i + 1; j < n && along[(size_t) j] - along[(size_t) i] <= reach; ++j, ++count)
+            {
+                sx += points[(size_t) j].x;
+                sy += points[(size_t) j].y;
+            }
+            smoothed[(size_t) i] = { sx / count, sy / count };
+        }
+        for (int i = 1; i < n - 1; ++i)
+        {
+            points[(size_t) i].x = (float) smoothed[(size_t) i].x;
+            points[(size_t) i].y = (float) smoothed[(size_t) i].y;
+        }
+    }
+
+    void colourStampAlongStroke (std::unique_ptr<XImage>& out, const XImage& tip, const Stroke& stroke)
+    {
+        out.reset();
+        const auto& points = stroke.getPoints();
+        const int n = (int) points.size(), w = tip.getWidth(), h = tip.getHeight();
+        if (n == 0 || w <= 0 || h <= 0)
+            return;
+        out = std::make_unique<XImage> (w, h, true);
+        uint32_t table[256] = {};
+        juce::Colour tabled (0u);
+        bool made = false;
+        for (int y = 0; y < h; ++y)
+        {
+            // Row y lies where paintCurvedStroke puts it: between points i and i + 1.
+            const double place = n > 1 ? ((double) y + 0.5) * (n - 1) / (double) h : 0.0;
+            const int i = juce::jlimit (0, juce::jmax (0, n - 2), (int) place);
+            const auto& a = points[(size_t) i];
+            const auto colour = n > 1 ? a.colour.interpolatedWith (points[(size_t) i + 1].colour, (float) juce::jlimit (0.0, 1.0, place - i))
+                                      : a.colour;
+            if (! made || colour != tabled)
+            {
+                const uint32_t ca = colour.getAlpha();
+                for (uint32_t v = 0; v < 256; ++v)
+                    table[v] = packPremultiplied ((ca * v) >> 8, colour.getRed(), colour.getGreen(), colour.getBlue());
+                tabled = colour;
+                made = true;
+            }
+            const auto* from = tip.getLine (y);
+            auto* to = out->getLine (y);
+            for (int x = 0; x < w; ++x)
+                to[x] = table[(from[x] >> 16) & 0xff];
+        }
+    }
+
     void traceDirectedCurves (const VectorField2D& field, Strokes& strokes, const DirectedCurveSettings& s,
                               const ImageInterface* image, RenderContext* context)
     {
@@ -297,6 +367,8 @@ namespace quill
                                 s.colourFromImage, image, s.stepLength);
                 if (stroke->getNumPoints() <= 1 || stroke->getLength3D() < s.minLength)
                     continue;
+                if (s.smoothingRadius > 0.0f)
+                    smoothStrokePoints (*stroke, s.smoothingRadius);
 
                 stroke->simplify (5);
                 if (s.fitBezier)

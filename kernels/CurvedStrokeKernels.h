@@ -67,10 +67,24 @@ namespace quill
         juce::Colour colour { 0xFF000000u };
         bool colourFromImage = false;
         int stepLength = 7;
+        float smoothingRadius = 0.0f;           ///< 0 leaves the traced points as they are
     };
 
+    /** Moves every point but the first and the last to the mean of the points whose distance
+        along the stroke from it is at most the radius (less near the ends, so that the window
+        reaches as far on both sides): the whole-pixel steps of a traced field line become a
+        smooth curve. Colours and widths stay with their points. */
+    void smoothStrokePoints (Stroke& stroke, float radius);
+
+    /** Replaces what `out` holds with the tip coloured row by row along a stroke (the rows run
+        along the stroke as paintCurvedStroke bends them): each row takes the stroke's point
+        colours interpolated at its place, at alpha colour alpha x tip red / 256, premultiplied.
+        Empty for a stroke without points. */
+    void colourStampAlongStroke (std::unique_ptr<XImage>& out, const XImage& tip, const Stroke& stroke);
+
     /** Grows one stroke from every seed (column i x stepX, row j x stepY, columns outer) along
-        the field, keeps those at least minLength long with two points or more, thins them
+        the field, keeps those at least minLength long with two points or more, smooths them
+        over the smoothing radius, thins them
         (closer than 5), fits Bezier segments when asked, colours them (the mean of their points'
         colours from the image, or the single colour) and appends them to `strokes`, reporting
         one unit per stroke. A cancel before a seed ends the run. */

@@ -7,6 +7,10 @@
 #include "model/FilterProperty.h"
 #include "model/SparseImage.h"
 #include <cmath>
+#include <algorithm>
+#include <array>
+#include <map>
+#include <tuple>
 
 namespace quill
 {
@@ -22,7 +26,23 @@ namespace quill
             return dr * dr + dg * dg + db * db;
         }
 
-        juce::Colour averageAround (const ImageInterface& source, int px, int py, int r)
+        /** The source's pixels, read from a window of them fetched once where it covers the
+            point (the same words the source gives) and from the source elsewhere. */
+        struct SourceReader
+        {
+            const ImageInterface& source;
+            const XImage* window;
+            juce::Rectangle<int> windowArea;
+
+            juce::Colour getPixelAt (int x, int y) const
+            {
+                if (window != nullptr && windowArea.contains (x, y))
+                    return juce::Colour (window->getLine (y - windowArea.getY())[x - windowArea.getX()]);
+                return source.getPixelAt (x, y);
+            }
+        };
+
+        juce::Colour averageAround (const SourceReader& source, int px, int py, int r)
         {
             if (r < 2)
                 return source.getPixelAt (px, py);
@@ -132,36 +152,105 @@ namespace quill
         return colour.withAlpha ((juce::uint8) juce::jlimit (0, 255, (int) (alpha * 255.0f)));
     }
 
-    void RandomPainterTF::paintLayer (const ImageInterface& source, XImage& canvas, juce::Rectangle<int> rect,
-                                      const Layer& layer, const BrushTips& tips, RenderContext* context)
+    std::shared_ptr<const RandomPainterTF::LayerCentres> RandomPainterTF::LayerCentres::make (int seed, int strokes, int W, int H)
     {
-        const int W = source.getWidth(), H = source.getHeight();
+        auto made = std::make_shared<LayerCentres>();
+        PseudoRandomTable table (seed, 1.0);
+        made->centres.resize ((size_t) juce::jmax (0, strokes));
+        made->columns = juce::jmax (1, (W + cellSide - 1) / cellSide);
+        made->rows = juce::jmax (1, (H + cellSide - 1) / cellSide);
+        made->cells.resize ((size_t) made->columns * (size_t) made->rows);
+        for (size_t k = 0; k < made->centres.size(); ++k)
+        {
+            const float r1 = table.nextFloat(), r2 = table.nextFloat(), r3 = table.nextFloat(), r4 = table.nextFloat();
+            const float cx = r3 - 0.05f + r4 / 10.0f, cy = r1 - 0.05f + r2 / 10.0f;
+            const juce::Point<int> centre ((int) ((float) W * cx), (int) ((float) H * cy));
+            made->centres[k] = centre;
+            made->cells[(size_t) (made->cellRow (centre.y) * made->columns + made->cellColumn (centre.x))].push_back ((int) k);
+        }
+        return made;
+    }
+
+    int RandomPainterTF::LayerCentres::cellColumn (int x) const noexcept
+    {
+        return juce::jlimit (0, columns - 1, x < 0 ? -1 : x / cellSide);
+    }
+
+    int RandomPainterTF::LayerCentres::cellRow (int y) const noexcept
+    {
+        return juce::jlimit (0, rows - 1, y < 0 ? -1 : y / cellSide);
+    }
+
+    std::vector<int> RandomPainterTF::LayerCentres::within (juce::Rectangle<int> r) const
+    {
+        std::vector<int> found;
+        if (r.isEmpty())
+            return found;
+        for (int cy = cellRow (r.getY()); cy <= cellRow (r.getBottom() - 1); ++cy)
+            for (int cx = cellColumn (r.getX()); cx <= cellColumn (r.getRight() - 1); ++cx)
+                for (const int k : cells[(size_t) (cy * columns + cx)])
+                    if (r.contains (centres[(size_t) k]))
+                        found.push_back (k);
+        std::sort (found.begin(), found.end());
+        return found;
+    }
+
+    std::shared_ptr<const RandomPainterTF::LayerCentres> RandomPainterTF::centresFor (const Layer& layer, int W, int H)
+    {
+        const std::array<int, 4> key { layer.seed, layer.strokes, W, H };
+        const std::lock_guard<std::mutex> guard (centresLock);
+        for (auto& entry : centresCache)
+            if (entry.first == key)
+                return entry.second;
+        auto made = LayerCentres::make (layer.seed, layer.strokes, W, H);
+        // Enough for the six layers of two sizes (a preview and the full picture).
+        if (centresCache.size() >= 12)
+            centresCache.erase (centresCache.begin());
+        centresCache.emplace_back (key, made);
+        return made;
+    }
+
+    int RandomPainterTF::sourceReach (const Layer& layer)
+    {
+        const int b = juce::jmax (1, layer.largest);
+        // The centres lie within the stroke's reach of the rectangle; from a centre the colour
+        // is averaged within the sampling radius and the direction and length looked for within b.
+        return juce::jmax (b / 2 + 1, b * layer.widthPercent / 200 + 1) + b + layer.samplingRadius + 2;
+    }
+
+    void RandomPainterTF::paintLayer (const ImageInterface& whole, XImage& canvas, juce::Rectangle<int> rect,
+                                      const Layer& layer, const BrushTips& tips, RenderContext* context,
+                                      const XImage* window, juce::Rectangle<int> windowArea, const LayerCentres* centres)
+    {
+        const SourceReader source { whole, window, window != nullptr ? windowArea : juce::Rectangle<int>() };
+        const int W = whole.getWidth(), H = whole.getHeight();
         const int a = layer.smallest, b = juce::jmax (1, layer.largest);
         if (layer.first)
             fillImage (canvas, juce::Colour (0x00FFFFFFu), nullptr);
 
         const int e = juce::jmax (b / 2 + 1, b * layer.widthPercent / 200 + 1);
-        const auto window = rect.expanded (e);
+        const auto centresArea = rect.expanded (e);
 
         PseudoRandomTable table (layer.seed, 1.0);
-        struct Centre { float x, y; };
-        std::vector<Centre> centres ((size_t) juce::jmax (0, layer.strokes));
-        for (auto& c : centres)
+        std::shared_ptr<const LayerCentres> made;
+        if (centres == nullptr)
         {
-            const float r1 = table.nextFloat(), r2 = table.nextFloat(), r3 = table.nextFloat(), r4 = table.nextFloat();
-            c = { r3 - 0.05f + r4 / 10.0f, r1 - 0.05f + r2 / 10.0f };
+            made = LayerCentres::make (layer.seed, layer.strokes, W, H);
+            centres = made.get();
         }
 
         const int g = juce::jmax (5, b / 5);
         const int tipCount = (int) tips.size();
-        for (int k = 0; k < layer.strokes; ++k)
+        // Strokes share their tip sizes: each is resampled once per layer and tile.
+        std::map<std::tuple<int, int, int>, std::unique_ptr<CoverageStamp>> sizedTips;
+        for (const int k : centres->within (centresArea))
         {
             if (RenderContext::isCancelled (context))
                 return;
             table.intAt (k, k);
             table.nextFloat();
-            const int px = (int) ((float) W * centres[(size_t) k].x), py = (int) ((float) H * centres[(size_t) k].y);
-            if (! window.contains (px, py) || tipCount == 0)
+            const int px = centres->centres[(size_t) k].x, py = centres->centres[(size_t) k].y;
+            if (tipCount == 0)
                 continue;
 
             const auto c = averageAround (source, px, py, layer.samplingRadius);
@@ -213,25 +302,25 @@ namespace quill
             int w = ((tip.getWidth() * L) / tip.getHeight()) * layer.widthPercent / 100;
             if (w < 3)
                 w = 2;
-            auto sized = tip.createCopy (w, L, juce::Graphics::mediumResamplingQuality, nullptr);
+            auto& sized = sizedTips[{ index, w, L }];
             if (sized == nullptr)
-                continue;
+            {
+                auto copy = tip.createCopy (w, L, juce::Graphics::mediumResamplingQuality, nullptr);
+                if (copy == nullptr)
+                    continue;
+                sized = std::make_unique<CoverageStamp> (*copy);
+            }
 
             auto colour = jitterColour (c, table, layer.hueJitter, layer.saturationJitter, layer.brightnessJitter);
             if (layer.monochrome)
                 colour = monochromeColourFor (layer.monochromeColour, colour, layer.contrast);
-            std::unique_ptr<XImage> stamp;
-            createColoredMask (stamp, colour, sized.get(), 1);
-            multiplyImageAlpha (*stamp, layer.opacity);
-            if (table.nextBool())
-                mirrorHorizontal (stamp.get(), nullptr);
-            if (table.nextBool())
-                flipVertical (stamp.get(), nullptr);
+            const bool mirrored = table.nextBool(), flipped = table.nextBool();
 
             // Placed in global coordinates, so every tile draws the stroke alike.
             const auto transform = juce::AffineTransform::rotation (theta - 1.57f, (float) w * 0.5f, (float) L * 0.5f)
                                        .translated ((float) (px - w / 2), (float) (py - L / 2));
-            drawStampTransformed (canvas, *stamp, transform, rect.getPosition());
+            drawCoverageStampTransformed (canvas, *sized, StampColours (colour, layer.opacity), mirrored, flipped, transform,
+                                          rect.getPosition(), canvas.getBounds());
         }
     }
 
@@ -264,11 +353,22 @@ namespace quill
 
         auto sub = context != nullptr ? context->createSubContext (rect) : RenderContext (nullptr, rect);
         const int layers = declared::boundedInt (*this, layersIndex, 3);
+
+        // The source around the rectangle fetched once (the first layer reaches furthest): the
+        // strokes read it pixel by pixel.
+        const auto sourceArea = getInputPin (0)->getSource()->getOutputArea().value_or (juce::Rectangle<int>());
+        const auto windowArea = rect.expanded (sourceReach (first)).getIntersection (sourceArea);
+        auto window = windowArea.isEmpty() ? nullptr : pullInput (0, windowArea);
+        if (RenderContext::isCancelled (context))
+            return 0;
+
         for (int i = 0; i < layers; ++i)
         {
             if (RenderContext::isCancelled (context))
                 return 0;
-            paintLayer (*source, *canvas, rect, layerSettings (i), *tips, &sub);
+            const auto layer = layerSettings (i);
+            const auto centres = centresFor (layer, source->getWidth(), source->getHeight());
+            paintLayer (*source, *canvas, rect, layer, *tips, &sub, window.get(), windowArea, centres.get());
         }
         if (RenderContext::isCancelled (context))
             return 0;

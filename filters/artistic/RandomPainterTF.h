@@ -3,6 +3,10 @@
 #include "filters/BuiltInFilter.h"
 #include "filters/artistic/BrushTipSnapshot.h"
 #include "foundation/PseudoRandomTable.h"
+#include <array>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace quill
 {
@@ -39,10 +43,38 @@ namespace quill
             strokes x 1.5^i x 0.5, seed + 7 i; the smallest size at least 3 before the division. */
         Layer layerSettings (int index);
 
+        /** One layer's stroke centres in drawing order, with their indices by cell, made once
+            for every tile of a picture. */
+        struct LayerCentres
+        {
+            /** The centres the seed gives for that many strokes on a W x H source. */
+            static std::shared_ptr<const LayerCentres> make (int seed, int strokes, int W, int H);
+
+            /** The indices of the centres inside the rectangle, in drawing order. */
+            std::vector<int> within (juce::Rectangle<int> rectangle) const;
+
+            static constexpr int cellSide = 128;
+            std::vector<juce::Point<int>> centres;
+            int columns = 1, rows = 1;
+            std::vector<std::vector<int>> cells;    ///< centres beyond the source go to the edge cells
+
+        private:
+            int cellColumn (int x) const noexcept;
+            int cellRow (int y) const noexcept;
+        };
+
         /** Paints one layer of strokes from the source (the whole picture, W x H) onto the canvas,
-            whose pixel (0, 0) lies at the rectangle's origin. */
+            whose pixel (0, 0) lies at the rectangle's origin. A window of the source's pixels
+            (its area in the source's coordinates) is read instead of the source where it covers
+            the point: the same words, without a lookup per pixel. Without centres the layer's
+            are made for this call. */
         static void paintLayer (const ImageInterface& source, XImage& canvas, juce::Rectangle<int> rectangle,
-                                const Layer& layer, const BrushTips& tips, RenderContext* context);
+                                const Layer& layer, const BrushTips& tips, RenderContext* context,
+                                const XImage* window = nullptr, juce::Rectangle<int> windowArea = {},
+                                const LayerCentres* centres = nullptr);
+
+        /** How far beyond a painted rectangle a layer's strokes read the source. */
+        static int sourceReach (const Layer& layer);
 
         /** The colour jittered in HSL by one draw u (the entry after the table's position): hue by
             (2u - 1) x amount x 0.2 (wrapped), saturation and lightness by (2u - 1) x amount
@@ -56,6 +88,11 @@ namespace quill
         int getTipLoads() const noexcept     { return tipSnapshot.getLoads(); }
 
     private:
+        /** The layer's centres on a W x H source, made once and shared by the tiles. */
+        std::shared_ptr<const LayerCentres> centresFor (const Layer& layer, int W, int H);
+
         BrushTipSnapshot tipSnapshot;
+        std::mutex centresLock;
+        std::vector<std::pair<std::array<int, 4>, std::shared_ptr<const LayerCentres>>> centresCache;
     };
 }

@@ -121,17 +121,29 @@ namespace quill
         const auto whole = getOutputPin (0)->getOutputArea();
         if (! whole.has_value() || whole->isEmpty())
             return nullptr;
-        auto made = std::make_shared<Instances>();
-        made->outWidth = whole->getWidth();
-        made->outHeight = whole->getHeight();
-        const int size = declared::boundedInt (*this, sizeIndex, 100);
-
+        std::unique_ptr<XImage> image;
         const auto sourceArea = inputSourceArea (0);
         if (isInputConnected (0) && sourceArea.has_value() && ! sourceArea->isEmpty())
         {
-            auto image = pullInput (0, *sourceArea);
+            image = pullInput (0, *sourceArea);
             if (image == nullptr)
                 return nullptr;
+        }
+        auto made = makeInstances (whole->getWidth(), whole->getHeight(), image.get(), context);
+        if (made != nullptr)
+            ++builds;
+        return made;
+    }
+
+    std::shared_ptr<ReplicatorTF::Instances> ReplicatorTF::makeInstances (int outWidth, int outHeight, const XImage* image, RenderContext* context)
+    {
+        auto made = std::make_shared<Instances>();
+        made->outWidth = outWidth;
+        made->outHeight = outHeight;
+        const int size = declared::boundedInt (*this, sizeIndex, 100);
+
+        if (image != nullptr)
+        {
             const int w = juce::jmax (1, size * image->getWidth() / 100), h = juce::jmax (1, size * image->getHeight() / 100);
             auto scaled = image->createCopy (w, h, juce::Graphics::mediumResamplingQuality, nullptr);
             if (scaled == nullptr)
@@ -152,6 +164,9 @@ namespace quill
         }
         if (made->images.empty() || RenderContext::isCancelled (context))
             return nullptr;
+        if (made->brushTips)
+            for (auto& image : made->images)
+                made->coverage.push_back (std::make_unique<CoverageStamp> (*image));
 
         const int count = instanceCount (made->outWidth, made->outHeight, made->images[0]->getWidth(), made->images[0]->getHeight(),
                                          declared::boundedInt (*this, countIndex, 100));
@@ -169,8 +184,107 @@ namespace quill
             const int cy = juce::jlimit (0, made->rows - 1, (int) y / Instances::cellSide);
             made->cells[(size_t) (cy * made->columns + cx)].push_back (i);
         }
-        ++builds;
         return made;
+    }
+
+    int ReplicatorTF::marginOf (const Instances& instances)
+    {
+        int N = 0;
+        for (auto& image : instances.images)
+            N = juce::jmax (N, juce::jmax (image->getWidth(), image->getHeight()) / 2);
+        const int q = (int) ((float) N * 1.5f);
+        return q + q * declared::boundedInt (*this, samplingIndex, 2) / 100;
+    }
+
+    void ReplicatorTF::paintInstances (const Instances& instances, XImage& work, juce::Rectangle<int> local, juce::Rectangle<int> drawn,
+                                       const XImage* D, const XImage* C, juce::Point<int> colourOrigin, const XImage* T,
+                                       RenderContext* context)
+    {
+        const int Wout = instances.outWidth, Hout = instances.outHeight;
+        const int densityMode = enumIndex (densityModeIndex), transparencyMode = enumIndex (transparencyModeIndex);
+        const float sizeJitter = (float) declared::boundedInt (*this, sizeJitterIndex, 50);
+        const float rotationJitter = (float) declared::boundedInt (*this, rotationJitterIndex, 0);
+        const float rotation = (float) declared::boundedInt (*this, rotationIndex, 0);
+        const float hueJitter = (float) declared::boundedInt (*this, hueJitterIndex, 0);
+        const float saturationJitter = (float) declared::boundedInt (*this, saturationJitterIndex, 0);
+        const float lightnessJitter = (float) declared::boundedInt (*this, lightnessJitterIndex, 0);
+        PseudoRandomTable positional (declared::boundedInt (*this, seedIndex, 0), 1.0);
+        const int count = (int) instances.images.size();
+
+        // Candidates from the cells V covers (positions are relative to the output), in stored order.
+        std::vector<int> candidates;
+        const int c0 = juce::jmax (0, local.getX() / Instances::cellSide), c1 = juce::jmin (instances.columns - 1, (local.getRight() - 1) / Instances::cellSide);
+        const int r0 = juce::jmax (0, local.getY() / Instances::cellSide), r1 = juce::jmin (instances.rows - 1, (local.getBottom() - 1) / Instances::cellSide);
+        for (int cy = r0; cy <= r1; ++cy)
+            for (int cx = c0; cx <= c1; ++cx)
+            {
+                const auto& cell = instances.cells[(size_t) (cy * instances.columns + cx)];
+                candidates.insert (candidates.end(), cell.begin(), cell.end());
+            }
+        std::sort (candidates.begin(), candidates.end());
+
+        for (int index : candidates)
+        {
+            if (RenderContext::isCancelled (context))
+                return;
+            const auto pos = instances.positions[(size_t) index];
+            const int px = (int) pos.x, py = (int) pos.y;
+            if (! local.contains (px, py))
+                continue;
+            const int lx = px - local.getX(), ly = py - local.getY();
+
+            const int kx = (int) (pos.x / (float) Wout * 100.0f * 10.0f), ky = (int) (pos.y / (float) Hout * 100.0f * 10.0f);
+            const float rr1 = positional.floatAt (kx, ky), rr2 = positional.floatAt (kx / 2, ky / 2), rr3 = positional.floatAt (kx / 3, ky / 3);
+
+            if (D != nullptr && mapValue (D->getPixelAt (lx, ly), densityMode) < rr1)
+                continue;
+
+            const int chosen = juce::jlimit (0, count - 1, (int) (rr1 * (float) count));
+            const auto& image = *instances.images[(size_t) chosen];
+            const float f = 1.0f - rr1 * (sizeJitter * 0.8f / 100.0f);
+            const float angle = (rr2 - 0.5f) * 3.1415927f * 2.0f * (rotationJitter / 100.0f) + rotation * 3.1415927f / 180.0f;
+
+            const auto transform = juce::AffineTransform::translation (-(float) (image.getWidth() / 2), -(float) (image.getHeight() / 2))
+                                       .rotated (angle).scaled (f, f).translated ((float) px, (float) py);
+            const float opacity = T != nullptr ? mapValue (T->getPixelAt (lx, ly), transparencyMode) : 1.0f;
+            auto colourAt = [&] (juce::Colour c)
+            {
+                float h = c.getHue(), s = c.getSaturation(), b = c.getBrightness();
+                const float j = rr3 - 0.5f;
+                if (hueJitter != 0.0f)
+                    h = wrapHue (h + j * hueJitter / 100.0f);
+                if (saturationJitter != 0.0f)
+                    s = juce::jlimit (0.0f, 1.0f, s + j * saturationJitter / 100.0f);
+                if (lightnessJitter != 0.0f)
+                    b = juce::jlimit (0.0f, 1.0f, b + j * lightnessJitter / 100.0f);
+                return juce::Colour::fromHSV (h, s, b, c.getFloatAlpha());
+            };
+            auto colourMapAt = [&]
+            {
+                return C->getPixelAt (px - colourOrigin.x, py - colourOrigin.y);
+            };
+            if (instances.brushTips)
+            {
+                // Brush tips are coverage: stamped in their colour straight from it.
+                const auto colour = C != nullptr ? colourAt (colourMapAt()) : juce::Colour (0xFFFFFFFFu);
+                drawCoverageStampTransformed (work, *instances.coverage[(size_t) chosen], StampColours (colour, opacity), false, false,
+                                              transform, local.getPosition(), drawn);
+                continue;
+            }
+
+            std::unique_ptr<XImage> instance;
+            if (C != nullptr)
+                createColoredMask (instance, colourAt (colourMapAt()), &image, 0);
+            else
+                instance = XImage::copy (&image, nullptr);
+            if (instance == nullptr)
+                continue;
+
+            if (T != nullptr)
+                multiplyImageAlpha (*instance, opacity);
+            drawStampTransformed (work, *instance, transform, local.getPosition(), drawn);
+        }
+
     }
 
     int ReplicatorTF::process (RenderContext* context)
@@ -188,12 +302,8 @@ namespace quill
         if (instances == nullptr)
             return noImage;
 
-        int N = 0;
-        for (auto& image : instances->images)
-            N = juce::jmax (N, juce::jmax (image->getWidth(), image->getHeight()) / 2);
-        const int q = (int) ((float) N * 1.5f);
         const int sr = declared::boundedInt (*this, samplingIndex, 2);
-        const int m = q + q * sr / 100;
+        const int m = marginOf (*instances);
 
         const auto V = getRequiredArea (*area, m + 1);
         if (V.isEmpty())
@@ -223,79 +333,9 @@ namespace quill
         if (! fetch (3, V, T))
             return noImage;
 
-        const int Wout = instances->outWidth, Hout = instances->outHeight;
-        const int densityMode = enumIndex (densityModeIndex), transparencyMode = enumIndex (transparencyModeIndex);
-        const float sizeJitter = (float) declared::boundedInt (*this, sizeJitterIndex, 50);
-        const float rotationJitter = (float) declared::boundedInt (*this, rotationJitterIndex, 0);
-        const float rotation = (float) declared::boundedInt (*this, rotationIndex, 0);
-        const float hueJitter = (float) declared::boundedInt (*this, hueJitterIndex, 0);
-        const float saturationJitter = (float) declared::boundedInt (*this, saturationJitterIndex, 0);
-        const float lightnessJitter = (float) declared::boundedInt (*this, lightnessJitterIndex, 0);
-        PseudoRandomTable positional (declared::boundedInt (*this, seedIndex, 0), 1.0);
-        const int count = (int) instances->images.size();
-
-        // Candidates from the cells V covers (positions are relative to the output), in stored order.
-        const auto local = V - whole->getPosition();
-        std::vector<int> candidates;
-        const int c0 = juce::jmax (0, local.getX() / Instances::cellSide), c1 = juce::jmin (instances->columns - 1, (local.getRight() - 1) / Instances::cellSide);
-        const int r0 = juce::jmax (0, local.getY() / Instances::cellSide), r1 = juce::jmin (instances->rows - 1, (local.getBottom() - 1) / Instances::cellSide);
-        for (int cy = r0; cy <= r1; ++cy)
-            for (int cx = c0; cx <= c1; ++cx)
-            {
-                const auto& cell = instances->cells[(size_t) (cy * instances->columns + cx)];
-                candidates.insert (candidates.end(), cell.begin(), cell.end());
-            }
-        std::sort (candidates.begin(), candidates.end());
-
-        for (int index : candidates)
-        {
-            if (RenderContext::isCancelled (context))
-                return 0;
-            const auto pos = instances->positions[(size_t) index];
-            const int px = (int) pos.x, py = (int) pos.y;
-            if (! local.contains (px, py))
-                continue;
-            const int lx = px - local.getX(), ly = py - local.getY();
-
-            const int kx = (int) (pos.x / (float) Wout * 100.0f * 10.0f), ky = (int) (pos.y / (float) Hout * 100.0f * 10.0f);
-            const float rr1 = positional.floatAt (kx, ky), rr2 = positional.floatAt (kx / 2, ky / 2), rr3 = positional.floatAt (kx / 3, ky / 3);
-
-            if (D != nullptr && mapValue (D->getPixelAt (lx, ly), densityMode) < rr1)
-                continue;
-
-            const auto& image = *instances->images[(size_t) juce::jlimit (0, count - 1, (int) (rr1 * (float) count))];
-            const float f = 1.0f - rr1 * (sizeJitter * 0.8f / 100.0f);
-            const float angle = (rr2 - 0.5f) * 3.1415927f * 2.0f * (rotationJitter / 100.0f) + rotation * 3.1415927f / 180.0f;
-
-            std::unique_ptr<XImage> instance;
-            if (C != nullptr)
-            {
-                const auto c = C->getPixelAt (px - (colourArea.getX() - whole->getX()), py - (colourArea.getY() - whole->getY()));
-                float h = c.getHue(), s = c.getSaturation(), b = c.getBrightness();
-                const float j = rr3 - 0.5f;
-                if (hueJitter != 0.0f)
-                    h = wrapHue (h + j * hueJitter / 100.0f);
-                if (saturationJitter != 0.0f)
-                    s = juce::jlimit (0.0f, 1.0f, s + j * saturationJitter / 100.0f);
-                if (lightnessJitter != 0.0f)
-                    b = juce::jlimit (0.0f, 1.0f, b + j * lightnessJitter / 100.0f);
-                createColoredMask (instance, juce::Colour::fromHSV (h, s, b, c.getFloatAlpha()), &image, instances->brushTips ? 1 : 0);
-            }
-            else if (instances->brushTips)
-                createColoredMask (instance, juce::Colour (0xFFFFFFFFu), &image, 1);
-            else
-                instance = XImage::copy (&image, nullptr);
-            if (instance == nullptr)
-                continue;
-
-            if (T != nullptr)
-                multiplyImageAlpha (*instance, mapValue (T->getPixelAt (lx, ly), transparencyMode));
-
-            const auto transform = juce::AffineTransform::translation (-(float) (image.getWidth() / 2), -(float) (image.getHeight() / 2))
-                                       .rotated (angle).scaled (f, f).translated ((float) px, (float) py);
-            drawStampTransformed (work, *instance, transform, local.getPosition());
-        }
-
+        // Only the asked area is kept: the rest of the work area is not drawn.
+        paintInstances (*instances, work, V - whole->getPosition(), *area - V.getPosition(), D.get(), C.get(),
+                        colourArea.getPosition() - whole->getPosition(), T.get(), context);
         if (RenderContext::isCancelled (context))
             return 0;
         auto cut = V == *area ? XImage::copy (&work, nullptr) : cropImageToArea (context, &work, V, *area);
@@ -304,5 +344,33 @@ namespace quill
         RenderContext::reportProgress (context, (juce::int64) cut->getWidth() * cut->getHeight());
         storeResult (*cut, *area);
         return 0;
+    }
+
+    int ReplicatorTF::runOnTestImage (XImage& image)
+    {
+        // The test run places instances over the test image itself, its 50 x 50 copy being the
+        // source image when one is connected, and every connected map is the test image.
+        auto small = image.createCopy (50, 50, juce::Graphics::mediumResamplingQuality, nullptr);
+        if (small == nullptr)
+            return 10;
+        for (int run = 0; run < 10; ++run)
+        {
+            auto instances = makeInstances (image.getWidth(), image.getHeight(), isInputConnected (0) ? small.get() : nullptr, nullptr);
+            if (instances == nullptr)
+                continue;
+            const int sr = declared::boundedInt (*this, samplingIndex, 2);
+            const int blur = sr * marginOf (*instances) / 100;
+            std::unique_ptr<XImage> C;
+            if (isInputConnected (2))
+            {
+                C = XImage::copy (&image, nullptr);
+                if (C != nullptr && blur > 0)
+                    boxBlur (C.get(), blur, nullptr);
+            }
+            XImage work (image.getWidth(), image.getHeight(), true);
+            paintInstances (*instances, work, image.getBounds(), image.getBounds(), isInputConnected (1) ? &image : nullptr, C.get(),
+                            {}, isInputConnected (3) ? &image : nullptr, nullptr);
+        }
+        return 10;
     }
 }

@@ -25,6 +25,8 @@ namespace quill
         void invalidateArea (const Area& area, Pin* pin) override;
         Area getInputAreaForOutputArea (const Area& area, Pin* pin) override;
         int process (RenderContext* context) override;
+        using BuiltInFilter::runOnTestImage;
+        int runOnTestImage (XImage& image) override;
         float getRenderCost (const Area& area) override;
 
         /** trunc (Wout x Hout x 5 x percent / (w0 x h0) / 100) in single precision, with both
@@ -39,6 +41,8 @@ namespace quill
         {
             BrushTips images;
             bool brushTips = false;
+            /** The images' coverage, for brush tips only. */
+            std::vector<std::unique_ptr<CoverageStamp>> coverage;
             int outWidth = 0, outHeight = 0;
             std::vector<juce::Point<float>> positions;
             /** Position indices by cell of cellSide pixels, each list in stored order. */
@@ -56,6 +60,21 @@ namespace quill
 
     private:
         std::shared_ptr<const Instances> buildInstances (RenderContext* context);
+
+        /** Instances over an output of that size, of the image scaled by "Size (%)" (null: of
+            the brush tips); null when no instance image could be had. */
+        std::shared_ptr<Instances> makeInstances (int outWidth, int outHeight, const XImage* image, RenderContext* context);
+
+        /** How far an instance reaches from its position: 1.5 x the largest half side, plus the
+            sampling radius's share of it. */
+        int marginOf (const Instances& instances);
+
+        /** Draws the instances whose positions lie in `local` (the work image's area in output
+            coordinates) into the work image, only inside `drawn` (work image coordinates); the
+            density and transparency maps cover the work image, the colour map lies at
+            `colourOrigin` in output coordinates. */
+        void paintInstances (const Instances& instances, XImage& work, juce::Rectangle<int> local, juce::Rectangle<int> drawn,
+                             const XImage* D, const XImage* C, juce::Point<int> colourOrigin, const XImage* T, RenderContext* context);
 
         InvalidationCache<std::shared_ptr<const Instances>> cache;
         std::atomic<int> builds { 0 };

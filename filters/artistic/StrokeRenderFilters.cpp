@@ -135,6 +135,7 @@ namespace quill
         s.bezierTolerance = juce::jlimit (1.0f, 10.0f, declared::floatValue (*this, 7, 5.0f));
         s.colour = colourValue (9, juce::Colour (0xFF000000u));
         s.colourFromImage = coloursFromImage();
+        s.smoothingRadius = (float) std::nearbyint (scaleToTarget (juce::jlimit (1.0, 10.0, doubleValue (1, 10.0))));
 
         std::unique_ptr<XImage> image;
         if (s.colourFromImage)
@@ -200,6 +201,8 @@ namespace quill
         int w = scaleToTargetInt (declared::boundedInt (*this, 1, 10));
         w = w < 2 ? 1 : w;
         const int seed = declared::boundedInt (*this, 3, 0);
+        // With hue differences each stamp follows the colours along its stroke, else one colour.
+        const bool hueDifferences = boolValue (2);
 
         const auto required = getRequiredArea (*area, w + 1);
         if (required.isEmpty())
@@ -229,7 +232,10 @@ namespace quill
             const auto& first = stroke.getPoint (0);
             const int index = juce::jlimit (0, tipCount - 1, (int) (table.floatAt ((int) first.x, (int) first.y) * (float) tipCount));
             std::unique_ptr<XImage> stamp;
-            createColoredMask (stamp, stroke.getColours()[1], (*tips)[(size_t) index].get(), 1);
+            if (hueDifferences && (*tips)[(size_t) index] != nullptr)
+                colourStampAlongStroke (stamp, *(*tips)[(size_t) index], stroke);
+            else
+                createColoredMask (stamp, stroke.getColours()[1], (*tips)[(size_t) index].get(), 1);
             if (stamp != nullptr)
                 result = paintCurvedStroke (*stamp, canvas, stroke, (float) w, &sub);
         }

@@ -1,5 +1,6 @@
 #include "graph/sources/FileLoadingStrategy.h"
 #include "graph/sources/BaseImageSourceFilter.h"
+#include "graph/sources/PSDFileLoadingStrategy.h"
 #include "foundation/FileFinder.h"
 #include "foundation/ImageFile.h"
 #include "app/core/Log.h"
@@ -16,15 +17,10 @@ namespace quill
 
         if (! exists && findIfMissing)
         {
-            auto* finder = FileFinder::getInstance();
-            auto found = finder != nullptr
-                           ? finder->findFile (juce::File::createFileWithoutCheckingPath (path).getFileName(), nullptr, "Loading Image File")
-                           : FoundFile();
+            file = findMissingSourceFile (path, "Loading Image File");
 
-            if (! found.isFoundOnDisk())
+            if (file.isEmpty())
                 return ResultCode::parseError;
-
-            file = found.getFile().getFullPathName();
 
             if (! probing)
                 source.setImageFile (file, itemName, {}, 0, nullptr);
@@ -55,20 +51,29 @@ namespace quill
         return 0;
     }
 
-    int PSDFileLoadingStrategy::load (BaseImageSourceFilter&, const juce::String& path, const juce::String& itemName,
-                                      int, std::unique_ptr<XImage>& image, bool)
+    juce::String findMissingSourceFile (const juce::String& path, const juce::String& prompt)
     {
-        image.reset();
-        writeToLog ("PSD files cannot be loaded as image sources yet: " + path
-                    + (itemName.isNotEmpty() ? " (layer " + itemName + ")" : juce::String()));
-        return ResultCode::failed;
+        auto* finder = FileFinder::getInstance();
+        auto found = finder != nullptr ? finder->findFile (juce::File::createFileWithoutCheckingPath (path).getFileName(), nullptr, prompt)
+                                       : FoundFile();
+        return found.isFoundOnDisk() ? found.getFile().getFullPathName() : juce::String();
     }
 
     IFileLoadingStrategy::Ptr createLoadingStrategyForExtension (const juce::String& extension, const juce::String& itemName)
     {
         if (extension == ".psd")
-            return new PSDFileLoadingStrategy (itemName.isNotEmpty());
+        {
+            if (itemName.isEmpty())
+                return new PSDMergedResultLoadingStrategy();
+
+            return new PSDLayerLoadingStrategy();
+        }
 
         return new IMageFileLoadingStrategy();
+    }
+
+    IFileLoadingStrategy::Ptr createFileLoadingStrategy (const juce::String& extension, const juce::String& layerName)
+    {
+        return createLoadingStrategyForExtension (extension.equalsIgnoreCase (".psd") ? juce::String (".psd") : extension, layerName);
     }
 }

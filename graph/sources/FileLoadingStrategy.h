@@ -33,23 +33,19 @@ namespace quill
                   int flags, std::unique_ptr<XImage>& image, bool findIfMissing) override;
     };
 
-    /** PSD files: their import is not part of this program yet, so every load answers 1 with a
-        log line (the source then shows "Cannot load image."). */
-    class PSDFileLoadingStrategy : public IFileLoadingStrategy
-    {
-    public:
-        explicit PSDFileLoadingStrategy (bool layer) : layerWanted (layer) {}
+    /** PSD files: the merged image or one layer record, read through the PSD loader (see
+        PSDFileLoadingStrategy.h for the two strategies). */
+    class PSDFileLoadingStrategy;
 
-        int load (BaseImageSourceFilter& source, const juce::String& path, const juce::String& itemName,
-                  int flags, std::unique_ptr<XImage>& image, bool findIfMissing) override;
-
-        bool loadsLayer() const noexcept { return layerWanted; }
-
-    private:
-        bool layerWanted;
-    };
+    /** Asks the file finder for the file name of a source file that is missing, with the prompt;
+        the found path, or empty when nothing was found. */
+    juce::String findMissingSourceFile (const juce::String& path, const juce::String& prompt);
 
     /** ".psd" (exactly, as the extension is written) gives the PSD strategy for the merged picture
         or, with an item name, for that layer; any other extension the image-file strategy. */
     IFileLoadingStrategy::Ptr createLoadingStrategyForExtension (const juce::String& extension, const juce::String& itemName);
+
+    /** The property panels' choice: as createLoadingStrategyForExtension, but ".psd" in any letter
+        case gives a PSD strategy. */
+    IFileLoadingStrategy::Ptr createFileLoadingStrategy (const juce::String& extension, const juce::String& layerName);
 }

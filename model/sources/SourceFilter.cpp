@@ -139,7 +139,7 @@ namespace quill
         sizeSpec = spec;
     }
 
-    void SourceFilter::setSizeFromPsdResolution (const PSDResolutionData* r, int width, int height)
+    void SourceFilter::setSizeFromPsdResolution (const PSDResolutionValues* r, int width, int height)
     {
         if (r == nullptr)
             return;

@@ -8,7 +8,7 @@
 // sources) use the render pipeline and GraphManager, so they sit in the graph library.
 
 #include "model/generators/ImageGeneratorFilter.h"
-#include "model/sources/PSDResolutionData.h"
+#include "model/sources/PSDResolutionValues.h"
 #include "model/SizeSpec.h"
 #include "foundation/cmm/ICCProfileImpl.h"
 #include "foundation/ImageFileInfo.h"
@@ -168,7 +168,7 @@ namespace quill
             resolution of the record when its width unit is 1 or 2 (per centimetre: times 2.54,
             rounded), else 96; unit inch for width unit 1, cm for 2, else pixel; resampling. A null
             record changes nothing. */
-        void setSizeFromPsdResolution (const PSDResolutionData* resolution, int width, int height);
+        void setSizeFromPsdResolution (const PSDResolutionValues* resolution, int width, int height);
 
         //==============================================================================
         /** The input profile (not counted up for the caller), under the size lock. */

@@ -447,3 +447,142 @@ TEST_F (FilterTest, CurvedStrokesAwayFromATileLeaveItTransparent)
     ASSERT_NE (tile, nullptr);
     EXPECT_EQ (128 * 128, transparentPixels (*tile));
 }
+
+TEST_F (FilterTest, GenericRendererTextureRepeatsOverThePicture)
+{
+    // A 40 x 30 texture whose red is 0 on its left half and 255 on its right: the strokes'
+    // alpha is multiplied by it repeated from the picture's origin, so every column whose
+    // place in the texture is on the left stays clear, in every repeat.
+    const auto photo = test::writeFilterPhoto ("textured.png");
+    juce::Image stripes (juce::Image::ARGB, 40, 30, true);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            stripes.setPixelAt (x, y, x < 20 ? juce::Colour (0xFF000000u) : juce::Colour (0xFFFFFFFFu));
+    const auto textureFile = test::writeImageFile (stripes, "stripes.png");
+
+    test::FilterHarness h ({ 30, 76, 29 }, photo);
+    auto* renderer = h.filterOfType (29);
+    test::FilterHarness::setValue (*renderer, 0, 1);
+    test::FilterHarness::setValue (*renderer, 1, 6);
+    GenericFilter::Ptr texture;
+    ASSERT_EQ (0, createFilter (0, &texture));
+    h.graph->addFilter (texture.get());
+    ASSERT_EQ (0, dynamic_cast<BaseImageSourceFilter&> (*texture).setImageFile (textureFile.getFullPathName(), {}, {}, 0, nullptr));
+    ASSERT_EQ (0, h.graph->connectPins (texture->getOutputPin (0), renderer->getInputPin (1)));
+
+    for (int tile : { 0, 64 })
+    {
+        SCOPED_TRACE (tile);
+        auto painted = h.render (tile, 2);
+        ASSERT_NE (painted, nullptr);
+        int clearOnTheLeft = 0, drawnInLaterRepeats = 0, drawnOnTheLeft = 0;
+        for (int y = 0; y < painted->getHeight(); ++y)
+            for (int x = 0; x < painted->getWidth(); ++x)
+            {
+                const bool left = x % 40 < 20, drawn = (painted->getPixelWord (x, y) >> 24) != 0;
+                clearOnTheLeft += left && ! drawn ? 1 : 0;
+                drawnOnTheLeft += left && drawn ? 1 : 0;
+                drawnInLaterRepeats += ! left && drawn && x >= 40 && y >= 30 ? 1 : 0;
+            }
+        EXPECT_EQ (0, drawnOnTheLeft);
+        EXPECT_GT (clearOnTheLeft, 0);
+        EXPECT_GT (drawnInLaterRepeats, 0);
+    }
+}
+
+TEST_F (FilterTest, GenericRendererUnchangedKeepsEachStrokesAttributes)
+{
+    // "Render input strokes unchanged" draws the strokes as they come: the width and colour
+    // properties change nothing, and a render of another type before does not leave its
+    // widths and colours on the strokes it was handed.
+    const auto photo = test::writeFilterPhoto ("unchanged.png");
+    test::FilterHarness h ({ 30, 76, 29 }, photo);
+    auto* renderer = h.filterOfType (29);
+    auto first = h.render();
+    ASSERT_NE (first, nullptr);
+    EXPECT_LT (transparentPixels (*first), first->getWidth() * first->getHeight());
+
+    test::FilterHarness::setValue (*renderer, 1, 12);
+    test::FilterHarness::setValue (*renderer, 4, 0);
+    setColour (*renderer, 5, juce::Colour (0xFF00FF00u));
+    auto sameAgain = h.render();
+    ASSERT_NE (sameAgain, nullptr);
+    EXPECT_EQ (0, test::maxChannelDifference (*first, *sameAgain));
+
+    test::FilterHarness::setValue (*renderer, 0, 1);
+    auto standard = h.render();
+    ASSERT_NE (standard, nullptr);
+    EXPECT_GT (test::maxChannelDifference (*first, *standard), 0);
+    test::FilterHarness::setValue (*renderer, 0, 0);
+    auto back = h.render();
+    ASSERT_NE (back, nullptr);
+    EXPECT_EQ (0, test::maxChannelDifference (*first, *back));
+}
+
+TEST_F (FilterTest, ReplicatorTestRunsPaintTenTimes)
+{
+    // The calibration run: brush tips over the test image, or the test image's small copy
+    // coloured by the test image itself; the test image is only read.
+    const auto photo = test::writeFilterPhoto ("replicator-test.png");
+    GenericFilter::Ptr bare;
+    ASSERT_EQ (0, createFilter (94, &bare));
+    Replicator coloured (photo, 1.0f, true);
+    auto image = std::make_unique<XImage> (200, 150, false);
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 200; ++x)
+            image->setPixelWord (x, y, x % 5 == 0 || y % 5 == 0 ? 0xFF000000u : 0xFFE0C0A0u);
+    for (auto* filter : { bare.get(), static_cast<GenericFilter*> (coloured.filter) })
+    {
+        auto before = XImage::copy (image.get(), nullptr);
+        EXPECT_EQ (10, dynamic_cast<BuiltInFilter&> (*filter).runOnTestImage (*image));
+        EXPECT_EQ (0, test::maxChannelDifference (*before, *image));
+    }
+}
+
+TEST_F (FilterTest, DirectedCurvesSmoothAndCurvedStrokesFollowTheirColours)
+{
+    // "Smoothing radius" 10 moves the curves' inner points off their whole-pixel steps and
+    // keeps their ends; 1 reaches no neighbour (they are a step length apart), so it changes
+    // nothing.
+    const auto photo = test::writeFilterPhoto ("smoothed.png");
+    test::FilterHarness h ({ 30, 76, 70 }, photo);
+    auto* curves = h.filterOfType (76);
+    auto strokesAt = [&] (double radius)
+    {
+        curves->getProperty (1)->asDoubleProperty()->setValue (radius);
+        curves->propertiesChanged (nullptr);
+        EXPECT_NE (h.render(), nullptr);
+        return Strokes::Ptr (dynamic_cast<StrokesOutputPin*> (curves->getOutputPin (0))->getCurrentStrokes());
+    };
+    auto rough = strokesAt (1.0), smooth = strokesAt (10.0);
+    ASSERT_NE (rough, nullptr);
+    ASSERT_NE (smooth, nullptr);
+    ASSERT_EQ (rough->size(), smooth->size());
+    ASSERT_GT (rough->size(), 0);
+    int offPixel = 0;
+    for (int i = 0; i < smooth->size(); ++i)
+    {
+        const auto& a = rough->getStroke (i).getPoints();
+        const auto& b = smooth->getStroke (i).getPoints();
+        ASSERT_FALSE (a.empty());
+        ASSERT_FALSE (b.empty());
+        EXPECT_EQ (a.front().x, b.front().x);
+        EXPECT_EQ (a.front().y, b.front().y);
+        for (auto& p : a)
+            ASSERT_EQ (p.x, std::floor (p.x));
+        for (auto& p : b)
+            offPixel += p.x != std::floor (p.x) || p.y != std::floor (p.y) ? 1 : 0;
+    }
+    EXPECT_GT (offPixel, 0);
+
+    // "Reproduce hue differences" colours each stamp along its stroke's points: the traced
+    // curves have one colour each, so it paints as without.
+    auto* brushes = h.filterOfType (70);
+    auto plain = h.render();
+    brushes->getProperty (2)->asBoolProperty()->setValue (true);
+    brushes->propertiesChanged (nullptr);
+    auto followed = h.render();
+    ASSERT_NE (plain, nullptr);
+    ASSERT_NE (followed, nullptr);
+    EXPECT_EQ (0, test::maxChannelDifference (*plain, *followed));
+}

@@ -1,5 +1,7 @@
 #include "tests/common/SourceTestEnvironment.h"
 #include "graph/sources/ImageSourceFilter.h"
+#include "graph/sources/PSDFileLoadingStrategy.h"
+#include "tests/common/ScriptedDialogService.h"
 #include "graph/RenderManager.h"
 #include "kernels/ColourToneKernels.h"
 #include "kernels/GeometricKernels.h"
@@ -420,6 +422,8 @@ namespace quill
         garbage.replaceWithText ("this is no picture at all");
         auto psd = folder.getChildFile ("layers.psd");
         psd.replaceWithText ("8BPS");
+        test::ScriptedDialogService dialogs;   // the PSD loader reports its fault in a box
+        ScopedDialogService dialogScope { dialogs };
 
         for (auto& f : { garbage, psd })
         {

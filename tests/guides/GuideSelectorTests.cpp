@@ -216,7 +216,9 @@ TEST_F (GuideSelectorTest, OkWithoutAChoiceAndCancelAnswerFalse)
         auto act = c.act;
         whenSelectorShows ([act] (juce::Component&, CompGuideSelector& selector)
         {
-            runMessageLoopUntil ([&] { return selector.getSelection() != nullptr; }, 2000);
+            // The list shows the initial guide at the first paint: acting before it would let
+            // that paint select the guide again.
+            runMessageLoopUntil ([&] { return selector.getListBox().getSelectedRow() >= 0; }, 5000);
             act (selector);
         });
 
@@ -228,7 +230,7 @@ TEST_F (GuideSelectorTest, OkWithoutAChoiceAndCancelAnswerFalse)
     // The return key is OK.
     whenSelectorShows ([] (juce::Component&, CompGuideSelector& selector)
     {
-        runMessageLoopUntil ([&] { return selector.getSelection() != nullptr; }, 2000);
+        runMessageLoopUntil ([&] { return selector.getListBox().getSelectedRow() >= 0; }, 5000);
         EXPECT_EQ (selector.getListBox().getSelectedRow(), 5);
         selector.keyPressed (juce::KeyPress (juce::KeyPress::returnKey), &selector.getListBox());
     });

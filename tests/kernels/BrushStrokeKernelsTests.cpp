@@ -3,6 +3,7 @@
 // quads and curved strokes, and the field lines of the directed curves.
 #include "kernels/BrushStrokeKernels.h"
 #include "kernels/CurvedStrokeKernels.h"
+#include "kernels/GeometricKernels.h"
 #include "foundation/RenderContext.h"
 #include <gtest/gtest.h>
 
@@ -245,4 +246,110 @@ TEST (DirectedCurveKernels, FieldLinesAndCurves)
     EXPECT_EQ (5 * 4, strokes.size());
     for (int i = 0; i < strokes.size(); ++i)
         EXPECT_EQ (s.colour, strokes.getStroke (i).getColours()[1]);
+}
+
+TEST (BrushStrokeKernels, CoverageStampsDrawAsTheirColouredStamps)
+{
+    // Stamping the coverage through a colour table must give the very bytes of the coloured,
+    // faded, mirrored and flipped copy drawn as a stamp, and a clip must only leave pixels out.
+    auto tip = barTip (13, 29);
+    tip->setPixelWord (3, 4, 0xFF010101u);   // the smallest coverage: alpha rounds to 0 for some colours
+    const auto canvas = picture (90, 80, 200);
+    struct Case { juce::Colour colour; float opacity; bool mirrored, flipped; juce::AffineTransform toGlobal; juce::Point<int> origin; };
+    const Case cases[] = {
+        { juce::Colour (0xFF204080u), 0.8f, false, false, juce::AffineTransform::translation (10.0f, 12.0f), { 0, 0 } },
+        { juce::Colour (0x80FF2000u), 1.0f, true, false, juce::AffineTransform::rotation (0.7f, 6.0f, 14.0f).translated (30.5f, 20.25f), { 5, -3 } },
+        { juce::Colour (0xFFFFFFFFu), 0.35f, false, true, juce::AffineTransform::rotation (-2.2f).scaled (1.7f).translated (60.0f, 50.0f), { -20, 8 } },
+        { juce::Colour (0x10102030u), 0.5f, true, true, juce::AffineTransform::scale (0.4f, 2.5f).translated (-3.0f, 70.0f), { 0, 0 } },
+    };
+    const CoverageStamp coverage (*tip);
+    const juce::Rectangle<int> clip (20, 15, 37, 41);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.colour.toString() + " " + juce::String (c.opacity));
+        std::unique_ptr<XImage> stamp;
+        createColoredMask (stamp, c.colour, tip.get(), 1);
+        multiplyImageAlpha (*stamp, c.opacity);
+        if (c.mirrored)
+            mirrorHorizontal (stamp.get(), nullptr);
+        if (c.flipped)
+            flipVertical (stamp.get(), nullptr);
+        auto expected = XImage::copy (canvas.get(), nullptr), drawn = XImage::copy (canvas.get(), nullptr);
+        auto clipped = XImage::copy (canvas.get(), nullptr);
+        drawStampTransformed (*expected, *stamp, c.toGlobal, c.origin);
+        drawCoverageStampTransformed (*drawn, coverage, StampColours (c.colour, c.opacity), c.mirrored, c.flipped, c.toGlobal, c.origin, drawn->getBounds());
+        drawCoverageStampTransformed (*clipped, coverage, StampColours (c.colour, c.opacity), c.mirrored, c.flipped, c.toGlobal, c.origin, clip);
+        EXPECT_EQ (0, difference (*expected, *drawn, expected->getBounds(), {}));
+        EXPECT_GT (difference (*expected, *canvas, expected->getBounds(), {}), 0);
+        EXPECT_EQ (0, difference (*expected, *clipped, clip, clip.getPosition()));
+        for (int y = 0; y < canvas->getHeight(); ++y)
+            for (int x = 0; x < canvas->getWidth(); ++x)
+                if (! clip.contains (x, y))
+                    ASSERT_EQ (canvas->getPixelWord (x, y), clipped->getPixelWord (x, y)) << x << ", " << y;
+    }
+
+    // The blend itself: a stamp pixel at alpha 128 over opaque white keeps (255 x 127 + 127) / 255.
+    XImage white (3, 3, true), half (1, 1, true);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x)
+            white.setPixelWord (x, y, 0xFFFFFFFFu);
+    half.setPixelWord (0, 0, 0x80400000u);
+    drawStampTransformed (white, half, juce::AffineTransform::translation (1.0f, 1.0f), {});
+    EXPECT_EQ (0xFFBF7F7Fu, white.getPixelWord (1, 1));
+    EXPECT_EQ (0xFFFFFFFFu, white.getPixelWord (0, 0));
+}
+
+TEST (DirectedCurveKernels, SmoothingAveragesThePointsWithinTheRadius)
+{
+    // A zig-zag of steps 2 across and 2 down (2.83 apart): a radius below that leaves it, one
+    // that reaches the neighbours averages each inner point with them, as far on both sides
+    // (so no point drifts along the stroke); the ends never move.
+    struct Case { float radius; float secondY, thirdY; };
+    for (auto c : { Case { 0.0f, 2.0f, 0.0f }, Case { 2.5f, 2.0f, 0.0f }, Case { 3.0f, 2.0f / 3.0f, 4.0f / 3.0f },
+                    Case { 6.0f, 2.0f / 3.0f, 4.0f / 5.0f } })
+    {
+        SCOPED_TRACE (c.radius);
+        Stroke zigzag;
+        for (int i = 0; i < 7; ++i)
+            zigzag.addPoint ({ (float) (2 * i), i % 2 == 0 ? 0.0f : 2.0f, 0.0f, juce::Colour (0xFF000000u | (uint32_t) i), 1.0f });
+        smoothStrokePoints (zigzag, c.radius);
+        ASSERT_EQ (7, zigzag.getNumPoints());
+        EXPECT_EQ (0.0f, zigzag.getPoint (0).y);
+        EXPECT_EQ (0.0f, zigzag.getPoint (6).y);
+        EXPECT_EQ (12.0f, zigzag.getPoint (6).x);
+        EXPECT_NEAR (c.secondY, zigzag.getPoint (1).y, 1e-5);
+        EXPECT_NEAR (c.thirdY, zigzag.getPoint (2).y, 1e-5);
+        EXPECT_NEAR (2.0f, zigzag.getPoint (1).x, 1e-5);
+        EXPECT_EQ (juce::Colour (0xFF000003u), zigzag.getPoint (3).colour);
+    }
+}
+
+TEST (CurvedStrokeKernels, StampsColouredAlongTheirStroke)
+{
+    // Red, then blue, then red again along three points: the stamp's first and last rows are
+    // red, its middle row blue; a one-point stroke colours it all alike, none leaves it empty.
+    auto tip = barTip (6, 40);
+    const juce::Colour red (0xFFFF0000u), blue (0xFF0000FFu);
+    Stroke stroke;
+    for (auto c : { red, blue, red })
+        stroke.addPoint ({ 0.0f, 0.0f, 0.0f, c, 1.0f });
+    std::unique_ptr<XImage> stamp;
+    colourStampAlongStroke (stamp, *tip, stroke);
+    ASSERT_NE (stamp, nullptr);
+    EXPECT_EQ (tip->getWidth(), stamp->getWidth());
+    const auto top = stamp->getPixelAt (2, 0), middle = stamp->getPixelAt (2, 20), bottom = stamp->getPixelAt (2, 39);
+    EXPECT_GT (top.getRed(), 240);
+    EXPECT_LT (top.getBlue(), 20);
+    EXPECT_GT (middle.getBlue(), 220);
+    EXPECT_LT (middle.getRed(), 40);
+    EXPECT_GT (bottom.getRed(), 240);
+    EXPECT_EQ (tip->getPixelAt (2, 20).getRed() * 255 / 256, (int) middle.getAlpha());
+
+    Stroke single;
+    single.addPoint ({ 0.0f, 0.0f, 0.0f, blue, 1.0f });
+    colourStampAlongStroke (stamp, *tip, single);
+    ASSERT_NE (stamp, nullptr);
+    EXPECT_EQ (stamp->getPixelWord (2, 0), stamp->getPixelWord (2, 39));
+    colourStampAlongStroke (stamp, *tip, Stroke());
+    EXPECT_EQ (stamp, nullptr);
 }

@@ -125,7 +125,7 @@ namespace quill
         for (const auto& c : cases)
         {
             juce::ReferenceCountedObjectPtr<PlainSource> f (new PlainSource());
-            PSDResolutionData r { c.resolution, c.resolutionUnit, c.widthUnit };
+            PSDResolutionValues r { c.resolution, c.resolutionUnit, c.widthUnit };
             f->setSizeFromPsdResolution (&r, 640, 480);
             EXPECT_TRUE (f->getSizeSpec().isValid());
             EXPECT_DOUBLE_EQ (f->getSizeSpec().getResolution(), c.dpi);

@@ -112,7 +112,11 @@ TEST (PSDReadFixtures, LoadModesComposeOnlyWhatIsAsked)
     EXPECT_NE (mergedOnly->getMergedImage(), nullptr);
     EXPECT_EQ (mergedOnly->findLayer ("Back")->getImage(), nullptr);
 
-    auto oneLayer = PSDFile::readFromMemory (data.getData(), data.getSize(), 2, 0, "Front");
+    // Read mode 2 selects a record by its block name ("Layer %d"), not by the layer's own name.
+    const auto frontBlock = mergedOnly->findLayer ("Front")->getBlockName();
+    EXPECT_TRUE (frontBlock.startsWith ("Layer "));
+    EXPECT_EQ (PSDFile::readFromMemory (data.getData(), data.getSize(), 2, 0, "Front")->findLayer ("Front")->getImage(), nullptr);
+    auto oneLayer = PSDFile::readFromMemory (data.getData(), data.getSize(), 2, 0, frontBlock);
     EXPECT_EQ (oneLayer->getMergedImage(), nullptr);
     EXPECT_EQ (oneLayer->findLayer ("Back")->getImage(), nullptr);
     EXPECT_NE (oneLayer->findLayer ("Front")->getImage(), nullptr);

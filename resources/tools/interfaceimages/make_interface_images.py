@@ -268,8 +268,27 @@ TOOLBAR = (("locked", padlock()),
            ("apply_and_exit", tick_and_door()))
 
 
+def triangle(ax, ay, bx, by, cx, cy):
+    def side(px, py, qx, qy, x, y):
+        return (qx - px) * (y - py) - (qy - py) * (x - px)
+
+    def inside(x, y):
+        d1, d2, d3 = side(ax, ay, bx, by, x, y), side(bx, by, cx, cy, x, y), side(cx, cy, ax, ay, x, y)
+        return (d1 >= 0 and d2 >= 0 and d3 >= 0) or (d1 <= 0 and d2 <= 0 and d3 <= 0)
+    return inside
+
+
+def psd_waiting_picture():
+    """The PSD import dialog's picture while a layer picture is composed: an hourglass, 48 x 48."""
+    glass = lambda x, y: triangle(10, 6, 38, 6, 24, 24)(x, y) or triangle(24, 24, 10, 42, 38, 42)(x, y)
+    sand = lambda x, y: triangle(17, 13, 31, 13, 24, 20)(x, y) or triangle(24, 30, 15, 39, 33, 39)(x, y)
+    caps = lambda x, y: rect(7, 3, 41, 6)(x, y) or rect(7, 42, 41, 45)(x, y)
+    return render([(glass, (200, 210, 220, 255)), (sand, (190, 150, 80, 255)), (caps, (90, 100, 110, 255))], 48, 48)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
+    write_png(os.path.join(OUT, "psd_waiting.png"), psd_waiting_picture())
     for stem, symbol in (("camera_move", four_way_arrow()), ("zoom", magnifier()), ("fit_to_window", fit_frame())) + toolbar_symbols() + TOOLBAR:
         for suffix, (background, ink) in PLATES.items():
             layers = [] if background[3] == 0 else [plate(background)]

@@ -1,0 +1,86 @@
+#include "app/startup/ShellHooks.h"
+#include "app/services/AppEnvironment.h"
+#include "app/shell/CanvasSizeAndStyleScaleOptions.h"
+#include "colour/SetImageSourceDirtyIfHasEmbeddedProfile.h"
+#include "document/DocumentState.h"
+#include "document/Project.h"
+#include "document/Variation.h"
+#include "foundation/cmm/ColorManager.h"
+#include "graph/sources/BaseImageSourceFilter.h"
+
+namespace quill
+{
+    ShellHooks::ShellHooks (std::function<juce::Component*()> getter) : mainWindowGetter (std::move (getter)) {}
+
+    ShellHooks::~ShellHooks()
+    {
+        remove();
+    }
+
+    void ShellHooks::install()
+    {
+        if (mainWindowLookup != nullptr)
+            return;
+        mainWindowLookup = std::make_unique<MainWindowLookup::Scoped> (std::function<juce::Component*()> (mainWindowGetter));
+        displayTransformInstallation = std::make_unique<RenderExecutionThread::DisplayTransform::Scoped> (displayTransform);
+        colourHostInstallation = std::make_unique<CMM::ColourSettingsHost::Scoped> (static_cast<CMM::IColourSettingsHost&> (*this));
+    }
+
+    void ShellHooks::remove()
+    {
+        colourHostInstallation = nullptr;
+        displayTransformInstallation = nullptr;
+        mainWindowLookup = nullptr;
+    }
+
+    void ShellHooks::askCanvasSizeQuestion (CanvasSizeOptions& options)
+    {
+        CanvasSizeAndStyleScaleOptions::askFor (options);
+    }
+
+    bool ShellHooks::setCanvasSizeQuestionEnabled (bool enabled)
+    {
+        return quill::setCanvasSizeQuestionEnabled (enabled);
+    }
+
+    void ShellHooks::broadcastSourceChange (BaseImageSourceFilter& source, Property* property)
+    {
+        GlobalEvent event;
+        event.filter = &source;
+        event.property = property;
+        event.object = CurrentDocument::getActiveObject();
+        if (auto* hub = AppEnvironment::getInstance())
+            hub->notifySourcePropertyChanged (event);
+    }
+
+    void ShellHooks::convertImage (XImage& image, CMM::ICCProfileImpl& profile, RenderContext* context)
+    {
+        if (auto* cmm = CMM::ColorManager::getInstance())
+            cmm->convertImage (&image, &profile, context, true, false);
+    }
+
+    juce::ReferenceCountedObjectPtr<CMM::ICCProfileImpl> ShellHooks::createProfileByName (const juce::String& name)
+    {
+        auto* cmm = CMM::ColorManager::getInstance();
+        return cmm != nullptr ? cmm->createInputTransform (name) : nullptr;
+    }
+
+    void ShellHooks::invalidateImageSources()
+    {
+        auto* project = CurrentDocument::getProject();
+        auto* variation = project != nullptr ? project->getCurrentVariation() : nullptr;
+        if (variation == nullptr)
+            return;
+        CMM::SetImageSourceDirtyIfHasEmbeddedProfile visitor;
+        for (int i = 0; i < variation->getNumObjects(); ++i)
+            if (auto* object = variation->getObject (i))
+                object->accept (visitor, true);
+    }
+
+    void ShellHooks::refreshPreview()
+    {
+        if (auto* hub = AppEnvironment::getInstance(); hub != nullptr)
+            if (auto* content = hub->getContentComponent())
+                content->refreshPreview();
+    }
+}

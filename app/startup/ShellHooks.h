@@ -1,0 +1,56 @@
+#pragma once
+
+#include "colour/ColourSettingsHost.h"
+#include "colour/DisplayTileTransform.h"
+#include "foundation/DialogService.h"
+#include "graph/RenderExecutionThread.h"
+#include "graph/sources/ImageSourceServices.h"
+#include <functional>
+
+namespace quill
+{
+    /** The shell's answers to the libraries below it that are not the content component's own:
+        the image sources' canvas-size question, global source events and colour conversions (the
+        shell's part of IImageSourceServices, handed to the document's services), how to find the
+        main window, the render pipeline's display conversion and the colour page's host.
+        Start-up installs them after the engine's and the document's services; shut-down removes
+        them first, while no render runs. Message thread. */
+    class ShellHooks : public IImageSourceServices,
+                       public CMM::IColourSettingsHost
+    {
+    public:
+        /** The main window getter answers the application's window (null before and after it). */
+        explicit ShellHooks (std::function<juce::Component*()> mainWindowGetter);
+        ~ShellHooks() override;
+
+        /** Installs the main-window lookup, the display conversion and the colour host. */
+        void install();
+
+        /** Removes them again, in the reverse order. */
+        void remove();
+
+        // IImageSourceServices: the shell's part
+        void askCanvasSizeQuestion (CanvasSizeOptions& options) override;
+        bool setCanvasSizeQuestionEnabled (bool enabled) override;
+        void rescaleStyle (BaseImageSourceFilter&, int, int, int, int) override {}
+        void broadcastSourceChange (BaseImageSourceFilter& source, Property* property) override;
+        juce::String getProjectFolder() override                        { return {}; }
+        std::optional<juce::String> getActiveObjectName() override      { return std::nullopt; }
+        int getMaximumImageSide() override                              { return 0; }
+        void convertImage (XImage& image, CMM::ICCProfileImpl& profile, RenderContext* context) override;
+        juce::ReferenceCountedObjectPtr<CMM::ICCProfileImpl> createProfileByName (const juce::String& name) override;
+
+        // CMM::IColourSettingsHost
+        void invalidateImageSources() override;
+        void refreshPreview() override;
+
+    private:
+        std::function<juce::Component*()> mainWindowGetter;
+        CMM::DisplayTileTransform displayTransform;
+        std::unique_ptr<MainWindowLookup::Scoped> mainWindowLookup;
+        std::unique_ptr<RenderExecutionThread::DisplayTransform::Scoped> displayTransformInstallation;
+        std::unique_ptr<CMM::ColourSettingsHost::Scoped> colourHostInstallation;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ShellHooks)
+    };
+}

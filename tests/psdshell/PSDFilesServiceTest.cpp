@@ -1,0 +1,69 @@
+// The PSD import and export behind the main window's file commands.
+#include "tests/mainwindow/MainWindowFixture.h"
+#include "tests/psdproject/PsdProjectTestSupport.h"
+#include "tests/common/ScriptedDialogService.h"
+#include "PSDExportImport/shell/PSDFilesService.h"
+#include "PSDExportImport/PSDFileLoader.h"
+#include "PSDExportImport/project/PSDFileImportDialog.h"
+#include "app/mainwindow/QuillContentComponent.h"
+#include "graph/RenderExecutionThread.h"
+
+namespace quill::test
+{
+    TEST_F (MainWindowTest, PsdFilesOpenAsObjectsAndSaveThroughTheCommands)
+    {
+        ScriptedDialogService dialogs;
+        ScopedDialogService dialogScope { dialogs };
+        RenderExecutionThread::getInstance();   // sources size their output only with a pipeline
+        open();
+        PSDFilesService service (content());
+        PsdFiles::Scoped installed (service);
+
+        // A file with layers asks how; "Layers as objects" gives one object per layer.
+        auto path = writeFixture ("Shell", 60, 40, 0xff808080,
+                                  { { "Back", 0, 0, 0xff204080, 30, 20 }, { "Front", 10, 5, 0xffe0e0e0, 10, 10 } });
+        ScriptedDialogService::Answer choose;
+        choose.result = 1;
+        choose.action = [&dialogs]
+        {
+            auto* dialog = dynamic_cast<PSDFileImportDialog*> (dialogs.getCalls().back().parent);
+            ASSERT_NE (dialog, nullptr);
+            dialog->selectStoredMode();
+            dialog->layersButton.setToggleState (true, juce::dontSendNotification);
+        };
+        dialogs.addAnswer (choose);
+
+        auto* first = content().openImage (path.getFullPathName(), true, {}, nullptr, {}, 0);
+        ASSERT_NE (first, nullptr);
+        EXPECT_EQ (first->getName(), path.getFileNameWithoutExtension() + " [Back]");
+        EXPECT_EQ (content().getActiveObject()->getName(), path.getFileNameWithoutExtension() + " [Front]");
+
+        // Saving the merged result as PSD: the page's mode and the request's image reach the file.
+        auto merged = solid (60, 40, 0xff102030);
+        SaveOptions options;
+        options.psdMode = 0;
+        PsdExportRequest request;
+        request.path = makeTempFolder ("psdshell").getChildFile ("saved.psd").getFullPathName();
+        request.variation = content().getProject()->getCurrentVariation();
+        request.currentObject = content().getActiveObject();
+        request.image = merged.get();
+        request.options = &options;
+        ASSERT_EQ (service.exportFile (request), 0);
+
+        PSDFileLoader loader (request.path, 0);
+        auto file = loader.load (1, {});
+        ASSERT_FALSE (loader.wasLoadFailed());
+        EXPECT_EQ (file->getWidth(), 60);
+        EXPECT_EQ (file->getMergedImage()->getPixelWord (1, 1), 0xff102030u);
+
+        // Layers need the objects' rendered results: none exist before a render.
+        options.psdMode = 1;
+        dialogs.clear();
+        EXPECT_EQ (service.exportFile (request), 1);
+        ASSERT_EQ (dialogs.getCalls().size(), 1u);
+        EXPECT_EQ (dialogs.getCalls()[0].message, "Render result for object is not found.");
+
+        options.psdMode = 9;
+        EXPECT_EQ (service.exportFile (request), 8);
+    }
+}

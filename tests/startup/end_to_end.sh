@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# The program end to end on a display of its own: the first start with an image (agreement,
+# splash, main window), a second start that hands its image to the running program, a normal
+# quit, and a corrupt style database. Keys and windows through xdotool.
+#   end_to_end.sh PROGRAM OUTPUT_FOLDER
+set -euo pipefail
+
+if [ -z "${QUILL_E2E_INNER:-}" ]; then
+    # A display of our own; Xvfb picks a free number itself, so runs side by side never meet.
+    displayfile=$(mktemp /tmp/quill-e2e-display-XXXXXX)
+    Xvfb -displayfd 3 -nolisten tcp -screen 0 1600x1200x24 3>"$displayfile" 2>/dev/null &
+    xvfb=$!
+    for _ in $(seq 100); do [ -s "$displayfile" ] && break; sleep 0.1; done
+    [ -s "$displayfile" ] || { echo "end_to_end: no display" >&2; kill "$xvfb" 2>/dev/null; exit 1; }
+    rc=0
+    QUILL_E2E_INNER=1 DISPLAY=":$(head -1 "$displayfile")" "$0" "$@" || rc=$?
+    kill "$xvfb" 2>/dev/null || true
+    rm -f "$displayfile"
+    exit $rc
+fi
+
+program=$(realpath "$1")
+out=$(realpath -m "$2")
+mkdir -p "$out"
+work=$(mktemp -d /tmp/quill-e2e-XXXXXX)
+pid=""
+cleanup() {
+    [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null || true
+    [ -n "${QUILL_E2E_KEEP:-}" ] || rm -rf "$work"
+}
+trap cleanup EXIT
+
+export HOME="$work/home" QUILLMONT_CONFIG_ROOT="$work/config"
+mkdir -p "$HOME" "$work/pictures/a" "$work/pictures/b"
+data="$QUILLMONT_CONFIG_ROOT/Marvek/Quillmont 3 64"
+ini="$data/Quillmont 3.ini"
+
+fail() { echo "end_to_end: $*" >&2; [ -d "$data/Logs" ] && tail -n 20 "$data"/Logs/*.txt >&2; exit 1; }
+
+# Waits up to $1 tenths of a second for the command to succeed (generous: a busy machine starts
+# the program slowly, and a passing run never waits for the limit).
+poll() {
+    local tries=$1; shift
+    for _ in $(seq "$tries"); do
+        if "$@" >/dev/null 2>&1; then return 0; fi
+        sleep 0.1
+    done
+    return 1
+}
+window_named() { xdotool search --onlyvisible --name "$1" | head -1 | grep -q .; }
+# Sends the key to the visible window of that name until the check holds (a window may come and
+# go between the search and the key); up to 10 seconds.
+press_until() {
+    local pattern=$1 key=$2; shift 2
+    for _ in $(seq 30); do
+        local w
+        w=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -1 || true)
+        [ -n "$w" ] && xdotool key --window "$w" "$key" 2>/dev/null || true
+        if poll 3 "$@"; then return 0; fi
+    done
+    return 1
+}
+log_has() { grep -qF -- "$1" "$data"/Logs/*.txt; }
+ini_has() { grep -qF -- "$1" "$ini"; }
+
+convert -size 640x480 xc:orange "$work/pictures/a/first photo.jpg"
+convert -size 32x24 xc:navy "$work/pictures/b/second.png"
+
+# 1. The first start, with a path relative to its working directory.
+(cd "$work/pictures/a" && exec "$program" "first photo.jpg") &
+pid=$!
+poll 300 window_named '^Quillmont$' || fail "no agreement window"
+w=$(xdotool search --onlyvisible --name '^Quillmont$' | head -1)
+eval "$(xdotool getwindowgeometry --shell "$w")"
+# "Accept" sits 180 pixels left of the content's right edge, 41 above its bottom.
+xdotool mousemove --window "$w" $((WIDTH - 1 - 140)) $((HEIGHT - 1 - 31)) click 1
+poll 300 log_has "EULAWindow done" || fail "the agreement was not accepted"
+poll 450 log_has "Startup sequence finished." || fail "start-up did not finish"
+poll 150 window_named '^Quillmont 3 - ' || fail "no main window"
+poll 150 ini_has "first photo.jpg" || fail "LastUsedObjects does not name the first image"
+# The photo fills the canvas in the middle of the viewport once its preview has rendered.
+shows_photo() {
+    import -window root "$out/end-to-end-main-window.png"
+    local rgb
+    rgb=$(convert "$out/end-to-end-main-window.png" -format '%[fx:int(255*p{600,700}.r)] %[fx:int(255*p{600,700}.g)] %[fx:int(255*p{600,700}.b)]' info:)
+    set -- $rgb
+    [ "$1" -ge 245 ] && [ "$2" -ge 155 ] && [ "$2" -le 175 ] && [ "$3" -le 10 ]   # orange, within JPEG rounding
+}
+# The project holding the image is what counts (LastUsedObjects above); the preview may still be
+# on its way, so the screenshot waits for it a little but does not insist.
+poll 90 shows_photo || echo "end_to_end: the screenshot was taken before the preview showed the photo"
+
+# 2. A second start hands its image to the running program and ends at once with 0.
+(cd "$work/pictures/b" && "$program" second.png) || fail "the second start did not end with 0"
+kill -0 "$pid" || fail "the first program is gone"
+poll 150 ini_has "$work/pictures/b/second.png" || fail "the running program did not open the second image"
+[ "$(ls "$data"/Logs/*.txt | wc -l)" -eq 1 ] || fail "the second start wrote a log of its own"
+
+# 3. A normal quit: the log ends with the shut-down.
+gone() { ! kill -0 "$pid" 2>/dev/null; }
+press_until '^Quillmont 3 - ' ctrl+q gone || fail "the program did not quit"
+wait "$pid" || true
+pid=""
+texts=$(tr -d '\r' < "$(ls "$data"/Logs/*.txt)" | grep -v '^$' | sed 's/^\[[0-9]*\]\[[^]]*\] //')
+[ "$(printf '%s\n' "$texts" | tail -n 1)" = "Style database deallocated" ] || fail "the log does not end with the database"
+[ "$(printf '%s\n' "$texts" | grep '^shutdown' | tail -n 1)" = "shutdown finished" ] || fail "the shut-down did not finish"
+ini_has 'name="layout.gui.mode"' || fail "no layout key"
+ini_has 'name="language"' || fail "no language key"
+
+# 4. A program that has autosaved is killed; the next start runs on its own (the dead program's
+#    lock went with it), asks "Quillmont AutoSave" and Yes brings the work back.
+newest_log_has() { grep -qF -- "$1" "$(ls -t "$data"/Logs/*.txt | head -1)"; }
+more_logs_than() { [ "$(ls "$data"/Logs/*.txt | wc -l)" -gt "$1" ]; }
+autosave="$data/autosave.prj"
+logs_before=$(ls "$data"/Logs/*.txt | wc -l)
+"$program" "$work/pictures/b/second.png" &
+pid=$!
+poll 150 more_logs_than "$logs_before" || fail "the restart wrote no log"
+poll 450 newest_log_has "Startup sequence finished." || fail "the restart did not finish its start-up"
+main=$(xdotool search --onlyvisible --name '^Quillmont 3 - ' | head -1)
+# An undoable change (the viewport's 1:1 preview switch, bottom left) autosaves once 10 seconds
+# have passed since the start.
+change_and_check() {
+    xdotool mousemove --window "$main" 151 1182 click 1
+    sleep 0.5
+    [ -f "$autosave" ]
+}
+poll 180 change_and_check || fail "no autosave was written"
+kill -9 "$pid"
+wait "$pid" 2>/dev/null || true
+logs_before=$(ls "$data"/Logs/*.txt | wc -l)
+"$program" &
+pid=$!
+poll 150 more_logs_than "$logs_before" || fail "the start after kill -9 handed over to a dead program"
+poll 450 window_named '^Quillmont AutoSave$' || fail "no autosave question"
+question=$(xdotool search --onlyvisible --name '^Quillmont AutoSave$' | head -1)
+# "Yes"; only a reload is followed by its notice, a box of the same title.
+notice_shown() { w=$(xdotool search --onlyvisible --name '^Quillmont AutoSave$' | head -1); [ -n "$w" ] && [ "$w" != "$question" ]; }
+answer_yes() { xdotool key --window "$question" Return 2>/dev/null || true; poll 5 notice_shown; }
+poll 60 answer_yes || fail "the autosaved project was not reloaded"
+press_until '^Quillmont AutoSave$' Return newest_log_has "Startup sequence finished." || fail "the start after kill -9 did not finish"
+press_until '^Quillmont 3 - ' ctrl+q gone || fail "the program did not quit after the restart"
+pid=""
+
+# 5. A corrupt style database: the start-up message, the program ends, the file stays as it was.
+db="$data/StyleDB/StyleDatabase.xml"
+printf '<?xml version="1.0"?><styledb><categorytree><node' > "$db"
+cp "$db" "$work/corrupt.xml"
+"$program" &
+pid=$!
+poll 450 log_has "FileOperations::load failed" || fail "the corrupt database was not read"
+poll 150 window_named '^Quillmont$' || fail "no start-up message for the corrupt database"
+press_until '^Quillmont$' Return log_has "The stlye database could not be loaded [xr=16]" || fail "no log line for the corrupt database"
+poll 300 bash -c "! kill -0 $pid" || { [ -n "${QUILL_E2E_KEEP:-}" ] && gdb -p $pid -batch -ex "thread apply all bt" 2>/dev/null | grep "^#\|^Thread" | head -60 >&2; fail "the program did not end after the message"; }
+pid=""
+cmp -s "$db" "$work/corrupt.xml" || fail "the corrupt database was changed"
+echo "end_to_end: passed"
