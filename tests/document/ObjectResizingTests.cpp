@@ -26,6 +26,19 @@ namespace quill::test
                 return w;
             }
 
+            /** A dialog that records what it was shown, answers 20 x 10 pixels without the
+                canvas, and accepts as told. */
+            static std::function<bool (ObjectResizeRequest&)> scriptedDialog (ObjectResizeRequest& seen, const bool& accept)
+            {
+                return [&seen, &accept] (ObjectResizeRequest& r)
+                {
+                    seen = r;
+                    r.size.set (20, 10, 96, SizeSpec::pixel, true);
+                    r.resizeCanvas = false;
+                    return accept;
+                };
+            }
+
             Object2D::Ptr object;
             SourceFilter* source = nullptr;
         };
@@ -42,14 +55,7 @@ namespace quill::test
 
         ObjectResizeRequest seen;
         bool accept = false;
-        std::function<bool (ObjectResizeRequest&)> dialog = [&] (ObjectResizeRequest& r)
-        {
-            seen = r;
-            r.size.set (20, 10, 96, SizeSpec::pixel, true);
-            r.resizeCanvas = false;
-            return accept;
-        };
-        const ObjectResizeDialog::Scoped installed (dialog);
+        const ObjectResizeDialog::Scoped installed (scriptedDialog (seen, accept));
 
         EXPECT_FALSE (resizeObject (object.get(), nullptr, 1 | 4));
         EXPECT_EQ (before, specWidth());
@@ -76,14 +82,7 @@ namespace quill::test
 
         bool accept = false;
         ObjectResizeRequest seen;
-        std::function<bool (ObjectResizeRequest&)> dialog = [&] (ObjectResizeRequest& r)
-        {
-            seen = r;
-            r.size.set (20, 10, 96, SizeSpec::pixel, true);
-            r.resizeCanvas = false;
-            return accept;
-        };
-        const ObjectResizeDialog::Scoped installed (dialog);
+        const ObjectResizeDialog::Scoped installed (scriptedDialog (seen, accept));
 
         EXPECT_THROW (source->notifyListenersImageNeedsSizing(), LoadingAbortedException);
         EXPECT_EQ (before, specWidth());
