@@ -37,4 +37,25 @@ namespace quill::bench
         }
         return image;
     }
+
+    /** A photograph stand-in of width x height: smooth gradients with fine noise drawn from the
+        seed, so that image encoders have real work to do. */
+    inline std::unique_ptr<XImage> makeGradientPhoto (int width, int height, int seed)
+    {
+        auto img = std::make_unique<XImage> (width, height, false);
+        juce::Random random (seed);
+        for (int y = 0; y < height; ++y)
+        {
+            auto* row = img->getLine (y);
+            for (int x = 0; x < width; ++x)
+            {
+                const auto noise = (juce::uint32) random.nextInt (16);
+                const auto r = (juce::uint32) (x * 239 / width) + noise;
+                const auto g = (juce::uint32) (y * 239 / height) + noise;
+                const auto b = (juce::uint32) ((x + y) * 239 / (width + height)) + noise;
+                row[x] = 0xff000000u | (r << 16) | (g << 8) | b;
+            }
+        }
+        return img;
+    }
 }

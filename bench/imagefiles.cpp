@@ -1,5 +1,6 @@
 #include "foundation/FreeImageLoader.h"
 #include "foundation/ImageFile.h"
+#include "bench/BenchInput.h"
 #include <benchmark/benchmark.h>
 
 using namespace quill;
@@ -10,24 +11,7 @@ namespace
     // the encoders have real work to do.
     const XImage& photo()
     {
-        static const std::unique_ptr<XImage> image = []
-        {
-            auto img = std::make_unique<XImage> (6000, 4000, false);
-            juce::Random random (7);
-            for (int y = 0; y < img->getHeight(); ++y)
-            {
-                auto* row = img->getLine (y);
-                for (int x = 0; x < img->getWidth(); ++x)
-                {
-                    const auto noise = (juce::uint32) random.nextInt (16);
-                    const auto r = (juce::uint32) (x * 239 / 6000) + noise;
-                    const auto g = (juce::uint32) (y * 239 / 4000) + noise;
-                    const auto b = (juce::uint32) ((x + y) * 239 / 10000) + noise;
-                    row[x] = 0xff000000u | (r << 16) | (g << 8) | b;
-                }
-            }
-            return img;
-        }();
+        static const std::unique_ptr<XImage> image = bench::makeGradientPhoto (6000, 4000, 7);
         return *image;
     }
 
@@ -53,7 +37,7 @@ namespace
             FreeImageLoader::initialise();
             file = benchFile (name);
             ImageSaveOptions options;
-            options.jpegQuality = 0.75f;
+            options.setFormatFloat (0.75f);
             saveImageFile (&photo(), file.getFullPathName(), nullptr, &options);
         }
         return file;
@@ -66,7 +50,7 @@ static void Save24MP (benchmark::State& state, const char* name)
     const auto& image = photo();
     const auto file = benchFile (name);
     ImageSaveOptions options;
-    options.jpegQuality = 0.75f;
+    options.setFormatFloat (0.75f);
     for (auto _ : state)
         if (saveImageFile (&image, file.getFullPathName(), nullptr, &options) != 0)
             state.SkipWithError ("save failed");

@@ -428,7 +428,7 @@ namespace quill
         if (format != FIF_JPEG || options == nullptr)
             return 0;
 
-        const double q = options->jpegQuality;
+        const double q = options->getFormatFloat();
         const struct { int flag; double distance; } choices[] = {
             { JPEG_QUALITYSUPERB,  juce::jmin (std::abs (q - 1.0), 1.0) },
             { JPEG_QUALITYGOOD,    std::abs (q - 0.75) },
@@ -687,7 +687,7 @@ namespace quill
             {
                 XmpToolkit::Session session;
                 xmpWritten = writeXmp (transaction.getTemporaryFile().getFullPathName(), format, info,
-                                       options != nullptr && options->reuseSourceMetadata);
+                                       options != nullptr && options->targetExisted);
             }
             catch (const std::exception& e)
             {

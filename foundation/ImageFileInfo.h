@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/cmm/ICCProfileImpl.h"
+#include <bit>
 
 namespace quill
 {
@@ -44,11 +45,28 @@ namespace quill
         bool hasFlag (juce::uint32 f) const noexcept  { return (flags & f) != 0; }
     };
 
-    /** The save dialog's options that saving uses. */
+    /** The save options record: the save dialog's current format page fills it, the code that
+        writes the file reads it. A new record converts nothing (no profile, no intent) and saves
+        JPEG at quality 0.75.
+
+        The format value is four bytes whose meaning the format gives: the JPEG quality (a float,
+        0 to 1) or the PSD export mode (an int); the accessors say which is meant. */
     struct ImageSaveOptions
     {
-        float jpegQuality = 0.75f;      ///< 0 to 1
-        bool reuseSourceMetadata = false;   ///< write the source file's XMP packet again
+        /** The format value as a JPEG quality, 0 to 1. */
+        float getFormatFloat() const noexcept       { return std::bit_cast<float> (formatValue); }
+        void setFormatFloat (float value) noexcept  { formatValue = std::bit_cast<juce::uint32> (value); }
+
+        /** The format value as an int (the PSD export mode). */
+        int getFormatInt() const noexcept           { return std::bit_cast<int> (formatValue); }
+        void setFormatInt (int value) noexcept      { formatValue = std::bit_cast<juce::uint32> (value); }
+
+        juce::uint32 formatValue = std::bit_cast<juce::uint32> (0.75f);
+        int formatExtra = 0;            ///< PSD: 1 once the caller converted the merged image to the profile
+        bool embedProfile = false;      ///< the chosen profile is the image's own one
+        juce::String profileName;       ///< the chosen profile, "Embedded" for the image's own; empty: no conversion
+        int renderingIntent = -1;       ///< 0 perceptual .. 3 absolute colorimetric, -1 none
+        bool targetExisted = false;     ///< set by the saving code: a file of that name existed, whose XMP packet is written again
     };
 
     /** One row of the table of formats that saving knows by extension. */

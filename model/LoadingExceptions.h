@@ -11,10 +11,4 @@ namespace quill
     {
         LoadingAbortedException() : std::runtime_error ("loading aborted") {}
     };
-
-    /** The file cannot be loaded; the command tells the user and undoes its step. */
-    struct InvalidFileException : std::runtime_error
-    {
-        explicit InvalidFileException (const juce::String& what) : std::runtime_error (what.toStdString()) {}
-    };
 }

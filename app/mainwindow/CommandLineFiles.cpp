@@ -7,6 +7,7 @@
 #include "foundation/MessageBoxes.h"
 #include "graph/RenderSuspendGuard.h"
 #include "model/ProjectStateSaver.h"
+#include <optional>
 
 namespace quill
 {
@@ -37,7 +38,8 @@ namespace quill
             content.setCurrentEditorTab (0);
 
         ProjectStateSaver step (TRANS ("Add New Image"));
-        RenderBlockGuard block;
+        // The queue refuses requests while blocked, so the preview is asked for after the block.
+        auto block = std::make_optional<RenderBlockGuard>();
 
         if (askReplaceOrAdd (file.getFullPathName(), several))
         {
@@ -66,6 +68,7 @@ namespace quill
             step.setNoChange();
         else
             object->setOpenedFromCommandLine (true);
+        block.reset();
         content.refreshPreview();
         return true;
     }

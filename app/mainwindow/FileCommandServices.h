@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/FileTypeFilterList.h"
+#include "foundation/ImageFileExceptions.h"
 #include "foundation/ImageFileInfo.h"
 #include "foundation/ServiceSlot.h"
 #include "foundation/XImage.h"

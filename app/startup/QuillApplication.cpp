@@ -1,4 +1,7 @@
 #include "app/startup/QuillApplication.h"
+#include "app/mainwindow/CommandLineFiles.h"
+#include "app/startup/FileServicesHooks.h"
+#include "app/savedialog/SaveDialogExPersistence.h"
 #include "app/core/AppFlags.h"
 #include "app/core/AppProperties.h"
 #include "app/core/Log.h"
@@ -43,9 +46,9 @@ namespace quill
     QuillApplication::QuillApplication()
     {
         runningApplication = this;
-        openCommandLineFile = [] (QuillContentComponent& content, const juce::String& path, bool)
+        openCommandLineFile = [] (QuillContentComponent& content, const juce::String& path, bool several)
         {
-            return content.openImage (path) != nullptr;
+            return CommandLineFiles (content).openFileFromCommandLine (path, several);
         };
     }
 
@@ -285,7 +288,8 @@ namespace quill
         AppFlags::styleDBLoaded = true;
 
         writeToLog ("BrushCatalog::getInstance()->load skipped: there is no brush catalogue in this build yet");
-        writeToLog ("SaveDialogExPersistence::getInstance()->loadSettings skipped: there are no save-dialog settings in this build yet");
+        SaveDialogExPersistence::getInstance()->loadSettings();
+        writeToLog ("SaveDialogExPersistence::getInstance()->loadSettings done");
         StyleHistoryMgr::getInstance()->loadHistory();
         writeToLog ("StyleHistoryMgr::getInstance()->loadHistory done");
         return true;

@@ -1,4 +1,6 @@
 #include "app/startup/QuillApplication.h"
+#include "app/startup/FileServicesHooks.h"
+#include "app/savedialog/SaveDialogExPersistence.h"
 #include "app/core/AppFlags.h"
 #include "app/core/AppProperties.h"
 #include "app/core/Log.h"
@@ -150,6 +152,7 @@ namespace quill
             else
                 AutoSaveMgr::getInstance()->cleanUp();
             writeToLog ("shutdown 1");
+            SaveDialogExPersistence::getInstance()->saveSettings();
             writeToLog ("shutdown 2");
         }
 
@@ -178,6 +181,7 @@ namespace quill
             writeToLog ("shutdown 11");
             writeToLog ("shutdown 12");
             mainWindow->setMenuBarModel (nullptr);
+            fileServices = nullptr;
             mainWindow->clearContentComponent();
             contentComponent = nullptr;
         }

@@ -202,7 +202,7 @@ TEST (ImageFileFormats, JpegQualityChoosesTheNearestFlag)
     for (auto& c : cases)
     {
         ImageSaveOptions options;
-        options.jpegQuality = c.quality;
+        options.setFormatFloat (c.quality);
         EXPECT_EQ (FreeImageLoader::jpegSaveFlags (2, &options), c.flag | 0x24000) << c.quality;
         EXPECT_EQ (FreeImageLoader::jpegSaveFlags (13, &options), 0);
     }
@@ -369,7 +369,7 @@ TEST_F (ImageFiles, WritesWhatImageMagickReads)
         auto file = folder.getChildFile (c.name);
         auto& image = c.image;
         ImageSaveOptions options;
-        options.jpegQuality = 1.0f;
+        options.setFormatFloat (1.0f);
         ASSERT_EQ (saveImageFile (&image, file.getFullPathName(), nullptr, &options), 0) << c.name;
 
         EXPECT_EQ (identify (file, "%[channels]"), juce::String (c.channels)) << c.name;
@@ -404,7 +404,7 @@ TEST_F (ImageFiles, JpegQualityReachesTheEncoder)
     for (int i = 0; i < 2; ++i)
     {
         ImageSaveOptions options;
-        options.jpegQuality = qualities[i];
+        options.setFormatFloat (qualities[i]);
         auto file = folder.getChildFile ("q" + juce::String (i) + ".jpg");
         ASSERT_EQ (saveImageFile (image.get(), file.getFullPathName(), nullptr, &options), 0);
         sizes[i] = file.getSize();

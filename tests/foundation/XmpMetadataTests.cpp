@@ -289,7 +289,7 @@ TEST_F (Xmp, ReuseWritesTheSourcePacketUnchanged)
     info.creatorTool = "New Tool";
 
     ImageSaveOptions reuse;
-    reuse.reuseSourceMetadata = true;
+    reuse.targetExisted = true;
     auto reused = saveWith ("reused.jpg", info, &reuse);
     EXPECT_EQ (exempiGet (reused, "tiff:XResolution"), juce::String ("123000/1000"));
     EXPECT_EQ (exempiGet (reused, "xmp:CreatorTool"), juce::String ("Source Tool"));

@@ -2,6 +2,8 @@
 #include "app/mainwindow/CommandIds.h"
 #include "app/mainwindow/CommandLineFiles.h"
 #include "app/shell/ClipboardImages.h"
+#include "graph/RenderManager.h"
+#include "ui/viewports/Viewport2D.h"
 #include "document/DocumentState.h"
 #include "document/Object2D.h"
 #include "document/ObjectFactories.h"
@@ -491,6 +493,14 @@ namespace quill::test
         ASSERT_TRUE (files.openFileFromCommandLine (upper.getFullPathName(), false));
         ASSERT_EQ (objectCount(), 1);
         EXPECT_EQ (undoText(), "Add New Image");
+        // Its preview is on its way (asked for once the queue was no longer blocked).
+        {
+            auto* manager = RenderManager::getInstance();
+            bool queued = manager->hasCurrentItem();
+            for (const auto& request : manager->getQueuedRequests())
+                queued = queued || request.callbacks == content().getViewport2D();
+            EXPECT_TRUE (queued);
+        }
 
         // The same file again reloads the object instead of adding another.
         ASSERT_TRUE (files.openFileFromCommandLine (upper.getFullPathName(), false));

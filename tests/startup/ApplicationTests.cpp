@@ -253,7 +253,7 @@ namespace quill::test
             "recentFiles.restoreFromString done", "FileFinder::getInstance()->readConfig done",
             "builtInGeneratorFilters done", "builtInGenericFilters done", "builtInSourceFilters done",
             "installHelpers->doInstallCompletion done", "loadOrCreateDatabase done [xr=0]",
-            "StyleHistoryMgr::getInstance()->loadHistory done",
+            "SaveDialogExPersistence::getInstance()->loadSettings done", "StyleHistoryMgr::getInstance()->loadHistory done",
             "QuillApplication::finishStartup called", "StyleDB::getInstance()->checkIfMergeRequired done",
             "new QuillMainWindow done", "mergeDBIfNeeded IN", "mergeDBIfNeeded done",
             "ImageCacheManager::getInstance()->readSettings() done", "buildStyleBrowserFolders done", "setStyleBrowser done",
@@ -265,7 +265,7 @@ namespace quill::test
             "shutdown 17", "shutdown 18", "shutdown finished", "Style database deallocated" });
         EXPECT_EQ (log[log.size() - 1], "Style database deallocated");
         // The services that have not come yet say so instead of "done".
-        for (auto* missing : { "BrushCatalog::getInstance()->load", "SaveDialogExPersistence::getInstance()->loadSettings", "tabletSupport.init" })
+        for (auto* missing : { "BrushCatalog::getInstance()->load", "tabletSupport.init" })
         {
             EXPECT_FALSE (log.contains (juce::String (missing) + " done")) << missing;
             EXPECT_GE (log.indexOf (juce::String (missing) + " skipped", false), -1);

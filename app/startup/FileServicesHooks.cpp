@@ -1,0 +1,67 @@
+#include "app/startup/FileServicesHooks.h"
+
+#include "PSDExportImport/project/PSDShellEntryPoints.h"
+#include "PSDExportImport/shell/PSDFilesService.h"
+#include "app/mainwindow/FileCommandServices.h"
+#include "app/mainwindow/QuillContentComponent.h"
+#include "app/savedialog/RunSaveDialog.h"
+#include "document/Project.h"
+
+namespace quill
+{
+    namespace
+    {
+        /** The save dialog as the file commands ask for it: the request's types, proposal and
+            result image in, the chosen path, options, image and type out. */
+        bool runSaveDialogForRequest (QuillContentComponent& content, SaveDialogRequest& request, SaveDialogAnswer& answer)
+        {
+            juce::String fileName = request.proposedName;
+            ImageSaveOptions options;
+            std::unique_ptr<XImage> image;
+            int typeIndex = request.typeIndex;
+            bool fullSize = false;
+            auto* project = content.getProject();
+            auto* variation = project != nullptr ? project->getCurrentVariation() : nullptr;
+
+            if (! runSaveDialog (fileName, options, image, typeIndex, fullSize, request.types, std::move (request.image),
+                                 request.imageKind, request.sourceFlags, request.sourceSize, request.object, variation))
+                return false;
+
+            answer.path = fileName;
+            answer.typeIndex = typeIndex;
+            answer.image = std::move (image);
+            answer.extraChoice = fullSize;
+            answer.options.image = options;
+            answer.options.useSourceProfile = options.embedProfile;
+            answer.options.profileName = options.profileName;
+            answer.options.renderingIntent = options.renderingIntent;
+            answer.options.fileExisted = options.targetExisted;
+            if (juce::File (fileName).getFileExtension().equalsIgnoreCase (".psd"))
+                answer.options.psdMode = options.getFormatInt();
+            return true;
+        }
+    }
+
+    struct FileServicesHooks::Installed
+    {
+        explicit Installed (QuillContentComponent& content)
+            : psdService (content),
+              psdFiles (psdService),
+              saveDialog ([&content] (SaveDialogRequest& request, SaveDialogAnswer& answer)
+                          { return runSaveDialogForRequest (content, request, answer); })
+        {
+        }
+
+        PSDFilesService psdService;
+        PsdFiles::Scoped psdFiles;
+        ScopedCanvasPSDLoading canvasPsd;
+        SaveDialogRunner::Scoped saveDialog;
+    };
+
+    FileServicesHooks::FileServicesHooks (QuillContentComponent& content)
+        : installed (std::make_unique<Installed> (content))
+    {
+    }
+
+    FileServicesHooks::~FileServicesHooks() = default;
+}
