@@ -256,11 +256,31 @@ namespace quill
         return UndoSnapshotFiles::getSideFile (SnapshotState::getSnapshotId(), getGlobalId(), "bin");
     }
 
+    juce::File DocumentAlphaMap::getUndoPaintingFile()
+    {
+        if (! SnapshotState::isSavingState() && ! SnapshotState::isRestoringState())
+            return {};
+        return UndoSnapshotFiles::getSideFile (SnapshotState::getSnapshotId(), getGlobalId(), "painting");
+    }
+
+    bool DocumentAlphaMap::hasPaintMacro()
+    {
+        return recorder != nullptr && recorder->hasItemsInRect ({});
+    }
+
+    void DocumentAlphaMap::replayPaintMacro (XImage& image, int width, int height, RenderContext* context)
+    {
+        if (recorder != nullptr)
+            replayMacro (*recorder, image, width, height, false, context);
+    }
+
     int DocumentAlphaMap::saveToXml (juce::XmlElement* element)
     {
         if (element == nullptr)
             return 2;
 
+        if (recorder != nullptr)
+            recorder->saveToXml (*element, getUndoPaintingFile());
         savePropertiesToXml (element);
         element->setAttribute ("classname", "AlphaMap");
         element->setAttribute ("source", getSourceKind());
@@ -279,6 +299,13 @@ namespace quill
             if (painted != nullptr)
                 ImageXml::writeImage (element->createNewChildElement ("alphamapimage"), painted.get());
         }
+
+        if (recallProps != nullptr)
+        {
+            auto info = std::make_unique<juce::XmlElement> ("recallinfo");
+            if (recallProps->saveToXml (*info) == 0)
+                element->addChildElement (info.release());
+        }
         return 0;
     }
 
@@ -287,6 +314,9 @@ namespace quill
         if (element == nullptr)
             return 2;
 
+        if (recorder != nullptr)
+            if (const int code = recorder->loadFromXml (*element, getUndoPaintingFile()))
+                return code;
         loadPropertiesFromXml (element);
         setSourceKind (element->getIntAttribute ("source", paintedOverAuto));
 
@@ -305,6 +335,14 @@ namespace quill
         else if (getSourceKind() == paintedImage)
         {
             painted = UndoSnapshotFiles::readImage (getUndoMaskFile());
+        }
+
+        recallProps = nullptr;
+        if (auto* info = element->getChildByName ("recallinfo"))
+        {
+            auto settings = RecallProps::create();
+            if (settings != nullptr && settings->loadFromXml (*info) == 0)
+                recallProps = settings;
         }
         return 0;
     }

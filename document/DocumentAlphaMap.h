@@ -1,12 +1,16 @@
 #pragma once
 
 #include "model/result/AlphaMap.h"
+#include "model/macro/IMacroRecorder.h"
+#include "model/macro/RecallProps.h"
 
 namespace quill
 {
     /** The alpha map of the document: an elliptical automatic mask drawn from eight properties, a
-        painted bitmap (kind 3), the thumbnail, the saved form and the undo-time mask file. The
-        painting editor's recorded painting is not held yet (hasPaintMacro answers false).
+        painted bitmap (kind 3), the recorded painting and the tool settings of its last session,
+        the thumbnail, the saved form and the undo-time mask file. The recorder and the settings
+        come from the painting editor's factories; while none is installed a map records nothing
+        and keeps no settings.
 
         The base class keeps the cached mask image, kind, listeners and locks. Property changes
         drop the mask image and the thumbnail and tell the listeners. */
@@ -64,16 +68,16 @@ namespace quill
         //==============================================================================
         // AlphaMap
         void renderMaskImage (GenericFilter* filter, XImage& image, bool applyInversion, RenderContext* context) override;
-        void replayPaintMacro (XImage&, int, int, RenderContext*) override {}
-        bool hasPaintMacro() override                    { return false; }
+        void replayPaintMacro (XImage& image, int width, int height, RenderContext* context) override;
+        bool hasPaintMacro() override;
         bool isInverted() override;
         int getMaskStrength() override;
         void setMaskStrength (int value) override;
         const XImage* getPaintedMask() override          { return painted.get(); }
         void buildThumbnail (const XImage& image) override;
-        RecallProps* getPaintParams() override           { return nullptr; }
-        void setRecallProps (RecallProps*) override      {}
-        MacroRecorderImpl* getMacroRecorder() override   { return nullptr; }
+        RecallProps* getPaintParams() override           { return recallProps.get(); }
+        void setRecallProps (RecallProps* settings) override { recallProps = settings; }
+        IMacroRecorder* getMacroRecorder() override      { return recorder.get(); }
 
         /** Draws the automatic mask at that size (W x H of the layer) with these values. */
         static void drawAutoMask (XImage& image, int width, int height, int strength, float sizePercent, int aspectValue,
@@ -96,11 +100,16 @@ namespace quill
         /** The map's mask file inside the undo snapshot being written or restored. */
         juce::File getUndoMaskFile();
 
+        /** The side file of the recorded painting inside an undo snapshot; none outside one. */
+        juce::File getUndoPaintingFile();
+
     private:
         int intValue (int index) const;
         void setIntValue (int index, int value);
 
         std::unique_ptr<XImage> painted, thumbnail;
+        std::unique_ptr<IMacroRecorder> recorder { IMacroRecorder::create() };
+        RecallProps::Ptr recallProps;
         juce::Time creationTime { juce::Time::getCurrentTime() };
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DocumentAlphaMap)

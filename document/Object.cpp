@@ -226,6 +226,37 @@ namespace quill
         return graph->loadStyleFromXml (element, canvas);
     }
 
+    int Object::applyStyle (IStyleFactory* factory, GenericFilter::Ptr* created, const juce::var& argument)
+    {
+        const int code = graph->applyStyleFromFactory (factory, created, argument);
+        if (code == 0 && factory != nullptr)
+            setAppliedPresetOrStyle (factory->getItemIdentity(), false);
+        return code;
+    }
+
+    void Object::stepSourceImage (bool backwards, int thumbnailEdge)
+    {
+        auto* source = getSourceFilter();
+        auto* pin = source != nullptr ? source->getOutputPin (0) : nullptr;
+        if (pin == nullptr)
+            return;
+
+        {
+            const juce::ScopedLock sl (lock);
+            const int index = backwards ? sourceImageIndex - 1 : sourceImageIndex;
+            sourceImageIndex = pin->getThumbnail (previewImage, thumbnailEdge, index);
+        }
+
+        const auto path = getFilePath();
+        if (path.isEmpty() || nameIsUserSupplied)
+            return;
+        auto newName = juce::File::createFileWithoutCheckingPath (path).getFileName();
+        const auto displayName = source->getItemDisplayName();
+        if (displayName.isNotEmpty())
+            newName << " [" << displayName << "]";
+        setName (newName);
+    }
+
     //==============================================================================
     void Object::setGraphManager (GraphManager* newGraph)
     {
@@ -523,6 +554,24 @@ namespace quill
 
         for (auto* group : propertyGroups)
             out.add (group);
+    }
+
+    bool Object::supportsRealtime (const juce::String& propertyName)
+    {
+        auto* source = getSourceFilter();
+        if (source == nullptr)
+            return false;
+
+        if (auto* sliders = dynamic_cast<ISupportsRealtimeSliders*> (source))
+            if (sliders->supportsRealtime (propertyName))
+                return true;
+
+        if ((getDisplayFlags() & noPostProcessing) != 0)
+            return false;
+
+        auto* result = getResultFilter();
+        auto* post = result != nullptr ? result->getPostProcessing() : nullptr;
+        return post != nullptr && post->supportsRealtime (propertyName);
     }
 
     int Object::getDescriptor (FilterInfo* descriptor)

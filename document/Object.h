@@ -6,6 +6,10 @@
 #include "graph/RenderScene.h"
 #include "document/ObjectListener.h"
 #include "document/QuillObjectVisitor.h"
+#include "graph/editing/IStyleFactory.h"
+#include "graph/editing/ICanAcceptPresets.h"
+#include "model/IHasPropertyGroups.h"
+#include "model/result/BitmapEditorInterfaces.h"
 
 namespace quill
 {
@@ -13,20 +17,6 @@ namespace quill
     class ResultFilter;
     class Scene;
     struct ImageFileInfo;
-
-    /** One property group of an object's property panel. */
-    class PropertyGroup
-    {
-    public:
-        PropertyGroup (const juce::String& groupName, int groupNumber, bool groupFlag)
-            : name (groupName), id (groupNumber), flag (groupFlag) {}
-        virtual ~PropertyGroup() = default;
-
-        juce::String name;
-        int id = 0;
-        juce::Uuid groupId;
-        bool flag = false;
-    };
 
     /** The base class of every item of a variation's scene. It owns one style graph (never null),
         its child objects, its layers (one per input of the graph's result filter) and three
@@ -39,7 +29,10 @@ namespace quill
     */
     class Object : public SceneObjectBase,
                    public IObjectBrowserElement,
+                   public ICanAcceptPresets,
                    public IHasLockablePreview,
+                   public ISupportsRealtimeSliders,
+                   public IHasPropertyGroups,
                    public IRenderSceneObject,
                    public ILayerOwner,
                    public IGraphManagerCallbacks
@@ -181,6 +174,20 @@ namespace quill
         /** Installs a style read from a "complexFilter" element into the graph. */
         int loadStyleFromXml (const juce::XmlElement* element, const juce::Rectangle<int>* canvas);
 
+        /** Installs the factory's style in the graph; on success the factory's item becomes the
+            applied style (not modified). Only the graph changes: the caller rebuilds the layers.
+            Answers the graph's result code. */
+        virtual int applyStyle (IStyleFactory* factory, GenericFilter::Ptr* created, const juce::var& argument);
+
+        /** The browsers' thumbnail edge the source-image list is stepped with. */
+        static constexpr int defaultSourceImageEdge = 128;
+
+        /** Shows the next (or previous) entry of the source's image list as the preview image and
+            keeps the index the source answers; an automatically named object then takes the
+            source's file name, with the applied item's display name in brackets. */
+        void stepSourceImage (bool backwards, int thumbnailEdge = defaultSourceImageEdge);
+        int getSourceImageIndex() const noexcept            { return sourceImageIndex; }
+
         //==============================================================================
         void setBlendingMode (int mode) noexcept            { blendingMode = mode; }
         void setOpacity (float value) noexcept              { opacity = value; }
@@ -259,7 +266,15 @@ namespace quill
 
         const juce::OwnedArray<PropertyGroup>& getPropertyGroups() const noexcept { return propertyGroups; }
         /** Appends the groups unless the display flags hold noPropertyGroups. */
-        void getPropertyGroups (juce::Array<PropertyGroup*>& out);
+        void getPropertyGroups (juce::Array<PropertyGroup*>& out) override;
+
+        /** An object takes styles, not filter presets. */
+        bool canAcceptPresets() override                    { return false; }
+        bool canAcceptStyles() override                     { return true; }
+
+        /** The source filter's answer; when it says no and the post-processing settings are
+            offered with the object, theirs. False without a source filter. */
+        bool supportsRealtime (const juce::String& propertyName) override;
 
         // HasProperties
         int getDescriptor (FilterInfo* descriptor) override;
@@ -317,6 +332,7 @@ namespace quill
         float opacity = 1.0f;
         bool browserFlag = false;
         std::unique_ptr<XImage> previewImage;
+        int sourceImageIndex = 0;
         juce::ReferenceCountedArray<Object> children;
         std::unique_ptr<XImage> compositeImage;
         juce::ReferenceCountedArray<Layer> layers;

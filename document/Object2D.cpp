@@ -1,4 +1,6 @@
 #include "document/Object2D.h"
+#include "document/ObjectResizing.h"
+#include "model/LoadingExceptions.h"
 #include "document/CanvasSetup.h"
 #include "document/DocumentState.h"
 #include "document/StockImageTitles.h"
@@ -234,6 +236,13 @@ namespace quill
     {
         setPosX (x);
         setPosY (y);
+    }
+
+    void Object2D::filterImageNeedsSizing (GenericFilter* filter)
+    {
+        if (! resizeObject (this, dynamic_cast<SourceFilter*> (filter), 1 | 2))
+            throw LoadingAbortedException();
+        takeNameFromSource();
     }
 
     void Object2D::takeNameFromSource()

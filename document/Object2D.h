@@ -75,6 +75,10 @@ namespace quill
         void filterPropertyChanged (GenericFilter* filter, Property* property, PropertyChangeContext* context) override;
         void filterMovedBy (GenericFilter* filter, float dx, float dy) override;
         void filterMovedTo (GenericFilter* filter, float x, float y) override;
+        /** Asks the resize question for the new picture (the object centred afterwards); a
+            declined question throws LoadingAbortedException. Then the object takes its name from
+            the source. */
+        void filterImageNeedsSizing (GenericFilter* filter) override;
 
     protected:
         /** Makes the source of the type, adds it under the name and connects it to layer 0. */

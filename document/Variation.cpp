@@ -390,6 +390,8 @@ namespace quill
         auto& canvas = project->getCanvasSetup();
         previewScaleBeforeFinal = canvas.getPreviewScale();
         const float now = canvas.setPreviewScale (1.0f);
+        if (auto* current = project->getCurrentVariation())
+            current->setCachedResult (nullptr);
         project->setCanvasSizeSetByUser (true);
         rescaleForFinal (previewScaleBeforeFinal, now);
     }
@@ -402,6 +404,8 @@ namespace quill
         auto& canvas = project->getCanvasSetup();
         const float before = canvas.getPreviewScale();
         const float now = canvas.setPreviewScale (previewScaleBeforeFinal);
+        if (auto* current = project->getCurrentVariation())
+            current->setCachedResult (nullptr);
         project->setCanvasSizeSetByUser (true);
         rescaleForFinal (before, now);
         postToDocumentShell ([] (IDocumentShell& shell) { shell.finalRenderFinished(); });

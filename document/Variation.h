@@ -111,6 +111,11 @@ namespace quill
         /** The recently used image files (settings key "LastUsedObjects"). */
         static void addRecentlyUsedImage (const juce::String& path);
 
+        /** A kept picture of the variation's result (owned; null when none). It stops matching
+            when the preview scale changes, so switching around a final render drops it. */
+        void setCachedResult (std::unique_ptr<XImage> image) noexcept   { cachedResult = std::move (image); }
+        const XImage* getCachedResult() const noexcept                  { return cachedResult.get(); }
+
     private:
         void loadObject (const juce::XmlElement& element);
         void loadObjectV0 (const juce::XmlElement& element);
@@ -124,6 +129,7 @@ namespace quill
         juce::ReferenceCountedArray<Object> objects;
         Object::Ptr scene;   // always a Scene
         float previewScaleBeforeFinal = 1.0f;
+        std::unique_ptr<XImage> cachedResult;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Variation)
     };

@@ -9,6 +9,11 @@
 
 namespace quill
 {
+    juce::Uuid StyleDBStyleFactory::getItemIdentity() const
+    {
+        return item != nullptr ? item->getUuid() : juce::Uuid::null();
+    }
+
     int StyleDBStyleFactory::create (GenericFilter::Ptr& filter, FilterInfo* info, const juce::var&)
     {
         GraphicsStyle::Ptr record;

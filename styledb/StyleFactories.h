@@ -44,6 +44,9 @@ namespace quill
         /** Styles stay one complex filter in the graph they are installed in. */
         bool needsPostProcessing() override        { return false; }
 
+        /** The item's id. */
+        juce::Uuid getItemIdentity() const override;
+
     protected:
         StyleDBItem* item;
     };

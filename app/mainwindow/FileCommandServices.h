@@ -5,6 +5,7 @@
 #include "foundation/ImageFileInfo.h"
 #include "foundation/ServiceSlot.h"
 #include "foundation/XImage.h"
+#include "model/LoadingExceptions.h"
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -13,13 +14,6 @@ namespace quill
 {
     class Object;
     class Variation;
-
-    /** The user cancelled a step of a load (the resize question, say); the command that opened
-        the undo step undoes it. */
-    struct LoadingAbortedException : std::runtime_error
-    {
-        LoadingAbortedException() : std::runtime_error ("loading aborted") {}
-    };
 
     //==============================================================================
     /** What the save dialog hands back besides the path: how the file is to be written. */

@@ -149,15 +149,13 @@ namespace quill
 
         ProjectStateSaver step (caption ("Replace the entire style with {0}", factory), false);
         GenericFilter::Ptr filter;
-        if (const int code = graph->applyStyleFromFactory (factory, &filter, {}); code != 0)
+        if (const int code = active->applyStyle (factory, &filter, {}); code != 0)
         {
             writeToLog ("Cannot apply the style (" + juce::String (code) + ")");
             step.setNoChange();
             return nullptr;
         }
         applied = true;
-        if (auto* item = factory->getItem())
-            active->setAppliedPresetOrStyle (item->getUuid());
         active->rebuildLayers();
         return filter;
     }

@@ -1,20 +1,11 @@
 #pragma once
 
 #include "graph/GraphManager.h"
+#include "graph/editing/ICanAcceptPresets.h"
 #include "model/generators/GeneratorFilter.h"
 
 namespace quill
 {
-    /** What a filter accepts when the user drops a preset or a style on it. */
-    class ICanAcceptPresets
-    {
-    public:
-        virtual ~ICanAcceptPresets() = default;
-
-        virtual bool canAcceptPresets() = 0;
-        virtual bool canAcceptStyles() = 0;
-    };
-
     /** A filter that remembers the canvas size its size-dependent settings were made for. */
     class IHasOriginalCanvasSize
     {

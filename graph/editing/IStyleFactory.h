@@ -20,6 +20,10 @@ namespace quill
         /** True when the made filter is a style to dissolve into the graph it is installed in. */
         virtual bool needsPostProcessing() = 0;
 
+        /** The identity of the item the factory installs (null when it installs no stored item):
+            what an object records as its applied style. */
+        virtual juce::Uuid getItemIdentity() const  { return {}; }
+
         /** The render target the filter is made for (not owned), or null. */
         void setRenderTargetContext (IRenderTargetContext* context) noexcept  { renderTargetContext = context; }
         IRenderTargetContext* getRenderTargetContext() const noexcept         { return renderTargetContext; }

@@ -228,7 +228,7 @@ namespace quill
 
         void bitmapChanged (IBitmapEditorControl* control, int flags, RecallProps* recallProps) override;
         bool isEditedBy (IBitmapEditorControl* control) override;
-        MacroRecorderImpl* getMacroRecorder (IBitmapEditorControl* control) override;
+        IMacroRecorder* getMacroRecorder (IBitmapEditorControl* control) override;
         int getEditTitle (juce::String& title) override;
 
         /** Reopens the mask the mask edit mode names; 0. */

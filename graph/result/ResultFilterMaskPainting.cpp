@@ -223,7 +223,7 @@ namespace quill
         return control != nullptr && control->getEditedObjectId() == getGlobalId();
     }
 
-    MacroRecorderImpl* ResultFilter::getMacroRecorder (IBitmapEditorControl* control)
+    IMacroRecorder* ResultFilter::getMacroRecorder (IBitmapEditorControl* control)
     {
         if (control == nullptr)
             return nullptr;

@@ -202,7 +202,7 @@ namespace quill
             retouch->bitmapChanged (control, flags, settings);
         }
         bool isEditedBy (IBitmapEditorControl* control) override { return retouch->isEditedBy (control); }
-        MacroRecorderImpl* getMacroRecorder (IBitmapEditorControl*) override { return retouch->getRecorder(); }
+        IMacroRecorder* getMacroRecorder (IBitmapEditorControl*) override { return retouch->getRecorder(); }
 
         /** Replays the retouch onto a prepared picture over the rectangle at that output size. */
         void applyRetouch (XImage& image, juce::Rectangle<int> rect, int width, int height, RenderContext* context)

@@ -43,7 +43,7 @@ namespace quill
         virtual void setPlaying (bool playing) = 0;
 
         /** The recorder the painting editor's session records into. */
-        virtual MacroRecorderImpl* getRecorder() = 0;
+        virtual IMacroRecorder* getRecorder() = 0;
     };
 
     /** What retouching needs of the painting editor and the application: a new recorder, the macro

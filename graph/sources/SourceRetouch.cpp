@@ -48,7 +48,7 @@ namespace quill
         return 0;
     }
 
-    MacroRecorderImpl* SourceRetouch::getRecorder()
+    IMacroRecorder* SourceRetouch::getRecorder()
     {
         const juce::ScopedLock sl (lock);
         return recorder != nullptr ? recorder->getRecorder() : nullptr;

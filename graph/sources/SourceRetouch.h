@@ -47,7 +47,7 @@ namespace quill
         int discardRetouch();
 
         /** The recorder of the painting session, or null before the first retouch. */
-        MacroRecorderImpl* getRecorder();
+        IMacroRecorder* getRecorder();
 
         /** Prepares the painting editor on the source picture (replayed or last retouched); 0, 1
             without a source picture or without retouch services, or the source's code. */

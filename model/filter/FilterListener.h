@@ -21,6 +21,10 @@ namespace quill
         /** The filter's content moved to a position. */
         virtual void filterMovedTo (GenericFilter* filter, float x, float y) = 0;
 
+        /** The source's newly loaded picture asks for its size to be chosen; a listener may throw
+            LoadingAbortedException to abort the load. */
+        virtual void filterImageNeedsSizing (GenericFilter* filter) {}
+
         /** The filter's source content was replaced (reloaded). */
         virtual void filterSourceReplaced (GenericFilter* filter) {}
     };

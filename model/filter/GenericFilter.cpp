@@ -369,6 +369,12 @@ namespace quill
             listeners.getUnchecked (i)->filterSourceReplaced (this);
     }
 
+    void GenericFilter::notifyListenersImageNeedsSizing()
+    {
+        for (int i = 0; i < listeners.size(); ++i)
+            listeners.getUnchecked (i)->filterImageNeedsSizing (this);
+    }
+
     void GenericFilter::notifyListenersMovedBy (float dx, float dy)
     {
         for (int i = 0; i < listeners.size(); ++i)

@@ -260,6 +260,10 @@ namespace quill
         /** Tells every listener that the filter's source content was replaced. */
         void notifyListenersSourceChanged();
 
+        /** Tells every listener that a newly loaded picture needs its size chosen (a listener's
+            LoadingAbortedException passes through to the loader). */
+        void notifyListenersImageNeedsSizing();
+
         /** Tells every listener that the filter's content moved by an offset, or to a position. */
         void notifyListenersMovedBy (float dx, float dy);
         void notifyListenersMovedTo (float x, float y);

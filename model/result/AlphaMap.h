@@ -154,7 +154,7 @@ namespace quill
         virtual void setRecallProps (RecallProps* settings) = 0;
 
         /** The recorder of the map's painting, or null. */
-        virtual MacroRecorderImpl* getMacroRecorder() = 0;
+        virtual IMacroRecorder* getMacroRecorder() = 0;
 
     private:
         mutable juce::CriticalSection lock, imageLock;

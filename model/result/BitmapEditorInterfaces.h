@@ -5,7 +5,7 @@
 namespace quill
 {
     class IBitmapEditorControl;
-    class MacroRecorderImpl;   // the painting editor's macro recorder
+    class IMacroRecorder;      // the recorded painting (model/macro)
     class ObjectWithProperties;
     class RecallProps;         // the painting editor's saved tool settings
 
@@ -129,7 +129,7 @@ namespace quill
     public:
         virtual ~ICanRecordMacro() = default;
         /** The recorder for the control's session, or null. */
-        virtual MacroRecorderImpl* getMacroRecorder (IBitmapEditorControl* control) = 0;
+        virtual IMacroRecorder* getMacroRecorder (IBitmapEditorControl* control) = 0;
     };
 
     /** An object that gives the painting editor a title for what is painted. */

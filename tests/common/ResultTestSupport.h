@@ -56,7 +56,7 @@ namespace quill::test
         void buildThumbnail (const XImage&) override { ++thumbnails; }
         RecallProps* getPaintParams() override      { return recall; }
         void setRecallProps (RecallProps* r) override { recall = r; }
-        MacroRecorderImpl* getMacroRecorder() override { return reinterpret_cast<MacroRecorderImpl*> (&recorderTag); }
+        IMacroRecorder* getMacroRecorder() override { return reinterpret_cast<IMacroRecorder*> (&recorderTag); }
 
         int saveToXml (juce::XmlElement* element) override
         {

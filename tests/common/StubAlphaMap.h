@@ -23,7 +23,7 @@ namespace quill::test
         void buildThumbnail (const XImage&) override {}
         RecallProps* getPaintParams() override { return nullptr; }
         void setRecallProps (RecallProps*) override {}
-        MacroRecorderImpl* getMacroRecorder() override { return nullptr; }
+        IMacroRecorder* getMacroRecorder() override { return nullptr; }
         int saveToXml (juce::XmlElement*) override { return 0; }
         int loadFromXml (const juce::XmlElement*) override { return 0; }
         bool canSerialize() const override { return true; }

@@ -180,4 +180,133 @@ namespace quill::test
         EXPECT_TRUE (map->canCopy());
         EXPECT_EQ (map.get(), map->cloneObject().get()) << "a property copy shares the map";
     }
+
+    namespace
+    {
+        /** A recording of a number of strokes; the binary form is that number. */
+        struct ScriptedRecorder : IMacroRecorder
+        {
+            bool hasItemsInRect (juce::Rectangle<int>) override  { return strokes > 0; }
+            bool isPlaying() const override                      { return playing; }
+            void setPlaying (bool p) override                    { playing = p; }
+            int play (XImage& image, int w, int h, bool noClear, RenderContext*) override
+            {
+                played.add (juce::String (w) + "x" + juce::String (h) + (playing ? " playing" : "") + (noClear ? " noclear" : ""));
+                fillImage (image, juce::Colour (0xffffffff), nullptr);
+                return 0;
+            }
+            int saveToXml (juce::XmlElement& parent, const juce::File& file) override
+            {
+                auto* macro = parent.createNewChildElement ("macro");
+                if (file != juce::File())
+                    file.replaceWithText (juce::String (strokes));
+                else
+                    macro->setAttribute ("strokes", strokes);
+                return 0;
+            }
+            int loadFromXml (const juce::XmlElement& parent, const juce::File& file) override
+            {
+                strokes = 0;
+                if (failWith != 0)
+                    return failWith;
+                if (auto* macro = parent.getChildByName ("macro"))
+                    strokes = file != juce::File() ? file.loadFileAsString().getIntValue() : macro->getIntAttribute ("strokes");
+                return 0;
+            }
+            int strokes = 0, failWith = 0;
+            bool playing = false;
+            juce::StringArray played;
+        };
+
+        struct ScriptedSettings : RecallProps
+        {
+            int saveToXml (juce::XmlElement& e) override          { e.setAttribute ("tool", tool); return 0; }
+            int loadFromXml (const juce::XmlElement& e) override
+            {
+                tool = e.getStringAttribute ("tool");
+                return tool.isEmpty() ? 16 : 0;
+            }
+            juce::String tool;
+        };
+
+        ScriptedRecorder& recorderOf (AlphaMap& map)   { return *dynamic_cast<ScriptedRecorder*> (map.getMacroRecorder()); }
+    }
+
+    TEST (AlphaMap, RecordedPaintingAndToolSettingsTravelWithTheMap)
+    {
+        {   // Without the painting editor nothing is recorded and no settings are read.
+            auto bare = DocumentAlphaMap::createMap();
+            EXPECT_EQ (nullptr, bare->getMacroRecorder());
+            EXPECT_FALSE (bare->hasPaintMacro());
+            juce::XmlElement e ("alphaMap");
+            e.createNewChildElement ("recallinfo")->setAttribute ("tool", "Brush");
+            EXPECT_EQ (0, bare->loadFromXml (&e));
+            EXPECT_EQ (nullptr, bare->getPaintParams());
+        }
+
+        int recorderFailure = 0;
+        const IMacroRecorder::Factory::Scoped recorders (std::function<std::unique_ptr<IMacroRecorder>()> ([&]
+        {
+            auto r = std::make_unique<ScriptedRecorder>();
+            r->failWith = recorderFailure;
+            return std::unique_ptr<IMacroRecorder> (std::move (r));
+        }));
+        const RecallProps::Factory::Scoped settings (std::function<RecallProps::Ptr()> ([] { return RecallProps::Ptr (new ScriptedSettings()); }));
+
+        auto map = DocumentAlphaMap::createMap();
+        ASSERT_NE (nullptr, map->getMacroRecorder());
+        XImage picture (6, 4, true);
+        map->replayPaintMacro (picture, 6, 4, nullptr);
+        EXPECT_TRUE (recorderOf (*map).played.isEmpty()) << "an empty recording is not replayed";
+
+        recorderOf (*map).strokes = 3;
+        EXPECT_TRUE (map->hasPaintMacro());
+        map->replayPaintMacro (picture, 6, 4, nullptr);
+        EXPECT_EQ (juce::StringArray ({ "6x4 playing" }), recorderOf (*map).played);
+        EXPECT_FALSE (recorderOf (*map).isPlaying());
+
+        auto* tools = new ScriptedSettings();
+        tools->tool = "Brush";
+        map->setRecallProps (tools);
+        juce::XmlElement e ("alphaMap");
+        ASSERT_EQ (0, map->saveToXml (&e));
+        ASSERT_NE (nullptr, e.getFirstChildElement());
+        EXPECT_EQ ("macro", e.getFirstChildElement()->getTagName());
+        ASSERT_NE (nullptr, e.getChildByName ("recallinfo"));
+
+        auto copy = cloneAlphaMap (map.get());
+        ASSERT_NE (nullptr, copy);
+        EXPECT_EQ (3, recorderOf (*copy).strokes);
+        ASSERT_NE (nullptr, copy->getPaintParams());
+        EXPECT_EQ ("Brush", dynamic_cast<ScriptedSettings*> (copy->getPaintParams())->tool);
+
+        // Settings that do not read are dropped; a recording that does not read fails the load.
+        e.getChildByName ("recallinfo")->removeAttribute ("tool");
+        auto reread = DocumentAlphaMap::createMap();
+        EXPECT_EQ (0, reread->loadFromXml (&e));
+        EXPECT_EQ (nullptr, reread->getPaintParams());
+        recorderFailure = 16;
+        EXPECT_EQ (16, DocumentAlphaMap::createMap()->loadFromXml (&e));
+        recorderFailure = 0;
+
+        // An undo snapshot keeps the recording in its side file, deleted with the step.
+        const juce::Uuid snapshot;
+        juce::XmlElement s ("alphaMap");
+        {
+            const SnapshotState::Writing writing (snapshot);
+            ASSERT_EQ (0, map->saveToXml (&s));
+        }
+        const auto file = UndoSnapshotFiles::getSideFile (snapshot, map->getGlobalId(), "painting");
+        EXPECT_TRUE (file.existsAsFile());
+        EXPECT_FALSE (s.getChildByName ("macro")->hasAttribute ("strokes"));
+        auto restored = DocumentAlphaMap::createMap();
+        restored->setGlobalId (map->getGlobalId());
+        {
+            const SnapshotState::Restoring restoring (snapshot);
+            ASSERT_EQ (0, restored->loadFromXml (&s));
+        }
+        EXPECT_EQ (3, recorderOf (*restored).strokes);
+        UndoSnapshotFiles::deleteFilesOf (snapshot);
+        EXPECT_FALSE (file.existsAsFile());
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "document/ObjectResizing.h"
 #include "model/sources/SourceFilter.h"
+#include "model/LoadingExceptions.h"
 #include "tests/document/UndoTestSupport.h"
 
 namespace quill::test
@@ -25,6 +26,19 @@ namespace quill::test
                 return w;
             }
 
+            /** A dialog that records what it was shown, answers 20 x 10 pixels without the
+                canvas, and accepts as told. */
+            static std::function<bool (ObjectResizeRequest&)> scriptedDialog (ObjectResizeRequest& seen, const bool& accept)
+            {
+                return [&seen, &accept] (ObjectResizeRequest& r)
+                {
+                    seen = r;
+                    r.size.set (20, 10, 96, SizeSpec::pixel, true);
+                    r.resizeCanvas = false;
+                    return accept;
+                };
+            }
+
             Object2D::Ptr object;
             SourceFilter* source = nullptr;
         };
@@ -41,14 +55,7 @@ namespace quill::test
 
         ObjectResizeRequest seen;
         bool accept = false;
-        std::function<bool (ObjectResizeRequest&)> dialog = [&] (ObjectResizeRequest& r)
-        {
-            seen = r;
-            r.size.set (20, 10, 96, SizeSpec::pixel, true);
-            r.resizeCanvas = false;
-            return accept;
-        };
-        const ObjectResizeDialog::Scoped installed (dialog);
+        const ObjectResizeDialog::Scoped installed (scriptedDialog (seen, accept));
 
         EXPECT_FALSE (resizeObject (object.get(), nullptr, 1 | 4));
         EXPECT_EQ (before, specWidth());
@@ -63,5 +70,32 @@ namespace quill::test
         EXPECT_EQ (20.0, specWidth());
         EXPECT_EQ ("Resize object [Photo]", undo().getUndoDescription());
         EXPECT_TRUE (seen.lastArgument);
+    }
+
+    TEST_F (ObjectResizing, ANewPictureAsksThroughItsObjectAndADeclineAbortsTheLoad)
+    {
+        ASSERT_NE (nullptr, source);
+        const double before = specWidth();
+        // Without a dialog the load goes on untouched.
+        EXPECT_NO_THROW (source->notifyListenersImageNeedsSizing());
+        EXPECT_EQ (before, specWidth());
+
+        bool accept = false;
+        ObjectResizeRequest seen;
+        const ObjectResizeDialog::Scoped installed (scriptedDialog (seen, accept));
+
+        EXPECT_THROW (source->notifyListenersImageNeedsSizing(), LoadingAbortedException);
+        EXPECT_EQ (before, specWidth());
+        EXPECT_FALSE (undo().canUndo());
+        EXPECT_TRUE (seen.option);
+        EXPECT_TRUE (seen.lastArgument);
+
+        accept = true;
+        object->setPosX (-300);
+        EXPECT_NO_THROW (source->notifyListenersImageNeedsSizing());
+        EXPECT_EQ (20.0, specWidth());
+        EXPECT_EQ ("Resize object [Photo]", undo().getUndoDescription());
+        EXPECT_NE (-300.0f, object->getX()) << "centred afterwards";
+        EXPECT_EQ ("Photo", object->getName()) << "a picture without a file keeps the name";
     }
 }

@@ -3,6 +3,7 @@
 #include "model/pins/InputPin.h"
 #include "model/pins/OutputPin.h"
 #include "foundation/EmbeddedCache.h"
+#include "tests/common/FilterTestFilters.h"
 #include <thread>
 
 using namespace quill;
@@ -483,4 +484,84 @@ TEST_F (SceneObject, BrowserElementsOfObjectsAndLayers)
     drawDisabledMaskCross (mask);
     EXPECT_EQ (mask.getPixelWord (10, 10) & 0x00ff0000u, 0x00ff0000u);   // on the diagonal
     EXPECT_EQ (mask.getPixelWord (10, 2), 0xff000000u);                  // off it
+}
+
+TEST_F (SceneObject, AppliedStyleIsRecordedOnlyWhenTheGraphTakesIt)
+{
+    struct Factory : public IStyleFactory
+    {
+        int create (GenericFilter::Ptr& f, FilterInfo*, const juce::var&) override
+        {
+            if (code != 0)
+                return code;
+            f = new TestInvert();
+            return 0;
+        }
+        bool needsPostProcessing() override        { return false; }
+        juce::Uuid getItemIdentity() const override { return id; }
+        int code = 0;
+        juce::Uuid id;
+    } factory;
+
+    auto image = makeImage (makeFilledImage (8, 8, 0xff102030));
+    EventRecorder recorder;
+    image->addObjectListener (&recorder);
+    const int layersBefore = image->getNumLayers();
+
+    factory.code = 7;
+    GenericFilter::Ptr created;
+    EXPECT_EQ (image->applyStyle (&factory, &created, {}), 7);
+    EXPECT_TRUE (image->getAppliedPresetOrStyleId().isNull());
+    EXPECT_TRUE (recorder.events.isEmpty());
+
+    factory.code = 0;
+    ASSERT_EQ (image->applyStyle (&factory, &created, {}), 0);
+    ASSERT_NE (created, nullptr);
+    EXPECT_NE (image->getGraphManager()->indexOfFilter (created.get()), -1);
+    EXPECT_EQ (image->getAppliedPresetOrStyleId(), factory.id);
+    EXPECT_EQ (recorder.events, juce::StringArray ({ "style" }));
+    EXPECT_EQ (image->getNumLayers(), layersBefore) << "the caller rebuilds the layers";
+    image->removeObjectListener (&recorder);
+}
+
+TEST_F (SceneObject, SteppingTheSourceImageShowsItAndRenamesOnlyAutomaticNames)
+{
+    auto file = makeTempFolder ("doc").getChildFile ("harbour.png");
+    {
+        juce::Image picture (juce::Image::ARGB, 6, 4, true);
+        picture.clear (picture.getBounds(), juce::Colours::red);
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (picture, out));
+    }
+    Object2D::Ptr object (new Object2D());
+    object->declarePropertiesNow();
+    ASSERT_EQ (object->setImageFile (file.getFullPathName(), "layer", "Layer One", 0x10000), 0);
+    ASSERT_EQ (object->loadContent(), 0);
+
+    object->stepSourceImage (false);
+    EXPECT_NE (object->getThumbnail (0), nullptr);
+    EXPECT_NE (object->getSourceImageIndex(), 0);
+    EXPECT_EQ (object->getName(), "harbour.png [Layer One]");
+
+    object->setUserSuppliedName ("Mine");
+    object->stepSourceImage (true);
+    EXPECT_EQ (object->getName(), "Mine");
+}
+
+TEST_F (SceneObject, PropertyPanelsAskTheObject)
+{
+    auto image = makeImage (makeFilledImage (8, 8, 0xff808080));
+    ICanAcceptPresets& drops = *image;
+    EXPECT_FALSE (drops.canAcceptPresets());
+    EXPECT_TRUE (drops.canAcceptStyles());
+
+    // Size-changing sliders apply on release, the others while dragged.
+    const std::pair<const char*, bool> cases[] { { "Brightness", true }, { "Rotation", false }, { "Resize (%)", false } };
+    for (auto& [name, realtime] : cases)
+        EXPECT_EQ (realtime, image->supportsRealtime (name)) << name;
+
+    juce::Array<PropertyGroup*> groups;
+    static_cast<IHasPropertyGroups&> (*image).getPropertyGroups (groups);
+    ASSERT_EQ (3, groups.size());
+    EXPECT_EQ ("Post-Processing", groups[2]->name);
 }

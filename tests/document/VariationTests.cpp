@@ -164,13 +164,17 @@ TEST_F (VariationTest, FullScaleAndBack)
     auto image = makeImage (makeFilledImage (10, 10, 0xffffffff), 100, -40);
     variation().addObject (image.get());
 
+    variation().setCachedResult (makeFilledImage (4, 4, 0xff000000));
     variation().switchToFullScale();
+    EXPECT_EQ (variation().getCachedResult(), nullptr) << "a kept result stops matching at full scale";
     EXPECT_EQ (canvas().getPreviewScale(), 1.0f);
     EXPECT_EQ (image->getX(), 200.0f);
     EXPECT_EQ (image->getY(), -80.0f);
     EXPECT_TRUE (project->isCanvasSizeSetByUser());
 
+    variation().setCachedResult (makeFilledImage (4, 4, 0xff000000));
     variation().restorePreviewScale();
+    EXPECT_EQ (variation().getCachedResult(), nullptr);
     EXPECT_EQ (canvas().getPreviewScale(), 0.5f);
     EXPECT_EQ (image->getX(), 100.0f);
     EXPECT_EQ (image->getY(), -40.0f);

@@ -18,7 +18,7 @@ namespace quill
             bool hasItems() override                    { return items > 0; }
             juce::int64 getVersion() override           { return version; }
             void setPlaying (bool on) override          { playing = on; }
-            MacroRecorderImpl* getRecorder() override   { return reinterpret_cast<MacroRecorderImpl*> (this); }
+            IMacroRecorder* getRecorder() override   { return reinterpret_cast<IMacroRecorder*> (this); }
 
             void record()                               { ++items; ++version; }
 

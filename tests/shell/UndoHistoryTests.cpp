@@ -1,14 +1,21 @@
-// The undo history: rows and images, jumps that load one snapshot, Cancel, Auto Render.
+// The undo history: rows and images, jumps that load one snapshot, Cancel, Auto Render, and the
+// dialog's screenshot in the program's look and feel with the pinned typeface
+// (QUILL_UPDATE_GOLDENS=1 rewrites tests/data/shell).
 
 #include "app/shell/ProjectLevelUndoHistoryDialog.h"
 #include "app/core/AppProperties.h"
 #include "document/undo/FilterBypassAction.h"
+#include "app/ui/MarvekLookAndFeel.h"
+#include "tests/common/GoldenImages.h"
+#include "tests/common/PinnedTypeface.h"
 #include "tests/document/UndoTestSupport.h"
 
 namespace quill::test
 {
     namespace
     {
+        [[maybe_unused]] auto* const pinnedFonts = ::testing::AddGlobalTestEnvironment (new test::PinnedFontsEnvironment);
+
         class UndoHistory : public UndoTest
         {
         protected:
@@ -102,5 +109,35 @@ namespace quill::test
         EXPECT_TRUE (AppSettings::getBool ("undohistory.autorendermode", false));
         ProjectLevelUndoHistoryDialog again (model);
         EXPECT_TRUE (again.isAutoRender());
+    }
+
+    TEST_F (UndoHistory, DialogScreenshot)
+    {
+        MarvekLookAndFeel lookAndFeel;
+        if (auto typeface = getPinnedTestTypeface())
+            lookAndFeel.setDefaultSansSerifTypeface (typeface);
+        juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+        juce::Typeface::clearTypefaceCache();
+
+        // A step with a picture large enough to show in the rows and the preview.
+        context.thumbnail = makeSmoothImage (80, 60);
+        change ("S7");
+        context.thumbnail = makeFilledImage (80, 60, 0xffc04020);
+
+        {
+            ProjectLevelHistoryModel model;
+            ProjectLevelUndoHistoryDialog dialog (model);
+            dialog.list.selectRow (5);   // the row whose after-image is the smooth picture
+            ASSERT_NE (nullptr, dialog.thumbnail.getImage());
+
+            juce::Image image (juce::Image::ARGB, dialog.getWidth(), dialog.getHeight(), true);
+            juce::Graphics g (image);
+            g.fillAll (lookAndFeel.findColour (juce::ResizableWindow::backgroundColourId));
+            dialog.paintEntireComponent (g, true);
+            expectMatchesGolden (XImage (image), "shell", "undo-history");
+        }
+
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        juce::Typeface::clearTypefaceCache();
     }
 }

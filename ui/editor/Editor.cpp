@@ -418,7 +418,8 @@ namespace quill
     IMacroRecorder* Editor::getMacroRecorder()
     {
         if (macroSource != nullptr)
-            return macroSource->getMacroRecorder (findParentComponentOfClass<EditorControl>());
+            if (auto* recorder = macroSource->getMacroRecorder (dynamic_cast<IBitmapEditorControl*> (findParentComponentOfClass<EditorControl>())))
+                return recorder;
         return &MacroRecorderDummy::getInstance();
     }
 
