@@ -362,6 +362,14 @@ namespace quill::test
             EXPECT_EQ (dialogs.getCalls()[0].icon, juce::MessageBoxIconType::QuestionIcon);
         }
 
+        // The window's close button asks the same question; Cancel keeps the window.
+        dialogs.clear();
+        dialogs.addAnswer (0);
+        window->closeButtonPressed();
+        ASSERT_EQ (dialogs.getCalls().size(), 1u);
+        EXPECT_EQ (dialogs.getCalls()[0].message, "The current Project has been changed. Save it before closing?");
+        EXPECT_TRUE (window->isVisible());
+
         // Yes for a never-saved project: the save dialog with the project type; cancelling it
         // keeps the project open.
         dialogs.clear();

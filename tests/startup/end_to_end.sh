@@ -105,7 +105,15 @@ poll 150 ini_has "$work/pictures/b/second.png" || fail "the running program did 
 
 # 3. A normal quit: the log ends with the shut-down.
 gone() { ! kill -0 "$pid" 2>/dev/null; }
-press_until '^Quillmont 3 - ' ctrl+q gone || fail "the program did not quit"
+asked_or_gone() { gone || window_named '^Quillmont$'; }
+# Quits with ctrl+q; a project with unsaved changes asks "The current Project has been changed.
+# Save it before closing?", answered No ("n", the box's letter shortcut).
+quit_program() {
+    press_until '^Quillmont 3 - ' ctrl+q asked_or_gone || return 1
+    gone || press_until '^Quillmont$' n gone
+}
+# The second image is an unsaved change.
+quit_program || fail "the program did not quit"
 wait "$pid" || true
 pid=""
 texts=$(tr -d '\r' < "$(ls "$data"/Logs/*.txt)" | grep -v '^$' | sed 's/^\[[0-9]*\]\[[^]]*\] //')
@@ -146,7 +154,8 @@ notice_shown() { w=$(xdotool search --onlyvisible --name '^Quillmont AutoSave$' 
 answer_yes() { xdotool key --window "$question" Return 2>/dev/null || true; poll 5 notice_shown; }
 poll 60 answer_yes || fail "the autosaved project was not reloaded"
 press_until '^Quillmont AutoSave$' Return newest_log_has "Startup sequence finished." || fail "the start after kill -9 did not finish"
-press_until '^Quillmont 3 - ' ctrl+q gone || fail "the program did not quit after the restart"
+# A recovered autosave counts as unsaved work.
+quit_program || fail "the program did not quit after the restart"
 pid=""
 
 # 5. A corrupt style database: the start-up message, the program ends, the file stays as it was.
