@@ -2,6 +2,7 @@
 
 #include "app/mainwindow/QuillContentComponent.h"
 #include "app/mainwindow/CommandIds.h"
+#include "app/mainwindow/HelpCommands.h"
 #include "app/mainwindow/QuillMainWindow.h"
 #include "app/core/AppFlags.h"
 #include "app/core/AppProperties.h"
@@ -186,9 +187,9 @@ namespace quill
                 set ("Quick start quide", true, haveGUI && standardGUI->getViewportFrame().getMode() == ViewportFrame::guide);
                 break;
             case webSite:             set ("Quillmont Web Site", true); break;
-            case checkForUpdates:     set ("Check for updates", false); break;
-            case releaseNotes:        set ("Display the Release Notes", false); break;
-            case about:               set ("About Quillmont", false); break;
+            case checkForUpdates:     set ("Check for updates", HelpCommands::get() != nullptr); break;
+            case releaseNotes:        set ("Display the Release Notes", HelpCommands::get() != nullptr); break;
+            case about:               set ("About Quillmont", HelpCommands::get() != nullptr); break;
             case copyPriorData:       set ("Copy data files from prior version", false); break;
             case showDataFolder:      set ("Show data folder", true); break;
             // The viewport frame answers these, on the Compositing tab only.
@@ -333,6 +334,19 @@ namespace quill
                 break;
             case showDataFolder:
                 getMainSettingsFile().getParentDirectory().startAsProcess();
+                break;
+            case checkForUpdates:
+            case releaseNotes:
+            case about:
+                if (auto* commands = HelpCommands::get())
+                {
+                    if (id == about)
+                        commands->showAbout();
+                    else if (id == releaseNotes)
+                        commands->showReleaseNotes();
+                    else
+                        commands->checkForUpdates();
+                }
                 break;
             case CommandIds::loadImage:
                 loadImage();

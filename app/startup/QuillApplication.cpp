@@ -1,6 +1,6 @@
 #include "app/startup/QuillApplication.h"
 #include "app/mainwindow/CommandLineFiles.h"
-#include "app/startup/FileServicesHooks.h"
+#include "app/startup/WindowCommandHooks.h"
 #include "app/savedialog/SaveDialogExPersistence.h"
 #include "app/core/AppFlags.h"
 #include "app/core/AppProperties.h"

@@ -15,7 +15,7 @@ namespace quill
     class QuillContentComponent;
     class QuillMainWindow;
     class ShellHooks;
-    class FileServicesHooks;
+    class WindowCommandHooks;
     class ShellServices;
 
     /** The application object: starts the program in timed steps on the message thread (each
@@ -117,7 +117,7 @@ namespace quill
         std::unique_ptr<DocumentServices> documentServices;
         std::unique_ptr<ShellServices> shellServices;
         std::unique_ptr<ShellHooks> shellHooks;
-        std::unique_ptr<FileServicesHooks> fileServices;
+        std::unique_ptr<WindowCommandHooks> windowCommandHooks;
         std::unique_ptr<DisableProjectLevelUndo> startupUndoGuard;
         std::unique_ptr<juce::FocusChangeListener> focusListener;
         juce::Component::SafePointer<juce::Component> splash;

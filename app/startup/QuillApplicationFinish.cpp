@@ -1,5 +1,5 @@
 #include "app/startup/QuillApplication.h"
-#include "app/startup/FileServicesHooks.h"
+#include "app/startup/WindowCommandHooks.h"
 #include "app/core/AppFlags.h"
 #include "app/core/AppProperties.h"
 #include "app/core/Log.h"
@@ -56,7 +56,7 @@ namespace quill
         startupUndoGuard = std::make_unique<DisableProjectLevelUndo>();
         mainWindow = std::make_unique<QuillMainWindow> (this);
         contentComponent = mainWindow->getContent();
-        fileServices = std::make_unique<FileServicesHooks> (*contentComponent);
+        windowCommandHooks = std::make_unique<WindowCommandHooks> (*contentComponent);
         writeToLog ("new QuillMainWindow done");
 
         if (auto* gui = contentComponent->getStandardGUI())

@@ -1,5 +1,5 @@
 #include "app/startup/QuillApplication.h"
-#include "app/startup/FileServicesHooks.h"
+#include "app/startup/WindowCommandHooks.h"
 #include "app/savedialog/SaveDialogExPersistence.h"
 #include "app/core/AppFlags.h"
 #include "app/core/AppProperties.h"
@@ -181,7 +181,7 @@ namespace quill
             writeToLog ("shutdown 11");
             writeToLog ("shutdown 12");
             mainWindow->setMenuBarModel (nullptr);
-            fileServices = nullptr;
+            windowCommandHooks = nullptr;
             mainWindow->clearContentComponent();
             contentComponent = nullptr;
         }

@@ -1,5 +1,6 @@
 #include "tests/mainwindow/MainWindowFixture.h"
 #include "app/mainwindow/CommandIds.h"
+#include "app/mainwindow/HelpCommands.h"
 #include "app/services/AppEnvironment.h"
 #include "app/services/LanguageMgr.h"
 #include "document/Project.h"
@@ -159,6 +160,36 @@ namespace quill::test
         EXPECT_TRUE (ticked (CommandIds::advancedLayout));
 
         EXPECT_FALSE (invoke (CommandIds::print));   // no action: the next target may have one
+    }
+
+    TEST_F (MainWindowTest, HelpCommandsReachTheApplicationOnlyWhenItIsThere)
+    {
+        open();
+        auto active = [this] (int id)
+        {
+            juce::ApplicationCommandInfo info (id);
+            content().getCommandInfo (id, info);
+            return (info.flags & juce::ApplicationCommandInfo::isDisabled) == 0;
+        };
+        const int ids[] = { CommandIds::about, CommandIds::releaseNotes, CommandIds::checkForUpdates };
+        for (int id : ids)
+            EXPECT_FALSE (active (id)) << id;
+
+        struct Recorder : IHelpCommands
+        {
+            juce::StringArray calls;
+            void showAbout() override           { calls.add ("about"); }
+            void showReleaseNotes() override    { calls.add ("notes"); }
+            void checkForUpdates() override     { calls.add ("updates"); }
+        } recorder;
+        HelpCommands::Scoped installed (recorder);
+        for (int id : ids)
+        {
+            EXPECT_TRUE (active (id)) << id;
+            juce::ApplicationCommandTarget::InvocationInfo info (id);
+            EXPECT_TRUE (content().perform (info)) << id;
+        }
+        EXPECT_EQ (recorder.calls, juce::StringArray ({ "about", "notes", "updates" }));
     }
 
     TEST_F (MainWindowTest, StoredLayoutValuesChooseTheArrangement)

@@ -1,10 +1,14 @@
-#include "app/startup/FileServicesHooks.h"
+#include "app/startup/WindowCommandHooks.h"
 
 #include "PSDExportImport/project/PSDShellEntryPoints.h"
 #include "PSDExportImport/shell/PSDFilesService.h"
 #include "app/mainwindow/FileCommandServices.h"
+#include "app/mainwindow/HelpCommands.h"
 #include "app/mainwindow/QuillContentComponent.h"
 #include "app/savedialog/RunSaveDialog.h"
+#include "app/startup/AboutBox.h"
+#include "app/startup/EULAWindow.h"
+#include "app/startup/UpdateChecker.h"
 #include "document/Project.h"
 
 namespace quill
@@ -42,7 +46,25 @@ namespace quill
         }
     }
 
-    struct FileServicesHooks::Installed
+    namespace
+    {
+        struct ApplicationHelpCommands : IHelpCommands
+        {
+            void showAbout() override          { showAboutBox(); }
+            void checkForUpdates() override    { UpdateChecker::getInstance()->checkForUpdatesNow(); }
+
+            void showReleaseNotes() override
+            {
+                bool quit = false;
+                showReleaseNotesAndAgreement (quit, true);
+                // Turning the agreement down from the menu ends the program, as at start-up.
+                if (quit)
+                    juce::JUCEApplicationBase::quit();
+            }
+        };
+    }
+
+    struct WindowCommandHooks::Installed
     {
         explicit Installed (QuillContentComponent& content)
             : psdService (content),
@@ -56,12 +78,14 @@ namespace quill
         PsdFiles::Scoped psdFiles;
         ScopedCanvasPSDLoading canvasPsd;
         SaveDialogRunner::Scoped saveDialog;
+        ApplicationHelpCommands helpCommands;
+        HelpCommands::Scoped help { helpCommands };
     };
 
-    FileServicesHooks::FileServicesHooks (QuillContentComponent& content)
+    WindowCommandHooks::WindowCommandHooks (QuillContentComponent& content)
         : installed (std::make_unique<Installed> (content))
     {
     }
 
-    FileServicesHooks::~FileServicesHooks() = default;
+    WindowCommandHooks::~WindowCommandHooks() = default;
 }
