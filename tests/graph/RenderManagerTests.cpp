@@ -149,8 +149,10 @@ TEST_F (RenderManagerControl, DisplayRefreshesAtMostEvery300ms)
     ASSERT_GE (display.refreshTimes.size(), 2);
     EXPECT_LE (display.refreshTimes.size(), 5);
 
+    // The class library's timer may fire a fraction of a millisecond before its period measured
+    // by the high-resolution clock: a few milliseconds of slack, far from a second refresh.
     for (int i = 1; i < display.refreshTimes.size(); ++i)
-        EXPECT_GT (display.refreshTimes[i] - display.refreshTimes[i - 1], 300.0);
+        EXPECT_GT (display.refreshTimes[i] - display.refreshTimes[i - 1], 295.0);
 
     // While rendering may not run, a pending refresh waits.
     const int before = display.refreshTimes.size();

@@ -238,7 +238,8 @@ TEST_F (PSDExportTest, ProfileResourcesFollowTheResolutionInOrder)
     canvas().setSizeAndResolution (200, 100, SizeSpec::inch, 300.0);
     auto plain = request (0, "plain.psd");
     ASSERT_EQ (PSDExporter::exportFile (plain), 0);
-    auto* resolution = readBack (plain.outputPath)->getResolutionData();
+    auto plainFile = readBack (plain.outputPath);
+    auto* resolution = plainFile->getResolutionData();
     ASSERT_NE (resolution, nullptr);
     EXPECT_EQ (resolution->getHorizontalResolution(), 300);
 }
