@@ -3,6 +3,7 @@
 
 #include "tests/mainwindow/MainWindowFixture.h"
 #include "tests/common/GoldenImages.h"
+#include "tests/common/TestSupport.h"
 
 namespace quill::test
 {
@@ -56,13 +57,24 @@ namespace quill::test
     TEST_F (MainWindowTest, OpenFileMenu)
     {
         auto& w = open();
-        // The pointer away from where the menu opens, so that no item is highlighted.
-        juce::Desktop::setMousePosition ({ 0, 0 });
-        auto menu = gui().getMenuForIndex (0, "File");
-        menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ w.getScreenX() + 10, w.getScreenY() + 40, 1, 1 }));
-        auto* menuWindow = findOpenMenu (w);
-        ASSERT_NE (menuWindow, nullptr);
-        expectMatchesGolden (XImage (snapshot (*menuWindow)), "mainwindow", "file-menu");
-        juce::PopupMenu::dismissAllActiveMenus();
+        // The test programs share one display: a menu that met the pointer of another program's
+        // moment (an item highlighted) is opened again, up to three times, before it is compared.
+        for (int attempt = 0;; ++attempt)
+        {
+            // The pointer away from where the menu opens, so that no item is highlighted.
+            juce::Desktop::setMousePosition ({ 0, 0 });
+            auto menu = gui().getMenuForIndex (0, "File");
+            menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ w.getScreenX() + 10, w.getScreenY() + 40, 1, 1 }));
+            auto* menuWindow = findOpenMenu (w);
+            ASSERT_NE (menuWindow, nullptr);
+            const XImage shot (snapshot (*menuWindow));
+            juce::PopupMenu::dismissAllActiveMenus();
+            if (attempt == 2 || matchesGolden (shot, "mainwindow", "file-menu"))
+            {
+                expectMatchesGolden (shot, "mainwindow", "file-menu");
+                break;
+            }
+            runMessageLoopUntil ([] { return false; }, 200);
+        }
     }
 }

@@ -142,6 +142,10 @@ namespace quill::test
     {
         const auto photo = writePhoto ("start-photo.png", juce::Colours::orange);
         const auto during = writePhoto ("during-start.png", juce::Colours::red);
+        // A snapshot a crashed run left behind: the settled start-up clears it.
+        auto undoFolder = platform::getUserDataFolder().getChildFile ("Undo");
+        undoFolder.createDirectory();
+        undoFolder.getChildFile ("left.undo1").replaceWithText ("old");
         make();
         EXPECT_EQ (FilterRenderEnvironment::get(), nullptr);
         ASSERT_TRUE (app->start ({ "/logging=true", photo.getFullPathName() }, juce::File::getSpecialLocation (juce::File::tempDirectory)));
@@ -229,9 +233,6 @@ namespace quill::test
         EXPECT_EQ (platform::UserRegistry::getValue ("UserDataRoot"), platform::getUserDataFolder().getFullPathName());
 
         // Undo records once the start has settled, and the undo folder starts empty.
-        auto undoFolder = platform::getUserDataFolder().getChildFile ("Undo");
-        undoFolder.createDirectory();
-        undoFolder.getChildFile ("left.undo1").replaceWithText ("old");
         ASSERT_TRUE (pumpUntil ([&] { return ! undoFolder.getChildFile ("left.undo1").exists(); }, 3000));
         EXPECT_EQ (ProjectLevelUndo::getInstance()->getDisableCount(), 0);
 
