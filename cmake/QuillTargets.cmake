@@ -31,10 +31,12 @@ function(quill_library name)
     target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()
 
-# quill_test(NAME DEPS... [SERVICES lib]): one GoogleTest program of a subsystem, sources of this
-# folder by glob. SERVICES names what its main installs for the run (tests/services), none by default.
+# quill_test(NAME DEPS... [SERVICES lib] [RESOURCE_LOCK name]): one GoogleTest program of a
+# subsystem, sources of this folder by glob. SERVICES names what its main installs for the run
+# (tests/services), none by default. RESOURCE_LOCK keeps its cases from running side by side (they
+# share a fixed folder that their screenshots show).
 function(quill_test name)
-    cmake_parse_arguments(Q "" "SERVICES" "DEPS;LABELS" ${ARGN})
+    cmake_parse_arguments(Q "" "SERVICES;RESOURCE_LOCK" "DEPS;LABELS" ${ARGN})
     if(NOT Q_SERVICES)
         set(Q_SERVICES quill_testservices_none)
     endif()
@@ -49,5 +51,9 @@ function(quill_test name)
     if(NOT Q_LABELS)
         set(Q_LABELS ${name})
     endif()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${Q_LABELS}" TIMEOUT 300)
+    set(lock)
+    if(Q_RESOURCE_LOCK)
+        set(lock RESOURCE_LOCK ${Q_RESOURCE_LOCK})
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${Q_LABELS}" TIMEOUT 300 ${lock})
 endfunction()

@@ -3,6 +3,8 @@
 #include "app/savedialog/JPegOptions.h"
 #include "app/savedialog/PSDExportGUI.h"
 #include "app/savedialog/ImageSaverImpl.h"
+#include <cstdlib>
+#include <unistd.h>
 
 using namespace quill;
 using namespace quill::test;
@@ -233,7 +235,31 @@ TEST_F (FormatPageTest, EstimateWritesAPrivateTemporaryFileAndRemovesIt)
     image.getImage().clear (image.getImage().getBounds(), juce::Colours::steelblue);
     saver.setImage (&image);
 
+    // A temporary folder of this test alone (test programs run side by side and write their own
+    // pictures into the shared one): the class library takes it from TMPDIR.
+    struct PrivateTempFolder
+    {
+        PrivateTempFolder()
+        {
+            folder = juce::File ("/tmp").getChildFile ("quill-estimate-" + juce::String ((int) ::getpid()));
+            folder.createDirectory();
+            if (const char* old = ::getenv ("TMPDIR"))
+                previous = old;
+            ::setenv ("TMPDIR", folder.getFullPathName().toRawUTF8(), 1);
+        }
+        ~PrivateTempFolder()
+        {
+            if (previous.isNotEmpty())
+                ::setenv ("TMPDIR", previous.toRawUTF8(), 1);
+            else
+                ::unsetenv ("TMPDIR");
+            folder.deleteRecursively();
+        }
+        juce::File folder;
+        juce::String previous;
+    } privateTemp;
     const auto temp = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    ASSERT_EQ (temp, privateTemp.folder);
     // A file planted under the old fixed name is neither used nor touched.
     const auto planted = temp.getChildFile ("saveimage.jpg");
     const bool plantedHere = ! planted.exists() && planted.replaceWithText ("keep");
