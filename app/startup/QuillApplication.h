@@ -90,8 +90,11 @@ namespace quill
         /** The running application object, or null. */
         static QuillApplication* getInstance() noexcept;
 
-    private:
+        /** Ends the program from its own message, so that a quit asked for right after a modal
+            window is not lost by the class library's Linux loop. */
         void requestQuit();
+
+    private:
         void initialiseImageLibraries();
         void deInitialiseImageLibraries();
         void afterDelay (int ms, std::function<void()> step);

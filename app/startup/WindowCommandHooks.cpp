@@ -7,6 +7,7 @@
 #include "app/mainwindow/QuillContentComponent.h"
 #include "app/savedialog/RunSaveDialog.h"
 #include "app/startup/AboutBox.h"
+#include "app/startup/QuillApplication.h"
 #include "app/startup/EULAWindow.h"
 #include "app/startup/UpdateChecker.h"
 #include "document/Project.h"
@@ -57,9 +58,11 @@ namespace quill
             {
                 bool quit = false;
                 showReleaseNotesAndAgreement (quit, true);
-                // Turning the agreement down from the menu ends the program, as at start-up.
+                // Turning the agreement down from the menu ends the program, as at start-up
+                // (through the application's own quit, which survives the closed modal window).
                 if (quit)
-                    juce::JUCEApplicationBase::quit();
+                    if (auto* application = QuillApplication::getInstance())
+                        application->requestQuit();
             }
         };
     }
