@@ -29,6 +29,10 @@ namespace quill
         other.renderMode = renderMode;
         other.listener = nullptr;
         other.standAlone = false;
+        // The same target gives the same hint; a stand-alone context's is not the copy's.
+        other.hint = standAlone ? nullptr : hint;
+        other.hintState = standAlone ? nullptr : hintState;
+        other.hintResolved = hintResolved && ! standAlone;
     }
 
     RenderContext::Area RenderContext::getArea (const RenderContext* ctx) noexcept
@@ -43,26 +47,44 @@ namespace quill
         return ctx->target->getRenderScale();
     }
 
-    bool RenderContext::isCancelled (RenderContext* ctx)
+    RenderCancelHint& RenderCancelHint::neverRaised() noexcept
     {
-        if (ctx == nullptr)
-            return false;
-        if (ctx->cancelled)
-            return true;
+        static RenderCancelHint hint;
+        return hint;
+    }
 
-        bool stop;
-        if (ctx->target != nullptr)
-            stop = ctx->target->isRenderCancelled();
-        else if (ctx->standAlone)
-            stop = false;
-        else
+    bool RenderContext::askQuestion()
+    {
+        if (target != nullptr)
+            return target->isRenderCancelled();
+        if (standAlone)
+            return false;
+
+        auto* state = RenderPipelineState::get();
+        return state != nullptr && state->isRenderCancelled();
+    }
+
+    bool RenderContext::askIfCancelled (RenderContext& ctx)
+    {
+        auto* state = RenderPipelineState::get();
+
+        if (! ctx.hintResolved || state != ctx.hintState)
         {
-            auto* state = RenderPipelineState::get();
-            stop = state != nullptr && state->isRenderCancelled();
+            ctx.hintState = state;
+            ctx.hintResolved = true;
+
+            if (ctx.target != nullptr)
+                ctx.hint = ctx.target->getCancelHint();
+            else if (ctx.standAlone || state == nullptr)
+                ctx.hint = &RenderCancelHint::neverRaised();   // nothing to ask: always "no"
+            else
+                ctx.hint = state->getCancelHint();
         }
 
+        const bool stop = ctx.hint != nullptr ? ctx.hint->ask ([&ctx] { return ctx.askQuestion(); })
+                                              : ctx.askQuestion();
         if (stop)
-            ctx->cancelled = true;
+            ctx.cancelled = true;
         return stop;
     }
 
@@ -71,13 +93,8 @@ namespace quill
         if (ctx == nullptr)
             return;
 
-        if (ctx->target != nullptr && ! ctx->cancelled)
-        {
-            if (ctx->target->isRenderCancelled())
-                ctx->cancelled = true;
-            else
-                ctx->target->reportRenderProgress (units);
-        }
+        if (ctx->target != nullptr && ! ctx->cancelled && ! isCancelled (ctx))
+            ctx->target->reportRenderProgress (units);
 
         if (ctx->listener != nullptr)
             ctx->listener->progressUnits (units);

@@ -2,10 +2,50 @@
 
 #include "foundation/ServiceSlot.h"
 #include "platform/QuillJuce.h"
+#include <atomic>
 #include <optional>
 
 namespace quill
 {
+    /** Lets a cancel question that would answer "no" go unasked.
+
+        The states behind a cancel question raise the hint each time they may have begun to
+        answer "cancelled" (after changing themselves); a question asked in full that answers "no"
+        lowers it again to what had been raised before it was asked. While nothing has been raised
+        since the last lowering the hint is quiet, and the question would answer "no": a caller
+        may take that answer without asking. A raise that comes while a question is in full flight
+        keeps the hint up, so no cancel is lost: the next question is asked in full.
+    */
+    class RenderCancelHint
+    {
+    public:
+        /** True while nothing was raised since a full question last answered "no". */
+        bool isQuiet() const noexcept   { return raised.load() == lowered.load(); }
+
+        /** Called by a state after it may have begun to answer "cancelled". */
+        void raise() noexcept           { ++raised; }
+
+        /** Asks the question in full; when it answers "no", lowers the hint to what had been
+            raised before asking. Answers the question's answer. */
+        template <typename Question>
+        bool ask (Question&& question)
+        {
+            const auto seen = raised.load();
+            const bool stop = question();
+
+            if (! stop)
+                for (auto current = lowered.load(); current < seen && ! lowered.compare_exchange_weak (current, seen);) {}
+
+            return stop;
+        }
+
+        /** A hint nobody raises, for a question that always answers "no". */
+        static RenderCancelHint& neverRaised() noexcept;
+
+    private:
+        std::atomic<juce::uint64> raised { 0 }, lowered { 0 };
+    };
+
     /** A filter as its render contexts see it: progress sink, cancel question and render scale. */
     class IRenderCallbackTarget
     {
@@ -17,6 +57,9 @@ namespace quill
         virtual bool isRenderCancelled() = 0;
         /** The scale of the render target (1 at full size). */
         virtual double getRenderScale() = 0;
+        /** A hint that covers isRenderCancelled while the installed RenderPipelineState stays the
+            same (see RenderCancelHint); null, the default, when every question must be asked. */
+        virtual RenderCancelHint* getCancelHint()   { return nullptr; }
     };
 
     /** Receives progress units reported on a context. */
@@ -37,6 +80,9 @@ namespace quill
         virtual bool isRenderCancelled() = 0;
         /** The render mode of the job the calling thread works for, 0 for none. */
         virtual int getCurrentThreadRenderMode() = 0;
+        /** A hint that covers isRenderCancelled (see RenderCancelHint); null, the default, when
+            every question must be asked. */
+        virtual RenderCancelHint* getCancelHint()   { return nullptr; }
     };
 
     /** The installed render pipeline state. */
@@ -69,12 +115,12 @@ namespace quill
         void cloneInto (RenderContext& other, Area area = {}) const;
 
         void setArea (Area area) noexcept       { areaToCompute = area; }
-        void setTarget (IRenderCallbackTarget* t) noexcept { target = t; }
+        void setTarget (IRenderCallbackTarget* t) noexcept { target = t; hintResolved = false; }
         IRenderCallbackTarget* getTarget() const noexcept  { return target; }
         void setProgressListener (IRenderProgressListener* l) noexcept { listener = l; }
         /** With the flag set and no target, the render pipeline's stop state is not consulted. */
-        void setStandalone (bool b) noexcept    { standAlone = b; }
-        void setStandAlone (bool b) noexcept    { standAlone = b; }
+        void setStandalone (bool b) noexcept    { standAlone = b; hintResolved = false; }
+        void setStandAlone (bool b) noexcept    { standAlone = b; hintResolved = false; }
         bool isStandAlone() const noexcept      { return standAlone; }
         void setCancelled() noexcept            { cancelled = true; }
         void setRenderMode (int m) noexcept     { renderMode = m; }
@@ -85,8 +131,19 @@ namespace quill
         /** 1 for a null context or one without target; else the target's render scale. */
         static double getScale (const RenderContext* ctx);
 
-        /** Sticky: once true, stays true. Null contexts never cancel. */
-        static bool isCancelled (RenderContext* ctx);
+        /** Sticky: once true, stays true. Null contexts never cancel. Kernels ask it every few
+            pixels, so a question that its target's or the pipeline's hint says would answer "no"
+            is answered here without being asked. */
+        static bool isCancelled (RenderContext* ctx)
+        {
+            if (ctx == nullptr)
+                return false;
+            if (ctx->cancelled)
+                return true;
+            if (ctx->hint != nullptr && RenderPipelineState::get() == ctx->hintState && ctx->hint->isQuiet())
+                return false;
+            return askIfCancelled (*ctx);
+        }
 
         /** Passes finished units to the target (unless cancelled) and to the listener. */
         static void reportProgress (RenderContext* ctx, juce::int64 units);
@@ -113,12 +170,21 @@ namespace quill
         };
 
     private:
+        static bool askIfCancelled (RenderContext& ctx);
+        bool askQuestion();
+
         IRenderCallbackTarget* target = nullptr;
         IRenderProgressListener* listener = nullptr;
         Area areaToCompute;
         bool cancelled = false;
         bool standAlone = false;
         int renderMode = 0;
+
+        // The hint that covers this context's question, found at its first question and again
+        // whenever the installed pipeline state changed; null when every question is asked.
+        RenderCancelHint* hint = nullptr;
+        IRenderPipelineState* hintState = nullptr;
+        bool hintResolved = false;
     };
 
     using ScopedRenderArea = RenderContext::ScopedArea;

@@ -5,6 +5,7 @@
 #include "graph/RenderResultFiles.h"
 #include "graph/RenderErrors.h"
 #include "graph/RenderOrderGenerator.h"
+#include "graph/RenderPipelineServices.h"
 #include "graph/RenderTargetRegistry.h"
 #include "graph/GraphManager.h"
 #include "graph/cache/ImageCacheManager.h"
@@ -52,6 +53,7 @@ namespace quill
     RenderExecutionThread::~RenderExecutionThread()
     {
         signalThreadShouldExit();
+        getRenderPipelineCancelHint().raise();
         waitForThreadToExit (-1);
 
         targetPin = nullptr;
@@ -59,7 +61,12 @@ namespace quill
 
     RenderExecutionThread* RenderExecutionThread::getInstance()
     {
-        return isShuttingDown() ? nullptr : Singleton::getInstance();
+        if (isShuttingDown())
+            return nullptr;
+
+        auto* thread = Singleton::getInstance();
+        getRenderPipelineCancelHint().raise();   // the pipeline's cancel question now asks this thread
+        return thread;
     }
 
     void RenderExecutionThread::prepareForDeletion()
@@ -106,7 +113,9 @@ namespace quill
             callbacks = cb;
             cancelFlag.store (false);
             finalFlag.store (finalRender);
-            return startThread();
+            const bool started = startThread();
+            getRenderPipelineCancelHint().raise();   // a running job may carry an exit request
+            return started;
         }
     }
 
@@ -140,7 +149,9 @@ namespace quill
             callbacks = cb;
             cancelFlag.store (false);
             finalFlag.store (finalRender);
-            return startThread();
+            const bool started = startThread();
+            getRenderPipelineCancelHint().raise();   // a running job may carry an exit request
+            return started;
         }
     }
 
@@ -159,10 +170,12 @@ namespace quill
     void RenderExecutionThread::cancelAndWait()
     {
         cancelFlag.store (true);
+        getRenderPipelineCancelHint().raise();
 
         if (isThreadRunning())
         {
             signalThreadShouldExit();
+            getRenderPipelineCancelHint().raise();
 
             // The job's own threads cannot wait for the job to end.
             if (isCalledFromRenderThread())
@@ -189,6 +202,7 @@ namespace quill
     {
         cancelFlag.store (true);
         signalThreadShouldExit();
+        getRenderPipelineCancelHint().raise();
     }
 
     //==============================================================================

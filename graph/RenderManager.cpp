@@ -1,6 +1,7 @@
 #include "graph/RenderManager.h"
 #include "graph/RenderExecutionThread.h"
 #include "graph/RenderSuspendGuard.h"
+#include "graph/RenderPipelineServices.h"
 #include "graph/RenderResultFiles.h"
 #include "graph/RenderErrors.h"
 #include "graph/RenderTargetRegistry.h"
@@ -341,6 +342,8 @@ namespace quill
     {
         if (stopping.exchange (true))
             return true;
+
+        getRenderPipelineCancelHint().raise();
 
         {
             const juce::ScopedLock sl (stateLock);

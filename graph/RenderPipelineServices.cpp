@@ -49,6 +49,17 @@ namespace quill
         return tiles.getTiles();
     }
 
+    RenderCancelHint& getRenderPipelineCancelHint() noexcept
+    {
+        static RenderCancelHint hint;
+        return hint;
+    }
+
+    RenderCancelHint* RenderPipelineServices::getCancelHint()
+    {
+        return &getRenderPipelineCancelHint();
+    }
+
     bool RenderPipelineServices::isRenderCancelled()
     {
         return pipelineExists() && quill::isRenderCancelled();

@@ -36,6 +36,7 @@ namespace quill
         // IRenderPipelineState
         bool isRenderCancelled() override;
         int getCurrentThreadRenderMode() override;
+        RenderCancelHint* getCancelHint() override;
 
         // IFilterRenderEnvironment
         IRenderTargetContext* getTargetContextForCurrentThread() override;
@@ -55,4 +56,9 @@ namespace quill
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RenderPipelineServices)
     };
+
+    /** The hint of the pipeline's cancel question (RenderPipelineServices::isRenderCancelled).
+        Whatever may make it answer "cancelled" raises it afterwards: the execution thread's
+        creation, start and cancel requests, the manager's stop, a suspension. */
+    RenderCancelHint& getRenderPipelineCancelHint() noexcept;
 }

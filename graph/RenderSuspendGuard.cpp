@@ -1,5 +1,6 @@
 #include "graph/RenderSuspendGuard.h"
 #include "graph/RenderManager.h"
+#include "graph/RenderPipelineServices.h"
 #include <atomic>
 
 namespace quill
@@ -10,13 +11,31 @@ namespace quill
     }
 
     int RenderSuspendGuard::getSuspendCount() noexcept                 { return suspendCount.load(); }
-    int RenderSuspendGuard::exchangeSuspendCount (int value) noexcept  { return suspendCount.exchange (value); }
-    int RenderSuspendGuard::addToSuspendCount (int delta) noexcept     { return suspendCount.fetch_add (delta) + delta; }
+    namespace
+    {
+        // A suspension makes the pipeline's cancel question answer "cancelled".
+        int raisedIfSuspended (int count) noexcept
+        {
+            if (count > 0)
+                getRenderPipelineCancelHint().raise();
+            return count;
+        }
+    }
+
+    int RenderSuspendGuard::exchangeSuspendCount (int value) noexcept
+    {
+        const int before = suspendCount.exchange (value);
+        raisedIfSuspended (value);
+        return before;
+    }
+
+    int RenderSuspendGuard::addToSuspendCount (int delta) noexcept     { return raisedIfSuspended (suspendCount.fetch_add (delta) + delta); }
 
     RenderSuspendGuard::RenderSuspendGuard (bool clearQueue, bool reenableRendering)
         : reenable (reenableRendering)
     {
         const int before = suspendCount.fetch_add (1);
+        getRenderPipelineCancelHint().raise();
         auto* manager = RenderManager::getInstance();
 
         if (manager == nullptr)

@@ -4,8 +4,14 @@
 #include "foundation/XImage.h"
 #include "app/core/Log.h"
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
+
+#if defined (__SSE2__) || defined (_M_X64)
+ #include <emmintrin.h>
+ #define QUILL_CACHE_STREAMING_STORES 1
+#endif
 
 namespace quill
 {
@@ -28,6 +34,47 @@ namespace quill
                 bytes -= chunk;
             }
             return true;
+        }
+
+        // Items this large do not stay in the processor's caches: stores into them go around the
+        // caches, so the destination is not read in before it is overwritten (nor does it push
+        // the stored tile out). The tile itself goes on to its request from the caller's copy.
+        constexpr juce::int64 streamingItemBytes = 8 << 20;
+
+        void copyRowAroundCaches (juce::uint8* to, const juce::uint8* from, size_t bytes) noexcept
+        {
+           #if QUILL_CACHE_STREAMING_STORES
+            const auto misalignment = (size_t) (reinterpret_cast<std::uintptr_t> (to) & 15u);
+            const auto head = misalignment != 0 ? std::min (bytes, 16 - misalignment) : (size_t) 0;
+            std::memcpy (to, from, head);
+            to += head;
+            from += head;
+            bytes -= head;
+
+            for (; bytes >= 64; bytes -= 64, to += 64, from += 64)
+            {
+                const auto a = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (from));
+                const auto b = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (from + 16));
+                const auto c = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (from + 32));
+                const auto d = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (from + 48));
+                _mm_stream_si128 (reinterpret_cast<__m128i*> (to), a);
+                _mm_stream_si128 (reinterpret_cast<__m128i*> (to + 16), b);
+                _mm_stream_si128 (reinterpret_cast<__m128i*> (to + 32), c);
+                _mm_stream_si128 (reinterpret_cast<__m128i*> (to + 48), d);
+            }
+
+            for (; bytes >= 16; bytes -= 16, to += 16, from += 16)
+                _mm_stream_si128 (reinterpret_cast<__m128i*> (to), _mm_loadu_si128 (reinterpret_cast<const __m128i*> (from)));
+           #endif
+            std::memcpy (to, from, bytes);
+        }
+
+        /** Orders the stores made around the caches before everything after (the lock's release). */
+        void finishStoresAroundCaches() noexcept
+        {
+           #if QUILL_CACHE_STREAMING_STORES
+            _mm_sfence();
+           #endif
         }
 
         juce::String savingCacheFailedMessage()
@@ -420,9 +467,21 @@ namespace quill
             return;
 
         const auto rowBytes = (size_t) block.dest.getWidth() * bytesPerPixel;
+        const bool aroundCaches = getByteSize() >= streamingItemBytes;
+
         for (int r = 0; r < block.dest.getHeight(); ++r)
-            std::memcpy (pixels + (block.dest.getY() + r) * getLineStride() + (juce::int64) block.dest.getX() * bytesPerPixel,
-                         source.getLine (block.srcY + r) + block.srcX, rowBytes);
+        {
+            auto* to = pixels + (block.dest.getY() + r) * getLineStride() + (juce::int64) block.dest.getX() * bytesPerPixel;
+            const auto* from = reinterpret_cast<const juce::uint8*> (source.getLine (block.srcY + r) + block.srcX);
+
+            if (aroundCaches)
+                copyRowAroundCaches (to, from, rowBytes);
+            else
+                std::memcpy (to, from, rowBytes);
+        }
+
+        if (aroundCaches)
+            finishStoresAroundCaches();
 
         if (anyStale.load())
         {

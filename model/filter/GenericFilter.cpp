@@ -592,6 +592,12 @@ namespace quill
         return state != nullptr && state->isRenderCancelled();
     }
 
+    RenderCancelHint* GenericFilter::getCancelHint()
+    {
+        auto* state = RenderContext::getPipelineState();
+        return state != nullptr ? state->getCancelHint() : &RenderCancelHint::neverRaised();
+    }
+
     double GenericFilter::getRenderScale()
     {
         return scaleToTarget (1.0);

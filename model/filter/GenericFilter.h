@@ -430,6 +430,9 @@ namespace quill
         void reportRenderProgress (juce::int64 units) override;
         bool isRenderCancelled() override;
         double getRenderScale() override;
+        /** The installed pipeline state's hint (its question is this filter's); without a state,
+            one that is never raised (nothing cancels then). */
+        RenderCancelHint* getCancelHint() override;
 
         // IBypassingFilter
         bool canBeBypassed() override;
