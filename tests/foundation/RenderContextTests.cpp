@@ -1,6 +1,7 @@
 #include "foundation/RenderContext.h"
 #include "tests/common/RenderTargets.h"
 #include <gtest/gtest.h>
+#include <utility>
 
 using namespace quill;
 using namespace quill::test;
@@ -20,6 +21,70 @@ namespace
         bool isRenderCancelled() override { return stop; }
         int getCurrentThreadRenderMode() override { return mode; }
     };
+
+    /** A pipeline state with a hint, counting the questions asked in full. */
+    struct HintedPipeline : IRenderPipelineState
+    {
+        bool stop = false, raiseWhileAsked = false;
+        int asked = 0;
+        RenderCancelHint hint;
+
+        bool isRenderCancelled() override
+        {
+            ++asked;
+            if (std::exchange (raiseWhileAsked, false))
+                hint.raise();
+            return stop;
+        }
+
+        int getCurrentThreadRenderMode() override     { return 0; }
+        RenderCancelHint* getCancelHint() override    { return &hint; }
+    };
+}
+
+TEST (RenderContext, AHintSparesTheQuestionsThatWouldAnswerNoAndLosesNoCancel)
+{
+    HintedPipeline p;
+    const RenderPipelineState::Scoped installation (p);
+
+    // The first question is asked; while nothing is raised the others are answered unasked.
+    RenderContext ctx;
+    for (int i = 0; i < 50; ++i)
+        EXPECT_FALSE (RenderContext::isCancelled (&ctx));
+    EXPECT_EQ (p.asked, 1);
+
+    // A raise that comes while a question is asked keeps the hint up for the next question.
+    p.raiseWhileAsked = true;
+    p.hint.raise();
+    EXPECT_FALSE (RenderContext::isCancelled (&ctx));
+    EXPECT_FALSE (RenderContext::isCancelled (&ctx));
+    EXPECT_FALSE (RenderContext::isCancelled (&ctx));
+    EXPECT_EQ (p.asked, 3);
+
+    // A state that starts cancelling raises the hint: the next question is asked and sticks.
+    RenderContext other;
+    p.stop = true;
+    p.hint.raise();
+    EXPECT_TRUE (RenderContext::isCancelled (&ctx));
+    EXPECT_TRUE (RenderContext::isCancelled (&ctx));
+    EXPECT_EQ (p.asked, 4);
+    EXPECT_TRUE (RenderContext::isCancelled (&other));
+
+    // Another installed state is asked at once; a target without a hint is asked every time.
+    p.stop = false;
+    RenderContext fresh;
+    EXPECT_FALSE (RenderContext::isCancelled (&fresh));
+    {
+        Pipeline stopped;
+        stopped.stop = true;
+        const RenderPipelineState::Scoped inner (stopped);
+        EXPECT_TRUE (RenderContext::isCancelled (&fresh));
+    }
+    CountingTarget unhinted;
+    RenderContext ofTarget (&unhinted);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE (RenderContext::isCancelled (&ofTarget));
+    EXPECT_EQ (unhinted.questions.load(), 5);
 }
 
 TEST (RenderContext, NullContextAnswersDefaults)

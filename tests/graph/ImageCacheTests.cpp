@@ -316,6 +316,43 @@ TEST_P (ImageCacheAreaTest, StoresPatchExactlyTheClippedBlock)
     }
 }
 
+// Items too large for the processor's caches take their stores another way (around the caches,
+// in 16-byte pieces after an unaligned head): every start and width still patches exactly its block.
+TEST_F (ImageCacheTest, StoresIntoALargeItemPatchExactlyTheBlockAtAnyAlignment)
+{
+    constexpr int W = 1600, H = 1400;   // 8.5 MB
+    fillItem (1, W, H, 2);
+    const auto source = makePattern (80, 8, 9);
+
+    const int starts[] = { 0, 1, 2, 3, 5, 256 };
+    const int widths[] = { 1, 3, 4, 5, 15, 16, 17, 63, 64, 65, 80 };
+    std::vector<juce::Rectangle<int>> blocks;
+
+    for (int s : starts)
+        for (int w : widths)
+        {
+            const juce::Rectangle<int> block (10 + s + 100 * (int) (blocks.size() % 8), 4 + 12 * (int) blocks.size(), w, 8);
+            ASSERT_TRUE (cache->storeImageArea (1, source.get(), block.getX(), block.getY(), 0, 0, w, 8));
+            blocks.push_back (block);
+        }
+
+    for (auto block : blocks)
+    {
+        const auto around = block.expanded (3, 2);
+        auto img = cache->getImageArea (1, around.getX(), around.getY(), around.getWidth(), around.getHeight());
+        ASSERT_NE (img, nullptr);
+
+        for (int y = 0; y < around.getHeight(); ++y)
+            for (int x = 0; x < around.getWidth(); ++x)
+            {
+                const juce::Point<int> at (around.getX() + x, around.getY() + y);
+                const auto expected = block.contains (at) ? patternWord (9, at.x - block.getX(), at.y - block.getY())
+                                                          : patternWord (2, at.x, at.y);
+                ASSERT_EQ (img->getPixelWord (x, y), expected) << block.toString() << " at " << at.toString();
+            }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (InMemoryAndSwapped, ImageCacheAreaTest, ::testing::Bool(),
                           [] (const auto& info) { return info.param ? "Swapped" : "InMemory"; });
 

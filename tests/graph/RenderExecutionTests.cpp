@@ -3,6 +3,7 @@
 #include "graph/CalculatingThread.h"
 #include "graph/RenderErrors.h"
 #include "foundation/BlendModes.h"
+#include "kernels/ColourToneKernels.h"
 #include "app/core/AppFlags.h"
 #include <thread>
 
@@ -251,6 +252,50 @@ TEST_F (RenderExecution, CancelStateCountsOnlyWhileItApplies)
     auto image = again.invert->getOutputPin (0)->getResult (Rect (64, 64));
     ASSERT_NE (image, nullptr);
     EXPECT_FALSE (again.invert->getOutputPin (0)->isInvalidWithin (Rect (64, 64)));
+}
+
+// Kernels ask their cancel question every few pixels, and the pipeline's hint answers most of
+// those questions without asking: a cancel must still reach a context at its next question.
+TEST_F (RenderExecution, PipelineCancelsReachQuietContextsAtTheirNextQuestionAndStopARowKernelWithinARow)
+{
+    auto chain = makeChain (64, 64);
+
+    {   // Contexts of a filter and of no target, quiet after their first question.
+        RenderContext ofFilter (chain.invert.get()), plain;
+        for (auto* c : { &ofFilter, &plain })
+            for (int i = 0; i < 3; ++i)
+                EXPECT_FALSE (RenderContext::isCancelled (c));
+
+        RenderSuspendGuard guard (false, true);
+        EXPECT_TRUE (RenderContext::isCancelled (&ofFilter));
+        EXPECT_TRUE (RenderContext::isCancelled (&plain));
+    }
+    {   // Once the suspension is over, new contexts are not cancelled.
+        RenderContext ofFilter (chain.invert.get());
+        EXPECT_FALSE (RenderContext::isCancelled (&ofFilter));
+    }
+
+    // A row kernel reports progress after each row; after the fourth the render is suspended:
+    // the four rows are worked and the others are left as they were.
+    struct SuspendAfterRows : IRenderProgressListener
+    {
+        int rows = 0;
+        std::optional<RenderSuspendGuard> guard;
+        void progressUnits (juce::int64) override   { if (++rows == 4) guard.emplace (false, true); }
+    } listener;
+
+    XImage image (300, 12, false);
+    fillImage (image, juce::Colour (0xff405060), nullptr);
+    RenderContext context (chain.invert.get(), Rect (300, 12));
+    context.setProgressListener (&listener);
+    EXPECT_FALSE (RenderContext::isCancelled (&context));
+
+    EXPECT_EQ (0, adjustBrightnessContrast (&image, 60, 0, &context));
+    listener.guard.reset();
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); x += 37)
+            EXPECT_EQ (image.getPixelWord (x, y) != 0xff405060u, y < 4) << x << "," << y;
 }
 
 TEST_F (RenderExecution, ImageCacheFailureInAWorkerShowsOneBoxAndAbortsTheRenders)
