@@ -56,20 +56,23 @@ namespace
         state.counters["MP/s"] = benchmark::Counter ((double) width * height / 1e6, benchmark::Counter::kIsIterationInvariantRate);
     }
 
-    /** The same kernel on copies of the same tiles, without graph, pins or cache. */
+    /** The same kernel on copies of the same tiles, without graph, pins or cache. Each copy is
+        made as the graph's input pin makes its tile out of the source's cache item: a new image
+        left uncleared, then the tile's rows copied out of the whole picture. (The copies were
+        once cleared first, charging the bare kernel with a fill the graph never does.) */
     void BM_BareKernel (benchmark::State& state)
     {
         const auto& c = kernelCases()[(size_t) state.range (0)];
         state.SetLabel (c.name);
         Chain chain (c.typeId);
-        std::vector<std::unique_ptr<XImage>> sources;
-        for (auto r : tiles())
-            sources.push_back (chain.source->getOutputPin (0)->getResult (r));
+        const auto picture = chain.source->getOutputPin (0)->getImage();
+        const auto list = tiles();
 
         for (auto _ : state)
-            for (auto& s : sources)
+            for (auto r : list)
             {
-                auto copy = XImage::copy (s.get(), nullptr);
+                auto copy = std::make_unique<XImage> (r.getWidth(), r.getHeight(), false);
+                copyImageArea (copy.get(), 0, 0, picture.get(), r.getX(), r.getY(), r.getWidth(), r.getHeight(), nullptr);
                 benchmark::DoNotOptimize (c.kernel (*copy));
             }
         state.counters["MP/s"] = benchmark::Counter ((double) width * height / 1e6, benchmark::Counter::kIsIterationInvariantRate);

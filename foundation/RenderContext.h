@@ -145,6 +145,14 @@ namespace quill
             return askIfCancelled (*ctx);
         }
 
+        /** True when isCancelled would answer "no" now without asking anything (its hint is
+            quiet): questions asked one after another may then all be taken as "no" at once. */
+        static bool wouldAnswerNoUnasked (const RenderContext* ctx) noexcept
+        {
+            return ctx != nullptr && ! ctx->cancelled && ctx->hint != nullptr
+                && RenderPipelineState::get() == ctx->hintState && ctx->hint->isQuiet();
+        }
+
         /** Passes finished units to the target (unless cancelled) and to the listener. */
         static void reportProgress (RenderContext* ctx, juce::int64 units);
 

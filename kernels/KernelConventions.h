@@ -117,6 +117,11 @@ namespace quill
         if (cadence == CancelCadence::everyTenthRowAndPixel && row % 10 != 0)
             return { columns, false };
 
+        // Nothing can have been cancelled since the context's hint was last lowered: every
+        // question of the row would be answered "no" without being asked.
+        if (RenderContext::wouldAnswerNoUnasked (context))
+            return { columns, false };
+
         for (int x = 0; x < columns; x += 10)
             if (RenderContext::isCancelled (context))
                 return { x, true };
