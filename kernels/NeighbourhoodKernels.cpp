@@ -4,6 +4,7 @@
 #include "foundation/BlendModes.h"
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <immintrin.h>
 #include <cstring>
@@ -1393,6 +1394,215 @@ namespace quill
         }
     }
 
+    namespace
+    {
+        /** A cell's four straight levels in 16-bit fields (blue, green, red, alpha from the bottom),
+            so that one 64-bit addition compares all of them with a level each. */
+        inline uint64_t spreadLevels (uint32_t straight) noexcept
+        {
+            return (uint64_t) (straight & 0xffu)
+                 | ((uint64_t) (straight & 0xff00u) << 8)
+                 | ((uint64_t) (straight & 0xff0000u) << 16)
+                 | ((uint64_t) (straight & 0xff000000u) << 24);
+        }
+
+        /** The level of field c of a spread cell, read as the byte it starts with. */
+        inline int fieldOf (const uint64_t* cell, int c) noexcept
+        {
+            static_assert (std::endian::native == std::endian::little);
+            return reinterpret_cast<const uint8_t*> (cell)[2 * c];
+        }
+
+        /** The percentile filter as a histogram per channel walked along each row: at every step
+            right the first cell of each of the disc's row runs leaves and the cell after its
+            last enters, and each channel's answer is found from the level it had one step
+            before, with the number of window cells at or below that level kept up to date.
+            The levels of the rows the disc spans are kept in a ring (made before the image row
+            is written) in 16-bit fields, with a row stride that keeps the rows out of each
+            other's cache sets (the disc reads 2r + 1 of them at the same column). In the
+            columns where the whole disc is inside the region, one 64-bit addition a cell
+            compares all its channels with the current levels. Rows whose disc meets only
+            opaque rows keep no alpha histogram (alpha is 255 there). One cancel question
+            before each row and one before each pixel after the first. */
+        int percentileByHistograms (XImage& image, int cols, int rows, int radius, int percentile,
+                                    const std::vector<DiscRun>& runs, RenderContext* context)
+        {
+            const int ringRows = juce::jmin (2 * radius + 1, rows);
+            const size_t stride = ((size_t) cols + 7) / 8 * 8 + 8;
+            std::vector<uint64_t> ring ((size_t) ringRows * stride);
+            std::vector<int> translucentBefore ((size_t) rows + 1, 0);   // rows above y with a translucent pixel
+            const auto levelsRow = [&] (int sy) { return ring.data() + (size_t) (sy % ringRows) * stride; };
+
+            int nextLevels = 0;
+            const auto prepareLevels = [&] (int upTo)
+            {
+                for (; nextLevels <= upTo && nextLevels < rows; ++nextLevels)
+                {
+                    const auto* src = image.getLine (nextLevels);
+                    auto* row = levelsRow (nextLevels);
+                    bool opaque = true;
+                    for (int x = 0; x < cols; ++x)
+                    {
+                        row[x] = spreadLevels (unpremultiplyARGB (src[x]));
+                        opaque = opaque && (src[x] >> 24) == 255;
+                    }
+                    translucentBefore[(size_t) nextLevels + 1] = translucentBefore[(size_t) nextLevels] + (opaque ? 0 : 1);
+                }
+            };
+
+            int histogram[4][256];
+            int level[4], atOrBelow[4];
+
+            struct ActiveRun { const uint64_t* row; int first, last; };
+            std::vector<ActiveRun> active;
+            std::vector<ptrdiff_t> leaving, entering;   // where each run's leaving and entering cells are at x = 0
+            active.reserve (runs.size());
+            leaving.reserve (runs.size());
+            entering.reserve (runs.size());
+
+            // Columns where every run's leaving and entering cell lies inside the region.
+            const int interiorFrom = 1 + radius, interiorTo = cols - radius;
+
+            const auto filterRow = [&]<int channels> (int y) -> bool
+            {
+                std::memset (histogram, 0, sizeof (histogram));
+                for (int c = 0; c < 4; ++c) { level[c] = 0; atOrBelow[c] = 0; }
+                int count = 0;
+
+                const auto add = [&] (const uint64_t* cell)
+                {
+                    for (int c = 0; c < channels; ++c)
+                    {
+                        const int b = fieldOf (cell, c);
+                        ++histogram[c][b];
+                        atOrBelow[c] += (int) (b <= level[c]);
+                    }
+                    ++count;
+                };
+
+                const auto remove = [&] (const uint64_t* cell)
+                {
+                    for (int c = 0; c < channels; ++c)
+                    {
+                        const int b = fieldOf (cell, c);
+                        --histogram[c][b];
+                        atOrBelow[c] -= (int) (b <= level[c]);
+                    }
+                    --count;
+                };
+
+                active.clear();
+                leaving.clear();
+                entering.clear();
+                for (const auto& run : runs)
+                {
+                    const int sy = y + run.dy;
+                    if (sy < 0 || sy >= rows)
+                        continue;
+                    const auto* row = levelsRow (sy);
+                    active.push_back ({ row, run.first, run.last });
+                    leaving.push_back ((row - ring.data()) + run.first - 1);
+                    entering.push_back ((row - ring.data()) + run.last);
+                    for (int sx = juce::jmax (0, run.first), end = juce::jmin (cols - 1, run.last); sx <= end; ++sx)
+                        add (row + sx);
+                }
+                const int activeRuns = (int) active.size();
+
+                // Fields above `channels` are left out of the comparisons.
+                constexpr uint64_t topBits = channels == 4 ? 0x0100010001000100ull : 0x0000010001000100ull;
+                constexpr uint64_t ones = topBits >> 8;
+
+                auto* out = image.getLine (y);
+
+                for (int x = 0; x < cols; ++x)
+                {
+                    if (x > 0)
+                    {
+                        if (RenderContext::isCancelled (context))
+                            return false;
+
+                        if (x >= interiorFrom && x < interiorTo)
+                        {
+                            // Field c of (cell + k) has bit 8 set exactly when the cell's level
+                            // lies above level[c]: 255 - level[c] is added to each field.
+                            uint64_t k = 0;
+                            for (int c = 0; c < channels; ++c)
+                                k |= (uint64_t) (255 - level[c]) << (16 * c);
+
+                            const uint64_t* cells = ring.data() + x;
+                            int change[channels] = {};
+                            for (int from = 0; from < activeRuns; )
+                            {
+                                // Up to 65535 runs a pass, so that no field count overflows.
+                                const int to = juce::jmin (activeRuns, from + 65535);
+                                uint64_t aboveLeaving = 0, aboveEntering = 0;
+                                for (int i = from; i < to; ++i)
+                                {
+                                    const uint64_t* gone = cells + leaving[(size_t) i];
+                                    const uint64_t* come = cells + entering[(size_t) i];
+                                    aboveLeaving += ((*gone + k) >> 8) & ones;
+                                    aboveEntering += ((*come + k) >> 8) & ones;
+                                    for (int c = 0; c < channels; ++c)
+                                    {
+                                        --histogram[c][fieldOf (gone, c)];
+                                        ++histogram[c][fieldOf (come, c)];
+                                    }
+                                }
+                                for (int c = 0; c < channels; ++c)
+                                    change[c] += (int) ((aboveLeaving >> (16 * c)) & 0xffffu) - (int) ((aboveEntering >> (16 * c)) & 0xffffu);
+                                from = to;
+                            }
+                            for (int c = 0; c < channels; ++c)
+                                atOrBelow[c] += change[c];
+                        }
+                        else
+                        {
+                            for (const auto& run : active)
+                            {
+                                const int leavingX = x - 1 + run.first, enteringX = x + run.last;
+                                if (leavingX >= 0 && leavingX < cols)
+                                    remove (run.row + leavingX);
+                                if (enteringX >= 0 && enteringX < cols)
+                                    add (run.row + enteringX);
+                            }
+                        }
+                    }
+
+                    const int target = juce::jmax (percentile * count / 100, 1);
+                    uint32_t result[4] = { 0, 0, 0, 255 };
+
+                    for (int c = 0; c < channels; ++c)
+                    {
+                        const auto* hist = histogram[c];
+                        int v = level[c], n = atOrBelow[c];
+                        while (n < target && v < 255)           { ++v; n += hist[v]; }
+                        while (v > 0 && n - hist[v] >= target)  { n -= hist[v]; --v; }
+                        level[c] = v;
+                        atOrBelow[c] = n;
+                        result[c] = (uint32_t) v;
+                    }
+
+                    out[x] = packPremultiplied (result[3], result[2], result[1], result[0]);
+                }
+                return true;
+            };
+
+            for (int y = 0; y < rows; ++y)
+            {
+                if (RenderContext::isCancelled (context))
+                    return KernelResult::ok;
+
+                prepareLevels (y + radius);
+                const int top = juce::jmax (0, y - radius), bottom = juce::jmin (rows, y + radius + 1);
+                const bool opaque = translucentBefore[(size_t) bottom] == translucentBefore[(size_t) top];
+                const bool going = opaque ? filterRow.template operator()<3> (y) : filterRow.template operator()<4> (y);
+                if (! going)
+                    return KernelResult::ok;
+            }
+            return KernelResult::ok;
+        }
+    }
+
     //==============================================================================
     int percentileFilter (XImage* image, int radius, int percentile, RenderContext* context)
     {
@@ -1415,8 +1625,7 @@ namespace quill
             // The disc as runs of cells per row: the cells a white ellipse over the whole scratch
             // square covers clearly. Discs too large for a scratch image take the cells whose
             // centres lie in the circle, which is what the drawn ellipse gives at that size.
-            struct Run { int dy, first, last; };
-            std::vector<Run> runs;
+            std::vector<DiscRun> runs;
 
             if (side <= maxDrawnDiscSide)
             {
@@ -1457,145 +1666,7 @@ namespace quill
             if (networks)
                 return percentileByNetworks (*image, cols, rows, radius, percentile, runs, discCells, context);
 
-            // The region un-premultiplied once, as (alpha, red, green, blue) levels.
-            std::vector<uint32_t> levels ((size_t) cols * (size_t) rows);
-            bool allOpaque = true;
-            for (int y = 0; y < rows; ++y)
-            {
-                const auto* src = image->getLine (y);
-                for (int x = 0; x < cols; ++x)
-                {
-                    levels[(size_t) y * (size_t) cols + (size_t) x] = unpremultiplyARGB (src[x]);
-                    allOpaque = allOpaque && (src[x] >> 24) == 255;
-                }
-            }
-
-            // The runs whose row lies inside the region for the current row, with that row.
-            struct ActiveRun { const uint32_t* row; int first, last; };
-            std::vector<ActiveRun> active;
-            active.reserve (runs.size());
-
-            // Columns where every run's leaving and entering cell lies inside the region.
-            const int interiorFrom = 1 + radius, interiorTo = cols - radius;
-
-            // Per channel (0 blue, 1 green, 2 red, 3 alpha): histogram, a level and the number of
-            // window pixels at or below it, walked toward the answer as the window changes. An
-            // opaque region keeps alpha 255 everywhere, so its alpha histogram is not kept.
-            int histogram[4][256];
-            int level[4];
-            int atOrBelow[4];
-
-            const auto filterRows = [&]<int channels>() -> bool
-            {
-                int count = 0;
-
-                const auto add = [&] (uint32_t v)
-                {
-                    for (int c = 0; c < channels; ++c)
-                    {
-                        const int b = (int) ((v >> (8 * c)) & 0xff);
-                        ++histogram[c][b];
-                        atOrBelow[c] += (int) (b <= level[c]);
-                    }
-                    ++count;
-                };
-
-                const auto remove = [&] (uint32_t v)
-                {
-                    for (int c = 0; c < channels; ++c)
-                    {
-                        const int b = (int) ((v >> (8 * c)) & 0xff);
-                        --histogram[c][b];
-                        atOrBelow[c] -= (int) (b <= level[c]);
-                    }
-                    --count;
-                };
-
-                // One cell leaves and one enters: the count stays.
-                const auto exchange = [&] (uint32_t leavingCell, uint32_t enteringCell)
-                {
-                    for (int c = 0; c < channels; ++c)
-                    {
-                        const int out = (int) ((leavingCell >> (8 * c)) & 0xff), in = (int) ((enteringCell >> (8 * c)) & 0xff);
-                        --histogram[c][out];
-                        ++histogram[c][in];
-                        atOrBelow[c] += (int) (in <= level[c]) - (int) (out <= level[c]);
-                    }
-                };
-
-                for (int y = 0; y < rows; ++y)
-                {
-                    if (RenderContext::isCancelled (context))
-                        return false;
-
-                    std::memset (histogram, 0, sizeof (histogram));
-                    for (int c = 0; c < 4; ++c) { level[c] = 0; atOrBelow[c] = 0; }
-                    count = 0;
-                    active.clear();
-
-                    for (const auto& run : runs)
-                    {
-                        const int sy = y + run.dy;
-                        if (sy < 0 || sy >= rows)
-                            continue;
-                        active.push_back ({ levels.data() + (size_t) sy * (size_t) cols, run.first, run.last });
-                        for (int sx = juce::jmax (0, run.first), end = juce::jmin (cols - 1, run.last); sx <= end; ++sx)
-                            add (active.back().row[sx]);
-                    }
-
-                    auto* out = image->getLine (y);
-
-                    for (int x = 0; x < cols; ++x)
-                    {
-                        if (x > 0)
-                        {
-                            if (RenderContext::isCancelled (context))
-                                return false;
-
-                            // Moving right by one: each run's first cell leaves, the cell after
-                            // its last enters.
-                            if (x >= interiorFrom && x < interiorTo)
-                            {
-                                for (const auto& run : active)
-                                    exchange (run.row[x - 1 + run.first], run.row[x + run.last]);
-                            }
-                            else
-                            {
-                                for (const auto& run : active)
-                                {
-                                    const int leavingX = x - 1 + run.first, enteringX = x + run.last;
-                                    if (leavingX >= 0 && leavingX < cols)
-                                        remove (run.row[leavingX]);
-                                    if (enteringX >= 0 && enteringX < cols)
-                                        add (run.row[enteringX]);
-                                }
-                            }
-                        }
-
-                        const int target = juce::jmax (percentile * count / 100, 1);
-                        uint32_t result[4] = { 0, 0, 0, 255 };
-
-                        for (int c = 0; c < channels; ++c)
-                        {
-                            auto* hist = histogram[c];
-                            int v = level[c], n = atOrBelow[c];
-                            while (n < target && v < 255)           { ++v; n += hist[v]; }
-                            while (v > 0 && n - hist[v] >= target)  { n -= hist[v]; --v; }
-                            level[c] = v;
-                            atOrBelow[c] = n;
-                            result[c] = (uint32_t) v;
-                        }
-
-                        out[x] = packPremultiplied (result[3], result[2], result[1], result[0]);
-                    }
-                }
-                return true;
-            };
-
-            if (allOpaque)
-                filterRows.template operator()<3>();
-            else
-                filterRows.template operator()<4>();
+            return percentileByHistograms (*image, cols, rows, radius, percentile, runs, context);
         }
         catch (const std::bad_alloc&)
         {
