@@ -467,6 +467,8 @@ namespace quill
             void horizontalRow (int yy, int stripX, int sw, float* out);
             void verticalSums (const float* const* rowsUsed, const float* rowWeights, int used, bool paired,
                                size_t offset, __m256* acc) const;
+            static void verticalSumsOfTwoRows (const float* const* rowsUsed, const float* rowWeights, int used,
+                                               size_t offset, __m256* first, __m256* second);
             bool finishBlock (const __m256* a, uint32_t* out, int n) const;
             void finishUncertainBlock (const __m256* a, const uint32_t* const* sourceRows, int w, int x, int n,
                                        int y, int top, int bottom, uint32_t* out) const;
@@ -528,6 +530,82 @@ namespace quill
             acc[0] = a0; acc[1] = a1; acc[2] = a2; acc[3] = a3; acc[4] = a4; acc[5] = a5; acc[6] = a6; acc[7] = a7;
         }
 
+        /** verticalSums (paired) of sixteen pixels for two output rows at once: the first row's
+            window is rowsUsed[0 .. used), the second's rowsUsed[1 .. used]. Each row's sums are
+            the same operations in the same order as verticalSums; every ring row is loaded once
+            for both. */
+        __attribute__ ((target ("avx2,fma"), always_inline)) inline
+        void VectorGaussian::verticalSumsOfTwoRows (const float* const* rowsUsed, const float* rowWeights, int used,
+                                                    size_t offset, __m256* first, __m256* second)
+        {
+            const int mid = used / 2;
+            const __m256 wc = _mm256_broadcast_ss (rowWeights + mid);
+            // Two vectors a pass keep the sums and the rows carried between taps in registers.
+            for (size_t v = 0; v < 8; v += 2)
+            {
+                const size_t at = offset + v * 8;
+                // At tap j the first row pairs rows mid - j and mid + j, the second mid + 1 - j and
+                // mid + 1 + j: rows mid + 1 - j and mid + j were loaded at tap j - 1.
+                __m256 upper0 = _mm256_loadu_ps (rowsUsed[mid] + at), upper1 = _mm256_loadu_ps (rowsUsed[mid] + at + 8);
+                __m256 lower0 = _mm256_loadu_ps (rowsUsed[mid + 1] + at), lower1 = _mm256_loadu_ps (rowsUsed[mid + 1] + at + 8);
+                __m256 a0 = _mm256_mul_ps (wc, upper0), a1 = _mm256_mul_ps (wc, upper1);
+                __m256 b0 = _mm256_mul_ps (wc, lower0), b1 = _mm256_mul_ps (wc, lower1);
+                for (int j = 1; j <= mid; ++j)
+                {
+                    const __m256 wt = _mm256_broadcast_ss (rowWeights + mid + j);
+                    const float* u = rowsUsed[mid - j] + at;
+                    const float* d = rowsUsed[mid + 1 + j] + at;
+                    const __m256 u0 = _mm256_loadu_ps (u), u1 = _mm256_loadu_ps (u + 8);
+                    const __m256 d0 = _mm256_loadu_ps (d), d1 = _mm256_loadu_ps (d + 8);
+                    // first: rows mid - j and mid + j (lower, loaded at the previous tap)
+                    a0 = _mm256_fmadd_ps (wt, _mm256_add_ps (u0, lower0), a0);
+                    a1 = _mm256_fmadd_ps (wt, _mm256_add_ps (u1, lower1), a1);
+                    // second: rows mid + 1 - j (upper) and mid + 1 + j
+                    b0 = _mm256_fmadd_ps (wt, _mm256_add_ps (upper0, d0), b0);
+                    b1 = _mm256_fmadd_ps (wt, _mm256_add_ps (upper1, d1), b1);
+                    upper0 = u0; upper1 = u1;
+                    lower0 = d0; lower1 = d1;
+                }
+                first[v] = a0; first[v + 1] = a1;
+                second[v] = b0; second[v + 1] = b1;
+            }
+        }
+
+        /** The symmetric horizontal sums of sixteen pixels (eight vectors, two pixels each) for
+            J taps either side of the centre, the same operations in the same order as the
+            general loop below: taps known when compiled let the vectors shared by neighbouring
+            outputs be loaded once. */
+        template <int J>
+        __attribute__ ((target ("avx2,fma"), always_inline)) inline
+        void symmetricHorizontalBlock (const float* mid, const float* wf, float* out) noexcept
+        {
+            for (int half = 0; half < 2; ++half)
+            {
+                const float* m = mid + 32 * half;
+                __m256 a[4];
+                const __m256 wc = _mm256_broadcast_ss (wf);
+                for (int i = 0; i < 4; ++i)
+                    a[i] = _mm256_mul_ps (wc, _mm256_loadu_ps (m + 8 * i));
+                for (int j = 1; j <= J; ++j)
+                {
+                    const __m256 wt = _mm256_broadcast_ss (wf + j);
+                    for (int i = 0; i < 4; ++i)
+                        a[i] = _mm256_fmadd_ps (wt, _mm256_add_ps (_mm256_loadu_ps (m + 8 * i - 4 * j), _mm256_loadu_ps (m + 8 * i + 4 * j)), a[i]);
+                }
+                for (int i = 0; i < 4; ++i)
+                    _mm256_storeu_ps (out + 32 * half + 8 * i, a[i]);
+            }
+        }
+
+        /** symmetricHorizontalBlock over a padded strip row of `blocks` blocks of eight floats. */
+        template <int J>
+        __attribute__ ((target ("avx2,fma")))
+        void symmetricHorizontalRow (const float* padded, const float* wf, float* out, int blocks) noexcept
+        {
+            for (int b = 0; b < blocks; b += 2)
+                symmetricHorizontalBlock<J> (padded + (size_t) b * 32 + J * 4, wf, out + (size_t) b * 32);
+        }
+
         /** The horizontal single-precision sums of one strip row into `out`. */
         __attribute__ ((target ("avx2,fma")))
         void VectorGaussian::horizontalRow (int yy, int stripX, int sw, float* out)
@@ -550,6 +628,22 @@ namespace quill
             for (; k < inTo; ++k)
                 _mm_storeu_ps (q + 4 * k, _mm_cvtepi32_ps (_mm_cvtepu8_epi32 (_mm_cvtsi32_si128 ((int) src[firstX + k]))));
             std::memset (q + 4 * inTo, 0, (size_t) (padW - inTo) * 16);
+
+            if (jLo == -jHi && jHi >= 1 && jHi <= 8)
+            {
+                switch (jHi)
+                {
+                    case 1:  symmetricHorizontalRow<1> (padded.data(), wf + centre, out, blocks); break;
+                    case 2:  symmetricHorizontalRow<2> (padded.data(), wf + centre, out, blocks); break;
+                    case 3:  symmetricHorizontalRow<3> (padded.data(), wf + centre, out, blocks); break;
+                    case 4:  symmetricHorizontalRow<4> (padded.data(), wf + centre, out, blocks); break;
+                    case 5:  symmetricHorizontalRow<5> (padded.data(), wf + centre, out, blocks); break;
+                    case 6:  symmetricHorizontalRow<6> (padded.data(), wf + centre, out, blocks); break;
+                    case 7:  symmetricHorizontalRow<7> (padded.data(), wf + centre, out, blocks); break;
+                    default: symmetricHorizontalRow<8> (padded.data(), wf + centre, out, blocks); break;
+                }
+                return;
+            }
 
             // Sixteen pixels a block: eight chains of sums keep both multiply-add units busy.
             for (int b = 0; b < blocks; b += 2)
@@ -629,6 +723,7 @@ namespace quill
                 std::vector<const uint32_t*> sourceRows;
             };
             OutputRow outputs[rowsPerStep];
+            std::vector<const float*> bothRows ((size_t) taps + 1);
             for (auto& o : outputs)
             {
                 o.rowsUsed.resize ((size_t) taps);
@@ -685,12 +780,26 @@ namespace quill
                         }
                     }
 
+                    // Two rows of the whole symmetric window: their windows, one row apart, as one list.
+                    const bool together = symmetricRows && count == 2;
+                    if (together)
+                    {
+                        std::copy (outputs[0].rowsUsed.begin(), outputs[0].rowsUsed.end(), bothRows.begin());
+                        bothRows[(size_t) taps] = outputs[1].rowsUsed[(size_t) taps - 1];
+                    }
+
                     for (int b = 0; b < blocks; b += 2)
+                    {
+                        __m256 sums[2][8];
+                        if (together)
+                            verticalSumsOfTwoRows (bothRows.data(), outputs[0].rowWeights, taps, (size_t) b * 32, sums[0], sums[1]);
+
                         for (int k = 0; k < count; ++k)
                         {
                             auto& o = outputs[k];
-                            __m256 acc[8];
-                            verticalSums (o.rowsUsed.data(), o.rowWeights, o.used, symmetricRows, (size_t) b * 32, acc);
+                            __m256* acc = sums[k];
+                            if (! together)
+                                verticalSums (o.rowsUsed.data(), o.rowWeights, o.used, symmetricRows, (size_t) b * 32, acc);
 
                             for (int sub = 0; sub < 2 && b + sub < blocks; ++sub)
                             {
@@ -705,6 +814,7 @@ namespace quill
                                 }
                             }
                         }
+                    }
                 }
             }
             return true;

@@ -679,7 +679,7 @@ TEST (NeighbourhoodKernels, FastFormsGiveTheLiteralFormsBytes)
         kernels.push_back ({ "box blur r " + juce::String (r),
                              [r] (XImage& i, RenderContext* c) { return boxBlur (&i, r, c); },
                              [r] (XImage& i, juce::Rectangle<int> region) { referenceBoxBlur (i, r, region); } });
-    for (float radius : { 0.4f, 1.5f, 2.5f, 5.0f, 20.0f })
+    for (float radius : { 0.4f, 1.5f, 2.5f, 3.0f, 5.0f, 8.0f, 20.0f })
         kernels.push_back ({ "gaussian " + juce::String (radius),
                              [radius] (XImage& i, RenderContext* c) { return gaussianBlur (&i, radius, c); },
                              [radius] (XImage& i, juce::Rectangle<int> region) { referenceGaussianPasses (i, radius, region); } });
