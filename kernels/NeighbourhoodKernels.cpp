@@ -1560,7 +1560,10 @@ namespace quill
                 }
             };
 
-            int histogram[4][256];
+            // The window's count of a level is what arrived minus what departed, over two sets
+            // that take the runs in turn: an update then seldom waits for the one before it
+            // to reach the same counter.
+            int arrived[2][4][256], departed[2][4][256];
             int level[4], atOrBelow[4];
 
             struct ActiveRun { const uint64_t* row; int first, last; };
@@ -1575,7 +1578,8 @@ namespace quill
 
             const auto filterRow = [&]<int channels> (int y) -> bool
             {
-                std::memset (histogram, 0, sizeof (histogram));
+                std::memset (arrived, 0, sizeof (arrived));
+                std::memset (departed, 0, sizeof (departed));
                 for (int c = 0; c < 4; ++c) { level[c] = 0; atOrBelow[c] = 0; }
                 int count = 0;
 
@@ -1584,7 +1588,7 @@ namespace quill
                     for (int c = 0; c < channels; ++c)
                     {
                         const int b = fieldOf (cell, c);
-                        ++histogram[c][b];
+                        ++arrived[0][c][b];
                         atOrBelow[c] += (int) (b <= level[c]);
                     }
                     ++count;
@@ -1595,7 +1599,7 @@ namespace quill
                     for (int c = 0; c < channels; ++c)
                     {
                         const int b = fieldOf (cell, c);
-                        --histogram[c][b];
+                        ++departed[0][c][b];
                         atOrBelow[c] -= (int) (b <= level[c]);
                     }
                     --count;
@@ -1646,7 +1650,7 @@ namespace quill
                                 // Up to 65535 runs a pass, so that no field count overflows.
                                 const int to = juce::jmin (activeRuns, from + 65535);
                                 uint64_t aboveLeaving = 0, aboveEntering = 0;
-                                for (int i = from; i < to; ++i)
+                                const auto exchange = [&] (int set, int i)
                                 {
                                     const uint64_t* gone = cells + leaving[(size_t) i];
                                     const uint64_t* come = cells + entering[(size_t) i];
@@ -1654,10 +1658,18 @@ namespace quill
                                     aboveEntering += ((*come + k) >> 8) & ones;
                                     for (int c = 0; c < channels; ++c)
                                     {
-                                        --histogram[c][fieldOf (gone, c)];
-                                        ++histogram[c][fieldOf (come, c)];
+                                        ++departed[set][c][fieldOf (gone, c)];
+                                        ++arrived[set][c][fieldOf (come, c)];
                                     }
+                                };
+                                int i = from;
+                                for (; i + 1 < to; i += 2)
+                                {
+                                    exchange (0, i);
+                                    exchange (1, i + 1);
                                 }
+                                if (i < to)
+                                    exchange (0, i);
                                 for (int c = 0; c < channels; ++c)
                                     change[c] += (int) ((aboveLeaving >> (16 * c)) & 0xffffu) - (int) ((aboveEntering >> (16 * c)) & 0xffffu);
                                 from = to;
@@ -1683,10 +1695,13 @@ namespace quill
 
                     for (int c = 0; c < channels; ++c)
                     {
-                        const auto* hist = histogram[c];
+                        const auto cellsAt = [&] (int b)
+                        {
+                            return arrived[0][c][b] + arrived[1][c][b] - departed[0][c][b] - departed[1][c][b];
+                        };
                         int v = level[c], n = atOrBelow[c];
-                        while (n < target && v < 255)           { ++v; n += hist[v]; }
-                        while (v > 0 && n - hist[v] >= target)  { n -= hist[v]; --v; }
+                        while (n < target && v < 255)              { ++v; n += cellsAt (v); }
+                        while (v > 0 && n - cellsAt (v) >= target) { n -= cellsAt (v); --v; }
                         level[c] = v;
                         atOrBelow[c] = n;
                         result[c] = (uint32_t) v;
