@@ -78,7 +78,12 @@ namespace quill
         GenericFilter::Ptr filter;
         auto* graph = active->getGraphManager();
 
-        switch (modifierBits (modifiers))
+        // The legacy layout knows one placement: the whole style is replaced, whatever the keys.
+        const bool legacy = layoutMode == 0 && standardGUI != nullptr && (standardGUI->getLayoutMode() & StandardGUI::modeLegacy) != 0;
+
+        if (legacy)
+            filter = replaceEntireStyle (factory.get(), applied);
+        else switch (modifierBits (modifiers))
         {
             case 0:
             {

@@ -644,6 +644,13 @@ namespace quill::test
             EXPECT_EQ (content().getActiveObject()->getGraphManager()->getNumFilters(), filters) << c.modifiers;
         }
 
+        // The legacy layout replaces the whole style whatever the keys.
+        gui().setLayoutMode (StandardGUI::modeLegacy);
+        ProjectLevelUndo::getInstance()->clearHistory();
+        content().applyStyleFromBrowser (nullptr, &entry, M (M::shiftModifier));
+        EXPECT_EQ (undoText(), "Replace the entire style with Inverted");
+        gui().setLayoutMode (StandardGUI::modeAdvanced);
+
         // Clicks on the painting tab do nothing.
         ProjectLevelUndo::getInstance()->clearHistory();
         gui().getEditorTabs().setCurrentTabIndex (3);
