@@ -1092,6 +1092,7 @@ namespace quill::test
 }
 
 #include "app/mainwindow/PropertiesPageFilling.h"
+#include "foundation/FileFinder.h"
 #include "foundation/FreeImageLoader.h"
 #include "foundation/ImageFile.h"
 #include "graph/Layer.h"
@@ -1414,5 +1415,70 @@ namespace quill::test
         EXPECT_EQ (name(), "filecommands-s3");
         EXPECT_TRUE (content().isSimpleLayout());
         saved.deleteFile();
+    }
+}
+
+namespace quill::test
+{
+    TEST_F (FileCommandsTest, AMovedRecentImageIsSearchedForAndGivingUpChangesNothing)
+    {
+        open();
+        const auto stem = "filecommands-moved-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64());
+        auto movedTo = testTempFolder().getChildFile ("moved-images");
+        movedTo.createDirectory();
+        const auto there = writePhotoFile ("moved-images/" + stem + ".png", 16, 12);
+        ASSERT_TRUE (there.existsAsFile());
+        auto& recent = QuillContentComponent::getRecentImages();
+
+        struct Case { bool findable; bool opened; };
+        for (const Case c : { Case { false, false }, Case { true, true } })
+        {
+            if (c.findable)
+                FileFinder::getInstance()->addSearchFolder (movedTo.getFullPathName(), false);
+            recent.clear();
+            recent.addFile (juce::File ("/nowhere-any-more/" + stem + ".png"));
+            dialogs.clear();
+            const int before = objectCount();
+
+            EXPECT_EQ (content().openRecentImage (0), c.opened) << c.findable;
+            EXPECT_EQ (objectCount(), before + (c.opened ? 1 : 0));
+            int prompts = 0;
+            for (const auto& call : dialogs.getCalls())
+                prompts += call.kind == Kind::dialog && call.title == "File not found" ? 1 : 0;
+            EXPECT_EQ (prompts, c.findable ? 0 : 1) << "the user is asked where it went only when it is nowhere";
+            if (c.opened)
+                EXPECT_EQ (content().getActiveObject()->getFilePath(), there.getFullPathName());
+        }
+        recent.clear();
+    }
+}
+
+#include "document/AutoSaveMgr.h"
+
+namespace quill::test
+{
+    TEST_F (FileCommandsTest, ARecoveredAutosaveCountsAsAChangeWhenClosing)
+    {
+        AutoSaveMgr::resetForTesting();
+        open();
+        ASSERT_NE (content().openImage (writePhotoFile().getFullPathName()), nullptr);
+        EXPECT_TRUE (content().askSaveChanges()) << "an image but no step";
+        EXPECT_TRUE (dialogs.getCalls().empty());
+
+        auto& autosave = *AutoSaveMgr::getInstance();
+        ASSERT_TRUE (autosave.writeAutosave());
+        const auto* written = content().getProject();
+        dialogs.addAnswer (1);      // reload it
+        ASSERT_TRUE (autosave.offerRecovery (true));
+        EXPECT_NE (content().getProject(), written) << "the recovered project is the content's";
+        ASSERT_EQ (objectCount(), 1);
+        ASSERT_FALSE (ProjectLevelUndo::getInstance()->hasSteps());
+
+        dialogs.clear();
+        dialogs.addAnswer (0);
+        EXPECT_FALSE (content().askSaveChanges());
+        EXPECT_EQ (messages(), juce::StringArray ({ "The current Project has been changed. Save it before closing?" }));
+        autosave.removeAutosave();
+        AutoSaveMgr::resetForTesting();
     }
 }
