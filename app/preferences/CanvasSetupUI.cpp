@@ -419,6 +419,8 @@ namespace quill
 
             if (auto* variation = project->getCurrentVariation())
             {
+                // A kept picture of the result shows the canvas as it was.
+                variation->setCachedResult (nullptr);
                 SetImageSourceDirtyVisitor visitor (initialScale, canvas->getPreviewScale());
                 variation->visitObjects (visitor, false);
             }

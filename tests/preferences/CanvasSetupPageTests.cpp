@@ -214,6 +214,7 @@ namespace quill::test
     TEST_F (PreferencesTest, ApplyStoresTheChoiceInTheCanvas)
     {
         CanvasSetup::setPreviewScaleForced1to1 (true);
+        project->getCurrentVariation()->setCachedResult (std::make_unique<XImage> (4, 4, true));
         CanvasSetupUI page;
         page.fillFrom (*project);
         page.sizeBox.setSelectedItemIndex (6, juce::sendNotificationSync);   // A4
@@ -230,6 +231,7 @@ namespace quill::test
         EXPECT_FALSE (CanvasSetup::isPreviewScaleForced1to1()) << "a scale below 1 ends the forced full size";
         EXPECT_FLOAT_EQ (canvas().getPreviewScale(), 0.25f);
         EXPECT_TRUE (project->isCanvasSizeSetByUser());
+        EXPECT_EQ (project->getCurrentVariation()->getCachedResult(), nullptr) << "the kept result showed the old canvas";
         EXPECT_FALSE (page.hasChanges());
     }
 }
