@@ -52,6 +52,10 @@ namespace quill::test
     TEST_F (MainWindowTest, PreferencesShowTheGuideAgainAndSizeTheCanvasThroughTheResizeDialog)
     {
         AppSettings::set ("showqsgagain", false);
+        // A thread count the render page lists, so that the page lets OK through.
+        auto& generator = *RenderOrderGenerator::getInstance();
+        const int threads = generator.getNumThreads();
+        generator.setNumThreads (4);
         open();
         auto& frame = gui().getViewportFrame();
         frame.setMode (ViewportFrame::viewport);
@@ -85,5 +89,6 @@ namespace quill::test
         EXPECT_EQ (content().getProject()->getCanvasSetup().getHeight(), 480);
         EXPECT_EQ (frame.getMode(), ViewportFrame::guide);
         EXPECT_EQ (PreferencesHost::get(), nullptr) << "installed for the command only";
+        generator.setNumThreads (threads);
     }
 }
