@@ -21,11 +21,11 @@ namespace quill::test
         bool isPlaying() const override                       { return playing.load(); }
         void setPlaying (bool p) override                     { playing = p; }
 
-        /** Logs "[area at ]WxH[ playing][ noclear]" and lets `paint` draw. */
+        /** Logs "[area at ]WxH[ playing][ noclear]" into playLog and lets `paint` draw. */
         int play (XImage& image, juce::Rectangle<int> area, int w, int h, bool noClear, RenderContext*) override
         {
             const std::lock_guard<std::mutex> sl (playLock);
-            played.add ((area.isEmpty() ? juce::String() : area.toString() + " at ")
+            playLog->add ((area.isEmpty() ? juce::String() : area.toString() + " at ")
                         + juce::String (w) + "x" + juce::String (h)
                         + (playing.load() ? " playing" : "") + (noClear ? " noclear" : ""));
             if (paint)
@@ -65,6 +65,7 @@ namespace quill::test
         std::function<void (XImage&, int, int)> paint;
         std::mutex playLock;
         juce::StringArray played;
+        juce::StringArray* playLog = &played;   // may be pointed at a log that several recorders share
     };
 
     /** Tool settings naming a tool; a read without one fails with 16. */
