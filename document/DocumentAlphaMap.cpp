@@ -187,6 +187,50 @@ namespace quill
         return names;
     }
 
+    bool DocumentAlphaMap::getActionButton (const juce::String& name, juce::String& caption, int& width,
+                                            int& position, int& flags, IFilterActionHandler*& handler)
+    {
+        if (name == "Paint mask")
+            caption = "Paint Mask", flags = 6;
+        else if (name == "Reset to auto-mask")
+            caption = "Reset to Auto-Mask", flags = 0;
+        else
+            return false;
+
+        width = 100;
+        position = -1;
+        handler = this;
+        return true;
+    }
+
+    bool DocumentAlphaMap::listActions (juce::StringArray& names)
+    {
+        names.addArray (getActionNames());
+        return true;
+    }
+
+    bool DocumentAlphaMap::performAction (const juce::String& name, int, IFilterActionObserver* observer)
+    {
+        if (name == "Paint mask")
+        {
+            const int before = getSourceKind();
+            requestPainting();
+            if (observer != nullptr && getSourceKind() != before)
+                observer->actionPerformed (nullptr);
+            return true;
+        }
+
+        if (name == "Reset to auto-mask")
+        {
+            resetToAutoMask();
+            if (observer != nullptr)
+                observer->actionPerformed (nullptr);
+            return true;
+        }
+
+        return false;
+    }
+
     void DocumentAlphaMap::propertyChanged (int, PropertyChangeContext*)
     {
         const juce::ScopedLock sl (getLock());

@@ -3,6 +3,7 @@
 #include "model/result/AlphaMap.h"
 #include "model/macro/IMacroRecorder.h"
 #include "model/macro/RecallProps.h"
+#include "model/sources/FilterAction.h"
 
 namespace quill
 {
@@ -17,7 +18,9 @@ namespace quill
     class DocumentAlphaMap : public AlphaMap,
                              public IClonable,
                              public IPersistable,
-                             public ICanCopy
+                             public ICanCopy,
+                             public IFilterAction,
+                             public IFilterActionHandler
     {
     public:
         using Ptr = juce::ReferenceCountedObjectPtr<DocumentAlphaMap>;
@@ -66,6 +69,16 @@ namespace quill
         juce::StringArray getActionNames() const;
 
         juce::Time getCreationTime() const noexcept      { return creationTime; }
+
+        //==============================================================================
+        // The property page's buttons: "Paint mask" (flags 6) and "Reset to auto-mask" (flags 0),
+        // each 100 wide at the default position (-1), performed by the map. Performing one tells
+        // the observer to refresh when the kind changed ("Paint mask") or always ("Reset").
+        bool getActionButton (const juce::String& name, juce::String& caption, int& width,
+                              int& position, int& flags, IFilterActionHandler*& handler) override;
+        bool listActions (juce::StringArray& names) override;
+        bool performAction (const juce::String& name, int argument, IFilterActionObserver* observer) override;
+        IFilterAction* asFilterAction() override         { return this; }
 
         //==============================================================================
         // AlphaMap

@@ -150,6 +150,68 @@ namespace quill::test
         EXPECT_EQ ("00000001", enablement (*map));
     }
 
+    TEST (AlphaMap, PropertyPageButtonsPaintAndReset)
+    {
+        struct Observer : IFilterActionObserver
+        {
+            void actionPerformed (GenericFilter*) override            { ++refreshes; }
+            void outputPinChanged (GenericFilter*, OutputPin*) override {}
+            int refreshes = 0;
+        };
+
+        /** Paints as the result filter does: the map becomes a painted one. */
+        struct Painter : Listener
+        {
+            void alphaMapPaintRequested (AlphaMap* m) override   { Listener::alphaMapPaintRequested (m); m->setSourceKind (AlphaMap::paintedOverAuto); }
+        };
+
+        auto map = DocumentAlphaMap::createMap();
+        map->setSourceKind (AlphaMap::automatic);
+        EXPECT_EQ (map.get(), dynamic_cast<DocumentAlphaMap*> (map->asFilterAction())) << "what the property page asks";
+
+        struct Button { const char* name; const char* caption; int flags; };
+        for (auto b : { Button { "Paint mask", "Paint Mask", 6 }, Button { "Reset to auto-mask", "Reset to Auto-Mask", 0 } })
+        {
+            juce::String caption;
+            int width = 0, position = 0, flags = -1;
+            IFilterActionHandler* handler = nullptr;
+            ASSERT_TRUE (map->getActionButton (b.name, caption, width, position, flags, handler)) << b.name;
+            EXPECT_EQ (b.caption, caption);
+            EXPECT_EQ (100, width);
+            EXPECT_EQ (-1, position);
+            EXPECT_EQ (b.flags, flags);
+            EXPECT_EQ (map.get(), dynamic_cast<DocumentAlphaMap*> (handler));
+        }
+        juce::String caption;
+        int width = 0, position = 0, flags = 0;
+        IFilterActionHandler* handler = nullptr;
+        EXPECT_FALSE (map->getActionButton ("Invert", caption, width, position, flags, handler));
+
+        Painter painter;
+        Observer observer;
+        map->addListener (&painter);
+        juce::StringArray names;
+        map->listActions (names);
+        EXPECT_EQ (juce::StringArray ({ "Paint mask" }), names);
+
+        ASSERT_TRUE (map->performAction ("Paint mask", 0, &observer));
+        EXPECT_EQ (1, painter.paint);
+        EXPECT_EQ (1, observer.refreshes) << "the kind changed: the page refreshes";
+        ASSERT_TRUE (map->performAction ("Paint mask", 0, &observer));
+        EXPECT_EQ (1, observer.refreshes) << "painted already: nothing to refresh";
+
+        names.clear();
+        map->listActions (names);
+        EXPECT_EQ (juce::StringArray ({ "Paint mask", "Reset to auto-mask" }), names);
+        ASSERT_TRUE (map->performAction ("Reset to auto-mask", 0, &observer));
+        EXPECT_EQ (AlphaMap::automatic, map->getSourceKind());
+        EXPECT_TRUE (map->isPropertyEnabled (DocumentAlphaMap::blur));
+        EXPECT_EQ (1, painter.reset);
+        EXPECT_EQ (2, observer.refreshes);
+        EXPECT_FALSE (map->performAction ("Remove", 0, &observer));
+        map->removeListener (&painter);
+    }
+
     TEST (AlphaMap, SavedFormAndTheUndoMaskFile)
     {
         auto map = DocumentAlphaMap::createMap();
