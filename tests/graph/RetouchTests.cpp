@@ -54,7 +54,7 @@ namespace quill
                 editedId = o->getGlobalId();
             }
             void addChangeListener (BitmapEditorChangeListener*) override       { calls.add ("listener"); }
-            void removeChangeListener (BitmapEditorChangeListener*) override    {}
+            void removeChangeListener (BitmapEditorChangeListener* l) override  { removed.add (l); }
             bool setImage (XImage* image, bool owns, bool keep, const XImage*) override
             {
                 EXPECT_TRUE (owns);
@@ -82,6 +82,7 @@ namespace quill
             }
 
             juce::StringArray calls;
+            juce::Array<BitmapEditorChangeListener*> removed;
             juce::Uuid editedId { juce::Uuid::null() };
             std::unique_ptr<XImage> canvas;
         };
@@ -183,6 +184,14 @@ namespace quill
         juce::ReferenceCountedObjectPtr<ImageSourceFilter> empty (new ImageSourceFilter ("Empty", {}));
         graph->addFilter (empty.get());
         EXPECT_EQ (empty->openInBitmapEditor (&editor), 1);
+
+        // A source that goes stops listening to the painting editor.
+        application.control = &editor;
+        juce::ReferenceCountedObjectPtr<ImageSourceFilter> gone (new ImageSourceFilter ("Gone", {}));
+        auto* listener = static_cast<BitmapEditorChangeListener*> (gone.get());
+        gone = nullptr;
+        EXPECT_TRUE (editor.removed.contains (listener));
+        application.control = nullptr;
     }
 
     TEST_F (RetouchTest, StrokesWithoutAKeptPictureAreReplayedOntoTheEditorsImage)
