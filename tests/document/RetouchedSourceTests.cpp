@@ -39,13 +39,22 @@ namespace quill::test
             ScriptedMacroRecorder* last = nullptr;
             int failReadsWith = 0;
 
-            /** An object over an embedded picture, in the current variation. */
-            Object2D::Ptr addPhoto()
+            /** An object over an embedded picture in the current variation, rendered before and
+                after its source is retouched. */
+            void retouchAPhoto()
             {
-                auto o = makeImage (makeFilledImage (40, 30, 0xff336699), 0, 0, "photo");
-                variation().addObject (o.get());
-                return o;
+                photo = makeImage (makeFilledImage (40, 30, 0xff336699), 0, 0, "photo");
+                variation().addObject (photo.get());
+                plain = resultOf (*photo);
+                ASSERT_NO_FATAL_FAILURE (retouch (*photo));
+                photo->invalidateSource();
+                retouched = resultOf (*photo);
+                ASSERT_NE (nullptr, retouched);
+                ASSERT_FALSE (samePixels (plain.get(), retouched.get()));
             }
+
+            Object2D::Ptr photo;
+            std::unique_ptr<XImage> plain, retouched;
 
             /** Paints two strokes on the object's source with the tool "Brush" and ends the session. */
             void retouch (Object2D& o)
@@ -96,13 +105,7 @@ namespace quill::test
 
     TEST_F (RetouchedSourceTest, ARetouchTravelsInTheProjectFileAndAnUnreadableOneCostsNothingElse)
     {
-        auto photo = addPhoto();
-        auto plain = resultOf (*photo);
-        retouch (*photo);
-        photo->invalidateSource();
-        auto retouched = resultOf (*photo);
-        ASSERT_NE (nullptr, retouched);
-        ASSERT_FALSE (samePixels (plain.get(), retouched.get()));
+        ASSERT_NO_FATAL_FAILURE (retouchAPhoto());
         EXPECT_EQ (juce::Colour ((juce::uint8) 80, 0, 200, (juce::uint8) 255), retouched->getPixelAt (1, 1));
 
         const auto folder = makeTempFolder ("retouch");
@@ -151,11 +154,7 @@ namespace quill::test
 
     TEST_F (RetouchedSourceTest, UndoBringsARevertedRetouchBackFromTheSnapshotsSideFile)
     {
-        auto photo = addPhoto();
-        auto plain = resultOf (*photo);
-        retouch (*photo);
-        photo->invalidateSource();
-        auto retouched = resultOf (*photo);
+        ASSERT_NO_FATAL_FAILURE (retouchAPhoto());
         const auto sourceId = photo->getImageSource()->getGlobalId();
 
         juce::Uuid snapshot { juce::Uuid::null() };   // the one before the change
