@@ -229,20 +229,17 @@ namespace quill
 
     int SourceRetouch::loadFromXml (const juce::XmlElement& element, const juce::File& paintingFile)
     {
+        // What the element does not carry stays: a preset applied to the source keeps its retouch.
         const juce::ScopedLock sl (lock);
-        recorder.reset();
-        unreadRetouch.reset();
-        unreadSettings.reset();
-        toolSettings = nullptr;
-        retouched.reset();
-        dropReplay();
-
         int code = 0;
 
         if (PropertyText::parseBool (getAttributeIgnoringCase (&element, "retouched", "0")))
         {
             if (auto* child = getChildByNameIgnoringCase (&element, "retouch"))
             {
+                unreadRetouch.reset();
+                retouched.reset();
+                dropReplay();
                 recorder = IMacroRecorder::create();
                 code = recorder != nullptr ? recorder->loadFromXml (*child, paintingFile) : 0;
 
@@ -256,11 +253,13 @@ namespace quill
 
         if (auto* info = getChildByNameIgnoringCase (&element, "recallinfo"))
         {
-            auto settings = RecallProps::create();
-            if (settings == nullptr)
+            unreadSettings.reset();
+            toolSettings = RecallProps::create();
+
+            if (toolSettings == nullptr)
                 unreadSettings = std::make_unique<juce::XmlElement> (*info);
-            else if (settings->loadFromXml (*info) == 0)
-                toolSettings = settings;
+            else if (toolSettings->loadFromXml (*info) != 0)
+                toolSettings = nullptr;
         }
 
         return code;

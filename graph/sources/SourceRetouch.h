@@ -85,8 +85,9 @@ namespace quill
         int saveToXml (juce::XmlElement& element, const juce::File& paintingFile);
 
         /** Reads what saveToXml wrote into a fresh recorder and settings (unreadable settings are
-            dropped). 0, or the recorder's code: then the source has no retouch to replay and
-            keeps the element as read, so that nothing of it is lost when saved again. */
+            dropped); a retouch or settings the element does not carry stay as they are. 0, or the
+            recorder's code: then the source has no retouch to replay and keeps the element as
+            read, so that nothing of it is lost when saved again. */
         int loadFromXml (const juce::XmlElement& element, const juce::File& paintingFile);
 
     private:

@@ -305,6 +305,58 @@ namespace quill
         EXPECT_EQ (plain.getPixelAt (0, 0).getAlpha(), 0);
     }
 
+    TEST_F (RetouchTest, TheSavedFormCarriesTheRetouchAndAnElementWithoutOneKeepsIt)
+    {
+        auto plain = renderWhole();
+        dynamic_cast<test::ScriptedRecallProps&> (*settingsA).tool = "Brush";
+        retouchOnce (BitmapEditorChange::pictureChanged);
+        source->bitmapChanged (&editor, BitmapEditorChange::withRecallProps | BitmapEditorChange::committed, settingsA.get());
+        ASSERT_NE (source->getMacroRecorder (&editor), nullptr);
+        auto retouched = renderWhole();
+
+        std::unique_ptr<juce::XmlElement> saved;
+        ASSERT_EQ (source->saveToXml (saved), 0);
+        EXPECT_EQ (saved->getIntAttribute ("retouched"), 1);
+        ASSERT_NE (saved->getChildByName ("retouch"), nullptr);
+        EXPECT_EQ (saved->getChildByName ("retouch")->getChildByName ("macro")->getIntAttribute ("strokes"), 1);
+
+        // Another source reads it: the strokes replay over its picture.
+        graph->removeFilter (source.get());
+        juce::ReferenceCountedObjectPtr<ImageSourceFilter> copy (new ImageSourceFilter ("Copy", {}));
+        ASSERT_EQ (copy->loadFromXml (saved.get()), 0);
+        EXPECT_TRUE (copy->hasRetouch());
+        EXPECT_EQ (services.macro, copy->getMacroRecorder (&editor)) << "a recorder from the painting editor's factory";
+        graph->addFilter (copy.get());
+        copy->invalidate();
+        auto* pin = copy->getOutputPin (0);
+        auto area = pin->getOutputArea();
+        ASSERT_TRUE (area.has_value());
+        EXPECT_TRUE (test::samePixels (pin->getResult (*area).get(), retouched.get()));
+        EXPECT_FALSE (test::samePixels (retouched.get(), plain.get()));
+
+        // An element without a retouch or settings (a preset of the graph) leaves both as they are.
+        auto bare = std::make_unique<juce::XmlElement> (*saved);
+        bare->setAttribute ("retouched", 0);
+        bare->deleteAllChildElementsWithTagName ("retouch");
+        bare->deleteAllChildElementsWithTagName ("recallinfo");
+        ASSERT_EQ (copy->loadFromXml (bare.get()), 0);
+        EXPECT_TRUE (copy->hasRetouch());
+        std::unique_ptr<juce::XmlElement> kept;
+        ASSERT_EQ (copy->saveToXml (kept), 0);
+        ASSERT_NE (kept->getChildByName ("recallinfo"), nullptr) << "settings read before stay";
+        EXPECT_EQ (kept->getChildByName ("recallinfo")->getStringAttribute ("tool"), juce::String ("Brush"));
+
+        // Without the painting editor's factories the element is written back as it was read.
+        std::function<std::unique_ptr<IMacroRecorder>()> none;
+        const IMacroRecorder::Factory::Scoped noRecorders { none };
+        juce::ReferenceCountedObjectPtr<ImageSourceFilter> unread (new ImageSourceFilter ("Unread", {}));
+        ASSERT_EQ (unread->loadFromXml (saved.get()), 0);
+        EXPECT_FALSE (unread->hasRetouch());
+        std::unique_ptr<juce::XmlElement> again;
+        ASSERT_EQ (unread->saveToXml (again), 0);
+        EXPECT_EQ (again->getChildByName ("retouch")->toString(), saved->getChildByName ("retouch")->toString());
+    }
+
     TEST_F (RetouchTest, ReplaysOnRenderThreadsWhileTheEditorReports)
     {
         retouchOnce (BitmapEditorChange::pictureChanged);
