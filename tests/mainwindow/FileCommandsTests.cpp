@@ -782,7 +782,7 @@ namespace quill::test
             content().showSimpleLayout();
             ASSERT_TRUE (content().isSimpleLayout());
             auto map = DocumentAlphaMap::createMap();
-            map->setKind (AlphaMap::automatic);
+            map->setSourceKind (AlphaMap::automatic);
             if (c.changed)
                 map->getProperty (DocumentAlphaMap::strength)->asIntProperty()->setValue (50);
             auto* layer = active->getLayer (0);
