@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/mainwindow/ISplitContainer.h"
+#include "app/mainwindow/RenderPriorities.h"
 #include "app/mainwindow/StandardGUI.h"
 #include "app/mainwindow/ToolbarController.h"
 #include "app/services/IAppContent.h"
@@ -175,7 +176,7 @@ namespace quill
         void layoutChanged (int flags) override;
         void splitterToggled (int flags) override;
 
-        // IRenderDisplayComponent
+        // IRenderDisplayComponent: the priorities of renders queued asking for one
         int getRenderPriority (OutputPin* pin, IRenderCallbacks* callbacks) override;
         int getVariationRenderPriority (IRenderVariation* variation, IRenderCallbacks* callbacks) override;
         void refreshRenderDisplay() override {}
@@ -278,6 +279,11 @@ namespace quill
         void showStandardLayout();
 
     private:
+        /** What the render priorities depend on (flags only: the render manager may ask from
+            another thread). */
+        RenderPriorities::State getRenderPriorityState() const;
+        RenderPriorities::Caller getRenderCaller (IRenderCallbacks* callbacks) const;
+
         /** The simple layout, its File menu listing the recent images. */
         void createSimpleGUI();
         bool isBatchRunning() const                         { return false; }
