@@ -3,6 +3,8 @@
 #include "app/mainwindow/QuillContentComponent.h"
 #include "app/mainwindow/CommandIds.h"
 #include "app/mainwindow/HelpCommands.h"
+#include "app/mainwindow/PriorDataImport.h"
+#include "app/mainwindow/PriorVersionData.h"
 #include "app/mainwindow/QuillMainWindow.h"
 #include "app/core/AppFlags.h"
 #include "app/core/AppProperties.h"
@@ -190,7 +192,9 @@ namespace quill
             case checkForUpdates:     set ("Check for updates", HelpCommands::get() != nullptr); break;
             case releaseNotes:        set ("Display the Release Notes", HelpCommands::get() != nullptr); break;
             case about:               set ("About Quillmont", HelpCommands::get() != nullptr); break;
-            case copyPriorData:       set ("Copy data files from prior version", false); break;
+            case copyPriorData:
+                set ("Copy data files from prior version", PriorVersionData::get() != nullptr && PriorVersionData::get()->hasPriorVersionData());
+                break;
             case showDataFolder:      set ("Show data folder", true); break;
             // The viewport frame answers these, on the Compositing tab only.
             case zoomOneToOne:
@@ -331,6 +335,9 @@ namespace quill
                 break;
             case tutorials:
                 openWebPage (tutorialPageKey, defaultTutorialPage);
+                break;
+            case copyPriorData:
+                PriorDataImport::run (this);
                 break;
             case showDataFolder:
                 getMainSettingsFile().getParentDirectory().startAsProcess();
