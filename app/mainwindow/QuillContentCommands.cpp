@@ -12,10 +12,12 @@
 #include "document/Object.h"
 #include "document/Project.h"
 #include "foundation/ImageCacheException.h"
+#include "graph/RenderExecutionThread.h"
 #include "graph/RenderSuspendGuard.h"
 #include "app/preferences/PreferencesDialog.h"
 #include "styledb/StyleDB.h"
 #include "document/undo/ProjectLevelUndo.h"
+#include "ui/viewports/DecoratedViewportFrame.h"
 
 namespace quill
 {
@@ -230,7 +232,7 @@ namespace quill
 
         const int id = invocation.commandID;
         auto* renderManager = RenderManager::getInstance();
-        const bool finalRenderRunning = false;   // the final render is started by the viewport, not built yet
+        const bool finalRenderRunning = isFinalRenderRunning();
         juce::ignoreUnused (renderManager);
 
         bool handled = true;
@@ -267,7 +269,29 @@ namespace quill
             case abort:
                 repaint();
                 if (finalRenderRunning)
+                {
+                    if (viewportFrame != nullptr)
+                        viewportFrame->repaint();
                     renderPreview();
+                }
+                break;
+            case render:
+                if (auto* manager = RenderManager::getInstance())
+                    manager->enableRendering();
+                if (juce::ModifierKeys::getCurrentModifiers().isCtrlDown())
+                {
+                    // A fresh preview, whatever held rendering back.
+                    RenderSuspendGuard::exchangeSuspendCount (0);
+                    if (auto* active = getActiveObject())
+                        active->invalidateSource();
+                    if (viewportFrame != nullptr)
+                        viewportFrame->repaint();
+                    refreshPreview();
+                }
+                else
+                {
+                    startFinalRender();
+                }
                 break;
             case defaultLookAndFeel:
             {

@@ -142,6 +142,11 @@ namespace quill
             step "Add Compositing Guide"; null when the user cancels. */
         Object* addCompositingGuide (const juce::String& initialName);
 
+        /** The final render of the current variation into the main viewport; when the project
+            has a render area the user chooses it or the whole image. False when nothing was
+            queued (no variation or viewport, or the user cancelled). */
+        bool startFinalRender();
+
         /** The recent images of the File menu (at most 10). */
         static juce::RecentlyOpenedFilesList& getRecentImages();
 

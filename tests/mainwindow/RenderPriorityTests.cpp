@@ -1,11 +1,15 @@
 // The priorities of renders queued asking for one: the rules case by case, then the content's
-// answers as its layout changes.
+// answers as its layout changes; the final render and its render-area question.
 
 #include "app/mainwindow/RenderPriorities.h"
 #include "document/Project.h"
+#include "document/RenderArea.h"
 #include "document/Variation.h"
 #include "graph/GraphManager.h"
 #include "graph/RenderManager.h"
+#include "graph/RenderSuspendGuard.h"
+#include "tests/common/ScriptedDialogService.h"
+#include "app/mainwindow/CommandIds.h"
 #include "tests/common/FilterTestFilters.h"
 #include "tests/mainwindow/MainWindowFixture.h"
 #include "ui/viewports/Viewport2D.h"
@@ -138,5 +142,53 @@ namespace quill::test
         EXPECT_EQ (16, content().getRenderPriority (nullptr, callbacks));
         EXPECT_EQ (16, content().getVariationRenderPriority (variation, callbacks));
         EXPECT_EQ (0, content().getVariationRenderPriority (variation, nullptr));
+    }
+
+    TEST_F (MainWindowTest, RenderQueuesAFinalRenderAndAsksWhetherTheRenderAreaIsUsed)
+    {
+        ScriptedDialogService dialogs;
+        ScopedDialogService dialogScope (dialogs);
+        open();
+        auto* manager = RenderManager::getInstance();
+        IRenderCallbacks* viewport = content().getViewport2D();
+        ASSERT_NE (content().openImage (writePhotoFile().getFullPathName()), nullptr);
+        auto finalRendersQueued = [&]
+        {
+            int n = 0;
+            for (const auto& r : manager->getQueuedRequests())
+                if (r.finalRender && r.callbacks == viewport && r.priority == RenderManager::finalRenderPriority)
+                    ++n;
+            return n;
+        };
+
+        // Held back so that the queue can be read; without a render area nothing is asked.
+        RenderSuspendGuard holdBack (true, true);
+        EXPECT_TRUE (content().perform (juce::ApplicationCommandTarget::InvocationInfo (CommandIds::render)));
+        EXPECT_EQ (1, finalRendersQueued());
+        EXPECT_TRUE (dialogs.getCalls().empty());
+        manager->clearQueue();
+
+        // With one: the three choices; Cancel queues nothing, either other choice renders.
+        auto& area = content().getProject()->getRenderArea();
+        area.cornerLT = { 4, 4 };
+        area.cornerRB = { 24, 14 };
+        area.setMode (RenderArea::drawing, 0, 0);
+        area.setMode (RenderArea::set, 64, 48);
+        ASSERT_TRUE (content().getProject()->getRenderArea().getRectangle().has_value());
+        for (int answer : { 0, 2, 1 })
+        {
+            dialogs.clear();
+            dialogs.addAnswer (answer);
+            EXPECT_EQ (answer != 0, content().startFinalRender()) << answer;
+            ASSERT_EQ (1u, dialogs.getCalls().size());
+            const auto& asked = dialogs.getCalls().front();
+            EXPECT_EQ ("Quillmont", asked.title);
+            EXPECT_EQ ("There is an active render area. Do you want to use it or render the whole image?", asked.message);
+            EXPECT_EQ (juce::StringArray ({ "Render the render area", "Render the whole image", "Cancel" }), asked.buttons);
+            EXPECT_EQ (answer != 0 ? 1 : 0, finalRendersQueued()) << answer;
+            manager->clearQueue();
+        }
+        // The area stays the project's whichever was chosen.
+        EXPECT_TRUE (content().getProject()->getRenderArea().getRectangle().has_value());
     }
 }

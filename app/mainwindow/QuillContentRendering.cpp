@@ -1,4 +1,9 @@
+// The content's part of rendering: the priorities it gives queued renders and the final render.
+
 #include "app/mainwindow/QuillContentComponent.h"
+#include "document/Project.h"
+#include "document/RenderArea.h"
+#include "foundation/MessageBoxes.h"
 #include "graph/GraphManager.h"
 #include "ui/stylebrowser/SimpleGUI.h"
 #include "ui/viewports/Viewport2D.h"
@@ -58,5 +63,45 @@ namespace quill
                     shape.filtersOfFirstObject = graph->getNumFilters();
         }
         return RenderPriorities::forVariation (getRenderPriorityState(), getRenderCaller (callbacks), shape);
+    }
+
+    //==============================================================================
+    namespace
+    {
+        /** The render area as the final render needs it: read when the render is queued, after the
+            variation went to full scale. */
+        struct CurrentRenderAreaProvider : IRenderRectProvider
+        {
+            juce::Rectangle<int>& getRenderRect (juce::Rectangle<int>& rect) override
+            {
+                rect = getCurrentRenderRectangle();
+                return rect;
+            }
+        };
+    }
+
+    bool QuillContentComponent::startFinalRender()
+    {
+        auto* variation = project != nullptr ? project->getCurrentVariation() : nullptr;
+        auto* viewport = getViewport2D();
+        auto* renderManager = RenderManager::getInstance();
+        if (variation == nullptr || viewport == nullptr || renderManager == nullptr)
+            return false;
+
+        bool useArea = false;
+        if (project->getRenderArea().getRectangle().has_value())
+        {
+            const int choice = showYesNoCancelBox (juce::MessageBoxIconType::QuestionIcon, productName,
+                                                   TRANS ("There is an active render area. Do you want to use it or render the whole image?"),
+                                                   TRANS ("Render the render area"), TRANS ("Render the whole image"), TRANS ("Cancel"));
+            if (choice == 0)
+                return false;
+            useArea = choice == 1;
+        }
+
+        viewport->setCentreRequested (false);
+        CurrentRenderAreaProvider area;
+        renderManager->enqueueFinalRender (variation, viewport, useArea ? &area : nullptr, nullptr);
+        return true;
     }
 }
