@@ -17,6 +17,8 @@
 #include "app/preferences/PreferencesDialog.h"
 #include "styledb/StyleDB.h"
 #include "document/undo/ProjectLevelUndo.h"
+#include "app/services/PluginConnection.h"
+#include "ui/viewports/Viewport2D.h"
 #include "ui/viewports/DecoratedViewportFrame.h"
 
 namespace quill
@@ -88,9 +90,9 @@ namespace quill
             case pageSetup:           set ("Page Setup", true); break;
             case print:               set ("Print", true); break;
             // The host connection and the viewport that renders for it are not built yet.
-            case pluginApply:         set ("Plug-in Apply", false); break;
-            case pluginCancel:        set ("Plug-in Cancel", false); break;
-            case pluginApplyAndExit:  set ("Plug-in Apply and Exit", false); break;
+            case pluginApply:         set ("Plug-in Apply", plugin && hostMayTakeTheResult()); break;
+            case pluginCancel:        set ("Plug-in Cancel", plugin && hostMayTakeTheResult()); break;
+            case pluginApplyAndExit:  set ("Plug-in Apply and Exit", plugin && hostMayTakeTheResult()); break;
             case stock:               set ("Fotolia Stock...", false); break;
             // Copy, cut and paste need the viewport's preview image.
             case copy:                set ("Copy", false); key ('c'); break;
@@ -275,6 +277,24 @@ namespace quill
                     renderPreview();
                 }
                 break;
+            case pluginApply:
+            case pluginCancel:
+            case pluginApplyAndExit:
+                if (getCurrentTab() != 0)
+                    setCurrentEditorTab (0);
+                // After the command: the host actions run their own renders and boxes.
+                juce::MessageManager::callAsync ([id, viewport = juce::Component::SafePointer<Viewport2D> (getViewport2D())]
+                {
+                    if (viewport == nullptr)
+                        return;
+                    if (id == pluginApply)
+                        viewport->renderForHost (false);
+                    else if (id == pluginCancel)
+                        viewport->cancelForHost();
+                    else
+                        viewport->restartRenderForHost (false);
+                });
+                break;
             case render:
                 if (auto* manager = RenderManager::getInstance())
                     manager->enableRendering();
@@ -405,6 +425,18 @@ namespace quill
                 handled = false;
                 break;
         }
+    }
+
+    bool QuillContentComponent::hostMayTakeTheResult() const
+    {
+        // The host's session must be interactive and the viewport between renders.
+        auto* host = PluginConnection::getInstance();
+        auto* viewport = getViewport2D();
+        if (host == nullptr || viewport == nullptr || getCurrentTab() == 2
+            || host->getState() != PluginSessionState::invocationInProgress)
+            return false;
+        const int status = viewport->getRenderStatus();
+        return status != ViewportState::previewStarted && status != ViewportState::finalStarted;
     }
 
     void QuillContentComponent::switchToStandardLayoutMode (int modeBits)

@@ -294,6 +294,9 @@ namespace quill
         bool isBatchRunning() const                         { return false; }
         bool compositingTabShown() const                    { return standardGUI != nullptr && standardGUI->getCurrentTab() == 0; }
         void performCommand (int commandID, bool finalRenderRunning, bool& handled);
+        /** Plug-in mode's Apply, Cancel and Apply and Exit: an interactive host session, not the
+            painting tab, no render of the viewport running. */
+        bool hostMayTakeTheResult() const;
         void switchToStandardLayoutMode (int modeBits);
         /** Drops the queued renders and stops the running one; rendering stays enabled. */
         void stopRenders();
