@@ -3,7 +3,7 @@
 #include "app/mainwindow/QuillContentComponent.h"
 #include "app/mainwindow/CommandIds.h"
 #include "app/mainwindow/HelpCommands.h"
-#include "app/mainwindow/PriorDataImport.h"
+#include "app/mainwindow/StyleDatabaseMerges.h"
 #include "app/mainwindow/PriorVersionData.h"
 #include "app/mainwindow/QuillMainWindow.h"
 #include "app/core/AppFlags.h"
@@ -18,6 +18,8 @@
 #include "styledb/StyleDB.h"
 #include "document/undo/ProjectLevelUndo.h"
 #include "app/services/PluginConnection.h"
+#include "app/shell/ClipboardImages.h"
+#include "foundation/ScopedWaitCursor.h"
 #include "ui/viewports/Viewport2D.h"
 #include "ui/viewports/DecoratedViewportFrame.h"
 
@@ -67,6 +69,8 @@ namespace quill
         const int tab = getCurrentTab();
         const bool compositingShown = compositingTabShown();
         auto* active = getActiveObject();
+        auto* viewport = getViewport2D();
+        const bool previewShown = viewport != nullptr && viewport->getPreviewImageSize() != juce::Point<int>();
 
         auto set = [&info] (const char* name, bool enabled, bool ticked = false)
         {
@@ -89,14 +93,13 @@ namespace quill
             case deleteSetup:         set ("Delete Setup", ! plugin && ! batch); break;
             case pageSetup:           set ("Page Setup", true); break;
             case print:               set ("Print", true); break;
-            // The host connection and the viewport that renders for it are not built yet.
             case pluginApply:         set ("Plug-in Apply", plugin && hostMayTakeTheResult()); break;
             case pluginCancel:        set ("Plug-in Cancel", plugin && hostMayTakeTheResult()); break;
             case pluginApplyAndExit:  set ("Plug-in Apply and Exit", plugin && hostMayTakeTheResult()); break;
             case stock:               set ("Fotolia Stock...", false); break;
-            // Copy, cut and paste need the viewport's preview image.
-            case copy:                set ("Copy", false); key ('c'); break;
-            case cut:                 set ("Cut", false); break;
+            // Copy and cut need the viewport's preview image.
+            case copy:                set ("Copy", ! batch && tab == 0 && previewShown); key ('c'); break;
+            case cut:                 set ("Cut", ! batch && tab == 0 && previewShown); break;
             case paste:               set ("Paste", ! batch && ! plugin && (layoutMode == 1 || tab == 0)); key ('v'); break;
             case undoHistory:         set ("Undo history", false); key ('h'); break;
             case undo:
@@ -151,7 +154,7 @@ namespace quill
                                                          && ! active->getAppliedPresetOrStyleId().isNull());
                 }
                 break;
-            case mergeStyleDatabase:  set ("Merge Style Database", false); break;
+            case mergeStyleDatabase:  set ("Merge Style Database", true); break;
             case autoArrange:         set ("Auto Arrange Filter Nodes", false); break;
             case render:
                 set ("Render", false);
@@ -295,6 +298,34 @@ namespace quill
                         viewport->restartRenderForHost (false);
                 });
                 break;
+            case copy:
+                if (auto* viewport = getViewport2D())
+                {
+                    const ScopedWaitCursor waitCursor;
+                    if (auto image = viewport->copyPreviewImage())
+                        copyImageToClipboard (image.get());
+                }
+                break;
+            case zoomOneToOne:
+            case zoomIn:
+            case zoomOut:
+                if (auto* viewport = getViewport2D())
+                {
+                    if (id == zoomOneToOne)
+                        viewport->zoomOneToOne();
+                    else if (id == zoomIn)
+                        viewport->zoomIn();
+                    else
+                        viewport->zoomOut();
+                }
+                break;
+            case useRenderArea:
+                if (auto* viewport = getViewport2D())
+                    viewport->areaRenderCommand();
+                break;
+            case mergeStyleDatabase:
+                StyleDatabaseMerges::mergeShippedDatabase (this);
+                break;
             case render:
                 if (auto* manager = RenderManager::getInstance())
                     manager->enableRendering();
@@ -381,7 +412,7 @@ namespace quill
                 openWebPage (tutorialPageKey, defaultTutorialPage);
                 break;
             case copyPriorData:
-                PriorDataImport::run (this);
+                StyleDatabaseMerges::importPriorVersionData (this);
                 break;
             case showDataFolder:
                 getMainSettingsFile().getParentDirectory().startAsProcess();

@@ -1,4 +1,4 @@
-#include "app/mainwindow/PriorDataImport.h"
+#include "app/mainwindow/StyleDatabaseMerges.h"
 #include "app/mainwindow/PriorVersionData.h"
 #include "app/core/Log.h"
 #include "foundation/MessageBoxes.h"
@@ -7,7 +7,21 @@
 
 namespace quill
 {
-    PriorDataImport::Outcome PriorDataImport::run (juce::Component* parent)
+    namespace
+    {
+        /** The merging window with the message, after the message loop had half a second to show
+            it. */
+        juce::Component::SafePointer<MergingWindow> openMergingWindow (juce::Component* parent, const juce::String& message)
+        {
+            juce::Component::SafePointer<MergingWindow> window (showMergingWindow (parent));
+            if (window != nullptr && message.isNotEmpty())
+                window->setMessage (message);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+            return window;
+        }
+    }
+
+    StyleDatabaseMerges::Outcome StyleDatabaseMerges::importPriorVersionData (juce::Component* parent)
     {
         auto* source = PriorVersionData::get();
         if (source == nullptr || ! source->hasPriorVersionData())
@@ -21,10 +35,7 @@ namespace quill
         if (db == nullptr)
             return copied;
 
-        juce::Component::SafePointer<MergingWindow> window (showMergingWindow (parent));
-        if (window != nullptr)
-            window->setMessage (TRANS ("Please wait while Quillmont copies your styles from the prior version."));
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+        auto window = openMergingWindow (parent, TRANS ("Please wait while Quillmont copies your styles from the prior version."));
 
         // The log keeps what earlier merges of this run changed: only new lines tell this merge's.
         const int linesBefore = db->getMergeLog().getLines().size();
@@ -48,5 +59,26 @@ namespace quill
                 window->scheduleDelete();
         }
         return changed ? merged : copied;
+    }
+
+    bool StyleDatabaseMerges::mergeShippedDatabase (juce::Component* parent)
+    {
+        if (! showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, productName, TRANS ("Are you sure to merge the style database?")))
+            return false;
+
+        auto window = openMergingWindow (parent, {});
+        const int result = StyleDBLoader().mergeWithDBInResource (window.getComponent(), false, false, true);
+        if (result != 0)
+        {
+            // A merge that did not happen is not announced as done.
+            if (window != nullptr)
+                window->scheduleDelete();
+            writeToLog ("Merging the shipped style database failed [result=" + juce::String (result) + "]");
+            showMessageBox (juce::MessageBoxIconType::WarningIcon, productName, TRANS ("Database merging failed"));
+            return false;
+        }
+        if (window != nullptr)
+            window->showMergeFinished ({});
+        return true;
     }
 }

@@ -1,9 +1,10 @@
-// "Copy data files from prior version": its activity follows the older installation, the
-// question comes first, and an older style database is merged into the user's under the merging
-// window, which is written back at once.
+// The merges into the user's style database. "Copy data files from prior version": its activity
+// follows the older installation, the question comes first, and an older style database is merged
+// into the user's under the merging window and written back at once. "Merge Style Database": the
+// question, and a merge that fails is said so.
 
 #include "app/mainwindow/CommandIds.h"
-#include "app/mainwindow/PriorDataImport.h"
+#include "app/mainwindow/StyleDatabaseMerges.h"
 #include "app/mainwindow/PriorVersionData.h"
 #include "styledb/CategoryTreeItem.h"
 #include "styledb/MergingWindow.h"
@@ -74,18 +75,25 @@ namespace quill::test
             return false;
         }
 
+        bool isActiveCommand (juce::ApplicationCommandTarget& target, int id)
+        {
+            juce::ApplicationCommandInfo info (id);
+            target.getCommandInfo (id, info);
+            return (info.flags & juce::ApplicationCommandInfo::isDisabled) == 0;
+        }
+
         bool isActive (juce::ApplicationCommandTarget& target)
         {
             juce::ApplicationCommandInfo info (CommandIds::copyPriorData);
             target.getCommandInfo (CommandIds::copyPriorData, info);
             EXPECT_EQ ("Copy data files from prior version", info.shortName);
-            return (info.flags & juce::ApplicationCommandInfo::isDisabled) == 0;
+            return isActiveCommand (target, CommandIds::copyPriorData);
         }
     }
 
-    struct PriorDataCommandTest : MainWindowTest
+    struct StyleDatabaseMergeTest : MainWindowTest
     {
-        ~PriorDataCommandTest() override
+        ~StyleDatabaseMergeTest() override
         {
             if (auto* merging = findMergingWindow())
                 delete merging->getTopLevelComponent();
@@ -102,7 +110,7 @@ namespace quill::test
         FakePriorData prior;
     };
 
-    TEST_F (PriorDataCommandTest, TheCommandIsActiveOnlyWithAnOlderInstallationAndCancelCopiesNothing)
+    TEST_F (StyleDatabaseMergeTest, TheCommandIsActiveOnlyWithAnOlderInstallationAndCancelCopiesNothing)
     {
         open();
         EXPECT_FALSE (isActive (content()));   // nothing installed reaches the older data
@@ -112,7 +120,7 @@ namespace quill::test
         PriorVersionData::Scoped installed (prior);
         prior.present = false;
         EXPECT_FALSE (isActive (content()));
-        EXPECT_EQ (PriorDataImport::unavailable, PriorDataImport::run (&content()));
+        EXPECT_EQ (StyleDatabaseMerges::unavailable, StyleDatabaseMerges::importPriorVersionData (&content()));
         EXPECT_TRUE (dialogs.getCalls().empty());
 
         prior.present = true;
@@ -130,12 +138,12 @@ namespace quill::test
         // A copy that fails merges nothing and shows no window.
         prior.copyWorks = false;
         dialogs.addAnswer (1);
-        EXPECT_EQ (PriorDataImport::notCopied, PriorDataImport::run (&content()));
+        EXPECT_EQ (StyleDatabaseMerges::notCopied, StyleDatabaseMerges::importPriorVersionData (&content()));
         EXPECT_EQ (1, prior.copies);
         EXPECT_EQ (nullptr, findMergingWindow());
     }
 
-    TEST_F (PriorDataCommandTest, TheOlderDatabaseIsMergedIntoTheUsersAndSavedAtOnce)
+    TEST_F (StyleDatabaseMergeTest, TheOlderDatabaseIsMergedIntoTheUsersAndSavedAtOnce)
     {
         open();
         PriorVersionData::Scoped installed (prior);
@@ -148,7 +156,7 @@ namespace quill::test
         ASSERT_EQ (0, StyleDBLoader().loadOrCreateDatabase (ours.getFileName()));
 
         dialogs.addAnswer (1);
-        EXPECT_EQ (PriorDataImport::merged, PriorDataImport::run (&content()));
+        EXPECT_EQ (StyleDatabaseMerges::merged, StyleDatabaseMerges::importPriorVersionData (&content()));
         EXPECT_EQ (1, prior.copies);
         auto* merging = findMergingWindow();
         ASSERT_NE (nullptr, merging);
@@ -167,9 +175,34 @@ namespace quill::test
         // The same again changes nothing: the window goes without a word.
         delete merging->getTopLevelComponent();
         dialogs.addAnswer (1);
-        EXPECT_EQ (PriorDataImport::copied, PriorDataImport::run (&content()));
+        EXPECT_EQ (StyleDatabaseMerges::copied, StyleDatabaseMerges::importPriorVersionData (&content()));
         if (auto* again = findMergingWindow())
             EXPECT_FALSE (again->isFinished());
+        runMessageLoopUntil ([] { return findMergingWindow() == nullptr; }, 3000);
+        EXPECT_EQ (nullptr, findMergingWindow());
+    }
+
+    TEST_F (StyleDatabaseMergeTest, MergingTheShippedDatabaseAsksFirstAndAFailedMergeIsNotAnnouncedAsDone)
+    {
+        open();
+        EXPECT_TRUE (isActiveCommand (content(), CommandIds::mergeStyleDatabase));
+
+        dialogs.addAnswer (0);
+        EXPECT_FALSE (StyleDatabaseMerges::mergeShippedDatabase (&content()));
+        ASSERT_EQ (1u, dialogs.getCalls().size());
+        EXPECT_EQ ("Are you sure to merge the style database?", dialogs.getCalls()[0].message);
+        EXPECT_EQ ("Quillmont", dialogs.getCalls()[0].title);
+        EXPECT_EQ (nullptr, findMergingWindow());
+
+        // This build ships no database: OK ends in the failure box, the window going by itself.
+        dialogs.clear();
+        dialogs.addAnswer (1);
+        EXPECT_TRUE (content().perform (juce::ApplicationCommandTarget::InvocationInfo (CommandIds::mergeStyleDatabase)));
+        ASSERT_EQ (2u, dialogs.getCalls().size());
+        EXPECT_EQ (ScriptedDialogService::Kind::messageBox, dialogs.getCalls()[1].kind);
+        EXPECT_EQ ("Database merging failed", dialogs.getCalls()[1].message);
+        if (auto* window = findMergingWindow())
+            EXPECT_FALSE (window->isFinished());
         runMessageLoopUntil ([] { return findMergingWindow() == nullptr; }, 3000);
         EXPECT_EQ (nullptr, findMergingWindow());
     }
