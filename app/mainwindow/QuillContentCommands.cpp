@@ -19,7 +19,9 @@
 #include "document/undo/ProjectLevelUndo.h"
 #include "app/services/PluginConnection.h"
 #include "app/shell/ClipboardImages.h"
+#include "app/shell/ProjectLevelUndoHistoryDialog.h"
 #include "foundation/ScopedWaitCursor.h"
+#include "model/ProjectStateSaver.h"
 #include "ui/viewports/Viewport2D.h"
 #include "ui/viewports/DecoratedViewportFrame.h"
 
@@ -101,7 +103,7 @@ namespace quill
             case copy:                set ("Copy", ! batch && tab == 0 && previewShown); key ('c'); break;
             case cut:                 set ("Cut", ! batch && tab == 0 && previewShown); break;
             case paste:               set ("Paste", ! batch && ! plugin && (layoutMode == 1 || tab == 0)); key ('v'); break;
-            case undoHistory:         set ("Undo history", false); key ('h'); break;
+            case undoHistory:         set ("Undo history", standard && haveGUI && tab != 2 && tab != 3); key ('h'); break;
             case undo:
             case redo:
             {
@@ -127,7 +129,7 @@ namespace quill
             case sendObjectBackward:  set ("Send Object Backward", false); break;
             case duplicateObject:     set ("Duplicate Object", false); break;
             case deleteObject:        set ("Delete Object", false); break;
-            case newImage:            set ("New Image", false); break;
+            case newImage:            set ("New Image", ! batch && ! plugin && standard && compositingShown); break;
             case compositingGuide:    set ("Compositing Guide...", ! batch && project != nullptr && compositingShown); break;
             case resizeObject:
                 if (! plugin)
@@ -375,6 +377,20 @@ namespace quill
             case newTextObject:
                 addTextObject();
                 break;
+            case undoHistory:
+                ProjectLevelUndoHistoryDialog::show();
+                break;
+            case newImage:
+            {
+                {
+                    ProjectStateSaver step (TRANS ("New image"));
+                    openImage ({}, true, TRANS ("New Image"));
+                }
+                if (viewportFrame != nullptr)
+                    viewportFrame->repaint();
+                refreshPreview();
+                break;
+            }
             case compositingGuide:
                 addCompositingGuide (getLastGuideName());
                 break;

@@ -1,10 +1,14 @@
-// The menu commands that act on the main viewport: copy its picture, zoom, the render area.
+// The menu commands that act on the main viewport and what it shows: copy its picture, zoom, the
+// render area, a new empty image.
 
 #include "app/mainwindow/CommandIds.h"
 #include "app/shell/ClipboardImages.h"
 #include "document/Project.h"
+#include "document/Variation.h"
+#include "document/undo/ProjectLevelUndo.h"
 #include "document/RenderArea.h"
 #include "foundation/XImage.h"
+#include "tests/common/ScriptedDialogService.h"
 #include "tests/common/TestImages.h"
 #include "tests/mainwindow/MainWindowFixture.h"
 #include "ui/viewports/Viewport2D.h"
@@ -77,5 +81,51 @@ namespace quill::test
         area.setMode (RenderArea::set, 64, 48);
         EXPECT_TRUE (perform (CommandIds::useRenderArea));
         EXPECT_EQ (RenderArea::none, area.getMode());
+    }
+
+    TEST_F (MainWindowTest, NewImageAddsAnEmptyActiveImageAsOneUndoStep)
+    {
+        open();
+        auto& undo = *ProjectLevelUndo::getInstance();
+        undo.clearHistory();
+        auto* variation = content().getProject()->getCurrentVariation();
+        EXPECT_TRUE (isActive (content(), CommandIds::newImage));
+        content().setCurrentEditorTab (1);
+        EXPECT_FALSE (isActive (content(), CommandIds::newImage));
+        content().setCurrentEditorTab (0);
+
+        EXPECT_TRUE (content().perform (juce::ApplicationCommandTarget::InvocationInfo (CommandIds::newImage)));
+        ASSERT_EQ (1, variation->getNumObjects());
+        auto* object = content().getActiveObject();
+        ASSERT_NE (nullptr, object);
+        EXPECT_EQ (object, variation->getObject (0));
+        EXPECT_EQ ("New Image", object->getName());
+
+        juce::ApplicationCommandInfo info (CommandIds::undo);
+        content().getCommandInfo (CommandIds::undo, info);
+        EXPECT_EQ ("Undo New image", info.shortName);
+        undo.clearHistory();
+    }
+
+    TEST_F (MainWindowTest, UndoHistoryOpensItsDialogOffThePaintingAndBatchTabs)
+    {
+        ScriptedDialogService dialogs;
+        ScopedDialogService dialogScope (dialogs);
+        open();
+        ASSERT_NE (content().openImage (writePhotoFile().getFullPathName()), nullptr);   // the painting tab needs one
+        const bool expected[] = { true, true, false, false };
+        for (int tab = 0; tab < 4; ++tab)
+        {
+            gui().getEditorTabs().setCurrentTabIndex (tab);
+            ASSERT_EQ (tab, content().getCurrentTab());
+            EXPECT_EQ (expected[tab], isActive (content(), CommandIds::undoHistory)) << tab;
+        }
+
+        gui().getEditorTabs().setCurrentTabIndex (0);
+        dialogs.addAnswer (0);   // Cancel
+        EXPECT_TRUE (content().perform (juce::ApplicationCommandTarget::InvocationInfo (CommandIds::undoHistory)));
+        ASSERT_EQ (1u, dialogs.getCalls().size());
+        EXPECT_EQ (ScriptedDialogService::Kind::window, dialogs.getCalls()[0].kind);
+        EXPECT_EQ ("Undo history", dialogs.getCalls()[0].title);
     }
 }
