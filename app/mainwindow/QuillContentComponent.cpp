@@ -511,6 +511,17 @@ namespace quill
         return handled;
     }
 
+    void QuillContentComponent::modifierKeysChanged (const juce::ModifierKeys& modifiers)
+    {
+        auto* viewport = getViewport2D();
+        if (viewport == nullptr || (layoutMode == 0 && getCurrentTab() != 0))
+            return;
+        if (modifiers.isCtrlDown() && viewport->isPanMode())
+            viewport->setPanMode (false);
+        else if (! modifiers.isCtrlDown() && ! viewport->isPanMode())
+            viewport->setPanMode (true);
+    }
+
     bool QuillContentComponent::keyStateChanged (bool isKeyDown)
     {
         if (layoutMode == 0 && standardGUI != nullptr && juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::tabKey))

@@ -170,6 +170,9 @@ namespace quill
         void resized() override;
         bool keyPressed (const juce::KeyPress&) override;
         bool keyStateChanged (bool isKeyDown) override;
+        /** Ctrl held moves objects in the main viewport, released pans again (the simple layout, or
+            the standard layout's "Compositing" tab). */
+        void modifierKeysChanged (const juce::ModifierKeys& modifiers) override;
 
         // ApplicationCommandTarget
         juce::ApplicationCommandTarget* getNextCommandTarget() override  { return nullptr; }
