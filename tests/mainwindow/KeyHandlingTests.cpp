@@ -1,9 +1,11 @@
 // Keys the content handles itself: Escape aborts at once, Ctrl switches the viewport between
-// panning and moving objects.
+// panning and moving objects; the window's activation reaches the activation tracker.
 
+#include "app/shell/AppStatusMgr.h"
 #include "document/Project.h"
 #include "graph/RenderManager.h"
 #include "graph/RenderSuspendGuard.h"
+#include "app/core/AppFlags.h"
 #include "tests/mainwindow/MainWindowFixture.h"
 #include "ui/viewports/Viewport2D.h"
 
@@ -42,5 +44,26 @@ namespace quill::test
             content().modifierKeysChanged (s.mods);
             EXPECT_EQ (s.panning, viewport.isPanMode()) << s.tab << " " << s.mods.getRawFlags();
         }
+    }
+
+    TEST_F (MainWindowTest, TheWindowsActivationReachesTheTrackerExceptDuringShutDown)
+    {
+        open();
+        AppStatusMgr::resetForTesting();
+        juce::Array<bool> heard;
+        AppStatusMgr::getInstance()->setActivationHandler ([&] (bool active) { heard.add (active); });
+
+        AppFlags::shuttingDown = true;
+        window->activeWindowStatusChanged();
+        AppFlags::shuttingDown = false;
+        EXPECT_TRUE (heard.isEmpty());
+        EXPECT_FALSE (AppStatusMgr::getInstance()->isInactive());
+
+        // Going inactive is always told; becoming active only after that.
+        const bool anyActive = juce::TopLevelWindow::getActiveTopLevelWindow() != nullptr;
+        window->activeWindowStatusChanged();
+        EXPECT_EQ (anyActive, ! AppStatusMgr::getInstance()->isInactive());
+        EXPECT_EQ (anyActive ? juce::Array<bool>() : juce::Array<bool> ({ false }), heard);
+        AppStatusMgr::resetForTesting();
     }
 }
