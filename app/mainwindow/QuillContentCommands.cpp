@@ -163,7 +163,7 @@ namespace quill
                 if (haveGUI && tab == 0)
                     standardGUI->getViewportFrame().updateCommandInfo (id, info);
                 break;
-            case renderSettings:      set ("Render Settings...", false); break;
+            case renderSettings:      set ("Render Settings...", ! batch && tab != 2); break;
             case abort:               set ("Abort", ! batch); break;
             case defaultLookAndFeel:
                 set ("Use default look-and-feel", true,
@@ -181,7 +181,7 @@ namespace quill
                 set ("Advanced layout", ! batch, standard && haveGUI && (standardGUI->getLayoutMode() & StandardGUI::modeAdvanced) != 0);
                 break;
             case preferences:
-                set ("Preferences...", true);
+                set ("Preferences...", ! batch && tab != 2);
                 info.description = TRANS ("Preferences");
                 break;
             case compositingGuideVisible:
@@ -367,8 +367,9 @@ namespace quill
                 switchToStandardLayoutMode (StandardGUI::modeAdvanced);
                 break;
             case preferences:
+            case renderSettings:
                 // Rendering stays suspended around the dialog (the guard of every command).
-                if ((runPreferencesDialog (-1) & (RenderSetupPage::pageBit | CMM::CMMSettingsPage::pageBit)) != 0)
+                if ((runPreferencesDialog (id == renderSettings ? 1 : -1) & (RenderSetupPage::pageBit | CMM::CMMSettingsPage::pageBit)) != 0)
                 {
                     refreshPropertyPanePreview();
                     renderPreview();
