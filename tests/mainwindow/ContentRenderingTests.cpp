@@ -1,5 +1,6 @@
 // The priorities of renders queued asking for one: the rules case by case, then the content's
-// answers as its layout changes; the final render and its render-area question.
+// answers as its layout changes; the final render and its render-area question; the preview
+// that coming back to "Compositing" asks for.
 
 #include "app/mainwindow/RenderPriorities.h"
 #include "document/Project.h"
@@ -11,6 +12,7 @@
 #include "tests/common/ScriptedDialogService.h"
 #include "app/mainwindow/CommandIds.h"
 #include "tests/common/FilterTestFilters.h"
+#include "tests/common/TestSupport.h"
 #include "tests/mainwindow/MainWindowFixture.h"
 #include "ui/viewports/Viewport2D.h"
 
@@ -190,5 +192,35 @@ namespace quill::test
         }
         // The area stays the project's whichever was chosen.
         EXPECT_TRUE (content().getProject()->getRenderArea().getRectangle().has_value());
+    }
+
+    TEST_F (MainWindowTest, BackOnCompositingThePreviewRendersAtOnceOrAfterThePaintingTabLater)
+    {
+        open();
+        ASSERT_NE (content().openImage (writePhotoFile().getFullPathName()), nullptr);
+        auto* manager = RenderManager::getInstance();
+        IRenderCallbacks* viewport = content().getViewport2D();
+        auto previews = [&]
+        {
+            int n = 0;
+            for (const auto& r : manager->getQueuedRequests())
+                n += r.callbacks == viewport && ! r.finalRender ? 1 : 0;
+            return n;
+        };
+        RenderSuspendGuard holdBack (true, true);   // nothing starts: the queue can be read
+        auto& tabs = gui().getEditorTabs();
+
+        tabs.setCurrentTabIndex (1);
+        manager->clearQueue();
+        tabs.setCurrentTabIndex (0);
+        EXPECT_EQ (1, previews());   // from the Style Editor: at once
+
+        tabs.setCurrentTabIndex (2);
+        ASSERT_EQ (2, content().getCurrentTab());
+        manager->clearQueue();
+        tabs.setCurrentTabIndex (0);
+        EXPECT_EQ (0, previews());   // from the painting tab: once the message loop comes round
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return previews() > 0; }, 5000));
+        EXPECT_EQ (1, previews());
     }
 }
