@@ -28,12 +28,6 @@ namespace quill::test
             juce::StringArray calls;
         };
 
-        bool isActive (juce::ApplicationCommandTarget& target, int id)
-        {
-            juce::ApplicationCommandInfo info (id);
-            target.getCommandInfo (id, info);
-            return (info.flags & juce::ApplicationCommandInfo::isDisabled) == 0;
-        }
     }
 
     TEST_F (MainWindowTest, HostCommandsNeedAnInteractiveSessionAndRunTheViewportsHostActionAfterTheCommand)
@@ -42,15 +36,15 @@ namespace quill::test
         open();
         const int ids[] = { CommandIds::pluginApply, CommandIds::pluginCancel, CommandIds::pluginApplyAndExit };
         for (int id : ids)
-            EXPECT_FALSE (isActive (content(), id)) << id;   // no host
+            EXPECT_FALSE (isCommandActive (id)) << id;   // no host
 
         RecordingHost host;
         PluginConnection::Bridge::Scoped registration (host);
         for (int id : ids)
-            EXPECT_TRUE (isActive (content(), id)) << id;
+            EXPECT_TRUE (isCommandActive (id)) << id;
         host.state = PluginSessionState::applyRequested;
         for (int id : ids)
-            EXPECT_FALSE (isActive (content(), id)) << id;
+            EXPECT_FALSE (isCommandActive (id)) << id;
         host.state = PluginSessionState::invocationInProgress;
 
         struct Case { int id; juce::StringArray calls; };

@@ -56,17 +56,11 @@ namespace quill::test
         ASSERT_EQ (dialogs.getCalls().size(), 1u);
         EXPECT_EQ (shownTab, 1);
 
-        auto active = [this] (int id)
-        {
-            juce::ApplicationCommandInfo info (id);
-            content().getCommandInfo (id, info);
-            return (info.flags & juce::ApplicationCommandInfo::isDisabled) == 0;
-        };
-        EXPECT_TRUE (active (CommandIds::renderSettings));
+        EXPECT_TRUE (isCommandActive (CommandIds::renderSettings));
         ASSERT_NE (content().openImage (writePhotoFile().getFullPathName()), nullptr);   // the painting tab needs one
         gui().getEditorTabs().setCurrentTabIndex (2);
         ASSERT_EQ (content().getCurrentTab(), 2);
-        EXPECT_FALSE (active (CommandIds::renderSettings));
-        EXPECT_FALSE (active (CommandIds::preferences));
+        EXPECT_FALSE (isCommandActive (CommandIds::renderSettings));
+        EXPECT_FALSE (isCommandActive (CommandIds::preferences));
     }
 }

@@ -75,20 +75,6 @@ namespace quill::test
             return false;
         }
 
-        bool isActiveCommand (juce::ApplicationCommandTarget& target, int id)
-        {
-            juce::ApplicationCommandInfo info (id);
-            target.getCommandInfo (id, info);
-            return (info.flags & juce::ApplicationCommandInfo::isDisabled) == 0;
-        }
-
-        bool isActive (juce::ApplicationCommandTarget& target)
-        {
-            juce::ApplicationCommandInfo info (CommandIds::copyPriorData);
-            target.getCommandInfo (CommandIds::copyPriorData, info);
-            EXPECT_EQ ("Copy data files from prior version", info.shortName);
-            return isActiveCommand (target, CommandIds::copyPriorData);
-        }
     }
 
     struct StyleDatabaseMergeTest : MainWindowTest
@@ -113,18 +99,21 @@ namespace quill::test
     TEST_F (StyleDatabaseMergeTest, TheCommandIsActiveOnlyWithAnOlderInstallationAndCancelCopiesNothing)
     {
         open();
-        EXPECT_FALSE (isActive (content()));   // nothing installed reaches the older data
+        juce::ApplicationCommandInfo info (CommandIds::copyPriorData);
+        content().getCommandInfo (CommandIds::copyPriorData, info);
+        EXPECT_EQ ("Copy data files from prior version", info.shortName);
+        EXPECT_FALSE (isCommandActive (CommandIds::copyPriorData));   // nothing installed reaches the older data
         EXPECT_TRUE (invoke());
         EXPECT_TRUE (dialogs.getCalls().empty());
 
         PriorVersionData::Scoped installed (prior);
         prior.present = false;
-        EXPECT_FALSE (isActive (content()));
+        EXPECT_FALSE (isCommandActive (CommandIds::copyPriorData));
         EXPECT_EQ (StyleDatabaseMerges::unavailable, StyleDatabaseMerges::importPriorVersionData (&content()));
         EXPECT_TRUE (dialogs.getCalls().empty());
 
         prior.present = true;
-        EXPECT_TRUE (isActive (content()));
+        EXPECT_TRUE (isCommandActive (CommandIds::copyPriorData));
         dialogs.addAnswer (0);
         EXPECT_TRUE (invoke());
         ASSERT_EQ (1u, dialogs.getCalls().size());
@@ -185,7 +174,7 @@ namespace quill::test
     TEST_F (StyleDatabaseMergeTest, MergingTheShippedDatabaseAsksFirstAndAFailedMergeIsNotAnnouncedAsDone)
     {
         open();
-        EXPECT_TRUE (isActiveCommand (content(), CommandIds::mergeStyleDatabase));
+        EXPECT_TRUE (isCommandActive (CommandIds::mergeStyleDatabase));
 
         dialogs.addAnswer (0);
         EXPECT_FALSE (StyleDatabaseMerges::mergeShippedDatabase (&content()));

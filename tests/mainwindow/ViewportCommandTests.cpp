@@ -15,16 +15,6 @@
 
 namespace quill::test
 {
-    namespace
-    {
-        bool isActive (juce::ApplicationCommandTarget& target, int id)
-        {
-            juce::ApplicationCommandInfo info (id);
-            target.getCommandInfo (id, info);
-            return (info.flags & juce::ApplicationCommandInfo::isDisabled) == 0;
-        }
-    }
-
     TEST_F (MainWindowTest, CopyPutsTheViewportsPictureOnTheClipboardOnlyWhenThereIsOne)
     {
         InMemoryClipboard clipboard;
@@ -33,16 +23,16 @@ namespace quill::test
         auto& viewport = *content().getViewport2D();
         auto perform = [this] (int id) { return content().perform (juce::ApplicationCommandTarget::InvocationInfo (id)); };
 
-        EXPECT_FALSE (isActive (content(), CommandIds::copy));
-        EXPECT_FALSE (isActive (content(), CommandIds::cut));
+        EXPECT_FALSE (isCommandActive (CommandIds::copy));
+        EXPECT_FALSE (isCommandActive (CommandIds::cut));
         EXPECT_TRUE (perform (CommandIds::copy));
         EXPECT_FALSE (clipboard.hasImage());
 
         viewport.setPreviewImage (makeFilledImage (12, 8, 0xff336699));
-        EXPECT_TRUE (isActive (content(), CommandIds::copy));
-        EXPECT_TRUE (isActive (content(), CommandIds::cut));
+        EXPECT_TRUE (isCommandActive (CommandIds::copy));
+        EXPECT_TRUE (isCommandActive (CommandIds::cut));
         content().setCurrentEditorTab (1);
-        EXPECT_FALSE (isActive (content(), CommandIds::copy));
+        EXPECT_FALSE (isCommandActive (CommandIds::copy));
         content().setCurrentEditorTab (0);
 
         EXPECT_TRUE (perform (CommandIds::copy));
@@ -89,9 +79,9 @@ namespace quill::test
         auto& undo = *ProjectLevelUndo::getInstance();
         undo.clearHistory();
         auto* variation = content().getProject()->getCurrentVariation();
-        EXPECT_TRUE (isActive (content(), CommandIds::newImage));
+        EXPECT_TRUE (isCommandActive (CommandIds::newImage));
         content().setCurrentEditorTab (1);
-        EXPECT_FALSE (isActive (content(), CommandIds::newImage));
+        EXPECT_FALSE (isCommandActive (CommandIds::newImage));
         content().setCurrentEditorTab (0);
 
         EXPECT_TRUE (content().perform (juce::ApplicationCommandTarget::InvocationInfo (CommandIds::newImage)));
@@ -118,7 +108,7 @@ namespace quill::test
         {
             gui().getEditorTabs().setCurrentTabIndex (tab);
             ASSERT_EQ (tab, content().getCurrentTab());
-            EXPECT_EQ (expected[tab], isActive (content(), CommandIds::undoHistory)) << tab;
+            EXPECT_EQ (expected[tab], isCommandActive (CommandIds::undoHistory)) << tab;
         }
 
         gui().getEditorTabs().setCurrentTabIndex (0);
