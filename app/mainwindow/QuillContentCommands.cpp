@@ -16,6 +16,7 @@
 #include "graph/RenderSuspendGuard.h"
 #include "app/preferences/PreferencesDialog.h"
 #include "styledb/StyleDB.h"
+#include "ui/stylebrowser/StyleCommands.h"
 #include "document/undo/ProjectLevelUndo.h"
 #include "app/services/PluginConnection.h"
 #include "app/shell/ClipboardImages.h"
@@ -145,7 +146,8 @@ namespace quill
             case newStyleFromLayer:   set ("New Style from Layer...", active != nullptr && (active->getFlags() & (1 << 12)) == 0 && ! batch); break;
             case saveCurrentStyle:    set ("Save Current Style", false); break;
             case newStyleFromVariation: set ("New Style from Variation", ! batch); break;
-            case installStyles:       set ("Install New Styles...", false); break;
+            // The standard layout installs through the property pane's style browser, not built yet.
+            case installStyles:       set ("Install New Styles...", ! batch && layoutMode == 1); break;
             case brushManager:        set ("Brush Manager...", false); break;
             case paletteManager:      set ("Palette Manager...", false); break;
             case updateStyle:
@@ -327,6 +329,10 @@ namespace quill
                 break;
             case mergeStyleDatabase:
                 StyleDatabaseMerges::mergeShippedDatabase (this);
+                break;
+            case installStyles:
+                if (layoutMode == 1)
+                    StyleCommands::installStylesFromFileDialog ("User/My Styles", true);
                 break;
             case render:
                 if (auto* manager = RenderManager::getInstance())

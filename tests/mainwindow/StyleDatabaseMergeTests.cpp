@@ -1,7 +1,7 @@
 // The merges into the user's style database. "Copy data files from prior version": its activity
 // follows the older installation, the question comes first, and an older style database is merged
 // into the user's under the merging window and written back at once. "Merge Style Database": the
-// question, and a merge that fails is said so.
+// question, and a merge that fails is said so. "Install New Styles..." in the simple layout.
 
 #include "app/mainwindow/CommandIds.h"
 #include "app/mainwindow/StyleDatabaseMerges.h"
@@ -194,5 +194,24 @@ namespace quill::test
             EXPECT_FALSE (window->isFinished());
         runMessageLoopUntil ([] { return findMergingWindow() == nullptr; }, 3000);
         EXPECT_EQ (nullptr, findMergingWindow());
+    }
+
+    TEST_F (StyleDatabaseMergeTest, TheSimpleLayoutInstallsStylesIntoMyStyles)
+    {
+        StyleDB::deleteInstance();
+        auto& db = *StyleDB::getInstance();
+        db.addCategory (db.addCategory (nullptr, "User", nullptr), "My Styles", nullptr);
+        open();
+        EXPECT_FALSE (isCommandActive (CommandIds::installStyles));   // the standard layout's style browser is not there
+
+        window = nullptr;
+        AppSettings::remove ("layout.gui.mode");
+        open();
+        ASSERT_EQ (1, content().getLayoutMode());
+        EXPECT_TRUE (isCommandActive (CommandIds::installStyles));
+        EXPECT_TRUE (content().perform (juce::ApplicationCommandTarget::InvocationInfo (CommandIds::installStyles)));
+        ASSERT_EQ (1u, dialogs.getCalls().size());   // cancelled: nothing installed, nothing said
+        EXPECT_EQ (ScriptedDialogService::Kind::chooseFile, dialogs.getCalls()[0].kind);
+        EXPECT_EQ ("Select a style to be loaded", dialogs.getCalls()[0].title);
     }
 }
