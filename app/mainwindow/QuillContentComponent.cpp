@@ -198,6 +198,8 @@ namespace quill
         updateWindowTitle();
         if (layoutMode == 0 && getCurrentTab() != 0)
             setCurrentEditorTab (0);
+        if (auto* viewport = getViewport2D())
+            viewport->setFitToWindow (true);   // the new project's canvas, whole
     }
 
     Object* QuillContentComponent::getActiveObject() const

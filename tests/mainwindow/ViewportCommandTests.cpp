@@ -118,4 +118,14 @@ namespace quill::test
         EXPECT_EQ (ScriptedDialogService::Kind::window, dialogs.getCalls()[0].kind);
         EXPECT_EQ ("Undo history", dialogs.getCalls()[0].title);
     }
+
+    TEST_F (MainWindowTest, ANewProjectIsShownFittedToTheWindow)
+    {
+        open();
+        auto& viewport = *content().getViewport2D();
+        viewport.setZoom (2.0f);
+        viewport.setFitToWindow (false);
+        content().setProject (std::make_unique<Project>());
+        EXPECT_TRUE (viewport.isFitToWindow());
+    }
 }
