@@ -1,6 +1,7 @@
 // The command table of the main window's content: registration, information and dispatch.
 
 #include "app/mainwindow/QuillContentComponent.h"
+#include "app/mainwindow/ContentPreferencesHost.h"
 #include "app/mainwindow/CommandIds.h"
 #include "app/mainwindow/HelpCommands.h"
 #include "app/mainwindow/StyleDatabaseMerges.h"
@@ -374,13 +375,17 @@ namespace quill
                 break;
             case preferences:
             case renderSettings:
+            {
                 // Rendering stays suspended around the dialog (the guard of every command).
+                ContentPreferencesHost host (*this);
+                PreferencesHost::Scoped hostInstallation (host);
                 if ((runPreferencesDialog (id == renderSettings ? 1 : -1) & (RenderSetupPage::pageBit | CMM::CMMSettingsPage::pageBit)) != 0)
                 {
                     refreshPropertyPanePreview();
                     renderPreview();
                 }
                 break;
+            }
             case newTextObject:
                 addTextObject();
                 break;

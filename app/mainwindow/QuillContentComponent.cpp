@@ -56,6 +56,7 @@ namespace quill
         viewportFrame->setViewport (std::move (viewport));
 
         layoutMode = AppSettings::getString ("layout.gui.mode", "simple") == "std" ? 0 : 1;
+        viewportFrame->getViewport()->setStandardLayout (layoutMode == 0);
         if (layoutMode == 0)
         {
             standardGUI = std::make_unique<StandardGUI> (*this);
@@ -68,6 +69,7 @@ namespace quill
             addAndMakeVisible (*simpleGUI);
             simpleGUI->setViewAndPage (viewportFrame.get(), {});
             simpleGUI->activate();
+            postSimpleLayoutRestore();
         }
 
         toolbarController->update();

@@ -286,6 +286,11 @@ namespace quill
         /** The standard layout; the composition put aside by the simple layout comes back. */
         void showStandardLayout();
 
+        /** The simple layout's geometry under "dummy.layout": written on leaving it and at
+            shut-down, read back one second after it is shown. Nothing without a simple layout. */
+        void saveSimpleLayoutGeometry();
+        void restoreSimpleLayoutGeometry();
+
     private:
         /** What the render priorities depend on (flags only: the render manager may ask from
             another thread). */
@@ -294,6 +299,8 @@ namespace quill
 
         /** The simple layout, its File menu listing the recent images. */
         void createSimpleGUI();
+        /** One second from now the simple layout, when still shown, takes its stored geometry. */
+        void postSimpleLayoutRestore();
         bool isBatchRunning() const                         { return false; }
         bool compositingTabShown() const                    { return standardGUI != nullptr && standardGUI->getCurrentTab() == 0; }
         void performCommand (int commandID, bool finalRenderRunning, bool& handled);
