@@ -26,7 +26,7 @@ namespace quill
             if (anyMask && layer->getAlphaMap() == nullptr)
             {
                 auto map = DocumentAlphaMap::createMap();
-                map->setKind (AlphaMap::automatic);
+                map->setSourceKind (AlphaMap::automatic);
                 layer->setAlphaMap (map.get());
                 layer->setUseAlphaMap (true);
             }

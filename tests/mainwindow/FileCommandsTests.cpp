@@ -1248,7 +1248,7 @@ namespace quill::test
         // One layer's mask gives the others an automatic one; the simple layout fills the
         // installed page, and a mask made for it that the user left alone goes with the layout.
         auto mine = DocumentAlphaMap::createMap();
-        mine->setKind (AlphaMap::automatic);
+        mine->setSourceKind (AlphaMap::automatic);
         mine->getProperty (DocumentAlphaMap::strength)->asIntProperty()->setValue (50);
         object->getLayer (1)->setAlphaMap (mine.get());
         juce::Thread::sleep (2);    // the user's mask is older than the switch
