@@ -13,6 +13,7 @@
 #include "document/TextObject.h"
 #include "document/undo/ProjectLevelUndo.h"
 #include "foundation/EmbeddedResources.h"
+#include "foundation/FunctionScheduler.h"
 #include "graph/sources/BaseImageSourceFilter.h"
 #include "graph/RenderSuspendGuard.h"
 #include "app/dialogs/PopupMenuRunning.h"
@@ -199,6 +200,8 @@ namespace quill
         updateWindowTitle();
         if (layoutMode == 0 && getCurrentTab() != 0)
             setCurrentEditorTab (0);
+        if (auto* viewport = getViewport2D())
+            viewport->setFitToWindow (true);   // the new project's canvas, whole
     }
 
     Object* QuillContentComponent::getActiveObject() const
@@ -304,7 +307,26 @@ namespace quill
             if (newIndex == 1)
                 onSelectStyleEditor (true, true, true);
             else if (newIndex == 0)
+            {
                 standardGUI->layOut (1 | 2, false);
+                if (auto* active = getActiveObject())
+                {
+                    active->rebuildLayers();
+                    const int mode = standardGUI->getLayoutMode();
+                    standardGUI->setLayoutMode ((mode | StandardGUI::modeCompositingShown) & ~StandardGUI::modeStyleEditorShown);
+                    if (previous != 2)
+                        renderPreview();
+                    else
+                        // After the painting tab the preview waits until the painting has settled;
+                        // the content is looked up then, as it may have gone meanwhile.
+                        FunctionScheduler::callAfterDelay ([] (void*)
+                        {
+                            if (auto* hub = AppEnvironment::getInstance())
+                                if (auto* content = hub->getContentComponent())
+                                    content->refreshPreview();
+                        }, nullptr, 500);
+                }
+            }
 
             standardGUI->previousTab = newIndex;
             writeTraceToLog ("currentTabChanged 34");
@@ -460,17 +482,6 @@ namespace quill
             commands->invokeDirectly (CommandIds::abort, true);
     }
 
-    int QuillContentComponent::getRenderPriority (OutputPin*, IRenderCallbacks*)
-    {
-        // Without the viewports no callbacks are the content's own.
-        return 0;
-    }
-
-    int QuillContentComponent::getVariationRenderPriority (IRenderVariation*, IRenderCallbacks*)
-    {
-        return 0;
-    }
-
     //==============================================================================
     void QuillContentComponent::paint (juce::Graphics& g)
     {
@@ -502,6 +513,17 @@ namespace quill
         if (auto* hub = AppEnvironment::getInstance())
             hub->notifyKeyPressed (key, handled);
         return handled;
+    }
+
+    void QuillContentComponent::modifierKeysChanged (const juce::ModifierKeys& modifiers)
+    {
+        auto* viewport = getViewport2D();
+        if (viewport == nullptr || (layoutMode == 0 && getCurrentTab() != 0))
+            return;
+        if (modifiers.isCtrlDown() && viewport->isPanMode())
+            viewport->setPanMode (false);
+        else if (! modifiers.isCtrlDown() && ! viewport->isPanMode())
+            viewport->setPanMode (true);
     }
 
     bool QuillContentComponent::keyStateChanged (bool isKeyDown)

@@ -38,6 +38,31 @@ namespace quill::test
         generator.setPreviewTileWidth (before);
         generator.setPreviewTileHeight (before);
     }
+
+    TEST_F (MainWindowTest, RenderSettingsOpenTheirPageAndNeitherCommandWorksOnThePaintingTab)
+    {
+        open();
+        ScriptedDialogService dialogs;
+        ScopedDialogService installed { dialogs };
+        int shownTab = -1;
+        ScriptedDialogService::Answer answer;
+        answer.action = [&]
+        {
+            if (auto* dialog = dynamic_cast<PreferencesDialog*> (dialogs.getCalls().back().parent))
+                shownTab = dialog->tabs.getCurrentTabIndex();
+        };
+        dialogs.addAnswer (std::move (answer));   // then cancelled
+        EXPECT_TRUE (content().perform (juce::ApplicationCommandTarget::InvocationInfo (CommandIds::renderSettings)));
+        ASSERT_EQ (dialogs.getCalls().size(), 1u);
+        EXPECT_EQ (shownTab, 1);
+
+        EXPECT_TRUE (isCommandActive (CommandIds::renderSettings));
+        ASSERT_NE (content().openImage (writePhotoFile().getFullPathName()), nullptr);   // the painting tab needs one
+        gui().getEditorTabs().setCurrentTabIndex (2);
+        ASSERT_EQ (content().getCurrentTab(), 2);
+        EXPECT_FALSE (isCommandActive (CommandIds::renderSettings));
+        EXPECT_FALSE (isCommandActive (CommandIds::preferences));
+    }
 }
 
 #include "app/core/AppProperties.h"
