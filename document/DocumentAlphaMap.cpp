@@ -69,7 +69,7 @@ namespace quill
 
     bool DocumentAlphaMap::isPropertyEnabled (int index) const
     {
-        return index == invert || getSourceKind() == automatic;
+        return index == invert || automaticPropertiesEnabled.load();
     }
 
     int DocumentAlphaMap::intValue (int index) const
@@ -109,17 +109,23 @@ namespace quill
             }
     }
 
-    void DocumentAlphaMap::setKind (int kind)
+    void DocumentAlphaMap::setSourceKind (int kind)
     {
-        if (getSourceKind() == paintedImage && kind != paintedImage)
-            painted.reset();
-        setSourceKind (kind);
+        {
+            // Workers copy the painted image under the map's lock while they build a kind-3 mask.
+            const juce::ScopedLock sl (getLock());
+            if (getSourceKind() == paintedImage && kind != paintedImage)
+                painted.reset();
+            storeSourceKind (kind);
+        }
+        enableByKind (kind);
     }
 
     void DocumentAlphaMap::setPaintedMask (std::unique_ptr<XImage> image)
     {
         const juce::ScopedLock sl (getLock());
-        setSourceKind (paintedImage);
+        storeSourceKind (paintedImage);
+        enableByKind (paintedImage);
         painted = std::move (image);
         setMaskImage (nullptr);
         thumbnail.reset();
@@ -165,9 +171,9 @@ namespace quill
 
     void DocumentAlphaMap::resetToAutoMask()
     {
+        const juce::ScopedLock sl (getLock());
         painted.reset();
         setSourceKind (automatic);
-        const juce::ScopedLock sl (getLock());
         setMaskImage (nullptr);
         thumbnail.reset();
         notifyResetToAutomatic();
@@ -179,6 +185,50 @@ namespace quill
         if (getSourceKind() != automatic)
             names.add ("Reset to auto-mask");
         return names;
+    }
+
+    bool DocumentAlphaMap::getActionButton (const juce::String& name, juce::String& caption, int& width,
+                                            int& position, int& flags, IFilterActionHandler*& handler)
+    {
+        if (name == "Paint mask")
+            caption = "Paint Mask", flags = 6;
+        else if (name == "Reset to auto-mask")
+            caption = "Reset to Auto-Mask", flags = 0;
+        else
+            return false;
+
+        width = 100;
+        position = -1;
+        handler = this;
+        return true;
+    }
+
+    bool DocumentAlphaMap::listActions (juce::StringArray& names)
+    {
+        names.addArray (getActionNames());
+        return true;
+    }
+
+    bool DocumentAlphaMap::performAction (const juce::String& name, int, IFilterActionObserver* observer)
+    {
+        if (name == "Paint mask")
+        {
+            const int before = getSourceKind();
+            requestPainting();
+            if (observer != nullptr && getSourceKind() != before)
+                observer->actionPerformed (nullptr);
+            return true;
+        }
+
+        if (name == "Reset to auto-mask")
+        {
+            resetToAutoMask();
+            if (observer != nullptr)
+                observer->actionPerformed (nullptr);
+            return true;
+        }
+
+        return false;
     }
 
     void DocumentAlphaMap::propertyChanged (int, PropertyChangeContext*)
@@ -271,7 +321,7 @@ namespace quill
     void DocumentAlphaMap::replayPaintMacro (XImage& image, int width, int height, RenderContext* context)
     {
         if (recorder != nullptr)
-            replayMacro (*recorder, image, width, height, false, context);
+            replayMacro (*recorder, image, {}, width, height, false, context);
     }
 
     int DocumentAlphaMap::saveToXml (juce::XmlElement* element)
@@ -318,7 +368,7 @@ namespace quill
             if (const int code = recorder->loadFromXml (*element, getUndoPaintingFile()))
                 return code;
         loadPropertiesFromXml (element);
-        setSourceKind (element->getIntAttribute ("source", paintedOverAuto));
+        storeSourceKind (element->getIntAttribute ("source", paintedOverAuto));
 
         // Integer milliseconds, or the older floating-point form.
         const auto time = element->getStringAttribute ("creationtime");
@@ -344,6 +394,8 @@ namespace quill
             if (settings != nullptr && settings->loadFromXml (*info) == 0)
                 recallProps = settings;
         }
+
+        enableByKind (getSourceKind());
         return 0;
     }
 

@@ -3,6 +3,7 @@
 #include "model/result/AlphaMap.h"
 #include "model/macro/IMacroRecorder.h"
 #include "model/macro/RecallProps.h"
+#include "model/sources/FilterAction.h"
 
 namespace quill
 {
@@ -17,7 +18,9 @@ namespace quill
     class DocumentAlphaMap : public AlphaMap,
                              public IClonable,
                              public IPersistable,
-                             public ICanCopy
+                             public ICanCopy,
+                             public IFilterAction,
+                             public IFilterActionHandler
     {
     public:
         using Ptr = juce::ReferenceCountedObjectPtr<DocumentAlphaMap>;
@@ -34,13 +37,15 @@ namespace quill
         /** The property indices, in declaration order. */
         enum PropertyIndex { strength = 0, size, aspect, rotation, positionX, positionY, blur, invert, numProperties };
 
-        /** "Invert" always; the other seven only for the automatic mask (kind 2). */
+        /** "Invert" always; the other seven when the kind last set with its enablement (by
+            setSourceKind, setPaintedMask, resetToAutoMask or a load) was the automatic mask.
+            setMaskImageAndKind leaves the enablement as it is. */
         bool isPropertyEnabled (int index) const;
 
-        /** Leaving kind 3 deletes the painted image. */
-        void setKind (int kind);
+        /** Sets the kind and the enablement; leaving kind 3 deletes the painted image. */
+        void setSourceKind (int kind) override;
 
-        /** Kind 3 with the image (owned); the mask image is dropped. */
+        /** Kind 3 with its enablement and the image (owned); the mask image is dropped. */
         void setPaintedMask (std::unique_ptr<XImage> image);
 
         void setInverted (bool value, bool notify);
@@ -64,6 +69,16 @@ namespace quill
         juce::StringArray getActionNames() const;
 
         juce::Time getCreationTime() const noexcept      { return creationTime; }
+
+        //==============================================================================
+        // The property page's buttons: "Paint mask" (flags 6) and "Reset to auto-mask" (flags 0),
+        // each 100 wide at the default position (-1), performed by the map. Performing one tells
+        // the observer to refresh when the kind changed ("Paint mask") or always ("Reset").
+        bool getActionButton (const juce::String& name, juce::String& caption, int& width,
+                              int& position, int& flags, IFilterActionHandler*& handler) override;
+        bool listActions (juce::StringArray& names) override;
+        bool performAction (const juce::String& name, int argument, IFilterActionObserver* observer) override;
+        IFilterAction* asFilterAction() override         { return this; }
 
         //==============================================================================
         // AlphaMap
@@ -107,7 +122,11 @@ namespace quill
         int intValue (int index) const;
         void setIntValue (int index, int value);
 
+        /** The enablement of the seven automatic-mask properties for that kind. */
+        void enableByKind (int kind) noexcept            { automaticPropertiesEnabled.store (kind == automatic); }
+
         std::unique_ptr<XImage> painted, thumbnail;
+        std::atomic<bool> automaticPropertiesEnabled { false };   // a new map is of kind 0
         std::unique_ptr<IMacroRecorder> recorder { IMacroRecorder::create() };
         RecallProps::Ptr recallProps;
         juce::Time creationTime { juce::Time::getCurrentTime() };

@@ -1,4 +1,5 @@
 #include "document/DocumentServices.h"
+#include "document/undo/UndoSnapshotFiles.h"
 #include "document/DocumentState.h"
 #include "document/Project.h"
 #include "document/Object.h"
@@ -36,6 +37,13 @@ namespace quill
     bool DocumentServices::isSavingState()     { return SnapshotState::isSavingState(); }
     bool DocumentServices::isRestoringState()  { return SnapshotState::isRestoringState(); }
     juce::Uuid DocumentServices::getSnapshotId() { return SnapshotState::getSnapshotId(); }
+
+    juce::File DocumentServices::getSnapshotSideFile (const juce::Uuid& ownId, const juce::String& extension)
+    {
+        if (! SnapshotState::isSavingState() && ! SnapshotState::isRestoringState())
+            return {};
+        return UndoSnapshotFiles::getSideFile (SnapshotState::getSnapshotId(), ownId, extension);
+    }
 
     juce::Point<int> DocumentServices::getCanvasSize()
     {

@@ -37,6 +37,7 @@ namespace quill
         bool isRestoringState() override;
         juce::Point<int> getCanvasSize() override;
         juce::Uuid getSnapshotId() override;
+        juce::File getSnapshotSideFile (const juce::Uuid& ownId, const juce::String& extension) override;
 
         // IImageSourceServices: the document's part
         juce::String getProjectFolder() override;

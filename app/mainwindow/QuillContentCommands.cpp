@@ -1,8 +1,11 @@
 // The command table of the main window's content: registration, information and dispatch.
 
 #include "app/mainwindow/QuillContentComponent.h"
+#include "app/mainwindow/ContentPreferencesHost.h"
 #include "app/mainwindow/CommandIds.h"
 #include "app/mainwindow/HelpCommands.h"
+#include "app/mainwindow/StyleDatabaseMerges.h"
+#include "app/mainwindow/PriorVersionData.h"
 #include "app/mainwindow/QuillMainWindow.h"
 #include "app/core/AppFlags.h"
 #include "app/core/AppProperties.h"
@@ -10,10 +13,19 @@
 #include "document/Object.h"
 #include "document/Project.h"
 #include "foundation/ImageCacheException.h"
+#include "graph/RenderExecutionThread.h"
 #include "graph/RenderSuspendGuard.h"
 #include "app/preferences/PreferencesDialog.h"
 #include "styledb/StyleDB.h"
+#include "ui/stylebrowser/StyleCommands.h"
 #include "document/undo/ProjectLevelUndo.h"
+#include "app/services/PluginConnection.h"
+#include "app/shell/ClipboardImages.h"
+#include "app/shell/ProjectLevelUndoHistoryDialog.h"
+#include "foundation/ScopedWaitCursor.h"
+#include "model/ProjectStateSaver.h"
+#include "ui/viewports/Viewport2D.h"
+#include "ui/viewports/DecoratedViewportFrame.h"
 
 namespace quill
 {
@@ -61,6 +73,8 @@ namespace quill
         const int tab = getCurrentTab();
         const bool compositingShown = compositingTabShown();
         auto* active = getActiveObject();
+        auto* viewport = getViewport2D();
+        const bool previewShown = viewport != nullptr && viewport->getPreviewImageSize() != juce::Point<int>();
 
         auto set = [&info] (const char* name, bool enabled, bool ticked = false)
         {
@@ -83,16 +97,15 @@ namespace quill
             case deleteSetup:         set ("Delete Setup", ! plugin && ! batch); break;
             case pageSetup:           set ("Page Setup", true); break;
             case print:               set ("Print", true); break;
-            // The host connection and the viewport that renders for it are not built yet.
-            case pluginApply:         set ("Plug-in Apply", false); break;
-            case pluginCancel:        set ("Plug-in Cancel", false); break;
-            case pluginApplyAndExit:  set ("Plug-in Apply and Exit", false); break;
+            case pluginApply:         set ("Plug-in Apply", plugin && hostMayTakeTheResult()); break;
+            case pluginCancel:        set ("Plug-in Cancel", plugin && hostMayTakeTheResult()); break;
+            case pluginApplyAndExit:  set ("Plug-in Apply and Exit", plugin && hostMayTakeTheResult()); break;
             case stock:               set ("Fotolia Stock...", false); break;
-            // Copy, cut and paste need the viewport's preview image.
-            case copy:                set ("Copy", false); key ('c'); break;
-            case cut:                 set ("Cut", false); break;
+            // Copy and cut need the viewport's preview image.
+            case copy:                set ("Copy", ! batch && tab == 0 && previewShown); key ('c'); break;
+            case cut:                 set ("Cut", ! batch && tab == 0 && previewShown); break;
             case paste:               set ("Paste", ! batch && ! plugin && (layoutMode == 1 || tab == 0)); key ('v'); break;
-            case undoHistory:         set ("Undo history", false); key ('h'); break;
+            case undoHistory:         set ("Undo history", standard && haveGUI && tab != 2 && tab != 3); key ('h'); break;
             case undo:
             case redo:
             {
@@ -118,7 +131,7 @@ namespace quill
             case sendObjectBackward:  set ("Send Object Backward", false); break;
             case duplicateObject:     set ("Duplicate Object", false); break;
             case deleteObject:        set ("Delete Object", false); break;
-            case newImage:            set ("New Image", false); break;
+            case newImage:            set ("New Image", ! batch && ! plugin && standard && compositingShown); break;
             case compositingGuide:    set ("Compositing Guide...", ! batch && project != nullptr && compositingShown); break;
             case resizeObject:
                 if (! plugin)
@@ -134,7 +147,8 @@ namespace quill
             case newStyleFromLayer:   set ("New Style from Layer...", active != nullptr && (active->getFlags() & (1 << 12)) == 0 && ! batch); break;
             case saveCurrentStyle:    set ("Save Current Style", false); break;
             case newStyleFromVariation: set ("New Style from Variation", ! batch); break;
-            case installStyles:       set ("Install New Styles...", false); break;
+            // The standard layout installs through the property pane's style browser, not built yet.
+            case installStyles:       set ("Install New Styles...", ! batch && layoutMode == 1); break;
             case brushManager:        set ("Brush Manager...", false); break;
             case paletteManager:      set ("Palette Manager...", false); break;
             case updateStyle:
@@ -145,14 +159,14 @@ namespace quill
                                                          && ! active->getAppliedPresetOrStyleId().isNull());
                 }
                 break;
-            case mergeStyleDatabase:  set ("Merge Style Database", false); break;
+            case mergeStyleDatabase:  set ("Merge Style Database", true); break;
             case autoArrange:         set ("Auto Arrange Filter Nodes", false); break;
             case render:
                 set ("Render", false);
                 if (haveGUI && tab == 0)
                     standardGUI->getViewportFrame().updateCommandInfo (id, info);
                 break;
-            case renderSettings:      set ("Render Settings...", false); break;
+            case renderSettings:      set ("Render Settings...", ! batch && tab != 2); break;
             case abort:               set ("Abort", ! batch); break;
             case defaultLookAndFeel:
                 set ("Use default look-and-feel", true,
@@ -170,7 +184,7 @@ namespace quill
                 set ("Advanced layout", ! batch, standard && haveGUI && (standardGUI->getLayoutMode() & StandardGUI::modeAdvanced) != 0);
                 break;
             case preferences:
-                set ("Preferences...", true);
+                set ("Preferences...", ! batch && tab != 2);
                 info.description = TRANS ("Preferences");
                 break;
             case compositingGuideVisible:
@@ -190,7 +204,9 @@ namespace quill
             case checkForUpdates:     set ("Check for updates", HelpCommands::get() != nullptr); break;
             case releaseNotes:        set ("Display the Release Notes", HelpCommands::get() != nullptr); break;
             case about:               set ("About Quillmont", HelpCommands::get() != nullptr); break;
-            case copyPriorData:       set ("Copy data files from prior version", false); break;
+            case copyPriorData:
+                set ("Copy data files from prior version", PriorVersionData::get() != nullptr && PriorVersionData::get()->hasPriorVersionData());
+                break;
             case showDataFolder:      set ("Show data folder", true); break;
             // The viewport frame answers these, on the Compositing tab only.
             case zoomOneToOne:
@@ -226,7 +242,7 @@ namespace quill
 
         const int id = invocation.commandID;
         auto* renderManager = RenderManager::getInstance();
-        const bool finalRenderRunning = false;   // the final render is started by the viewport, not built yet
+        const bool finalRenderRunning = isFinalRenderRunning();
         juce::ignoreUnused (renderManager);
 
         bool handled = true;
@@ -263,7 +279,79 @@ namespace quill
             case abort:
                 repaint();
                 if (finalRenderRunning)
+                {
+                    if (viewportFrame != nullptr)
+                        viewportFrame->repaint();
                     renderPreview();
+                }
+                break;
+            case pluginApply:
+            case pluginCancel:
+            case pluginApplyAndExit:
+                if (getCurrentTab() != 0)
+                    setCurrentEditorTab (0);
+                // After the command: the host actions run their own renders and boxes.
+                juce::MessageManager::callAsync ([id, viewport = juce::Component::SafePointer<Viewport2D> (getViewport2D())]
+                {
+                    if (viewport == nullptr)
+                        return;
+                    if (id == pluginApply)
+                        viewport->renderForHost (false);
+                    else if (id == pluginCancel)
+                        viewport->cancelForHost();
+                    else
+                        viewport->restartRenderForHost (false);
+                });
+                break;
+            case copy:
+                if (auto* viewport = getViewport2D())
+                {
+                    const ScopedWaitCursor waitCursor;
+                    if (auto image = viewport->copyPreviewImage())
+                        copyImageToClipboard (image.get());
+                }
+                break;
+            case zoomOneToOne:
+            case zoomIn:
+            case zoomOut:
+                if (auto* viewport = getViewport2D())
+                {
+                    if (id == zoomOneToOne)
+                        viewport->zoomOneToOne();
+                    else if (id == zoomIn)
+                        viewport->zoomIn();
+                    else
+                        viewport->zoomOut();
+                }
+                break;
+            case useRenderArea:
+                if (auto* viewport = getViewport2D())
+                    viewport->areaRenderCommand();
+                break;
+            case mergeStyleDatabase:
+                StyleDatabaseMerges::mergeShippedDatabase (this);
+                break;
+            case installStyles:
+                if (layoutMode == 1)
+                    StyleCommands::installStylesFromFileDialog ("User/My Styles", true);
+                break;
+            case render:
+                if (auto* manager = RenderManager::getInstance())
+                    manager->enableRendering();
+                if (juce::ModifierKeys::getCurrentModifiers().isCtrlDown())
+                {
+                    // A fresh preview, whatever held rendering back.
+                    RenderSuspendGuard::exchangeSuspendCount (0);
+                    if (auto* active = getActiveObject())
+                        active->invalidateSource();
+                    if (viewportFrame != nullptr)
+                        viewportFrame->repaint();
+                    refreshPreview();
+                }
+                else
+                {
+                    startFinalRender();
+                }
                 break;
             case defaultLookAndFeel:
             {
@@ -286,16 +374,35 @@ namespace quill
                 switchToStandardLayoutMode (StandardGUI::modeAdvanced);
                 break;
             case preferences:
+            case renderSettings:
+            {
                 // Rendering stays suspended around the dialog (the guard of every command).
-                if ((runPreferencesDialog (-1) & (RenderSetupPage::pageBit | CMM::CMMSettingsPage::pageBit)) != 0)
+                ContentPreferencesHost host (*this);
+                PreferencesHost::Scoped hostInstallation (host);
+                if ((runPreferencesDialog (id == renderSettings ? 1 : -1) & (RenderSetupPage::pageBit | CMM::CMMSettingsPage::pageBit)) != 0)
                 {
                     refreshPropertyPanePreview();
                     renderPreview();
                 }
                 break;
+            }
             case newTextObject:
                 addTextObject();
                 break;
+            case undoHistory:
+                ProjectLevelUndoHistoryDialog::show();
+                break;
+            case newImage:
+            {
+                {
+                    ProjectStateSaver step (TRANS ("New image"));
+                    openImage ({}, true, TRANS ("New Image"));
+                }
+                if (viewportFrame != nullptr)
+                    viewportFrame->repaint();
+                refreshPreview();
+                break;
+            }
             case compositingGuide:
                 addCompositingGuide (getLastGuideName());
                 break;
@@ -331,6 +438,9 @@ namespace quill
                 break;
             case tutorials:
                 openWebPage (tutorialPageKey, defaultTutorialPage);
+                break;
+            case copyPriorData:
+                StyleDatabaseMerges::importPriorVersionData (this);
                 break;
             case showDataFolder:
                 getMainSettingsFile().getParentDirectory().startAsProcess();
@@ -374,6 +484,18 @@ namespace quill
                 handled = false;
                 break;
         }
+    }
+
+    bool QuillContentComponent::hostMayTakeTheResult() const
+    {
+        // The host's session must be interactive and the viewport between renders.
+        auto* host = PluginConnection::getInstance();
+        auto* viewport = getViewport2D();
+        if (host == nullptr || viewport == nullptr || getCurrentTab() == 2
+            || host->getState() != PluginSessionState::invocationInProgress)
+            return false;
+        const int status = viewport->getRenderStatus();
+        return status != ViewportState::previewStarted && status != ViewportState::finalStarted;
     }
 
     void QuillContentComponent::switchToStandardLayoutMode (int modeBits)

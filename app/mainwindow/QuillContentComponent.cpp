@@ -13,6 +13,7 @@
 #include "document/TextObject.h"
 #include "document/undo/ProjectLevelUndo.h"
 #include "foundation/EmbeddedResources.h"
+#include "foundation/FunctionScheduler.h"
 #include "graph/sources/BaseImageSourceFilter.h"
 #include "graph/RenderSuspendGuard.h"
 #include "app/dialogs/PopupMenuRunning.h"
@@ -55,6 +56,7 @@ namespace quill
         viewportFrame->setViewport (std::move (viewport));
 
         layoutMode = AppSettings::getString ("layout.gui.mode", "simple") == "std" ? 0 : 1;
+        viewportFrame->getViewport()->setStandardLayout (layoutMode == 0);
         if (layoutMode == 0)
         {
             standardGUI = std::make_unique<StandardGUI> (*this);
@@ -67,6 +69,7 @@ namespace quill
             addAndMakeVisible (*simpleGUI);
             simpleGUI->setViewAndPage (viewportFrame.get(), {});
             simpleGUI->activate();
+            postSimpleLayoutRestore();
         }
 
         toolbarController->update();
@@ -197,6 +200,8 @@ namespace quill
         updateWindowTitle();
         if (layoutMode == 0 && getCurrentTab() != 0)
             setCurrentEditorTab (0);
+        if (auto* viewport = getViewport2D())
+            viewport->setFitToWindow (true);   // the new project's canvas, whole
     }
 
     Object* QuillContentComponent::getActiveObject() const
@@ -302,7 +307,26 @@ namespace quill
             if (newIndex == 1)
                 onSelectStyleEditor (true, true, true);
             else if (newIndex == 0)
+            {
                 standardGUI->layOut (1 | 2, false);
+                if (auto* active = getActiveObject())
+                {
+                    active->rebuildLayers();
+                    const int mode = standardGUI->getLayoutMode();
+                    standardGUI->setLayoutMode ((mode | StandardGUI::modeCompositingShown) & ~StandardGUI::modeStyleEditorShown);
+                    if (previous != 2)
+                        renderPreview();
+                    else
+                        // After the painting tab the preview waits until the painting has settled;
+                        // the content is looked up then, as it may have gone meanwhile.
+                        FunctionScheduler::callAfterDelay ([] (void*)
+                        {
+                            if (auto* hub = AppEnvironment::getInstance())
+                                if (auto* content = hub->getContentComponent())
+                                    content->refreshPreview();
+                        }, nullptr, 500);
+                }
+            }
 
             standardGUI->previousTab = newIndex;
             writeTraceToLog ("currentTabChanged 34");
@@ -458,17 +482,6 @@ namespace quill
             commands->invokeDirectly (CommandIds::abort, true);
     }
 
-    int QuillContentComponent::getRenderPriority (OutputPin*, IRenderCallbacks*)
-    {
-        // Without the viewports no callbacks are the content's own.
-        return 0;
-    }
-
-    int QuillContentComponent::getVariationRenderPriority (IRenderVariation*, IRenderCallbacks*)
-    {
-        return 0;
-    }
-
     //==============================================================================
     void QuillContentComponent::paint (juce::Graphics& g)
     {
@@ -500,6 +513,17 @@ namespace quill
         if (auto* hub = AppEnvironment::getInstance())
             hub->notifyKeyPressed (key, handled);
         return handled;
+    }
+
+    void QuillContentComponent::modifierKeysChanged (const juce::ModifierKeys& modifiers)
+    {
+        auto* viewport = getViewport2D();
+        if (viewport == nullptr || (layoutMode == 0 && getCurrentTab() != 0))
+            return;
+        if (modifiers.isCtrlDown() && viewport->isPanMode())
+            viewport->setPanMode (false);
+        else if (! modifiers.isCtrlDown() && ! viewport->isPanMode())
+            viewport->setPanMode (true);
     }
 
     bool QuillContentComponent::keyStateChanged (bool isKeyDown)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/mainwindow/ISplitContainer.h"
+#include "app/mainwindow/RenderPriorities.h"
 #include "app/mainwindow/StandardGUI.h"
 #include "app/mainwindow/ToolbarController.h"
 #include "app/services/IAppContent.h"
@@ -141,6 +142,11 @@ namespace quill
             step "Add Compositing Guide"; null when the user cancels. */
         Object* addCompositingGuide (const juce::String& initialName);
 
+        /** The final render of the current variation into the main viewport; when the project
+            has a render area the user chooses it or the whole image. False when nothing was
+            queued (no variation or viewport, or the user cancelled). */
+        bool startFinalRender();
+
         /** The recent images of the File menu (at most 10). */
         static juce::RecentlyOpenedFilesList& getRecentImages();
 
@@ -164,6 +170,9 @@ namespace quill
         void resized() override;
         bool keyPressed (const juce::KeyPress&) override;
         bool keyStateChanged (bool isKeyDown) override;
+        /** Ctrl held moves objects in the main viewport, released pans again (the simple layout, or
+            the standard layout's "Compositing" tab). */
+        void modifierKeysChanged (const juce::ModifierKeys& modifiers) override;
 
         // ApplicationCommandTarget
         juce::ApplicationCommandTarget* getNextCommandTarget() override  { return nullptr; }
@@ -175,7 +184,7 @@ namespace quill
         void layoutChanged (int flags) override;
         void splitterToggled (int flags) override;
 
-        // IRenderDisplayComponent
+        // IRenderDisplayComponent: the priorities of renders queued asking for one
         int getRenderPriority (OutputPin* pin, IRenderCallbacks* callbacks) override;
         int getVariationRenderPriority (IRenderVariation* variation, IRenderCallbacks* callbacks) override;
         void refreshRenderDisplay() override {}
@@ -277,12 +286,27 @@ namespace quill
         /** The standard layout; the composition put aside by the simple layout comes back. */
         void showStandardLayout();
 
+        /** The simple layout's geometry under "dummy.layout": written on leaving it and at
+            shut-down, read back one second after it is shown. Nothing without a simple layout. */
+        void saveSimpleLayoutGeometry();
+        void restoreSimpleLayoutGeometry();
+
     private:
+        /** What the render priorities depend on (flags only: the render manager may ask from
+            another thread). */
+        RenderPriorities::State getRenderPriorityState() const;
+        RenderPriorities::Caller getRenderCaller (IRenderCallbacks* callbacks) const;
+
         /** The simple layout, its File menu listing the recent images. */
         void createSimpleGUI();
+        /** One second from now the simple layout, when still shown, takes its stored geometry. */
+        void postSimpleLayoutRestore();
         bool isBatchRunning() const                         { return false; }
         bool compositingTabShown() const                    { return standardGUI != nullptr && standardGUI->getCurrentTab() == 0; }
         void performCommand (int commandID, bool finalRenderRunning, bool& handled);
+        /** Plug-in mode's Apply, Cancel and Apply and Exit: an interactive host session, not the
+            painting tab, no render of the viewport running. */
+        bool hostMayTakeTheResult() const;
         void switchToStandardLayoutMode (int modeBits);
         /** Drops the queued renders and stops the running one; rendering stays enabled. */
         void stopRenders();

@@ -2,6 +2,7 @@
 // dialogs, Load Image, adding image objects, opening projects, paste, drops and recent images.
 
 #include "app/mainwindow/QuillContentComponent.h"
+#include "foundation/FreeImageLoader.h"
 #include "app/mainwindow/QuillMainWindow.h"
 #include "app/core/AppFlags.h"
 #include "app/core/AppProperties.h"
@@ -388,6 +389,8 @@ namespace quill
         if (standardGUI != nullptr)
             standardGUI->getViewportFrame().setMode (ViewportFrame::viewport);
 
+        // The opened project's moved images may ask again where they are.
+        FreeImageLoader::resetDontAskFlag();
         auto loaded = std::make_unique<Project>();
         const auto path = file.getFullPathName();
         if (loaded->loadFromFile (path, false, false) != 0)

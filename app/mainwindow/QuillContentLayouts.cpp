@@ -4,6 +4,8 @@
 #include "app/mainwindow/QuillContentComponent.h"
 #include "app/mainwindow/QuillMainWindow.h"
 #include "app/core/AppProperties.h"
+#include "app/mainwindow/LayoutPersistence.h"
+#include "app/mainwindow/PropertiesPageFilling.h"
 #include "document/CanvasResizer.h"
 #include "document/DocumentAlphaMap.h"
 #include "document/Object2D.h"
@@ -11,6 +13,7 @@
 #include "graph/RenderSuspendGuard.h"
 #include "ui/stylebrowser/SimpleGUI.h"
 #include "ui/viewports/DecoratedViewportFrame.h"
+#include "ui/viewports/Viewport2D.h"
 
 namespace quill
 {
@@ -22,6 +25,45 @@ namespace quill
             variation.gatherAllObjects (all);
             return all.size();
         }
+
+        const juce::String simpleLayoutKey ("dummy.layout");
+    }
+
+    void QuillContentComponent::saveSimpleLayoutGeometry()
+    {
+        if (simpleGUI == nullptr)
+            return;
+        auto& layout = simpleGUI->getSplitLayout();
+        for (int i = 0; i < 3; ++i)
+            LayoutPersistence::saveItemLayout (&layout, i, simpleLayoutKey, nullptr);
+        // The simple layout's bar does not collapse.
+        AppSettings::set (simpleLayoutKey + ".splitter.collapsed", false);
+    }
+
+    void QuillContentComponent::restoreSimpleLayoutGeometry()
+    {
+        if (simpleGUI == nullptr)
+            return;
+        // All three sizes first and laid out, then the positions: a size set afterwards would
+        // forget the positions before it.
+        auto& layout = simpleGUI->getSplitLayout();
+        for (int i = 0; i < 3; ++i)
+            LayoutPersistence::restoreItemLayout (&layout, i, simpleLayoutKey, 0.0, false);
+        simpleGUI->resized();
+        for (int i = 0; i < 3; ++i)
+            LayoutPersistence::restoreItemPosition (&layout, i, simpleLayoutKey);
+        simpleGUI->resized();
+    }
+
+    void QuillContentComponent::postSimpleLayoutRestore()
+    {
+        // Restored once the layout has its size, so that the stored positions fit.
+        juce::Component::SafePointer<QuillContentComponent> self (this);
+        juce::Timer::callAfterDelay (1000, [self]
+        {
+            if (self != nullptr && self->isSimpleLayout())
+                self->restoreSimpleLayoutGeometry();
+        });
     }
 
     void QuillContentComponent::showSimpleLayout()
@@ -80,9 +122,13 @@ namespace quill
             if (mainWindow != nullptr)
                 mainWindow->setMenuBarModel (simpleGUI.get());
 
+            if (auto* viewport = getViewport2D())
+                viewport->setStandardLayout (false);
             if (toolbarController != nullptr)
                 toolbarController->update();
             resized();
+            postSimpleLayoutRestore();
+            fillPropertiesPage (getActiveObject(), PropertiesPageSlot::get(), true);
 
             if ((refreshFlags & 1) != 0)
             {
@@ -109,6 +155,7 @@ namespace quill
         {
             simpleGUI->clearViewAndPage();
             childIndex = getIndexOfChildComponent (simpleGUI.get());
+            saveSimpleLayoutGeometry();
         }
 
         std::optional<RenderBlockGuard> block (std::in_place);
@@ -174,6 +221,8 @@ namespace quill
                 active->rebuildLayers();
             }
 
+        if (auto* viewport = getViewport2D())
+            viewport->setStandardLayout (true);
         resized();
         if (toolbarController != nullptr)
             toolbarController->update();

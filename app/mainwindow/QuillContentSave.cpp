@@ -2,6 +2,7 @@
 // the project save, the question before a project is closed, and new projects.
 
 #include "app/mainwindow/QuillContentComponent.h"
+#include "foundation/FreeImageLoader.h"
 #include "app/mainwindow/ResultImageSaving.h"
 #include "app/core/AppFlags.h"
 #include "app/core/AppProperties.h"
@@ -235,6 +236,8 @@ namespace quill
             auto* viewport = getViewport2D();
             if (viewport != nullptr)
                 viewport->clearPreview();
+            // A new project's moved images may ask again where they are.
+            FreeImageLoader::resetDontAskFlag();
             if (auto* undo = ProjectLevelUndo::getLiveInstance())
                 undo->clearHistory();
             if (viewport != nullptr && project != nullptr)

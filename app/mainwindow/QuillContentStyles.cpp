@@ -2,10 +2,12 @@
 
 #include "app/mainwindow/QuillContentComponent.h"
 #include "app/core/Log.h"
+#include "app/mainwindow/PropertiesPageFilling.h"
 #include "document/Object2D.h"
 #include "document/Project.h"
 #include "foundation/MessageBoxes.h"
 #include "graph/RenderSuspendGuard.h"
+#include "graph/RenderTargetRegistry.h"
 #include "graph/complex/ComplexFilter.h"
 #include "graph/result/ResultFilter.h"
 #include "graph/sources/BaseImageSourceFilter.h"
@@ -65,7 +67,7 @@ namespace quill
     {
         const int tab = getCurrentTab();
         auto* active = getActiveObject();
-        if (entry == nullptr || (layoutMode == 0 && tab != 0 && tab != 1) || active == nullptr)
+        if (entry == nullptr || (layoutMode == 0 && tab != 0 && tab != 1) || active == nullptr || ! active->canAcceptStyles())
             return;
         auto factory = entry->getStyleFactory();
         if (factory == nullptr)
@@ -76,7 +78,12 @@ namespace quill
         GenericFilter::Ptr filter;
         auto* graph = active->getGraphManager();
 
-        switch (modifierBits (modifiers))
+        // The legacy layout knows one placement: the whole style is replaced, whatever the keys.
+        const bool legacy = layoutMode == 0 && standardGUI != nullptr && (standardGUI->getLayoutMode() & StandardGUI::modeLegacy) != 0;
+
+        if (legacy)
+            filter = replaceEntireStyle (factory.get(), applied);
+        else switch (modifierBits (modifiers))
         {
             case 0:
             {
@@ -181,13 +188,16 @@ namespace quill
             active->setAppliedPresetOrStyle (factory->getItem()->getUuid());
         active->rebuildLayersAndRefresh();
         if (! standard)
+        {
+            fillPropertiesPage (active, PropertiesPageSlot::get(), true);
             renderPreview();
+        }
     }
 
     void QuillContentComponent::applyStyleFromFolder (StyleDBStyleFactory* factory, juce::ModifierKeys)
     {
         auto* active = getActiveObject();
-        if (active == nullptr || factory == nullptr)
+        if (active == nullptr || factory == nullptr || project == nullptr || ! active->canAcceptStyles())
             return;
         if (hasNoImageToRender (active))
         {
@@ -200,8 +210,14 @@ namespace quill
         RenderSuspendGuard suspension (false, true);
         bool applied = false;
         {
+            // The style's filters are made for the preview of the canvas as it is now.
+            auto& canvas = project->getCanvasSetup();
+            RenderTargetContextFixedImpl target ((int) canvas.getScaledWidth(), (int) canvas.getScaledHeight(), canvas.getPreviewScale());
+            ThreadRenderTargetRegistry::Scope registration (&target);
+
             ProjectStateSaver step (caption ("Replace the entire style with {0}", factory));
             replaceSelectedLayerContent (nullptr, factory, applied);
+            fillPropertiesPage (active, PropertiesPageSlot::get(), true);
             if (! applied)
                 step.setNoChange();
         }

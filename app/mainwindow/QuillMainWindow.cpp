@@ -1,6 +1,8 @@
 #include "app/mainwindow/QuillMainWindow.h"
 #include "app/mainwindow/QuillContentComponent.h"
+#include "app/core/AppFlags.h"
 #include "app/core/AppProperties.h"
+#include "app/shell/AppStatusMgr.h"
 
 namespace quill
 {
@@ -57,6 +59,15 @@ namespace quill
         juce::DocumentWindow::resized();
         if (boundsTracking)
             fullScreen = getBounds() == getMaximisedBounds();
+    }
+
+    void QuillMainWindow::activeWindowStatusChanged()
+    {
+        juce::DocumentWindow::activeWindowStatusChanged();
+        if (AppFlags::shuttingDown)
+            return;
+        // A dialog of the program in front keeps the program active.
+        AppStatusMgr::getInstance()->onActivationChanged (juce::TopLevelWindow::getActiveTopLevelWindow() != nullptr);
     }
 
     void QuillMainWindow::closeButtonPressed()

@@ -37,6 +37,9 @@ namespace quill
         juce::Rectangle<int> getMaximisedBounds() const;
 
         void resized() override;
+        /** Unless the program is shutting down, the activation tracker hears whether one of the
+            program's windows is active now. */
+        void activeWindowStatusChanged() override;
         void closeButtonPressed() override;
         void minimiseButtonPressed() override;
         void maximiseButtonPressed() override;

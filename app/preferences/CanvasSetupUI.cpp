@@ -12,6 +12,7 @@
 #include "foundation/ImageFile.h"
 #include "foundation/MessageBoxes.h"
 #include "foundation/QLMChooseColor.h"
+#include "PSDExportImport/project/PSDShellEntryPoints.h"
 
 namespace quill
 {
@@ -315,9 +316,13 @@ namespace quill
                 continue;
 
             std::unique_ptr<XImage> image;
+            // A PSD file may ask how to import it; the answer goes with the canvas on OK.
+            PSDImportSettings psdSettings { psdImportMode, psdForceAlpha };
 
-            if (loadImageFile (chosen.getFullPathName(), image) == 0 && image != nullptr)
+            if (loadImageOrPsd (chosen.getFullPathName(), image, nullptr, &psdSettings) == 0 && image != nullptr)
             {
+                psdImportMode = psdSettings.importMode;
+                psdForceAlpha = psdSettings.forceAlpha;
                 fileName = chosen.getFullPathName();
                 loadedImage = std::move (image);
                 redrawPreview();
@@ -414,6 +419,8 @@ namespace quill
 
             if (auto* variation = project->getCurrentVariation())
             {
+                // A kept picture of the result shows the canvas as it was.
+                variation->setCachedResult (nullptr);
                 SetImageSourceDirtyVisitor visitor (initialScale, canvas->getPreviewScale());
                 variation->visitObjects (visitor, false);
             }

@@ -67,8 +67,10 @@ namespace quill
 
     bool RenderSetupPage::validate()
     {
+        // A row that "Auto" disables cannot be chosen, so an empty one there must not hold OK back:
+        // on a machine whose processor count is not in the thread list it would refuse every OK.
         for (auto* box : { &modeBox, &threadsBox, &previewBox, &finalBox })
-            if (box->getSelectedId() == 0)
+            if (box->getSelectedId() == 0 && box->isEnabled())
                 return false;
 
         return true;
@@ -79,11 +81,20 @@ namespace quill
         juce::MouseCursor::showWaitCursor();
         auto& generator = *RenderOrderGenerator::getInstance();
         generator.setAlgorithm (modeBox.getSelectedId());
-        generator.setPreviewTileWidth (previewBox.getSelectedId());
-        generator.setPreviewTileHeight (previewBox.getSelectedId());
-        generator.setFinalTileWidth (finalBox.getSelectedId());
-        generator.setFinalTileHeight (finalBox.getSelectedId());
-        generator.setNumThreads (threadsBox.getSelectedId());
+
+        // An empty (disabled) row keeps the generator's own value.
+        if (const int tile = previewBox.getSelectedId(); tile != 0)
+        {
+            generator.setPreviewTileWidth (tile);
+            generator.setPreviewTileHeight (tile);
+        }
+        if (const int tile = finalBox.getSelectedId(); tile != 0)
+        {
+            generator.setFinalTileWidth (tile);
+            generator.setFinalTileHeight (tile);
+        }
+        if (const int threads = threadsBox.getSelectedId(); threads != 0)
+            generator.setNumThreads (threads);
         juce::MouseCursor::hideWaitCursor();
         return true;
     }

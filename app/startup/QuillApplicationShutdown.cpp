@@ -113,6 +113,8 @@ namespace quill
         {
             simple->stopAllThumbnailThreads();
             simple->destroyPopup();
+            if (contentComponent->isSimpleLayout())
+                contentComponent->saveSimpleLayoutGeometry();
         }
 
         if (getAppProperties() != nullptr)

@@ -4,11 +4,13 @@
 #include "PSDExportImport/shell/PSDFilesService.h"
 #include "app/mainwindow/FileCommandServices.h"
 #include "app/mainwindow/HelpCommands.h"
+#include "app/mainwindow/PriorVersionData.h"
 #include "app/mainwindow/QuillContentComponent.h"
 #include "app/savedialog/RunSaveDialog.h"
 #include "app/startup/AboutBox.h"
 #include "app/startup/QuillApplication.h"
 #include "app/startup/EULAWindow.h"
+#include "app/startup/InstallHelpers.h"
 #include "app/startup/UpdateChecker.h"
 #include "document/Project.h"
 
@@ -67,6 +69,34 @@ namespace quill
         };
     }
 
+    namespace
+    {
+        /** The older installations as the installation helpers find them, looked for again at
+            every question: their folders may come and go while the program runs. */
+        struct InstalledPriorVersionData : IPriorVersionData
+        {
+            bool hasPriorVersionData() override
+            {
+                helpers.markFoundInstallations();
+                return helpers.hasPriorInstall();
+            }
+
+            bool copyPriorVersionDataFiles() override
+            {
+                helpers.markFoundInstallations();
+                return helpers.copyPriorVersionDataFiles (true);
+            }
+
+            juce::File getPriorStyleDatabaseFile() override
+            {
+                helpers.markFoundInstallations();
+                return helpers.priorStyleDatabaseFile();
+            }
+
+            InstallHelpers helpers { false };
+        };
+    }
+
     struct WindowCommandHooks::Installed
     {
         explicit Installed (QuillContentComponent& content)
@@ -83,6 +113,8 @@ namespace quill
         SaveDialogRunner::Scoped saveDialog;
         ApplicationHelpCommands helpCommands;
         HelpCommands::Scoped help { helpCommands };
+        InstalledPriorVersionData priorVersionData;
+        PriorVersionData::Scoped priorData { priorVersionData };
     };
 
     WindowCommandHooks::WindowCommandHooks (QuillContentComponent& content)

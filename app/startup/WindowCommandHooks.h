@@ -9,8 +9,8 @@ namespace quill
 
     /** What the window's commands reach through their slots while the window exists: the save
         dialog for "Save as", the PSD importer and exporter, PSD canvas backgrounds, and the Help
-        menu's about box, release notes and update check. Made after the window's content and
-        dropped before it. */
+        menu's about box, release notes, update check and prior-version data. Made after the
+        window's content and dropped before it. */
     class WindowCommandHooks
     {
     public:

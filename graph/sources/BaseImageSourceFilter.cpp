@@ -5,6 +5,7 @@
 #include "graph/sources/BaseImageSourceFilter.h"
 #include "foundation/ImageFileExceptions.h"
 #include "app/core/Log.h"
+#include "model/result/ResultFilterEnvironment.h"
 
 namespace quill
 {
@@ -28,7 +29,13 @@ namespace quill
         retouch = std::make_unique<SourceRetouch> (*this, std::move (owner));
     }
 
-    BaseImageSourceFilter::~BaseImageSourceFilter() = default;
+    BaseImageSourceFilter::~BaseImageSourceFilter()
+    {
+        // The painting editor must not report a retouch to a source that is gone.
+        if (auto* env = getResultFilterEnvironment())
+            if (auto* control = env->getBitmapEditorControl())
+                control->removeChangeListener (this);
+    }
 
     void BaseImageSourceFilter::createPins()
     {

@@ -204,6 +204,9 @@ namespace quill
         bool isEditedBy (IBitmapEditorControl* control) override { return retouch->isEditedBy (control); }
         IMacroRecorder* getMacroRecorder (IBitmapEditorControl*) override { return retouch->getRecorder(); }
 
+        /** The tool settings of the last retouch, or null. */
+        RecallProps* getRetouchToolSettings()           { return retouch->getToolSettings(); }
+
         /** Replays the retouch onto a prepared picture over the rectangle at that output size. */
         void applyRetouch (XImage& image, juce::Rectangle<int> rect, int width, int height, RenderContext* context)
         {
@@ -219,6 +222,9 @@ namespace quill
         void setImagePathUncounted (const juce::String& path);
 
     private:
+        /** The undo snapshot's side file of the retouch's strokes; none outside a snapshot. */
+        juce::File retouchSideFile();
+
         /** What a preparation delivers: the whole picture; the upright picture whose pixel-wise
             adjustments and rotation are still to be done, band by band as tiles are asked for; or
             the upright picture, only for its size. */
@@ -289,7 +295,6 @@ namespace quill
         juce::String infoText;
         bool selfRendered = false;
         bool noMetadata = false;
-        std::unique_ptr<juce::XmlElement> retouchElement, recallElement;   // kept as read
         float lastPreparedWidth = 0, lastPreparedHeight = 0;
         juce::String itemName, itemDisplayName;
         float transX = 0, transY = 0;

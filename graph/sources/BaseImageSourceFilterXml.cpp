@@ -3,6 +3,8 @@
 #include "foundation/FileFinder.h"
 #include "foundation/XmlHelpers.h"
 #include "app/core/AppFlags.h"
+#include "app/core/Log.h"
+#include "model/sources/SourceFilterServices.h"
 
 namespace quill
 {
@@ -35,17 +37,7 @@ namespace quill
         out->setAttribute ("itemname", itemName);
         out->setAttribute ("itemdisplayname", itemDisplayName);
 
-        // The painting editor's recorder is not part of this program yet: a retouch read from a
-        // file is kept as it was and written back, so that saving never loses it.
-        out->setAttribute ("retouched", retouchElement != nullptr ? 1 : 0);
-
-        if (retouchElement != nullptr)
-            out->addChildElement (new juce::XmlElement (*retouchElement));
-
-        if (recallElement != nullptr)
-            out->addChildElement (new juce::XmlElement (*recallElement));
-
-        return 0;
+        return retouch->saveToXml (*out, retouchSideFile());
     }
 
     int BaseImageSourceFilter::loadFromXml (const juce::XmlElement* element)
@@ -139,17 +131,18 @@ namespace quill
             }
         }
 
-        // 5, 6.
-        retouchElement.reset();
-        recallElement.reset();
-
-        if (PropertyText::parseBool (getAttributeIgnoringCase (element, "retouched", "0")))
-            if (auto* r = getChildByNameIgnoringCase (element, "retouch"))
-                retouchElement = std::make_unique<juce::XmlElement> (*r);
-
-        if (auto* r = getChildByNameIgnoringCase (element, "recallinfo"))
-            recallElement = std::make_unique<juce::XmlElement> (*r);
+        // 5, 6. An unreadable retouch would, passed on, make the object drop its whole style; it
+        // is kept as read instead (saved back unchanged) and the plain source renders.
+        if (const int code = retouch->loadFromXml (*element, retouchSideFile()); code != 0)
+            writeToLog ("The retouch of the image source \"" + getName() + "\" could not be read (error "
+                        + juce::String (code) + "); the source is shown without it.");
 
         return 0;
+    }
+
+    juce::File BaseImageSourceFilter::retouchSideFile()
+    {
+        auto* state = SourceDocumentState::get();
+        return state != nullptr ? state->getSnapshotSideFile (getGlobalId(), "painting") : juce::File();
     }
 }

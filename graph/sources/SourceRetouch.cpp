@@ -1,16 +1,11 @@
 #include "graph/sources/SourceRetouch.h"
+#include "foundation/XmlHelpers.h"
 #include "model/ObjectWithProperties.h"
+#include "model/PropertyText.h"
+#include "model/result/ResultFilterEnvironment.h"
 
 namespace quill
 {
-    namespace
-    {
-        std::unique_ptr<XImage> copyOf (const XImage* image)
-        {
-            return XImage::copy (image, nullptr);
-        }
-    }
-
     SourceRetouch::SourceRetouch (ObjectWithProperties& f, Owner o) : filter (f), owner (std::move (o)) {}
 
     SourceRetouch::~SourceRetouch() = default;
@@ -18,8 +13,8 @@ namespace quill
     //==============================================================================
     int SourceRetouch::startRetouch (GenericFilter& f)
     {
-        if (auto* services = RetouchServices::get())
-            services->openInPaintingEditor (f);
+        if (auto* env = getResultFilterEnvironment())
+            env->openInPaintingEditor (&f);
 
         return 0;
     }
@@ -27,7 +22,7 @@ namespace quill
     bool SourceRetouch::hasRetouch()
     {
         const juce::ScopedLock sl (lock);
-        return recorder != nullptr && recorder->hasItems();
+        return recorder != nullptr && recorder->hasItemsInRect ({});
     }
 
     int SourceRetouch::discardRetouch()
@@ -35,9 +30,9 @@ namespace quill
         {
             const juce::ScopedLock sl (lock);
             recorder.reset();
+            unreadRetouch.reset();
             retouched.reset();
-            replayCache.reset();
-            replayKey = {};
+            dropReplay();
         }
 
         retouching = false;
@@ -51,29 +46,38 @@ namespace quill
     IMacroRecorder* SourceRetouch::getRecorder()
     {
         const juce::ScopedLock sl (lock);
-        return recorder != nullptr ? recorder->getRecorder() : nullptr;
+        return recorder.get();
+    }
+
+    RecallProps* SourceRetouch::getToolSettings()
+    {
+        const juce::ScopedLock sl (lock);
+        return toolSettings.get();
+    }
+
+    void SourceRetouch::dropReplay()
+    {
+        replayCache.reset();
+        replayKey = {};
     }
 
     void SourceRetouch::sourceInvalidated()
     {
         ++sourceRevision;
         const juce::ScopedLock sl (lock);
-        replayCache.reset();
-        replayKey = {};
+        dropReplay();
     }
 
     //==============================================================================
     int SourceRetouch::editInBitmapEditor (IBitmapEditorControl* control, BitmapEditorChangeListener& listener)
     {
-        auto* services = RetouchServices::get();
-
-        if (control == nullptr || services == nullptr)
+        if (control == nullptr)
             return 1;
 
         {
             const juce::ScopedLock sl (lock);
             if (recorder == nullptr)
-                recorder = services->createRecorder();
+                recorder = IMacroRecorder::create();
             if (recorder == nullptr)
                 return 1;
         }
@@ -93,7 +97,7 @@ namespace quill
         {
             {
                 const juce::ScopedLock sl (lock);
-                canvas = copyOf (retouched.get());
+                canvas = XImage::copy (retouched.get(), nullptr);
             }
 
             if (canvas == nullptr)
@@ -116,7 +120,7 @@ namespace quill
         const bool sizeChanged = control->setImage (canvas.release(), true, true, nullptr);
         control->activatePaintTool();
         control->focusEditor();
-        control->restoreToolSettings (toolSettings.get(), 0);
+        control->restoreToolSettings (getToolSettings(), 0);
 
         if (owner.reportChange)
             owner.reportChange();
@@ -133,18 +137,19 @@ namespace quill
 
         {
             const juce::ScopedLock sl (lock);
-            retouched = copyOf (control->getCanvasImage());
+            retouched = XImage::copy (control->getCanvasImage(), nullptr);
         }
 
         if ((flags & (BitmapEditorChange::pictureChanged | BitmapEditorChange::committed)) != 0 && owner.invalidate)
             owner.invalidate();
 
-        if ((flags & BitmapEditorChange::withRecallProps) != 0 && settings != nullptr && settings != toolSettingsSeen)
+        if ((flags & BitmapEditorChange::withRecallProps) != 0 && settings != nullptr)
         {
-            if (auto* services = RetouchServices::get())
+            const juce::ScopedLock sl (lock);
+            if (settings != toolSettings.get())
             {
-                toolSettings = services->keepToolSettings (settings);
-                toolSettingsSeen = settings;
+                toolSettings = settings;
+                unreadSettings.reset();
             }
         }
 
@@ -165,10 +170,9 @@ namespace quill
     //==============================================================================
     void SourceRetouch::applyRetouch (XImage& image, juce::Rectangle<int> rect, int width, int height, RenderContext* context)
     {
-        auto* services = RetouchServices::get();
         const juce::ScopedLock sl (lock);
 
-        if (recorder == nullptr || ! recorder->hasItems() || services == nullptr)
+        if (recorder == nullptr || ! recorder->hasItemsInRect ({}))
             return;
 
         const CacheKey key { width, height, rect, recorder->getVersion(), sourceRevision.load() };
@@ -180,19 +184,84 @@ namespace quill
             return;
         }
 
-        recorder->setPlaying (true);
-        const int code = services->playMacro (*recorder, image, rect, width, height, context);
-        recorder->setPlaying (false);
-
-        if (code == 0)
+        if (replayMacro (*recorder, image, rect, width, height, false, context) == 0)
         {
             replayCache = XImage::copy (&image, nullptr);
             replayKey = key;
         }
         else
         {
-            replayCache.reset();
-            replayKey = {};
+            dropReplay();
         }
+    }
+
+    //==============================================================================
+    int SourceRetouch::saveToXml (juce::XmlElement& element, const juce::File& paintingFile)
+    {
+        const juce::ScopedLock sl (lock);
+        const bool withStrokes = recorder != nullptr && recorder->hasItemsInRect ({});
+        element.setAttribute ("retouched", withStrokes || unreadRetouch != nullptr ? 1 : 0);
+
+        if (withStrokes)
+        {
+            auto* child = element.createNewChildElement ("retouch");
+            if (const int code = recorder->saveToXml (*child, paintingFile); code != 0)
+                return code;
+        }
+        else if (unreadRetouch != nullptr)
+        {
+            element.addChildElement (new juce::XmlElement (*unreadRetouch));
+        }
+
+        if (toolSettings != nullptr)
+        {
+            auto info = std::make_unique<juce::XmlElement> ("recallinfo");
+            if (toolSettings->saveToXml (*info) == 0)
+                element.addChildElement (info.release());
+        }
+        else if (unreadSettings != nullptr)
+        {
+            element.addChildElement (new juce::XmlElement (*unreadSettings));
+        }
+
+        return 0;
+    }
+
+    int SourceRetouch::loadFromXml (const juce::XmlElement& element, const juce::File& paintingFile)
+    {
+        // What the element does not carry stays: a preset applied to the source keeps its retouch.
+        const juce::ScopedLock sl (lock);
+        int code = 0;
+
+        if (PropertyText::parseBool (getAttributeIgnoringCase (&element, "retouched", "0")))
+        {
+            if (auto* child = getChildByNameIgnoringCase (&element, "retouch"))
+            {
+                unreadRetouch.reset();
+                retouched.reset();
+                dropReplay();
+                recorder = IMacroRecorder::create();
+                code = recorder != nullptr ? recorder->loadFromXml (*child, paintingFile) : 0;
+
+                if (recorder == nullptr || code != 0)
+                {
+                    recorder.reset();
+                    unreadRetouch = std::make_unique<juce::XmlElement> (*child);
+                }
+            }
+        }
+
+        if (auto* info = getChildByNameIgnoringCase (&element, "recallinfo"))
+        {
+            unreadSettings.reset();
+            toolSettings = RecallProps::create();
+
+            if (toolSettings == nullptr)
+                unreadSettings = std::make_unique<juce::XmlElement> (*info);
+            else if (toolSettings->loadFromXml (*info) != 0)
+                toolSettings = nullptr;
+        }
+
+        return code;
     }
 }

@@ -8,7 +8,8 @@ namespace quill
         return factory != nullptr && *factory ? (*factory)() : nullptr;
     }
 
-    int replayMacro (IMacroRecorder& recorder, XImage& image, int width, int height, bool noClear, RenderContext* context)
+    int replayMacro (IMacroRecorder& recorder, XImage& image, juce::Rectangle<int> area, int width, int height,
+                     bool noClear, RenderContext* context)
     {
         if (! recorder.hasItemsInRect ({}))
             return 0;
@@ -20,6 +21,6 @@ namespace quill
             IMacroRecorder& recorder;
         } mark (recorder);
 
-        return recorder.play (image, width, height, noClear, context);
+        return recorder.play (image, area, width, height, noClear, context);
     }
 }

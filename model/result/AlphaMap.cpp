@@ -39,7 +39,7 @@ namespace quill
     void AlphaMap::setMaskImageAndKind (std::unique_ptr<XImage> image, int kind)
     {
         setMaskImage (std::move (image));
-        setSourceKind (kind);
+        storeSourceKind (kind);
     }
 
     bool AlphaMap::isSizeDifferent (int width, int height) const

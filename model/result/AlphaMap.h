@@ -89,14 +89,17 @@ namespace quill
         /** Replaces the cached mask image (the old one is released). */
         void setMaskImage (std::unique_ptr<XImage> image);
 
-        /** The same, and sets the source kind. */
+        /** The same, and sets the source kind alone (as storeSourceKind). */
         void setMaskImageAndKind (std::unique_ptr<XImage> image, int kind);
 
         /** True when there is no mask image or its size differs. */
         bool isSizeDifferent (int width, int height) const;
 
         int getSourceKind() const noexcept                 { return sourceKind.load(); }
-        void setSourceKind (int kind) noexcept             { sourceKind.store (kind); }
+
+        /** Sets the source kind; the document's map also sets its properties' enablement by the
+            kind and drops the painted image when leaving paintedImage. */
+        virtual void setSourceKind (int kind)              { storeSourceKind (kind); }
 
         /** Whether the image mask is applied (true when made). */
         bool isEnabled() const noexcept                    { return enabled.load(); }
@@ -155,6 +158,10 @@ namespace quill
 
         /** The recorder of the map's painting, or null. */
         virtual IMacroRecorder* getMacroRecorder() = 0;
+
+    protected:
+        /** Sets the kind alone: enablement and painted image stay as they are. */
+        void storeSourceKind (int kind) noexcept           { sourceKind.store (kind); }
 
     private:
         mutable juce::CriticalSection lock, imageLock;

@@ -8,9 +8,9 @@ namespace quill
 {
     class GenericFilter;
 
-    /** What the result filter and the graph editing operations need of the application shell and
-        the document: the painting editor, the active object and its selected layer, the undo
-        scopes and a few refreshes. The application shell installs one at start-up; with none
+    /** What the result filter, the graph editing operations and the retouch of image sources need
+        of the application shell and the document: the painting editor, the active object and its
+        selected layer, the undo scopes and a few refreshes. The application shell installs one at start-up; with none
         installed there is no painting editor, no active object and no undo scope, and the
         refreshes do nothing. Called on the message thread. */
     class IResultFilterEnvironment

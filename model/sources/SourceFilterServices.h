@@ -23,6 +23,11 @@ namespace quill
             null outside one. */
         virtual juce::Uuid getSnapshotId()   { return juce::Uuid::null(); }
 
+        /** Where a filter keeps undo-only data of the snapshot being written or restored (a
+            recorded retouch's strokes): the snapshot's side file for the filter's id and that
+            extension, deleted with the snapshot's step; none outside a snapshot. */
+        virtual juce::File getSnapshotSideFile (const juce::Uuid&, const juce::String&)  { return {}; }
+
         /** The current project's canvas size (0 x 0 without a project). */
         virtual juce::Point<int> getCanvasSize() = 0;
     };

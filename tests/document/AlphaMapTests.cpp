@@ -6,6 +6,7 @@
 #include "document/undo/UndoSnapshotFiles.h"
 #include "model/FilterProperty.h"
 #include "model/Property.h"
+#include "tests/common/ScriptedMacroRecorder.h"
 #include "tests/common/TestImages.h"
 #include <gtest/gtest.h>
 
@@ -75,7 +76,7 @@ namespace quill::test
 
         EXPECT_FALSE (map->isPropertyEnabled (DocumentAlphaMap::strength));
         EXPECT_TRUE (map->isPropertyEnabled (DocumentAlphaMap::invert));
-        map->setKind (AlphaMap::automatic);
+        map->setSourceKind (AlphaMap::automatic);
         for (int i = 0; i < DocumentAlphaMap::numProperties; ++i)
             EXPECT_TRUE (map->isPropertyEnabled (i));
         EXPECT_TRUE (map->isUnchangedAutoMask());
@@ -103,6 +104,112 @@ namespace quill::test
         EXPECT_EQ (1, listener.changed);
         EXPECT_TRUE (map->isInverted());
         map->removeListener (&listener);
+    }
+
+    TEST (AlphaMap, LoadingSetsTheEnablementOfTheKindRead)
+    {
+        auto enablement = [] (DocumentAlphaMap& map)
+        {
+            juce::String bits;
+            for (int i = 0; i < DocumentAlphaMap::numProperties; ++i)
+                bits << (map.isPropertyEnabled (i) ? "1" : "0");
+            return bits;
+        };
+
+        struct Case { const char* source; int kind; };
+        const Case cases[] = {
+            { "0", AlphaMap::notMasked }, { "1", AlphaMap::paintedOverAuto }, { "2", AlphaMap::automatic },
+            { "3", AlphaMap::paintedImage }, { nullptr, AlphaMap::paintedOverAuto },   // no "source": painted
+        };
+
+        for (auto& c : cases)
+        {
+            SCOPED_TRACE (c.source != nullptr ? c.source : "none");
+            auto atRunTime = DocumentAlphaMap::createMap();
+            atRunTime->setSourceKind (c.kind);
+
+            juce::XmlElement e ("alphaMap");
+            if (c.source != nullptr)
+                e.setAttribute ("source", c.source);
+
+            // Loaded over a map whose enablement is the opposite of the kind's.
+            for (int before : { AlphaMap::automatic, AlphaMap::paintedOverAuto })
+            {
+                auto loaded = DocumentAlphaMap::createMap();
+                loaded->setSourceKind (before);
+                ASSERT_EQ (0, loaded->loadFromXml (&e));
+                EXPECT_EQ (c.kind, loaded->getSourceKind());
+                EXPECT_EQ (enablement (*atRunTime), enablement (*loaded));
+            }
+        }
+
+        // A painting update stores its picture with the kind alone; the enablement stays.
+        auto map = DocumentAlphaMap::createMap();
+        map->setSourceKind (AlphaMap::paintedOverAuto);
+        map->setMaskImageAndKind (makeFilledImage (4, 4, 0xffffffff), AlphaMap::automatic);
+        EXPECT_EQ ("00000001", enablement (*map));
+    }
+
+    TEST (AlphaMap, PropertyPageButtonsPaintAndReset)
+    {
+        struct Observer : IFilterActionObserver
+        {
+            void actionPerformed (GenericFilter*) override            { ++refreshes; }
+            void outputPinChanged (GenericFilter*, OutputPin*) override {}
+            int refreshes = 0;
+        };
+
+        /** Paints as the result filter does: the map becomes a painted one. */
+        struct Painter : Listener
+        {
+            void alphaMapPaintRequested (AlphaMap* m) override   { Listener::alphaMapPaintRequested (m); m->setSourceKind (AlphaMap::paintedOverAuto); }
+        };
+
+        auto map = DocumentAlphaMap::createMap();
+        map->setSourceKind (AlphaMap::automatic);
+        EXPECT_EQ (map.get(), dynamic_cast<DocumentAlphaMap*> (map->asFilterAction())) << "what the property page asks";
+
+        struct Button { const char* name; const char* caption; int flags; };
+        for (auto b : { Button { "Paint mask", "Paint Mask", 6 }, Button { "Reset to auto-mask", "Reset to Auto-Mask", 0 } })
+        {
+            juce::String caption;
+            int width = 0, position = 0, flags = -1;
+            IFilterActionHandler* handler = nullptr;
+            ASSERT_TRUE (map->getActionButton (b.name, caption, width, position, flags, handler)) << b.name;
+            EXPECT_EQ (b.caption, caption);
+            EXPECT_EQ (100, width);
+            EXPECT_EQ (-1, position);
+            EXPECT_EQ (b.flags, flags);
+            EXPECT_EQ (map.get(), dynamic_cast<DocumentAlphaMap*> (handler));
+        }
+        juce::String caption;
+        int width = 0, position = 0, flags = 0;
+        IFilterActionHandler* handler = nullptr;
+        EXPECT_FALSE (map->getActionButton ("Invert", caption, width, position, flags, handler));
+
+        Painter painter;
+        Observer observer;
+        map->addListener (&painter);
+        juce::StringArray names;
+        map->listActions (names);
+        EXPECT_EQ (juce::StringArray ({ "Paint mask" }), names);
+
+        ASSERT_TRUE (map->performAction ("Paint mask", 0, &observer));
+        EXPECT_EQ (1, painter.paint);
+        EXPECT_EQ (1, observer.refreshes) << "the kind changed: the page refreshes";
+        ASSERT_TRUE (map->performAction ("Paint mask", 0, &observer));
+        EXPECT_EQ (1, observer.refreshes) << "painted already: nothing to refresh";
+
+        names.clear();
+        map->listActions (names);
+        EXPECT_EQ (juce::StringArray ({ "Paint mask", "Reset to auto-mask" }), names);
+        ASSERT_TRUE (map->performAction ("Reset to auto-mask", 0, &observer));
+        EXPECT_EQ (AlphaMap::automatic, map->getSourceKind());
+        EXPECT_TRUE (map->isPropertyEnabled (DocumentAlphaMap::blur));
+        EXPECT_EQ (1, painter.reset);
+        EXPECT_EQ (2, observer.refreshes);
+        EXPECT_FALSE (map->performAction ("Remove", 0, &observer));
+        map->removeListener (&painter);
     }
 
     TEST (AlphaMap, SavedFormAndTheUndoMaskFile)
@@ -183,51 +290,8 @@ namespace quill::test
 
     namespace
     {
-        /** A recording of a number of strokes; the binary form is that number. */
-        struct ScriptedRecorder : IMacroRecorder
-        {
-            bool hasItemsInRect (juce::Rectangle<int>) override  { return strokes > 0; }
-            bool isPlaying() const override                      { return playing; }
-            void setPlaying (bool p) override                    { playing = p; }
-            int play (XImage& image, int w, int h, bool noClear, RenderContext*) override
-            {
-                played.add (juce::String (w) + "x" + juce::String (h) + (playing ? " playing" : "") + (noClear ? " noclear" : ""));
-                fillImage (image, juce::Colour (0xffffffff), nullptr);
-                return 0;
-            }
-            int saveToXml (juce::XmlElement& parent, const juce::File& file) override
-            {
-                auto* macro = parent.createNewChildElement ("macro");
-                if (file != juce::File())
-                    file.replaceWithText (juce::String (strokes));
-                else
-                    macro->setAttribute ("strokes", strokes);
-                return 0;
-            }
-            int loadFromXml (const juce::XmlElement& parent, const juce::File& file) override
-            {
-                strokes = 0;
-                if (failWith != 0)
-                    return failWith;
-                if (auto* macro = parent.getChildByName ("macro"))
-                    strokes = file != juce::File() ? file.loadFileAsString().getIntValue() : macro->getIntAttribute ("strokes");
-                return 0;
-            }
-            int strokes = 0, failWith = 0;
-            bool playing = false;
-            juce::StringArray played;
-        };
-
-        struct ScriptedSettings : RecallProps
-        {
-            int saveToXml (juce::XmlElement& e) override          { e.setAttribute ("tool", tool); return 0; }
-            int loadFromXml (const juce::XmlElement& e) override
-            {
-                tool = e.getStringAttribute ("tool");
-                return tool.isEmpty() ? 16 : 0;
-            }
-            juce::String tool;
-        };
+        using ScriptedRecorder = ScriptedMacroRecorder;
+        using ScriptedSettings = ScriptedRecallProps;
 
         ScriptedRecorder& recorderOf (AlphaMap& map)   { return *dynamic_cast<ScriptedRecorder*> (map.getMacroRecorder()); }
     }
@@ -249,6 +313,7 @@ namespace quill::test
         {
             auto r = std::make_unique<ScriptedRecorder>();
             r->failWith = recorderFailure;
+            r->paint = [] (XImage& image, int, int) { fillImage (image, juce::Colour (0xffffffff), nullptr); };
             return std::unique_ptr<IMacroRecorder> (std::move (r));
         }));
         const RecallProps::Factory::Scoped settings (std::function<RecallProps::Ptr()> ([] { return RecallProps::Ptr (new ScriptedSettings()); }));
@@ -276,7 +341,7 @@ namespace quill::test
 
         auto copy = cloneAlphaMap (map.get());
         ASSERT_NE (nullptr, copy);
-        EXPECT_EQ (3, recorderOf (*copy).strokes);
+        EXPECT_EQ (3, recorderOf (*copy).strokes.load());
         ASSERT_NE (nullptr, copy->getPaintParams());
         EXPECT_EQ ("Brush", dynamic_cast<ScriptedSettings*> (copy->getPaintParams())->tool);
 
@@ -305,7 +370,7 @@ namespace quill::test
             const SnapshotState::Restoring restoring (snapshot);
             ASSERT_EQ (0, restored->loadFromXml (&s));
         }
-        EXPECT_EQ (3, recorderOf (*restored).strokes);
+        EXPECT_EQ (3, recorderOf (*restored).strokes.load());
         UndoSnapshotFiles::deleteFilesOf (snapshot);
         EXPECT_FALSE (file.existsAsFile());
     }

@@ -1,7 +1,8 @@
 // Retouching an image source: the painting editor and the macro player are scripted.
 
 #include "graph/sources/ImageSourceFilter.h"
-#include "graph/sources/RetouchInterfaces.h"
+#include "tests/common/ResultTestSupport.h"
+#include "tests/common/ScriptedMacroRecorder.h"
 #include "tests/common/SourceTestEnvironment.h"
 #include <gtest/gtest.h>
 #include <atomic>
@@ -12,56 +13,36 @@ namespace quill
 {
     namespace
     {
-        /** A recorded retouch: its strokes paint a square whose colour follows the version. */
-        struct ScriptedMacro : IRetouchMacro
+        /** The painting editor's recorders: each records strokes whose replay paints a square in
+            the top left corner, its colour following the recorder's version. */
+        struct ScriptedRecorders
         {
-            bool hasItems() override                    { return items > 0; }
-            juce::int64 getVersion() override           { return version; }
-            void setPlaying (bool on) override          { playing = on; }
-            IMacroRecorder* getRecorder() override   { return reinterpret_cast<IMacroRecorder*> (this); }
-
-            void record()                               { ++items; ++version; }
-
-            // The painting editor records on the message thread while render threads replay.
-            std::atomic<int> items { 0 };
-            std::atomic<juce::int64> version { 0 };
-            std::atomic<bool> playing { false };
-        };
-
-        struct ScriptedRetouchServices : IRetouchServices
-        {
-            std::unique_ptr<IRetouchMacro> createRecorder() override
+            std::unique_ptr<IMacroRecorder> create()
             {
-                auto m = std::make_unique<ScriptedMacro>();
+                auto m = std::make_unique<test::ScriptedMacroRecorder>();
+                m->paint = [r = m.get()] (XImage& image, int width, int)
+                {
+                    const auto colour = juce::Colour ((juce::uint8) (40 * r->version.load()), 0, 200, (juce::uint8) 255);
+                    const int side = juce::jmax (1, width / 5);
+                    for (int y = 0; y < side; ++y)
+                        for (int x = 0; x < side; ++x)
+                            image.getImage().setPixelAt (x, y, colour);
+                };
+                m->playLog = &plays;
                 macro = m.get();
                 return m;
             }
 
-            int playMacro (IRetouchMacro& m, XImage& image, juce::Rectangle<int> rect, int width, int height, RenderContext*) override
-            {
-                const std::lock_guard<std::mutex> sl (playLock);
-                EXPECT_TRUE (static_cast<ScriptedMacro&> (m).playing) << "marked as playing while it plays";
-                plays.add (rect.toString() + " at " + juce::String (width) + "x" + juce::String (height));
-                const auto colour = juce::Colour ((juce::uint8) (40 * static_cast<ScriptedMacro&> (m).version), 0, 200, (juce::uint8) 255);
-                const int side = juce::jmax (1, width / 5);
-                for (int y = 0; y < side; ++y)
-                    for (int x = 0; x < side; ++x)
-                        image.getImage().setPixelAt (x, y, colour);
-                return 0;
-            }
+            test::ScriptedMacroRecorder* macro = nullptr;   // the one made last
+            juce::StringArray plays;                       // of them all
+            std::function<std::unique_ptr<IMacroRecorder>()> factory { [this] { return create(); } };
+        };
 
-            std::shared_ptr<RecallProps> keepToolSettings (RecallProps* s) override
-            {
-                kept.add ((juce::pointer_sized_int) s);
-                return std::shared_ptr<RecallProps> (s, [] (RecallProps*) {});
-            }
-
-            void openInPaintingEditor (GenericFilter& f) override  { opened.add (f.getName()); }
-
-            ScriptedMacro* macro = nullptr;
-            std::mutex playLock;
-            juce::StringArray plays, opened;
-            juce::Array<juce::pointer_sized_int> kept;
+        /** The application: names the filters it was asked to open the painting editor on. */
+        struct PaintingEditorOpener : test::TestResultEnvironment
+        {
+            void openInPaintingEditor (GenericFilter* f) override  { opened.add (f->getName()); }
+            juce::StringArray opened;
         };
 
         /** The painting editor's control: records the calls; the canvas is the image it was given. */
@@ -73,7 +54,7 @@ namespace quill
                 editedId = o->getGlobalId();
             }
             void addChangeListener (BitmapEditorChangeListener*) override       { calls.add ("listener"); }
-            void removeChangeListener (BitmapEditorChangeListener*) override    {}
+            void removeChangeListener (BitmapEditorChangeListener* l) override  { removed.add (l); }
             bool setImage (XImage* image, bool owns, bool keep, const XImage*) override
             {
                 EXPECT_TRUE (owns);
@@ -94,19 +75,18 @@ namespace quill
             juce::Uuid getEditedObjectId() override                         { return editedId; }
 
             /** The user paints: a stroke recorded, a pixel of the canvas changed. */
-            void paint (ScriptedMacro& macro, juce::Colour colour)
+            void paint (test::ScriptedMacroRecorder& macro, juce::Colour colour)
             {
                 macro.record();
                 canvas->getImage().setPixelAt (canvas->getWidth() - 1, canvas->getHeight() - 1, colour);
             }
 
             juce::StringArray calls;
+            juce::Array<BitmapEditorChangeListener*> removed;
             juce::Uuid editedId { juce::Uuid::null() };
             std::unique_ptr<XImage> canvas;
         };
 
-        int tag1 = 0;
-        RecallProps* settingsA = reinterpret_cast<RecallProps*> (&tag1);
     }
 
     class RetouchTest : public test::SourceGraphTest<ImageSourceFilter>
@@ -131,9 +111,12 @@ namespace quill
         }
 
         juce::File file;
-        ScriptedRetouchServices services;
-        RetouchServices::Scoped installed { services };
+        ScriptedRecorders services;
+        IMacroRecorder::Factory::Scoped recorders { services.factory };
+        PaintingEditorOpener application;
+        ResultFilterEnvironment::Scoped installed { application };
         ScriptedEditor editor;
+        RecallProps::Ptr settingsA { new test::ScriptedRecallProps() };
     };
 
     //==============================================================================
@@ -143,13 +126,13 @@ namespace quill
         ASSERT_NE (plain, nullptr);
 
         EXPECT_EQ (source->startRetouch(), 0);
-        EXPECT_EQ (services.opened.joinIntoString ("|"), juce::String ("Photo"));
+        EXPECT_EQ (application.opened.joinIntoString ("|"), juce::String ("Photo"));
         EXPECT_FALSE (source->hasRetouch());
         EXPECT_EQ (source->getMacroRecorder (&editor), nullptr) << "no recorder before the first retouch";
 
         ASSERT_EQ (source->openInBitmapEditor (&editor), 0);
         EXPECT_FALSE (source->hasRetouch()) << "a recorder without strokes is no retouch";
-        EXPECT_EQ (source->getMacroRecorder (&editor), services.macro->getRecorder());
+        EXPECT_EQ (source->getMacroRecorder (&editor), services.macro);
         editor.paint (*services.macro, juce::Colours::yellow);
         source->bitmapChanged (&editor, BitmapEditorChange::committed, nullptr);
         EXPECT_TRUE (source->hasRetouch());
@@ -201,6 +184,14 @@ namespace quill
         juce::ReferenceCountedObjectPtr<ImageSourceFilter> empty (new ImageSourceFilter ("Empty", {}));
         graph->addFilter (empty.get());
         EXPECT_EQ (empty->openInBitmapEditor (&editor), 1);
+
+        // A source that goes stops listening to the painting editor.
+        application.control = &editor;
+        juce::ReferenceCountedObjectPtr<ImageSourceFilter> gone (new ImageSourceFilter ("Gone", {}));
+        auto* listener = static_cast<BitmapEditorChangeListener*> (gone.get());
+        gone = nullptr;
+        EXPECT_TRUE (editor.removed.contains (listener));
+        application.control = nullptr;
     }
 
     TEST_F (RetouchTest, StrokesWithoutAKeptPictureAreReplayedOntoTheEditorsImage)
@@ -211,7 +202,7 @@ namespace quill
         services.macro->record();   // ...a recorder whose strokes came from a stored project
         services.plays.clear();
         ASSERT_EQ (source->openInBitmapEditor (&editor), 0);
-        EXPECT_EQ (services.plays.joinIntoString ("|"), juce::String ("0 0 50 30 at 50x30"));
+        EXPECT_EQ (services.plays.joinIntoString ("|"), juce::String ("0 0 50 30 at 50x30 playing"));
         EXPECT_EQ (editor.canvas->getPixelAt (0, 0), juce::Colour ((juce::uint8) 40, 0, 200, (juce::uint8) 255));
     }
 
@@ -226,7 +217,9 @@ namespace quill
             { BitmapEditorChange::sessionEnds, true, false, false },
             { BitmapEditorChange::withRecallProps | BitmapEditorChange::sessionEnds, true, false, true },
         };
-        int tags[std::size (cases)] {};
+        std::vector<RecallProps::Ptr> settings;
+        for (size_t i = 0; i < std::size (cases); ++i)
+            settings.push_back (new test::ScriptedRecallProps());
         int round = 0;
 
         for (auto& c : cases)
@@ -235,19 +228,19 @@ namespace quill
             retouchOnce (0);
             ASSERT_TRUE (renderWhole() != nullptr);
             services.plays.clear();
-            services.kept.clear();
+            auto* before = source->getRetouchToolSettings();
 
             editor.paint (*services.macro, juce::Colours::red);
             services.macro->version = 1;   // the same strokes as far as the cache can tell
-            source->bitmapChanged (&editor, c.flags, reinterpret_cast<RecallProps*> (&tags[round++]));
+            auto* offered = settings[(size_t) round++].get();
+            source->bitmapChanged (&editor, c.flags, offered);
             renderWhole();
             EXPECT_EQ (services.plays.size() > 0, c.replays) << "invalidated";
-            EXPECT_EQ (services.kept.size() > 0, c.keepsSettings);
+            EXPECT_EQ (source->getRetouchToolSettings(), c.keepsSettings ? offered : before);
 
-            // The settings kept already are not taken again.
-            services.kept.clear();
-            source->bitmapChanged (&editor, c.flags, reinterpret_cast<RecallProps*> (&tags[round - 1]));
-            EXPECT_TRUE (services.kept.isEmpty());
+            // Settings offered again are the ones kept already.
+            source->bitmapChanged (&editor, c.flags, offered);
+            EXPECT_EQ (source->getRetouchToolSettings(), c.keepsSettings ? offered : before);
 
             // A session that ended takes no more reports.
             services.plays.clear();
@@ -272,7 +265,7 @@ namespace quill
     {
         retouchOnce();
         auto first = renderWhole();
-        EXPECT_EQ (services.plays.joinIntoString ("|"), juce::String ("0 0 50 30 at 50x30"));
+        EXPECT_EQ (services.plays.joinIntoString ("|"), juce::String ("0 0 50 30 at 50x30 playing"));
 
         // The same request again: the cached replay.
         XImage again (50, 30, true);
@@ -297,7 +290,7 @@ namespace quill
         auto half = renderWhole();
         ASSERT_NE (half, nullptr);
         EXPECT_EQ (half->getWidth(), 25);
-        EXPECT_EQ (services.plays[services.plays.size() - 1], juce::String ("0 0 25 15 at 25x15"));
+        EXPECT_EQ (services.plays[services.plays.size() - 1], juce::String ("0 0 25 15 at 25x15 playing"));
 
         const int plays = services.plays.size();
         source->invalidate();
@@ -310,6 +303,58 @@ namespace quill
         source->applyRetouch (plain, { 0, 0, 25, 15 }, 25, 15, nullptr);
         EXPECT_EQ (services.plays.size(), plays + 1);
         EXPECT_EQ (plain.getPixelAt (0, 0).getAlpha(), 0);
+    }
+
+    TEST_F (RetouchTest, TheSavedFormCarriesTheRetouchAndAnElementWithoutOneKeepsIt)
+    {
+        auto plain = renderWhole();
+        dynamic_cast<test::ScriptedRecallProps&> (*settingsA).tool = "Brush";
+        retouchOnce (BitmapEditorChange::pictureChanged);
+        source->bitmapChanged (&editor, BitmapEditorChange::withRecallProps | BitmapEditorChange::committed, settingsA.get());
+        ASSERT_NE (source->getMacroRecorder (&editor), nullptr);
+        auto retouched = renderWhole();
+
+        std::unique_ptr<juce::XmlElement> saved;
+        ASSERT_EQ (source->saveToXml (saved), 0);
+        EXPECT_EQ (saved->getIntAttribute ("retouched"), 1);
+        ASSERT_NE (saved->getChildByName ("retouch"), nullptr);
+        EXPECT_EQ (saved->getChildByName ("retouch")->getChildByName ("macro")->getIntAttribute ("strokes"), 1);
+
+        // Another source reads it: the strokes replay over its picture.
+        graph->removeFilter (source.get());
+        juce::ReferenceCountedObjectPtr<ImageSourceFilter> copy (new ImageSourceFilter ("Copy", {}));
+        ASSERT_EQ (copy->loadFromXml (saved.get()), 0);
+        EXPECT_TRUE (copy->hasRetouch());
+        EXPECT_EQ (services.macro, copy->getMacroRecorder (&editor)) << "a recorder from the painting editor's factory";
+        graph->addFilter (copy.get());
+        copy->invalidate();
+        auto* pin = copy->getOutputPin (0);
+        auto area = pin->getOutputArea();
+        ASSERT_TRUE (area.has_value());
+        EXPECT_TRUE (test::samePixels (pin->getResult (*area).get(), retouched.get()));
+        EXPECT_FALSE (test::samePixels (retouched.get(), plain.get()));
+
+        // An element without a retouch or settings (a preset of the graph) leaves both as they are.
+        auto bare = std::make_unique<juce::XmlElement> (*saved);
+        bare->setAttribute ("retouched", 0);
+        bare->deleteAllChildElementsWithTagName ("retouch");
+        bare->deleteAllChildElementsWithTagName ("recallinfo");
+        ASSERT_EQ (copy->loadFromXml (bare.get()), 0);
+        EXPECT_TRUE (copy->hasRetouch());
+        std::unique_ptr<juce::XmlElement> kept;
+        ASSERT_EQ (copy->saveToXml (kept), 0);
+        ASSERT_NE (kept->getChildByName ("recallinfo"), nullptr) << "settings read before stay";
+        EXPECT_EQ (kept->getChildByName ("recallinfo")->getStringAttribute ("tool"), juce::String ("Brush"));
+
+        // Without the painting editor's factories the element is written back as it was read.
+        std::function<std::unique_ptr<IMacroRecorder>()> none;
+        const IMacroRecorder::Factory::Scoped noRecorders { none };
+        juce::ReferenceCountedObjectPtr<ImageSourceFilter> unread (new ImageSourceFilter ("Unread", {}));
+        ASSERT_EQ (unread->loadFromXml (saved.get()), 0);
+        EXPECT_FALSE (unread->hasRetouch());
+        std::unique_ptr<juce::XmlElement> again;
+        ASSERT_EQ (unread->saveToXml (again), 0);
+        EXPECT_EQ (again->getChildByName ("retouch")->toString(), saved->getChildByName ("retouch")->toString());
     }
 
     TEST_F (RetouchTest, ReplaysOnRenderThreadsWhileTheEditorReports)

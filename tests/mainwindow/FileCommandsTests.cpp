@@ -644,6 +644,13 @@ namespace quill::test
             EXPECT_EQ (content().getActiveObject()->getGraphManager()->getNumFilters(), filters) << c.modifiers;
         }
 
+        // The legacy layout replaces the whole style whatever the keys.
+        gui().setLayoutMode (StandardGUI::modeLegacy);
+        ProjectLevelUndo::getInstance()->clearHistory();
+        content().applyStyleFromBrowser (nullptr, &entry, M (M::shiftModifier));
+        EXPECT_EQ (undoText(), "Replace the entire style with Inverted");
+        gui().setLayoutMode (StandardGUI::modeAdvanced);
+
         // Clicks on the painting tab do nothing.
         ProjectLevelUndo::getInstance()->clearHistory();
         gui().getEditorTabs().setCurrentTabIndex (3);
@@ -775,7 +782,7 @@ namespace quill::test
             content().showSimpleLayout();
             ASSERT_TRUE (content().isSimpleLayout());
             auto map = DocumentAlphaMap::createMap();
-            map->setKind (AlphaMap::automatic);
+            map->setSourceKind (AlphaMap::automatic);
             if (c.changed)
                 map->getProperty (DocumentAlphaMap::strength)->asIntProperty()->setValue (50);
             auto* layer = active->getLayer (0);
@@ -1081,5 +1088,397 @@ namespace quill::test
         EXPECT_EQ (seen, style->getUuid());
         EXPECT_NE (seenGraph, nullptr);
         EXPECT_EQ (object->getAppliedPresetOrStyleId(), replacement);
+    }
+}
+
+#include "app/mainwindow/PropertiesPageFilling.h"
+#include "foundation/FileFinder.h"
+#include "foundation/FreeImageLoader.h"
+#include "foundation/ImageFile.h"
+#include "graph/Layer.h"
+#include "graph/RenderTargetRegistry.h"
+
+namespace quill::test
+{
+    namespace
+    {
+        /** An image object that takes no styles. */
+        struct StyleRefusingImage : Object2D
+        {
+            bool canAcceptStyles() override     { return false; }
+        };
+
+        /** A page that keeps every list it was filled with. */
+        struct RecordingPage : IPropertiesPage
+        {
+            void rebuildContainers (const juce::Array<PropertyHolderEntry>& holders) override  { fills.add (holders); }
+            juce::Array<juce::Array<PropertyHolderEntry>> fills;
+        };
+
+        /** The target the message thread had registered when the last such filter was made. */
+        struct SeenTarget { bool registered = false; int width = 0, height = 0; float scale = 0; };
+        SeenTarget seenTarget;
+
+        struct TargetRecordingInvert : StyleInvert
+        {
+            TargetRecordingInvert (const juce::String& name, const juce::String& description) : StyleInvert (name, description)
+            {
+                seenTarget = {};
+                if (auto* target = ThreadRenderTargetRegistry::getInstance()->findForCurrentThread())
+                {
+                    seenTarget.registered = true;
+                    target->getTargetSize (seenTarget.width, seenTarget.height);
+                    seenTarget.scale = target->getScale();
+                }
+            }
+        };
+
+        /** What the page is to list for the object: itself, then per layer its filters and mask. */
+        juce::Array<PropertyHolderEntry> expectedHolders (Object& object, bool withFlags)
+        {
+            juce::Array<PropertyHolderEntry> list { { &object, false } };
+            for (int i = 0; i < object.getNumLayers(); ++i)
+            {
+                for (auto* filter : object.getLayer (i)->getFilters())
+                    list.add ({ filter, withFlags });
+                if (auto* map = object.getLayer (i)->getAlphaMap())
+                    list.add ({ map, withFlags });
+            }
+            if (withFlags && list.size() == 1)
+                list.getReference (0).flag = true;
+            return list;
+        }
+    }
+
+    TEST_F (StyleClickTest, AnObjectThatRefusesStylesTakesNoneFromTheBrowsersOrTheFolders)
+    {
+        ASSERT_NE (style, nullptr);
+        open();
+        auto* accepting = content().openImage (writePhotoFile().getFullPathName());
+        auto* refusing = content().openImage (writePhotoFile ("filecommands-refusing.png").getFullPathName(), true, "Refusing", nullptr,
+                                              [] { return Object::Ptr (new StyleRefusingImage()); });
+        ASSERT_NE (accepting, nullptr);
+        ASSERT_NE (dynamic_cast<StyleRefusingImage*> (refusing), nullptr);
+        Entry entry;
+        entry.item = style;
+        auto factory = style->createStyleFactory();
+
+        using M = juce::ModifierKeys;
+        struct Case { Object* active; bool takes; };
+        for (const Case c : { Case { refusing, false }, Case { accepting, true } })
+        {
+            content().setActiveObject (c.active);
+            const int filters = c.active->getGraphManager()->getNumFilters();
+            for (const int modifiers : { 0, (int) M::ctrlModifier, (int) M::shiftModifier, (int) M::altModifier })
+            {
+                ProjectLevelUndo::getInstance()->clearHistory();
+                content().applyStyleFromBrowser (nullptr, &entry, M (modifiers));
+                EXPECT_EQ (ProjectLevelUndo::getInstance()->canUndo(), c.takes) << modifiers;
+            }
+            ProjectLevelUndo::getInstance()->clearHistory();
+            content().applyStyleFromFolder (factory.get(), {});
+            EXPECT_EQ (ProjectLevelUndo::getInstance()->canUndo(), c.takes);
+            if (! c.takes)
+                EXPECT_EQ (c.active->getGraphManager()->getNumFilters(), filters);
+        }
+        EXPECT_TRUE (messages().isEmpty()) << messages().joinIntoString (" / ");
+    }
+
+    TEST_F (StyleClickTest, AFolderStyleIsMadeForThePreviewOfTheCanvasAsItIsNow)
+    {
+        ASSERT_NE (style, nullptr);
+        unregisterFilterClass (2);
+        static const FilterClassRegistration recording[] = { { 2, "InvertTransFilter", makeStyleFilter<TargetRecordingInvert> } };
+        ASSERT_EQ (registerFilterClasses (recording, 1), 0);
+        const bool forced = CanvasSetup::isPreviewScaleForced1to1();
+        CanvasSetup::setPreviewScaleForced1to1 (false);
+
+        AppSettings::remove ("layout.gui.mode");
+        open();
+        ASSERT_TRUE (content().isSimpleLayout());
+        ASSERT_NE (content().openImage (writePhotoFile().getFullPathName()), nullptr);
+        content().getProject()->getCanvasSetup().setSizeAndPreviewScale ({ 0, 0, 64, 48 }, 0.5f);
+        auto factory = style->createStyleFactory();
+
+        seenTarget = {};
+        content().applyStyle (factory.get());
+        EXPECT_EQ (undoText(), "Replace the entire style with Inverted");
+        EXPECT_TRUE (seenTarget.registered);
+        EXPECT_EQ (seenTarget.width, 32);
+        EXPECT_EQ (seenTarget.height, 24);
+        EXPECT_FLOAT_EQ (seenTarget.scale, 0.5f);
+        EXPECT_EQ (ThreadRenderTargetRegistry::getInstance()->findForCurrentThread(), nullptr) << "released with the step";
+        CanvasSetup::setPreviewScaleForced1to1 (forced);
+    }
+
+    TEST_F (StyleClickTest, ThePropertiesPageListsTheObjectThenEachLayersFiltersAndMasks)
+    {
+        ASSERT_NE (style, nullptr);
+        open();
+        auto* object = content().openImage (writePhotoFile ("filecommands-page1.png", 30, 20).getFullPathName());
+        ASSERT_NE (object, nullptr);
+        ASSERT_NE (content().openImage (writePhotoFile ("filecommands-page2.png", 20, 10).getFullPathName()), nullptr);
+        content().setActiveObject (object);
+        RecordingPage page;
+
+        // A plain image is shown alone, flagged when asked; nothing without an object or a page.
+        fillPropertiesPage (nullptr, &page, true);
+        fillPropertiesPage (object, nullptr, true);
+        EXPECT_TRUE (page.fills.isEmpty());
+        fillPropertiesPage (object, &page, true);
+        ASSERT_EQ (page.fills.size(), 1);
+        EXPECT_EQ (page.fills[0], (juce::Array<PropertyHolderEntry> { { object, true } }));
+
+        Entry entry;
+        entry.item = style;
+        content().applyStyleFromBrowser (nullptr, &entry, juce::ModifierKeys (juce::ModifierKeys::shiftModifier));
+        object->rebuildLayers();
+        ASSERT_EQ (object->getNumLayers(), 2);
+
+        for (const bool withFlags : { true, false })
+        {
+            page.fills.clear();
+            fillPropertiesPage (object, &page, withFlags);
+            ASSERT_EQ (page.fills.size(), 1);
+            EXPECT_EQ (page.fills[0], expectedHolders (*object, withFlags)) << withFlags;
+            EXPECT_GT (page.fills[0].size(), 1);
+        }
+        EXPECT_EQ (object->getLayer (0)->getAlphaMap(), nullptr) << "no layer had a mask, none was added";
+
+        // One layer's mask gives the others an automatic one; the simple layout fills the
+        // installed page, and a mask made for it that the user left alone goes with the layout.
+        auto mine = DocumentAlphaMap::createMap();
+        mine->setSourceKind (AlphaMap::automatic);
+        mine->getProperty (DocumentAlphaMap::strength)->asIntProperty()->setValue (50);
+        object->getLayer (1)->setAlphaMap (mine.get());
+        juce::Thread::sleep (2);    // the user's mask is older than the switch
+        page.fills.clear();
+        {
+            PropertiesPageSlot::Scoped installed (page);
+            content().showSimpleLayout();
+            ASSERT_TRUE (content().isSimpleLayout());
+            ASSERT_EQ (page.fills.size(), 1);
+            auto* added = dynamic_cast<DocumentAlphaMap*> (object->getLayer (0)->getAlphaMap());
+            ASSERT_NE (added, nullptr);
+            EXPECT_TRUE (added->isUnchangedAutoMask());
+            EXPECT_TRUE (object->getLayer (0)->getUseAlphaMap());
+            EXPECT_EQ (page.fills[0], expectedHolders (*object, true));
+
+            content().showStandardLayout();
+        }
+        EXPECT_EQ (object->getLayer (0)->getAlphaMap(), nullptr);
+        EXPECT_EQ (object->getLayer (1)->getAlphaMap(), mine.get());
+
+        // A folder style refills the page for the object it went on.
+        PropertiesPageSlot::Scoped installed (page);
+        content().showSimpleLayout();
+        page.fills.clear();
+        auto factory = style->createStyleFactory();
+        content().applyStyle (factory.get());
+        ASSERT_FALSE (page.fills.isEmpty());
+        EXPECT_EQ (page.fills.getLast()[0].holder, static_cast<HasProperties*> (object));
+    }
+
+    //==============================================================================
+    TEST_F (FileCommandsTest, TheSimpleLayoutKeepsItsGeometryAndTellsTheViewportWhichLayoutShows)
+    {
+        open();
+        ASSERT_NE (content().openImage (writePhotoFile().getFullPathName()), nullptr);
+        auto* viewport = content().getViewportFrame()->getViewport();
+        EXPECT_TRUE (viewport->isStandardLayout());
+
+        content().showSimpleLayout();
+        ASSERT_TRUE (content().isSimpleLayout());
+        EXPECT_FALSE (viewport->isStandardLayout());
+        auto* simple = content().getSimpleGUI();
+        auto& split = simple->getSplitLayout();
+        const int built = split.getItemCurrentPosition (1);
+        struct Item { double minimum = 0, maximum = 0, preferred = 0; };
+        Item items[3];
+        for (int i = 0; i < 3; ++i)
+            split.getItemLayout (i, items[i].minimum, items[i].maximum, items[i].preferred);
+
+        // The user drags the bar well to the left; leaving writes the geometry.
+        split.setItemPosition (1, built - 150);
+        simple->resized();
+        const int dragged = split.getItemCurrentPosition (1);
+        ASSERT_LT (dragged, built - 100) << "the bar moves freely between a quarter and three quarters";
+        content().showStandardLayout();
+        EXPECT_TRUE (viewport->isStandardLayout());
+        for (const char* key : { "dummy.layout.0.valid", "dummy.layout.1.valid", "dummy.layout.2.valid" })
+            EXPECT_TRUE (AppSettings::getBool (key, false)) << key;
+        EXPECT_EQ (AppSettings::getInt ("dummy.layout.1.position", -1), dragged);
+        EXPECT_FALSE (AppSettings::getBool ("dummy.layout.splitter.collapsed", true));
+
+        // Coming back, the stored geometry returns a second later.
+        for (int i = 0; i < 3; ++i)
+            split.setItemLayout (i, items[i].minimum, items[i].maximum, items[i].preferred);
+        content().showSimpleLayout();
+        simple->resized();
+        EXPECT_EQ (split.getItemCurrentPosition (1), built) << "not yet";
+        for (int i = 0; i < 30 && split.getItemCurrentPosition (1) != dragged; ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        EXPECT_EQ (split.getItemCurrentPosition (1), dragged);
+        EXPECT_EQ (simple->getPropertyEditor().getX(), dragged + 5);
+    }
+
+    TEST_F (FileCommandsTest, OpeningOrStartingAProjectAsksAgainWhereMovedImagesAre)
+    {
+        open();
+        auto saved = tempFile ("asks-again.prj");
+        ASSERT_TRUE (content().saveProjectAs (saved.getFullPathName()));
+        const auto missing = "/nowhere/moved-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + ".png";
+
+        int prompts = 0;
+        auto countPrompts = [&]
+        {
+            prompts = 0;
+            for (const auto& c : dialogs.getCalls())
+                prompts += c.kind == Kind::dialog && c.title == "File not found" ? 1 : 0;
+            return prompts;
+        };
+        auto loadMissing = [&]
+        {
+            // The user ticks "Don't display this dialog again" and gives up.
+            ScriptedDialogService::Answer dontAsk;
+            dontAsk.result = 1;
+            dontAsk.action = [this]
+            {
+                if (auto* prompt = dialogs.getCalls().back().parent)
+                    for (auto* child : prompt->getChildren())
+                        if (auto* toggle = dynamic_cast<juce::ToggleButton*> (child); toggle != nullptr
+                                && toggle->getButtonText() == "Don't display this dialog again")
+                            toggle->setToggleState (true, juce::dontSendNotification);
+            };
+            dialogs.addAnswer (dontAsk);
+            std::unique_ptr<XImage> image;
+            EXPECT_EQ (loadImageFileByName (missing, image), 1);
+        };
+
+        const std::pair<const char*, std::function<void()>> cases[] {
+            { "open", [&] { content().openProject (saved, false); } },
+            { "new", [&] { ASSERT_TRUE (content().newProject (false, false)); } },
+        };
+        for (const auto& [name, replaceProject] : cases)
+        {
+            FreeImageLoader::resetDontAskFlag();
+            dialogs.clear();
+            loadMissing();
+            ASSERT_EQ (countPrompts(), 1) << name;
+            loadMissing();
+            EXPECT_EQ (countPrompts(), 1) << name << ": told not to ask";
+            replaceProject();
+            loadMissing();
+            EXPECT_EQ (countPrompts(), 2) << name << ": asks again for the other project";
+        }
+        saved.deleteFile();
+    }
+
+    TEST_F (FileCommandsTest, FilesDroppedOnTheSimpleLayoutReplaceItsImage)
+    {
+        AppSettings::remove ("layout.gui.mode");
+        open();
+        ASSERT_TRUE (content().isSimpleLayout());
+        ASSERT_NE (content().openImage (writePhotoFile ("filecommands-s0.png", 14, 14).getFullPathName()), nullptr);
+        auto* viewport = content().getViewportFrame()->getViewport();
+        const auto s1 = writePhotoFile ("filecommands-s1.png", 10, 10).getFullPathName();
+        auto name = [this] { return objectCount() == 1 ? variation().getObject (0)->getName() : juce::String (objectCount()); };
+
+        viewport->filesDropped ({ s1 }, 5, 5);
+        EXPECT_EQ (name(), "filecommands-s1");
+        EXPECT_EQ (content().getActiveObject(), variation().getObject (0));
+        EXPECT_TRUE (content().isSimpleLayout());
+        EXPECT_EQ (undoText(), "Add Objects from dropped Files");
+        EXPECT_TRUE (messages().isEmpty()) << "the image opened directly was no change";
+
+        // Now the image is a change and is asked about first; Cancel keeps it.
+        const juce::StringArray twoImages { writePhotoFile ("filecommands-s2.png", 10, 10).getFullPathName(),
+                                            writePhotoFile ("filecommands-s3.png", 12, 12).getFullPathName() };
+        viewport->filesDropped ({ twoImages[0] }, 5, 5);
+        EXPECT_EQ (messages(), juce::StringArray ({ "The current Project has been changed. Save it before closing?" }));
+        EXPECT_EQ (name(), "filecommands-s1");
+
+        // The simple layout works on one image: each dropped image starts a new project, so the
+        // last one stays, after one question.
+        dialogs.clear();
+        dialogs.addAnswer (2);      // do not save
+        viewport->filesDropped (twoImages, 5, 5);
+        EXPECT_EQ (name(), "filecommands-s3");
+        EXPECT_EQ (messages().size(), 1);
+
+        // A project dropped alone is opened.
+        auto saved = tempFile ("simple-dropped.prj");
+        ASSERT_TRUE (content().saveProjectAs (saved.getFullPathName()));
+        ASSERT_TRUE (content().newProject (false, false));
+        viewport->filesDropped ({ saved.getFullPathName() }, 5, 5);
+        EXPECT_EQ (content().getProject()->getFileName(), saved.getFullPathName());
+        EXPECT_EQ (name(), "filecommands-s3");
+        EXPECT_TRUE (content().isSimpleLayout());
+        saved.deleteFile();
+    }
+}
+
+namespace quill::test
+{
+    TEST_F (FileCommandsTest, AMovedRecentImageIsSearchedForAndGivingUpChangesNothing)
+    {
+        open();
+        const auto stem = "filecommands-moved-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64());
+        auto movedTo = testTempFolder().getChildFile ("moved-images");
+        movedTo.createDirectory();
+        const auto there = writePhotoFile ("moved-images/" + stem + ".png", 16, 12);
+        ASSERT_TRUE (there.existsAsFile());
+        auto& recent = QuillContentComponent::getRecentImages();
+
+        struct Case { bool findable; bool opened; };
+        for (const Case c : { Case { false, false }, Case { true, true } })
+        {
+            if (c.findable)
+                FileFinder::getInstance()->addSearchFolder (movedTo.getFullPathName(), false);
+            recent.clear();
+            recent.addFile (juce::File ("/nowhere-any-more/" + stem + ".png"));
+            dialogs.clear();
+            const int before = objectCount();
+
+            EXPECT_EQ (content().openRecentImage (0), c.opened) << c.findable;
+            EXPECT_EQ (objectCount(), before + (c.opened ? 1 : 0));
+            int prompts = 0;
+            for (const auto& call : dialogs.getCalls())
+                prompts += call.kind == Kind::dialog && call.title == "File not found" ? 1 : 0;
+            EXPECT_EQ (prompts, c.findable ? 0 : 1) << "the user is asked where it went only when it is nowhere";
+            if (c.opened)
+                EXPECT_EQ (content().getActiveObject()->getFilePath(), there.getFullPathName());
+        }
+        recent.clear();
+    }
+}
+
+#include "document/AutoSaveMgr.h"
+
+namespace quill::test
+{
+    TEST_F (FileCommandsTest, ARecoveredAutosaveCountsAsAChangeWhenClosing)
+    {
+        AutoSaveMgr::resetForTesting();
+        open();
+        ASSERT_NE (content().openImage (writePhotoFile().getFullPathName()), nullptr);
+        EXPECT_TRUE (content().askSaveChanges()) << "an image but no step";
+        EXPECT_TRUE (dialogs.getCalls().empty());
+
+        auto& autosave = *AutoSaveMgr::getInstance();
+        ASSERT_TRUE (autosave.writeAutosave());
+        const auto* written = content().getProject();
+        dialogs.addAnswer (1);      // reload it
+        ASSERT_TRUE (autosave.offerRecovery (true));
+        EXPECT_NE (content().getProject(), written) << "the recovered project is the content's";
+        ASSERT_EQ (objectCount(), 1);
+        ASSERT_FALSE (ProjectLevelUndo::getInstance()->hasSteps());
+
+        dialogs.clear();
+        dialogs.addAnswer (0);
+        EXPECT_FALSE (content().askSaveChanges());
+        EXPECT_EQ (messages(), juce::StringArray ({ "The current Project has been changed. Save it before closing?" }));
+        autosave.removeAutosave();
+        AutoSaveMgr::resetForTesting();
     }
 }

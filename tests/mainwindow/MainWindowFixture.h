@@ -78,6 +78,14 @@ namespace quill::test
         }
 
         QuillContentComponent& content()    { return *window->getContent(); }
+
+        /** Whether the content reports the command active now. */
+        bool isCommandActive (int commandID)
+        {
+            juce::ApplicationCommandInfo info (commandID);
+            content().getCommandInfo (commandID, info);
+            return (info.flags & juce::ApplicationCommandInfo::isDisabled) == 0;
+        }
         StandardGUI& gui()                  { return *content().getStandardGUI(); }
 
         QuitTarget quitTarget;

@@ -214,6 +214,7 @@ namespace quill::test
     TEST_F (PreferencesTest, ApplyStoresTheChoiceInTheCanvas)
     {
         CanvasSetup::setPreviewScaleForced1to1 (true);
+        project->getCurrentVariation()->setCachedResult (std::make_unique<XImage> (4, 4, true));
         CanvasSetupUI page;
         page.fillFrom (*project);
         page.sizeBox.setSelectedItemIndex (6, juce::sendNotificationSync);   // A4
@@ -230,6 +231,66 @@ namespace quill::test
         EXPECT_FALSE (CanvasSetup::isPreviewScaleForced1to1()) << "a scale below 1 ends the forced full size";
         EXPECT_FLOAT_EQ (canvas().getPreviewScale(), 0.25f);
         EXPECT_TRUE (project->isCanvasSizeSetByUser());
+        EXPECT_EQ (project->getCurrentVariation()->getCachedResult(), nullptr) << "the kept result showed the old canvas";
         EXPECT_FALSE (page.hasChanges());
+    }
+}
+
+#include "tests/psdproject/PsdProjectTestSupport.h"
+#include "PSDExportImport/project/PSDFileImportDialog.h"
+
+namespace quill::test
+{
+    // A PSD background whose extra channel is not declared asks whether it is transparency; the
+    // answer decides the picture and goes into the canvas with the page's other choices.
+    TEST_F (PreferencesTest, APsdBackgroundAsksHowToImportItAndTheCanvasKeepsTheAnswer)
+    {
+        const auto psd = writeFixture ("canvas-alpha", 30, 20, 0x80336699, {}, 0, 1, 1, false);
+
+        juce::Array<juce::uint8> alphas;
+        for (const bool forced : { true, false })
+        {
+            dialogs.clear();
+            CanvasSetupUI page;
+            page.fillFrom (*project);
+            click (page.imageToggle);
+
+            ScriptedDialogService::Answer question;
+            question.result = 1;
+            question.action = [this, forced]
+            {
+                auto* dialog = dynamic_cast<PSDFileImportDialog*> (dialogs.getCalls().back().parent);
+                ASSERT_NE (dialog, nullptr);
+                dialog->selectStoredMode();
+                dialog->alphaToggle.setToggleState (forced, juce::dontSendNotification);
+            };
+            dialogs.addAnswer (pick (psd));
+            dialogs.addAnswer (question);
+            ASSERT_TRUE (page.browseForImage()) << forced;
+            ASSERT_EQ (dialogs.getCalls().size(), 2u);
+            EXPECT_EQ (dialogs.getCalls()[1].title, juce::String ("Loading objects from PSD file"));
+
+            ASSERT_TRUE (page.apply());
+            EXPECT_EQ (canvas().isPsdAlphaForced(), forced);
+            ASSERT_NE (canvas().getBackgroundSource(), nullptr);
+            alphas.add (canvas().getBackgroundSource()->getPixelAt (5, 5).getAlpha());
+        }
+        EXPECT_EQ (alphas[0], 0x80) << "the extra channel read as transparency";
+        EXPECT_EQ (alphas[1], 0xff);
+
+        // A question turned down loads nothing: the chooser comes again and the settings stay.
+        dialogs.clear();
+        canvas().setPsdImportSettings (0, true);
+        CanvasSetupUI page;
+        page.fillFrom (*project);
+        dialogs.addAnswer (pick (psd));
+        dialogs.addAnswer (0);          // the import question cancelled
+        dialogs.addAnswer (1);          // the box
+        EXPECT_FALSE (page.browseForImage());
+        EXPECT_EQ (dialogs.getCalls().size(), 4u) << "the chooser was shown again";
+        canvas().setPsdImportSettings (0, false);
+        ASSERT_TRUE (page.apply());
+        EXPECT_TRUE (canvas().isPsdAlphaForced()) << "the settings the page was filled with";
+        psd.deleteFile();
     }
 }

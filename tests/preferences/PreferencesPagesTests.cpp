@@ -154,7 +154,12 @@ namespace quill::test
         EXPECT_FALSE (page.threadsBox.isEnabled()) << "the notice of filling the page disables the rows";
         EXPECT_FALSE (page.previewLabel.isEnabled());
         EXPECT_EQ (page.threadsBox.getSelectedId(), 0);
-        EXPECT_FALSE (page.validate()) << "every row needs a selection";
+        EXPECT_TRUE (page.validate()) << "an empty row that Auto disables does not hold OK back";
+        ASSERT_TRUE (page.apply());
+        EXPECT_EQ (generator.getNumThreads(), 5) << "the empty row keeps the generator's value";
+
+        page.modeBox.setSelectedId (1, juce::sendNotificationSync);
+        EXPECT_FALSE (page.validate()) << "an enabled row needs a selection";
 
         page.modeBox.setSelectedId (2, juce::sendNotificationSync);
         EXPECT_TRUE (page.threadsBox.isEnabled());

@@ -276,9 +276,10 @@ namespace quill::test
             EXPECT_TRUE (said) << missing;
         }
 
-        // The window, layout and language keys reached the settings file.
+        // The window, layout (the simple one's split too) and language keys reached the settings file.
         juce::PropertiesFile saved (getMainSettingsFile(), getSettingsFileOptions ("Quillmont 3"));
-        for (auto* key : { "mainwindow.fullscreen", "mainwindow.x", "mainwindow.w", "layout.gui.mode", "language", "agreement.lastversion" })
+        for (auto* key : { "mainwindow.fullscreen", "mainwindow.x", "mainwindow.w", "layout.gui.mode", "dummy.layout.1.position",
+                           "language", "agreement.lastversion" })
             EXPECT_TRUE (saved.containsKey (key)) << key;
         EXPECT_EQ (saved.getValue ("layout.gui.mode"), "simple");
         EXPECT_TRUE (getPluginLocationFile().loadFileAsString().contains ("qlmlocation.64"));

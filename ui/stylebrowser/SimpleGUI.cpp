@@ -40,11 +40,12 @@ namespace quill
                                                           [] (CategoryTreeItem* entry) { StyleCommands::deleteCategoryOrStyle (entry, true); } });
 
         addAndMakeVisible (*styleBrowser);
-        // The compositing view takes three quarters of the width, the property editor the rest,
-        // with a 5-pixel splitter between them.
-        splitLayout.setItemLayout (0, -0.25, -0.8, -0.75);
+        // The compositing view takes most of the width, the property editor the rest, with a
+        // 5-pixel splitter between them that the user may drag between a quarter and three
+        // quarters of the width.
+        splitLayout.setItemLayout (0, -0.25, -0.75, -0.8);
         splitLayout.setItemLayout (1, 5, 5, 5);
-        splitLayout.setItemLayout (2, -0.15, -0.2, -0.25);
+        splitLayout.setItemLayout (2, -0.15, -0.75, -0.2);
         addAndMakeVisible (compositing);
         addAndMakeVisible (splitBar);
         addAndMakeVisible (propertyEditor);

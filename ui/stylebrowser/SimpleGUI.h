@@ -48,6 +48,10 @@ namespace quill
         void resized() override;
         void setVisible (bool shouldBeVisible) override;
 
+        /** The split between the compositing view and the property editor (items 0, 1, 2), whose
+            geometry the shell keeps in the settings. */
+        juce::StretchableLayoutManager& getSplitLayout() noexcept   { return splitLayout; }
+
         /** Shows the view frame and the page; the page's target becomes the active object's filter
             after its first result filter that is no generator (null when none follows), else the
             object itself. */

@@ -65,6 +65,11 @@ namespace quill
         IViewportToolbar* getToolbar() const noexcept        { return state.toolbar; }
         void setBusy (bool isBusy) noexcept                 { busy = isBusy; }
 
+        /** Whether the viewport is shown in the standard layout (the shell sets it on every
+            layout switch; false in the simple layout). */
+        void setStandardLayout (bool on) noexcept           { standardLayout = on; }
+        bool isStandardLayout() const noexcept              { return standardLayout; }
+
         /** Pan mode forced on and kept (property-pane viewer). */
         void setPanLocked (bool locked);
         bool isPanMode() const noexcept                     { return panMode; }
@@ -276,7 +281,7 @@ namespace quill
         const bool mainViewer;
         int viewerRole = 1;
         std::atomic<IViewportOwner*> owner { nullptr };
-        bool busy = false, panLocked = false, panMode = false;
+        bool busy = false, panLocked = false, panMode = false, standardLayout = true;
         float zoom = 1.0f, offsetX = 0, offsetY = 0;
         bool fitToWindow = true, centreRequested = false;
         int wheelAnchorCount = 0;

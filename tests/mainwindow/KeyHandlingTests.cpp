@@ -1,0 +1,69 @@
+// Keys the content handles itself: Escape aborts at once, Ctrl switches the viewport between
+// panning and moving objects; the window's activation reaches the activation tracker.
+
+#include "app/shell/AppStatusMgr.h"
+#include "document/Project.h"
+#include "graph/RenderManager.h"
+#include "graph/RenderSuspendGuard.h"
+#include "app/core/AppFlags.h"
+#include "tests/mainwindow/MainWindowFixture.h"
+#include "ui/viewports/Viewport2D.h"
+
+namespace quill::test
+{
+    TEST_F (MainWindowTest, EscapeAbortsTheQueuedRendersAtOnce)
+    {
+        open();
+        ASSERT_NE (content().openImage (writePhotoFile().getFullPathName()), nullptr);
+        auto* manager = RenderManager::getInstance();
+        RenderSuspendGuard holdBack (true, true);   // nothing starts: the queue can be read
+        content().renderPreview();
+        ASSERT_FALSE (manager->getQueuedRequests().empty());
+
+        content().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+        EXPECT_TRUE (manager->getQueuedRequests().empty());   // no message loop ran
+    }
+
+    TEST_F (MainWindowTest, CtrlMovesObjectsInTheViewportWhileHeldOnCompositingOnly)
+    {
+        open();
+        auto& viewport = *content().getViewport2D();
+        const juce::ModifierKeys ctrl (juce::ModifierKeys::ctrlModifier), none, shift (juce::ModifierKeys::shiftModifier);
+        viewport.setPanMode (true);
+
+        struct Step { int tab; juce::ModifierKeys mods; bool panning; };
+        const Step steps[] = {
+            { 0, ctrl,  false },   // held: moving objects
+            { 0, shift, true },    // released: panning again
+            { 0, none,  true },
+            { 1, ctrl,  true },    // not on the Style Editor tab
+        };
+        for (const auto& s : steps)
+        {
+            content().setCurrentEditorTab (s.tab);
+            content().modifierKeysChanged (s.mods);
+            EXPECT_EQ (s.panning, viewport.isPanMode()) << s.tab << " " << s.mods.getRawFlags();
+        }
+    }
+
+    TEST_F (MainWindowTest, TheWindowsActivationReachesTheTrackerExceptDuringShutDown)
+    {
+        open();
+        AppStatusMgr::resetForTesting();
+        juce::Array<bool> heard;
+        AppStatusMgr::getInstance()->setActivationHandler ([&] (bool active) { heard.add (active); });
+
+        AppFlags::shuttingDown = true;
+        window->activeWindowStatusChanged();
+        AppFlags::shuttingDown = false;
+        EXPECT_TRUE (heard.isEmpty());
+        EXPECT_FALSE (AppStatusMgr::getInstance()->isInactive());
+
+        // Going inactive is always told; becoming active only after that.
+        const bool anyActive = juce::TopLevelWindow::getActiveTopLevelWindow() != nullptr;
+        window->activeWindowStatusChanged();
+        EXPECT_EQ (anyActive, ! AppStatusMgr::getInstance()->isInactive());
+        EXPECT_EQ (anyActive ? juce::Array<bool>() : juce::Array<bool> ({ false }), heard);
+        AppStatusMgr::resetForTesting();
+    }
+}
