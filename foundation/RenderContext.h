@@ -115,12 +115,12 @@ namespace quill
         void cloneInto (RenderContext& other, Area area = {}) const;
 
         void setArea (Area area) noexcept       { areaToCompute = area; }
-        void setTarget (IRenderCallbackTarget* t) noexcept { target = t; hintResolved = false; }
+        void setTarget (IRenderCallbackTarget* t) noexcept { target = t; forgetHint(); }
         IRenderCallbackTarget* getTarget() const noexcept  { return target; }
         void setProgressListener (IRenderProgressListener* l) noexcept { listener = l; }
         /** With the flag set and no target, the render pipeline's stop state is not consulted. */
-        void setStandalone (bool b) noexcept    { standAlone = b; hintResolved = false; }
-        void setStandAlone (bool b) noexcept    { standAlone = b; hintResolved = false; }
+        void setStandalone (bool b) noexcept    { standAlone = b; forgetHint(); }
+        void setStandAlone (bool b) noexcept    { standAlone = b; forgetHint(); }
         bool isStandAlone() const noexcept      { return standAlone; }
         void setCancelled() noexcept            { cancelled = true; }
         void setRenderMode (int m) noexcept     { renderMode = m; }
@@ -140,7 +140,7 @@ namespace quill
                 return false;
             if (ctx->cancelled)
                 return true;
-            if (ctx->hint != nullptr && RenderPipelineState::get() == ctx->hintState && ctx->hint->isQuiet())
+            if (wouldAnswerNoUnasked (ctx))
                 return false;
             return askIfCancelled (*ctx);
         }
@@ -180,6 +180,9 @@ namespace quill
     private:
         static bool askIfCancelled (RenderContext& ctx);
         bool askQuestion();
+
+        // Another target or stand-alone state asks another question: its hint is found anew.
+        void forgetHint() noexcept              { hint = nullptr; hintState = nullptr; hintResolved = false; }
 
         IRenderCallbackTarget* target = nullptr;
         IRenderProgressListener* listener = nullptr;

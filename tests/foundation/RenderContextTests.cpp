@@ -80,8 +80,11 @@ TEST (RenderContext, AHintSparesTheQuestionsThatWouldAnswerNoAndLosesNoCancel)
         const RenderPipelineState::Scoped inner (stopped);
         EXPECT_TRUE (RenderContext::isCancelled (&fresh));
     }
+    // A context given another target asks that target.
     CountingTarget unhinted;
-    RenderContext ofTarget (&unhinted);
+    RenderContext ofTarget;
+    EXPECT_FALSE (RenderContext::isCancelled (&ofTarget));
+    ofTarget.setTarget (&unhinted);
     for (int i = 0; i < 5; ++i)
         EXPECT_FALSE (RenderContext::isCancelled (&ofTarget));
     EXPECT_EQ (unhinted.questions.load(), 5);
