@@ -30,10 +30,16 @@ namespace quill::test
                                     juce::Time::currentTimeMillis());
     }
 
+    bool prepareForSnapshot (juce::TopLevelWindow& window)
+    {
+        const bool active = activateWindow (window);
+        movePointerOutOf (window);
+        return active;
+    }
+
     juce::Image snapshotActiveWindow (juce::TopLevelWindow& window)
     {
-        EXPECT_TRUE (activateWindow (window)) << "the window did not become active";
-        movePointerOutOf (window);
+        EXPECT_TRUE (prepareForSnapshot (window)) << "the window did not become active";
         return paintOverWhite (window);
     }
 

@@ -20,6 +20,10 @@ namespace quill::test
         pointer event, i.e. until the message loop runs. */
     void movePointerOutOf (juce::Component& window);
 
+    /** Makes the window active and tells it the pointer has left, for a picture painted right
+        after (before the message loop runs again). False when it did not become active. */
+    bool prepareForSnapshot (juce::TopLevelWindow& window);
+
     /** The window as the user looks at it while working in it: active, nothing hovered, painted
         over white (not read back from the screen, where other programs' windows may lie on it).
         Runs the message loop while it waits for the window to become active. */
