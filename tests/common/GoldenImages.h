@@ -2,7 +2,7 @@
 
 // Golden pictures: images compared with PNG files kept in tests/data, and the painted bounds of an
 // image. QUILL_UPDATE_GOLDENS=1 writes the files instead (with an enlarged copy over white in the
-// temp folder for looking at).
+// temp folder for looking at); a picture that fails its comparison is written to the temp folder.
 
 #include "foundation/XImage.h"
 #include <gtest/gtest.h>
