@@ -2,12 +2,13 @@
 
 // Golden pictures: images compared with PNG files kept in tests/data, and the painted bounds of an
 // image. QUILL_UPDATE_GOLDENS=1 writes the files instead (with an enlarged copy over white in the
-// temp folder for looking at).
+// temp folder for looking at); a picture that fails its comparison is written to the temp folder.
 
 #include "foundation/XImage.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace quill::test
 {
@@ -72,28 +73,20 @@ namespace quill::test
                     worstY = y;
                 }
             }
-        EXPECT_LE (worst, tolerance) << name << ": worst at " << worstX << "," << worstY;
-    }
+        if (worst <= tolerance)
+            return;
 
-    /** True when the image is within the tolerance of its golden file (false when there is none);
-        for screenshots that another program on the display can disturb for a moment. */
-    inline bool matchesGolden (const XImage& image, const juce::String& folder, const juce::String& name, int tolerance = 3)
-    {
-        const auto file = juce::File (QUILL_TEST_DATA).getChildFile (folder).getChildFile (name + ".png");
-        const auto golden = juce::ImageFileFormat::loadFrom (file);
-        const auto actual = roundTripThroughPng (image.getImage());
-        if (! golden.isValid() || golden.getBounds() != actual.getBounds())
-            return false;
-        for (int y = 0; y < golden.getHeight(); ++y)
-            for (int x = 0; x < golden.getWidth(); ++x)
-            {
-                const auto a = actual.getPixelAt (x, y).getPixelARGB();
-                const auto b = golden.getPixelAt (x, y).getPixelARGB();
-                if (std::max ({ std::abs ((int) a.getAlpha() - (int) b.getAlpha()), std::abs ((int) a.getRed() - (int) b.getRed()),
-                                std::abs ((int) a.getGreen() - (int) b.getGreen()), std::abs ((int) a.getBlue() - (int) b.getBlue()) }) > tolerance)
-                    return false;
-            }
-        return true;
+        // The picture that failed, beside the golden's name in the temp folder (per process: test
+        // programs share that folder), for looking at both.
+        const auto failed = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                              .getChildFile (folder + "-" + name + "-actual-" + juce::String ((int) ::getpid()) + ".png");
+        failed.deleteFile();
+        {
+            juce::FileOutputStream out (failed);
+            juce::PNGImageFormat().writeImageToStream (image.getImage(), out);
+        }
+        ADD_FAILURE() << name << ": worst " << worst << " at " << worstX << "," << worstY
+                      << " (tolerance " << tolerance << "); the picture is " << failed.getFullPathName();
     }
 
     /** The bounds of the pixels with any alpha (empty when there are none). */

@@ -9,6 +9,7 @@
 #include "tests/common/GoldenImages.h"
 #include "tests/common/PinnedTypeface.h"
 #include "tests/common/ScriptedDialogService.h"
+#include "tests/common/SharedDisplay.h"
 #include "foundation/XImage.h"
 #include <gtest/gtest.h>
 
@@ -166,6 +167,10 @@ TEST_F (GuideSelectorTest, TheDialogWithTheFirstGuideChosen)
         EXPECT_EQ (selector.getWidth(), guideSelectorWidth);
         EXPECT_EQ (selector.getHeight(), guideSelectorHeight);
         EXPECT_EQ (selector.getNameLabel().getText(), "Guide 1");
+        // Its title bar as in front (another test program's window may have taken the focus).
+        auto* dialog = dynamic_cast<juce::TopLevelWindow*> (&window);
+        ASSERT_NE (dialog, nullptr);
+        EXPECT_TRUE (prepareForSnapshot (*dialog));
         expectMatchesGolden (snapshot (window), "guides", "selector-guide-1");
         selector.getCancelButton().triggerClick();
     });

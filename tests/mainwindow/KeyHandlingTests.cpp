@@ -6,6 +6,7 @@
 #include "graph/RenderManager.h"
 #include "graph/RenderSuspendGuard.h"
 #include "app/core/AppFlags.h"
+#include "tests/common/SharedDisplay.h"
 #include "tests/mainwindow/MainWindowFixture.h"
 #include "ui/viewports/Viewport2D.h"
 
@@ -20,6 +21,9 @@ namespace quill::test
         content().renderPreview();
         ASSERT_FALSE (manager->getQueuedRequests().empty());
 
+        // Keys reach a window the user works in: the command goes to the active window's target.
+        ASSERT_TRUE (activateWindow (*window));
+        ASSERT_FALSE (manager->getQueuedRequests().empty());
         content().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
         EXPECT_TRUE (manager->getQueuedRequests().empty());   // no message loop ran
     }

@@ -3,21 +3,13 @@
 
 #include "tests/mainwindow/MainWindowFixture.h"
 #include "tests/common/GoldenImages.h"
+#include "tests/common/SharedDisplay.h"
 #include "tests/common/TestSupport.h"
 
 namespace quill::test
 {
     namespace
     {
-        juce::Image snapshot (juce::Component& c)
-        {
-            juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
-            juce::Graphics g (image);
-            g.fillAll (juce::Colours::white);
-            c.paintEntireComponent (g, true);
-            return image;
-        }
-
         juce::File writeTestPhoto()
         {
             juce::Image image (juce::Image::RGB, 64, 48, true);
@@ -50,31 +42,22 @@ namespace quill::test
         {
             gui().getEditorTabs().setCurrentTabIndex (tab);
             ASSERT_EQ (gui().getCurrentTab(), tab);
-            expectMatchesGolden (XImage (snapshot (w)), "mainwindow", names[tab]);
+            expectMatchesGolden (XImage (snapshotActiveWindow (w)), "mainwindow", names[tab]);
         }
     }
 
     TEST_F (MainWindowTest, OpenFileMenu)
     {
         auto& w = open();
-        // The test programs share one display: a menu that met the pointer of another program's
-        // moment (an item highlighted) is opened again, up to three times, before it is compared.
-        for (int attempt = 0;; ++attempt)
-        {
-            // The pointer away from where the menu opens, so that no item is highlighted.
-            juce::Desktop::setMousePosition ({ 0, 0 });
-            auto menu = gui().getMenuForIndex (0, "File");
-            menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ w.getScreenX() + 10, w.getScreenY() + 40, 1, 1 }));
-            auto* menuWindow = findOpenMenu (w);
-            ASSERT_NE (menuWindow, nullptr);
-            const XImage shot (snapshot (*menuWindow));
-            juce::PopupMenu::dismissAllActiveMenus();
-            if (attempt == 2 || matchesGolden (shot, "mainwindow", "file-menu"))
-            {
-                expectMatchesGolden (shot, "mainwindow", "file-menu");
-                break;
-            }
-            runMessageLoopUntil ([] { return false; }, 200);
-        }
+        // The menu's items read their commands' states through the active window, and nothing
+        // runs the message loop between opening the menu and painting it: no pointer reaches it.
+        ASSERT_TRUE (activateWindow (w));
+        auto menu = gui().getMenuForIndex (0, "File");
+        menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ w.getScreenX() + 10, w.getScreenY() + 40, 1, 1 }));
+        auto* menuWindow = findOpenMenu (w);
+        ASSERT_NE (menuWindow, nullptr);
+        const XImage shot (paintOverWhite (*menuWindow));
+        juce::PopupMenu::dismissAllActiveMenus();
+        expectMatchesGolden (shot, "mainwindow", "file-menu");
     }
 }

@@ -6,6 +6,7 @@
 #include "graph/cache/ImageCacheManager.h"
 #include "tests/common/GoldenImages.h"
 #include "tests/common/PinnedTypeface.h"
+#include "tests/common/ScopedFolderLock.h"
 
 namespace quill::test
 {
@@ -42,6 +43,8 @@ namespace quill::test
                 return XImage (image);
             }
 
+            // The pages show the tile's path and the cache folder: fixed folders, one process at a time.
+            const ScopedFolderLock screensLock { juce::File ("/tmp/quillmont-screens") };
             MarvekLookAndFeel lookAndFeel;
         };
     }

@@ -4,6 +4,7 @@
 #include "app/ui/MarvekLookAndFeel.h"
 #include "tests/common/GoldenImages.h"
 #include "tests/common/PinnedTypeface.h"
+#include "tests/common/ScopedFolderLock.h"
 
 using namespace quill;
 using namespace quill::test;
@@ -63,6 +64,7 @@ namespace
 
         MarvekLookAndFeel lookAndFeel;
         const juce::File fixed { juce::File ("/tmp/quillmont-savedialog-screens") };
+        const ScopedFolderLock fixedLock { fixed };   // before the constructor fills it, after the destructor empties it
     };
 }
 

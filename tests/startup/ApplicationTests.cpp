@@ -25,17 +25,26 @@
 #include "platform/UserRegistry.h"
 #include "model/filter/FilterRenderEnvironment.h"
 #include "styledb/StyleDB.h"
+#include "tests/common/TestSupport.h"
 #include "tests/startup/StartupTestSupport.h"
 
 namespace quill::test
 {
     namespace
     {
+        /** This process's own folder for the photos (test programs run side by side over one temp
+            folder), in the test configuration folder, which goes at exit. */
+        juce::File photoFolder()
+        {
+            static const auto folder = makeTempFolder ("photos");
+            return folder;
+        }
+
         juce::File writePhoto (const juce::String& name, juce::Colour colour)
         {
             juce::Image image (juce::Image::RGB, 40, 30, true);
             juce::Graphics (image).fillAll (colour);
-            auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (name);
+            auto file = photoFolder().getChildFile (name);
             file.deleteFile();
             juce::FileOutputStream out (file);
             juce::PNGImageFormat().writeImageToStream (image, out);

@@ -2,6 +2,7 @@
 // and which files open.
 
 #include "app/startup/StartupCommandLine.h"
+#include "tests/common/TestSupport.h"
 #include <gtest/gtest.h>
 
 namespace quill::test
@@ -37,8 +38,7 @@ namespace quill::test
 
     TEST (StartupCommandLine, ClassifiesFilesByExtensionIgnoringCase)
     {
-        const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("classify");
-        folder.createDirectory();
+        const auto folder = makeTempFolder ("classify");   // this process's own: test programs run side by side
         for (auto* name : { "IMG.JPG", "photo.png", "work.PRJ", "notes.txt", "noext" })
             folder.getChildFile (name).replaceWithText ("x");
         const juce::String patterns = "*.jpg;*.jpeg;*.png;*.tif";
