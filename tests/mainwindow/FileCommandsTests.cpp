@@ -3,6 +3,7 @@
 #include "app/mainwindow/CommandLineFiles.h"
 #include "app/shell/ClipboardImages.h"
 #include "graph/RenderManager.h"
+#include "graph/RenderSuspendGuard.h"
 #include "ui/viewports/Viewport2D.h"
 #include "document/DocumentState.h"
 #include "document/Object2D.h"
@@ -211,6 +212,27 @@ namespace quill::test
         // Undo takes the image out again.
         ASSERT_TRUE (perform (CommandIds::undo));
         EXPECT_EQ (objectCount(), 0);
+    }
+
+    // Both directions replace the project; the preview must show the replacement, not the old picture.
+    TEST_F (FileCommandsTest, UndoAndRedoRenderTheRestoredProject)
+    {
+        open();
+        for (const auto* name : { "filecommands-first.png", "filecommands-second.png" })
+        {
+            dialogs.addAnswer (pick (writePhotoFile (name, 32, 24)));
+            ASSERT_TRUE (perform (CommandIds::loadImage));
+        }
+        auto* manager = RenderManager::getInstance();
+
+        for (auto [id, objects] : { std::pair { (int) CommandIds::undo, 1 }, std::pair { (int) CommandIds::redo, 2 } })
+        {
+            manager->clearQueue();
+            RenderSuspendGuard holdBack (true, true);   // nothing starts: the queue can be read
+            ASSERT_TRUE (perform (id));
+            EXPECT_EQ (objectCount(), objects) << id;
+            EXPECT_FALSE (manager->getQueuedRequests().empty()) << id;
+        }
     }
 
     TEST_F (FileCommandsTest, AnImageThatCannotBeReadAddsNothingAndSaysSo)
