@@ -4,6 +4,7 @@
 #include "foundation/BlendModes.h"
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <immintrin.h>
 #include <cstring>
@@ -466,6 +467,8 @@ namespace quill
             void horizontalRow (int yy, int stripX, int sw, float* out);
             void verticalSums (const float* const* rowsUsed, const float* rowWeights, int used, bool paired,
                                size_t offset, __m256* acc) const;
+            static void verticalSumsOfTwoRows (const float* const* rowsUsed, const float* rowWeights, int used,
+                                               size_t offset, __m256* first, __m256* second);
             bool finishBlock (const __m256* a, uint32_t* out, int n) const;
             void finishUncertainBlock (const __m256* a, const uint32_t* const* sourceRows, int w, int x, int n,
                                        int y, int top, int bottom, uint32_t* out) const;
@@ -527,6 +530,82 @@ namespace quill
             acc[0] = a0; acc[1] = a1; acc[2] = a2; acc[3] = a3; acc[4] = a4; acc[5] = a5; acc[6] = a6; acc[7] = a7;
         }
 
+        /** verticalSums (paired) of sixteen pixels for two output rows at once: the first row's
+            window is rowsUsed[0 .. used), the second's rowsUsed[1 .. used]. Each row's sums are
+            the same operations in the same order as verticalSums; every ring row is loaded once
+            for both. */
+        __attribute__ ((target ("avx2,fma"), always_inline)) inline
+        void VectorGaussian::verticalSumsOfTwoRows (const float* const* rowsUsed, const float* rowWeights, int used,
+                                                    size_t offset, __m256* first, __m256* second)
+        {
+            const int mid = used / 2;
+            const __m256 wc = _mm256_broadcast_ss (rowWeights + mid);
+            // Two vectors a pass keep the sums and the rows carried between taps in registers.
+            for (size_t v = 0; v < 8; v += 2)
+            {
+                const size_t at = offset + v * 8;
+                // At tap j the first row pairs rows mid - j and mid + j, the second mid + 1 - j and
+                // mid + 1 + j: rows mid + 1 - j and mid + j were loaded at tap j - 1.
+                __m256 upper0 = _mm256_loadu_ps (rowsUsed[mid] + at), upper1 = _mm256_loadu_ps (rowsUsed[mid] + at + 8);
+                __m256 lower0 = _mm256_loadu_ps (rowsUsed[mid + 1] + at), lower1 = _mm256_loadu_ps (rowsUsed[mid + 1] + at + 8);
+                __m256 a0 = _mm256_mul_ps (wc, upper0), a1 = _mm256_mul_ps (wc, upper1);
+                __m256 b0 = _mm256_mul_ps (wc, lower0), b1 = _mm256_mul_ps (wc, lower1);
+                for (int j = 1; j <= mid; ++j)
+                {
+                    const __m256 wt = _mm256_broadcast_ss (rowWeights + mid + j);
+                    const float* u = rowsUsed[mid - j] + at;
+                    const float* d = rowsUsed[mid + 1 + j] + at;
+                    const __m256 u0 = _mm256_loadu_ps (u), u1 = _mm256_loadu_ps (u + 8);
+                    const __m256 d0 = _mm256_loadu_ps (d), d1 = _mm256_loadu_ps (d + 8);
+                    // first: rows mid - j and mid + j (lower, loaded at the previous tap)
+                    a0 = _mm256_fmadd_ps (wt, _mm256_add_ps (u0, lower0), a0);
+                    a1 = _mm256_fmadd_ps (wt, _mm256_add_ps (u1, lower1), a1);
+                    // second: rows mid + 1 - j (upper) and mid + 1 + j
+                    b0 = _mm256_fmadd_ps (wt, _mm256_add_ps (upper0, d0), b0);
+                    b1 = _mm256_fmadd_ps (wt, _mm256_add_ps (upper1, d1), b1);
+                    upper0 = u0; upper1 = u1;
+                    lower0 = d0; lower1 = d1;
+                }
+                first[v] = a0; first[v + 1] = a1;
+                second[v] = b0; second[v + 1] = b1;
+            }
+        }
+
+        /** The symmetric horizontal sums of sixteen pixels (eight vectors, two pixels each) for
+            J taps either side of the centre, the same operations in the same order as the
+            general loop below: taps known when compiled let the vectors shared by neighbouring
+            outputs be loaded once. */
+        template <int J>
+        __attribute__ ((target ("avx2,fma"), always_inline)) inline
+        void symmetricHorizontalBlock (const float* mid, const float* wf, float* out) noexcept
+        {
+            for (int half = 0; half < 2; ++half)
+            {
+                const float* m = mid + 32 * half;
+                __m256 a[4];
+                const __m256 wc = _mm256_broadcast_ss (wf);
+                for (int i = 0; i < 4; ++i)
+                    a[i] = _mm256_mul_ps (wc, _mm256_loadu_ps (m + 8 * i));
+                for (int j = 1; j <= J; ++j)
+                {
+                    const __m256 wt = _mm256_broadcast_ss (wf + j);
+                    for (int i = 0; i < 4; ++i)
+                        a[i] = _mm256_fmadd_ps (wt, _mm256_add_ps (_mm256_loadu_ps (m + 8 * i - 4 * j), _mm256_loadu_ps (m + 8 * i + 4 * j)), a[i]);
+                }
+                for (int i = 0; i < 4; ++i)
+                    _mm256_storeu_ps (out + 32 * half + 8 * i, a[i]);
+            }
+        }
+
+        /** symmetricHorizontalBlock over a padded strip row of `blocks` blocks of eight floats. */
+        template <int J>
+        __attribute__ ((target ("avx2,fma")))
+        void symmetricHorizontalRow (const float* padded, const float* wf, float* out, int blocks) noexcept
+        {
+            for (int b = 0; b < blocks; b += 2)
+                symmetricHorizontalBlock<J> (padded + (size_t) b * 32 + J * 4, wf, out + (size_t) b * 32);
+        }
+
         /** The horizontal single-precision sums of one strip row into `out`. */
         __attribute__ ((target ("avx2,fma")))
         void VectorGaussian::horizontalRow (int yy, int stripX, int sw, float* out)
@@ -549,6 +628,22 @@ namespace quill
             for (; k < inTo; ++k)
                 _mm_storeu_ps (q + 4 * k, _mm_cvtepi32_ps (_mm_cvtepu8_epi32 (_mm_cvtsi32_si128 ((int) src[firstX + k]))));
             std::memset (q + 4 * inTo, 0, (size_t) (padW - inTo) * 16);
+
+            if (jLo == -jHi && jHi >= 1 && jHi <= 8)
+            {
+                switch (jHi)
+                {
+                    case 1:  symmetricHorizontalRow<1> (padded.data(), wf + centre, out, blocks); break;
+                    case 2:  symmetricHorizontalRow<2> (padded.data(), wf + centre, out, blocks); break;
+                    case 3:  symmetricHorizontalRow<3> (padded.data(), wf + centre, out, blocks); break;
+                    case 4:  symmetricHorizontalRow<4> (padded.data(), wf + centre, out, blocks); break;
+                    case 5:  symmetricHorizontalRow<5> (padded.data(), wf + centre, out, blocks); break;
+                    case 6:  symmetricHorizontalRow<6> (padded.data(), wf + centre, out, blocks); break;
+                    case 7:  symmetricHorizontalRow<7> (padded.data(), wf + centre, out, blocks); break;
+                    default: symmetricHorizontalRow<8> (padded.data(), wf + centre, out, blocks); break;
+                }
+                return;
+            }
 
             // Sixteen pixels a block: eight chains of sums keep both multiply-add units busy.
             for (int b = 0; b < blocks; b += 2)
@@ -628,6 +723,7 @@ namespace quill
                 std::vector<const uint32_t*> sourceRows;
             };
             OutputRow outputs[rowsPerStep];
+            std::vector<const float*> bothRows ((size_t) taps + 1);
             for (auto& o : outputs)
             {
                 o.rowsUsed.resize ((size_t) taps);
@@ -684,12 +780,26 @@ namespace quill
                         }
                     }
 
+                    // Two rows of the whole symmetric window: their windows, one row apart, as one list.
+                    const bool together = symmetricRows && count == 2;
+                    if (together)
+                    {
+                        std::copy (outputs[0].rowsUsed.begin(), outputs[0].rowsUsed.end(), bothRows.begin());
+                        bothRows[(size_t) taps] = outputs[1].rowsUsed[(size_t) taps - 1];
+                    }
+
                     for (int b = 0; b < blocks; b += 2)
+                    {
+                        __m256 sums[2][8];
+                        if (together)
+                            verticalSumsOfTwoRows (bothRows.data(), outputs[0].rowWeights, taps, (size_t) b * 32, sums[0], sums[1]);
+
                         for (int k = 0; k < count; ++k)
                         {
                             auto& o = outputs[k];
-                            __m256 acc[8];
-                            verticalSums (o.rowsUsed.data(), o.rowWeights, o.used, symmetricRows, (size_t) b * 32, acc);
+                            __m256* acc = sums[k];
+                            if (! together)
+                                verticalSums (o.rowsUsed.data(), o.rowWeights, o.used, symmetricRows, (size_t) b * 32, acc);
 
                             for (int sub = 0; sub < 2 && b + sub < blocks; ++sub)
                             {
@@ -704,6 +814,7 @@ namespace quill
                                 }
                             }
                         }
+                    }
                 }
             }
             return true;
@@ -1393,6 +1504,230 @@ namespace quill
         }
     }
 
+    namespace
+    {
+        /** A cell's four straight levels in 16-bit fields (blue, green, red, alpha from the bottom),
+            so that one 64-bit addition compares all of them with a level each. */
+        inline uint64_t spreadLevels (uint32_t straight) noexcept
+        {
+            return (uint64_t) (straight & 0xffu)
+                 | ((uint64_t) (straight & 0xff00u) << 8)
+                 | ((uint64_t) (straight & 0xff0000u) << 16)
+                 | ((uint64_t) (straight & 0xff000000u) << 24);
+        }
+
+        /** The level of field c of a spread cell, read as the byte it starts with. */
+        inline int fieldOf (const uint64_t* cell, int c) noexcept
+        {
+            static_assert (std::endian::native == std::endian::little);
+            return reinterpret_cast<const uint8_t*> (cell)[2 * c];
+        }
+
+        /** The percentile filter as a histogram per channel walked along each row: at every step
+            right the first cell of each of the disc's row runs leaves and the cell after its
+            last enters, and each channel's answer is found from the level it had one step
+            before, with the number of window cells at or below that level kept up to date.
+            The levels of the rows the disc spans are kept in a ring (made before the image row
+            is written) in 16-bit fields, with a row stride that keeps the rows out of each
+            other's cache sets (the disc reads 2r + 1 of them at the same column). In the
+            columns where the whole disc is inside the region, one 64-bit addition a cell
+            compares all its channels with the current levels. Rows whose disc meets only
+            opaque rows keep no alpha histogram (alpha is 255 there). One cancel question
+            before each row and one before each pixel after the first. */
+        int percentileByHistograms (XImage& image, int cols, int rows, int radius, int percentile,
+                                    const std::vector<DiscRun>& runs, RenderContext* context)
+        {
+            const int ringRows = juce::jmin (2 * radius + 1, rows);
+            const size_t stride = ((size_t) cols + 7) / 8 * 8 + 8;
+            std::vector<uint64_t> ring ((size_t) ringRows * stride);
+            std::vector<int> translucentBefore ((size_t) rows + 1, 0);   // rows above y with a translucent pixel
+            const auto levelsRow = [&] (int sy) { return ring.data() + (size_t) (sy % ringRows) * stride; };
+
+            int nextLevels = 0;
+            const auto prepareLevels = [&] (int upTo)
+            {
+                for (; nextLevels <= upTo && nextLevels < rows; ++nextLevels)
+                {
+                    const auto* src = image.getLine (nextLevels);
+                    auto* row = levelsRow (nextLevels);
+                    bool opaque = true;
+                    for (int x = 0; x < cols; ++x)
+                    {
+                        row[x] = spreadLevels (unpremultiplyARGB (src[x]));
+                        opaque = opaque && (src[x] >> 24) == 255;
+                    }
+                    translucentBefore[(size_t) nextLevels + 1] = translucentBefore[(size_t) nextLevels] + (opaque ? 0 : 1);
+                }
+            };
+
+            // The window's count of a level is what arrived minus what departed, over two sets
+            // that take the runs in turn: an update then seldom waits for the one before it
+            // to reach the same counter.
+            int arrived[2][4][256], departed[2][4][256];
+            int level[4], atOrBelow[4];
+
+            struct ActiveRun { const uint64_t* row; int first, last; };
+            std::vector<ActiveRun> active;
+            std::vector<ptrdiff_t> leaving, entering;   // where each run's leaving and entering cells are at x = 0
+            active.reserve (runs.size());
+            leaving.reserve (runs.size());
+            entering.reserve (runs.size());
+
+            // Columns where every run's leaving and entering cell lies inside the region.
+            const int interiorFrom = 1 + radius, interiorTo = cols - radius;
+
+            const auto filterRow = [&]<int channels> (int y) -> bool
+            {
+                std::memset (arrived, 0, sizeof (arrived));
+                std::memset (departed, 0, sizeof (departed));
+                for (int c = 0; c < 4; ++c) { level[c] = 0; atOrBelow[c] = 0; }
+                int count = 0;
+
+                const auto add = [&] (const uint64_t* cell)
+                {
+                    for (int c = 0; c < channels; ++c)
+                    {
+                        const int b = fieldOf (cell, c);
+                        ++arrived[0][c][b];
+                        atOrBelow[c] += (int) (b <= level[c]);
+                    }
+                    ++count;
+                };
+
+                const auto remove = [&] (const uint64_t* cell)
+                {
+                    for (int c = 0; c < channels; ++c)
+                    {
+                        const int b = fieldOf (cell, c);
+                        ++departed[0][c][b];
+                        atOrBelow[c] -= (int) (b <= level[c]);
+                    }
+                    --count;
+                };
+
+                active.clear();
+                leaving.clear();
+                entering.clear();
+                for (const auto& run : runs)
+                {
+                    const int sy = y + run.dy;
+                    if (sy < 0 || sy >= rows)
+                        continue;
+                    const auto* row = levelsRow (sy);
+                    active.push_back ({ row, run.first, run.last });
+                    leaving.push_back ((row - ring.data()) + run.first - 1);
+                    entering.push_back ((row - ring.data()) + run.last);
+                    for (int sx = juce::jmax (0, run.first), end = juce::jmin (cols - 1, run.last); sx <= end; ++sx)
+                        add (row + sx);
+                }
+                const int activeRuns = (int) active.size();
+
+                // Fields above `channels` are left out of the comparisons.
+                constexpr uint64_t topBits = channels == 4 ? 0x0100010001000100ull : 0x0000010001000100ull;
+                constexpr uint64_t ones = topBits >> 8;
+
+                auto* out = image.getLine (y);
+
+                for (int x = 0; x < cols; ++x)
+                {
+                    if (x > 0)
+                    {
+                        if (RenderContext::isCancelled (context))
+                            return false;
+
+                        if (x >= interiorFrom && x < interiorTo)
+                        {
+                            // Field c of (cell + k) has bit 8 set exactly when the cell's level
+                            // lies above level[c]: 255 - level[c] is added to each field.
+                            uint64_t k = 0;
+                            for (int c = 0; c < channels; ++c)
+                                k |= (uint64_t) (255 - level[c]) << (16 * c);
+
+                            const uint64_t* cells = ring.data() + x;
+                            int change[channels] = {};
+                            for (int from = 0; from < activeRuns; )
+                            {
+                                // Up to 65535 runs a pass, so that no field count overflows.
+                                const int to = juce::jmin (activeRuns, from + 65535);
+                                uint64_t aboveLeaving = 0, aboveEntering = 0;
+                                const auto exchange = [&] (int set, int i)
+                                {
+                                    const uint64_t* gone = cells + leaving[(size_t) i];
+                                    const uint64_t* come = cells + entering[(size_t) i];
+                                    aboveLeaving += ((*gone + k) >> 8) & ones;
+                                    aboveEntering += ((*come + k) >> 8) & ones;
+                                    for (int c = 0; c < channels; ++c)
+                                    {
+                                        ++departed[set][c][fieldOf (gone, c)];
+                                        ++arrived[set][c][fieldOf (come, c)];
+                                    }
+                                };
+                                int i = from;
+                                for (; i + 1 < to; i += 2)
+                                {
+                                    exchange (0, i);
+                                    exchange (1, i + 1);
+                                }
+                                if (i < to)
+                                    exchange (0, i);
+                                for (int c = 0; c < channels; ++c)
+                                    change[c] += (int) ((aboveLeaving >> (16 * c)) & 0xffffu) - (int) ((aboveEntering >> (16 * c)) & 0xffffu);
+                                from = to;
+                            }
+                            for (int c = 0; c < channels; ++c)
+                                atOrBelow[c] += change[c];
+                        }
+                        else
+                        {
+                            for (const auto& run : active)
+                            {
+                                const int leavingX = x - 1 + run.first, enteringX = x + run.last;
+                                if (leavingX >= 0 && leavingX < cols)
+                                    remove (run.row + leavingX);
+                                if (enteringX >= 0 && enteringX < cols)
+                                    add (run.row + enteringX);
+                            }
+                        }
+                    }
+
+                    const int target = juce::jmax (percentile * count / 100, 1);
+                    uint32_t result[4] = { 0, 0, 0, 255 };
+
+                    for (int c = 0; c < channels; ++c)
+                    {
+                        const auto cellsAt = [&] (int b)
+                        {
+                            return arrived[0][c][b] + arrived[1][c][b] - departed[0][c][b] - departed[1][c][b];
+                        };
+                        int v = level[c], n = atOrBelow[c];
+                        while (n < target && v < 255)              { ++v; n += cellsAt (v); }
+                        while (v > 0 && n - cellsAt (v) >= target) { n -= cellsAt (v); --v; }
+                        level[c] = v;
+                        atOrBelow[c] = n;
+                        result[c] = (uint32_t) v;
+                    }
+
+                    out[x] = packPremultiplied (result[3], result[2], result[1], result[0]);
+                }
+                return true;
+            };
+
+            for (int y = 0; y < rows; ++y)
+            {
+                if (RenderContext::isCancelled (context))
+                    return KernelResult::ok;
+
+                prepareLevels (y + radius);
+                const int top = juce::jmax (0, y - radius), bottom = juce::jmin (rows, y + radius + 1);
+                const bool opaque = translucentBefore[(size_t) bottom] == translucentBefore[(size_t) top];
+                const bool going = opaque ? filterRow.template operator()<3> (y) : filterRow.template operator()<4> (y);
+                if (! going)
+                    return KernelResult::ok;
+            }
+            return KernelResult::ok;
+        }
+    }
+
     //==============================================================================
     int percentileFilter (XImage* image, int radius, int percentile, RenderContext* context)
     {
@@ -1415,8 +1750,7 @@ namespace quill
             // The disc as runs of cells per row: the cells a white ellipse over the whole scratch
             // square covers clearly. Discs too large for a scratch image take the cells whose
             // centres lie in the circle, which is what the drawn ellipse gives at that size.
-            struct Run { int dy, first, last; };
-            std::vector<Run> runs;
+            std::vector<DiscRun> runs;
 
             if (side <= maxDrawnDiscSide)
             {
@@ -1457,145 +1791,7 @@ namespace quill
             if (networks)
                 return percentileByNetworks (*image, cols, rows, radius, percentile, runs, discCells, context);
 
-            // The region un-premultiplied once, as (alpha, red, green, blue) levels.
-            std::vector<uint32_t> levels ((size_t) cols * (size_t) rows);
-            bool allOpaque = true;
-            for (int y = 0; y < rows; ++y)
-            {
-                const auto* src = image->getLine (y);
-                for (int x = 0; x < cols; ++x)
-                {
-                    levels[(size_t) y * (size_t) cols + (size_t) x] = unpremultiplyARGB (src[x]);
-                    allOpaque = allOpaque && (src[x] >> 24) == 255;
-                }
-            }
-
-            // The runs whose row lies inside the region for the current row, with that row.
-            struct ActiveRun { const uint32_t* row; int first, last; };
-            std::vector<ActiveRun> active;
-            active.reserve (runs.size());
-
-            // Columns where every run's leaving and entering cell lies inside the region.
-            const int interiorFrom = 1 + radius, interiorTo = cols - radius;
-
-            // Per channel (0 blue, 1 green, 2 red, 3 alpha): histogram, a level and the number of
-            // window pixels at or below it, walked toward the answer as the window changes. An
-            // opaque region keeps alpha 255 everywhere, so its alpha histogram is not kept.
-            int histogram[4][256];
-            int level[4];
-            int atOrBelow[4];
-
-            const auto filterRows = [&]<int channels>() -> bool
-            {
-                int count = 0;
-
-                const auto add = [&] (uint32_t v)
-                {
-                    for (int c = 0; c < channels; ++c)
-                    {
-                        const int b = (int) ((v >> (8 * c)) & 0xff);
-                        ++histogram[c][b];
-                        atOrBelow[c] += (int) (b <= level[c]);
-                    }
-                    ++count;
-                };
-
-                const auto remove = [&] (uint32_t v)
-                {
-                    for (int c = 0; c < channels; ++c)
-                    {
-                        const int b = (int) ((v >> (8 * c)) & 0xff);
-                        --histogram[c][b];
-                        atOrBelow[c] -= (int) (b <= level[c]);
-                    }
-                    --count;
-                };
-
-                // One cell leaves and one enters: the count stays.
-                const auto exchange = [&] (uint32_t leavingCell, uint32_t enteringCell)
-                {
-                    for (int c = 0; c < channels; ++c)
-                    {
-                        const int out = (int) ((leavingCell >> (8 * c)) & 0xff), in = (int) ((enteringCell >> (8 * c)) & 0xff);
-                        --histogram[c][out];
-                        ++histogram[c][in];
-                        atOrBelow[c] += (int) (in <= level[c]) - (int) (out <= level[c]);
-                    }
-                };
-
-                for (int y = 0; y < rows; ++y)
-                {
-                    if (RenderContext::isCancelled (context))
-                        return false;
-
-                    std::memset (histogram, 0, sizeof (histogram));
-                    for (int c = 0; c < 4; ++c) { level[c] = 0; atOrBelow[c] = 0; }
-                    count = 0;
-                    active.clear();
-
-                    for (const auto& run : runs)
-                    {
-                        const int sy = y + run.dy;
-                        if (sy < 0 || sy >= rows)
-                            continue;
-                        active.push_back ({ levels.data() + (size_t) sy * (size_t) cols, run.first, run.last });
-                        for (int sx = juce::jmax (0, run.first), end = juce::jmin (cols - 1, run.last); sx <= end; ++sx)
-                            add (active.back().row[sx]);
-                    }
-
-                    auto* out = image->getLine (y);
-
-                    for (int x = 0; x < cols; ++x)
-                    {
-                        if (x > 0)
-                        {
-                            if (RenderContext::isCancelled (context))
-                                return false;
-
-                            // Moving right by one: each run's first cell leaves, the cell after
-                            // its last enters.
-                            if (x >= interiorFrom && x < interiorTo)
-                            {
-                                for (const auto& run : active)
-                                    exchange (run.row[x - 1 + run.first], run.row[x + run.last]);
-                            }
-                            else
-                            {
-                                for (const auto& run : active)
-                                {
-                                    const int leavingX = x - 1 + run.first, enteringX = x + run.last;
-                                    if (leavingX >= 0 && leavingX < cols)
-                                        remove (run.row[leavingX]);
-                                    if (enteringX >= 0 && enteringX < cols)
-                                        add (run.row[enteringX]);
-                                }
-                            }
-                        }
-
-                        const int target = juce::jmax (percentile * count / 100, 1);
-                        uint32_t result[4] = { 0, 0, 0, 255 };
-
-                        for (int c = 0; c < channels; ++c)
-                        {
-                            auto* hist = histogram[c];
-                            int v = level[c], n = atOrBelow[c];
-                            while (n < target && v < 255)           { ++v; n += hist[v]; }
-                            while (v > 0 && n - hist[v] >= target)  { n -= hist[v]; --v; }
-                            level[c] = v;
-                            atOrBelow[c] = n;
-                            result[c] = (uint32_t) v;
-                        }
-
-                        out[x] = packPremultiplied (result[3], result[2], result[1], result[0]);
-                    }
-                }
-                return true;
-            };
-
-            if (allOpaque)
-                filterRows.template operator()<3>();
-            else
-                filterRows.template operator()<4>();
+            return percentileByHistograms (*image, cols, rows, radius, percentile, runs, context);
         }
         catch (const std::bad_alloc&)
         {

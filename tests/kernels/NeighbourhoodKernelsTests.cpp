@@ -659,6 +659,14 @@ TEST (NeighbourhoodKernels, FastFormsGiveTheLiteralFormsBytes)
     images.push_back ({ "region at the top-left, opaque", makeRandomImage (61, 47, 6, 1), { 8, 5, 40, 30 } });
     images.push_back ({ "region past the edges", makeRandomImage (45, 39, 7, 2), { 3, 2, 80, 80 } });
     images.push_back ({ "large, opaque", makeRandomImage (203, 157, 8, 1), { 0, 0, 203, 157 } });
+    {
+        // Opaque but for a band of rows: rows whose disc misses the band keep no alpha histogram.
+        auto banded = makeRandomImage (71, 83, 9, 1);
+        for (int y = 40; y < 43; ++y)
+            for (int x = 0; x < 71; ++x)
+                banded->setPixelWord (x, y, premultiplyARGB ((banded->getPixelWord (x, y) & 0x00ffffffu) | ((uint32_t) (x * 3) << 24)));
+        images.push_back ({ "opaque with a translucent band", std::move (banded), { 0, 0, 71, 83 } });
+    }
 
     struct KernelCase
     {
@@ -671,15 +679,19 @@ TEST (NeighbourhoodKernels, FastFormsGiveTheLiteralFormsBytes)
         kernels.push_back ({ "box blur r " + juce::String (r),
                              [r] (XImage& i, RenderContext* c) { return boxBlur (&i, r, c); },
                              [r] (XImage& i, juce::Rectangle<int> region) { referenceBoxBlur (i, r, region); } });
-    for (float radius : { 0.4f, 1.5f, 2.5f, 5.0f, 20.0f })
+    for (float radius : { 0.4f, 1.5f, 2.5f, 3.0f, 5.0f, 8.0f, 20.0f })
         kernels.push_back ({ "gaussian " + juce::String (radius),
                              [radius] (XImage& i, RenderContext* c) { return gaussianBlur (&i, radius, c); },
                              [radius] (XImage& i, juce::Rectangle<int> region) { referenceGaussianPasses (i, radius, region); } });
-    for (int r : { 0, 1, 2, 3 })
+    for (int r : { 0, 1, 2, 3, 10 })
         for (int percentile : { 0, 37, 50, 100 })
+        {
+            if (r == 10 && (percentile == 0 || percentile == 100))
+                continue;   // the extremes walk as for the narrow discs, and the wide disc is slow to check
             kernels.push_back ({ "percentile r " + juce::String (r) + " at " + juce::String (percentile),
                                  [r, percentile] (XImage& i, RenderContext* c) { return percentileFilter (&i, r, percentile, c); },
                                  [r, percentile] (XImage& i, juce::Rectangle<int> region) { referencePercentile (i, r, percentile, region); } });
+        }
     for (float strength : { 30.0f, 100.0f })
         kernels.push_back ({ "sharpen " + juce::String (strength),
                              [strength] (XImage& i, RenderContext* c) { return sharpen3x3 (&i, strength, c); },
