@@ -586,6 +586,7 @@ namespace quill::test
 #include "ui/stylebrowser/IStyleFactoryProvider.h"
 #include "ui/stylebrowser/SimpleGUI.h"
 #include "ui/viewports/DecoratedViewportFrame.h"
+#include "tests/common/TestSupport.h"
 
 namespace quill::test
 {
@@ -1502,5 +1503,35 @@ namespace quill::test
         EXPECT_EQ (messages(), juce::StringArray ({ "The current Project has been changed. Save it before closing?" }));
         autosave.removeAutosave();
         AutoSaveMgr::resetForTesting();
+    }
+}
+
+#include "ui/viewports/DecoratedViewportFrame.h"
+#include "tests/common/TestSupport.h"
+
+namespace quill::test
+{
+    // Before shows the unstyled work; after New Project that is not the old project's photo.
+    TEST_F (FileCommandsTest, ANewProjectTakesTheOldPhotoOutOfTheBeforeView)
+    {
+        open();
+        ASSERT_NE (content().openImage (writePhotoFile ("filecommands-before.png", 40, 30).getFullPathName()), nullptr);
+        auto& frame = *content().getViewportFrame();
+        frame.setCompareMode (0);
+        auto* before = frame.getBeforeViewport();
+        ASSERT_NE (before, nullptr);
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return before->getPreviewImageSize() != juce::Point<int>(); }, 5000));
+        const auto photo = before->copyPreviewImage();
+        ASSERT_NE (photo, nullptr);
+
+        ASSERT_TRUE (content().newProject (false, false));
+        auto shownPhoto = [&]
+        {
+            const auto now = before->copyPreviewImage();
+            return now != nullptr && now->getWidth() == photo->getWidth() && now->getHeight() == photo->getHeight()
+                   && now->getPixelWord (photo->getWidth() / 2, photo->getHeight() / 2) == photo->getPixelWord (photo->getWidth() / 2, photo->getHeight() / 2);
+        };
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return ! shownPhoto(); }, 3000));
+        frame.setCompareMode (3);
     }
 }
