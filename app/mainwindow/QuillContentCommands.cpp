@@ -411,13 +411,9 @@ namespace quill
                 if (auto* projectUndo = ProjectLevelUndo::getLiveInstance())
                 {
                     juce::MouseCursor::showWaitCursor();
-                    if (id == undo)
-                    {
-                        if (projectUndo->undoLastStep (true))
-                            renderPreview();
-                    }
-                    else
-                        projectUndo->redo();
+                    // Either way the project was replaced: its preview is rendered anew.
+                    if (id == undo ? projectUndo->undoLastStep (true) : projectUndo->redo())
+                        renderPreview();
                     juce::MouseCursor::hideWaitCursor();
                 }
                 break;

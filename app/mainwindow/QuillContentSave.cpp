@@ -2,6 +2,8 @@
 // the project save, the question before a project is closed, and new projects.
 
 #include "app/mainwindow/QuillContentComponent.h"
+#include "ui/viewports/BuildBeforeImageCommand.h"
+#include "ui/viewports/DecoratedViewportFrame.h"
 #include "foundation/FreeImageLoader.h"
 #include "app/mainwindow/ResultImageSaving.h"
 #include "app/core/AppFlags.h"
@@ -250,6 +252,9 @@ namespace quill
                 autosave->projectCreated();
             if (viewport != nullptr)
                 viewport->setZoomToFit();
+            // The compare view composes the new project's picture, not the old one's.
+            if (viewportFrame != nullptr)
+                viewportFrame->buildBeforeImage (BuildBeforeImageCommand::rebuild);
 
             if (! isPluginMode())
             {

@@ -3,6 +3,7 @@
 #include "app/core/AppFlags.h"
 #include "app/core/AppProperties.h"
 #include "app/shell/AppStatusMgr.h"
+#include "ui/stylebrowser/SimpleGUI.h"
 
 namespace quill
 {
@@ -21,8 +22,11 @@ namespace quill
         setContentOwned (content, false);
         content->getToolbarController().update();   // its buttons read the states of the commands just registered
 
+        // Each layout supplies the menu bar, the simple one too: a start in it had no menus.
         if (content->getLayoutMode() == 0 && content->getStandardGUI() != nullptr)
             setMenuBarModel (content->getStandardGUI());
+        else if (content->getLayoutMode() == 1 && content->getSimpleGUI() != nullptr)
+            setMenuBarModel (content->getSimpleGUI());
 
         setUsingNativeTitleBar (false);
         setResizable (true, true);

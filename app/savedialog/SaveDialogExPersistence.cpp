@@ -110,7 +110,13 @@ namespace quill
             combo.addItem (list.getReference (i).label, i + 1);
 
         if (persistence.getLastSelected().isEmpty())
-            persistence.setLastSelected (juce::File::getSpecialLocation (juce::File::userDesktopDirectory).getFullPathName());
+        {
+            // Many Linux homes have no desktop folder: saving there would only say it does not exist.
+            auto desktop = juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
+            if (! desktop.isDirectory())
+                desktop = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+            persistence.setLastSelected (desktop.getFullPathName());
+        }
 
         if (select)
             for (int i = 0; i < list.size(); ++i)

@@ -3,6 +3,7 @@
 #include "app/mainwindow/CommandLineFiles.h"
 #include "app/shell/ClipboardImages.h"
 #include "graph/RenderManager.h"
+#include "graph/RenderSuspendGuard.h"
 #include "ui/viewports/Viewport2D.h"
 #include "document/DocumentState.h"
 #include "document/Object2D.h"
@@ -211,6 +212,27 @@ namespace quill::test
         // Undo takes the image out again.
         ASSERT_TRUE (perform (CommandIds::undo));
         EXPECT_EQ (objectCount(), 0);
+    }
+
+    // Both directions replace the project; the preview must show the replacement, not the old picture.
+    TEST_F (FileCommandsTest, UndoAndRedoRenderTheRestoredProject)
+    {
+        open();
+        for (const auto* name : { "filecommands-first.png", "filecommands-second.png" })
+        {
+            dialogs.addAnswer (pick (writePhotoFile (name, 32, 24)));
+            ASSERT_TRUE (perform (CommandIds::loadImage));
+        }
+        auto* manager = RenderManager::getInstance();
+
+        for (auto [id, objects] : { std::pair { (int) CommandIds::undo, 1 }, std::pair { (int) CommandIds::redo, 2 } })
+        {
+            manager->clearQueue();
+            RenderSuspendGuard holdBack (true, true);   // nothing starts: the queue can be read
+            ASSERT_TRUE (perform (id));
+            EXPECT_EQ (objectCount(), objects) << id;
+            EXPECT_FALSE (manager->getQueuedRequests().empty()) << id;
+        }
     }
 
     TEST_F (FileCommandsTest, AnImageThatCannotBeReadAddsNothingAndSaysSo)
@@ -564,6 +586,7 @@ namespace quill::test
 #include "ui/stylebrowser/IStyleFactoryProvider.h"
 #include "ui/stylebrowser/SimpleGUI.h"
 #include "ui/viewports/DecoratedViewportFrame.h"
+#include "tests/common/TestSupport.h"
 
 namespace quill::test
 {
@@ -1480,5 +1503,35 @@ namespace quill::test
         EXPECT_EQ (messages(), juce::StringArray ({ "The current Project has been changed. Save it before closing?" }));
         autosave.removeAutosave();
         AutoSaveMgr::resetForTesting();
+    }
+}
+
+#include "ui/viewports/DecoratedViewportFrame.h"
+#include "tests/common/TestSupport.h"
+
+namespace quill::test
+{
+    // Before shows the unstyled work; after New Project that is not the old project's photo.
+    TEST_F (FileCommandsTest, ANewProjectTakesTheOldPhotoOutOfTheBeforeView)
+    {
+        open();
+        ASSERT_NE (content().openImage (writePhotoFile ("filecommands-before.png", 40, 30).getFullPathName()), nullptr);
+        auto& frame = *content().getViewportFrame();
+        frame.setCompareMode (0);
+        auto* before = frame.getBeforeViewport();
+        ASSERT_NE (before, nullptr);
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return before->getPreviewImageSize() != juce::Point<int>(); }, 5000));
+        const auto photo = before->copyPreviewImage();
+        ASSERT_NE (photo, nullptr);
+
+        ASSERT_TRUE (content().newProject (false, false));
+        auto shownPhoto = [&]
+        {
+            const auto now = before->copyPreviewImage();
+            return now != nullptr && now->getWidth() == photo->getWidth() && now->getHeight() == photo->getHeight()
+                   && now->getPixelWord (photo->getWidth() / 2, photo->getHeight() / 2) == photo->getPixelWord (photo->getWidth() / 2, photo->getHeight() / 2);
+        };
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return ! shownPhoto(); }, 3000));
+        frame.setCompareMode (3);
     }
 }

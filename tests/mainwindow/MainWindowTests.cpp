@@ -71,7 +71,10 @@ namespace quill::test
         open();
         EXPECT_EQ (content().getLayoutMode(), 1);
         EXPECT_EQ (content().getStandardGUI(), nullptr);
-        EXPECT_EQ (window->getMenuBarModel(), nullptr);
+        // The simple layout's menus are the window's from the start, as after a switch to it.
+        ASSERT_NE (content().getSimpleGUI(), nullptr);
+        ASSERT_EQ (window->getMenuBarModel(), content().getSimpleGUI());
+        EXPECT_EQ (window->getMenuBarModel()->getMenuBarNames()[0], "File");
     }
 
     TEST_F (MainWindowTest, CommandsRegisterInTheirOrderAndPluginModeAddsItsThree)

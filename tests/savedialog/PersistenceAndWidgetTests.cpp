@@ -1,4 +1,5 @@
 #include "tests/savedialog/SaveDialogTestSupport.h"
+#include <cstdlib>
 #include "app/savedialog/SaveFileBrowserComponent.h"
 #include "ui/viewports/RenderingControlEventSource.h"
 
@@ -62,6 +63,33 @@ TEST_F (PersistenceTest, RememberedFoldersAndFilesSurviveARestart)
     EXPECT_EQ (combo.getText(), "f3");
     fillFolderCombo (folders, combo, false, false);
     EXPECT_EQ (combo.getSelectedId(), 0);
+}
+
+// A first save proposes the desktop folder only where there is one; otherwise the home folder,
+// so that Save does not answer "The target folder does not exist."
+TEST_F (PersistenceTest, TheFirstProposedFolderExists)
+{
+    const auto home = juce::File::createTempFile ("savedialog-home");
+    ASSERT_TRUE (home.createDirectory());
+    const juce::String previousHome (std::getenv ("HOME"));
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+
+    for (bool withDesktop : { false, true })
+    {
+        if (withDesktop)
+            ASSERT_TRUE (home.getChildFile ("Desktop").createDirectory());
+        auto& p = *SaveDialogExPersistence::getInstance();
+        p.setLastSelected ({});
+        SaveFolderList folders;
+        buildFolderList (folders);
+        juce::ComboBox combo;
+        fillFolderCombo (folders, combo, true, false);
+        EXPECT_TRUE (juce::File (p.getLastSelected()).isDirectory()) << withDesktop;
+        EXPECT_EQ (combo.getText(), withDesktop ? "Desktop" : "Home");
+    }
+
+    setenv ("HOME", previousHome.toRawUTF8(), 1);
+    home.deleteRecursively();
 }
 
 TEST (FolderLabelTest, IsTheNameUpToTheLastDot)

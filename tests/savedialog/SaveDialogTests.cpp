@@ -250,8 +250,8 @@ TEST_F (SaveDialogTest, FoldersAreListedThenBrowsedFoldersAddOneEntry)
     EXPECT_EQ (folders[2].kind, 2);
     EXPECT_EQ (folders[1].path, juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName());
     EXPECT_EQ (folders[3].path, folder.getFullPathName());
-    // Nothing chosen before: the desktop.
-    EXPECT_EQ (d.getSelectedFolder(), folders[2].path);
+    // Nothing chosen before: the desktop, or the home folder where there is no desktop folder.
+    EXPECT_EQ (d.getSelectedFolder(), juce::File (folders[2].path).isDirectory() ? folders[2].path : folders[1].path);
 
     const auto a = folder.getChildFile ("a.photos"), b = folder.getChildFile ("b");
     a.createDirectory();

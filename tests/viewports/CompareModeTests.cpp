@@ -217,3 +217,35 @@ namespace quill
         EXPECT_EQ (before.getPreviewImageSize(), juce::Point<int> (16, 8));
     }
 }
+
+#include "tests/document/DocumentTestSupport.h"
+#include "tests/common/SourceTestEnvironment.h"
+
+namespace quill::test
+{
+    using BeforeImageOfTheDocument = DocumentTest;
+
+    // A photo opened from a file is not held by its source filter: the before picture must still
+    // show it, as an embedded picture, instead of the bare canvas.
+    TEST_F (BeforeImageOfTheDocument, ShowsPhotosOnFileAndEmbeddedPictures)
+    {
+        canvas().setSize (40, 30);
+        const auto photo = writeImageFile (makePattern (40, 30), "photo.png");
+        auto fromFile = makeImage (nullptr, 0, 0, "file");
+        ASSERT_EQ (fromFile->setImageFile (photo.getFullPathName()), 0);
+        ASSERT_EQ (fromFile->loadContent(), 0);
+        variation().addObject (fromFile.get());
+        variation().addObject (makeImage (makeFilledImage (4, 4, 0xff336699u), 30, -20, "embedded").get());
+
+        Viewport2D before (6), main (7);
+        BuildBeforeImageCommand command (canvas(), variation(), before, main, 0);
+        auto composed = command.compose ({});
+        ASSERT_NE (composed, nullptr);
+        ASSERT_EQ (composed->getWidth(), 40);
+
+        const auto expected = makePattern (40, 30);
+        for (auto p : { juce::Point<int> (0, 0), juce::Point<int> (17, 11), juce::Point<int> (39, 29) })
+            EXPECT_EQ (composed->getPixelWord (p.x, p.y), expected.getPixelAt (p.x, p.y).getARGB()) << p.toString();
+        EXPECT_EQ (composed->getPixelWord (31, 21), 0xff336699u);
+    }
+}

@@ -5,10 +5,25 @@
 #include "document/ObjectVisitors.h"
 #include "document/Variation.h"
 #include "foundation/BlendModes.h"
+#include "model/pins/OutputPin.h"
 #include "model/sources/SourceFilter.h"
 
 namespace quill
 {
+    namespace
+    {
+        /** The object's unstyled picture: what its source filter puts out (a photo on file is
+            never held by the filter, it is served through the output pin), else the held picture. */
+        std::unique_ptr<XImage> unstyledPicture (SourceFilter& source)
+        {
+            if (auto* pin = source.getOutputPin (0))
+                if (auto area = pin->getOutputArea(); area.has_value() && ! area->isEmpty())
+                    if (auto picture = pin->getResult (*area))
+                        return picture;
+            return source.getImageCopy();
+        }
+    }
+
     BuildBeforeImageCommand::BuildBeforeImageCommand (CanvasSetup& canvas, Variation& variation, Viewport2D& b,
                                                       Viewport2D& m, int modeFlags)
         : before (&b), main (&m), mode (modeFlags)
@@ -21,7 +36,7 @@ namespace quill
         for (auto* object : objects)
         {
             auto* source = object->getSourceFilter();
-            auto picture = source != nullptr ? source->getImageCopy() : nullptr;
+            auto picture = source != nullptr ? unstyledPicture (*source) : nullptr;
             if (picture == nullptr)
                 continue;   // an object without a picture is left out
             layers.push_back ({ std::move (picture), (int) object->getX(), (int) -object->getY(),
