@@ -2,6 +2,7 @@
 #include "app/mainwindow/CommandIds.h"
 #include "document/undo/ProjectLevelUndo.h"
 #include "tests/common/SharedDisplay.h"
+#include "tests/common/TestSupport.h"
 #include "ui/viewports/ToolbarComponent.h"
 
 namespace quill::test
@@ -145,8 +146,11 @@ namespace quill::test
                 AppSettings::set ("layout.gui.mode", c.layout);
             else
                 AppSettings::remove ("layout.gui.mode");
-            // The buttons take their commands' states from the active window's command targets.
-            ASSERT_TRUE (activateWindow (open()));
+            // The buttons ask the content, not whichever window the shared display made active;
+            // rebuilding reads the states at once.
+            open();
+            window->getCommandManager().setFirstCommandTarget (&content());
+            content().getToolbarController().update();
             auto& toolbar = content().getToolbar();
             for (int i = 0; i < toolbar.getItemCount(); ++i)
                 if (auto* button = dynamic_cast<juce::Button*> (toolbar.getItem (i)); button != nullptr && ! button->getToggleState())
@@ -168,32 +172,30 @@ namespace quill::test
     {
         auto& history = *ProjectLevelUndo::getInstance();
         history.clearHistory();
-        ASSERT_TRUE (activateWindow (open()));
+        open();
         auto& commands = window->getCommandManager();
+        commands.setFirstCommandTarget (&content());     // whichever window the shared display made active
         auto* button = content().getToolbarController().findItem (CommandIds::undo);
         ASSERT_NE (button, nullptr);
         // The buttons read their commands' states at the command manager's next turn.
-        auto settle = [&commands]
+        auto settle = [&commands, button] (bool enabled)
         {
             commands.commandStatusChanged();
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+            return runMessageLoopUntil ([button, enabled] { return button->isEnabled() == enabled; }, 10000);
         };
 
-        settle();
-        ASSERT_FALSE (button->isEnabled());
+        ASSERT_TRUE (settle (false));
         const auto greyed = drawnAlone (*button);
         EXPECT_TRUE (lookOf (greyed).greyedOut());
 
         ASSERT_TRUE (history.perform ("Rename", std::make_unique<Nothing>()));
-        settle();
-        ASSERT_TRUE (button->isEnabled());
+        ASSERT_TRUE (settle (true));
         const auto normal = lookOf (drawnAlone (*button));
         EXPECT_FALSE (normal.greyedOut());
         EXPECT_EQ (normal.strongestAlpha, 255);
 
         history.clearHistory();
-        settle();
-        ASSERT_FALSE (button->isEnabled());
+        ASSERT_TRUE (settle (false));
         const auto again = drawnAlone (*button);
         ASSERT_EQ (again.getBounds(), greyed.getBounds());
         for (int y = 0; y < again.getHeight(); ++y)
