@@ -54,6 +54,7 @@ namespace quill
         viewport->setOwner (this);
         viewport->addFilesDropListener (this);
         viewportFrame->setViewport (std::move (viewport));
+        commandStates.watchViewport (viewportFrame->getViewport());
 
         layoutMode = AppSettings::getString ("layout.gui.mode", "simple") == "std" ? 0 : 1;
         viewportFrame->getViewport()->setStandardLayout (layoutMode == 0);
@@ -202,6 +203,7 @@ namespace quill
             setCurrentEditorTab (0);
         if (auto* viewport = getViewport2D())
             viewport->setFitToWindow (true);   // the new project's canvas, whole
+        CommandStateRefresher::refresh();      // its render area, objects and history
     }
 
     Object* QuillContentComponent::getActiveObject() const
@@ -216,6 +218,7 @@ namespace quill
         {
             variation->setActiveObject (object);
             CurrentDocument::setActiveObject (variation->getActiveObject());
+            CommandStateRefresher::refresh();
         }
     }
 

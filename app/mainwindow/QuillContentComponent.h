@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/mainwindow/CommandStateRefresher.h"
 #include "app/mainwindow/ISplitContainer.h"
 #include "app/mainwindow/RenderPriorities.h"
 #include "app/mainwindow/StandardGUI.h"
@@ -320,6 +321,7 @@ namespace quill
         ToolbarComponent toolbar;
         std::unique_ptr<ToolbarController> toolbarController;   // goes before the toolbar: it takes its buttons off
         std::unique_ptr<DecoratedViewportFrame> viewportFrame;   // before the layouts, which show it
+        CommandStateRefresher commandStates;                     // hears the undo history and the main viewport
         std::unique_ptr<StandardGUI> standardGUI;
         std::unique_ptr<SimpleGUI> simpleGUI;
         int layoutMode = 0;

@@ -1,5 +1,6 @@
 #include "app/mainwindow/ViewportFrame.h"
 #include "app/mainwindow/CommandIds.h"
+#include "app/mainwindow/CommandStateRefresher.h"
 #include "app/core/AppFlags.h"
 #include "app/core/AppProperties.h"
 
@@ -28,6 +29,7 @@ namespace quill
             help.setVisible (false);
         if (viewportFrame != nullptr)
             viewportFrame->setVisible (mode == viewport);
+        CommandStateRefresher::refresh();      // Render, the zooms and the guide's tick follow the mode
     }
 
     void ViewportFrame::setHelpModeAuto()

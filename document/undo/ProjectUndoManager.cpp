@@ -6,16 +6,21 @@ namespace quill
 
     ProjectUndoManager::~ProjectUndoManager()
     {
-        clear();
+        position = 0;
+        dropRedoStepsQuietly();
     }
 
     bool ProjectUndoManager::perform (const juce::String& name, std::unique_ptr<juce::UndoableAction> action)
     {
         if (action == nullptr)
             return false;
-        dropRedoSteps();
+        const bool redoDropped = dropRedoStepsQuietly();
         if (! action->perform())
+        {
+            if (redoDropped)
+                historyChanged();
             return false;
+        }
 
         steps.push_back ({ name, std::move (action) });
         position = (int) steps.size();
@@ -35,6 +40,7 @@ namespace quill
             steps.erase (steps.begin(), steps.begin() + dropped);
             position -= dropped;
         }
+        historyChanged();
         return true;
     }
 
@@ -43,6 +49,7 @@ namespace quill
         if (! canUndo() || ! steps[(size_t) position - 1].action->undo())
             return false;
         --position;
+        historyChanged();
         return true;
     }
 
@@ -51,6 +58,7 @@ namespace quill
         if (! canRedo() || ! steps[(size_t) position].action->perform())
             return false;
         ++position;
+        historyChanged();
         return true;
     }
 
@@ -67,18 +75,27 @@ namespace quill
         return juce::isPositiveAndBelow (index, (int) steps.size()) ? steps[(size_t) index].action.get() : nullptr;
     }
 
-    void ProjectUndoManager::dropRedoSteps()
+    bool ProjectUndoManager::dropRedoStepsQuietly()
     {
+        const bool any = (int) steps.size() > position;
         while ((int) steps.size() > position)
         {
             auto gone = std::move (steps.back());
             steps.pop_back();
         }
+        return any;
+    }
+
+    void ProjectUndoManager::dropRedoSteps()
+    {
+        if (dropRedoStepsQuietly())
+            historyChanged();
     }
 
     void ProjectUndoManager::clear()
     {
         position = 0;
-        dropRedoSteps();
+        if (dropRedoStepsQuietly())
+            historyChanged();
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ListenerArray.h"
 #include "platform/QuillJuce.h"
 #include <memory>
 
@@ -14,6 +15,16 @@ namespace quill
     class ProjectUndoManager
     {
     public:
+        /** Hears every change of the steps or of the position, however it was made (a command, a
+            style click, a drop, a load): what shows whether Undo and Redo can run follows it. */
+        class Listener
+        {
+        public:
+            virtual ~Listener() = default;
+            /** Called after the change, on the message thread. */
+            virtual void undoHistoryChanged() = 0;
+        };
+
         ProjectUndoManager (int maxUnits, int minSteps);
         ~ProjectUndoManager();
 
@@ -38,6 +49,10 @@ namespace quill
         void dropRedoSteps();
         void clear();
 
+        /** Not owned; each at most once. Not told of the steps dropped by the destructor. */
+        void addListener (Listener* listener)       { listeners.add (listener); }
+        void removeListener (Listener* listener)    { listeners.remove (listener); }
+
     private:
         struct Step
         {
@@ -48,6 +63,11 @@ namespace quill
         const int maxUnits, minSteps;
         std::vector<Step> steps;
         int position = 0;
+        ListenerArray<Listener> listeners;
+
+        void historyChanged()                       { listeners.callByIndex ([] (Listener& l) { l.undoHistoryChanged(); }); }
+        /** Drops the redo steps without telling the listeners; true when there were any. */
+        bool dropRedoStepsQuietly();
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProjectUndoManager)
     };

@@ -22,6 +22,7 @@ namespace
             if (onCall) onCall();
         }
 
+        void renderingStarted (Viewport2D* v) override                     { note ("renderingStarted", v); }
         void finalRenderStarted (Viewport2D* v) override                   { note ("finalRenderStarted", v); }
         void finalRenderFinished (Viewport2D* v, bool f) override          { note ("finalRenderFinished " + juce::String ((int) f), v); }
         void renderingFinished (Viewport2D* v, bool c) override            { note ("renderingFinished " + juce::String ((int) c), v); }
@@ -49,6 +50,7 @@ namespace
 
     void fireAllViewportEvents (Source& s)
     {
+        s.fireRenderingStarted (viewport);
         s.fireFinalRenderStarted (viewport);
         s.fireFinalRenderFinished (viewport, false);
         s.fireRenderingFinished (viewport, true);
@@ -92,7 +94,7 @@ TEST (ViewportEventSources, EveryBroadcastReachesEveryListenerInOrderWithItsArgu
     fireAllSynchronizationEvents (source);
 
     EXPECT_EQ (log.joinIntoString ("|"),
-               "a:finalRenderStarted|b:finalRenderStarted|a:finalRenderFinished 0|b:finalRenderFinished 0|"
+               "a:renderingStarted|b:renderingStarted|a:finalRenderStarted|b:finalRenderStarted|a:finalRenderFinished 0|b:finalRenderFinished 0|"
                "a:renderingFinished 1|b:renderingFinished 1|a:renderProgress 0.25|b:renderProgress 0.25|"
                "a:renderAreaPainted|b:renderAreaPainted|a:renderAreaChanged|b:renderAreaChanged|"
                "a:previewUpdated|b:previewUpdated|a:activeChanged 1|b:activeChanged 1|"

@@ -274,4 +274,66 @@ namespace quill::test
         ASSERT_TRUE (undo().undoLastStep (true));
         EXPECT_EQ ("A", currentName());
     }
+
+    TEST (ProjectUndoManager, TellsItsListenersOfEachChangeOfTheStepsOrThePositionAndOfNothingElse)
+    {
+        struct Step : juce::UndoableAction
+        {
+            explicit Step (bool works) : works (works) {}
+            bool perform() override  { return works; }
+            bool undo() override     { return works; }
+            bool works;
+        };
+        struct Counter : ProjectUndoManager::Listener
+        {
+            void undoHistoryChanged() override  { ++told; }
+            int told = 0;
+        };
+
+        ProjectUndoManager manager (1000, 2);
+        Counter counter, removed;
+        manager.addListener (&counter);
+        manager.addListener (&removed);
+        manager.removeListener (&removed);
+
+        using M = ProjectUndoManager;
+        struct Case { const char* what; std::function<bool (M&)> change; bool told; int position, steps; };
+        const Case cases[] = {
+            { "a step",                     [] (M& m) { return m.perform ("A", std::make_unique<Step> (true)); }, true, 1, 1 },
+            { "a failing step",             [] (M& m) { return ! m.perform ("F", std::make_unique<Step> (false)); }, false, 1, 1 },
+            { "no action",                  [] (M& m) { return ! m.perform ("N", nullptr); }, false, 1, 1 },
+            { "a second step",              [] (M& m) { return m.perform ("B", std::make_unique<Step> (true)); }, true, 2, 2 },
+            { "undo",                       [] (M& m) { return m.undo(); }, true, 1, 2 },
+            { "redo",                       [] (M& m) { return m.redo(); }, true, 2, 2 },
+            { "redo with nothing to redo",  [] (M& m) { return ! m.redo(); }, false, 2, 2 },
+            { "undo again",                 [] (M& m) { return m.undo(); }, true, 1, 2 },
+            // The failing step still dropped the redo step before it.
+            { "a failing step over a redo", [] (M& m) { return ! m.perform ("F", std::make_unique<Step> (false)); }, true, 1, 1 },
+            { "dropping no redo steps",     [] (M& m) { m.dropRedoSteps(); return true; }, false, 1, 1 },
+            { "undo to the start",          [] (M& m) { return m.undo(); }, true, 0, 1 },
+            { "undo at the start",          [] (M& m) { return ! m.undo(); }, false, 0, 1 },
+            { "dropping the redo steps",    [] (M& m) { m.dropRedoSteps(); return true; }, true, 0, 0 },
+            { "clearing nothing",           [] (M& m) { m.clear(); return true; }, false, 0, 0 },
+            { "a third step",               [] (M& m) { return m.perform ("C", std::make_unique<Step> (true)); }, true, 1, 1 },
+            { "clearing",                   [] (M& m) { m.clear(); return true; }, true, 0, 0 },
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            counter.told = 0;
+            EXPECT_TRUE (c.change (manager));
+            EXPECT_EQ (counter.told, c.told ? 1 : 0);
+            EXPECT_EQ (manager.getPosition(), c.position);
+            EXPECT_EQ (manager.getNumSteps(), c.steps);
+        }
+        EXPECT_EQ (removed.told, 0);
+
+        // A step whose undo fails stays applied, and nothing changed.
+        ASSERT_TRUE (manager.perform ("D", std::make_unique<Step> (true)));
+        static_cast<Step*> (manager.getAction (0))->works = false;
+        counter.told = 0;
+        EXPECT_FALSE (manager.undo());
+        EXPECT_EQ (counter.told, 0);
+        EXPECT_EQ (manager.getPosition(), 1);
+    }
 }

@@ -1,6 +1,15 @@
 #include "tests/mainwindow/MainWindowFixture.h"
 #include "app/mainwindow/CommandIds.h"
 #include "document/undo/ProjectLevelUndo.h"
+#include "graph/catalogue/FilterFactory.h"
+#include "styledb/StyleDB.h"
+#include "styledb/StyleFactories.h"
+#include "tests/common/GraphXmlTestSupport.h"
+#include "ui/stylebrowser/DynamicStyleThumbnail.h"
+#include "ui/stylebrowser/SimpleGUI.h"
+#include "ui/stylebrowser/SimpleStyleBrowser.h"
+#include "ui/stylebrowser/StyleFolderContentComponent.h"
+#include "ui/viewports/Viewport2D.h"
 #include "tests/common/SharedDisplay.h"
 #include "tests/common/TestSupport.h"
 #include "ui/viewports/ToolbarComponent.h"
@@ -67,6 +76,14 @@ namespace quill::test
         {
             bool perform() override  { return true; }
             bool undo() override     { return true; }
+        };
+
+        /** How often the command manager told its listeners to read the states again. */
+        struct RefreshCounter : juce::ApplicationCommandManagerListener
+        {
+            void applicationCommandInvoked (const juce::ApplicationCommandTarget::InvocationInfo&) override {}
+            void applicationCommandListChanged() override   { ++refreshes; }
+            int refreshes = 0;
         };
     }
 
@@ -201,5 +218,117 @@ namespace quill::test
         for (int y = 0; y < again.getHeight(); ++y)
             for (int x = 0; x < again.getWidth(); ++x)
                 ASSERT_EQ (again.getPixelAt (x, y), greyed.getPixelAt (x, y)) << x << ", " << y;
+    }
+}
+
+namespace quill::test
+{
+    TEST_F (MainWindowTest, ToolbarUndoAndRedoFollowAFolderStyleClickAndUndoingOutsideCommands)
+    {
+        static const FilterClassRegistration classes[] = { { 2, "InvertTransFilter", makeStyleFilter<StyleInvert> } };
+        ASSERT_EQ (0, registerFilterClasses (classes, 1));
+        StyleDB::deleteInstance();
+        auto& db = *StyleDB::getInstance();
+        auto thumbnail = std::make_unique<XImage> (40, 30, false);
+        ASSERT_NE (db.addBuiltInFilter ("Inverted", "about it", 2, thumbnail.get(), db.addCategory (nullptr, "Painted", nullptr), juce::Uuid()), nullptr);
+
+        AppSettings::remove ("layout.gui.mode");
+        open();
+        auto& commands = window->getCommandManager();
+        commands.setFirstCommandTarget (&content());     // whichever window the shared display made active
+        ASSERT_NE (content().openImage (writePhotoFile().getFullPathName()), nullptr);
+        auto& history = *ProjectLevelUndo::getInstance();
+        history.clearHistory();
+
+        auto* undoButton = dynamic_cast<juce::Button*> (content().getToolbarController().findItem (CommandIds::undo));
+        auto* redoButton = dynamic_cast<juce::Button*> (content().getToolbarController().findItem (CommandIds::redo));
+        ASSERT_NE (undoButton, nullptr);
+        ASSERT_NE (redoButton, nullptr);
+        // No command runs from here on: only the program's own changes may tell the buttons.
+        auto follows = [&] (bool undoActive, bool redoActive)
+        {
+            return runMessageLoopUntil ([&] { return undoButton->isEnabled() == undoActive && redoButton->isEnabled() == redoActive; }, 10000);
+        };
+        ASSERT_TRUE (follows (false, false));
+        const auto greyed = drawnAlone (*undoButton);
+        ASSERT_TRUE (lookOf (greyed).greyedOut());
+
+        // One click on the first style of the "Painted" folder.
+        auto& browser = content().getSimpleGUI()->getStyleBrowser();
+        int painted = -1;
+        for (int i = 0; i < browser.getNumStrips(); ++i)
+            if (browser.getStrip (i)->getFolderNode()->getCaption() == "Painted")
+                painted = i;
+        ASSERT_GE (painted, 0);
+        browser.getTabs().setCurrentTabIndex (painted);
+        auto* strip = browser.getStrip (painted);
+        ASSERT_TRUE (runMessageLoopUntil ([strip] { return strip->getPanel (0) != nullptr; }, 10000));
+        strip->getPanel (0)->getThumbnail().click();
+
+        ASSERT_TRUE (follows (true, false)) << history.getUndoDescription();
+        EXPECT_TRUE (isCommandActive (CommandIds::undo));
+        const auto normal = lookOf (drawnAlone (*undoButton));
+        EXPECT_FALSE (normal.greyedOut());
+        EXPECT_EQ (normal.strongestAlpha, 255);
+
+        ASSERT_TRUE (history.undoLastStep (true));
+        ASSERT_TRUE (follows (false, true));
+        EXPECT_FALSE (isCommandActive (CommandIds::undo));
+        const auto again = drawnAlone (*undoButton);
+        ASSERT_EQ (again.getBounds(), greyed.getBounds());
+        for (int y = 0; y < again.getHeight(); ++y)
+            for (int x = 0; x < again.getWidth(); ++x)
+                ASSERT_EQ (again.getPixelAt (x, y), greyed.getPixelAt (x, y)) << x << ", " << y;
+
+        ASSERT_TRUE (history.redo());
+        EXPECT_TRUE (follows (true, false));
+        history.clearHistory();
+        EXPECT_TRUE (follows (false, false));
+
+        window = nullptr;
+        StyleDB::deleteInstance();
+        unregisterFilterClass (2);
+    }
+
+    TEST_F (MainWindowTest, ToolbarStatesAreReadAgainAfterTheMainViewportsRendersAndModeChanges)
+    {
+        open();
+        auto& commands = window->getCommandManager();
+        RefreshCounter counter;
+        commands.addListener (&counter);
+        auto* viewport = content().getViewport2D();
+        ASSERT_NE (viewport, nullptr);
+        runMessageLoopUntil ([] { return false; }, 200);     // what the window's making asked for
+        ASSERT_EQ (gui().getViewportFrame().getMode(), ViewportFrame::guide);   // a fresh start shows the guide
+
+        auto* renderButton = dynamic_cast<juce::Button*> (content().getToolbarController().findItem (CommandIds::render));
+        ASSERT_NE (renderButton, nullptr);
+        commands.setFirstCommandTarget (&content());     // whichever window the shared display made active
+
+        // The renders as the render threads report them, and the guide taking the viewport's
+        // place; after each the states are read again, and Render follows what it reads.
+        struct Case { std::function<void()> change; int renderActive; };     // -1: Render stays as it is
+        const Case cases[] = {
+            { [viewport] { viewport->renderStarted (64, 48, 0, nullptr); }, -1 },
+            { [viewport] { viewport->renderFinished (false, nullptr); }, -1 },
+            { [viewport] { viewport->renderStarted (64, 48, 0, nullptr); }, -1 },
+            { [viewport] { viewport->renderFinished (true, nullptr); }, -1 },          // cancelled
+            { [this] { gui().getViewportFrame().setMode (ViewportFrame::viewport); }, 1 },
+            { [this] { gui().getViewportFrame().setMode (ViewportFrame::guide); }, 0 },
+            { [this] { gui().getViewportFrame().setMode (ViewportFrame::viewport); }, 1 },
+        };
+        for (size_t i = 0; i < std::size (cases); ++i)
+        {
+            SCOPED_TRACE (i);
+            counter.refreshes = 0;
+            cases[i].change();
+            EXPECT_TRUE (runMessageLoopUntil ([&counter] { return counter.refreshes > 0; }, 5000));
+            if (cases[i].renderActive >= 0)
+            {
+                EXPECT_EQ (renderButton->isEnabled(), cases[i].renderActive == 1);
+                EXPECT_EQ (isCommandActive (CommandIds::render), cases[i].renderActive == 1);
+            }
+        }
+        commands.removeListener (&counter);
     }
 }

@@ -14,6 +14,9 @@ namespace quill
     public:
         virtual ~IViewport2DListener() = default;
 
+        /** A render of the viewport has started (its render status changed to started). */
+        virtual void renderingStarted (Viewport2D* /*viewport*/) {}
+
         /** A final render has started in the viewport. */
         virtual void finalRenderStarted (Viewport2D* /*viewport*/) {}
 

@@ -542,8 +542,14 @@ namespace quill
             state.renderDone = false;
         }
 
-        if (isPluginMode() && ! isShuttingDown())
-            postToMessageThread ([] (Viewport2D& v) { v.fireActiveChanged (&v, false); });
+        if (isShuttingDown())
+            return;
+        postToMessageThread ([plugin = isPluginMode()] (Viewport2D& v)
+        {
+            v.fireRenderingStarted (&v);
+            if (plugin)
+                v.fireActiveChanged (&v, false);
+        });
     }
 
     void Viewport2D::tileRendered (const XImage* tileImage, juce::Rectangle<int> tileRect, OutputPin* targetPin)

@@ -9,6 +9,7 @@ namespace quill
             viewportListeners.callByIndex (fn);
     }
 
+    void Viewport2DListenerEventSource::fireRenderingStarted (Viewport2D* v)              { fire (true,  [&] (auto& l) { l.renderingStarted (v); }); }
     void Viewport2DListenerEventSource::fireFinalRenderStarted (Viewport2D* v)            { fire (true,  [&] (auto& l) { l.finalRenderStarted (v); }); }
     void Viewport2DListenerEventSource::fireFinalRenderFinished (Viewport2D* v, bool f)   { fire (false, [&] (auto& l) { l.finalRenderFinished (v, f); }); }
     void Viewport2DListenerEventSource::fireRenderingFinished (Viewport2D* v, bool c)     { fire (false, [&] (auto& l) { l.renderingFinished (v, c); }); }

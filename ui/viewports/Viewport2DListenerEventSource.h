@@ -32,6 +32,7 @@ namespace quill
         void setViewportEventsOn (bool on) noexcept         { viewportEventsOn = on; }
         bool areViewportEventsOn() const noexcept           { return viewportEventsOn; }
 
+        void fireRenderingStarted (Viewport2D* viewport);
         void fireFinalRenderStarted (Viewport2D* viewport);
         void fireFinalRenderFinished (Viewport2D* viewport, bool flag);
         void fireRenderingFinished (Viewport2D* viewport, bool cancelled);

@@ -1,0 +1,36 @@
+#include "app/mainwindow/CommandStateRefresher.h"
+#include "app/widgets/AppCommandManager.h"
+#include "document/undo/ProjectLevelUndo.h"
+
+namespace quill
+{
+    CommandStateRefresher::CommandStateRefresher()
+    {
+        undo = ProjectLevelUndo::getInstance();
+        if (undo != nullptr)
+            undo->getManager().addListener (this);
+    }
+
+    CommandStateRefresher::~CommandStateRefresher()
+    {
+        watchViewport (nullptr);
+        // The undo may have gone first at shut-down; its successor never listed this one.
+        if (undo != nullptr && ProjectLevelUndo::getLiveInstance() == undo)
+            undo->getManager().removeListener (this);
+    }
+
+    void CommandStateRefresher::watchViewport (Viewport2D* newViewport)
+    {
+        if (auto* old = viewport.getComponent())
+            old->removeViewport2DListener (this);
+        viewport = newViewport;
+        if (newViewport != nullptr)
+            newViewport->addViewport2DListener (this);
+    }
+
+    void CommandStateRefresher::refresh()
+    {
+        if (auto* commands = AppCommandManager::get())
+            commands->commandStatusChanged();
+    }
+}
