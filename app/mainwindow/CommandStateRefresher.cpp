@@ -1,6 +1,7 @@
 #include "app/mainwindow/CommandStateRefresher.h"
 #include "app/widgets/AppCommandManager.h"
 #include "document/undo/ProjectLevelUndo.h"
+#include "ui/viewports/Viewport2D.h"
 
 namespace quill
 {

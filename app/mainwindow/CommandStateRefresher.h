@@ -2,11 +2,11 @@
 
 #include "document/undo/ProjectUndoManager.h"
 #include "ui/viewports/IViewport2DListener.h"
-#include "ui/viewports/Viewport2D.h"
 
 namespace quill
 {
     class ProjectLevelUndo;
+    class Viewport2D;
 
     /** Keeps what shows the commands' states (the toolbar's buttons, the menu bar) in step with the
         program where it changes outside a command: a command run through the command manager makes
