@@ -6,6 +6,7 @@
 // first (average colour, automatic threshold) against the same filter without that measurement.
 
 #include "bench/FilterBenchGraph.h"
+#include "graph/cache/ImageCacheItem.h"
 #include "kernels/ColourToneKernels.h"
 #include "model/FilterProperty.h"
 #include <benchmark/benchmark.h>
@@ -47,6 +48,12 @@ namespace
         Chain chain (c.typeId);
         const auto list = tiles();
 
+        // One picture before timing: the output's cache item gets its memory from the system
+        // once (page faults), which the bare kernel's reused tile copies never pay.
+        chain.filter->invalidate();
+        for (auto r : list)
+            benchmark::DoNotOptimize (chain.filter->getOutputPin (0)->getResult (r));
+
         for (auto _ : state)
         {
             chain.filter->invalidate();
@@ -74,6 +81,31 @@ namespace
                 auto copy = std::make_unique<XImage> (r.getWidth(), r.getHeight(), false);
                 copyImageArea (copy.get(), 0, 0, picture.get(), r.getX(), r.getY(), r.getWidth(), r.getHeight(), nullptr);
                 benchmark::DoNotOptimize (c.kernel (*copy));
+            }
+        state.counters["MP/s"] = benchmark::Counter ((double) width * height / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+    }
+
+    /** BM_BareKernel, and each worked tile then kept in a 4000 x 3000 cache item by the item's
+        own store, as the graph keeps its results. The kernel alone never writes its results out
+        to memory; keeping 48 MB of results costs about a millisecond on any path (they must
+        reach memory), which this baseline includes and BM_BareKernel does not. */
+    void BM_BareKernelKeepingResults (benchmark::State& state)
+    {
+        const auto& c = kernelCases()[(size_t) state.range (0)];
+        state.SetLabel (c.name);
+        Chain chain (c.typeId);
+        const auto picture = chain.source->getOutputPin (0)->getImage();
+        const auto list = tiles();
+        ImageCacheItem kept (width, height);
+        kept.getImage();
+
+        for (auto _ : state)
+            for (auto r : list)
+            {
+                auto copy = std::make_unique<XImage> (r.getWidth(), r.getHeight(), false);
+                copyImageArea (copy.get(), 0, 0, picture.get(), r.getX(), r.getY(), r.getWidth(), r.getHeight(), nullptr);
+                benchmark::DoNotOptimize (c.kernel (*copy));
+                kept.storeArea (*copy, r.getX(), r.getY(), 0, 0, r.getWidth(), r.getHeight());
             }
         state.counters["MP/s"] = benchmark::Counter ((double) width * height / 1e6, benchmark::Counter::kIsIterationInvariantRate);
     }
@@ -106,4 +138,5 @@ namespace
 
 BENCHMARK (BM_FilterThroughGraph)->DenseRange (0, 7)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_BareKernel)->DenseRange (0, 7)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_BareKernelKeepingResults)->DenseRange (0, 7)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_WholeInputStatistics)->Args ({ 56, 1 })->Args ({ 37, 1 })->Args ({ 37, 0 })->Unit (benchmark::kMillisecond);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "foundation/ServiceSlot.h"
 #include "platform/QuillJuce.h"
 #include <atomic>
@@ -196,6 +198,43 @@ namespace quill
         RenderCancelHint* hint = nullptr;
         IRenderPipelineState* hintState = nullptr;
         bool hintResolved = false;
+    };
+
+    /** Progress that a row loop reports as it goes, passed on in batches. A report after every
+        row of every tile worker would make the workers meet at the filter's shared counters tens
+        of thousands of times a picture; batched, a 256 x 256 tile reports about once. The units
+        reach the context whenever `batchUnits` have gathered and when the tally goes, so a loop
+        that finishes has reported exactly what it did (a render cancelled meanwhile drops them,
+        as reportProgress does). Belongs to the thread of its loop. */
+    class RenderProgressTally
+    {
+    public:
+        explicit RenderProgressTally (RenderContext* c) noexcept : context (c) {}
+        ~RenderProgressTally()                  { flush(); }
+
+        void add (juce::int64 units)
+        {
+            if (context == nullptr)
+                return;
+            pending += units;
+            if (pending >= batchUnits)
+                flush();
+        }
+
+        /** Reports what has gathered now. */
+        void flush()
+        {
+            if (pending != 0)
+                RenderContext::reportProgress (context, std::exchange (pending, 0));
+        }
+
+        static constexpr juce::int64 batchUnits = 65536;
+
+    private:
+        RenderContext* const context;
+        juce::int64 pending = 0;
+
+        JUCE_DECLARE_NON_COPYABLE (RenderProgressTally)
     };
 
     using ScopedRenderArea = RenderContext::ScopedArea;

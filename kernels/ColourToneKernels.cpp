@@ -235,7 +235,7 @@ namespace quill
         }
 
         /** Runs `row (line, count)` over the kernel extent with forEachPixelColour's cancel
-            checks (every tenth pixel, asked before the row) and progress (per row): each row runs
+            checks (every tenth pixel, asked before the row) and progress (each row's, batched): each row runs
             in one piece, up to the check that found a cancel. */
         template <typename RowFunction>
         int forEachRowOfPixels (XImage* image, RenderContext* context, RowFunction&& row)
@@ -244,6 +244,7 @@ namespace quill
                 return KernelResult::nullInput;
 
             const auto extent = getKernelExtent (*image, context);
+            RenderProgressTally progress (context);
 
             for (int y = 0; y < extent.rows; ++y)
             {
@@ -256,8 +257,7 @@ namespace quill
                 if (stop.cancelled)
                     return KernelResult::ok;
 
-                if (context != nullptr)
-                    RenderContext::reportProgress (context, extent.columns);
+                progress.add (extent.columns);
             }
 
             return KernelResult::ok;
@@ -486,6 +486,7 @@ namespace quill
         // The equalize filter renders whole images; an area reaching beyond the image is clipped.
         const auto area = RenderContext::getArea (context).value_or (image->getBounds()).getIntersection (image->getBounds());
 
+        RenderProgressTally progress (context);
         for (int y = area.getY(); y < area.getBottom(); ++y)
         {
             auto* line = image->getLine (y);
@@ -502,7 +503,7 @@ namespace quill
                 line[x] = packPremultiplied (straight >> 24, colour.getRed(), colour.getGreen(), colour.getBlue());
             }
 
-            RenderContext::reportProgress (context, area.getWidth());
+            progress.add (area.getWidth());
         }
 
         return KernelResult::ok;

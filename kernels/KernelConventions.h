@@ -130,8 +130,8 @@ namespace quill
     }
 
     /** Runs `fn (uint32_t& word, int x, int y)` over the kernel extent of an image, with cancel
-        checks at the given cadence and, when `reportProgress`, one progress report of the columns
-        count after each row. Returns KernelResult::nullInput for a null image, else ok. */
+        checks at the given cadence and, when `reportProgress`, the columns count of each finished
+        row as progress (in batches: RenderProgressTally). Returns KernelResult::nullInput for a null image, else ok. */
     template <typename WordFunction>
     int forEachPixelWord (XImage* image, RenderContext* context, CancelCadence cadence,
                           bool reportProgress, WordFunction&& fn)
@@ -140,6 +140,7 @@ namespace quill
             return KernelResult::nullInput;
 
         const auto extent = getKernelExtent (*image, context);
+        RenderProgressTally progress (reportProgress ? context : nullptr);
 
         for (int y = 0; y < extent.rows; ++y)
         {
@@ -152,8 +153,7 @@ namespace quill
             if (stop.cancelled)
                 return KernelResult::ok;
 
-            if (reportProgress)
-                RenderContext::reportProgress (context, extent.columns);
+            progress.add (extent.columns);
         }
 
         return KernelResult::ok;

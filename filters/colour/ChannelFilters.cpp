@@ -50,6 +50,7 @@ namespace quill
     bool ExtractRGBTF::extract (const XImage& input, XImage& red, XImage& green, XImage& blue, bool colour, RenderContext* context)
     {
         const int w = input.getWidth(), h = input.getHeight();
+        RenderProgressTally progress (context);
         for (int y = 0; y < h; ++y)
         {
             const auto* s = input.getLine (y);
@@ -68,7 +69,7 @@ namespace quill
                 g[x] = colour ? pixel (a, 0, G, 0) : pixel (a, G, G, G);
                 b[x] = colour ? pixel (a, 0, 0, B) : pixel (a, B, B, B);
             }
-            RenderContext::reportProgress (context, w);
+            progress.add (w);
         }
         return true;
     }
@@ -134,6 +135,7 @@ namespace quill
             return x < image.getWidth() && y < image.getHeight() ? image.getLine (y)[x] : 0u;
         };
 
+        RenderProgressTally progress (context);
         for (int y = 0; y < h; ++y)
         {
             auto* o = out.getLine (y);
@@ -147,7 +149,7 @@ namespace quill
                 o[x] = pixel (alpha, unpremultiply ((r >> 16) & 255, r >> 24), unpremultiply ((g >> 8) & 255, g >> 24),
                               unpremultiply (b & 255, b >> 24));
             }
-            RenderContext::reportProgress (context, w);
+            progress.add (w);
         }
         return true;
     }

@@ -287,6 +287,7 @@ namespace quill
             return noImage;
 
         const int w = image->getWidth(), h = image->getHeight();
+        RenderProgressTally progress (context);
         for (int y = 0; y < h; ++y)
         {
             auto* row = image->getLine (y);
@@ -311,7 +312,7 @@ namespace quill
 
             if (stopped)
                 break;
-            RenderContext::reportProgress (context, w);
+            progress.add (w);
         }
 
         storeResult (image, *area);

@@ -2,6 +2,7 @@
 #include "tests/common/RenderTargets.h"
 #include <gtest/gtest.h>
 #include <utility>
+#include <vector>
 
 using namespace quill;
 using namespace quill::test;
@@ -121,6 +122,38 @@ TEST (RenderContext, CancelIsStickyAndProgressStillReachesTheListener)
     RenderContext::reportProgress (&ctx, 4);
     EXPECT_EQ (t.units, 3);
     EXPECT_EQ (l.units, 7);
+}
+
+// Row loops report through a tally: one report per batch, the rest when the tally goes, the
+// same total in the end; nothing at all for a null context.
+TEST (RenderContext, ProgressTallyReportsInBatchesAndEverythingByTheEnd)
+{
+    struct CountingListener : IRenderProgressListener
+    {
+        std::vector<juce::int64> reports;
+        void progressUnits (juce::int64 u) override { reports.push_back (u); }
+    } l;
+    RenderContext ctx;
+    ctx.setProgressListener (&l);
+    const juce::int64 row = 1000, rows = 150;   // 2.3 batches
+
+    {
+        RenderProgressTally tally (&ctx);
+        for (int y = 0; y < rows; ++y)
+            tally.add (row);
+        ASSERT_EQ (l.reports.size(), 2u);
+        EXPECT_GE (l.reports[0], RenderProgressTally::batchUnits);
+        EXPECT_LT (l.reports[0], RenderProgressTally::batchUnits + row);
+    }
+    ASSERT_EQ (l.reports.size(), 3u);
+    EXPECT_EQ (l.reports[0] + l.reports[1] + l.reports[2], row * rows);
+
+    {
+        RenderProgressTally tally (&ctx);   // nothing added: nothing reported
+    }
+    RenderProgressTally none (nullptr);
+    none.add (RenderProgressTally::batchUnits * 2);
+    EXPECT_EQ (l.reports.size(), 3u);
 }
 
 TEST (RenderContext, WithoutTargetAsksThePipelineUnlessStandAlone)

@@ -275,8 +275,9 @@ TEST_F (RenderExecution, PipelineCancelsReachQuietContextsAtTheirNextQuestionAnd
         EXPECT_FALSE (RenderContext::isCancelled (&ofFilter));
     }
 
-    // A row kernel reports progress after each row; after the fourth the render is suspended:
-    // the four rows are worked and the others are left as they were.
+    // A row kernel reports its progress in batches, so rows as wide as a batch report one by
+    // one; after the fourth the render is suspended: the four rows are worked and the others are
+    // left as they were.
     struct SuspendAfterRows : IRenderProgressListener
     {
         int rows = 0;
@@ -284,9 +285,10 @@ TEST_F (RenderExecution, PipelineCancelsReachQuietContextsAtTheirNextQuestionAnd
         void progressUnits (juce::int64) override   { if (++rows == 4) guard.emplace (false, true); }
     } listener;
 
-    XImage image (300, 12, false);
+    constexpr int width = (int) RenderProgressTally::batchUnits;
+    XImage image (width, 12, false);
     fillImage (image, juce::Colour (0xff405060), nullptr);
-    RenderContext context (chain.invert.get(), Rect (300, 12));
+    RenderContext context (chain.invert.get(), Rect (width, 12));
     context.setProgressListener (&listener);
     EXPECT_FALSE (RenderContext::isCancelled (&context));
 
@@ -294,7 +296,7 @@ TEST_F (RenderExecution, PipelineCancelsReachQuietContextsAtTheirNextQuestionAnd
     listener.guard.reset();
 
     for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); x += 37)
+        for (int x = 0; x < image.getWidth(); x += 997)
             EXPECT_EQ (image.getPixelWord (x, y) != 0xff405060u, y < 4) << x << "," << y;
 }
 

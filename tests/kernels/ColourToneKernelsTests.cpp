@@ -154,10 +154,9 @@ TEST (ColourToneKernels, CancelStopsAtTheKernelsCadence)
         auto image = copyOf (*source);
         CountingTarget target (c.questionsForFirstRow);
         RenderContext context (&target);
-        // Progress reports ask too; count them out by reporting nothing from these kernels' rows
-        // except where they report (hue, gamma): one question each.
-        const bool reports = juce::String (c.name).contains ("hue") || juce::String (c.name).contains ("gamma");
-        target.cancelFrom = c.questionsForFirstRow + (reports ? 1 : 0);
+        // Progress goes out in batches far larger than these rows, so no report asks a question
+        // of its own in between.
+        target.cancelFrom = c.questionsForFirstRow;
         EXPECT_EQ (c.run (image.get(), &context), 0) << c.name;
 
         const bool tenthRows = juce::String (c.name).contains ("row and pixel");
