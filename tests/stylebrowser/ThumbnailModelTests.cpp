@@ -179,10 +179,10 @@ TEST_F (StyleBrowserTest, AResetDuringAStartLeavesTheModelAndTheQueueAgreeing)
 
     for (int round = 0; round < 100; ++round)
     {
-        std::atomic<bool> started { false };
-        std::thread starter ([&] { model->startRender (picture.get()); started = true; });
+        std::atomic<bool> startReturned { false };
+        std::thread starter ([&] { model->startRender (picture.get()); startReturned = true; });
 
-        while (! started.load() && model->getRenderState() != SimpleGUIThumbnailModel::queued)
+        while (! startReturned.load() && model->getRenderState() != SimpleGUIThumbnailModel::queued)
             std::this_thread::yield();
 
         model->resetRender();
