@@ -1,4 +1,5 @@
 #include "foundation/XImage.h"
+#include "foundation/PixelRows.h"
 #include "foundation/Premultiply.h"
 #include "foundation/RenderContext.h"
 #include <cstring>
@@ -342,6 +343,8 @@ namespace quill
         {
             if (RenderContext::isCancelled (context))
                 break;
+            if (row + pixelRowPrefetchDistance < source.getHeight())
+                prefetchPixelRow (src->getLine (source.getY() + row + pixelRowPrefetchDistance) + source.getX(), rowBytes);
             std::memmove (dest->getLine (target.getY() + row) + target.getX(),
                           src->getLine (source.getY() + row) + source.getX(), rowBytes);
         }

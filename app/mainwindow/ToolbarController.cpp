@@ -48,13 +48,15 @@ namespace quill
             return findEmbeddedResource (name, data, size) ? juce::ImageCache::getFromMemory (data, size) : juce::Image();
         }
 
-        /** An image button that invokes its command through the command manager. */
+        /** An image button that invokes its command through the command manager; greyed out while
+            the command is inactive, as desktop toolbars show it. */
         std::unique_ptr<juce::Component> makeCommandButton (const Entry& e)
         {
             const juce::String base (e.icon);
-            auto button = createImageButton3 (embeddedImage (base + ".png"), embeddedImage (base + "_hover.png"),
+            const auto normal = embeddedImage (base + ".png");
+            auto button = createImageButton3 (normal, embeddedImage (base + "_hover.png"),
                                               embeddedImage (base + "_on.png"), nullptr, base, TRANS (e.tooltip),
-                                              false, juce::DrawableButton::ImageFitted, 0.7f);
+                                              false, juce::DrawableButton::ImageFitted, 0.7f, createDimmedImage (normal));
             if (auto* commands = AppCommandManager::get())
                 button->setCommandToTrigger (commands, e.commandID, true);
             button->setTooltip (TRANS (e.tooltip));

@@ -6,7 +6,8 @@
 namespace quill
 {
     /** Chooses the main window's toolbar buttons from a fixed table of 18 entries by tab, layout and
-        plug-in mode, and puts them on the toolbar. Buttons are made once and reused. */
+        plug-in mode, and puts them on the toolbar. Buttons are made once and reused; a button whose
+        command is inactive shows its image greyed out. */
     class ToolbarController
     {
     public:

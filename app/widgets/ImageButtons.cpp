@@ -52,13 +52,14 @@ namespace quill
                                                               juce::Button::Listener* listener,
                                                               const juce::String& name, const juce::String& tooltip,
                                                               bool clickingTogglesState,
-                                                              juce::DrawableButton::ButtonStyle style, float opacity)
+                                                              juce::DrawableButton::ButtonStyle style, float opacity,
+                                                              const juce::Image& disabled)
     {
         auto button = makeButton (name, tooltip, listener, clickingTogglesState, style);
         const bool hasOver = over.isValid();
         const auto normalDrawable = drawableOf (normal, hasOver ? 1.0f : opacity);
         const auto overDrawable = drawableOf (hasOver ? over : normal);
-        const auto disabledDrawable = drawableOf (normal);
+        const auto disabledDrawable = drawableOf (disabled.isValid() ? disabled : normal);
         const auto downDrawable = drawableOf (down);
         const auto disabledOnDrawable = drawableOf (down, opacity);
         button->setImages (normalDrawable.get(), overDrawable.get(), downDrawable.get(), disabledDrawable.get(),
@@ -66,6 +67,23 @@ namespace quill
         button->setColour (juce::DrawableButton::backgroundColourId, juce::Colours::transparentBlack);
         button->setColour (juce::DrawableButton::backgroundOnColourId, juce::Colours::transparentBlack);
         return button;
+    }
+
+    juce::Image createDimmedImage (const juce::Image& image)
+    {
+        if (! image.isValid())
+            return {};
+        // A copy first: the image may be shared with the image cache.
+        auto dimmed = image.createCopy().convertedToFormat (juce::Image::ARGB);
+        juce::Image::BitmapData pixels (dimmed, juce::Image::BitmapData::readWrite);
+        for (int y = 0; y < pixels.height; ++y)
+            for (int x = 0; x < pixels.width; ++x)
+            {
+                const auto c = pixels.getPixelColour (x, y);
+                const auto grey = (juce::uint8) juce::roundToInt (0.299f * c.getRed() + 0.587f * c.getGreen() + 0.114f * c.getBlue());
+                pixels.setPixelColour (x, y, juce::Colour (grey, grey, grey, c.getFloatAlpha() * 0.4f));
+            }
+        return dimmed;
     }
 
     std::unique_ptr<juce::DrawableButton> createSelectorImageButton (const juce::Image& first, const juce::Image& second,

@@ -1,4 +1,5 @@
 #include "graph/cache/ImageCacheItem.h"
+#include "foundation/PixelRows.h"
 #include "graph/cache/ImageCacheManager.h"
 #include "foundation/ImageCacheException.h"
 #include "foundation/XImage.h"
@@ -438,6 +439,9 @@ namespace quill
         for (int i = 0; i < area.getHeight(); ++i)
         {
             auto* to = dest.getLine (destY + i) + destX;
+            if (pixels != nullptr && i + pixelRowPrefetchDistance < area.getHeight())
+                prefetchPixelRow (pixels + (area.getY() + i + pixelRowPrefetchDistance) * getLineStride()
+                                    + (juce::int64) area.getX() * bytesPerPixel, rowBytes);
             if (pixels != nullptr)
                 std::memcpy (to, pixels + (area.getY() + i) * getLineStride() + (juce::int64) area.getX() * bytesPerPixel, rowBytes);
             else

@@ -2,6 +2,7 @@
 // QUILL_UPDATE_GOLDENS=1 rewrites tests/data/mainwindow.
 
 #include "tests/mainwindow/MainWindowFixture.h"
+#include "document/undo/ProjectLevelUndo.h"
 #include "tests/common/GoldenImages.h"
 #include "tests/common/SharedDisplay.h"
 #include "tests/common/TestSupport.h"
@@ -35,6 +36,8 @@ namespace quill::test
 
     TEST_F (MainWindowTest, StandardLayoutOnEachTab)
     {
+        // Undo shows greyed out with nothing to undo, whatever earlier tests of this process left.
+        ProjectLevelUndo::getInstance()->clearHistory();
         auto& w = open();
         ASSERT_NE (content().openImage (writeTestPhoto().getFullPathName()), nullptr);   // the painting tab needs one
         const char* names[] = { "tab0-compositing", "tab1-style-editor", "tab2-freehand-painting", "tab3-batch" };

@@ -73,6 +73,37 @@ TEST (ImageButtons, ThreeImagesForTheStatesAndTheToggledOnLook)
     EXPECT_TRUE (noOver->getClickingTogglesState());
 }
 
+TEST (ImageButtons, TheDimmedCopyIsGreyAndFaintAndAGivenDisabledImageIsUsed)
+{
+    struct Case { juce::uint32 source; int grey; int alpha; };
+    const Case cases[] = {
+        { red, 76, 102 }, { green, 150, 102 }, { 0x800000FF, 29, 51 }, { 0xFF808080, 128, 102 }, { 0x00000000, 0, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String::toHexString ((int) c.source).toStdString());
+        const auto source = solid (c.source);
+        const auto before = source.getPixelAt (2, 2);
+        const auto dimmed = createDimmedImage (source);
+        ASSERT_TRUE (dimmed.isValid());
+        EXPECT_EQ (dimmed.getBounds(), source.getBounds());
+        const auto p = dimmed.getPixelAt (2, 2);
+        EXPECT_NEAR (p.getAlpha(), c.alpha, 1);
+        if (c.alpha > 0)
+            for (int channel : { (int) p.getRed(), (int) p.getGreen(), (int) p.getBlue() })
+                EXPECT_NEAR (channel, c.grey, 2);
+        EXPECT_EQ (source.getPixelAt (2, 2), before);     // the source (shared with the image cache) is left alone
+    }
+    EXPECT_FALSE (createDimmedImage ({}).isValid());
+
+    auto b = createImageButton3 (solid (red), solid (green), solid (blue), nullptr, "n", "t", false,
+                                 juce::DrawableButton::ImageFitted, 0.7f, solid (0xFF404040));
+    EXPECT_EQ (disabledLook (*b), std::make_pair (juce::uint32 (0xFF404040), 1.0f));
+    b->setEnabled (true);
+    b->setToggleState (true, juce::dontSendNotification);
+    EXPECT_EQ (disabledLook (*b), std::make_pair (blue, 0.7f));          // disabled and on: unchanged
+}
+
 TEST (ImageButtons, TheOneAndSelectorButtons)
 {
     auto one = createImageButton (solid (red), solid (green), nullptr, "icon", "tip", false,
