@@ -11,6 +11,7 @@
 #include "model/FilterProperty.h"
 #include <benchmark/benchmark.h>
 #include <functional>
+#include <vector>
 
 using namespace quill;
 
@@ -110,6 +111,22 @@ namespace
         state.counters["MP/s"] = benchmark::Counter ((double) width * height / 1e6, benchmark::Counter::kIsIterationInvariantRate);
     }
 
+    /** Keeping the results alone: one worked tile, hot in the processor's caches as the graph's
+        tile is after its kernel, stored at each of the 192 tile places of a 4000 x 3000 cache item
+        by the item's own store. The floor under the graph path's cost above the bare kernel. */
+    void BM_KeepingResultsOnly (benchmark::State& state)
+    {
+        XImage worked (tile, tile, false);
+        fillImage (worked, juce::Colour (0xff405060), nullptr);
+        const auto list = tiles();
+        ImageCacheItem kept (width, height);
+        kept.getImage();
+
+        for (auto _ : state)
+            for (auto r : list)
+                kept.storeArea (worked, r.getX(), r.getY(), 0, 0, r.getWidth(), r.getHeight());
+    }
+
     /** First tile and whole picture of a filter that measures its whole input first; range(1) 1
         turns the measurement on ("Auto threshold"; the average colour always measures). */
     void BM_WholeInputStatistics (benchmark::State& state)
@@ -139,4 +156,5 @@ namespace
 BENCHMARK (BM_FilterThroughGraph)->DenseRange (0, 7)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_BareKernel)->DenseRange (0, 7)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_BareKernelKeepingResults)->DenseRange (0, 7)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_KeepingResultsOnly)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_WholeInputStatistics)->Args ({ 56, 1 })->Args ({ 37, 1 })->Args ({ 37, 0 })->Unit (benchmark::kMillisecond);

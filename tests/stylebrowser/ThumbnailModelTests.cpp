@@ -167,3 +167,33 @@ TEST_F (StyleBrowserTest, ManyModelsRenderingWhileTheyAreResetStayConsistent)
         EXPECT_EQ ("", differenceOf (*expected, *finished)) << m->getCaption();
     }
 }
+
+TEST_F (StyleBrowserTest, AResetDuringAStartLeavesTheModelAndTheQueueAgreeing)
+{
+    // A reset lands while a start is building the graph (the model already says queued), the
+    // queue thread at rest: whichever ends up second decides, so a model back at 0 has no
+    // request queued and no private object (a request left behind a 0 renders a graph that is
+    // changed or freed under it), and a queued model has both.
+    auto picture = makePicture (48, 40);
+    SimpleGUIThumbnailModel::Ptr model (new SimpleGUIThumbnailModel (addStyle ("Negative"), nullptr, 0));
+
+    for (int round = 0; round < 100; ++round)
+    {
+        std::atomic<bool> startReturned { false };
+        std::thread starter ([&] { model->startRender (picture.get()); startReturned = true; });
+
+        while (! startReturned.load() && model->getRenderState() != SimpleGUIThumbnailModel::queued)
+            std::this_thread::yield();
+
+        model->resetRender();
+        starter.join();
+
+        const bool requested = ! manager().getQueuedRequests().empty();
+        ASSERT_EQ (requested, model->getRenderState() == SimpleGUIThumbnailModel::queued) << "round " << round;
+        ASSERT_EQ (requested, model->hasPrivateObject()) << "round " << round;
+
+        model->resetRender();
+        ASSERT_TRUE (manager().getQueuedRequests().empty()) << "round " << round;
+        ASSERT_FALSE (model->hasPrivateObject()) << "round " << round;
+    }
+}

@@ -164,6 +164,10 @@ namespace quill
         if (sourceImage == nullptr || isShuttingDown())
             return;
 
+        // Held up to the enqueue, so that a reset meets either no trace of this start or its
+        // request in the render manager, never the request still on its way there.
+        const juce::ScopedLock start (startLock);
+
         // What the render manager is given; taken out of the object lock so that no render
         // callback (which may release the object) ever waits for a lock held across the call.
         OutputPin* pin = nullptr;
@@ -172,6 +176,15 @@ namespace quill
 
         {
             const juce::ScopedLock ol (objectLock);
+
+            {
+                // A job still renders the graph (one cancelled or superseded on its way out): the
+                // graph is not changed under it, and the next pass starts again.
+                const juce::ScopedLock sl (stateLock);
+
+                if (runningJobs > 0)
+                    return;
+            }
 
             if (object == nullptr)
                 createObject (*sourceImage);
@@ -191,6 +204,7 @@ namespace quill
                     return;
 
                 renderState = queued;
+                startPending = true;
             }
 
             if (auto* source = object->getImageSource())
@@ -212,37 +226,46 @@ namespace quill
         }
 
         if (pin == nullptr)
-        {
             renderQueued();   // the style could not be applied: back to 0 for the next pass
-            return;
-        }
+        else
+            RenderManager::getInstance()->enqueueRender (pin, this, this,
+                                                         { 0, 0, sourceImage->getWidth(), sourceImage->getHeight() },
+                                                         nullptr, RenderManager::simpleThumbnailPriority);
 
-        RenderManager::getInstance()->enqueueRender (pin, this, this,
-                                                     { 0, 0, sourceImage->getWidth(), sourceImage->getHeight() },
-                                                     nullptr, RenderManager::simpleThumbnailPriority);
+        // The object waited for the request; when that is already gone (refused, or rendered and
+        // reaped meanwhile) nobody else drops it. It is destroyed after the locks are left.
+        Object2D::Ptr released;
+        const juce::ScopedLock ol (objectLock);
+        const juce::ScopedLock sl (stateLock);
+        startPending = false;
+
+        if (renderItem == nullptr && runningJobs == 0)
+            released = std::move (object);
     }
 
     void SimpleGUIThumbnailModel::resetRender()
     {
-        const auto state = getRenderState();
-
-        if (state == queued || state == started || state == receivingTiles)
         {
-            RenderManager::getInstance()->cancelRequestsFor (this);
+            const juce::ScopedLock start (startLock);
+
+            // Every request goes, whatever the state says: each call cancels the running one
+            // (waiting for its end) or drops one queued one, until none is left.
+            if (auto* manager = RenderManager::getInstance())
+                while (manager->cancelRequestsFor (this))
+                {
+                }
 
             Object2D::Ptr released;
-            {
-                const juce::ScopedLock ol (objectLock);
-                const juce::ScopedLock sl (stateLock);
-
-                if (renderItem == nullptr)
-                    released = std::move (object);
-            }
-        }
-
-        {
+            const juce::ScopedLock ol (objectLock);
             const juce::ScopedLock tl (tileLock);
             const juce::ScopedLock sl (stateLock);
+
+            // No request is left, so neither is an item that died without being cleared.
+            renderItem = nullptr;
+
+            if (runningJobs == 0)
+                released = std::move (object);
+
             renderState = notRendered;
             renderImage.reset();
         }
@@ -253,11 +276,16 @@ namespace quill
     //==============================================================================
     void SimpleGUIThumbnailModel::renderStarted (int width, int height, int, OutputPin*)
     {
+        // Waits for a start that is changing the graph; from here to renderFinished no start
+        // touches it. Counted also while shutting down, as renderFinished always uncounts.
+        const juce::ScopedLock ol (objectLock);
+        const juce::ScopedLock tl (tileLock);
+        const juce::ScopedLock sl (stateLock);
+        ++runningJobs;
+
         if (isShuttingDown())
             return;
 
-        const juce::ScopedLock tl (tileLock);
-        const juce::ScopedLock sl (stateLock);
         renderImage = width > 0 && height > 0 ? std::make_unique<XImage> (width, height, false) : nullptr;
         renderState = started;
     }
@@ -283,12 +311,13 @@ namespace quill
 
     void SimpleGUIThumbnailModel::renderFinished (bool cancelled, OutputPin*)
     {
-        if (isShuttingDown())
-            return;
-
         {
             const juce::ScopedLock tl (tileLock);
             const juce::ScopedLock sl (stateLock);
+            runningJobs = juce::jmax (0, runningJobs - 1);
+
+            if (isShuttingDown())
+                return;
 
             if (cancelled || renderImage == nullptr)
             {
@@ -335,7 +364,9 @@ namespace quill
             if (renderItem == item)
                 renderItem = nullptr;
 
-            if (renderItem == nullptr)
+            // A start on its way to the queue still needs the object; it drops it itself once
+            // its request is gone.
+            if (renderItem == nullptr && ! startPending && runningJobs == 0)
                 released = std::move (object);
         }
     }

@@ -15,9 +15,14 @@ namespace quill
         private image object, rendered through the render manager, with the style's stored
         thumbnail until the render arrives; and the cell's state flags.
 
-        Locks, always taken in this order and never held across a render-manager call:
-        objectLock (the private object), tileLock (tile delivery), stateLock (state, images,
-        render item). Listeners are called with no lock held.
+        Locks, always taken in this order: startLock (one start or reset at a time; the only
+        one held across render-manager calls, and never taken by a render callback), objectLock
+        (the private object), tileLock (tile delivery), stateLock (state, images, render item).
+        Listeners are called with no lock held but startLock (a refused start).
+
+        The private object's graph is changed or dropped only while no job renders it: a job
+        counts from renderStarted, which waits for a graph change in progress, to renderFinished;
+        and the object stays while a start is on its way to the queue.
     */
     class SimpleGUIThumbnailModel : public juce::ReferenceCountedObject,
                                     public IRenderCallbacks,
@@ -85,7 +90,8 @@ namespace quill
             at thumbnail priority; nothing without an image or a factory, or while rendering. */
         void startRender (const XImage* sourceImage);
 
-        /** Back to state 0 (a running render is cancelled first); the finished image stays. */
+        /** Back to state 0; every request of this model, queued or running, is cancelled first
+            and the private object dropped. The finished image stays. */
         void resetRender();
 
         /** Sends the style to the favourites (in the favourites folder: removes it). */
@@ -132,10 +138,12 @@ namespace quill
 
         int renderState = notRendered;
         Object2D::Ptr object;
-        juce::CriticalSection stateLock, tileLock, objectLock;
+        juce::CriticalSection startLock, objectLock, tileLock, stateLock;
         std::atomic<int> targetWidth { 0 }, targetHeight { 0 };
         std::atomic<int> flags { 0 };
         IRenderItem* renderItem = nullptr;
+        int runningJobs = 0;          // jobs between renderStarted and renderFinished (stateLock)
+        bool startPending = false;    // a start between its graph change and its enqueue (stateLock)
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SimpleGUIThumbnailModel)
     };
