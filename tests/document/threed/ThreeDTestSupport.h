@@ -10,6 +10,7 @@
 #include "filters/generators/GeneratorFilters.h"
 #include "filters/generators/ThreeDSourceFilter.h"
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace quill::test
 {
@@ -18,8 +19,10 @@ namespace quill::test
     {
         ScratchFolder()
         {
+            // The process id keeps test programs running side by side apart: a name that was
+            // free when one looked could be taken, and deleted, by another.
             folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                         .getNonexistentChildFile ("quill-threed", {}, false);
+                         .getNonexistentChildFile ("quill-threed-" + juce::String ((int) getpid()), {}, false);
             folder.createDirectory();
         }
 
