@@ -67,37 +67,18 @@ namespace
     /** The same kernel on copies of the same tiles, without graph, pins or cache. Each copy is
         made as the graph's input pin makes its tile out of the source's cache item: a new image
         left uncleared, then the tile's rows copied out of the whole picture. (The copies were
-        once cleared first, charging the bare kernel with a fill the graph never does.) */
-    void BM_BareKernel (benchmark::State& state)
+        once cleared first, charging the bare kernel with a fill the graph never does.)
+        With `keepResults`, each worked tile is then kept in a 4000 x 3000 cache item by the item's
+        own store, as the graph keeps its results: the kernel alone never writes its results out
+        to memory, which takes about a millisecond a picture on any path. */
+    void runBareKernel (benchmark::State& state, bool keepResults)
     {
         const auto& c = kernelCases()[(size_t) state.range (0)];
         state.SetLabel (c.name);
         Chain chain (c.typeId);
         const auto picture = chain.source->getOutputPin (0)->getImage();
         const auto list = tiles();
-
-        for (auto _ : state)
-            for (auto r : list)
-            {
-                auto copy = std::make_unique<XImage> (r.getWidth(), r.getHeight(), false);
-                copyImageArea (copy.get(), 0, 0, picture.get(), r.getX(), r.getY(), r.getWidth(), r.getHeight(), nullptr);
-                benchmark::DoNotOptimize (c.kernel (*copy));
-            }
-        state.counters["MP/s"] = benchmark::Counter ((double) width * height / 1e6, benchmark::Counter::kIsIterationInvariantRate);
-    }
-
-    /** BM_BareKernel, and each worked tile then kept in a 4000 x 3000 cache item by the item's
-        own store, as the graph keeps its results. The kernel alone never writes its results out
-        to memory; keeping 48 MB of results costs about a millisecond on any path (they must
-        reach memory), which this baseline includes and BM_BareKernel does not. */
-    void BM_BareKernelKeepingResults (benchmark::State& state)
-    {
-        const auto& c = kernelCases()[(size_t) state.range (0)];
-        state.SetLabel (c.name);
-        Chain chain (c.typeId);
-        const auto picture = chain.source->getOutputPin (0)->getImage();
-        const auto list = tiles();
-        ImageCacheItem kept (width, height);
+        ImageCacheItem kept (keepResults ? width : 1, keepResults ? height : 1);
         kept.getImage();
 
         for (auto _ : state)
@@ -106,10 +87,14 @@ namespace
                 auto copy = std::make_unique<XImage> (r.getWidth(), r.getHeight(), false);
                 copyImageArea (copy.get(), 0, 0, picture.get(), r.getX(), r.getY(), r.getWidth(), r.getHeight(), nullptr);
                 benchmark::DoNotOptimize (c.kernel (*copy));
-                kept.storeArea (*copy, r.getX(), r.getY(), 0, 0, r.getWidth(), r.getHeight());
+                if (keepResults)
+                    kept.storeArea (*copy, r.getX(), r.getY(), 0, 0, r.getWidth(), r.getHeight());
             }
         state.counters["MP/s"] = benchmark::Counter ((double) width * height / 1e6, benchmark::Counter::kIsIterationInvariantRate);
     }
+
+    void BM_BareKernel (benchmark::State& state)                 { runBareKernel (state, false); }
+    void BM_BareKernelKeepingResults (benchmark::State& state)   { runBareKernel (state, true); }
 
     /** Keeping the results alone: one worked tile, hot in the processor's caches as the graph's
         tile is after its kernel, stored at each of the 192 tile places of a 4000 x 3000 cache item
