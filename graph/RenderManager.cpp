@@ -550,12 +550,24 @@ namespace quill
 
     std::vector<RenderManager::QueuedRequest> RenderManager::getQueuedRequests()
     {
+        // In the run loop's lock order: the current item first, then the queue.
+        const juce::ScopedLock cl (currentItemLock);
         const juce::ScopedLock sl (queueLock);
         std::vector<QueuedRequest> requests;
+        auto add = [&requests] (const RenderItem& item)
+        {
+            requests.push_back ({ item.getCallbacks(), item.getTargetPin(), item.getVariation(),
+                                  item.getPriority(), item.isFinalRender() });
+        };
+
+        // A request the queue thread took while rendering may not run waits as the current item
+        // until it goes back into the queue: it is still waiting, so it is listed.
+        if (auto* current = currentItem.get())
+            if (current->needsRestart() && ! current->isSuperseded() && current->isAlive())
+                add (*current);
 
         for (auto* item : queue)
-            requests.push_back ({ item->getCallbacks(), item->getTargetPin(), item->getVariation(),
-                                  item->getPriority(), item->isFinalRender() });
+            add (*item);
 
         return requests;
     }

@@ -172,7 +172,7 @@ namespace quill
             bool finalRender;
         };
 
-        /** The queued requests in queue order. */
+        /** The requests waiting to start in queue order, a postponed current request first. */
         std::vector<QueuedRequest> getQueuedRequests();
 
         /** True while the manager holds a current item. */

@@ -65,7 +65,15 @@ TEST_F (RenderManagerControl, FirstSuspendGuardStopsTheRunningRenderAndDisablesR
         Gate other;
         other.filter->open = true;
         manager().enqueueRender (other.pin(), &waiting, nullptr, {}, nullptr, 16);
-        runMessageLoopUntil ([] { return false; }, 150);
+        // Taken out and put back by the queue thread, it stays listed as waiting all along.
+        int unlisted = 0;
+        runMessageLoopUntil ([&]
+        {
+            const auto requests = manager().getQueuedRequests();
+            unlisted += (requests.size() == 1 && requests.front().callbacks == &waiting) ? 0 : 1;
+            return false;
+        }, 150);
+        EXPECT_EQ (unlisted, 0);
         EXPECT_FALSE (manager().mayRender());
         EXPECT_EQ (waiting.count ("started 64x64"), 0);
         EXPECT_EQ (other.filter->entered.load(), 0);
