@@ -550,9 +550,9 @@ namespace quill
 
     std::vector<RenderManager::QueuedRequest> RenderManager::getQueuedRequests()
     {
-        // In the run loop's lock order: the current item first, then the queue.
-        const juce::ScopedLock cl (currentItemLock);
+        // The queue first, as cancelRequestsFor takes them (the run loop only tries the queue's).
         const juce::ScopedLock sl (queueLock);
+        const juce::ScopedLock cl (currentItemLock);
         std::vector<QueuedRequest> requests;
         auto add = [&requests] (const RenderItem& item)
         {
