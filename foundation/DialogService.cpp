@@ -17,10 +17,31 @@ namespace quill
     }
 
     //==============================================================================
+    namespace
+    {
+        /** Paints every window of the program anew once a modal box or dialog is gone. The X server
+            tells the windows it uncovers with an expose event, but the library may already have
+            read that event into its queue while the dialog went away, and then it waits there
+            until some other event arrives: the dialog's picture would stay on the screen. */
+        struct RepaintWindowsAfterwards
+        {
+            RepaintWindowsAfterwards() = default;
+            ~RepaintWindowsAfterwards()
+            {
+                auto& desktop = juce::Desktop::getInstance();
+                for (int i = desktop.getNumComponents(); --i >= 0;)
+                    if (auto* window = desktop.getComponent (i))
+                        window->repaint();
+            }
+            JUCE_DECLARE_NON_COPYABLE (RepaintWindowsAfterwards)
+        };
+    }
+
     void JuceDialogService::showMessageBox (juce::MessageBoxIconType icon, const juce::String& title,
                                             const juce::String& message, const juce::String& buttonText,
                                             juce::Component* parent)
     {
+        const RepaintWindowsAfterwards repaint;
         juce::AlertWindow::showMessageBox (icon, title, message, buttonText, parent);
     }
 
@@ -29,6 +50,7 @@ namespace quill
                                                const juce::String& noText, const juce::String& cancelText,
                                                juce::Component* parent)
     {
+        const RepaintWindowsAfterwards repaint;
         return juce::AlertWindow::showYesNoCancelBox (icon, title, message, yesText, noText, cancelText, parent, nullptr);
     }
 
@@ -38,6 +60,7 @@ namespace quill
                                                            const juce::String& noText, const juce::String& cancelText,
                                                            juce::Component* parent)
     {
+        const RepaintWindowsAfterwards repaint;
         juce::AlertWindow window (title, message, icon, parent);
         juce::ToggleButton box (checkBoxText);
         box.setSize (250, 21);
@@ -57,12 +80,14 @@ namespace quill
                                              const juce::String& message, const juce::String& okText,
                                              const juce::String& cancelText, juce::Component* parent)
     {
+        const RepaintWindowsAfterwards repaint;
         return juce::AlertWindow::showOkCancelBox (icon, title, message, okText, cancelText, parent, nullptr);
     }
 
     bool JuceDialogService::askForText (const juce::String& title, const juce::String& label, const juce::String& okText,
                                         const juce::String& cancelText, juce::String& text, juce::Component* parent)
     {
+        const RepaintWindowsAfterwards repaint;
         juce::AlertWindow window (title, {}, juce::MessageBoxIconType::NoIcon, parent);
         window.addTextEditor ("key", text, label);
         window.addButton (okText, 1, juce::KeyPress (juce::KeyPress::returnKey));
@@ -78,6 +103,7 @@ namespace quill
     bool JuceDialogService::chooseFileToOpen (const juce::String& title, const juce::File& initialLocation,
                                               const juce::String& filePatterns, juce::File& result)
     {
+        const RepaintWindowsAfterwards repaint;
         juce::FileChooser chooser (title, initialLocation, filePatterns, false);
 
         if (! chooser.browseForFileToOpen())
@@ -91,6 +117,7 @@ namespace quill
                                               const juce::String&, const juce::String& filePatterns,
                                               bool warnAboutOverwriting, juce::File& result)
     {
+        const RepaintWindowsAfterwards repaint;
         // The class library's chooser shows patterns only; the description has no place in it.
         juce::FileChooser chooser (title, initialLocation, filePatterns, false);
 
@@ -103,11 +130,13 @@ namespace quill
 
     int JuceDialogService::runModalDialog (juce::DialogWindow::LaunchOptions& options)
     {
+        const RepaintWindowsAfterwards repaint;
         return options.runModal();
     }
 
     int JuceDialogService::runModalWindow (juce::Component& window, const juce::String&, juce::Component*)
     {
+        const RepaintWindowsAfterwards repaint;
         window.setVisible (true);
         return window.runModalLoop();
     }

@@ -188,3 +188,28 @@ TEST (MessageBoxes, RealAskForTextBox)
         EXPECT_EQ (text, "Brushes");
     }
 }
+
+TEST (MessageBoxes, EveryWindowIsPaintedAnewOnceAModalWindowIsGone)
+{
+    struct CountingWindow : juce::Component
+    {
+        int paints = 0;
+        void paint (juce::Graphics& g) override { ++paints; g.fillAll (juce::Colours::grey); }
+    };
+    CountingWindow window;
+    window.setBounds (0, 0, 120, 80);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    ASSERT_TRUE (quill::test::runMessageLoopUntil ([&] { return window.paints > 0; }, 3000));
+    quill::test::runMessageLoopUntil ({}, 200);
+
+    // Beside the window, not over it: the display uncovers nothing when it goes, so only the
+    // service's own repaint can paint the window again.
+    juce::Component dialog;
+    dialog.setBounds (400, 300, 60, 40);
+    dialog.addToDesktop (0);
+    const int before = window.paints;
+    juce::MessageManager::callAsync ([&dialog] { dialog.exitModalState (1); });
+    EXPECT_EQ (JuceDialogService::getInstance()->runModalWindow (dialog, "Dialog", nullptr), 1);
+    EXPECT_TRUE (quill::test::runMessageLoopUntil ([&] { return window.paints > before; }, 3000));
+}
