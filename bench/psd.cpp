@@ -1,6 +1,6 @@
 // The PSD model: reading large layered files (RLE, 8 and 16 bits) and writing raw layers.
-#include "PSDExportImport/PSDFile.h"
-#include "PSDExportImport/PSDPackBits.h"
+#include "psd/PSDFile.h"
+#include "psd/PSDPackBits.h"
 #include <benchmark/benchmark.h>
 
 using namespace quill;

@@ -1,7 +1,7 @@
 // PSD import and export of projects: a 50-layer 2000 x 2000 file loaded layer by layer through the
 // image sources' strategy (each load reads the file in read mode 2) and imported as objects (read
 // once), and the exporter's writing of ten 4000 x 3000 layers through the safe writer.
-#include "PSDExportImport/PSDFile.h"
+#include "psd/PSDFile.h"
 #include "PSDExportImport/project/PSDExporter.h"
 #include "graph/sources/PSDFileLoadingStrategy.h"
 #include "graph/sources/ImageSourceFilter.h"

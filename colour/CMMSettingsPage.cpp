@@ -3,7 +3,7 @@
 #include "colour/ManageProfilesDialog.h"
 #include "foundation/cmm/ColorManager.h"
 #include "graph/RenderManager.h"
-#include "app/core/AppProperties.h"
+#include "core/AppProperties.h"
 
 namespace quill::CMM
 {

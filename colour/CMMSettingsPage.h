@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/preferences/IPreferencesPage.h"
-#include "ui/viewports/StringListBox.h"
+#include "shell/widgets/StringListBox.h"
 
 namespace quill::CMM
 {

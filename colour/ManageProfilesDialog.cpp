@@ -1,7 +1,7 @@
 #include "colour/ManageProfilesDialog.h"
 #include "foundation/cmm/ColorManager.h"
 #include "foundation/DialogService.h"
-#include "app/dialogs/AlwaysOnTopModalFrame.h"
+#include "shell/dialogs/AlwaysOnTopModalFrame.h"
 
 namespace quill::CMM
 {

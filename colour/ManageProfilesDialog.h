@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/viewports/StringListBox.h"
+#include "shell/widgets/StringListBox.h"
 
 namespace quill::CMM
 {

@@ -12,7 +12,7 @@
 #include "foundation/ImageFile.h"
 #include "foundation/InformationFile.h"
 #include "foundation/XmlHelpers.h"
-#include "app/core/Log.h"
+#include "core/Log.h"
 
 namespace quill
 {

@@ -4,7 +4,7 @@
 #include "foundation/ImageXml.h"
 #include "foundation/InformationFile.h"
 #include "foundation/XmlHelpers.h"
-#include "app/core/Log.h"
+#include "core/Log.h"
 
 namespace quill
 {

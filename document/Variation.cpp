@@ -16,9 +16,9 @@
 #include "foundation/ImageLoadingCtx.h"
 #include "foundation/ScopedPerformanceTimer.h"
 #include "foundation/XmlHelpers.h"
-#include "app/core/AppFlags.h"
-#include "app/core/AppProperties.h"
-#include "app/core/Log.h"
+#include "core/AppFlags.h"
+#include "core/AppProperties.h"
+#include "core/Log.h"
 #include <map>
 
 namespace quill

@@ -4,7 +4,7 @@
 #include "foundation/ImageFile.h"
 #include "foundation/Premultiply.h"
 #include "foundation/RenderContext.h"
-#include "app/core/Log.h"
+#include "core/Log.h"
 
 namespace quill
 {

@@ -3,7 +3,7 @@
 #include "foundation/FolderHelpers.h"
 #include "foundation/MessageFormat.h"
 #include "foundation/PromptForFileName.h"
-#include "app/core/Log.h"
+#include "core/Log.h"
 #include <cstring>
 
 namespace quill

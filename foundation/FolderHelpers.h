@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/QuillJuce.h"
-#include "app/core/SettingsFile.h"
+#include "core/SettingsFile.h"
 
 namespace quill
 {

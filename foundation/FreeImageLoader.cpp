@@ -3,7 +3,7 @@
 #include "foundation/Premultiply.h"
 #include "foundation/cmm/ColorManager.h"
 #include "foundation/io/SafeFileWriter.h"
-#include "app/core/Log.h"
+#include "core/Log.h"
 #include <FreeImage.h>
 #include <zlib.h>
 #include <tiffio.h>

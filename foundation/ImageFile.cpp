@@ -4,7 +4,7 @@
 #include "foundation/ImageLoadingCtx.h"
 #include "foundation/FileFinder.h"
 #include "foundation/FoundFile.h"
-#include "app/core/Log.h"
+#include "core/Log.h"
 
 namespace quill
 {

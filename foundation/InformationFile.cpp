@@ -5,8 +5,8 @@
 #include "foundation/XmlHelpers.h"
 #include "foundation/io/SafeFileWriter.h"
 #include "foundation/io/XmlReader.h"
-#include "app/core/AppProperties.h"
-#include "app/core/Log.h"
+#include "core/AppProperties.h"
+#include "core/Log.h"
 
 namespace quill
 {

@@ -1,6 +1,6 @@
 #include "foundation/MessageBoxes.h"
 #include "foundation/DialogService.h"
-#include "app/core/Log.h"
+#include "core/Log.h"
 
 namespace quill
 {

@@ -1,6 +1,6 @@
 #include "foundation/StrokeKernels.h"
 #include "foundation/XImage.h"
-#include "app/core/Log.h"
+#include "core/Log.h"
 #include <atomic>
 
 namespace quill

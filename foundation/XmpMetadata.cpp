@@ -3,7 +3,7 @@
 #include "foundation/FreeImageLoader.h"
 #include "foundation/XmpToolkit.h"
 #include "foundation/cmm/ColorManager.h"
-#include "app/core/Log.h"
+#include "core/Log.h"
 #include <exempi/xmp.h>
 #include <exempi/xmpconsts.h>
 #include <cmath>

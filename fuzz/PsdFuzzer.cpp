@@ -3,9 +3,9 @@
 // faults are exceptions of the PSD model, anything else (or a crash, a leak, an absurd allocation)
 // is a finding.
 #include "fuzz/FuzzSupport.h"
-#include "PSDExportImport/PSDFile.h"
-#include "PSDExportImport/PSDFileException.h"
-#include "PSDExportImport/PSDLayerComposer.h"
+#include "psd/PSDFile.h"
+#include "psd/PSDFileException.h"
+#include "psd/PSDLayerComposer.h"
 
 extern "C" int LLVMFuzzerInitialize (int*, char***) { quill::fuzz::initialiseProcess(); return 0; }
 

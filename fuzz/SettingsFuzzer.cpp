@@ -1,6 +1,6 @@
 // The settings file ("Quillmont 3.ini", XML properties).
 #include "fuzz/FuzzSupport.h"
-#include "app/core/AppProperties.h"
+#include "core/AppProperties.h"
 
 extern "C" int LLVMFuzzerInitialize (int*, char***) { quill::fuzz::initialiseProcess(); return 0; }
 

@@ -1,5 +1,5 @@
 #include "graph/RenderErrors.h"
-#include "app/core/Log.h"
+#include "core/Log.h"
 
 namespace quill
 {

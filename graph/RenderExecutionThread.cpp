@@ -11,8 +11,8 @@
 #include "graph/cache/ImageCacheManager.h"
 #include "foundation/ImageCacheException.h"
 #include "foundation/MessageBoxes.h"
-#include "app/core/AppFlags.h"
-#include "app/core/Log.h"
+#include "core/AppFlags.h"
+#include "core/Log.h"
 
 namespace quill
 {

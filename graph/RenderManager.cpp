@@ -7,8 +7,8 @@
 #include "graph/RenderTargetRegistry.h"
 #include "foundation/ImageCacheException.h"
 #include "foundation/MessageBoxes.h"
-#include "app/core/AppFlags.h"
-#include "app/core/AppProperties.h"
+#include "core/AppFlags.h"
+#include "core/AppProperties.h"
 
 namespace quill
 {

@@ -1,6 +1,6 @@
 #include "graph/RenderOrderGenerator.h"
 #include "graph/RenderTargetContext.h"
-#include "app/core/AppProperties.h"
+#include "core/AppProperties.h"
 #include <atomic>
 
 namespace quill

@@ -3,8 +3,8 @@
 #include "graph/GraphManager.h"
 #include "foundation/ImageFile.h"
 #include "platform/PlatformFolders.h"
-#include "app/core/AppFlags.h"
-#include "app/core/Log.h"
+#include "core/AppFlags.h"
+#include "core/Log.h"
 
 namespace quill
 {

@@ -1,6 +1,6 @@
 #include "model/InputImage.h"
 #include "model/pins/InputPin.h"
-#include "app/core/Log.h"
+#include "core/Log.h"
 
 namespace quill
 {

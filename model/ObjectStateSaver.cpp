@@ -1,6 +1,6 @@
 #include "model/ObjectStateSaver.h"
 
-#include "app/core/Log.h"
+#include "core/Log.h"
 
 namespace quill
 {

@@ -1,7 +1,7 @@
 #include "model/ObjectWithProperties.h"
 #include "foundation/ResultCodes.h"
 
-#include "app/core/Log.h"
+#include "core/Log.h"
 #include "foundation/XmlHelpers.h"
 #include "model/PropertyChangeContext.h"
 #include "model/PropertyText.h"

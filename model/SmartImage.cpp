@@ -1,5 +1,5 @@
 #include "model/SmartImage.h"
-#include "app/core/Log.h"
+#include "core/Log.h"
 #include <cstring>
 
 namespace quill

@@ -6,7 +6,7 @@
 #include "styledb/StyleFactories.h"
 #include "foundation/FileFinder.h"
 #include "foundation/ImageXml.h"
-#include "app/core/AppFlags.h"
+#include "core/AppFlags.h"
 
 namespace quill
 {

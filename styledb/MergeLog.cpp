@@ -1,5 +1,5 @@
 #include "styledb/MergeLog.h"
-#include "app/core/AppProperties.h"
+#include "core/AppProperties.h"
 
 namespace quill
 {

@@ -7,7 +7,7 @@
 #include "foundation/InformationFile.h"
 #include "foundation/MessageBoxes.h"
 #include "foundation/XmlHelpers.h"
-#include "app/core/Log.h"
+#include "core/Log.h"
 
 namespace quill
 {

@@ -10,8 +10,8 @@
 #include "foundation/InformationFile.h"
 #include "foundation/MessageBoxes.h"
 #include "foundation/io/SafeFileWriter.h"
-#include "app/core/AppFlags.h"
-#include "app/core/Log.h"
+#include "core/AppFlags.h"
+#include "core/Log.h"
 
 namespace quill
 {

@@ -3,7 +3,7 @@
 #include "styledb/StyleDBGraphicsStyle.h"
 #include "styledb/StyleDBPreset.h"
 #include "styledb/StyleDBVisitors.h"
-#include "app/core/Log.h"
+#include "core/Log.h"
 
 namespace quill
 {

@@ -1,6 +1,6 @@
 #include "PSDExportImport/project/ImageComposerThread.h"
-#include "PSDExportImport/PSDLayerComposer.h"
-#include "app/core/Log.h"
+#include "psd/PSDLayerComposer.h"
+#include "core/Log.h"
 
 namespace quill
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PSDExportImport/IQueryCanContinue.h"
-#include "PSDExportImport/PSDFile.h"
+#include "psd/IQueryCanContinue.h"
+#include "psd/PSDFile.h"
 #include <functional>
 
 namespace quill

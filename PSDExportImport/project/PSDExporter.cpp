@@ -1,7 +1,7 @@
 #include "PSDExportImport/project/PSDExporter.h"
-#include "PSDExportImport/PSDBlendModeTable.h"
-#include "PSDExportImport/PSDFileException.h"
-#include "PSDExportImport/PSDImportSettings.h"
+#include "psd/PSDBlendModeTable.h"
+#include "psd/PSDFileException.h"
+#include "psd/PSDImportSettings.h"
 #include "document/Object.h"
 #include "document/Project.h"
 #include "document/Variation.h"
@@ -15,7 +15,7 @@
 #include "foundation/MessageBoxes.h"
 #include "foundation/cmm/ColorManager.h"
 #include "foundation/io/SafeFileWriter.h"
-#include "app/core/Log.h"
+#include "core/Log.h"
 #include <sys/stat.h>
 #include <unistd.h>
 

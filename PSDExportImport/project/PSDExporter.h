@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PSDExportImport/project/PSDExportRequest.h"
-#include "PSDExportImport/PSDFile.h"
+#include "psd/PSDFile.h"
 
 namespace quill
 {

@@ -1,8 +1,8 @@
 #include "PSDExportImport/project/PSDFileImportDialog.h"
-#include "PSDExportImport/PSDFileLoader.h"
+#include "psd/PSDFileLoader.h"
 #include "foundation/DialogService.h"
 #include "foundation/InterfaceImages.h"
-#include "app/core/AppProperties.h"
+#include "core/AppProperties.h"
 
 namespace quill
 {

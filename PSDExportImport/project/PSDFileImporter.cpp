@@ -1,6 +1,6 @@
 #include "PSDExportImport/project/PSDFileImporter.h"
-#include "PSDExportImport/PSDBlendModeTable.h"
-#include "PSDExportImport/PSDLayerComposer.h"
+#include "psd/PSDBlendModeTable.h"
+#include "psd/PSDLayerComposer.h"
 #include "document/CanvasResizer.h"
 #include "document/CanvasSetup.h"
 #include "document/Object2D.h"

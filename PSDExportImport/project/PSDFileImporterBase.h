@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PSDExportImport/PSDFileLoader.h"
-#include "PSDExportImport/PSDImportSettings.h"
+#include "psd/PSDFileLoader.h"
+#include "psd/PSDImportSettings.h"
 #include "PSDExportImport/project/IPSDImportTarget.h"
 
 namespace quill

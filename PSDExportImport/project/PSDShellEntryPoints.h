@@ -2,7 +2,7 @@
 
 #include "PSDExportImport/project/PSDExportRequest.h"
 #include "PSDExportImport/project/IPSDImportTarget.h"
-#include "PSDExportImport/PSDImportSettings.h"
+#include "psd/PSDImportSettings.h"
 #include "foundation/ImageFileInfo.h"
 #include "document/CanvasImageLoader.h"
 

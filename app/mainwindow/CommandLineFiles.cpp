@@ -1,6 +1,6 @@
 #include "app/mainwindow/CommandLineFiles.h"
 #include "app/mainwindow/QuillContentComponent.h"
-#include "app/dialogs/OptionDialog.h"
+#include "shell/dialogs/OptionDialog.h"
 #include "document/Object2D.h"
 #include "document/ObjectVisitors.h"
 #include "document/Project.h"

@@ -1,5 +1,5 @@
 #include "app/mainwindow/CommandStateRefresher.h"
-#include "app/widgets/AppCommandManager.h"
+#include "shell/widgets/AppCommandManager.h"
 #include "document/undo/ProjectLevelUndo.h"
 #include "ui/viewports/Viewport2D.h"
 

@@ -1,7 +1,7 @@
 #include "app/mainwindow/HelpSurface.h"
 #include "app/mainwindow/ViewportFrame.h"
-#include "app/core/AppProperties.h"
-#include "app/services/LanguageMgr.h"
+#include "core/AppProperties.h"
+#include "shell/services/LanguageMgr.h"
 #include "foundation/EmbeddedResources.h"
 
 namespace quill

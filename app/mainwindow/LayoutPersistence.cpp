@@ -1,6 +1,6 @@
 #include "app/mainwindow/LayoutPersistence.h"
 #include "app/mainwindow/Splitter.h"
-#include "app/core/AppProperties.h"
+#include "core/AppProperties.h"
 
 namespace quill::LayoutPersistence
 {

@@ -5,18 +5,18 @@
 #include "app/mainwindow/RenderPriorities.h"
 #include "app/mainwindow/StandardGUI.h"
 #include "app/mainwindow/ToolbarController.h"
-#include "app/services/IAppContent.h"
+#include "shell/services/IAppContent.h"
 #include "app/mainwindow/FileCommandServices.h"
 #include "document/Object.h"
 #include "document/undo/IUndoAppContext.h"
-#include "app/ui/MarvekLookAndFeel.h"
+#include "shell/lookandfeel/MarvekLookAndFeel.h"
 #include "graph/RenderManager.h"
 #include "styledb/StyleDBLoader.h"
 #include "ui/guides/GuideCommands.h"
 #include "ui/stylebrowser/StyleBrowserCallbacks.h"
 #include "ui/stylebrowser/StyleFolderContentListener.h"
 #include "ui/viewports/IViewportOwner.h"
-#include "app/shell/FilesDropListenerEventSource.h"
+#include "shell/FilesDropListenerEventSource.h"
 
 namespace quill
 {

@@ -3,7 +3,7 @@
 
 #include "app/mainwindow/QuillContentComponent.h"
 #include "app/mainwindow/QuillMainWindow.h"
-#include "app/core/AppProperties.h"
+#include "core/AppProperties.h"
 #include "app/mainwindow/LayoutPersistence.h"
 #include "app/mainwindow/PropertiesPageFilling.h"
 #include "document/CanvasResizer.h"

@@ -1,7 +1,7 @@
 // Styles clicked or dropped in the browsers, applied to the active object as one undoable step.
 
 #include "app/mainwindow/QuillContentComponent.h"
-#include "app/core/Log.h"
+#include "core/Log.h"
 #include "app/mainwindow/PropertiesPageFilling.h"
 #include "document/Object2D.h"
 #include "document/Project.h"

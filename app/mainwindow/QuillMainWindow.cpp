@@ -1,8 +1,8 @@
 #include "app/mainwindow/QuillMainWindow.h"
 #include "app/mainwindow/QuillContentComponent.h"
-#include "app/core/AppFlags.h"
-#include "app/core/AppProperties.h"
-#include "app/shell/AppStatusMgr.h"
+#include "core/AppFlags.h"
+#include "core/AppProperties.h"
+#include "shell/AppStatusMgr.h"
 #include "ui/stylebrowser/SimpleGUI.h"
 
 namespace quill

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/widgets/AppCommandManager.h"
+#include "shell/widgets/AppCommandManager.h"
 #include "platform/QuillJuce.h"
 
 namespace quill

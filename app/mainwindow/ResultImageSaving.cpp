@@ -1,6 +1,6 @@
 #include "app/mainwindow/ResultImageSaving.h"
-#include "app/dialogs/WaitDialog.h"
-#include "app/dialogs/WaitForRxAbortListener.h"
+#include "shell/dialogs/WaitDialog.h"
+#include "shell/dialogs/WaitForRxAbortListener.h"
 #include "document/DocumentState.h"
 #include "document/Object.h"
 #include "document/Project.h"

@@ -3,7 +3,7 @@
 #include "app/mainwindow/EditorTabs.h"
 #include "app/mainwindow/Splitter.h"
 #include "app/mainwindow/ViewportFrame.h"
-#include "app/widgets/ContainerComponent.h"
+#include "shell/widgets/ContainerComponent.h"
 #include <array>
 
 namespace quill

@@ -1,6 +1,6 @@
 #include "app/mainwindow/StyleDatabaseMerges.h"
 #include "app/mainwindow/PriorVersionData.h"
-#include "app/core/Log.h"
+#include "core/Log.h"
 #include "foundation/MessageBoxes.h"
 #include "styledb/MergingWindow.h"
 #include "styledb/StyleDBLoader.h"

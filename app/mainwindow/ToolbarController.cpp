@@ -1,8 +1,8 @@
 #include "app/mainwindow/ToolbarController.h"
 #include "app/mainwindow/CommandIds.h"
-#include "app/core/AppFlags.h"
-#include "app/widgets/AppCommandManager.h"
-#include "app/widgets/ImageButtons.h"
+#include "core/AppFlags.h"
+#include "shell/widgets/AppCommandManager.h"
+#include "shell/widgets/ImageButtons.h"
 #include "foundation/EmbeddedResources.h"
 
 namespace quill

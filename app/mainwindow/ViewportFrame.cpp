@@ -1,8 +1,8 @@
 #include "app/mainwindow/ViewportFrame.h"
 #include "app/mainwindow/CommandIds.h"
 #include "app/mainwindow/CommandStateRefresher.h"
-#include "app/core/AppFlags.h"
-#include "app/core/AppProperties.h"
+#include "core/AppFlags.h"
+#include "core/AppProperties.h"
 
 namespace quill
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/preferences/IPreferencesPage.h"
-#include "app/widgets/Frame.h"
+#include "shell/widgets/Frame.h"
 #include "model/SizeSpec.h"
 #include "ui/editor/ImageViewer.h"
 #include "foundation/XImage.h"

@@ -1,7 +1,7 @@
 #include "app/preferences/GeneralSettingsPage.h"
 #include "app/preferences/PreferencesHost.h"
-#include "app/services/LanguageMgr.h"
-#include "app/core/AppProperties.h"
+#include "shell/services/LanguageMgr.h"
+#include "core/AppProperties.h"
 
 namespace quill
 {

@@ -1,5 +1,5 @@
 #include "app/preferences/ImageCachePage.h"
-#include "app/core/AppProperties.h"
+#include "core/AppProperties.h"
 #include "graph/cache/ImageCacheManager.h"
 
 namespace quill

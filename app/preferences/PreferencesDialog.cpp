@@ -1,5 +1,5 @@
 #include "app/preferences/PreferencesDialog.h"
-#include "app/core/AppProperties.h"
+#include "core/AppProperties.h"
 #include "document/CanvasSetup.h"
 #include "document/DocumentState.h"
 #include "document/Project.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/dialogs/AlwaysOnTopModalFrame.h"
+#include "shell/dialogs/AlwaysOnTopModalFrame.h"
 #include "app/preferences/CanvasSetupUI.h"
 #include "app/preferences/GeneralSettingsPage.h"
 #include "app/preferences/ImageCachePage.h"

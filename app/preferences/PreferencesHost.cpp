@@ -1,6 +1,6 @@
 #include "app/preferences/PreferencesHost.h"
-#include "app/core/AppProperties.h"
-#include "app/services/AppEnvironment.h"
+#include "core/AppProperties.h"
+#include "shell/services/AppEnvironment.h"
 #include "ui/viewports/Viewport2D.h"
 
 namespace quill

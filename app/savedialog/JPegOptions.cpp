@@ -1,6 +1,6 @@
 #include "app/savedialog/JPegOptions.h"
 #include "app/savedialog/FormatPages.h"
-#include "app/core/AppProperties.h"
+#include "core/AppProperties.h"
 #include <cmath>
 
 namespace quill

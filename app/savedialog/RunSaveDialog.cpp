@@ -1,6 +1,6 @@
 #include "app/savedialog/RunSaveDialog.h"
 #include "app/savedialog/SaveDialogEx.h"
-#include "app/services/AppEnvironment.h"
+#include "shell/services/AppEnvironment.h"
 #include "foundation/DialogService.h"
 
 namespace quill

@@ -2,7 +2,7 @@
 #include "app/savedialog/FormatPages.h"
 #include "app/savedialog/JPegOptions.h"
 #include "app/savedialog/PSDExportGUI.h"
-#include "app/core/AppProperties.h"
+#include "core/AppProperties.h"
 #include "document/Object.h"
 #include "foundation/DialogService.h"
 #include "foundation/MessageBoxes.h"

@@ -6,7 +6,7 @@
 #include "app/savedialog/SaveDialogExInternals.h"
 #include "app/savedialog/SaveDialogExPersistence.h"
 #include "foundation/FileTypeFilterList.h"
-#include "app/ui/MarvekLookAndFeel.h"
+#include "shell/lookandfeel/MarvekLookAndFeel.h"
 
 namespace quill
 {

@@ -1,5 +1,5 @@
 #include "app/savedialog/SaveDialogExPersistence.h"
-#include "app/core/AppProperties.h"
+#include "core/AppProperties.h"
 
 namespace quill
 {

@@ -1,8 +1,8 @@
 #include "app/startup/InstallHelpers.h"
-#include "app/core/AppProperties.h"
-#include "app/core/Log.h"
-#include "app/dialogs/OptionDialog.h"
-#include "app/shell/VersionText.h"
+#include "core/AppProperties.h"
+#include "core/Log.h"
+#include "shell/dialogs/OptionDialog.h"
+#include "shell/VersionText.h"
 #include "foundation/MessageFormat.h"
 #include "platform/PlatformFolders.h"
 

@@ -1,5 +1,5 @@
 #include "app/startup/InstanceChannel.h"
-#include "app/core/Log.h"
+#include "core/Log.h"
 #include "platform/PlatformFolders.h"
 #include <fcntl.h>
 #include <poll.h>

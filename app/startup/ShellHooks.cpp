@@ -1,6 +1,6 @@
 #include "app/startup/ShellHooks.h"
-#include "app/services/AppEnvironment.h"
-#include "app/shell/CanvasSizeAndStyleScaleOptions.h"
+#include "shell/services/AppEnvironment.h"
+#include "shell/CanvasSizeAndStyleScaleOptions.h"
 #include "colour/SetImageSourceDirtyIfHasEmbeddedProfile.h"
 #include "document/DocumentState.h"
 #include "document/Project.h"

@@ -4,7 +4,7 @@
 #include "foundation/FileFinder.h"
 #include "foundation/FreeImageLoader.h"
 #include "foundation/ScopedPerformanceTimer.h"
-#include "app/core/Log.h"
+#include "core/Log.h"
 #include <charconv>
 #include <cmath>
 #include <limits>

@@ -6,7 +6,7 @@
 #include "document/DocumentState.h"
 #include "document/Project.h"
 #include "graph/RenderSuspendGuard.h"
-#include "app/core/Log.h"
+#include "core/Log.h"
 #include "foundation/ResultCodes.h"
 
 namespace quill

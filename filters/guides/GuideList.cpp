@@ -3,7 +3,7 @@
 #include "foundation/EmbeddedResources.h"
 #include "foundation/XmlHelpers.h"
 #include "foundation/io/XmlReader.h"
-#include "app/core/Log.h"
+#include "core/Log.h"
 #include <cmath>
 #include <mutex>
 

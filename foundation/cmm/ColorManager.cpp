@@ -1,8 +1,8 @@
 #include "foundation/cmm/ColorManager.h"
 #include "foundation/FolderHelpers.h"
 #include "foundation/XImage.h"
-#include "app/core/AppProperties.h"
-#include "app/core/Log.h"
+#include "core/AppProperties.h"
+#include "core/Log.h"
 
 namespace quill::CMM
 {

@@ -4,7 +4,7 @@
 #include "foundation/RenderContext.h"
 #include "foundation/XImage.h"
 #include "foundation/XmlHelpers.h"
-#include "app/core/Log.h"
+#include "core/Log.h"
 #include <lcms2.h>
 
 namespace quill::CMM

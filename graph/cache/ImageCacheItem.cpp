@@ -3,7 +3,7 @@
 #include "graph/cache/ImageCacheManager.h"
 #include "foundation/ImageCacheException.h"
 #include "foundation/XImage.h"
-#include "app/core/Log.h"
+#include "core/Log.h"
 #include <algorithm>
 #include <cstdint>
 #include <cstring>

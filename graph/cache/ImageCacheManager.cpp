@@ -3,8 +3,8 @@
 #include "foundation/ImageCacheException.h"
 #include "foundation/RenderContext.h"
 #include "foundation/XImage.h"
-#include "app/core/AppProperties.h"
-#include "app/core/Log.h"
+#include "core/AppProperties.h"
+#include "core/Log.h"
 #include "platform/PlatformFolders.h"
 #include <algorithm>
 #include <vector>

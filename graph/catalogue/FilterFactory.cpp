@@ -4,7 +4,7 @@
 #include "graph/sources/ImageSourceFilter.h"
 #include "graph/sources/SVGSourceFilter.h"
 #include "graph/sources/TextSourceFilter.h"
-#include "app/core/Log.h"
+#include "core/Log.h"
 #include <atomic>
 #include <mutex>
 

@@ -3,7 +3,7 @@
 #include "graph/xml/ComplexFilterXml.h"
 #include "graph/xml/GraphPreset.h"
 #include "graph/xml/GraphXmlReading.h"
-#include "app/core/Log.h"
+#include "core/Log.h"
 #include "foundation/XmlHelpers.h"
 #include "model/generators/VirtualSourceFilter.h"
 #include "model/pins/VirtualInputPin.h"

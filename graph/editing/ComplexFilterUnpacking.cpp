@@ -8,7 +8,7 @@
 #include "model/pins/VirtualOutputPin.h"
 #include "foundation/MessageBoxes.h"
 #include "foundation/XmlHelpers.h"
-#include "app/core/Log.h"
+#include "core/Log.h"
 
 namespace quill
 {

@@ -5,7 +5,7 @@
 #include "model/pins/IPinVisitor.h"
 #include "foundation/BlendModes.h"
 #include "foundation/XmlHelpers.h"
-#include "app/core/Log.h"
+#include "core/Log.h"
 
 namespace quill
 {

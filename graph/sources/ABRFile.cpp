@@ -1,6 +1,6 @@
 #include "graph/sources/ABRFile.h"
 #include "foundation/BrushTipRaster.h"
-#include "app/core/Log.h"
+#include "core/Log.h"
 
 namespace quill
 {

@@ -4,7 +4,7 @@
 // reactions and actions, ...Xml the stored form.
 #include "graph/sources/BaseImageSourceFilter.h"
 #include "foundation/ImageFileExceptions.h"
-#include "app/core/Log.h"
+#include "core/Log.h"
 #include "model/result/ResultFilterEnvironment.h"
 
 namespace quill

@@ -1,6 +1,6 @@
 #include "graph/sources/BaseImageSourceFilter.h"
 #include "model/PropertyChangeContext.h"
-#include "app/core/AppProperties.h"
+#include "core/AppProperties.h"
 
 namespace quill
 {

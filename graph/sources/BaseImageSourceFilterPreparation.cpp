@@ -5,8 +5,8 @@
 #include "kernels/GeometricKernels.h"
 #include "foundation/ImageFileExceptions.h"
 #include "foundation/ImageFileOrientation.h"
-#include "app/core/AppFlags.h"
-#include "app/core/Log.h"
+#include "core/AppFlags.h"
+#include "core/Log.h"
 #include <cmath>
 #include <cstring>
 #include <limits>

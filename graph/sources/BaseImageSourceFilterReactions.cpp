@@ -3,7 +3,7 @@
 #include "graph/RenderManager.h"
 #include "graph/RenderSuspendGuard.h"
 #include "model/PropertyChangeContext.h"
-#include "app/core/AppFlags.h"
+#include "core/AppFlags.h"
 
 namespace quill
 {

@@ -2,8 +2,8 @@
 #include "model/PropertyText.h"
 #include "foundation/FileFinder.h"
 #include "foundation/XmlHelpers.h"
-#include "app/core/AppFlags.h"
-#include "app/core/Log.h"
+#include "core/AppFlags.h"
+#include "core/Log.h"
 #include "model/sources/SourceFilterServices.h"
 
 namespace quill

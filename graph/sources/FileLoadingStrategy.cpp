@@ -3,7 +3,7 @@
 #include "graph/sources/PSDFileLoadingStrategy.h"
 #include "foundation/FileFinder.h"
 #include "foundation/ImageFile.h"
-#include "app/core/Log.h"
+#include "core/Log.h"
 
 namespace quill
 {

@@ -1,7 +1,7 @@
 #include "graph/sources/PSDFileLoadingStrategy.h"
 #include "graph/sources/BaseImageSourceFilter.h"
-#include "PSDExportImport/PSDFileLoader.h"
-#include "PSDExportImport/PSDImportSettings.h"
+#include "psd/PSDFileLoader.h"
+#include "psd/PSDImportSettings.h"
 #include "foundation/ImageLoadingCtx.h"
 #include "foundation/ScopedWaitCursor.h"
 

@@ -1,7 +1,7 @@
 #include "graph/sources/SVGSourceFilter.h"
 #include "foundation/FileFinder.h"
 #include "foundation/io/XmlReader.h"
-#include "app/core/Log.h"
+#include "core/Log.h"
 #include <cmath>
 
 namespace quill

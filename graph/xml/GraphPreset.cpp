@@ -1,6 +1,6 @@
 #include "graph/xml/GraphPreset.h"
 #include "graph/xml/GraphXmlReading.h"
-#include "app/core/Log.h"
+#include "core/Log.h"
 #include "foundation/MessageFormat.h"
 #include "foundation/XmlHelpers.h"
 #include "model/presets/FilterPropertyPreset.h"

@@ -1,6 +1,6 @@
 #include "kernels/patches/PatchTiler.h"
 #include "foundation/RenderContext.h"
-#include "app/core/Log.h"
+#include "core/Log.h"
 
 namespace quill
 {

@@ -1,5 +1,5 @@
-#include "app/services/AppEnvironment.h"
-#include "app/core/AppFlags.h"
+#include "shell/services/AppEnvironment.h"
+#include "core/AppFlags.h"
 #include "tests/app/FakeAppContent.h"
 #include <gtest/gtest.h>
 #include <functional>

@@ -1,8 +1,8 @@
-#include "app/dialogs/AlwaysOnTopModalFrame.h"
-#include "app/dialogs/OptionDialog.h"
-#include "app/dialogs/PopupMenuRunning.h"
-#include "app/dialogs/WaitDialog.h"
-#include "app/dialogs/WaitForRxAbortListener.h"
+#include "shell/dialogs/AlwaysOnTopModalFrame.h"
+#include "shell/dialogs/OptionDialog.h"
+#include "shell/dialogs/PopupMenuRunning.h"
+#include "shell/dialogs/WaitDialog.h"
+#include "shell/dialogs/WaitForRxAbortListener.h"
 #include "tests/common/ScriptedDialogService.h"
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/services/IAppContent.h"
+#include "shell/services/IAppContent.h"
 
 namespace quill::test
 {

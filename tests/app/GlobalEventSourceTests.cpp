@@ -1,4 +1,4 @@
-#include "app/services/GlobalEventSource.h"
+#include "shell/services/GlobalEventSource.h"
 #include <gtest/gtest.h>
 #include <functional>
 

@@ -1,6 +1,6 @@
-#include "app/services/LanguageMgr.h"
-#include "app/services/AppEnvironment.h"
-#include "app/core/AppProperties.h"
+#include "shell/services/LanguageMgr.h"
+#include "shell/services/AppEnvironment.h"
+#include "core/AppProperties.h"
 #include "tests/app/FakeAppContent.h"
 #include "tests/common/ScriptedDialogService.h"
 #include <gtest/gtest.h>

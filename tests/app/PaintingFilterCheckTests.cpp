@@ -1,7 +1,7 @@
 #include "tests/common/GraphXmlTestSupport.h"
 #include "tests/common/ScriptedDialogService.h"
-#include "app/services/PaintingFilterCheck.h"
-#include "app/dialogs/OptionDialog.h"
+#include "shell/services/PaintingFilterCheck.h"
+#include "shell/dialogs/OptionDialog.h"
 
 namespace quill::test
 {

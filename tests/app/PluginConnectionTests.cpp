@@ -1,4 +1,4 @@
-#include "app/services/PluginConnection.h"
+#include "shell/services/PluginConnection.h"
 #include <gtest/gtest.h>
 
 using namespace quill;

@@ -1,4 +1,4 @@
-#include "app/services/ReportError.h"
+#include "shell/services/ReportError.h"
 #include "foundation/MessageBoxes.h"
 #include "tests/common/ScriptedDialogService.h"
 #include "tests/common/TestSupport.h"

@@ -1,7 +1,7 @@
-#include "app/services/ShellServices.h"
+#include "shell/services/ShellServices.h"
 #include "graph/RenderManager.h"
-#include "app/services/AppEnvironment.h"
-#include "app/core/AppFlags.h"
+#include "shell/services/AppEnvironment.h"
+#include "core/AppFlags.h"
 #include "tests/app/FakeAppContent.h"
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "foundation/cmm/ColorManager.h"
 #include "foundation/XImage.h"
 #include "graph/RenderManager.h"
-#include "app/core/AppProperties.h"
+#include "core/AppProperties.h"
 #include "tests/common/GoldenImages.h"
 #include "tests/common/IccTestProfiles.h"
 #include "tests/common/ScriptedDialogService.h"

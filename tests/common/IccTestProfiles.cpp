@@ -1,7 +1,7 @@
 #include "tests/common/IccTestProfiles.h"
 #include "tests/common/TestSupport.h"
 #include "foundation/cmm/ColorManager.h"
-#include "app/core/AppProperties.h"
+#include "core/AppProperties.h"
 #include <lcms2.h>
 
 namespace quill::test::IccProfiles

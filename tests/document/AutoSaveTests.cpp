@@ -4,8 +4,8 @@
 #include "document/DocumentAlphaMap.h"
 #include "graph/result/ResultFilter.h"
 #include "tests/document/UndoTestSupport.h"
-#include "app/core/AppFlags.h"
-#include "app/core/AppProperties.h"
+#include "core/AppFlags.h"
+#include "core/AppProperties.h"
 #include "foundation/FolderHelpers.h"
 
 namespace quill::test

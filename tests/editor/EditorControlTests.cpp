@@ -3,7 +3,7 @@
 #include "ui/editor/EditorControl.h"
 #include "ui/editor/PanTool.h"
 #include "ui/editor/ZoomWindowTool.h"
-#include "app/widgets/AppCommandManager.h"
+#include "shell/widgets/AppCommandManager.h"
 
 using namespace quill;
 using namespace quill::test;

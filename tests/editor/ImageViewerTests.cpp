@@ -2,8 +2,8 @@
 #include "ui/editor/ImageViewer.h"
 #include "ui/editor/RubberBandRectangle.h"
 #include "ui/editor/PanTool.h"
-#include "app/widgets/Frame.h"
-#include "app/widgets/ImageComponent.h"
+#include "shell/widgets/Frame.h"
+#include "shell/widgets/ImageComponent.h"
 
 using namespace quill;
 using namespace quill::test;

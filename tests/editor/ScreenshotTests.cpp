@@ -2,8 +2,8 @@
 #include "tests/editor/EditorTestSupport.h"
 #include "ui/editor/ImageViewer.h"
 #include "ui/editor/ZoomWindowTool.h"
-#include "app/widgets/AppCommandManager.h"
-#include "app/widgets/Frame.h"
+#include "shell/widgets/AppCommandManager.h"
+#include "shell/widgets/Frame.h"
 #include "foundation/EmbeddedResources.h"
 
 using namespace quill;

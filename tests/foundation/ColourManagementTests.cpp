@@ -4,7 +4,7 @@
 #include "foundation/RenderContext.h"
 #include "foundation/XImage.h"
 #include "foundation/io/XmlReader.h"
-#include "app/core/AppProperties.h"
+#include "core/AppProperties.h"
 #include "tests/common/IccTestProfiles.h"
 #include "tests/common/LogCapture.h"
 #include "tests/common/TestSupport.h"

@@ -6,7 +6,7 @@
 #include "foundation/ScopedPerformanceTimer.h"
 #include "foundation/ScopedWaitCursor.h"
 #include "foundation/XImage.h"
-#include "app/core/AppProperties.h"
+#include "core/AppProperties.h"
 #include "platform/PlatformFolders.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/EnvelopeTestHelpers.h"

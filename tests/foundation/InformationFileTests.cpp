@@ -2,7 +2,7 @@
 #include "tests/common/ScriptedDialogService.h"
 #include "foundation/MemoryBlockText.h"
 #include "foundation/XmlHelpers.h"
-#include "app/core/AppProperties.h"
+#include "core/AppProperties.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/EnvelopeTestHelpers.h"
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "foundation/ImageFile.h"
 #include "foundation/InformationFile.h"
 #include "foundation/XPalette.h"
-#include "app/core/SettingsFile.h"
+#include "core/SettingsFile.h"
 #include "platform/UserRegistry.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/ScopedFileSizeLimit.h"

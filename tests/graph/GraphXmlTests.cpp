@@ -2,7 +2,7 @@
 #include "tests/common/TestSupport.h"
 #include "foundation/XmlHelpers.h"
 #include "graph/xml/GraphXmlReading.h"
-#include "app/core/AppFlags.h"
+#include "core/AppFlags.h"
 #include "graph/sources/ImageSourceFilter.h"
 #include "tests/common/SourceTestEnvironment.h"
 

@@ -1,5 +1,5 @@
 #include "tests/common/ImageCacheTestSupport.h"
-#include "app/core/AppProperties.h"
+#include "core/AppProperties.h"
 #include "platform/PlatformFolders.h"
 
 using namespace quill;

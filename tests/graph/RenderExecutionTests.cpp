@@ -4,7 +4,7 @@
 #include "graph/RenderErrors.h"
 #include "foundation/BlendModes.h"
 #include "kernels/ColourToneKernels.h"
-#include "app/core/AppFlags.h"
+#include "core/AppFlags.h"
 #include <thread>
 
 using namespace quill;

@@ -1,7 +1,7 @@
 #include "graph/RenderOrderGenerator.h"
 #include "graph/RenderTargetContext.h"
 #include "tests/common/RenderExecutionTestSupport.h"
-#include "app/core/AppProperties.h"
+#include "core/AppProperties.h"
 #include <gtest/gtest.h>
 
 using namespace quill;

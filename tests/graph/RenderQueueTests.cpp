@@ -2,8 +2,8 @@
 #include "graph/RenderResultFiles.h"
 #include "graph/RenderItem.h"
 #include <thread>
-#include "app/core/AppFlags.h"
-#include "app/core/AppProperties.h"
+#include "core/AppFlags.h"
+#include "core/AppProperties.h"
 
 using namespace quill;
 using namespace quill::test;

@@ -1,6 +1,6 @@
 #include "tests/common/RenderExecutionTestSupport.h"
 #include "graph/RenderResultFiles.h"
-#include "app/core/AppFlags.h"
+#include "core/AppFlags.h"
 #include "platform/PlatformFolders.h"
 
 using namespace quill;

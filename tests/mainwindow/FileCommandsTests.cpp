@@ -1,7 +1,7 @@
 #include "tests/mainwindow/MainWindowFixture.h"
 #include "app/mainwindow/CommandIds.h"
 #include "app/mainwindow/CommandLineFiles.h"
-#include "app/shell/ClipboardImages.h"
+#include "shell/ClipboardImages.h"
 #include "graph/RenderManager.h"
 #include "graph/RenderSuspendGuard.h"
 #include "ui/viewports/Viewport2D.h"

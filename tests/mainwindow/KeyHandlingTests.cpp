@@ -1,11 +1,11 @@
 // Keys the content handles itself: Escape aborts at once, Ctrl switches the viewport between
 // panning and moving objects; the window's activation reaches the activation tracker.
 
-#include "app/shell/AppStatusMgr.h"
+#include "shell/AppStatusMgr.h"
 #include "document/Project.h"
 #include "graph/RenderManager.h"
 #include "graph/RenderSuspendGuard.h"
-#include "app/core/AppFlags.h"
+#include "core/AppFlags.h"
 #include "tests/common/SharedDisplay.h"
 #include "tests/mainwindow/MainWindowFixture.h"
 #include "ui/viewports/Viewport2D.h"

@@ -7,8 +7,8 @@
 
 #include "app/mainwindow/QuillContentComponent.h"
 #include "app/mainwindow/QuillMainWindow.h"
-#include "app/core/AppFlags.h"
-#include "app/core/AppProperties.h"
+#include "core/AppFlags.h"
+#include "core/AppProperties.h"
 #include "tests/common/PinnedTypeface.h"
 #include <gtest/gtest.h>
 

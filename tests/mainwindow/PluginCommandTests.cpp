@@ -1,9 +1,9 @@
 // Plug-in mode's Apply, Cancel and Apply and Exit: active while the host's session is interactive,
 // they go to "Compositing" and hand the viewport's host action to the message loop.
 
-#include "app/core/AppFlags.h"
+#include "core/AppFlags.h"
 #include "app/mainwindow/CommandIds.h"
-#include "app/services/PluginConnection.h"
+#include "shell/services/PluginConnection.h"
 #include "tests/common/TestSupport.h"
 #include "tests/mainwindow/MainWindowFixture.h"
 

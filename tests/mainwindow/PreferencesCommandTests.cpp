@@ -65,7 +65,7 @@ namespace quill::test
     }
 }
 
-#include "app/core/AppProperties.h"
+#include "core/AppProperties.h"
 #include "app/preferences/PreferencesHost.h"
 #include "document/ObjectResizing.h"
 #include "document/Project.h"

@@ -2,7 +2,7 @@
 #include "tests/common/GoldenImages.h"
 #include "app/mainwindow/CommandIds.h"
 #include "app/mainwindow/ViewportFrame.h"
-#include "app/services/LanguageMgr.h"
+#include "shell/services/LanguageMgr.h"
 
 namespace quill::test
 {

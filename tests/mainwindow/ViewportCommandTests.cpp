@@ -2,7 +2,7 @@
 // render area, a new empty image.
 
 #include "app/mainwindow/CommandIds.h"
-#include "app/shell/ClipboardImages.h"
+#include "shell/ClipboardImages.h"
 #include "document/Project.h"
 #include "document/Variation.h"
 #include "document/undo/ProjectLevelUndo.h"

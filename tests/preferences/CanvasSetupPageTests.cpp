@@ -1,6 +1,6 @@
 #include "tests/preferences/PreferencesFixture.h"
 #include "model/NumberFormatting.h"
-#include "app/core/AppFlags.h"
+#include "core/AppFlags.h"
 #include "foundation/FileFinder.h"
 
 namespace quill::test

@@ -5,7 +5,7 @@
 
 #include "app/preferences/PreferencesDialog.h"
 #include "app/preferences/PreferencesHost.h"
-#include "app/core/AppProperties.h"
+#include "core/AppProperties.h"
 #include "document/DocumentServices.h"
 #include "document/DocumentState.h"
 #include "document/ObjectFactories.h"

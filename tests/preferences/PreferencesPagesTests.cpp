@@ -1,5 +1,5 @@
 #include "tests/preferences/PreferencesFixture.h"
-#include "app/services/LanguageMgr.h"
+#include "shell/services/LanguageMgr.h"
 #include "graph/cache/ImageCacheManager.h"
 #include "graph/RenderOrderGenerator.h"
 

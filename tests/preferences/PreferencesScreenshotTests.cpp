@@ -2,7 +2,7 @@
 // with its texts in the pinned typeface. QUILL_UPDATE_GOLDENS=1 rewrites tests/data/preferences.
 
 #include "tests/preferences/PreferencesFixture.h"
-#include "app/ui/MarvekLookAndFeel.h"
+#include "shell/lookandfeel/MarvekLookAndFeel.h"
 #include "graph/cache/ImageCacheManager.h"
 #include "tests/common/GoldenImages.h"
 #include "tests/common/PinnedTypeface.h"

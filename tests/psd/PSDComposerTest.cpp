@@ -1,6 +1,6 @@
 // The colour composers and the PackBits coders.
 #include "PsdTestSupport.h"
-#include "PSDExportImport/PSDPackBits.h"
+#include "psd/PSDPackBits.h"
 
 using namespace quill;
 

@@ -1,7 +1,7 @@
 // The field model: sizes, bytes and notifications of the field kinds, skipping and deferred lengths.
 #include "PsdTestSupport.h"
-#include "PSDExportImport/PSDContext.h"
-#include "PSDExportImport/PSDFileBlock.h"
+#include "psd/PSDContext.h"
+#include "psd/PSDFileBlock.h"
 
 using namespace quill;
 

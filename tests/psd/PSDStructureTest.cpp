@@ -264,7 +264,7 @@ TEST (PSDStructure, EveryFaultKindCarriesItsSourcePosition)
         catch (const PSDFileException& e)
         {
             EXPECT_STREQ (e.getKind(), c.kind);
-            EXPECT_TRUE (juce::String (e.file).contains ("PSDExportImport")) << e.file;
+            EXPECT_TRUE (juce::String (e.file).contains ("psd/")) << e.file;
             EXPECT_GT (e.line, 0);
         }
     }

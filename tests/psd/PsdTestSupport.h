@@ -1,8 +1,8 @@
 #pragma once
 
-#include "PSDExportImport/PSDFile.h"
-#include "PSDExportImport/PSDFileException.h"
-#include "PSDExportImport/PSDColorComposer.h"
+#include "psd/PSDFile.h"
+#include "psd/PSDFileException.h"
+#include "psd/PSDColorComposer.h"
 #include "tests/common/TestSupport.h"
 #include <gtest/gtest.h>
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "PsdProjectTestSupport.h"
 #include "PSDExportImport/project/PSDExporter.h"
 #include "PSDExportImport/project/PSDShellEntryPoints.h"
-#include "PSDExportImport/PSDFileLoader.h"
+#include "psd/PSDFileLoader.h"
 #include "foundation/BlendModes.h"
 #include "document/Object2D.h"
 #include "model/result/AlphaMap.h"

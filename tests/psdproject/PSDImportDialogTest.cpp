@@ -3,7 +3,7 @@
 #include "tests/common/GoldenImages.h"
 #include "tests/common/PinnedTypeface.h"
 #include "PSDExportImport/project/PSDFileImportDialog.h"
-#include "PSDExportImport/PSDFileLoader.h"
+#include "psd/PSDFileLoader.h"
 
 using namespace quill;
 using namespace quill::test;

@@ -1,9 +1,9 @@
 // PSD import: the key table, the pictures composed from layers, the loading strategies of image
 // sources and the importers, over files written by our own PSD model.
 #include "PsdProjectTestSupport.h"
-#include "PSDExportImport/PSDBlendModeTable.h"
-#include "PSDExportImport/PSDFileLoader.h"
-#include "PSDExportImport/PSDLayerComposer.h"
+#include "psd/PSDBlendModeTable.h"
+#include "psd/PSDFileLoader.h"
+#include "psd/PSDLayerComposer.h"
 #include "PSDExportImport/project/PSDFileImporter.h"
 #include "PSDExportImport/project/PSDFileImportDialog.h"
 #include "PSDExportImport/project/PSDShellEntryPoints.h"
@@ -12,7 +12,7 @@
 #include "document/Object2D.h"
 #include "foundation/BlendModes.h"
 #include "foundation/ImageLoadingCtx.h"
-#include "app/core/AppProperties.h"
+#include "core/AppProperties.h"
 
 using namespace quill;
 using namespace quill::test;

@@ -2,12 +2,12 @@
 
 #include "tests/document/DocumentTestSupport.h"
 #include "tests/common/TestSupport.h"
-#include "PSDExportImport/PSDFile.h"
-#include "PSDExportImport/PSDImportSettings.h"
+#include "psd/PSDFile.h"
+#include "psd/PSDImportSettings.h"
 #include "PSDExportImport/project/IPSDImportTarget.h"
 #include "document/Project.h"
 #include "document/Variation.h"
-#include "app/core/AppProperties.h"
+#include "core/AppProperties.h"
 
 namespace quill::test
 {

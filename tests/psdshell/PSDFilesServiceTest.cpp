@@ -3,7 +3,7 @@
 #include "tests/psdproject/PsdProjectTestSupport.h"
 #include "tests/common/ScriptedDialogService.h"
 #include "PSDExportImport/shell/PSDFilesService.h"
-#include "PSDExportImport/PSDFileLoader.h"
+#include "psd/PSDFileLoader.h"
 #include "PSDExportImport/project/PSDFileImportDialog.h"
 #include "app/mainwindow/QuillContentComponent.h"
 #include "graph/RenderExecutionThread.h"

@@ -3,7 +3,7 @@
 #include "app/savedialog/SaveDialogEx.h"
 #include "app/savedialog/RunSaveDialog.h"
 #include "app/savedialog/OutputRenderService.h"
-#include "app/core/AppProperties.h"
+#include "core/AppProperties.h"
 #include "foundation/cmm/ColorManager.h"
 #include "tests/common/IccTestProfiles.h"
 #include "tests/common/ScriptedDialogService.h"

@@ -3,7 +3,7 @@
 #include "app/savedialog/JPegOptions.h"
 #include "app/savedialog/PSDExportGUI.h"
 #include "app/mainwindow/QuillContentComponent.h"
-#include "app/services/AppEnvironment.h"
+#include "shell/services/AppEnvironment.h"
 #include "tests/app/FakeAppContent.h"
 
 using namespace quill;

@@ -1,7 +1,7 @@
 #include "tests/savedialog/SaveDialogTestSupport.h"
 #include "app/savedialog/JPegOptions.h"
 #include "app/savedialog/PSDExportGUI.h"
-#include "app/ui/MarvekLookAndFeel.h"
+#include "shell/lookandfeel/MarvekLookAndFeel.h"
 #include "tests/common/GoldenImages.h"
 #include "tests/common/PinnedTypeface.h"
 #include "tests/common/ScopedFolderLock.h"

@@ -1,6 +1,6 @@
 // Images and text through the clipboard (the in-memory clipboard stands in for the system's).
 
-#include "app/shell/ClipboardImages.h"
+#include "shell/ClipboardImages.h"
 #include "foundation/XImage.h"
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The canvas-size-and-rescale question and the check list box.
 
-#include "app/shell/CanvasSizeAndStyleScaleDialog.h"
-#include "app/shell/CanvasSizeAndStyleScaleOptions.h"
-#include "app/shell/CheckListBox.h"
-#include "app/core/AppFlags.h"
-#include "app/core/AppProperties.h"
+#include "shell/CanvasSizeAndStyleScaleDialog.h"
+#include "shell/CanvasSizeAndStyleScaleOptions.h"
+#include "shell/CheckListBox.h"
+#include "core/AppFlags.h"
+#include "core/AppProperties.h"
 #include "foundation/DialogService.h"
 #include "graph/sources/ImageSourceServices.h"
 #include "tests/common/ScriptedDialogService.h"

@@ -1,10 +1,10 @@
 // The shell's small services: version texts, drop events, filter queries, activation, factories.
 
-#include "app/shell/AppStatusMgr.h"
-#include "app/shell/FilesDropListenerEventSource.h"
-#include "app/shell/FilterQueryImpl.h"
-#include "app/shell/StateSaverFactories.h"
-#include "app/shell/VersionText.h"
+#include "shell/AppStatusMgr.h"
+#include "shell/FilesDropListenerEventSource.h"
+#include "shell/FilterQueryImpl.h"
+#include "shell/StateSaverFactories.h"
+#include "shell/VersionText.h"
 #include "tests/document/UndoTestSupport.h"
 
 namespace quill::test

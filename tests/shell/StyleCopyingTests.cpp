@@ -1,6 +1,6 @@
 // Copying one object's style onto another.
 
-#include "app/shell/StyleCopying.h"
+#include "shell/StyleCopying.h"
 #include "filters/BuiltInFilters.h"
 #include "graph/catalogue/FilterFactory.h"
 #include "tests/document/DocumentTestSupport.h"

@@ -2,10 +2,10 @@
 // dialog's screenshot in the program's look and feel with the pinned typeface
 // (QUILL_UPDATE_GOLDENS=1 rewrites tests/data/shell).
 
-#include "app/shell/ProjectLevelUndoHistoryDialog.h"
-#include "app/core/AppProperties.h"
+#include "shell/ProjectLevelUndoHistoryDialog.h"
+#include "core/AppProperties.h"
 #include "document/undo/FilterBypassAction.h"
-#include "app/ui/MarvekLookAndFeel.h"
+#include "shell/lookandfeel/MarvekLookAndFeel.h"
 #include "tests/common/GoldenImages.h"
 #include "tests/common/PinnedTypeface.h"
 #include "tests/document/UndoTestSupport.h"

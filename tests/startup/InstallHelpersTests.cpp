@@ -1,7 +1,7 @@
 // Completing an installation against a fake older installation in the configuration folder.
 
 #include "app/startup/InstallHelpers.h"
-#include "app/dialogs/OptionDialog.h"
+#include "shell/dialogs/OptionDialog.h"
 #include "tests/startup/StartupTestSupport.h"
 
 namespace quill::test

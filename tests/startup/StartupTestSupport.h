@@ -2,7 +2,7 @@
 
 // A fresh settings store and scripted dialogs for each start-up test.
 
-#include "app/core/AppProperties.h"
+#include "core/AppProperties.h"
 #include "platform/PlatformFolders.h"
 #include "tests/common/PinnedTypeface.h"
 #include "tests/common/ScriptedDialogService.h"

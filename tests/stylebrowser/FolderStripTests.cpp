@@ -1,6 +1,6 @@
 #include "tests/stylebrowser/StyleBrowserTestSupport.h"
 #include "ui/stylebrowser/StyleFolderContentComponent.h"
-#include "app/core/AppProperties.h"
+#include "core/AppProperties.h"
 
 using namespace quill;
 using namespace quill::test;

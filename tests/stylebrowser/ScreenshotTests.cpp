@@ -4,7 +4,7 @@
 #include "tests/app/FakeAppContent.h"
 #include "ui/stylebrowser/PopupViewer.h"
 #include "ui/stylebrowser/SimpleGUI.h"
-#include "app/services/AppEnvironment.h"
+#include "shell/services/AppEnvironment.h"
 #include "foundation/InterfaceImages.h"
 
 using namespace quill;

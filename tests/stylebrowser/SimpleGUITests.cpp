@@ -1,10 +1,10 @@
 #include "tests/stylebrowser/StyleBrowserTestSupport.h"
 #include "ui/stylebrowser/PopupViewer.h"
 #include "ui/stylebrowser/SimpleGUI.h"
-#include "app/core/AppFlags.h"
-#include "app/services/AppEnvironment.h"
-#include "app/services/LanguageMgr.h"
-#include "app/widgets/AppCommandManager.h"
+#include "core/AppFlags.h"
+#include "shell/services/AppEnvironment.h"
+#include "shell/services/LanguageMgr.h"
+#include "shell/widgets/AppCommandManager.h"
 #include "tests/app/FakeAppContent.h"
 
 using namespace quill;

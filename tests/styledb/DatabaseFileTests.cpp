@@ -1,6 +1,6 @@
 #include "tests/styledb/StyleDBTestSupport.h"
 #include "tests/common/ScopedFileSizeLimit.h"
-#include "app/core/AppFlags.h"
+#include "core/AppFlags.h"
 
 namespace quill::test
 {

@@ -1,5 +1,5 @@
 #include "tests/styledb/StyleDBTestSupport.h"
-#include "app/core/AppProperties.h"
+#include "core/AppProperties.h"
 
 namespace quill::test
 {

@@ -1,8 +1,8 @@
 #include "ui/viewports/Viewport2D.h"
 #include "tests/viewports/RecordingOwner.h"
 #include "tests/viewports/HostButtonsToolbar.h"
-#include "app/core/AppFlags.h"
-#include "app/services/PluginConnection.h"
+#include "core/AppFlags.h"
+#include "shell/services/PluginConnection.h"
 #include "tests/document/DocumentTestSupport.h"
 #include "tests/common/TestImages.h"
 #include <thread>

@@ -1,6 +1,6 @@
 #include "ui/viewports/DecoratedViewportFrame.h"
 #include "ui/viewports/Viewport2D.h"
-#include "app/ui/MarvekLookAndFeel.h"
+#include "shell/lookandfeel/MarvekLookAndFeel.h"
 #include "document/CanvasSetup.h"
 #include "document/DocumentState.h"
 #include "document/Project.h"

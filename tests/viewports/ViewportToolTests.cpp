@@ -224,7 +224,7 @@ namespace quill::test
 }
 
 #include "ui/viewports/DecoratedViewportFrame.h"
-#include "app/core/AppProperties.h"
+#include "core/AppProperties.h"
 
 namespace quill::test
 {
@@ -353,7 +353,7 @@ namespace quill::test
     }
 }
 
-#include "app/shell/ClipboardImages.h"
+#include "shell/ClipboardImages.h"
 
 namespace quill::test
 {
@@ -380,7 +380,7 @@ namespace quill::test
 
 #include "tests/viewports/RecordingOwner.h"
 #include "ui/stylebrowser/IStyleFactoryProvider.h"
-#include "app/core/AppFlags.h"
+#include "core/AppFlags.h"
 
 namespace quill::test
 {

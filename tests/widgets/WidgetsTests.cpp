@@ -1,6 +1,6 @@
-#include "app/widgets/EtchedFrame.h"
-#include "app/widgets/ImageButtons.h"
-#include "app/widgets/ThumbnailImage.h"
+#include "shell/widgets/EtchedFrame.h"
+#include "shell/widgets/ImageButtons.h"
+#include "shell/widgets/ThumbnailImage.h"
 #include <gtest/gtest.h>
 
 using namespace quill;

@@ -2,8 +2,8 @@
 #include "ui/editor/DrawingSurface.h"
 #include "ui/editor/PanTool.h"
 #include "ui/editor/ZoomWindowTool.h"
-#include "app/widgets/AppCommandManager.h"
-#include "app/widgets/ImageButtons.h"
+#include "shell/widgets/AppCommandManager.h"
+#include "shell/widgets/ImageButtons.h"
 #include "foundation/InterfaceImages.h"
 
 namespace quill

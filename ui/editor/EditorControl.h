@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/editor/Editor.h"
-#include "app/widgets/IScrollableComponent.h"
+#include "shell/widgets/IScrollableComponent.h"
 #include <memory>
 
 namespace quill

@@ -1,6 +1,6 @@
 #include "ui/stylebrowser/DynamicStyleThumbnailPanel.h"
 #include "ui/stylebrowser/PopupViewer.h"
-#include "app/widgets/ImageButtons.h"
+#include "shell/widgets/ImageButtons.h"
 #include "foundation/InterfaceImages.h"
 
 namespace quill

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/services/IGlobalEventListener.h"
+#include "shell/services/IGlobalEventListener.h"
 #include "ui/stylebrowser/SimpleContentPane.h"
 #include "ui/stylebrowser/SimpleStyleBrowser.h"
 #include <functional>

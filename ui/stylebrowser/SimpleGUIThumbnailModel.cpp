@@ -1,5 +1,5 @@
 #include "ui/stylebrowser/SimpleGUIThumbnailModel.h"
-#include "app/core/AppFlags.h"
+#include "core/AppFlags.h"
 #include "graph/GraphManager.h"
 #include "graph/RenderManager.h"
 #include "graph/RenderTargetRegistry.h"

@@ -1,5 +1,5 @@
 #include "ui/stylebrowser/SimpleStyleBrowser.h"
-#include "app/services/AppEnvironment.h"
+#include "shell/services/AppEnvironment.h"
 #include "document/Object.h"
 #include "graph/GraphManager.h"
 #include "styledb/StyleDB.h"

@@ -1,6 +1,6 @@
 #include "ui/stylebrowser/StyleCommands.h"
-#include "app/core/Log.h"
-#include "app/services/ReportError.h"
+#include "core/Log.h"
+#include "shell/services/ReportError.h"
 #include "foundation/ResultCodes.h"
 #include "foundation/FolderHelpers.h"
 #include "foundation/MessageBoxes.h"

@@ -1,7 +1,7 @@
 #include "ui/stylebrowser/StyleFolderContentComponent.h"
 #include "ui/stylebrowser/PopupViewer.h"
-#include "app/core/AppFlags.h"
-#include "app/core/AppProperties.h"
+#include "core/AppFlags.h"
+#include "core/AppProperties.h"
 #include "graph/RenderManager.h"
 #include "styledb/StyleDB.h"
 

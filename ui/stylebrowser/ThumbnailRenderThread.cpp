@@ -1,5 +1,5 @@
 #include "ui/stylebrowser/ThumbnailRenderThread.h"
-#include "app/core/AppFlags.h"
+#include "core/AppFlags.h"
 
 namespace quill
 {

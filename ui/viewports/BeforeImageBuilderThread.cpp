@@ -1,5 +1,5 @@
 #include "ui/viewports/BeforeImageBuilderThread.h"
-#include "app/core/Log.h"
+#include "core/Log.h"
 
 namespace quill
 {

@@ -3,13 +3,13 @@
 #include "ui/viewports/IViewportOwner.h"
 #include "ui/viewports/ViewportGeometry.h"
 #include "ui/viewports/ViewSynchronization.h"
-#include "app/widgets/ImageButtons.h"
+#include "shell/widgets/ImageButtons.h"
 #include "document/CanvasSetup.h"
 #include "document/DocumentState.h"
 #include "document/Project.h"
 #include "foundation/InterfaceImages.h"
 #include "graph/RenderExecutionThread.h"
-#include "app/services/AppEnvironment.h"
+#include "shell/services/AppEnvironment.h"
 
 namespace quill
 {

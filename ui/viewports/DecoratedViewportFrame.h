@@ -3,7 +3,7 @@
 #include "platform/QuillJuce.h"
 #include "ui/viewports/IViewportToolbar.h"
 #include "ui/viewports/IViewport2DListener.h"
-#include "app/services/IGlobalEventListener.h"
+#include "shell/services/IGlobalEventListener.h"
 #include <atomic>
 #include <optional>
 #include <array>

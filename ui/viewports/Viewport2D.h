@@ -10,7 +10,7 @@
 #include "ui/viewports/ViewportSynchronizationListenerEventSource.h"
 #include "ui/viewports/ViewportState.h"
 #include "ui/viewports/ViewportTooltip.h"
-#include "app/shell/FilesDropListenerEventSource.h"
+#include "shell/FilesDropListenerEventSource.h"
 #include <optional>
 
 namespace quill

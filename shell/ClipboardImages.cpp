@@ -1,0 +1,112 @@
+#include "shell/ClipboardImages.h"
+#include "foundation/XImage.h"
+
+namespace quill
+{
+    namespace
+    {
+        IClipboardPlatform& platform()
+        {
+            static XClipClipboard x11;
+            auto* installed = ClipboardPlatform::get();
+            return installed != nullptr ? *installed : x11;
+        }
+
+        const juce::StringArray xclip { "xclip", "-selection", "clipboard" };
+
+        /** Runs xclip with the arguments; its whole output (binary safe) when asked. */
+        bool runXclip (const juce::StringArray& extra, juce::MemoryBlock* output)
+        {
+            auto args = xclip;
+            args.addArray (extra);
+            juce::ChildProcess process;
+            if (! process.start (args, output != nullptr ? juce::ChildProcess::wantStdOut : 0))
+                return false;
+            if (output != nullptr)
+            {
+                char buffer[8192];
+                for (;;)
+                {
+                    const int n = process.readProcessOutput (buffer, sizeof (buffer));
+                    if (n <= 0)
+                        break;
+                    output->append (buffer, (size_t) n);
+                }
+            }
+            return process.waitForProcessToFinish (5000) && process.getExitCode() == 0;
+        }
+    }
+
+    bool XClipClipboard::putImage (const juce::MemoryBlock& png)
+    {
+        juce::TemporaryFile temp (".png");
+        if (! temp.getFile().replaceWithData (png.getData(), png.getSize()))
+            return false;
+        return runXclip ({ "-t", "image/png", "-i", temp.getFile().getFullPathName() }, nullptr);
+    }
+
+    bool XClipClipboard::getImage (juce::MemoryBlock& png)
+    {
+        png.reset();
+        return hasImage() && runXclip ({ "-t", "image/png", "-o" }, &png) && png.getSize() > 0;
+    }
+
+    bool XClipClipboard::hasImage()
+    {
+        juce::MemoryBlock targets;
+        return runXclip ({ "-t", "TARGETS", "-o" }, &targets) && targets.toString().contains ("image/png");
+    }
+
+    void XClipClipboard::putText (const juce::String& text)   { juce::SystemClipboard::copyTextToClipboard (text); }
+    juce::String XClipClipboard::getText()                    { return juce::SystemClipboard::getTextFromClipboard(); }
+
+    //==============================================================================
+    std::unique_ptr<XImage> bitmapToImage (const juce::Image& bitmap)
+    {
+        if (! bitmap.isValid() || bitmap.getWidth() <= 0 || bitmap.getHeight() <= 0)
+            return nullptr;
+        auto image = std::make_unique<XImage> (bitmap.getWidth(), bitmap.getHeight(), true);
+        const juce::Image::BitmapData data (bitmap, juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < bitmap.getHeight(); ++y)
+        {
+            auto* line = image->getLine (y);
+            for (int x = 0; x < bitmap.getWidth(); ++x)
+                line[x] = data.getPixelColour (x, y).withAlpha ((juce::uint8) 255).getARGB();
+        }
+        return image;
+    }
+
+    void copyImageToClipboard (const XImage* image)
+    {
+        if (image == nullptr || image->getWidth() <= 0 || image->getHeight() <= 0)
+            return;
+        juce::Image rgb (juce::Image::RGB, image->getWidth(), image->getHeight(), false);
+        const auto source = image->getImage();
+        for (int y = 0; y < image->getHeight(); ++y)
+            for (int x = 0; x < image->getWidth(); ++x)
+                rgb.setPixelAt (x, y, source.getPixelAt (x, y).withAlpha ((juce::uint8) 255));
+
+        juce::MemoryOutputStream out;
+        juce::PNGImageFormat png;
+        if (png.writeImageToStream (rgb, out))
+            platform().putImage (out.getMemoryBlock());
+    }
+
+    void copyTextToClipboard (const juce::String& text)   { platform().putText (text); }
+    bool clipboardHasImage()                              { return platform().hasImage(); }
+    bool clipboardHasText()                               { return platform().getText().isNotEmpty(); }
+
+    bool getClipboardText (juce::String& text)
+    {
+        text = platform().getText();
+        return text.isNotEmpty();
+    }
+
+    std::unique_ptr<XImage> getImageFromClipboard()
+    {
+        juce::MemoryBlock png;
+        if (! platform().getImage (png))
+            return nullptr;
+        return bitmapToImage (juce::ImageFileFormat::loadFrom (png.getData(), png.getSize()));
+    }
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "shell/services/AppPropertyChangeEnvironment.h"
+#include "graph/RenderSuspendGuard.h"
+
+namespace quill
+{
+    /** What the shell provides to the engine and the model through their service slots, installed
+        for the lifetime of one object (the application keeps one from start-up to shut-down):
+
+        - the rendering-resumed hook of the render pipeline (RenderSuspendGuard's
+          RenderingResumedHandler) broadcasts GlobalEventSource::notifyRenderingResumed on the hub;
+        - the change contexts' environment (PropertyChangeEnvironment) reaches the main window's
+          content through the hub.
+
+        Made and destroyed on the message thread while no render runs.
+    */
+    class ShellServices
+    {
+    public:
+        /** Installs the services over the given hub (the program's: AppEnvironment::getInstance). */
+        explicit ShellServices (AppEnvironment& hub);
+        ~ShellServices();
+
+    private:
+        AppPropertyChangeEnvironment propertyChangeEnvironment;
+        PropertyChangeEnvironment::Scoped propertyChangeInstallation;
+        RenderSuspendGuard::RenderingResumedHandler::Scoped renderingResumedInstallation;
+
+        JUCE_DECLARE_NON_COPYABLE (ShellServices)
+    };
+}

@@ -1,0 +1,14 @@
+#include "shell/widgets/EtchedFrame.h"
+
+namespace quill
+{
+    void drawEtchedFrame (juce::Graphics& g, int x, int y, int width, int height)
+    {
+        g.setColour (juce::Colour::fromRGB (192, 192, 192));
+        g.drawRect (x, y, width, height, 1);
+        g.setColour (juce::Colours::black.withAlpha (0.3f));
+        g.fillRect (x, y, width, 1);
+        g.setColour (juce::Colours::white.withAlpha (0.5f));
+        g.fillRect (x, y + 1, width, 1);
+    }
+}
