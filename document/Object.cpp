@@ -733,11 +733,18 @@ namespace quill
                 if (! tagNameIs (element, "object"))
                     continue;
 
+                const auto className = getAttributeIgnoringCase (element, "classname");
+
+                // What was saved as "notpersistent" (point lights of older files) makes no object:
+                // skipping it keeps the children after it.
+                if (className == "notpersistent")
+                    continue;
+
                 auto* registry = ObjectFactoryRegistry::getInstance();
                 juce::ReferenceCountedObjectPtr<ObjectWithProperties> created;
 
                 if (registry != nullptr)
-                    created = registry->createByName (getAttributeIgnoringCase (element, "classname"), scene);
+                    created = registry->createByName (className, scene);
 
                 Object::Ptr child (dynamic_cast<Object*> (created.get()));
 
