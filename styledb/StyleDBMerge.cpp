@@ -215,6 +215,11 @@ namespace quill
                     w = userParent->findChildOfItem (u->getItem());
                 }
 
+                // The user's own folders ("User", "My Styles", "Favorites") are one each, whatever
+                // their ids in the two databases: the other one's folder merges into ours.
+                if (w == nullptr && u->getItem() == nullptr && u->isUserRootFolder())
+                    w = findCategoryByPath (u->getOwnCaption(), userParent);
+
                 if (w == nullptr)
                 {
                     trace ("Node is cloning [" + u->getCaption() + "]");

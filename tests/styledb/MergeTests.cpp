@@ -196,6 +196,34 @@ namespace quill::test
         EXPECT_TRUE (lines().contains ("Keep me: Moved to the User category"));
     }
 
+    TEST_F (MergeTest, UserFoldersWithOtherIdsMergeIntoTheUsersOwn)
+    {
+        Shipped shipped (other);
+        auto* user = makeUserRoot();
+        auto* sketches = db().addCategory (user, "Sketches", nullptr);
+        StyleDBGraphicsStyle::Ptr own (new StyleDBGraphicsStyle ("Own", "own.style", idOf (90)));
+        own->setSystem (false);
+        db().addItem (own.get(), false);
+        myStyles->addChild (new CategoryTreeItem (own.get()));
+        ASSERT_NE (user->getUuid(), shipped.user->getUuid());
+
+        ASSERT_EQ (0, db().merge (other, false, nullptr, false));
+
+        juce::Array<CategoryTreeItem*> roots;
+        db().getRootCategories (roots);
+        int users = 0;
+        for (auto* root : roots)
+            users += root->getCaption() == "User" ? 1 : 0;
+        EXPECT_EQ (1, users);
+
+        auto* merged = db().findCategoryByPath ("User");
+        ASSERT_EQ (user, merged);
+        EXPECT_EQ (3, merged->getNumChildren());   // My Styles, Favorites, Sketches: none twice
+        EXPECT_EQ (sketches, db().findCategoryByPath ("User/Sketches"));
+        EXPECT_EQ ("User/My Styles/Own", db().getPathOfItem (own.get()));
+        EXPECT_NE (nullptr, db().findCategoryByPath ("Painting/Oil"));
+    }
+
     TEST_F (MergeTest, AnExceptionEndsTheMergeButTheListenersHearItEnded)
     {
         Shipped mine (db()), shipped (other);
