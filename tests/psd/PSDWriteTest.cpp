@@ -4,6 +4,7 @@
 #include "psd/PSDImageResources.h"
 #include "tests/common/IccTestProfiles.h"
 #include "foundation/cmm/ICCProfileImpl.h"
+#include "foundation/cmm/ColorManager.h"
 
 using namespace quill;
 using namespace quill::test;
@@ -314,6 +315,9 @@ TEST (PSDWrite, ProfileResourcesFollowInOrder)
 TEST (PSDWrite, AFileReadAndWrittenAgainKeepsItsOwnProfile)
 {
     // A profile of the file's own, not sRGB: read for display it converts to the working space.
+    ScopedProfileFolder profiles;
+    CMM::ColorManager::getInstance()->loadSettings();
+    ASSERT_TRUE (CMM::ColorManager::getInstance()->getProfilePath ("sRGB IEC61966-2.1").isNotEmpty());
     const auto own = IccProfiles::makeRGB ("Quill Test RGB 1.8", 1.8, 0.02);
     CMM::ICCProfileImpl::Ptr asWritten (new CMM::QLMICCProfile());
     ASSERT_TRUE (asWritten->loadFromData (own.getData(), own.getSize(), {}, 1));
