@@ -1,5 +1,7 @@
 #include "tests/styledb/StyleDBTestSupport.h"
 #include "core/AppProperties.h"
+#include "core/AppFlags.h"
+#include "tests/common/LogCapture.h"
 
 namespace quill::test
 {
@@ -119,7 +121,22 @@ namespace quill::test
         misplaced->addChild (new CategoryTreeItem (own.get()));
 
         Progress progress;
+        AppFlags::loggingOn = true;
+        LogCapture capture;
         ASSERT_EQ (0, db().merge (other, false, &progress, false));
+        AppFlags::loggingOn = false;
+
+        // The trace of the move, step by step, from a parent to another parent.
+        auto traced = capture.getLines();
+        juce::StringArray steps;
+        for (auto& line : traced)
+            for (auto step : { "doMergeInChildSet 1", "doMergeInChildSet 1.1", "doMergeInChildSet 1.2", "doMergeInChildSet 1.3",
+                               "doMergeInChildSet 1.5", "doMergeInChildSet 1.6", "doMergeInChildSet 1.7" })
+                if (line.endsWith (step))
+                    steps.add (step);
+        EXPECT_EQ (steps.joinIntoString ("|"), "doMergeInChildSet 1|doMergeInChildSet 1.1|doMergeInChildSet 1.2|"
+                                               "doMergeInChildSet 1.5|doMergeInChildSet 1.6");
+        EXPECT_EQ (capture.count ("Values have been assigned"), 9) << "every node of the other database: the user has them all";
 
         EXPECT_EQ ("Oil: Position in the tree has changed.|Own: Moved to the User category|Mine: Category Removed", lines());
         EXPECT_EQ (mine.painting, mine.oil->getParent());
