@@ -192,10 +192,60 @@ namespace quill
             return true;
         }
 
+        /** What FreeImage is given of a JPEG file: its segments without the APP1 (Exif, XMP) and
+            APP13 (IPTC) blocks, whose parsers in FreeImage read out of bounds on damaged data.
+            The metadata is read from the file itself by the XMP toolkit (the orientation
+            included). `complete` tells whether the entropy-coded data ends with its end marker. */
+        juce::MemoryBlock jpegWithoutMetadata (const juce::MemoryBlock& file, bool& complete)
+        {
+            const auto* b = static_cast<const juce::uint8*> (file.getData());
+            const size_t n = file.getSize();
+            juce::MemoryBlock out;
+            complete = false;
+            if (n < 4 || b[0] != 0xFF || b[1] != 0xD8)
+                return file;
+
+            out.append (b, 2);
+            size_t pos = 2;
+            while (pos + 1 < n)
+            {
+                if (b[pos] != 0xFF)
+                    break;   // not a marker: the rest goes as it is, the decoder judges it
+                size_t m = pos + 1;
+                while (m < n && b[m] == 0xFF)
+                    ++m;   // fill bytes
+                if (m >= n)
+                    break;
+                const int marker = b[m];
+                if (marker == 0xD9 || marker == 0xDA || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+                    break;   // the scan (or a marker without a length): copied with the rest
+                if (m + 2 >= n)
+                    break;
+                const size_t length = ((size_t) b[m + 1] << 8) | b[m + 2];
+                const size_t end = m + 1 + length;
+                if (length < 2 || end > n)
+                    break;
+                if (marker != 0xE1 && marker != 0xED)
+                    out.append (b + pos, end - pos);
+                pos = end;
+            }
+            out.append (b + pos, n - pos);
+
+            // An end-of-image marker after the start of the scan: in entropy-coded data an 0xFF
+            // byte is always followed by 0 or a restart marker.
+            for (size_t i = pos; i + 1 < n; ++i)
+                if (b[i] == 0xFF && b[i + 1] == 0xD9)
+                {
+                    complete = true;
+                    break;
+                }
+            return out;
+        }
+
         // Checks the size a file declares before anything allocates its pixels, so that a header
         // that claims a huge picture cannot exhaust memory.
         bool checkDeclaredSize (const juce::File& file, FREE_IMAGE_FORMAT fif, const char* utf8Path, const juce::String& path,
-                                bool& tiffHasProfile)
+                                bool& tiffHasProfile, juce::MemoryBlock* jpegBytes)
         {
             juce::int64 w = 0, h = 0;
             if (fif == FIF_GIF)
@@ -219,7 +269,16 @@ namespace quill
                 FreeImageBitmap header;
                 try
                 {
-                    header.reset (FreeImage_Load (fif, utf8Path, FIF_LOAD_NOPIXELS));
+                    if (jpegBytes != nullptr)
+                    {
+                        FreeImageMemory memory (FreeImage_OpenMemory (static_cast<BYTE*> (jpegBytes->getData()), (DWORD) jpegBytes->getSize()));
+                        if (memory != nullptr)
+                            header.reset (FreeImage_LoadFromMemory (fif, memory.get(), FIF_LOAD_NOPIXELS));
+                    }
+                    else
+                    {
+                        header.reset (FreeImage_Load (fif, utf8Path, FIF_LOAD_NOPIXELS));
+                    }
                 }
                 catch (...)
                 {
@@ -474,8 +533,47 @@ namespace quill
             return nullptr;
         }
 
+        // PSD files never reach FreeImage: its PSD reader copies negative lengths from valid files.
+        if (fif == FIF_PSD || file.hasFileExtension ("psd;psb"))
+        {
+            auto* reader = PsdPictureReader::get();
+            if (reader == nullptr)
+            {
+                logFailure (path, "PSD files are read by the program's PSD reader, which is not installed");
+                return nullptr;
+            }
+            auto picture = reader->readMergedPicture (file.getFullPathName(), profile);
+            if (picture != nullptr && info != nullptr)
+            {
+                info->flags |= ImageFileInfo::widthSet | ImageFileInfo::heightSet;
+                info->width = picture->getWidth();
+                info->height = picture->getHeight();
+            }
+            return picture;
+        }
+
+        // A JPEG reaches FreeImage from memory, without its metadata blocks; one cut short is
+        // refused rather than shown with its missing part grey.
+        std::unique_ptr<juce::MemoryBlock> jpeg;
+        if (fif == FIF_JPEG)
+        {
+            juce::MemoryBlock bytes;
+            if (file.getSize() >= 0xffffffffLL || ! file.loadFileAsData (bytes))
+            {
+                logFailure (path, "the file cannot be read");
+                return nullptr;
+            }
+            bool complete = false;
+            jpeg = std::make_unique<juce::MemoryBlock> (jpegWithoutMetadata (bytes, complete));
+            if (! complete)
+            {
+                logFailure (path, "the JPEG data ends before the picture does (the file is cut short)");
+                return nullptr;
+            }
+        }
+
         bool tiffHasProfile = false;
-        if (! checkDeclaredSize (file, fif, utf8.c_str(), path, tiffHasProfile))
+        if (! checkDeclaredSize (file, fif, utf8.c_str(), path, tiffHasProfile, jpeg.get()))
             return nullptr;
 
         // Every format is decoded by FreeImage. JUCE's own PNG, JPEG and GIF readers (over the
@@ -490,11 +588,17 @@ namespace quill
                 if (memory != nullptr)
                     decoded.reset (FreeImage_LoadFromMemory (fif, memory.get(), 0));
             }
-            else if (! tiffHasProfile)
+            else if (jpeg != nullptr)
             {
                 // A JPEG with the accurate inverse DCT and smooth chroma upsampling: the fast mode
                 // is off by tens of levels at colour edges of 4:2:0 files.
-                decoded.reset (FreeImage_Load (fif, utf8.c_str(), fif == FIF_JPEG ? JPEG_ACCURATE : 0));
+                FreeImageMemory memory (FreeImage_OpenMemory (static_cast<BYTE*> (jpeg->getData()), (DWORD) jpeg->getSize()));
+                if (memory != nullptr)
+                    decoded.reset (FreeImage_LoadFromMemory (fif, memory.get(), JPEG_ACCURATE));
+            }
+            else if (! tiffHasProfile)
+            {
+                decoded.reset (FreeImage_Load (fif, utf8.c_str(), 0));
             }
         }
         catch (...)

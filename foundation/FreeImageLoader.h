@@ -29,10 +29,25 @@ namespace quill
         JUCE_DECLARE_NON_COPYABLE (FreeImageBitmap)
     };
 
+    /** Reads the merged picture of a PSD file: the program's own PSD reader, installed by the
+        engine (FreeImage's PSD reader is not safe on hostile files, so it is never used). */
+    class IPsdPictureReader
+    {
+    public:
+        virtual ~IPsdPictureReader() = default;
+
+        /** The file's merged picture, or null (the reader logs why); fills `profile` with the
+            file's colour profile when it has one and a profile is given. */
+        virtual std::unique_ptr<XImage> readMergedPicture (const juce::String& path, CMM::ICCProfileImpl* profile) = 0;
+    };
+
+    struct PsdPictureReader : ServiceSlot<PsdPictureReader, IPsdPictureReader> {};
+
     /** The one place where image files are read into XImages and written from them.
 
-        Every format is read and written by the image-file library (FreeImage): the class
-        library's own readers crash on damaged files. A file's declared size is checked before
+        Every format but PSD is read and written by the image-file library (FreeImage): the class
+        library's own readers crash on damaged files. PSD files go to the installed
+        PsdPictureReader; without one they are not read. A file's declared size is checked before
         its pixels are allocated. Metadata travels as XMP through the XMP toolkit. Files with the
         suffix ".bin" are raw dumps of an image's pixels, the program's own working format.
 

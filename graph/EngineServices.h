@@ -3,6 +3,7 @@
 #include "graph/RenderPipelineServices.h"
 #include "graph/result/ResultFilterInstaller.h"
 #include "kernels/StrokeKernelsInstaller.h"
+#include "psd/PSDPictureReader.h"
 
 namespace quill
 {
@@ -20,7 +21,8 @@ namespace quill
         3. the filter catalogue's type GUIDs, to the model's filter descriptors
            (GenericFilter::TypeGuidLookup);
         4. the result filter, as the one every new graph starts with
-           (GraphManager::InstalledResultFilterFactory).
+           (GraphManager::InstalledResultFilterFactory);
+        5. the PSD file model's reader of merged pictures, to the image files (PsdPictureReader).
 
         Not here: the image cache installs itself as the memory service of pixel blocks
         (CacheMemoryService) for as long as it exists, since it is made on first use; what lies
@@ -40,6 +42,8 @@ namespace quill
         RenderPipelineServices renderPipeline;
         GenericFilter::TypeGuidLookup::Scoped typeGuidLookup;
         std::unique_ptr<GraphManager::InstalledResultFilterFactory::Scoped> resultFilter;
+        PSDPictureReader psdPictures;
+        PsdPictureReader::Scoped psdPictureInstallation { psdPictures };
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EngineServices)
     };

@@ -3,6 +3,7 @@
 #include "foundation/ImageFileOrientation.h"
 #include "foundation/ImageLoadingCtx.h"
 #include "foundation/Premultiply.h"
+#include "foundation/cmm/ICCProfileImpl.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/LogCapture.h"
 #include <gtest/gtest.h>
@@ -809,4 +810,48 @@ TEST_F (ImageFiles, MutatedFilesNeverCrashTheDecoders)
             EXPECT_EQ (result == 0, loaded != nullptr);
         }
     }
+}
+
+//==============================================================================
+// Files that made the image-file library read out of bounds, and a JPEG cut short: each is
+// refused or read, with its metadata and profile asked for too, and never crashes (the
+// sanitiser build runs this as well).
+TEST_F (ImageFiles, HostileFilesAreRefusedOrReadSafely)
+{
+    const auto hostile = juce::File (QUILL_TEST_DATA).getChildFile ("fuzz/hostile");
+    for (auto name : { "freeimage-exif-segv-344bytes.jpg", "freeimage-exif-negative-memcpy.jpg",
+                       "freeimage-indexed-psd-segv-imagemagick.psd" })
+    {
+        const auto file = hostile.getChildFile (name);
+        ASSERT_TRUE (file.existsAsFile()) << name;
+        std::unique_ptr<XImage> image;
+        ImageFileInfo info;
+        CMM::ICCProfileImpl::Ptr profile (new CMM::QLMICCProfile());
+        test::LogCapture capture;
+        const int result = loadImageFile (file.getFullPathName(), image, &info, profile.get());
+        EXPECT_TRUE (result == 0 ? image != nullptr : image == nullptr) << name;
+        if (result != 0)
+            EXPECT_TRUE (capture.contains ("Cannot load image file")) << name << ": a refusal says why";
+    }
+
+    // The PSD never reaches the image-file library: without the program's PSD reader it is refused.
+    {
+        test::LogCapture capture;
+        std::unique_ptr<XImage> image;
+        EXPECT_NE (loadImageFile (hostile.getChildFile ("freeimage-indexed-psd-segv-imagemagick.psd").getFullPathName(), image), 0);
+        EXPECT_TRUE (capture.contains ("PSD files are read by the program's PSD reader"));
+    }
+
+    // A JPEG whose data stops early is refused, not shown with its missing part grey.
+    auto whole = writeWithImageMagick (makeRgba (64, 48, false), 64, 48, folder.getChildFile ("whole.jpg"), { "-quality", "90" });
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (whole.loadFileAsData (bytes));
+    auto cut = folder.getChildFile ("cut.jpg");
+    writeBytes (cut, bytes.getData(), bytes.getSize() * 2 / 3);
+    std::unique_ptr<XImage> complete, partial;
+    ASSERT_EQ (loadImageFile (whole.getFullPathName(), complete), 0);
+    test::LogCapture capture;
+    EXPECT_NE (loadImageFile (cut.getFullPathName(), partial), 0);
+    EXPECT_EQ (partial, nullptr);
+    EXPECT_TRUE (capture.contains ("the file is cut short"));
 }
