@@ -37,3 +37,34 @@ TEST (CloningSourceLocation, XmlAndStreamFormsRoundTrip)
     std::memcpy (&first, out.getData(), 4);
     EXPECT_EQ (first, location.transform.mat00) << "mat00 leads, little-endian";
 }
+
+#include "painting/CloningSourceObject.h"
+
+TEST (CloningSourceObject, HoldsTheFirstLocationAndFollowsMoves)
+{
+    CloningSourceObject object;
+    EXPECT_EQ (object.getName(), "cloningsource");
+
+    CloningSourceLocation::Ptr first (new CloningSourceLocation (1.0f, 2.0f, 1));
+    CloningSourceLocation::Ptr second (new CloningSourceLocation (5.0f, 6.0f, 2));
+
+    auto& watching = object;
+    watching.setLocation (first.get());
+    EXPECT_EQ (watching.getTransform(), first->transform);
+
+    watching.setLocation (second.get());
+    EXPECT_EQ (watching.getLocation(), first.get()) << "the first object stays held";
+    EXPECT_EQ (first->transform, juce::AffineTransform::translation (5.0f, 6.0f));
+    EXPECT_EQ (first->mode, 2);
+
+    watching.setTransform (juce::AffineTransform::scale (2.0f));
+    EXPECT_EQ (first->transform, juce::AffineTransform::scale (2.0f)) << "moving the object moves the location";
+    EXPECT_EQ (second->transform, juce::AffineTransform::translation (5.0f, 6.0f));
+
+    auto* display = new XImage (2, 2, true);
+    auto* source = new XImage (4, 4, true);
+    watching.setSourceImage (display, source);
+    EXPECT_EQ (watching.getImage(), display);
+    EXPECT_EQ (watching.getCloningSourceData(), source);
+    watching.setSourceImage (new XImage (2, 2, true), new XImage (4, 4, true));   // the previous ones go
+}
