@@ -66,6 +66,14 @@ namespace quill
         return list;
     }
 
+    Macro::Ptr Macro::createSnapshot() const
+    {
+        Ptr copy (new Macro());
+        copy->items.addArray (items);
+        copy->setCanvasMode (canvasMode, canvasColour);
+        return copy;
+    }
+
     void Macro::visitItems (MacroItemVisitor& visitor, MacroProcessingContext* context)
     {
         for (int i = 0; i < items.size(); ++i)

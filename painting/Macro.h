@@ -35,6 +35,10 @@ namespace quill
         std::unique_ptr<MacroList> getItemsOfLastSession() const;
         std::unique_ptr<MacroList> getAllItems() const;
 
+        /** A new macro sharing these items and this canvas: what a replay walks while recording
+            goes on in the original. */
+        Ptr createSnapshot() const;
+
         /** Every item in order; with a replay context the walk stops after an item once its
             render context is cancelled. */
         void visitItems (MacroItemVisitor& visitor, MacroProcessingContext* context);

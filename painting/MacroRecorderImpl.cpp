@@ -65,14 +65,20 @@ namespace quill
     Macro& MacroRecorderImpl::getOrCreateMacro()
     {
         if (macro == nullptr)
-            macro = new Macro();
+        {
+            Macro::Ptr created (new Macro());
+            const juce::ScopedLock sl (lock);
+            macro = created;
+        }
         return *macro;
     }
 
     int MacroRecorderImpl::numberAndAppend (MacroItem* item)
     {
         const MacroItem::Ptr held (item);
-        getOrCreateMacro().appendItem (item);
+        auto& m = getOrCreateMacro();
+        const juce::ScopedLock sl (lock);
+        m.appendItem (item);
         item->index = itemCounter++;
         changed();
         return item->index;
@@ -167,6 +173,7 @@ namespace quill
     {
         if (macro == nullptr)
             return;
+        const juce::ScopedLock sl (lock);
         macro->addItems (items);
         changed();
     }
@@ -175,6 +182,7 @@ namespace quill
     {
         if (macro == nullptr)
             return;
+        const juce::ScopedLock sl (lock);
         macro->removeItems (items);
         changed();
     }
@@ -184,6 +192,7 @@ namespace quill
         auto& m = getOrCreateMacro();
         if (m.size() > 0 && dynamic_cast<BitmapEditorSessionMarker*> (m.getItem (m.size() - 1)) == nullptr)
         {
+            const juce::ScopedLock sl (lock);
             m.appendItem (new BitmapEditorSessionMarker());
             changed();
         }
@@ -191,6 +200,7 @@ namespace quill
 
     bool MacroRecorderImpl::hasItemsInRect (juce::Rectangle<int> area)
     {
+        const juce::ScopedLock sl (lock);
         if (macro == nullptr)
             return false;
         if (area.isEmpty())
@@ -201,10 +211,15 @@ namespace quill
     int MacroRecorderImpl::play (XImage& image, juce::Rectangle<int> area, int width, int height, bool noClear,
                                  RenderContext* context)
     {
-        if (macro == nullptr)
-            return ResultCode::ok;
+        Macro::Ptr snapshot;
+        {
+            const juce::ScopedLock sl (lock);
+            if (macro == nullptr)
+                return ResultCode::ok;
+            snapshot = macro->createSnapshot();
+        }
 
-        MacroPlayer player (image, nullptr, area.isEmpty() ? nullptr : &area, macro.get(), width, height);
+        MacroPlayer player (image, nullptr, area.isEmpty() ? nullptr : &area, snapshot.get(), width, height);
         return player.play (noClear ? MacroPlayer::keepTarget : 0, context);
     }
 
@@ -213,6 +228,7 @@ namespace quill
         auto& m = getOrCreateMacro();
         juce::MemoryBlock block;
         {
+            const juce::ScopedLock sl (lock);
             const ScopedCanvasModeItem canvasItem (m);
             block.ensureSize ((size_t) juce::jmax ((juce::int64) 1024, m.getMemorySize() + 64));
             juce::MemoryOutputStream out (block, false);
@@ -253,7 +269,11 @@ namespace quill
         const ScopedWaitCursor waitCursor;
 
         if (macro != nullptr)
+        {
+            const juce::ScopedLock sl (lock);
             macro->clear();
+            macro->setCanvasMode (0, juce::Colour ((juce::uint32) 0));
+        }
         changed();
 
         const auto* element = getChildByNameIgnoringCase (&parent, "macro");
@@ -264,7 +284,6 @@ namespace quill
             takeDrawingId (juce::Uuid (id));
 
         auto& m = getOrCreateMacro();
-        m.setCanvasMode (0, juce::Colour ((juce::uint32) 0));
         juce::MemoryBlock data;
 
         if (getIntAttributeIgnoringCase (element, "binary", 0) != 0)
@@ -282,9 +301,17 @@ namespace quill
         MacroStreamContext context;
         context.stateVersion = projectVersion;
 
+        // Read aside, then taken over in place under the lock: replays may be walking the macro.
         juce::MemoryInputStream in (data, false);
         int counter = 0;
-        m.readFromStream (in, context, projectVersion >= firstVersionWithHeader, counter);
+        Macro::Ptr read (new Macro());
+        read->readFromStream (in, context, projectVersion >= firstVersionWithHeader, counter);
+        {
+            const juce::ScopedLock sl (lock);
+            m.clear();
+            m.addItems (*read->getAllItems());
+            m.setCanvasMode (read->getCanvasMode(), read->getCanvasColour());
+        }
         itemCounter = counter;
         changed();
         return ResultCode::ok;

@@ -16,7 +16,9 @@ namespace quill
         Drawing ids stay unique among the live recorders: an id read that another recorder holds
         (a pasted or duplicated painted object) is not taken over.
 
-        Message thread, except play, which render threads call while nothing records. */
+        Message thread, except hasItemsInRect, getVersion and play, which render threads call
+        while the painting tools record: a replay walks a snapshot of the items, taken under the
+        recorder's lock, so recording never waits for a replay to end. */
     class MacroRecorderImpl : public IMacroRecorder
     {
     public:
@@ -62,6 +64,7 @@ namespace quill
         void takeDrawingId (const juce::Uuid& id);
 
         Macro::Ptr macro;
+        juce::CriticalSection lock;   // the item list against the snapshots of replays
         std::atomic<bool> replaying { false };
         int itemCounter = 0;
         juce::Uuid drawingId;

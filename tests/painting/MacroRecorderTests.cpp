@@ -168,3 +168,43 @@ TEST_F (MacroRecorderTest, ProjectsBelowVersionThreeHaveNoHeader)
     ASSERT_EQ (current.loadFromXml (*xml, {}), 0);
     EXPECT_EQ (current.getMacro()->size(), 0);
 }
+
+#include "foundation/XImage.h"
+#include "tests/painting/RealRecorderSupport.h"
+#include <thread>
+
+TEST_F (MacroRecorderTest, ReplaysOnRenderThreadsWhileTheToolsRecord)
+{
+    const RealRecorderScope tools;
+    MacroRecorderImpl r;
+    test::recordStroke (r);
+    std::atomic<bool> stop { false };
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 3; ++t)
+        workers.emplace_back ([&, t]
+        {
+            XImage tile (20, 20, true);
+            while (! stop.load())
+                if (r.hasItemsInRect ({}))
+                    r.play (tile, { 20 * t, 0, 20, 20 }, 60, 60, false, nullptr);
+        });
+
+    for (int i = 0; i < 200; ++i)
+    {
+        test::recordStroke (r);
+        if (i % 50 == 49)
+        {
+            juce::XmlElement owner ("owner");
+            r.saveToXml (owner, {});
+            r.loadFromXml (owner, {});
+            r.removeItems (*r.getItemsOfLastStroke());
+        }
+    }
+    stop = true;
+    for (auto& w : workers)
+        w.join();
+
+    XImage picture (60, 60, true);
+    EXPECT_EQ (r.play (picture, {}, 60, 60, false, nullptr), 0);
+    EXPECT_NE (picture.getImage().getPixelAt (1, 1).getAlpha(), 0);
+}
