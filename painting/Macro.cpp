@@ -173,7 +173,7 @@ namespace quill
         {
             MacroItem::Ptr item;
             while (item == nullptr && ! in.isExhausted())
-                item = createMacroItem (in.readString());
+                item = createMacroItem (readStreamString (in));
 
             if (item == nullptr)
                 break;

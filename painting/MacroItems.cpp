@@ -1,7 +1,9 @@
 #include "painting/MacroItems.h"
 #include "foundation/XmlHelpers.h"
+#include "foundation/io/XmlReader.h"
 #include "model/ObjectFactoryRegistry.h"
 #include <atomic>
+#include <cstring>
 #include <cmath>
 #include <limits>
 
@@ -50,6 +52,32 @@ namespace quill
         if (value <= (double) std::numeric_limits<int>::min())
             return std::numeric_limits<int>::min();
         return (int) value;
+    }
+
+    juce::String readStreamString (juce::InputStream& in)
+    {
+        juce::MemoryOutputStream bytes;
+        char buffer[256];
+        for (;;)
+        {
+            // Read ahead in blocks and step back to just after the zero byte.
+            const auto start = in.getPosition();
+            const int got = in.read (buffer, (int) sizeof (buffer));
+            if (got <= 0)
+                break;
+            const auto* zero = static_cast<const char*> (std::memchr (buffer, 0, (size_t) got));
+            if (zero != nullptr)
+            {
+                bytes.write (buffer, (size_t) (zero - buffer));
+                in.setPosition (start + (zero - buffer) + 1);
+                break;
+            }
+            bytes.write (buffer, (size_t) got);
+        }
+
+        if (! isValidUtf8 (bytes.getData(), bytes.getDataSize()))
+            return {};
+        return juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), (int) bytes.getDataSize());
     }
 
     juce::StringArray splitToStringArray (const juce::String& text, juce::juce_wchar separator)
@@ -139,14 +167,14 @@ namespace quill
         transparency = in.readFloat();
         if (context.itemVersion >= 1)
             roundness = in.readFloat();
-        tool = in.readString();
-        category = in.readString();
-        brush = in.readString();
+        tool = readStreamString (in);
+        category = readStreamString (in);
+        brush = readStreamString (in);
         colour = juce::Colour ((juce::uint32) in.readInt());
         imageWidth = (float) in.readInt();
         imageHeight = (float) in.readInt();
         keyState = in.readInt();
-        activeBrushes = splitToStringArray (in.readString(), '|');
+        activeBrushes = splitToStringArray (readStreamString (in), '|');
 
         cloningSource = nullptr;
         if (in.readBool())

@@ -177,6 +177,11 @@ namespace quill
     /** The strings with the separator between them. */
     juce::String joinStringArray (const juce::StringArray& strings, juce::juce_wchar separator);
 
+    /** A zero-terminated UTF-8 string of a stored stream (the class library's string form), read
+        up to its zero byte or the end of the stream. Bytes that are not valid UTF-8 give an empty
+        string: the class library's own reader would read past the end of a broken sequence. */
+    juce::String readStreamString (juce::InputStream& in);
+
     /** A float truncated to int32 without undefined behaviour: NaN gives 0, values beyond the
         range saturate. */
     int truncateToInt (double value) noexcept;

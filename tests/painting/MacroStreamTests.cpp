@@ -128,6 +128,23 @@ TEST_F (MacroStreamTest, DamagedStreamsReadWhatTheyHoldAndConstructNothingElse)
     EXPECT_EQ (m->getCanvasMode(), 1);
     EXPECT_EQ (m->getCanvasColour().getARGB(), 0u);
 
+    // A name cut inside a UTF-8 sequence at the end of the stream reads as nothing.
+    juce::MemoryOutputStream broken;
+    broken.writeInt (1);
+    broken.writeRepeatedByte (0, 16);
+    broken.writeInt (0);
+    broken.writeInt (2);
+    broken.writeString ("MacroInvertImageItem");
+    broken.writeInt (0);
+    broken.writeString ("MacroStrokeBegin");
+    broken.writeInt (1); broken.writeInt (1);
+    broken.writeFloat (1); broken.writeFloat (1); broken.writeFloat (1);
+    broken.write ("\xe2\x82", 2);
+    auto b = read (broken.getMemoryBlock());
+    ASSERT_EQ (b->size(), 2);
+    EXPECT_EQ (dynamic_cast<MacroStrokeBegin&> (*b->getItem (1)).tool, juce::String());
+    EXPECT_EQ (readStreamString (*std::make_unique<juce::MemoryInputStream> ("ab\0cd", 5, false)), "ab");
+
     // Every truncation of a good stream reads without fault and keeps the items before the cut.
     for (size_t cut = 0; cut < golden.getSize(); ++cut)
     {
