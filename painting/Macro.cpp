@@ -115,10 +115,12 @@ namespace quill
         return total;
     }
 
-    void Macro::prependCanvasModeItem()
+    bool Macro::prependCanvasModeItem()
     {
-        if (canvasMode != 0)
-            items.insert (0, new CanvasModeMacroItem (canvasMode, canvasColour));
+        if (canvasMode == 0)
+            return false;
+        items.insert (0, new CanvasModeMacroItem (canvasMode, canvasColour));
+        return true;
     }
 
     void Macro::removeLeadingCanvasModeItem()

@@ -56,8 +56,8 @@ namespace quill
         int getCanvasMode() const noexcept                            { return canvasMode; }
         juce::Colour getCanvasColour() const noexcept                 { return canvasColour; }
 
-        /** Puts the canvas mode in front as an item (index -1) when it is not 0. */
-        void prependCanvasModeItem();
+        /** Puts the canvas mode in front as an item (index -1) when it is not 0; true when it did. */
+        bool prependCanvasModeItem();
         /** Removes a leading canvas-mode item. */
         void removeLeadingCanvasModeItem();
         /** Takes mode and colour from a leading canvas-mode item and removes it. */
@@ -86,14 +86,16 @@ namespace quill
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Macro)
     };
 
-    /** Puts the canvas-mode item in front for its lifetime (saving). */
+    /** Puts the canvas-mode item in front for its lifetime (saving). Only the item it put there
+        goes again: a recorded canvas change that leads the items stays. */
     class ScopedCanvasModeItem
     {
     public:
-        explicit ScopedCanvasModeItem (Macro& m) : macro (m)   { macro.prependCanvasModeItem(); }
-        ~ScopedCanvasModeItem()                                 { macro.removeLeadingCanvasModeItem(); }
+        explicit ScopedCanvasModeItem (Macro& m) : macro (m), prepended (macro.prependCanvasModeItem()) {}
+        ~ScopedCanvasModeItem()                                 { if (prepended) macro.removeLeadingCanvasModeItem(); }
     private:
         Macro& macro;
+        const bool prepended;
         JUCE_DECLARE_NON_COPYABLE (ScopedCanvasModeItem)
     };
 

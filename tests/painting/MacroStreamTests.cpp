@@ -214,6 +214,16 @@ TEST (MacroText, SplitKeepsEmptyPiecesAndJoinsBack)
     }
 }
 
+TEST_F (MacroStreamTest, SavingKeepsARecordedCanvasChangeThatLeads)
+{
+    MacroRecorderImpl r;
+    r.beginSession();   // makes the macro
+    r.getMacro()->appendItem (new CanvasModeMacroItem (2, {}));
+    r.recordInvertImage();
+    r.writeStream();
+    EXPECT_EQ (r.getMacro()->size(), 2);
+}
+
 TEST_F (MacroStreamTest, ListOperationsAndQueries)
 {
     Macro::Ptr m (new Macro());
