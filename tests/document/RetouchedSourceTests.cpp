@@ -9,7 +9,7 @@
 #include "tests/common/ResultTestSupport.h"
 #include "tests/common/ScriptedMacroRecorder.h"
 #include "tests/document/UndoTestSupport.h"
-#include "tests/painting/RealRecorderSupport.h"
+#include "tests/common/RealRecorderSupport.h"
 
 namespace quill::test
 {

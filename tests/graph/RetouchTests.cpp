@@ -4,7 +4,7 @@
 #include "tests/common/ResultTestSupport.h"
 #include "tests/common/ScriptedMacroRecorder.h"
 #include "tests/common/SourceTestEnvironment.h"
-#include "tests/painting/RealRecorderSupport.h"
+#include "tests/common/RealRecorderSupport.h"
 #include <gtest/gtest.h>
 #include <atomic>
 #include <mutex>

@@ -170,7 +170,7 @@ TEST_F (MacroRecorderTest, ProjectsBelowVersionThreeHaveNoHeader)
 }
 
 #include "foundation/XImage.h"
-#include "tests/painting/RealRecorderSupport.h"
+#include "tests/common/RealRecorderSupport.h"
 #include <thread>
 
 TEST_F (MacroRecorderTest, ReplaysOnRenderThreadsWhileTheToolsRecord)

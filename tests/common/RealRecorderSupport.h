@@ -1,8 +1,9 @@
 #pragma once
 
-// The real recorder for the owners' tests (masks, retouched sources) that otherwise script it:
-// a stroke of the test tool "Test Corner Box" paints the top left third of the picture in a colour
-// that follows the number of strokes recorded before it, as the scripted recorder's replay does.
+// The painting editor's real recorder for the owners' tests (masks, retouched sources) that
+// otherwise script it; programs that include this link the painting library. A stroke of the
+// test tool "Test Corner Box" paints the top left third of the picture in a colour that follows
+// the number of strokes recorded before it, as the scripted recorder's replay does.
 
 #include "painting/BitmapEditorToolFactory.h"
 #include "painting/MacroRecorderImpl.h"
