@@ -9,6 +9,7 @@
 #include "painting/MacroRecorderImpl.h"
 #include "tests/common/ScriptedMacroRecorder.h"
 #include "ui/editor/ToolContext.h"
+#include <gtest/gtest.h>
 
 namespace quill::test
 {
