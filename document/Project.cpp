@@ -1,4 +1,5 @@
 #include "document/Project.h"
+#include <utility>
 #include "document/DocumentShell.h"
 #include "document/DocumentState.h"
 #include "foundation/ImageXml.h"
@@ -82,10 +83,31 @@ namespace quill
         return 0;
     }
 
+    namespace
+    {
+        thread_local int versionBeingRead = Project::currentVersion;
+    }
+
+    Project::ScopedVersionBeingRead::ScopedVersionBeingRead (int version) noexcept
+        : previous (std::exchange (versionBeingRead, version))
+    {
+    }
+
+    Project::ScopedVersionBeingRead::~ScopedVersionBeingRead()
+    {
+        versionBeingRead = previous;
+    }
+
+    int Project::getVersionBeingRead() noexcept
+    {
+        return versionBeingRead;
+    }
+
     int Project::loadFromXml (const juce::XmlElement& e, bool headerOnly)
     {
         name = getAttributeIgnoringCase (&e, "name", "Corrupted project");
         projectVersion = getIntAttributeIgnoringCase (&e, "projectversion", 0);
+        const ScopedVersionBeingRead reading (projectVersion);
 
         if (hasAttributeIgnoringCase (&e, "canvassizesetbyuser"))
             canvasSizeSetByUser = getIntAttributeIgnoringCase (&e, "canvassizesetbyuser", 0) != 0;

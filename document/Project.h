@@ -30,6 +30,23 @@ namespace quill
         void setFileName (const juce::String& path)         { fileName = path; }
         int getProjectVersion() const noexcept              { return projectVersion; }
 
+        /** While a project element is read on this thread, its "projectversion" (read before its
+            objects); otherwise the current version. Readers of streams that older projects wrote
+            differently (the recorded paintings) ask it, as they are not handed the project. */
+        static int getVersionBeingRead() noexcept;
+
+        /** Sets what getVersionBeingRead answers on this thread for its lifetime (the project read
+            opens one around its objects). */
+        class ScopedVersionBeingRead
+        {
+        public:
+            explicit ScopedVersionBeingRead (int version) noexcept;
+            ~ScopedVersionBeingRead();
+        private:
+            int previous;
+            JUCE_DECLARE_NON_COPYABLE (ScopedVersionBeingRead)
+        };
+
         /** Ownership passes to the project. */
         void setThumbnail (std::unique_ptr<XImage> image)   { thumbnail = std::move (image); }
         const XImage* getThumbnail() const noexcept         { return thumbnail.get(); }

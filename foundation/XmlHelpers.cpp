@@ -56,6 +56,12 @@ namespace quill
         return index >= 0 ? parseLeadingInt (element->getAttributeValue (index)) : defaultValue;
     }
 
+    double getDoubleAttributeIgnoringCase (const juce::XmlElement* element, juce::StringRef name, double defaultValue)
+    {
+        const int index = findAttributeIgnoringCase (element, name);
+        return index >= 0 ? element->getAttributeValue (index).getDoubleValue() : defaultValue;
+    }
+
     //==============================================================================
     int parseLeadingInt (juce::StringRef text) noexcept
     {

@@ -30,6 +30,10 @@ namespace quill
     /** The attribute read as a decimal integer the way the C library reads one, or the default. */
     int getIntAttributeIgnoringCase (const juce::XmlElement* element, juce::StringRef name, int defaultValue = 0);
 
+    /** The attribute read as a decimal number (the class library's locale-free reading), or the
+        default when there is no such attribute. */
+    double getDoubleAttributeIgnoringCase (const juce::XmlElement* element, juce::StringRef name, double defaultValue = 0.0);
+
     //==============================================================================
     /** Reads a decimal integer as the C library's atoi does: leading blanks, an optional sign, digits
         up to the first other character; no digits give 0. Values beyond the int range saturate. */

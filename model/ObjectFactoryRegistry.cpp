@@ -6,7 +6,20 @@
 
 namespace quill
 {
+    juce::ReferenceCountedObject* ObjectFactory::createCounted (Scene* scene)
+    {
+        return create (scene);
+    }
+
     ObjectFactoryRegistry::~ObjectFactoryRegistry() = default;
+
+    juce::ReferenceCountedObject* ObjectFactoryRegistry::createCountedByName (const juce::String& className, Scene* scene) const
+    {
+        if (auto* factory = findFactory (className))
+            return factory->createCounted (scene);
+
+        return nullptr;
+    }
 
     void ObjectFactoryRegistry::registerFactory (const juce::String& className, ObjectFactory* factory)
     {

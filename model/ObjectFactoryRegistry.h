@@ -17,6 +17,11 @@ namespace quill
         /** A new object of the class (reference count not yet taken), or null when memory runs out.
             The scene is the one that will own 3-D objects; other classes ignore it. */
         virtual ObjectWithProperties* create (Scene* scene) = 0;
+
+        /** The new object as a counted object: what readers of classes that hold no properties
+            (the painting-macro items, whose factories answer null from create) ask. By default
+            the object create makes. */
+        virtual juce::ReferenceCountedObject* createCounted (Scene* scene);
     };
 
     /** The one place that turns a stored class name back into a new object: scene objects, alpha
@@ -37,6 +42,9 @@ namespace quill
 
         /** A new object of the named class, or null for an unknown name. Declares nothing. */
         ObjectWithProperties* createByName (const juce::String& className, Scene* scene) const;
+
+        /** A new counted object of the named class (createCounted), or null for an unknown name. */
+        juce::ReferenceCountedObject* createCountedByName (const juce::String& className, Scene* scene) const;
 
         /** Creates the object named by the element's "classname" and declares its properties; the
             element's other contents are for the caller to load. 0 and the object, or 1 and null. */

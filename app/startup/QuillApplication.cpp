@@ -20,6 +20,7 @@
 #include "document/DocumentServices.h"
 #include "document/ObjectFactories.h"
 #include "document/undo/ProjectLevelUndo.h"
+#include "painting/MacroRecorderImpl.h"
 #include "filters/BuiltInFilters.h"
 #include "foundation/DialogService.h"
 #include "foundation/EmbeddedResources.h"
@@ -159,6 +160,7 @@ namespace quill
         engineServices = installEngineServices();
         shellHooks = std::make_unique<ShellHooks> ([this]() -> juce::Component* { return mainWindow.get(); });
         documentServices = std::make_unique<DocumentServices> (shellHooks.get());
+        paintingServices = std::make_unique<PaintingServices>();   // masks and retouched sources record from here on
         shellServices = std::make_unique<ShellServices> (*AppEnvironment::getInstance());
         shellHooks->install();
     }

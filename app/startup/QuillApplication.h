@@ -9,6 +9,7 @@ namespace quill
 {
     class DisableProjectLevelUndo;
     class DocumentServices;
+    class PaintingServices;
     class EngineServices;
     class InstallHelpers;
     class Object;
@@ -118,6 +119,7 @@ namespace quill
 
         std::unique_ptr<EngineServices> engineServices;
         std::unique_ptr<DocumentServices> documentServices;
+        std::unique_ptr<PaintingServices> paintingServices;
         std::unique_ptr<ShellServices> shellServices;
         std::unique_ptr<ShellHooks> shellHooks;
         std::unique_ptr<WindowCommandHooks> windowCommandHooks;

@@ -2,12 +2,16 @@
 
 #include "foundation/ServiceSlot.h"
 #include "foundation/XImage.h"
+#include "model/macro/MacroItem.h"
 #include <functional>
 #include <memory>
 
 namespace quill
 {
+    class CloningSourceLocation;
+    class Macro;
     class RenderContext;
+    struct StrokeState;
 
     /** A recorded painting: the painting tools append their strokes to it while a session is
         open, and it replays them onto a picture at any size. Masks and retouched sources own one
@@ -27,6 +31,39 @@ namespace quill
         /** What create asks. */
         struct Factory : ServiceSlot<Factory, std::function<std::unique_ptr<IMacroRecorder>()>> {};
 
+        //==============================================================================
+        // What the painting tools and the editor's undoable actions call. The record operations
+        // answer the new item's number, -1 while the recording is being replayed.
+
+        /** A stroke starts: the brush (type 1 MyPaint, 2 scanned bitmap, 4 family), the tool that
+            paints it, the size of the picture painted on, the cloning location (shared, may be
+            null) and the names of the brushes in use (copied, may be null). */
+        virtual int recordStrokeBegin (int brushType, const juce::String& toolName, const juce::String& category,
+                                       const juce::String& brushName, juce::Colour colour, float brushSize,
+                                       float transparency, float roundness, float imageWidth, float imageHeight,
+                                       int keyState, CloningSourceLocation* cloningSource,
+                                       const juce::StringArray* activeBrushes) = 0;
+        /** A sample of the stroke, seconds after the previous one; the state is copied (null: none). */
+        virtual int recordStrokeSegment (float time, float x, float y, const StrokeState* state) = 0;
+        virtual int recordStrokeEnd (float x, float y) = 0;
+        virtual int recordInvertImage() = 0;
+        /** The items from the last stroke start on; null when there is none. */
+        virtual std::unique_ptr<MacroList> getItemsOfLastStroke() = 0;
+        /** Appends the items again (redo). */
+        virtual void addItems (const MacroList& items) = 0;
+        /** Removes those of the items that are recorded here (undo). */
+        virtual void removeItems (const MacroList& items) = 0;
+        /** The stroke goes on from the point without drawing up to it. */
+        virtual void recordStartSubsegment (float x, float y) = 0;
+        /** The items from the last session marker on (all without a marker); null without a recording. */
+        virtual std::unique_ptr<MacroList> getItemsOfLastSession() = 0;
+        virtual std::unique_ptr<MacroList> getAllItems() = 0;
+        /** The recording itself, or null. */
+        virtual Macro* getMacro() = 0;
+        /** A painting session on the owner begins: marks where its steps start. */
+        virtual void beginSession() = 0;
+
+        //==============================================================================
         /** True when the recording holds strokes touching the area (an empty area: any strokes). */
         virtual bool hasItemsInRect (juce::Rectangle<int> area) = 0;
 

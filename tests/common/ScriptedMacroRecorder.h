@@ -16,6 +16,21 @@ namespace quill::test
         threads while another records. */
     struct ScriptedMacroRecorder : IMacroRecorder
     {
+        int recordStrokeBegin (int, const juce::String&, const juce::String&, const juce::String&, juce::Colour,
+                               float, float, float, float, float, int, CloningSourceLocation*,
+                               const juce::StringArray*) override   { record(); return strokes.load() - 1; }
+        int recordStrokeSegment (float, float, float, const StrokeState*) override { return -1; }
+        int recordStrokeEnd (float, float) override             { return -1; }
+        int recordInvertImage() override                        { return -1; }
+        std::unique_ptr<MacroList> getItemsOfLastStroke() override  { return {}; }
+        void addItems (const MacroList&) override               {}
+        void removeItems (const MacroList&) override            {}
+        void recordStartSubsegment (float, float) override      {}
+        std::unique_ptr<MacroList> getItemsOfLastSession() override { return {}; }
+        std::unique_ptr<MacroList> getAllItems() override       { return {}; }
+        Macro* getMacro() override                              { return nullptr; }
+        void beginSession() override                            {}
+
         bool hasItemsInRect (juce::Rectangle<int>) override   { return strokes.load() > 0; }
         juce::int64 getVersion() const override               { return version.load(); }
         bool isPlaying() const override                       { return playing.load(); }

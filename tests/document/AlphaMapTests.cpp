@@ -6,6 +6,7 @@
 #include "document/undo/UndoSnapshotFiles.h"
 #include "model/FilterProperty.h"
 #include "model/Property.h"
+#include "tests/common/RealRecorderSupport.h"
 #include "tests/common/ScriptedMacroRecorder.h"
 #include "tests/common/TestImages.h"
 #include <gtest/gtest.h>
@@ -308,10 +309,14 @@ namespace quill::test
         using ScriptedRecorder = ScriptedMacroRecorder;
         using ScriptedSettings = ScriptedRecallProps;
 
-        ScriptedRecorder& recorderOf (AlphaMap& map)   { return *dynamic_cast<ScriptedRecorder*> (map.getMacroRecorder()); }
+        struct AlphaMapRecordingTest : ::testing::TestWithParam<RecorderKind>
+        {
+            bool real() const  { return GetParam() == RecorderKind::real; }
+            RealRecorderScope realRecorders;
+        };
     }
 
-    TEST (AlphaMap, RecordedPaintingAndToolSettingsTravelWithTheMap)
+    TEST_P (AlphaMapRecordingTest, RecordedPaintingAndToolSettingsTravelWithTheMap)
     {
         {   // Without the painting editor nothing is recorded and no settings are read.
             auto bare = DocumentAlphaMap::createMap();
@@ -324,8 +329,10 @@ namespace quill::test
         }
 
         int recorderFailure = 0;
-        const IMacroRecorder::Factory::Scoped recorders (std::function<std::unique_ptr<IMacroRecorder>()> ([&]
+        const IMacroRecorder::Factory::Scoped recorders (std::function<std::unique_ptr<IMacroRecorder>()> ([&]() -> std::unique_ptr<IMacroRecorder>
         {
+            if (real())
+                return std::make_unique<MacroRecorderImpl>();
             auto r = std::make_unique<ScriptedRecorder>();
             r->failWith = recorderFailure;
             r->paint = [] (XImage& image, int, int) { fillImage (image, juce::Colour (0xffffffff), nullptr); };
@@ -335,15 +342,21 @@ namespace quill::test
 
         auto map = DocumentAlphaMap::createMap();
         ASSERT_NE (nullptr, map->getMacroRecorder());
+        auto* scripted = dynamic_cast<ScriptedRecorder*> (map->getMacroRecorder());
         XImage picture (6, 4, true);
         map->replayPaintMacro (picture, 6, 4, nullptr);
-        EXPECT_TRUE (recorderOf (*map).played.isEmpty()) << "an empty recording is not replayed";
+        if (scripted != nullptr)
+            EXPECT_TRUE (scripted->played.isEmpty()) << "an empty recording is not replayed";
+        EXPECT_EQ (picture.getPixelAt (0, 0).getAlpha(), 0);
 
-        recorderOf (*map).strokes = 3;
+        for (int i = 0; i < 3; ++i)
+            recordStroke (*map->getMacroRecorder());
         EXPECT_TRUE (map->hasPaintMacro());
         map->replayPaintMacro (picture, 6, 4, nullptr);
-        EXPECT_EQ (juce::StringArray ({ "6x4 playing" }), recorderOf (*map).played);
-        EXPECT_FALSE (recorderOf (*map).isPlaying());
+        if (scripted != nullptr)
+            EXPECT_EQ (juce::StringArray ({ "6x4 playing" }), scripted->played);
+        EXPECT_EQ (picture.getPixelAt (0, 0).getAlpha(), 255) << "the replay painted";
+        EXPECT_FALSE (map->getMacroRecorder()->isPlaying());
 
         auto* tools = new ScriptedSettings();
         tools->tool = "Brush";
@@ -356,7 +369,7 @@ namespace quill::test
 
         auto copy = cloneAlphaMap (map.get());
         ASSERT_NE (nullptr, copy);
-        EXPECT_EQ (3, recorderOf (*copy).strokes.load());
+        EXPECT_EQ (3, strokesOf (*copy->getMacroRecorder()));
         ASSERT_NE (nullptr, copy->getPaintParams());
         EXPECT_EQ ("Brush", dynamic_cast<ScriptedSettings*> (copy->getPaintParams())->tool);
 
@@ -366,7 +379,10 @@ namespace quill::test
         EXPECT_EQ (0, reread->loadFromXml (&e));
         EXPECT_EQ (nullptr, reread->getPaintParams());
         recorderFailure = 16;
-        EXPECT_EQ (16, DocumentAlphaMap::createMap()->loadFromXml (&e));
+        juce::XmlElement damaged (e);
+        if (real())
+            damaged.getChildByName ("macro")->getFirstChildElement()->setText ("99999999.AB");
+        EXPECT_EQ (16, DocumentAlphaMap::createMap()->loadFromXml (&damaged));
         recorderFailure = 0;
 
         // An undo snapshot keeps the recording in its side file, deleted with the step.
@@ -379,14 +395,17 @@ namespace quill::test
         const auto file = UndoSnapshotFiles::getSideFile (snapshot, map->getGlobalId(), "painting");
         EXPECT_TRUE (file.existsAsFile());
         EXPECT_FALSE (s.getChildByName ("macro")->hasAttribute ("strokes"));
+        EXPECT_TRUE (s.getChildByName ("macro")->getAllSubText().isEmpty());
         auto restored = DocumentAlphaMap::createMap();
         restored->setGlobalId (map->getGlobalId());
         {
             const SnapshotState::Restoring restoring (snapshot);
             ASSERT_EQ (0, restored->loadFromXml (&s));
         }
-        EXPECT_EQ (3, recorderOf (*restored).strokes.load());
+        EXPECT_EQ (3, strokesOf (*restored->getMacroRecorder()));
         UndoSnapshotFiles::deleteFilesOf (snapshot);
         EXPECT_FALSE (file.existsAsFile());
     }
+
+    INSTANTIATE_TEST_SUITE_P (Recorders, AlphaMapRecordingTest, ::testing::Values (RecorderKind::scripted, RecorderKind::real), recorderKindName);
 }

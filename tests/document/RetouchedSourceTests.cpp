@@ -9,6 +9,7 @@
 #include "tests/common/ResultTestSupport.h"
 #include "tests/common/ScriptedMacroRecorder.h"
 #include "tests/document/UndoTestSupport.h"
+#include "tests/common/RealRecorderSupport.h"
 
 namespace quill::test
 {
@@ -16,11 +17,19 @@ namespace quill::test
     {
         /** The painting editor's factories: recorders whose replay paints the top left corner in
             a colour that follows the number of strokes, and tool settings. */
-        class RetouchedSourceTest : public UndoTest
+        class RetouchedSourceTest : public UndoTest, public ::testing::WithParamInterface<RecorderKind>
         {
         protected:
-            std::function<std::unique_ptr<IMacroRecorder>()> makeRecorder { [this]
+            bool real() const  { return GetParam() == RecorderKind::real; }
+
+            std::function<std::unique_ptr<IMacroRecorder>()> makeRecorder { [this]() -> std::unique_ptr<IMacroRecorder>
             {
+                if (real())
+                {
+                    auto r = std::make_unique<MacroRecorderImpl>();
+                    last = r.get();
+                    return r;
+                }
                 auto r = std::make_unique<ScriptedMacroRecorder>();
                 r->failWith = failReadsWith;
                 r->paint = [s = r.get()] (XImage& image, int width, int height)
@@ -34,9 +43,10 @@ namespace quill::test
                 return std::unique_ptr<IMacroRecorder> (std::move (r));
             } };
             std::function<RecallProps::Ptr()> makeSettings { [] { return RecallProps::Ptr (new ScriptedRecallProps()); } };
+            RealRecorderScope realRecorders;
             IMacroRecorder::Factory::Scoped recorders { makeRecorder };
             RecallProps::Factory::Scoped settings { makeSettings };
-            ScriptedMacroRecorder* last = nullptr;
+            IMacroRecorder* last = nullptr;
             int failReadsWith = 0;
 
             /** An object over an embedded picture in the current variation, rendered before and
@@ -63,8 +73,8 @@ namespace quill::test
                 auto* source = o.getImageSource();
                 ASSERT_EQ (0, source->openInBitmapEditor (&editor));
                 ASSERT_NE (nullptr, last);
-                last->record();
-                last->record();
+                recordStroke (*last);
+                recordStroke (*last);
                 RecallProps::Ptr tools (new ScriptedRecallProps());
                 dynamic_cast<ScriptedRecallProps*> (tools.get())->tool = "Brush";
                 source->bitmapChanged (&editor, BitmapEditorChange::committed | BitmapEditorChange::withRecallProps, tools.get());
@@ -103,7 +113,7 @@ namespace quill::test
         };
     }
 
-    TEST_F (RetouchedSourceTest, ARetouchTravelsInTheProjectFileAndAnUnreadableOneCostsNothingElse)
+    TEST_P (RetouchedSourceTest, ARetouchTravelsInTheProjectFileAndAnUnreadableOneCostsNothingElse)
     {
         ASSERT_NO_FATAL_FAILURE (retouchAPhoto());
         EXPECT_EQ (juce::Colour ((juce::uint8) 80, 0, 200, (juce::uint8) 255), retouched->getPixelAt (1, 1));
@@ -112,7 +122,7 @@ namespace quill::test
         const auto file = folder.getChildFile ("retouched.prj");
         ASSERT_EQ (0, project->saveToFile (file.getFullPathName()));
         const auto savedRetouch = retouchElementOf (file);
-        EXPECT_TRUE (savedRetouch.contains ("strokes=\"2\"")) << savedRetouch;
+        EXPECT_TRUE (savedRetouch.contains (real() ? "binary=\"0\"" : "strokes=\"2\"")) << savedRetouch;
 
         {   // Read back: the same strokes replay the same pixels, the tool settings come along.
             Project loaded;
@@ -123,6 +133,9 @@ namespace quill::test
             EXPECT_EQ ("Brush", toolOf (*o));
             EXPECT_TRUE (samePixels (retouched.get(), resultOf (*o).get()));
         }
+
+        if (real())
+            return;   // the reading failure below is scripted
 
         // A recorder that cannot read the strokes: the project, the object, its style and its
         // picture load; the source shows without the retouch and says so in the log...
@@ -152,7 +165,7 @@ namespace quill::test
         EXPECT_TRUE (samePixels (retouched.get(), resultOf (*firstObjectOf (again)).get()));
     }
 
-    TEST_F (RetouchedSourceTest, UndoBringsARevertedRetouchBackFromTheSnapshotsSideFile)
+    TEST_P (RetouchedSourceTest, UndoBringsARevertedRetouchBackFromTheSnapshotsSideFile)
     {
         ASSERT_NO_FATAL_FAILURE (retouchAPhoto());
         const auto sourceId = photo->getImageSource()->getGlobalId();
@@ -177,4 +190,6 @@ namespace quill::test
         undo().clearHistory();
         EXPECT_FALSE (side.existsAsFile()) << "side files go with their step";
     }
+
+    INSTANTIATE_TEST_SUITE_P (Recorders, RetouchedSourceTest, ::testing::Values (RecorderKind::scripted, RecorderKind::real), recorderKindName);
 }

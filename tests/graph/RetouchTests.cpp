@@ -4,6 +4,7 @@
 #include "tests/common/ResultTestSupport.h"
 #include "tests/common/ScriptedMacroRecorder.h"
 #include "tests/common/SourceTestEnvironment.h"
+#include "tests/common/RealRecorderSupport.h"
 #include <gtest/gtest.h>
 #include <atomic>
 #include <mutex>
@@ -19,6 +20,12 @@ namespace quill
         {
             std::unique_ptr<IMacroRecorder> create()
             {
+                if (real)
+                {
+                    auto r = std::make_unique<MacroRecorderImpl>();
+                    macro = r.get();
+                    return r;
+                }
                 auto m = std::make_unique<test::ScriptedMacroRecorder>();
                 m->paint = [r = m.get()] (XImage& image, int width, int)
                 {
@@ -33,7 +40,9 @@ namespace quill
                 return m;
             }
 
-            test::ScriptedMacroRecorder* macro = nullptr;   // the one made last
+            bool real = false;                             // the painting editor's own recorders instead
+            IMacroRecorder* macro = nullptr;               // the one made last
+            test::ScriptedMacroRecorder* scripted() const  { return dynamic_cast<test::ScriptedMacroRecorder*> (macro); }
             juce::StringArray plays;                       // of them all
             std::function<std::unique_ptr<IMacroRecorder>()> factory { [this] { return create(); } };
         };
@@ -75,9 +84,9 @@ namespace quill
             juce::Uuid getEditedObjectId() override                         { return editedId; }
 
             /** The user paints: a stroke recorded, a pixel of the canvas changed. */
-            void paint (test::ScriptedMacroRecorder& macro, juce::Colour colour)
+            void paint (IMacroRecorder& macro, juce::Colour colour)
             {
-                macro.record();
+                test::recordStroke (macro);
                 canvas->getImage().setPixelAt (canvas->getWidth() - 1, canvas->getHeight() - 1, colour);
             }
 
@@ -89,10 +98,12 @@ namespace quill
 
     }
 
-    class RetouchTest : public test::SourceGraphTest<ImageSourceFilter>
+    class RetouchTest : public test::SourceGraphTest<ImageSourceFilter>,
+                        public ::testing::WithParamInterface<test::RecorderKind>
     {
     protected:
-        RetouchTest() : SourceGraphTest ("Photo") {}
+        RetouchTest() : SourceGraphTest ("Photo")  { services.real = GetParam() == test::RecorderKind::real; }
+        bool real() const                          { return services.real; }
 
         void SetUp() override
         {
@@ -111,6 +122,7 @@ namespace quill
         }
 
         juce::File file;
+        test::RealRecorderScope realRecorders;
         ScriptedRecorders services;
         IMacroRecorder::Factory::Scoped recorders { services.factory };
         PaintingEditorOpener application;
@@ -119,8 +131,11 @@ namespace quill
         RecallProps::Ptr settingsA { new test::ScriptedRecallProps() };
     };
 
+    /** The cases that read the scripted recorder's replay log. */
+    class ScriptedRetouchTest : public RetouchTest {};
+
     //==============================================================================
-    TEST_F (RetouchTest, StartHasAndDiscard)
+    TEST_P (RetouchTest, StartHasAndDiscard)
     {
         auto plain = renderWhole();
         ASSERT_NE (plain, nullptr);
@@ -149,7 +164,7 @@ namespace quill
         EXPECT_TRUE (test::samePixels (reverted.get(), plain.get()));
     }
 
-    TEST_F (RetouchTest, EditorHandOver)
+    TEST_P (RetouchTest, EditorHandOver)
     {
         ASSERT_EQ (source->openInBitmapEditor (&editor), 0);
         EXPECT_EQ (editor.calls.joinIntoString ("|"), juce::String ("begin|listener|image 50x30|paint tool|focus|no settings|reset view"));
@@ -194,19 +209,19 @@ namespace quill
         application.control = nullptr;
     }
 
-    TEST_F (RetouchTest, StrokesWithoutAKeptPictureAreReplayedOntoTheEditorsImage)
+    TEST_P (ScriptedRetouchTest, StrokesWithoutAKeptPictureAreReplayedOntoTheEditorsImage)
     {
         retouchOnce();
         source->discardRetouch();   // drops the kept picture and the recorder...
         ASSERT_EQ (source->openInBitmapEditor (&editor), 0);
-        services.macro->record();   // ...a recorder whose strokes came from a stored project
+        services.scripted()->record();   // ...a recorder whose strokes came from a stored project
         services.plays.clear();
         ASSERT_EQ (source->openInBitmapEditor (&editor), 0);
         EXPECT_EQ (services.plays.joinIntoString ("|"), juce::String ("0 0 50 30 at 50x30 playing"));
         EXPECT_EQ (editor.canvas->getPixelAt (0, 0), juce::Colour ((juce::uint8) 40, 0, 200, (juce::uint8) 255));
     }
 
-    TEST_F (RetouchTest, FlagBitsOfTheEditorsReports)
+    TEST_P (ScriptedRetouchTest, FlagBitsOfTheEditorsReports)
     {
         struct Case { int flags; bool replays; bool stillRetouching; bool keepsSettings; };
         const Case cases[] {
@@ -231,7 +246,7 @@ namespace quill
             auto* before = source->getRetouchToolSettings();
 
             editor.paint (*services.macro, juce::Colours::red);
-            services.macro->version = 1;   // the same strokes as far as the cache can tell
+            services.scripted()->version = 1;   // the same strokes as far as the cache can tell
             auto* offered = settings[(size_t) round++].get();
             source->bitmapChanged (&editor, c.flags, offered);
             renderWhole();
@@ -261,7 +276,7 @@ namespace quill
         EXPECT_TRUE (services.plays.isEmpty());
     }
 
-    TEST_F (RetouchTest, ReplayCacheIsKeyedOnWhatThePixelsDependOn)
+    TEST_P (ScriptedRetouchTest, ReplayCacheIsKeyedOnWhatThePixelsDependOn)
     {
         retouchOnce();
         auto first = renderWhole();
@@ -279,7 +294,7 @@ namespace quill
         EXPECT_EQ (services.plays.size(), 2);
 
         // New strokes replay.
-        services.macro->record();
+        services.scripted()->record();
         source->applyRetouch (tile, { 50, 0, 50, 30 }, 50, 30, nullptr);
         EXPECT_EQ (services.plays.size(), 3);
         EXPECT_EQ (tile.getPixelAt (0, 0).getRed(), 80);
@@ -305,7 +320,7 @@ namespace quill
         EXPECT_EQ (plain.getPixelAt (0, 0).getAlpha(), 0);
     }
 
-    TEST_F (RetouchTest, TheSavedFormCarriesTheRetouchAndAnElementWithoutOneKeepsIt)
+    TEST_P (RetouchTest, TheSavedFormCarriesTheRetouchAndAnElementWithoutOneKeepsIt)
     {
         auto plain = renderWhole();
         dynamic_cast<test::ScriptedRecallProps&> (*settingsA).tool = "Brush";
@@ -318,7 +333,8 @@ namespace quill
         ASSERT_EQ (source->saveToXml (saved), 0);
         EXPECT_EQ (saved->getIntAttribute ("retouched"), 1);
         ASSERT_NE (saved->getChildByName ("retouch"), nullptr);
-        EXPECT_EQ (saved->getChildByName ("retouch")->getChildByName ("macro")->getIntAttribute ("strokes"), 1);
+        auto* macro = saved->getChildByName ("retouch")->getChildByName ("macro");
+        EXPECT_TRUE (real() ? macro->hasAttribute ("drawingid") : macro->getIntAttribute ("strokes") == 1);
 
         // Another source reads it: the strokes replay over its picture.
         graph->removeFilter (source.get());
@@ -357,7 +373,7 @@ namespace quill
         EXPECT_EQ (again->getChildByName ("retouch")->toString(), saved->getChildByName ("retouch")->toString());
     }
 
-    TEST_F (RetouchTest, ReplaysOnRenderThreadsWhileTheEditorReports)
+    TEST_P (RetouchTest, ReplaysOnRenderThreadsWhileTheEditorReports)
     {
         retouchOnce (BitmapEditorChange::pictureChanged);
         std::atomic<bool> stop { false };
@@ -387,4 +403,8 @@ namespace quill
             w.join();
         EXPECT_TRUE (source->isEditedBy (&editor));
     }
+
+    INSTANTIATE_TEST_SUITE_P (Recorders, RetouchTest, ::testing::Values (test::RecorderKind::scripted, test::RecorderKind::real),
+                              test::recorderKindName);
+    INSTANTIATE_TEST_SUITE_P (Recorders, ScriptedRetouchTest, ::testing::Values (test::RecorderKind::scripted), test::recorderKindName);
 }

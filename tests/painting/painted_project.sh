@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The program on a display of its own opens a project whose mask holds a recorded painting (the
+# project named on the command line, opened as File > Open Project opens it) and shows the
+# painting replayed: the photo a quarter visible over the white canvas. The screenshot is kept.
+#   painted_project.sh PROGRAM PROJECT OUTPUT_FOLDER
+set -euo pipefail
+
+if [ -z "${QUILL_E2E_INNER:-}" ]; then
+    displayfile=$(mktemp /tmp/quill-painted-display-XXXXXX)
+    Xvfb -displayfd 3 -nolisten tcp -screen 0 1600x1200x24 3>"$displayfile" 2>/dev/null &
+    xvfb=$!
+    for _ in $(seq 100); do [ -s "$displayfile" ] && break; sleep 0.1; done
+    [ -s "$displayfile" ] || { echo "painted_project: no display" >&2; kill "$xvfb" 2>/dev/null; exit 1; }
+    rc=0
+    QUILL_E2E_INNER=1 DISPLAY=":$(head -1 "$displayfile")" "$0" "$@" || rc=$?
+    kill "$xvfb" 2>/dev/null || true
+    rm -f "$displayfile"
+    exit $rc
+fi
+
+program=$(realpath "$1")
+project=$(realpath "$2")
+out=$(realpath -m "$3")
+mkdir -p "$out"
+work=$(mktemp -d /tmp/quill-painted-XXXXXX)
+pid=""
+cleanup() {
+    [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+export HOME="$work/home" QUILLMONT_CONFIG_ROOT="$work/config"
+mkdir -p "$HOME"
+data="$QUILLMONT_CONFIG_ROOT/Marvek/Quillmont 3 64"
+cp "$project" "$work/painted.prj"
+
+fail() { echo "painted_project: $*" >&2; [ -d "$data/Logs" ] && tail -n 20 "$data"/Logs/*.txt >&2; exit 1; }
+poll() {
+    local tries=$1; shift
+    for _ in $(seq "$tries"); do
+        if "$@" >/dev/null 2>&1; then return 0; fi
+        sleep 0.1
+    done
+    return 1
+}
+window_named() { xdotool search --onlyvisible --name "$1" | head -1 | grep -q .; }
+log_has() { grep -qF -- "$1" "$data"/Logs/*.txt; }
+
+"$program" "$work/painted.prj" &
+pid=$!
+poll 300 window_named '^Quillmont$' || fail "no agreement window"
+click_accept() {
+    local w
+    w=$(xdotool search --onlyvisible --name '^Quillmont$' 2>/dev/null | head -1 || true)
+    [ -n "$w" ] || return 1
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    xdotool mousemove --window "$w" $((WIDTH - 1 - 140)) $((HEIGHT - 1 - 31)) click 1 2>/dev/null || true
+    poll 30 log_has "EULAWindow done"
+}
+poll 10 log_has "EULAWindow done" || poll 20 click_accept || fail "the agreement was not accepted"
+poll 450 log_has "Startup sequence finished." || fail "start-up did not finish"
+poll 150 window_named '^Quillmont 3 - ' || fail "no main window"
+
+# The share of the screen in the faded navy of the replayed mask, and in the photo's own navy.
+share() { convert "$out/painted-project-main-window.png" -fuzz 3% -fill red -opaque "$1" -fill black +opaque red -format '%[fx:mean.r]' info:; }
+shows_painting() {
+    import -window root "$out/painted-project-main-window.png"
+    awk -v faded="$(share 'rgb(191,191,223)')" -v plain="$(share 'rgb(0,0,128)')" 'BEGIN { exit !(faded > 0.01 && plain < 0.001) }'
+}
+poll 150 shows_painting || fail "the viewport does not show the replayed mask painting (see $out/painted-project-main-window.png)"
+kill "$pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+pid=""
+echo "painted_project: passed"
