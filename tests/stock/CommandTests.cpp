@@ -2,7 +2,10 @@
 #include "tests/stock/StockTestSupport.h"
 #include "stock/FotoliaCommand.h"
 #include "stock/FotoliaException.h"
+#include "stock/FotoliaMediaDownloader.h"
 #include "stock/FotoliaSelectorModelBuilder.h"
+#include "stock/FotoliaLocalIndex.h"
+#include "tests/common/ScriptedDialogService.h"
 #include "foundation/ImageFile.h"
 #include "foundation/io/XmlReader.h"
 #include "tests/common/LogCapture.h"
@@ -360,6 +363,64 @@ namespace quill::test
         {
             EXPECT_STREQ (e.message, "Value node is not found.");
         }
+    }
+
+    TEST_F (CommandTest, APurchaseStoresTheBytesAsReceivedWithSideCarAndIndexEntry)
+    {
+        FotoliaStock::getInstance()->setSessionId ("S-ann");
+        ScriptedDialogService dialogs;
+        const ScopedDialogService scope (dialogs);
+
+        juce::OwnedArray<LicenseInfo> licences;
+        licences.add (new LicenseInfo ("M", 3));
+        licences.add (new LicenseInfo ("V", 9));
+        SearchResultItem::Ptr photo (new SearchResultItem (1, "Red bicycle", 1, 1, {}, "Ann", 7, 1, std::move (licences)));
+        {
+            PurchasedLicenceScope purchase (*photo, "M", false);
+            FotoliaMediaDownloader downloader (*photo, 0);
+            ASSERT_NO_THROW (downloader.download (nullptr));
+            purchase.commit();
+            const juce::File saved (downloader.getSavedFilePath());
+            EXPECT_EQ (saved.getFileName(), "Fotolia_1_M.jpg");
+            juce::MemoryBlock original, stored;
+            files.getChildFile ("bought.jpg").loadFileAsData (original);
+            saved.loadFileAsData (stored);
+            EXPECT_EQ (stored, original) << "no second encoding";
+        }
+        juce::String licence, date;
+        bool highest = true;
+        ASSERT_TRUE (photo->readPurchaseInfo (licence, highest, date));
+        EXPECT_EQ (licence, "M");
+        EXPECT_FALSE (highest);
+        std::set<int> ids;
+        FotoliaStock::getInstance()->getLocalIndex().getIndexFile().collectMediaIds (ids);
+        EXPECT_EQ (ids.count (1), 1u);
+        EXPECT_TRUE (dialogs.getCalls().empty());
+
+        // Paid-for bytes that do not decode are kept under the licence's name with their own
+        // extension, and the buyer is told where.
+        SearchResultItem::Ptr vector (new SearchResultItem (2, 3));
+        vector->addLicence (new LicenseInfo ("V", 9));
+        vector->setPurchasedLicence ("V", true);
+        FotoliaMediaDownloader vectorDownload (*vector, 0);
+        EXPECT_THROW (vectorDownload.download (nullptr), UnableToDownloadException);
+        const juce::File kept (vectorDownload.getSavedFilePath());
+        EXPECT_EQ (kept.getFileName(), "Fotolia_2_V.eps");
+        EXPECT_TRUE (kept.loadFileAsString().startsWith ("%!PS"));
+        ASSERT_EQ (dialogs.getCalls().size(), 1u);
+        EXPECT_TRUE (dialogs.getCalls()[0].message.contains (kept.getFullPathName()));
+
+        // A refused purchase: the command's own message, and nothing written.
+        FotoliaStock::getInstance()->setSessionId ({});
+        SearchResultItem::Ptr refused (new SearchResultItem (1, 1));
+        refused->addLicence (new LicenseInfo ("XL", 9));
+        refused->setLocalFolder (folder.getChildFile ("refused").getFullPathName());
+        refused->setPurchasedLicence ("XL", true);
+        FotoliaMediaDownloader refusedDownload (*refused, 0);
+        EXPECT_THROW (refusedDownload.download (nullptr), UnableToBuyException);
+        ASSERT_EQ (dialogs.getCalls().size(), 2u);
+        EXPECT_EQ (dialogs.getCalls()[1].message, "Unable to buy the selected image because of the following error: Session is required");
+        EXPECT_FALSE (folder.getChildFile ("refused").exists());
     }
 
     TEST (FotoliaHttpRules, EndpointsMustBeHttpsOrLoopbackAndDownloadsHttp)
