@@ -15,6 +15,7 @@
 #include "app/startup/InstallHelpers.h"
 #include "app/startup/QuillSplashScreen.h"
 #include "app/startup/ShellHooks.h"
+#include "stock/StockServices.h"
 #include "app/startup/UpdateChecker.h"
 #include "document/AutoSaveMgr.h"
 #include "document/DocumentServices.h"
@@ -161,6 +162,8 @@ namespace quill
         documentServices = std::make_unique<DocumentServices> (shellHooks.get());
         shellServices = std::make_unique<ShellServices> (*AppEnvironment::getInstance());
         shellHooks->install();
+        // The stock client names new objects after the titles of downloaded stock images.
+        stockServices = std::make_unique<fotolia::StockServices>();
     }
 
     void QuillApplication::runStartupSequence()
