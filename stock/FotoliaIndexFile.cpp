@@ -236,6 +236,9 @@ namespace quill::fotolia
                 throw MaximumNumberOfSourceFoldersInIndexFileExceededException();
             updated.add (stored);
         }
+        // Nothing new and a header in place: the header on disk already says this.
+        if (updated == folders && file.getSize() >= headerSize)
+            return true;
         folders = updated;
 
         const auto bytes = encodeHeader();
