@@ -9,6 +9,7 @@
 #include "foundation/MessageFormat.h"
 #include "foundation/ScopedWaitCursor.h"
 #include "foundation/io/SafeFileWriter.h"
+#include "shell/dialogs/WaitDialog.h"
 
 namespace quill::fotolia
 {
@@ -23,6 +24,10 @@ namespace quill::fotolia
             throw UnableToBuyException();
 
         const ScopedWaitCursor waitCursor;
+        // Without a display (a headless run) the download goes on under the wait cursor alone.
+        std::unique_ptr<WaitDialog> wait;
+        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
+            wait = std::make_unique<WaitDialog> (TRANS ("Please wait while downloading the Fotolia image..."), parent, nullptr);
         FotoliaGetMediaCommand command (item->getMediaId(), licence->name, stock->getApiKey());
         bool ok = false;
         try
@@ -33,6 +38,8 @@ namespace quill::fotolia
         {
             command.setError (FotoliaCommand::noConnectionError, e.message);
         }
+        // The boxes below come without the wait dialog over them.
+        wait = nullptr;
         if (! ok)
         {
             command.showErrorMessage();

@@ -423,6 +423,46 @@ namespace quill::test
         EXPECT_FALSE (folder.getChildFile ("refused").exists());
     }
 
+    TEST_F (CommandTest, MissingMembersReadAsEmptyOrZero)
+    {
+        service->useFor ("/raw/faultone");
+        FotoliaLoginCommand fault ("ann", apiKey, "secret");
+        EXPECT_FALSE (fault.call());
+        EXPECT_EQ (fault.getErrorCode(), 17);
+        EXPECT_TRUE (fault.getErrorMessage().isEmpty());
+
+        service->useFor ("/raw/nomembers");
+        FotoliaKeywordSearchCommand search ("red", 5, apiKey, {}, 0);
+        EXPECT_TRUE (search.call());
+        EXPECT_EQ (search.getNumResults(), 0);
+        FotoliaGetMediaCompCommand comp (1, 1, apiKey);
+        EXPECT_TRUE (comp.call());
+        EXPECT_EQ (comp.getImage(), nullptr);
+        GraphicSelectorModel::Ptr model (new GraphicSelectorModel ("stock"));
+        EXPECT_EQ (FotoliaSelectorModelBuilder::buildFromSearchResult (search.getResponse(), *model, 0, 64), 0);
+
+        service->useFor ("/raw/typeless");
+        FotoliaKeywordSearchCommand typeless ("red", 5, apiKey, {}, 0);
+        EXPECT_TRUE (typeless.call());
+        EXPECT_EQ (typeless.getNumResults(), 0);
+        EXPECT_EQ (FotoliaSelectorModelBuilder::buildFromSearchResult (typeless.getResponse(), *model, 0, 64), 1);
+        EXPECT_EQ (dynamic_cast<SearchResultItem*> (model->getItems()[0].get())->getMediaId(), 0);
+    }
+
+    TEST_F (CommandTest, WordsTravelAsUtf8)
+    {
+        const juce::String words (juce::CharPointer_UTF8 ("Stra\xc3\x9f" "e \xe6\x9d\xb1\xe4\xba\xac"));
+        FotoliaKeywordSearchCommand search (words, 5, apiKey, {}, 0);
+        ASSERT_TRUE (search.call());
+        juce::MemoryBlock raw;
+        ASSERT_TRUE (FotoliaHttp::get (service->getBase() + "/last", raw));
+        EXPECT_TRUE (raw.toString().contains ("encoding=\"UTF-8\""));
+        // The class library writes letters past ASCII as character references: the same text.
+        const auto sent = parseRequest (raw.toString());
+        auto* s = sent.root->getChildByName ("params")->getChildElement (1)->getChildByName ("value")->getChildByName ("struct");
+        EXPECT_EQ (s->getFirstChildElement()->getChildByName ("value")->getAllSubText(), words);
+    }
+
     TEST (FotoliaHttpRules, EndpointsMustBeHttpsOrLoopbackAndDownloadsHttp)
     {
         EXPECT_TRUE (FotoliaHttp::isAllowedEndpoint ("https://api.example.com/Xmlrpc/rpc"));

@@ -33,6 +33,7 @@ namespace quill::test
                                fotolia::FotoliaSettings::downloadFolderKey, fotolia::FotoliaSettings::additionalFoldersKey })
                 AppSettings::remove (key);
             folder.deleteRecursively();
+            destroyAppProperties();
         }
 
         juce::File folder;

@@ -29,6 +29,11 @@ RAW = {
     "novalue": b"<methodResponse><params><param><value><struct><member><name>session_id</name>"
                b"</member></struct></value></param></params></methodResponse>",
     "empty": b"",
+    "faultone": b"<methodResponse><fault><value><struct><member><name>faultCode</name><value><int>17</int></value>"
+                b"</member></struct></value></fault></methodResponse>",
+    "nomembers": b"<methodResponse><params><param><value><struct></struct></value></param></params></methodResponse>",
+    "typeless": b"<methodResponse><params><param><value><struct><member><name>nb_results</name><value></value>"
+                b"</member><member><value><struct/></value></member></struct></value></param></params></methodResponse>",
 }
 
 
