@@ -14,25 +14,11 @@
 
 namespace quill::fotolia
 {
-    void FotoliaStockListenerEventSource::broadcastLoggedIn()
+    void FotoliaStockListenerEventSource::broadcast (void (FotoliaStockListener::*slot) (FotoliaStock&), FotoliaStock& stock)
     {
-        auto* self = dynamic_cast<FotoliaStock*> (this);
-        for (auto* l : juce::Array<FotoliaStockListener*> (listeners))
-            l->stockLoggedIn (*self);
-    }
-
-    void FotoliaStockListenerEventSource::broadcastLoggedOut()
-    {
-        auto* self = dynamic_cast<FotoliaStock*> (this);
-        for (auto* l : juce::Array<FotoliaStockListener*> (listeners))
-            l->stockLoggedOut (*self);
-    }
-
-    void FotoliaStockListenerEventSource::broadcastDataSourceChanged()
-    {
-        auto* self = dynamic_cast<FotoliaStock*> (this);
-        for (auto* l : juce::Array<FotoliaStockListener*> (listeners))
-            l->stockDataSourceChanged (*self);
+        // A copy: a listener may remove itself while it is told.
+        for (auto* listener : juce::Array<FotoliaStockListener*> (listeners))
+            (listener->*slot) (stock);
     }
 
     //==============================================================================
@@ -84,7 +70,7 @@ namespace quill::fotolia
             else if (source == Local)
                 browserModel->setImageFactory (new FotoliaFromLocalFileFactory());
         }
-        broadcastDataSourceChanged();
+        broadcast (&FotoliaStockListener::stockDataSourceChanged, *this);
     }
 
     FotoliaLocalIndex& FotoliaStock::getLocalIndex()

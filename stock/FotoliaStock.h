@@ -54,9 +54,8 @@ namespace quill::fotolia
         void removeListener (FotoliaStockListener* listener)  { listeners.removeFirstMatchingValue (listener); }
 
     protected:
-        void broadcastLoggedIn();
-        void broadcastLoggedOut();
-        void broadcastDataSourceChanged();
+        /** Calls one slot on every listener, in order of registration. */
+        void broadcast (void (FotoliaStockListener::*slot) (FotoliaStock&), FotoliaStock& stock);
 
         juce::Array<FotoliaStockListener*> listeners;
     };

@@ -222,10 +222,11 @@ namespace quill::test
         EXPECT_EQ (dialogs.getCalls()[0].title, "Quillmont");
 
         const LogCapture log;
-        bool result = true;
-        juce::Thread::launch ([&] { result = writeThumbnail (*blocked, blockedFile, image.get()); });
-        runMessageLoopUntil ([&] { return log.contains ("Can't save thumbnail"); }, 10000);
-        EXPECT_FALSE (result);
+        std::atomic<int> result { -1 };
+        juce::Thread::launch ([&] { result = writeThumbnail (*blocked, blockedFile, image.get()) ? 1 : 0; });
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return result.load() >= 0; }, 10000));
+        EXPECT_EQ (result.load(), 0);
+        EXPECT_TRUE (log.contains ("Can't save thumbnail"));
         EXPECT_EQ (dialogs.getCalls().size(), 1u) << "no box off the message thread";
     }
 
