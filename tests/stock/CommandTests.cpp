@@ -431,6 +431,11 @@ namespace quill::test
         EXPECT_EQ (fault.getErrorCode(), 17);
         EXPECT_TRUE (fault.getErrorMessage().isEmpty());
 
+        service->useFor ("/raw/renamed");
+        FotoliaLoginCommand renamed ("ann", apiKey, "secret");
+        EXPECT_TRUE (renamed.call());
+        EXPECT_EQ (renamed.getSessionId(), "S-9") << "taken by position, trimmed";
+
         service->useFor ("/raw/nomembers");
         FotoliaKeywordSearchCommand search ("red", 5, apiKey, {}, 0);
         EXPECT_TRUE (search.call());

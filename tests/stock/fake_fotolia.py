@@ -31,6 +31,8 @@ RAW = {
     "empty": b"",
     "faultone": b"<methodResponse><fault><value><struct><member><name>faultCode</name><value><int>17</int></value>"
                 b"</member></struct></value></fault></methodResponse>",
+    "renamed": b"<methodResponse><params><param><value><struct><member><name>sid</name><value><string> S-9 </string>"
+               b"</value></member></struct></value></param></params></methodResponse>",
     "nomembers": b"<methodResponse><params><param><value><struct></struct></value></param></params></methodResponse>",
     "typeless": b"<methodResponse><params><param><value><struct><member><name>nb_results</name><value></value>"
                 b"</member><member><value><struct/></value></member></struct></value></param></params></methodResponse>",
