@@ -16,6 +16,23 @@ namespace quill::fotolia
     FotoliaMediaDownloader::FotoliaMediaDownloader (SearchResultItem& target, int index)
         : item (&target), licenceIndex (index) {}
 
+    void FotoliaMediaDownloader::saveElsewhere (const juce::MemoryBlock& bytes)
+    {
+        // The account has been charged: the bytes get another chance before they are dropped.
+        const juce::File proposal (savedPath);
+        juce::File chosen;
+        if (! getDialogService().chooseFileToSave (TRANS ("Save the purchased image"), proposal, TRANS ("JPEG files"),
+                                                   "*" + proposal.getFileExtension(), true, chosen)
+             || ! SafeFileWriter::writeFile (chosen, bytes))
+            throw UnableToSaveDownloadedImageException();
+
+        savedPath = chosen.getFullPathName();
+        // Under its own name the file stays a stock image of its new folder; under another it is a plain file.
+        if (chosen.getFileName() != proposal.getFileName())
+            throw UnableToSaveDownloadedImageException();
+        item->setLocalFolder (chosen.getParentDirectory().getFullPathName());
+    }
+
     void FotoliaMediaDownloader::download (juce::Component* parent)
     {
         auto* stock = FotoliaStock::getInstance();
@@ -76,7 +93,7 @@ namespace quill::fotolia
 
         const bool hadInfo = stock->hasStockImageInfo (*item);
         if (! stock->saveStockImageBytes (bytes, *item, savedPath))
-            throw UnableToSaveDownloadedImageException();
+            saveElsewhere (bytes);
         if (! stock->saveStockImageInfo (*item, true, item->getPurchasedLicenceName(), item->isTheHighestLicence(),
                                          juce::Time::getCurrentTime()))
             throw UnableToSaveXmlForDownloadedImageException();

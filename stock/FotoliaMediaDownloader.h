@@ -9,7 +9,8 @@ namespace quill::fotolia
 
         The bought bytes are stored as received, so a JPEG keeps its own encoding. Bytes the image
         reader cannot decode (the account has been charged for them) are still stored, under the
-        licence's name with their own extension, and the buyer is told where. */
+        licence's name with their own extension, and the buyer is told where; bytes that cannot be
+        written where they belong are offered another place. */
     class FotoliaMediaDownloader
     {
     public:
@@ -24,6 +25,10 @@ namespace quill::fotolia
         const juce::String& getSavedFilePath() const noexcept { return savedPath; }
 
     private:
+        /** Offers another place for bytes that could not be written; throws when they stay unsaved
+            or are saved under another name (then no stock file of a folder). */
+        void saveElsewhere (const juce::MemoryBlock& bytes);
+
         SearchResultItem::Ptr item;
         int licenceIndex;
         juce::String savedPath;

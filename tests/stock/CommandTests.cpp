@@ -410,6 +410,31 @@ namespace quill::test
         ASSERT_EQ (dialogs.getCalls().size(), 1u);
         EXPECT_TRUE (dialogs.getCalls()[0].message.contains (kept.getFullPathName()));
 
+        // A folder that cannot take the file: another place is offered, and the file stays a stock image there.
+        SearchResultItem::Ptr blocked (new SearchResultItem (1, 1));
+        blocked->addLicence (new LicenseInfo ("L", 7));
+        blocked->setLocalFolder (folder.getChildFile ("blocked").getFullPathName());
+        blocked->setPurchasedLicence ("L", true);
+        blocked->getDownloadFilePath().createDirectory();
+        const auto elsewhere = folder.getChildFile ("elsewhere");
+        elsewhere.createDirectory();
+        dialogs.addAnswer (1);      // "Can't save Fotolia file. Error code: 1"
+        dialogs.addFileAnswer (elsewhere.getChildFile ("Fotolia_1_L.jpg"));
+        FotoliaMediaDownloader blockedDownload (*blocked, 0);
+        ASSERT_NO_THROW (blockedDownload.download (nullptr));
+        EXPECT_EQ (blockedDownload.getSavedFilePath(), elsewhere.getChildFile ("Fotolia_1_L.jpg").getFullPathName());
+        EXPECT_TRUE (elsewhere.getChildFile ("QLM_Metadata/1.fotoliainfo.xml").existsAsFile());
+        dialogs.clear();
+
+        // Refused again (the chooser cancelled): the purchase fails as unsaved.
+        SearchResultItem::Ptr cancelled (new SearchResultItem (1, 1));
+        cancelled->addLicence (new LicenseInfo ("L", 7));
+        cancelled->setLocalFolder (folder.getChildFile ("blocked").getFullPathName());
+        cancelled->setPurchasedLicence ("L", true);
+        FotoliaMediaDownloader cancelledDownload (*cancelled, 0);
+        EXPECT_THROW (cancelledDownload.download (nullptr), UnableToSaveDownloadedImageException);
+        dialogs.clear();
+
         // A refused purchase: the command's own message, and nothing written.
         FotoliaStock::getInstance()->setSessionId ({});
         SearchResultItem::Ptr refused (new SearchResultItem (1, 1));
@@ -418,8 +443,8 @@ namespace quill::test
         refused->setPurchasedLicence ("XL", true);
         FotoliaMediaDownloader refusedDownload (*refused, 0);
         EXPECT_THROW (refusedDownload.download (nullptr), UnableToBuyException);
-        ASSERT_EQ (dialogs.getCalls().size(), 2u);
-        EXPECT_EQ (dialogs.getCalls()[1].message, "Unable to buy the selected image because of the following error: Session is required");
+        ASSERT_EQ (dialogs.getCalls().size(), 1u);
+        EXPECT_EQ (dialogs.getCalls()[0].message, "Unable to buy the selected image because of the following error: Session is required");
         EXPECT_FALSE (folder.getChildFile ("refused").exists());
     }
 
