@@ -9,9 +9,9 @@ namespace quill::fotolia
 
     FotoliaCommandExecutionThread::~FotoliaCommandExecutionThread()
     {
-        // Owners stop it first; should one not have, the thread must not outlive its queue.
-        signalThreadShouldExit();
-        stopThread (-1);
+        // Owners stop it first; should one not have, the thread must not outlive its queue, and a
+        // listener waiting for the message thread must still get there.
+        stopAndWait();
         clearQueue();
     }
 
