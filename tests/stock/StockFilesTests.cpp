@@ -11,6 +11,7 @@
 #include "platform/PlatformFolders.h"
 #include "tests/common/LogCapture.h"
 #include "tests/common/ScriptedDialogService.h"
+#include <thread>
 
 namespace quill::test
 {
@@ -223,8 +224,9 @@ namespace quill::test
 
         const LogCapture log;
         std::atomic<int> result { -1 };
-        juce::Thread::launch ([&] { result = writeThumbnail (*blocked, blockedFile, image.get()) ? 1 : 0; });
-        ASSERT_TRUE (runMessageLoopUntil ([&] { return result.load() >= 0; }, 10000));
+        // A plain thread: the class library's self-deleting one races with its own start.
+        std::thread worker ([&] { result = writeThumbnail (*blocked, blockedFile, image.get()) ? 1 : 0; });
+        worker.join();
         EXPECT_EQ (result.load(), 0);
         EXPECT_TRUE (log.contains ("Can't save thumbnail"));
         EXPECT_EQ (dialogs.getCalls().size(), 1u) << "no box off the message thread";
