@@ -8,12 +8,22 @@ namespace quill::fotolia::FotoliaHttp
 {
     namespace
     {
-        juce::String hostOf (const juce::URL& url)
+        /** The host of an address's authority; empty when the authority carries user
+            information or characters that would let another host be reached than the one read. */
+        juce::String hostOf (const juce::String& address)
         {
-            auto host = url.getDomain();
-            if (host.startsWithChar ('['))
-                return host.fromFirstOccurrenceOf ("[", false, false).upToFirstOccurrenceOf ("]", false, false);
-            return host.upToFirstOccurrenceOf (":", false, false).toLowerCase();
+            const int schemeEnd = address.indexOf ("://");
+            if (schemeEnd < 0)
+                return {};
+            auto authority = address.substring (schemeEnd + 3);
+            const int end = authority.indexOfAnyOf ("/?#");
+            if (end >= 0)
+                authority = authority.substring (0, end);
+            if (authority.containsAnyOf ("@\\ \t\r\n%"))
+                return {};
+            if (authority.startsWithChar ('['))
+                return authority.fromFirstOccurrenceOf ("[", false, false).upToFirstOccurrenceOf ("]", false, false);
+            return authority.upToFirstOccurrenceOf (":", false, false).toLowerCase();
         }
 
         int timeoutMs()
@@ -49,7 +59,7 @@ namespace quill::fotolia::FotoliaHttp
             return true;
         if (scheme != "http")
             return false;
-        const auto host = hostOf (url);
+        const auto host = hostOf (address);
         return host == "127.0.0.1" || host == "localhost" || host == "::1";
     }
 

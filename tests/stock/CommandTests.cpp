@@ -500,6 +500,9 @@ namespace quill::test
         EXPECT_TRUE (FotoliaHttp::isAllowedEndpoint ("http://localhost/Xmlrpc/rpc"));
         EXPECT_FALSE (FotoliaHttp::isAllowedEndpoint ("http://api.example.com/Xmlrpc/rpc"));
         EXPECT_FALSE (FotoliaHttp::isAllowedEndpoint ("http://127.0.0.1.example.com/Xmlrpc/rpc"));
+        EXPECT_FALSE (FotoliaHttp::isAllowedEndpoint ("http://127.0.0.1:80@api.example.com/Xmlrpc/rpc"));
+        EXPECT_FALSE (FotoliaHttp::isAllowedEndpoint ("http://localhost\\@api.example.com/Xmlrpc/rpc"));
+        EXPECT_TRUE (FotoliaHttp::isAllowedEndpoint ("http://[::1]:99/Xmlrpc/rpc"));
         EXPECT_FALSE (FotoliaHttp::isAllowedEndpoint ("file:///etc/passwd"));
         EXPECT_TRUE (FotoliaHttp::isAllowedDownload ("http://static.example.com/a.jpg"));
         EXPECT_FALSE (FotoliaHttp::isAllowedDownload ("file:///home/user/secret.jpg"));
