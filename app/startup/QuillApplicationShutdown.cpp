@@ -10,6 +10,9 @@
 #include "shell/services/PluginConnection.h"
 #include "shell/services/ShellServices.h"
 #include "app/startup/ShellHooks.h"
+#include "stock/FotoliaSettings.h"
+#include "stock/FotoliaStock.h"
+#include "stock/StockServices.h"
 #include "document/AutoSaveMgr.h"
 #include "document/DocumentServices.h"
 #include "document/undo/ProjectLevelUndo.h"
@@ -235,6 +238,9 @@ namespace quill
         startupUndoGuard = nullptr;
         if (instanceChannel != nullptr)
             instanceChannel->close();
+        stockServices = nullptr;
+        fotolia::FotoliaStock::deleteInstance();
+        fotolia::FotoliaSettings::deleteInstance();
         if (shellHooks != nullptr)
             shellHooks->remove();
         shellServices = nullptr;
