@@ -7,6 +7,7 @@
 #include "shell/widgets/ImageButtons.h"
 #include "ui/properties/PropertyContainer.h"
 #include "ui/properties/PropertyPage.h"
+#include "ui/properties/PropertyWrappers.h"
 
 namespace quill
 {
@@ -143,9 +144,8 @@ namespace quill
 
         setBypassState (bypassState == 1 ? 2 : 1);
         auto* set = container->getTarget();
-        if (auto* result = dynamic_cast<ResultFilter*> (set))
+        if (dynamic_cast<ResultFilter*> (set) != nullptr || dynamic_cast<PropertySetWrapper*> (set) != nullptr)
         {
-            juce::ignoreUnused (result);
             ProjectStateSaver saver ("Change visibility");
             container->clickToggleRow ("Visible", bypassState == 2);
         }

@@ -11,6 +11,7 @@
 #include "shell/services/AppEnvironment.h"
 #include "ui/properties/PropertiesHeader.h"
 #include "ui/properties/PropertyPage.h"
+#include "ui/properties/PropertyWrappers.h"
 
 namespace quill
 {
@@ -99,6 +100,12 @@ namespace quill
     }
 
     //==============================================================================
+    int PropertyContainer::listProperties (juce::OwnedArray<Property>& copies)
+    {
+        // A layer window counts its four properties among all of the filter's, listed or not.
+        return layerIndex != -1 ? target->getPropertiesLocked (&copies, false) : target->cloneChainedProperties (&copies);
+    }
+
     bool PropertyContainer::inLayerWindow (int index, int perLayer) const
     {
         return layerIndex == -1 || (index >= perLayer * layerIndex && index <= perLayer * layerIndex + 3);
@@ -133,7 +140,7 @@ namespace quill
         }
 
         juce::OwnedArray<Property> copies;
-        if (const int code = target->cloneChainedProperties (&copies); code != 0)
+        if (const int code = listProperties (copies); code != 0)
         {
             building = false;
             return code;
@@ -175,7 +182,7 @@ namespace quill
                 addActionRow (it->second.name, it->second.text, it->second.width, it->second.flags, it->second.handler);
 
             auto* property = copies.getUnchecked (i);
-            if (property->isListed())
+            if (property->isListed() || layerIndex != -1)
                 property->createEditorRow (*this);
 
             if (actions != nullptr)
@@ -308,14 +315,16 @@ namespace quill
             return;
 
         int state = 0;
-        if (auto* filter = dynamic_cast<GenericFilter*> (target))
+        if (auto* layer = dynamic_cast<PropertySetWrapper*> (target))
+            state = layer->getResultFilter()->isLayerVisible (layer->getLayer()) ? 2 : 1;
+        else if (auto* filter = dynamic_cast<GenericFilter*> (target))
         {
             if (filter->getKind() == GenericFilter::resultKind)
             {
                 if (layerIndex == -1)
                     return;
                 juce::OwnedArray<Property> copies;
-                target->cloneChainedProperties (&copies);
+                listProperties (copies);
                 const int perLayer = target->mapPropertyIndex (copies.size());
                 auto* visible = copies[perLayer * layerIndex + 2];
                 auto* value = visible != nullptr ? visible->asBoolProperty() : nullptr;
@@ -498,7 +507,7 @@ namespace quill
             return;
 
         juce::OwnedArray<Property> copies;
-        if (target->cloneChainedProperties (&copies) != 0)
+        if (listProperties (copies) != 0)
             return;
 
         std::unique_ptr<ProjectStateSaver> transaction;
@@ -531,7 +540,10 @@ namespace quill
 
         if (page != nullptr)
             page->setPreviewBusy (true);
-        target->updateChainedPropertiesFrom (&copies, context.get());
+        if (layerIndex != -1)
+            target->updatePropertiesFrom (&copies, context.get());
+        else
+            target->updateChainedPropertiesFrom (&copies, context.get());
         target->propertiesApplied (context.get());
         if (page != nullptr)
         {
@@ -545,7 +557,7 @@ namespace quill
                 notifier->notifyPropertyChanged (target, name, context.get());
 
         juce::OwnedArray<Property> fresh;
-        target->cloneChainedProperties (&fresh);
+        listProperties (fresh);
         const bool rebuildNeeded = ! sameShownValues (copies, fresh) || context->hasChanges();
 
         if (transaction != nullptr && context->getDescription().isNotEmpty())

@@ -202,6 +202,7 @@ namespace quill
         RowAnchor* findAnchor (juce::Component* c);
         void listenToMice (juce::Component& c);
         bool inLayerWindow (int index, int perLayer) const;
+        int listProperties (juce::OwnedArray<Property>& copies);
 
         PropertyPage* page;
         HasProperties* target = nullptr;

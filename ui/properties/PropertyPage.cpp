@@ -215,6 +215,14 @@ namespace quill
     //==============================================================================
     int PropertyPage::setTarget (HasProperties* set, int layerIndex, int tag)
     {
+        // A hidden object shows the message, also when its properties come in groups (their
+        // wrappers answer as visible sets).
+        if (set == nullptr || ! set->isVisible())
+        {
+            showMessage (TRANS (hiddenMessage));
+            return 0;
+        }
+
         if (auto* groups = dynamic_cast<IHasPropertyGroups*> (set))
         {
             juce::Array<PropertyGroup*> list;
@@ -294,7 +302,7 @@ namespace quill
             auto* t = targets.getUnchecked (i);
             const juce::uint8 flag = expandFlags != nullptr && i < expandFlags->size() ? (*expandFlags)[i] : 0;
             juce::Array<PropertyGroup*> groups;
-            if (auto* g = dynamic_cast<IHasPropertyGroups*> (t))
+            if (auto* g = dynamic_cast<IHasPropertyGroups*> (t); g != nullptr && t->isVisible())
                 g->getPropertyGroups (groups);
 
             if (groups.isEmpty())
