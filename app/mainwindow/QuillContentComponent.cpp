@@ -1,4 +1,6 @@
 #include "app/mainwindow/QuillContentComponent.h"
+#include "app/mainwindow/PropertiesPageFilling.h"
+#include "ui/properties/PropertyPage.h"
 #include "app/mainwindow/CommandIds.h"
 #include "app/mainwindow/LayoutPersistence.h"
 #include "app/mainwindow/QuillMainWindow.h"
@@ -219,7 +221,18 @@ namespace quill
             variation->setActiveObject (object);
             CurrentDocument::setActiveObject (variation->getActiveObject());
             CommandStateRefresher::refresh();
+            refreshStandardPropertyPage();
         }
+    }
+
+    void QuillContentComponent::refreshStandardPropertyPage()
+    {
+        auto* page = layoutMode == 0 && standardGUI != nullptr ? standardGUI->getPropertyPage() : nullptr;
+        auto* active = getActiveObject();
+        if (page == nullptr || active == nullptr)
+            return;
+        active->rebuildLayers();
+        page->rebuildContainers (collectPropertyHolders (active, true));
     }
 
     Object* QuillContentComponent::addTextObject()

@@ -64,21 +64,37 @@ namespace quill::test
             juce::OwnedArray<Property> copies;
             w->cloneChainedProperties (&copies);
             for (auto* p : copies)
-                listed.add (p->getAltName());
+                listed.add (juce::String (p->getGroupId()) + ":" + p->getAltName());
         }
-        juce::OwnedArray<Property> all;
-        object->cloneChainedProperties (&all);
+        juce::Array<Property*> all;
+        object->getProperties (&all, true);
         int grouped = 0;
         for (auto* p : all)
             if (p->getGroupId() != 0)
             {
                 ++grouped;
+                const auto key = juce::String (p->getGroupId()) + ":" + p->getAltName();
                 int times = 0;
                 for (auto& n : listed)
-                    times += n == p->getAltName() ? 1 : 0;
-                EXPECT_EQ (times, 1) << p->getAltName();
+                    times += n == key ? 1 : 0;
+                EXPECT_EQ (times, 1) << key;
             }
         EXPECT_EQ (listed.size(), grouped);
+        EXPECT_GT (grouped, 3);
+    }
+
+    TEST_F (ObjectPageTest, AnEditInAGroupReachesThePropertysOwner)
+    {
+        page.setTarget (object.get(), -1, 0);
+        page.activateContainer (1, true);   // Pre-Processing: the source's rotation, size and tone
+        auto* rotation = row<juce::Slider> ("Rotation", 1);
+        ASSERT_NE (rotation, nullptr);
+        rotation->setValue (90, juce::sendNotificationSync);
+        auto* value = object->getSourceFilter()->getPropertyByName ("Rotation")->asIntProperty();
+        ASSERT_NE (value, nullptr);
+        EXPECT_EQ (value->getValue(), 90);
+        ASSERT_FALSE (undo->steps.empty());
+        EXPECT_EQ (undo->steps.back().description, "Change Rotation of Pre-Processing");
     }
 
     TEST_F (ObjectPageTest, ACollapsedContainerStaysCollapsedOnReselection)

@@ -121,6 +121,7 @@ namespace quill
         {
             bottomBar = std::make_unique<PropertyPageBottomBar> (*this);
             addAndMakeVisible (*bottomBar);
+            setBottomBarButtons (false, false, false, false, false);   // nothing shown yet
         }
         addMouseListener (this, true);
     }

@@ -1,33 +1,75 @@
 #include "ui/properties/PropertyWrappers.h"
 #include "model/FilterInfo.h"
 #include "model/PropertyChangeContext.h"
+#include "document/Object.h"
+#include "model/result/PostProcessing.h"
+#include "model/sources/SourceFilter.h"
 
 namespace quill
 {
     namespace
     {
-        /** Keeps the entries of `all` (owned) whose group is the id; deletes the others. */
-        void keepGroup (juce::OwnedArray<Property>& all, juce::OwnedArray<Property>& out, int groupId)
+        /** Copies of the group's properties among the owner's (its own, its source's, its
+            post-processing's: the owner lists them all); each copy keeps its owner. */
+        int cloneGroup (HasProperties& owner, juce::OwnedArray<Property>& out, int groupId, bool onlyListed)
         {
-            while (! all.isEmpty())
-            {
-                std::unique_ptr<Property> p (all.removeAndReturn (0));
+            juce::Array<Property*> all;
+            const int code = owner.getProperties (&all, onlyListed);
+            for (auto* p : all)
                 if (p->getGroupId() == groupId)
-                    out.add (p.release());
-            }
+                    out.add (p->clone().release());
+            return code;
         }
 
-        /** Replaces the group's entries of the owner's list by copies of the values that match them. */
-        void mergeGroupValues (juce::OwnedArray<Property>& merged, const juce::OwnedArray<Property>& values, int groupId)
+        /** The set that holds the property itself: a scene object lists its source's and its
+            post-processing's properties with its own. */
+        HasProperties* findHolder (HasProperties& owner, Property* property)
         {
-            for (int i = 0; i < merged.size(); ++i)
+            juce::Array<HasProperties*> candidates;
+            if (auto* object = dynamic_cast<Object*> (&owner))
             {
-                if (merged[i]->getGroupId() != groupId)
-                    continue;
-                const int j = Property::findPropertyIndexByName (values, merged[i]->getAltName(), Property::byAltName);
-                if (j >= 0)
-                    merged.set (i, values[j]->clone().release(), true);
+                if (auto* source = object->getSourceFilter())
+                    candidates.add (source);
+                if (auto* result = object->getResultFilter())
+                    if (auto* post = result->getPostProcessing())
+                        candidates.add (post);
             }
+            for (auto* c : candidates)
+            {
+                juce::Array<Property*> listed;
+                c->getProperties (&listed, false);
+                if (listed.contains (property))
+                    return c;
+            }
+            return &owner;
+        }
+
+        /** Hands each holder of the group's properties the values that belong to it. */
+        int applyGroup (HasProperties& owner, const juce::OwnedArray<Property>& values, PropertyChangeContext* context,
+                        int groupId)
+        {
+            juce::Array<Property*> all;
+            owner.getProperties (&all, false);
+            std::map<HasProperties*, juce::OwnedArray<Property>> perOwner;
+            for (auto* p : all)
+            {
+                if (p->getGroupId() != groupId)
+                    continue;
+                const int j = Property::findPropertyIndexByName (values, p->getAltName(), Property::byAltName);
+                if (j >= 0)
+                    perOwner[findHolder (owner, p)].add (values[j]->clone().release());
+            }
+            int result = 0;
+            for (auto& [holder, list] : perOwner)
+            {
+                // The object's own list, not the whole listing it answers with.
+                auto* own = dynamic_cast<ObjectWithProperties*> (holder);
+                const int code = holder == &owner && own != nullptr ? own->ObjectWithProperties::updatePropertiesFrom (&list, context)
+                                                                    : holder->updatePropertiesFrom (&list, context);
+                if (code != 0)
+                    result = code;
+            }
+            return result;
         }
     }
 
@@ -44,10 +86,7 @@ namespace quill
     {
         if (array == nullptr || owner == nullptr)
             return 2;
-        juce::OwnedArray<Property> all;
-        const int code = owner->getPropertiesLocked (&all, onlyListed);
-        keepGroup (all, *array, groupId);
-        return code;
+        return cloneGroup (*owner, *array, groupId, onlyListed);
     }
 
     int PropertyGroupWrapper::getProperties (juce::Array<Property*>* array, bool onlyListed)
@@ -66,42 +105,24 @@ namespace quill
     {
         if (array == nullptr || owner == nullptr)
             return 2;
-        juce::OwnedArray<Property> all;
-        const int code = owner->cloneChainedProperties (&all);
-        keepGroup (all, *array, groupId);
-        return code;
+        return cloneGroup (*owner, *array, groupId, true);
     }
 
     int PropertyGroupWrapper::getChainedProperties (juce::Array<Property*>* array)
     {
-        if (array == nullptr || owner == nullptr)
-            return 2;
-        juce::Array<Property*> all;
-        const int code = owner->getChainedProperties (&all);
-        for (auto* p : all)
-            if (p->getGroupId() == groupId)
-                array->add (p);
-        return code;
+        return getProperties (array, true);
     }
 
     int PropertyGroupWrapper::updatePropertiesFrom (const juce::OwnedArray<Property>* values, PropertyChangeContext* context)
     {
         if (values == nullptr || owner == nullptr)
             return 2;
-        juce::OwnedArray<Property> merged;
-        owner->getPropertiesLocked (&merged, false);
-        mergeGroupValues (merged, *values, groupId);
-        return owner->updatePropertiesFrom (&merged, context);
+        return applyGroup (*owner, *values, context, groupId);
     }
 
     int PropertyGroupWrapper::updateChainedPropertiesFrom (const juce::OwnedArray<Property>* values, PropertyChangeContext* context)
     {
-        if (values == nullptr || owner == nullptr)
-            return 2;
-        juce::OwnedArray<Property> merged;
-        owner->cloneChainedProperties (&merged);
-        mergeGroupValues (merged, *values, groupId);
-        return owner->updateChainedPropertiesFrom (&merged, context);
+        return updatePropertiesFrom (values, context);
     }
 
     int PropertyGroupWrapper::getDescriptor (FilterInfo* descriptor)
