@@ -40,7 +40,7 @@ namespace quill
         {
             auto b = createImageButton3 (loadInterfaceImage (stem + ".png"), loadInterfaceImage (stem + "_hover.png"),
                                          loadInterfaceImage (stem + "_on.png"), listener, name, tip, false,
-                                         juce::DrawableButton::ImageFitted, 1.0f);
+                                         juce::DrawableButton::ImageRaw, 1.0f);
             b->setMouseCursor (juce::MouseCursor::PointingHandCursor);
             return b;
         }

@@ -323,9 +323,12 @@ def write_header_images():
     write_png(os.path.join(OUT, "icon eye closed.png"), eye(False))
 
     def lock(closed, colour):
-        body = rect(1, 10, 10, 19)
-        shackle = (lambda x, y: arc(5.5, 8, 3.3, 1.5, 0, 180)(x, y) or rect(1.5, 8, 3, 10)(x, y) or rect(8, 8, 9.5, 10)(x, y)) \
-            if closed else (lambda x, y: arc(8.5, 5, 2.8, 1.5, 0, 180)(x, y) or rect(10.3, 5, 11, 10)(x, y) or rect(5, 5, 6.5, 10)(x, y))
+        # The header shows the button at y 5 in its 21-pixel strip: the padlock keeps to the top.
+        body = rect(1.5, 7, 9.5, 14)
+        if closed:
+            shackle = lambda x, y: arc(5.5, 5, 2.8, 1.5, 0, 180)(x, y) or rect(2, 5, 3.5, 7)(x, y) or rect(7.5, 5, 9, 7)(x, y)
+        else:
+            shackle = lambda x, y: arc(7.5, 3.5, 2.6, 1.5, 0, 180)(x, y) or rect(9.4, 3.5, 10.9, 7)(x, y) or rect(4.1, 3.5, 5.6, 5)(x, y)
         return render([(body, colour), (shackle, colour)], 11, 21)
 
     colours = {"": (90, 90, 90, 255), "_hover": (20, 70, 150, 255), "_on": (235, 140, 40, 255)}
