@@ -166,6 +166,27 @@ namespace quill::test
         EXPECT_TRUE (context.getDescription().isEmpty());
     }
 
+    TEST_F (ObjectPageTest, SavingAPresetOnASceneObjectOffersTheStyleEditor)
+    {
+        page.setTarget (object.get(), -1, 0);
+        juce::StringArray texts;
+        ScriptedDialogService::Answer answer;
+        answer.result = 1;
+        answer.action = [&]
+        {
+            // The box lives while it is asked.
+            if (auto* box = dynamic_cast<juce::AlertWindow*> (dialogs.getCalls().back().parent))
+                for (auto* child : box->getChildren())
+                    if (auto* b = dynamic_cast<juce::Button*> (child))
+                        texts.add (b->getButtonText());
+        };
+        dialogs.addAnswer (answer);
+        only().saveAsNewPreset();
+        ASSERT_EQ (dialogs.getCalls().size(), 1u);
+        EXPECT_EQ (dialogs.getCalls()[0].title, "Quillmont");
+        EXPECT_EQ (texts, juce::StringArray ({ "OK", "Switch to Style Editor" }));
+    }
+
     //==============================================================================
     TEST_F (PageTest, TheRemoveTooltipNamesTheActiveSetAndDropingAsksTheListenersOnce)
     {

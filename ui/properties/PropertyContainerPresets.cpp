@@ -19,6 +19,7 @@
 #include "ui/properties/PropertiesHeader.h"
 #include "ui/properties/PropertyPage.h"
 #include "ui/properties/PresetMenuRunner.h"
+#include "ui/properties/PropertyWrappers.h"
 
 namespace quill
 {
@@ -32,7 +33,10 @@ namespace quill
         /** The presets-only-for-styles checks of save and apply; false when the command ends here. */
         bool checkAcceptsPresets (HasProperties* set, bool translateButtons)
         {
+            // A group of a scene object answers as the object does.
             auto* presets = dynamic_cast<ICanAcceptPresets*> (set);
+            if (auto* wrapper = dynamic_cast<IHasOwner*> (set); presets == nullptr && wrapper != nullptr)
+                presets = dynamic_cast<ICanAcceptPresets*> (wrapper->getOwner());
             if (presets == nullptr)
             {
                 inform (TRANS ("Presets can only be added to styles."));

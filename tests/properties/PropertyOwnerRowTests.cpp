@@ -1,0 +1,119 @@
+// Rows whose editors other subsystems make (brush selector), the brush preview's restoring of the
+// live value, and the preset commands' boxes.
+
+#include "tests/properties/PropertyTestSupport.h"
+#include "tests/common/FilterTestFilters.h"
+#include "tests/common/LogCapture.h"
+#include "graph/RenderSuspendGuard.h"
+
+namespace quill::test
+{
+    namespace
+    {
+        /** A brush-family editor that remembers its value. */
+        class FakeBrushEditor : public BrushSelectorPropertyEditor
+        {
+        public:
+            void setListener (Listener* l) override             { listener = l; }
+            void setValue (const juce::String& v) override      { value = v; }
+            juce::String getValue() const override              { return value; }
+            int getPreferredHeight() const override             { return 60; }
+            Listener* listener = nullptr;
+            juce::String value;
+        };
+
+        struct FakeBrushFactory : IBrushSelectorRowFactory
+        {
+            std::unique_ptr<BrushSelectorPropertyEditor> createEditor (const juce::String& name) override
+            {
+                auto e = std::make_unique<FakeBrushEditor>();
+                e->setName (name);
+                last = e.get();
+                return e;
+            }
+            FakeBrushEditor* last = nullptr;
+        };
+
+        /** A filter with a brush-family text whose picture cannot be made. */
+        class BrushFilter : public CountingFilter
+        {
+        public:
+            BrushFilter() : CountingFilter ("Brushy", "test")    { initialize(); }
+            void createPins() override {}
+            int process (RenderContext*) override                { return 0; }
+            void declareProperties() override
+            {
+                addProperty (new Property (Property::brushFamilyType, new FilterProperty<juce::String> (juce::String ("round"), "Brush"), true));
+            }
+            bool getPropertyImage (const juce::String&, std::unique_ptr<XImage>&) override
+            {
+                seenWhileRendering = getPropertyByName ("Brush")->asStringProperty()->getValue();
+                suspendedWhileRendering = RenderSuspendGuard::getSuspendCount() > 0;
+                throw std::runtime_error ("no picture");
+            }
+            juce::String seenWhileRendering;
+            bool suspendedWhileRendering = false;
+        };
+    }
+
+    TEST_F (PageTest, ABrushRowComesFromTheInstalledFactoryAndItsActiveStateIsOneStep)
+    {
+        auto set = makeFixture();
+        set->add (Property::brushFamilyType, new FilterProperty<juce::String> (juce::String ("soft"), "Brush"));
+        RecordingUndo undo (*set);
+        {
+            page.setTarget (set.get(), -1, 0);
+            EXPECT_NE (row<juce::Label> ("Brushlbl"), nullptr);
+            EXPECT_EQ (row<BrushSelectorPropertyEditor> ("Brush"), nullptr);
+        }
+
+        FakeBrushFactory factory;
+        BrushSelectorRowFactory::Scoped installed (factory);
+        page.setTarget (set.get(), -1, 0);
+        auto* editor = row<FakeBrushEditor> ("Brush");
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (editor->getValue(), "soft");
+        EXPECT_EQ (editor->getHeight(), 60);
+        EXPECT_EQ (editor->listener, static_cast<BrushSelectorPropertyEditor::Listener*> (&only()));
+
+        editor->value = "hard";
+        editor->listener->brushSelectorChanged (editor, false);
+        EXPECT_EQ (set->valueOf<juce::String> ("Brush"), "hard");
+        editor->listener->brushSelectorChanged (editor, true);
+        ASSERT_EQ (undo.steps.size(), 2u);
+        EXPECT_EQ (undo.steps[1].description, "Change brush active state");
+    }
+
+    TEST_F (PageTest, TheBrushPreviewRestoresTheLiveValueWhenThePictureFails)
+    {
+        GenericFilter::Ptr filter (new BrushFilter());
+        FakeBrushFactory factory;
+        BrushSelectorRowFactory::Scoped installed (factory);
+        page.setTarget (filter.get(), -1, 0);
+        ASSERT_NE (factory.last, nullptr);
+
+        LogCapture log;
+        std::unique_ptr<XImage> image;
+        only().getBrushPreview (factory.last, "candidate", image);
+        auto& brushy = dynamic_cast<BrushFilter&> (*filter);
+        EXPECT_EQ (brushy.seenWhileRendering, "candidate");
+        EXPECT_TRUE (brushy.suspendedWhileRendering) << "no other render sees the candidate";
+        EXPECT_EQ (image, nullptr);
+        EXPECT_EQ (filter->getPropertyByName ("Brush")->asStringProperty()->getValue(), "round");
+        EXPECT_EQ (RenderSuspendGuard::getSuspendCount(), 0);
+    }
+
+    TEST_F (PageTest, PresetCommandsOnASetThatIsNoStyleSayPresetsAreForStyles)
+    {
+        auto set = makeFixture();
+        page.setTarget (set.get(), -1, 0);
+        only().saveAsNewPreset();
+        only().showPresetMenu (nullptr);
+        ASSERT_EQ (dialogs.getCalls().size(), 2u);
+        for (auto& call : dialogs.getCalls())
+        {
+            EXPECT_EQ (call.title, "Quillmont");
+            EXPECT_EQ (call.message, "Presets can only be added to styles.");
+        }
+    }
+}
