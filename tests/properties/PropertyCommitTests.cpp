@@ -1,7 +1,12 @@
 // Committing rows: undo steps and their names, realtime and non-realtime drags, coalesced
-// rebuilds, action buttons, the container's heights and the reset.
+// rebuilds, action buttons, the container's heights and the resets.
 
 #include "tests/properties/PropertyTestSupport.h"
+#include "filters/BuiltInFilter.h"
+#include "filters/colour/ToneFilters.h"
+#include "graph/catalogue/FilterFactory.h"
+#include "styledb/StyleDB.h"
+#include "styledb/StyleDBBuiltInFilter.h"
 
 namespace quill::test
 {
@@ -194,5 +199,60 @@ namespace quill::test
         EXPECT_EQ (set->valueOf<FileSourceProperty> ("Source").getPath(), "/tmp/b.png");
         ASSERT_EQ (undo->steps.size(), 1u);
         EXPECT_EQ (undo->steps[0].description, "Reset properties");
+    }
+}
+
+
+namespace quill::test
+{
+    // Resetting to the values of a fresh instance of the set's type from the style database.
+    namespace
+    {
+        /** A set of the Brightness/Contrast type from another version: its list has another order,
+            a property the type no longer has and a "Contrast" of another kind. */
+        class OlderBrightnessContrast : public FixtureSet
+        {
+        public:
+            explicit OlderBrightnessContrast (const juce::Uuid& type) : FixtureSet ("Brightness Contrast"), typeId (type) {}
+            void declareProperties() override
+            {
+                add (Property::intType, new FilterProperty<int> (0, 10, 7, "Extra"));
+                add (Property::floatType, new FilterProperty<float> (-100.0f, 500.0f, 3.0f, "Contrast"));
+                add (Property::intType, new FilterProperty<int> (-100, 100, 50, "Brightness"));
+            }
+            int getDescriptor (FilterInfo* info) override
+            {
+                FixtureSet::getDescriptor (info);
+                info->typeGuid = typeId;
+                return 0;
+            }
+            juce::Uuid typeId;
+        };
+    }
+
+    TEST_F (PageTest, ResetTakesTheTypesValuesByNameAndSkipsAKindThatDiffers)
+    {
+        static const FilterClassRegistration classes[] =
+            { { 10, "BrightnessContrastTransFilter", &constructBuiltInFilter<BrightnessContrastTransFilter> } };
+        registerFilterClasses (classes, 1);
+        StyleDB::deleteInstance();
+        auto& db = *StyleDB::getInstance();
+        auto* item = db.addBuiltInFilter ("Brightness/Contrast", "", 10, nullptr, db.addCategory (nullptr, "Photo", nullptr), juce::Uuid());
+        ASSERT_NE (item, nullptr);
+
+        juce::ReferenceCountedObjectPtr<OlderBrightnessContrast> set (new OlderBrightnessContrast (item->getUuid()));
+        set->declarePropertiesNow();
+        set->set<int> ("Brightness", 60);
+        RecordingUndo undo (*set);
+        page.setTarget (set.get(), -1, 0);
+        only().resetProperties();
+
+        EXPECT_EQ (set->valueOf<int> ("Brightness"), 0);
+        EXPECT_FLOAT_EQ (set->valueOf<float> ("Contrast"), 3.0f);
+        EXPECT_EQ (set->valueOf<int> ("Extra"), 7);
+        EXPECT_EQ (undo.steps.size(), 1u);
+
+        StyleDB::deleteInstance();
+        unregisterFilterClass (10);
     }
 }

@@ -3,6 +3,7 @@
 
 #include "tests/properties/PropertyTestSupport.h"
 #include "tests/common/DocumentObjects.h"
+#include "document/DocumentAlphaMap.h"
 #include "document/ObjectFactories.h"
 #include "ui/properties/PropertyWrappers.h"
 
@@ -185,6 +186,40 @@ namespace quill::test
         ASSERT_EQ (dialogs.getCalls().size(), 1u);
         EXPECT_EQ (dialogs.getCalls()[0].title, "Quillmont");
         EXPECT_EQ (texts, juce::StringArray ({ "OK", "Switch to Style Editor" }));
+    }
+
+    TEST_F (PageTest, TheMasksTwoActionButtonsRunTheirActions)
+    {
+        struct Heard : AlphaMapListener
+        {
+            void alphaMapChanged (AlphaMap*) override           {}
+            void alphaMapPaintRequested (AlphaMap*) override    { ++paint; }
+            void alphaMapResetToAutomatic (AlphaMap*) override  { ++reset; }
+            int paint = 0, reset = 0;
+        } heard;
+        auto map = DocumentAlphaMap::createMap();
+        map->setSourceKind (AlphaMap::paintedOverAuto);
+        map->addListener (&heard);
+        RecordingUndo undo (*map);
+        page.setTarget (map.get(), -1, 0);
+
+        auto* paint = row<juce::TextButton> ("Paint Mask");
+        auto* reset = row<juce::TextButton> ("Reset to Auto-Mask");
+        ASSERT_NE (paint, nullptr);
+        ASSERT_NE (reset, nullptr);
+        paint->triggerClick();
+        pump (20);
+        EXPECT_EQ (heard.paint, 1);
+        EXPECT_TRUE (undo.steps.empty()) << "painting opens its own step";
+
+        row<juce::TextButton> ("Reset to Auto-Mask")->triggerClick();
+        pump (20);
+        EXPECT_EQ (heard.reset, 1);
+        EXPECT_EQ (map->getSourceKind(), AlphaMap::automatic);
+        ASSERT_EQ (undo.steps.size(), 1u);
+        EXPECT_EQ (undo.steps[0].description, "Action Property");
+        EXPECT_EQ (row<juce::TextButton> ("Reset to Auto-Mask"), nullptr) << "the rows were rebuilt";
+        map->removeListener (&heard);
     }
 
     //==============================================================================
