@@ -177,7 +177,7 @@ namespace quill
     }
 
     void QuillContentComponent::restoreProject (std::unique_ptr<Project> restored, const SelectionSnapshot& selection,
-                                                const juce::Array<PropertyContainerState>&)
+                                                const juce::Array<PropertyContainerState>& containerStates)
     {
         if (restored == nullptr)
             return;
@@ -188,6 +188,18 @@ namespace quill
         if (auto* variation = project->getCurrentVariation())
             for (int i = 0; i < variation->getNumObjects(); ++i)
                 variation->getObject (i)->invalidateSource();
+        // The page shows the restored objects, its containers as they were when the step began.
+        refreshStandardPropertyPage();
+        if (auto* page = getPropertyPage())
+            page->restoreContainerStates (containerStates);
+    }
+
+    juce::Array<PropertyContainerState> QuillContentComponent::getContainerStates()
+    {
+        juce::Array<PropertyContainerState> states;
+        if (auto* page = getPropertyPage())
+            page->collectContainerStates (states);
+        return states;
     }
 
     SelectionSnapshot QuillContentComponent::captureSelection()
@@ -201,6 +213,7 @@ namespace quill
     void QuillContentComponent::onProjectReplaced()
     {
         updateWindowTitle();
+        refreshStandardPropertyPage();
         if (layoutMode == 0 && getCurrentTab() != 0)
             setCurrentEditorTab (0);
         if (auto* viewport = getViewport2D())
@@ -228,9 +241,14 @@ namespace quill
     void QuillContentComponent::refreshStandardPropertyPage()
     {
         auto* page = layoutMode == 0 && standardGUI != nullptr ? standardGUI->getPropertyPage() : nullptr;
-        auto* active = getActiveObject();
-        if (page == nullptr || active == nullptr)
+        if (page == nullptr)
             return;
+        auto* active = getActiveObject();
+        if (active == nullptr)
+        {
+            page->showMessage ({});   // nothing of a project that is gone stays on the page
+            return;
+        }
         active->rebuildLayers();
         page->rebuildContainers (collectPropertyHolders (active, true));
     }

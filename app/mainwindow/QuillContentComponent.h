@@ -196,7 +196,7 @@ namespace quill
         void restoreProject (std::unique_ptr<Project> project, const SelectionSnapshot& selection,
                              const juce::Array<PropertyContainerState>& containerStates) override;
         SelectionSnapshot captureSelection() override;
-        juce::Array<PropertyContainerState> getContainerStates() override  { return {}; }
+        juce::Array<PropertyContainerState> getContainerStates() override;
         std::unique_ptr<XImage> getPreviewThumbnail (int) override         { return nullptr; }
         void filterBypassChanged (const juce::Uuid&) override             { refreshPreview(); }
 

@@ -4,6 +4,10 @@
 
 #include "tests/mainwindow/MainWindowFixture.h"
 #include "document/Object.h"
+#include "document/ObjectFactories.h"
+#include "document/Project.h"
+#include "document/Variation.h"
+#include "model/sources/SourceFilter.h"
 #include "document/undo/ProjectLevelUndo.h"
 #include "filters/BuiltInFilter.h"
 #include "graph/RenderExecutionThread.h"
@@ -19,6 +23,7 @@
 #include "ui/properties/PropertiesHeader.h"
 #include "ui/properties/PropertyPage.h"
 #include "ui/properties/PropertyPageBottomBar.h"
+#include "ui/properties/PropertyWrappers.h"
 
 namespace quill::test
 {
@@ -89,5 +94,39 @@ namespace quill::test
         }
         juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
         expectMatchesGolden (XImage (snapshotActiveWindow (w)), "mainwindow", "property-page-with-style");
+    }
+}
+
+namespace quill::test
+{
+    TEST_F (MainWindowTest, UndoingAnEditShowsTheRestoredObjectWithTheContainersAsTheyWere)
+    {
+        registerObjectFactories();   // the restored project makes its objects by class name
+        ProjectLevelUndo::getInstance()->clearHistory();
+        open();
+        auto* page = content().getPropertyPage();
+        ASSERT_NE (content().openImage (writePhotoFile ("property-page-undo.png", 40, 30).getFullPathName()), nullptr);
+        ASSERT_EQ (page->getNumContainers(), 3);
+        page->getContainer (0)->toggleExpanded();   // Image Info collapsed
+
+        auto* rotation = dynamic_cast<juce::Slider*> (page->getContainer (1)->findRowComponent ("Rotation"));
+        ASSERT_NE (rotation, nullptr);
+        rotation->setValue (45, juce::sendNotificationSync);
+        auto* before = content().getActiveObject();
+        EXPECT_EQ (before->getSourceFilter()->getPropertyByName ("Rotation")->asIntProperty()->getValue(), 45);
+        EXPECT_EQ (ProjectLevelUndo::getInstance()->getUndoDescription(), "Change Rotation of Pre-Processing");
+
+        ASSERT_TRUE (ProjectLevelUndo::getInstance()->undoLastStep (false));
+        auto* restored = content().getActiveObject();
+        ASSERT_NE (restored, nullptr);
+        EXPECT_EQ (restored->getSourceFilter()->getPropertyByName ("Rotation")->asIntProperty()->getValue(), 0);
+        ASSERT_EQ (page->getNumContainers(), 3);
+        auto* group = dynamic_cast<IHasOwner*> (page->getContainer (1)->getTarget());
+        ASSERT_NE (group, nullptr);
+        EXPECT_EQ (group->getOwner(), static_cast<ObjectWithProperties*> (restored));
+        EXPECT_FALSE (page->getContainer (0)->isExpanded());
+        auto* shown = dynamic_cast<juce::Slider*> (page->getContainer (1)->findRowComponent ("Rotation"));
+        ASSERT_NE (shown, nullptr);
+        EXPECT_EQ (shown->getValue(), 0.0);
     }
 }

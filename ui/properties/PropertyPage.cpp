@@ -501,6 +501,31 @@ namespace quill
         containers[index]->expand();
     }
 
+    void PropertyPage::restoreContainerStates (const juce::Array<PropertyContainerState>& states)
+    {
+        for (auto& st : states)
+            if (const int i = indexOfContainerWithId (st.targetId); i >= 0)
+            {
+                auto* c = containers[i];
+                if (c->isExpanded() != st.expanded)
+                    c->toggleExpanded();
+                c->setActive (st.selected);
+            }
+    }
+
+    void PropertyPage::collectContainerStates (juce::Array<PropertyContainerState>& states) const
+    {
+        for (auto* c : containers)
+            if (c->getTarget() != nullptr)
+                states.add ({ idOf (c), c->isExpanded(), c->isActive() });
+    }
+
+    void PropertyPage::collectTargets (juce::Array<HasProperties*>& targets) const
+    {
+        for (auto* c : containers)
+            targets.add (c->getTarget());
+    }
+
     void PropertyPage::expandAllExcept (const juce::StringArray* names)
     {
         for (auto* c : containers)

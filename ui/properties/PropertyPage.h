@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/properties/IPropertiesPage.h"
+#include "document/undo/IUndoAppContext.h"
 #include "shell/StateSaverFactories.h"
 #include "shell/widgets/ContainerComponent.h"
 #include "ui/viewports/ObjectBrowserListener.h"
@@ -107,6 +108,12 @@ namespace quill
         int indexOfContainerWithId (const juce::Uuid& id) const;
         void activateContainer (int index, bool collapseOthers);
         void forgetViewStates()                                         { state->views.clear(); }
+        /** Each (set id, expanded, active) of the list: the container of that set takes them. */
+        void restoreContainerStates (const juce::Array<PropertyContainerState>& states);
+        /** Appends (set id, expanded, active) of every container that shows a set. */
+        void collectContainerStates (juce::Array<PropertyContainerState>& states) const;
+        /** Appends every container's set, nulls included. */
+        void collectTargets (juce::Array<HasProperties*>& targets) const;
         void expandAllExcept (const juce::StringArray* names);
         bool setContainerExpanded (HasProperties* set, bool shouldBeExpanded);
         void refreshBypassState (HasProperties* set);
