@@ -5,6 +5,7 @@
 #include "tests/common/FilterTestFilters.h"
 #include "tests/common/LogCapture.h"
 #include "graph/RenderSuspendGuard.h"
+#include "model/PropertyRegistry.h"
 
 namespace quill::test
 {
@@ -115,5 +116,28 @@ namespace quill::test
             EXPECT_EQ (call.title, "Quillmont");
             EXPECT_EQ (call.message, "Presets can only be added to styles.");
         }
+    }
+}
+
+
+namespace quill::test
+{
+    TEST_F (PageTest, RowsWhoseEditorsAreNotBuiltYetShowTheirLabels)
+    {
+        auto set = makeFixture();
+        auto* texture = set->add (Property::stringType, new FilterProperty<juce::String> (juce::String ("canvas"), "Texture"));
+        texture->setRegistryId (4711);
+        PropertyRegistry::getInstance()->getOrCreateItem (4711, "Texture", PropertyRegistryItem::graphicSelector);
+        set->add (Property::paletteType, new FilterProperty<PaletteProperty> (PaletteProperty(), PaletteProperty(), PaletteProperty(), "Colours"));
+        page.setTarget (set.get(), -1, 0);
+
+        EXPECT_NE (row<juce::Label> ("Texturelbl"), nullptr);
+        auto* browse = row<juce::TextButton> ("Texture");
+        ASSERT_NE (browse, nullptr);
+        EXPECT_EQ (browse->getButtonText(), "Browse");
+        EXPECT_FALSE (browse->isEnabled());
+        EXPECT_NE (row<juce::Label> ("Colourslbl"), nullptr);
+        EXPECT_EQ (row<juce::Component> ("Colours"), nullptr);
+        PropertyRegistry::getInstance()->clear();
     }
 }
