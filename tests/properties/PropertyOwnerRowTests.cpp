@@ -1,11 +1,17 @@
-// Rows whose editors other subsystems make (brush selector), the brush preview's restoring of the
-// live value, and the preset commands' boxes.
+// Rows whose editors other subsystems make (brush selector, graphic selector, palette), the brush
+// preview's restoring of the live value, and the preset commands' boxes.
 
 #include "tests/properties/PropertyTestSupport.h"
 #include "tests/common/FilterTestFilters.h"
 #include "tests/common/LogCapture.h"
 #include "graph/RenderSuspendGuard.h"
 #include "model/PropertyRegistry.h"
+#include "graph/editing/ICanAcceptPresets.h"
+#include "styledb/CategoryTreeItem.h"
+#include "styledb/StyleDB.h"
+#include "styledb/StyleDBGraphicsStyle.h"
+#include "styledb/StyleDBLoader.h"
+#include "styledb/StyleDBPreset.h"
 
 namespace quill::test
 {
@@ -139,5 +145,70 @@ namespace quill::test
         EXPECT_NE (row<juce::Label> ("Colourslbl"), nullptr);
         EXPECT_EQ (row<juce::Component> ("Colours"), nullptr);
         PropertyRegistry::getInstance()->clear();
+    }
+}
+
+
+namespace quill::test
+{
+    namespace
+    {
+        /** A style's property set, as a complex filter shows it. */
+        class StyleSet : public FixtureSet,
+                         public ICanAcceptPresets
+        {
+        public:
+            StyleSet() : FixtureSet ("Ink Wash") {}
+            bool canAcceptPresets() override    { return true; }
+            bool canAcceptStyles() override     { return true; }
+            int savePresetToXml (std::unique_ptr<juce::XmlElement>& out, const juce::String&, int) override
+            {
+                out = std::make_unique<juce::XmlElement> ("filterPropertyPreset");
+                return 0;
+            }
+        };
+    }
+
+    TEST_F (PageTest, TheNewPresetsNameIsAskedAgainUntilTheStyleHasNoPresetOfThatName)
+    {
+        StyleDB::deleteInstance();
+        StyleDBLoader::getStylesFolder().createDirectory();
+        auto& db = *StyleDB::getInstance();
+        StyleDBGraphicsStyle::Ptr style (new StyleDBGraphicsStyle ("Ink Wash", "inkwash.style", juce::Uuid()));
+        db.addItem (style.get(), false);
+        db.addCategory (nullptr, "User", nullptr)->addChild (new CategoryTreeItem (style.get()));
+        Preset::Ptr taken (new Preset (std::make_unique<juce::XmlElement> ("filterPropertyPreset"), "Soft", nullptr));
+        db.addPreset (taken.get(), style->getUuid(), {});
+        ASSERT_NE (db.findPresetByName (style->getUuid(), "Soft"), nullptr);
+
+        juce::ReferenceCountedObjectPtr<StyleSet> set (new StyleSet());
+        set->declarePropertiesNow();
+        set->setAppliedPresetOrStyle (style->getUuid());
+        page.setTarget (set.get(), -1, 0);
+
+        auto answerWith = [this] (const juce::String& name)
+        {
+            ScriptedDialogService::Answer a;
+            a.result = 1;
+            a.action = [this, name]
+            {
+                if (auto* box = dynamic_cast<juce::AlertWindow*> (dialogs.getCalls().back().parent))
+                    if (auto* editor = box->getTextEditor ("presetname"))
+                        editor->setText (name);
+            };
+            return a;
+        };
+        dialogs.addAnswer (answerWith ("Soft"));
+        dialogs.addAnswer (0);                       // the "not unique" box
+        dialogs.addAnswer (answerWith ("Bold"));
+        only().saveAsNewPreset();
+
+        ASSERT_EQ (dialogs.getCalls().size(), 3u);
+        EXPECT_EQ (dialogs.getCalls()[0].title, "Preset Name Editor");
+        EXPECT_EQ (dialogs.getCalls()[1].title, "Preset Editor");
+        EXPECT_EQ (dialogs.getCalls()[1].message, "The preset name is not unique. Please enter another name.");
+        EXPECT_EQ (dialogs.getCalls()[2].title, "Preset Name Editor");
+        EXPECT_NE (db.findPresetByName (style->getUuid(), "Bold"), nullptr);
+        StyleDB::deleteInstance();
     }
 }
