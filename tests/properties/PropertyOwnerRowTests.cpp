@@ -212,3 +212,30 @@ namespace quill::test
         StyleDB::deleteInstance();
     }
 }
+
+namespace quill::test
+{
+    TEST_F (PageTest, TheBottomBarOffersPresetCommandsOnlyToStylesWithProperties)
+    {
+        auto& bar = *page.getBottomBar();
+        auto enabled = [&bar]
+        {
+            juce::String s;
+            for (auto* b : { &bar.getSaveButton(), &bar.getUpdateButton(), &bar.getApplyButton(), &bar.getRemoveButton(), &bar.getResetButton() })
+                s << (b->isEnabled() ? "1" : "0");
+            return s;
+        };
+
+        auto plain = makeFixture();
+        page.setTarget (plain.get(), -1, 0);
+        EXPECT_EQ (enabled(), "00011");
+
+        StyleDB::deleteInstance();
+        juce::ReferenceCountedObjectPtr<StyleSet> style (new StyleSet());
+        style->declarePropertiesNow();
+        style->setAppliedPresetOrStyle (juce::Uuid());   // a preset the database does not hold
+        page.setTarget (style.get(), -1, 0);
+        EXPECT_EQ (enabled(), "10111");
+        StyleDB::deleteInstance();
+    }
+}
