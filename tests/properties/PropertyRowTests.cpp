@@ -94,12 +94,15 @@ namespace quill::test
     {
         auto* s = row<juce::Slider> ("Radius");
         const double before = s->getValue();
-        juce::MouseWheelDetails wheel { 0.0f, 0.5f, false, false, false };
+        juce::MouseWheelDetails wheel { 0.0f, -0.5f, false, false, false };
         const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0, 0, 0, 0,
                                   s, s, juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 1, false);
+        page.setSize (400, 150);   // rows below the fold: the page can scroll
+        ASSERT_EQ (page.getViewport().getViewPositionY(), 0);
         s->mouseWheelMove (e, wheel);
         EXPECT_EQ (s->getValue(), before);
         EXPECT_FLOAT_EQ (set->valueOf<float> ("Radius"), 3.0f);
+        EXPECT_GT (page.getViewport().getViewPositionY(), 0);
     }
 
     TEST_F (RowTest, AnEmptiedTextKeepsTheOldString)
