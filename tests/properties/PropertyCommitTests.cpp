@@ -182,6 +182,8 @@ namespace quill::test
         EXPECT_EQ (c.getHeightForWidth (382), 21 + bottom - top + 13);
         c.toggleExpanded();
         EXPECT_EQ (c.getHeightForWidth (382), 26);
+        c.rebuildRows();
+        EXPECT_FALSE (c.findRowComponent ("Radius")->isVisible()) << "rebuilt rows of a collapsed container stay hidden";
 
         FixtureSet::Ptr empty (new FixtureSet ("Nothing"));
         page.setTarget (empty.get(), -1, 0);

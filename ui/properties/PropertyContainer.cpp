@@ -202,7 +202,11 @@ namespace quill
             addNote (descriptor.name + target->getNoPropertiesText());
 
         for (auto* c : rows.getChildren())
+        {
             listenToMice (*c);
+            if (c != header && ! expanded)
+                c->setVisible (false);   // rows rebuilt while collapsed stay hidden
+        }
 
         refreshBypassState();
         if (auto* lockable = dynamic_cast<ILockablePropertyGroup*> (target))
