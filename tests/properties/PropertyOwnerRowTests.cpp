@@ -239,3 +239,36 @@ namespace quill::test
         StyleDB::deleteInstance();
     }
 }
+
+namespace quill::test
+{
+    TEST_F (PageTest, UpdatingTheAppliedPresetSaysWhatItDid)
+    {
+        StyleDB::deleteInstance();
+        StyleDBLoader::getStylesFolder().createDirectory();
+        auto& db = *StyleDB::getInstance();
+        StyleDBGraphicsStyle::Ptr style (new StyleDBGraphicsStyle ("Ink Wash", "inkwash.style", juce::Uuid()));
+        db.addItem (style.get(), false);
+        db.addCategory (nullptr, "User", nullptr)->addChild (new CategoryTreeItem (style.get()));
+        Preset::Ptr preset (new Preset (std::make_unique<juce::XmlElement> ("filterPropertyPreset"), "Soft", nullptr));
+        db.addPreset (preset.get(), style->getUuid(), {});
+        auto* stored = db.findPresetByName (style->getUuid(), "Soft");
+        ASSERT_NE (stored, nullptr);
+
+        GenericFilter::Ptr filter (new BrushFilter());
+        page.setTarget (filter.get(), -1, 0);
+        filter->setAppliedPresetOrStyle (juce::Uuid());
+        only().updateAppliedPreset();
+        filter->setAppliedPresetOrStyle (stored->getPresetId(), false);
+        only().updateAppliedPreset();
+        filter->setAppliedPresetOrStyle (stored->getPresetId(), true);
+        only().updateAppliedPreset();
+
+        ASSERT_EQ (dialogs.getCalls().size(), 3u);
+        EXPECT_EQ (dialogs.getCalls()[0].message, "The currently applied preset is not found");
+        EXPECT_EQ (dialogs.getCalls()[1].message, "Preset values are unchanged");
+        EXPECT_EQ (dialogs.getCalls()[2].message, "Preset values have been updated.");
+        EXPECT_FALSE (filter->isAppliedPresetOrStyleModified());
+        StyleDB::deleteInstance();
+    }
+}
