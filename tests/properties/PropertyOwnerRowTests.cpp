@@ -6,6 +6,7 @@
 #include "tests/common/LogCapture.h"
 #include "graph/RenderSuspendGuard.h"
 #include "model/PropertyRegistry.h"
+#include "ui/properties/PresetMenuRunner.h"
 #include "graph/editing/ICanAcceptPresets.h"
 #include "styledb/CategoryTreeItem.h"
 #include "styledb/StyleDB.h"
@@ -269,6 +270,44 @@ namespace quill::test
         EXPECT_EQ (dialogs.getCalls()[1].message, "Preset values are unchanged");
         EXPECT_EQ (dialogs.getCalls()[2].message, "Preset values have been updated.");
         EXPECT_FALSE (filter->isAppliedPresetOrStyleModified());
+        StyleDB::deleteInstance();
+    }
+}
+
+namespace quill::test
+{
+    TEST_F (PageTest, ThePresetMenuListsTheStylesPresetsAndAppliesTheChosenOneAsOneStep)
+    {
+        StyleDB::deleteInstance();
+        StyleDBLoader::getStylesFolder().createDirectory();
+        auto& db = *StyleDB::getInstance();
+        StyleDBGraphicsStyle::Ptr style (new StyleDBGraphicsStyle ("Ink Wash", "inkwash.style", juce::Uuid()));
+        db.addItem (style.get(), false);
+        db.addCategory (nullptr, "User", nullptr)->addChild (new CategoryTreeItem (style.get()));
+        for (auto* name : { "Soft", "Bold" })
+        {
+            Preset::Ptr preset (new Preset (std::make_unique<juce::XmlElement> ("filterPropertyPreset"), name, nullptr));
+            db.addPreset (preset.get(), style->getUuid(), {});
+        }
+
+        juce::ReferenceCountedObjectPtr<StyleSet> set (new StyleSet());
+        set->declarePropertiesNow();
+        set->setAppliedPresetOrStyle (style->getUuid());
+        RecordingUndo undo (*set);
+        page.setTarget (set.get(), -1, 0);
+
+        juce::StringArray offered;
+        PresetMenuRunner::Scoped runner (std::function<int (const juce::PopupMenu&, juce::Component*)> (
+            [&offered] (const juce::PopupMenu& menu, juce::Component*)
+            {
+                for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+                    offered.add (it.getItem().text);
+                return 2;
+            }));
+        only().showPresetMenu (&page.getBottomBar()->getApplyButton());
+        EXPECT_EQ (offered, juce::StringArray ({ "Soft", "Bold" }));
+        ASSERT_EQ (undo.steps.size(), 1u);
+        EXPECT_EQ (undo.steps[0].description, "Applying preset");
         StyleDB::deleteInstance();
     }
 }
