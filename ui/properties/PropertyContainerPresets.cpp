@@ -9,6 +9,8 @@
 #include "model/ProjectStateSaver.h"
 #include "model/PropertyTypeNotExpectedException.h"
 #include "model/filter/GenericFilter.h"
+#include "model/pins/ImageOutputPin.h"
+#include "graph/RenderManager.h"
 #include "model/presets/Preset.h"
 #include "shell/services/AppEnvironment.h"
 #include "styledb/StyleDB.h"
@@ -69,9 +71,25 @@ namespace quill
             return db->findGraphicsStyle (id);
         }
 
+        /** A 200-pixel picture of the filter's image output 0, or null when it has none. */
+        std::unique_ptr<XImage> renderOutputThumbnail (HasProperties* set)
+        {
+            auto* filter = dynamic_cast<GenericFilter*> (set);
+            auto* pin = filter != nullptr ? dynamic_cast<ImageOutputPin*> (filter->getOutputPin (0)) : nullptr;
+            if (pin == nullptr)
+                return nullptr;
+            renderPinSynchronously (pin, nullptr);
+            const auto area = pin->getOutputArea();
+            if (! area.has_value() || area->isEmpty())
+                return nullptr;
+            auto image = pin->getResult (area);
+            return image != nullptr ? scaleImageToFit (image.get(), 200, 200) : nullptr;
+        }
+
         std::unique_ptr<XImage> thumbnailOf (HasProperties* set, StyleDBItem* style)
         {
-            juce::ignoreUnused (set);
+            if (auto rendered = renderOutputThumbnail (set))
+                return rendered;
             if (style != nullptr && style->getThumbnail() != nullptr)
                 return XImage::copy (style->getThumbnail(), nullptr);
             return nullptr;
@@ -141,6 +159,8 @@ namespace quill
         std::unique_ptr<juce::XmlElement> element;
         target->savePresetToXml (element, {}, 90);
         item->getPreset()->setXml (std::move (element));
+        if (auto thumbnail = renderOutputThumbnail (target))
+            item->setThumbnail (thumbnail.get(), true);
         item->saveFile();
         inform (TRANS ("Preset values have been updated."));
         target->setAppliedPresetOrStyleModified (false);
