@@ -1,4 +1,6 @@
 #include "app/mainwindow/QuillContentComponent.h"
+#include "app/mainwindow/PropertiesPageFilling.h"
+#include "ui/properties/PropertyPage.h"
 #include "app/mainwindow/CommandIds.h"
 #include "app/mainwindow/LayoutPersistence.h"
 #include "app/mainwindow/QuillMainWindow.h"
@@ -175,7 +177,7 @@ namespace quill
     }
 
     void QuillContentComponent::restoreProject (std::unique_ptr<Project> restored, const SelectionSnapshot& selection,
-                                                const juce::Array<PropertyContainerState>&)
+                                                const juce::Array<PropertyContainerState>& containerStates)
     {
         if (restored == nullptr)
             return;
@@ -186,6 +188,18 @@ namespace quill
         if (auto* variation = project->getCurrentVariation())
             for (int i = 0; i < variation->getNumObjects(); ++i)
                 variation->getObject (i)->invalidateSource();
+        // The page shows the restored objects, its containers as they were when the step began.
+        refreshStandardPropertyPage();
+        if (auto* page = getPropertyPage())
+            page->restoreContainerStates (containerStates);
+    }
+
+    juce::Array<PropertyContainerState> QuillContentComponent::getContainerStates()
+    {
+        juce::Array<PropertyContainerState> states;
+        if (auto* page = getPropertyPage())
+            page->collectContainerStates (states);
+        return states;
     }
 
     SelectionSnapshot QuillContentComponent::captureSelection()
@@ -199,6 +213,7 @@ namespace quill
     void QuillContentComponent::onProjectReplaced()
     {
         updateWindowTitle();
+        refreshStandardPropertyPage();
         if (layoutMode == 0 && getCurrentTab() != 0)
             setCurrentEditorTab (0);
         if (auto* viewport = getViewport2D())
@@ -219,7 +234,23 @@ namespace quill
             variation->setActiveObject (object);
             CurrentDocument::setActiveObject (variation->getActiveObject());
             CommandStateRefresher::refresh();
+            refreshStandardPropertyPage();
         }
+    }
+
+    void QuillContentComponent::refreshStandardPropertyPage()
+    {
+        auto* page = layoutMode == 0 && standardGUI != nullptr ? standardGUI->getPropertyPage() : nullptr;
+        if (page == nullptr)
+            return;
+        auto* active = getActiveObject();
+        if (active == nullptr)
+        {
+            page->showMessage ({});   // nothing of a project that is gone stays on the page
+            return;
+        }
+        active->rebuildLayers();
+        page->rebuildContainers (collectPropertyHolders (active, true));
     }
 
     Object* QuillContentComponent::addTextObject()

@@ -196,7 +196,7 @@ namespace quill
         void restoreProject (std::unique_ptr<Project> project, const SelectionSnapshot& selection,
                              const juce::Array<PropertyContainerState>& containerStates) override;
         SelectionSnapshot captureSelection() override;
-        juce::Array<PropertyContainerState> getContainerStates() override  { return {}; }
+        juce::Array<PropertyContainerState> getContainerStates() override;
         std::unique_ptr<XImage> getPreviewThumbnail (int) override         { return nullptr; }
         void filterBypassChanged (const juce::Uuid&) override             { refreshPreview(); }
 
@@ -213,7 +213,7 @@ namespace quill
         Object* getActiveObject() const override;
         Viewport2D* getViewport2D() const override;
         DecoratedViewportFrame* getViewportFrame() const override       { return viewportFrame.get(); }
-        PropertyPage* getPropertyPage() const override                  { return nullptr; }
+        PropertyPage* getPropertyPage() const override                  { return layoutMode == 0 && standardGUI != nullptr ? standardGUI->getPropertyPage() : nullptr; }
         BitmapEditorControl* getBitmapEditorControl() const override    { return nullptr; }
         GraphEditor* getGraphEditor() const override                    { return nullptr; }
         ObjectBrowser* getObjectBrowser() const override                { return nullptr; }
@@ -293,6 +293,10 @@ namespace quill
         void restoreSimpleLayoutGeometry();
 
     private:
+        /** Until the layer and object browsers tell the page of their selections, the standard
+            layout's page shows the active object with its layers' filters and masks. */
+        void refreshStandardPropertyPage();
+
         /** What the render priorities depend on (flags only: the render manager may ask from
             another thread). */
         RenderPriorities::State getRenderPriorityState() const;

@@ -192,6 +192,8 @@ namespace quill
             fillPropertiesPage (active, PropertiesPageSlot::get(), true);
             renderPreview();
         }
+        else
+            refreshStandardPropertyPage();
     }
 
     void QuillContentComponent::applyStyleFromFolder (StyleDBStyleFactory* factory, juce::ModifierKeys)

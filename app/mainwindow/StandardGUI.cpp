@@ -7,6 +7,7 @@
 #include "shell/widgets/AppCommandManager.h"
 #include "document/Variation.h"
 #include "document/Project.h"
+#include "ui/properties/PropertyPage.h"
 
 namespace quill
 {
@@ -59,6 +60,11 @@ namespace quill
         compositing->addChildComponent (*splitter3);
 
         addAndMakeVisible (propertyPaneArea);
+        // Until the property pane holds it in its tabs, the page with its bottom bar fills the area.
+        propertyPage = std::make_unique<PropertyPage> (nullptr, true, nullptr);
+        propertyPage->setContentComponent (&content);
+        propertyPaneArea.addAndMakeVisible (*propertyPage);
+        propertyPage->installAsPropertiesPage();
 
         guideVisible = AppSettings::getBool ("composingguidevisible", true);
         viewportArea.getHelpSurface().onFilesDropped = [this] (const juce::StringArray& files)
@@ -73,6 +79,7 @@ namespace quill
     {
         // The tabs delete their pages; the areas and splitters inside the compositing page are ours.
         compositing->removeAllChildren();
+        propertyPage = nullptr;
         editorTabs = nullptr;
     }
 
@@ -131,6 +138,7 @@ namespace quill
 
         juce::Component* row[] = { editorTabs.get(), splitter1.get(), &propertyPaneArea };
         layout1.layOutComponents (row, 3, 0, 3, width, getHeight() - 3, false, true);
+        propertyPage->setBounds (propertyPaneArea.getLocalBounds());
 
         if ((layoutMode & modeLegacy) != 0)
             layoutMode = (layoutMode & ~modeLegacy) | modeClassic;

@@ -8,6 +8,7 @@
 
 namespace quill
 {
+    class PropertyPage;
     class QuillContentComponent;
 
     /** The standard layout: the editor tabs on the left and the property pane on the right, the
@@ -42,6 +43,8 @@ namespace quill
         int getCurrentTab() const                       { return editorTabs->getCurrentTabIndex(); }
         ContainerComponent& getCompositingContainer()   { return *compositing; }
         ViewportFrame& getViewportFrame() noexcept      { return viewportArea; }
+        /** The properties page, which fills the property pane's area (and is the layouts' page). */
+        PropertyPage* getPropertyPage() const noexcept  { return propertyPage.get(); }
 
         juce::StretchableLayoutManager& getLayout1() noexcept  { return layout1; }
         juce::StretchableLayoutManager& getLayout2() noexcept  { return layout2; }
@@ -68,6 +71,7 @@ namespace quill
         ContainerComponent* compositing = nullptr;          // owned by the tabs
         ViewportFrame viewportArea;
         ContainerComponent layerBrowserArea, objectBrowserArea, propertyPaneArea;
+        std::unique_ptr<PropertyPage> propertyPage;         // in the property pane's area, so it goes first
         juce::StretchableLayoutManager layout1, layout2, layout3;
         std::unique_ptr<Splitter> splitter1, splitter2;
         std::unique_ptr<UnfoldableSplitter> splitter3;
