@@ -94,6 +94,21 @@ TEST (ColorWheel, SetColorNotifiesChangedOnlyAndOnlyWhenAsked)
     wheel.removeListener (&listener);
     wheel.setColor (juce::Colours::red, true);
     EXPECT_EQ (2, listener.log.calls.size());
+
+    // A listener added while the wheel notifies is called in the same round.
+    struct Adder : ColorWheelListener
+    {
+        WheelLog late;
+        bool added = false;
+        void colorChanged (ColorWheel& w) override
+        {
+            if (! std::exchange (added, true))
+                w.addListener (&late);
+        }
+    } adder;
+    wheel.addListener (&adder);
+    wheel.notifyColorChanged();
+    EXPECT_EQ ("changed", adder.late.log.joined());
 }
 
 TEST (ColorWheel, OneDiscPictureIsBuiltPerSizeForTheProcess)
