@@ -25,7 +25,7 @@ namespace quill
         mainWindowLookup = std::make_unique<MainWindowLookup::Scoped> (std::function<juce::Component*()> (mainWindowGetter));
         displayTransformInstallation = std::make_unique<RenderExecutionThread::DisplayTransform::Scoped> (displayTransform);
         colourHostInstallation = std::make_unique<CMM::ColourSettingsHost::Scoped> (static_cast<CMM::IColourSettingsHost&> (*this));
-        colourChooserInstallation = std::make_unique<QLMChooseColor::Chooser::Scoped> (std::function<bool (juce::Colour&)> (&QLMChooseColorDialog::runModal));
+        colourChooserInstallation = QLMChooseColorDialog::install();
     }
 
     void ShellHooks::remove()

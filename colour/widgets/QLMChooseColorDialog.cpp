@@ -64,4 +64,9 @@ namespace quill
         colour = dialog.getWidget().getColour();
         return true;
     }
+
+    std::unique_ptr<QLMChooseColor::Chooser::Scoped> QLMChooseColorDialog::install()
+    {
+        return std::make_unique<QLMChooseColor::Chooser::Scoped> (std::function<bool (juce::Colour&)> (&QLMChooseColorDialog::runModal));
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "colour/widgets/QLMChooseColorWidget.h"
+#include "foundation/QLMChooseColor.h"
 
 namespace quill
 {
@@ -28,6 +29,9 @@ namespace quill
             colour in the argument, for OK or an accepted colour; false, the colour untouched,
             for Cancel or closing. Message thread. */
         static bool runModal (juce::Colour& colour);
+
+        /** Points QLMChooseColor::runModal at this dialog for the lifetime of the result. */
+        static std::unique_ptr<QLMChooseColor::Chooser::Scoped> install();
 
     private:
         QLMChooseColorWidget widget;

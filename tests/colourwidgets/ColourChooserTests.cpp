@@ -34,11 +34,6 @@ namespace
         return result;
     }
 
-    const QLMChooseColor::Chooser::Scoped* installChooser()
-    {
-        return new QLMChooseColor::Chooser::Scoped (std::function<bool (juce::Colour&)> (&QLMChooseColorDialog::runModal));
-    }
-
     struct ColourChooser : ::testing::Test
     {
         ColourChooser()
@@ -194,7 +189,7 @@ TEST_F (ColourChooser, RunModalCopiesTheColourBackOnlyOnOk)
     EXPECT_FALSE (QLMChooseColor::runModal (colour)) << "no chooser installed";
     EXPECT_EQ (0u, dialogs.getCalls().size());
 
-    std::unique_ptr<const QLMChooseColor::Chooser::Scoped> chooser (installChooser());
+    const auto chooser = QLMChooseColorDialog::install();
     auto setColourThen = [&dialogs] (int result, juce::Colour c)
     {
         test::ScriptedDialogService::Answer a;

@@ -350,7 +350,7 @@ TEST_F (FilterTest, EditColorIsOneUndoStepAndCancelChangesNothing)
     auto* previousUndo = ProjectStateSaver::setUndoManager (&undo);
     test::ScriptedDialogService dialogs;
     ScopedDialogService scoped (dialogs);
-    const QLMChooseColor::Chooser::Scoped chooser (std::function<bool (juce::Colour&)> (&QLMChooseColorDialog::runModal));
+    const auto chooser = QLMChooseColorDialog::install();
     const auto grey = juce::Colour (0xffd3d3d3);
     auto colourNow = [&] { return g.generator->getProperty (1)->asColourProperty()->getValue(); };
 

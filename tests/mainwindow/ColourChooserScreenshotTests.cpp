@@ -31,7 +31,7 @@ namespace quill::test
     {
         auto& main = open();
         ASSERT_TRUE (activateWindow (main));
-        const QLMChooseColor::Chooser::Scoped chooser (std::function<bool (juce::Colour&)> (&QLMChooseColorDialog::runModal));
+        const auto chooser = QLMChooseColorDialog::install();
 
         ScriptedDialogService dialogs;
         ScopedDialogService installed { dialogs };

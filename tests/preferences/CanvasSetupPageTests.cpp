@@ -310,7 +310,7 @@ namespace quill::test
         IColorizable& colourised = page;
         colourised.setColour (juce::Colour (0xff204060));
 
-        const QLMChooseColor::Chooser::Scoped chooser (std::function<bool (juce::Colour&)> (&QLMChooseColorDialog::runModal));
+        const auto chooser = QLMChooseColorDialog::install();
         ScriptedDialogService chooserDialogs;
         ScopedDialogService installed (chooserDialogs);
         auto answer = [&chooserDialogs] (int result)
