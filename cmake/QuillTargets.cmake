@@ -26,9 +26,43 @@ function(quill_library name)
         list(APPEND srcs ${stub})
     endif()
     add_library(${name} STATIC ${srcs})
+    quill_register_layer(${name})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC quill_juce ${Q_DEPS})
     target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+endfunction()
+
+# quill_register_layer(NAME): puts a library of the program at the next height, above every library
+# registered before it. quill_library does it; a library made with add_library calls it itself.
+function(quill_register_layer name)
+    set_property(GLOBAL APPEND PROPERTY QUILL_LAYER_ORDER ${name})
+endfunction()
+
+# quill_check_layers(): fails the configuration when a library links one registered after it (one
+# above it). Links to targets that are not the program's libraries (JUCE, system packages) are not
+# counted.
+function(quill_check_layers)
+    get_property(order GLOBAL PROPERTY QUILL_LAYER_ORDER)
+    set(faults)
+    list(LENGTH order count)
+    math(EXPR last "${count} - 1")
+    foreach(i RANGE ${last})
+        list(GET order ${i} lib)
+        get_target_property(direct ${lib} LINK_LIBRARIES)
+        get_target_property(iface ${lib} INTERFACE_LINK_LIBRARIES)
+        set(deps ${direct} ${iface})
+        list(REMOVE_DUPLICATES deps)
+        foreach(dep IN LISTS deps)
+            list(FIND order "${dep}" j)
+            if(j GREATER_EQUAL ${i})
+                list(APPEND faults "${lib} links ${dep}, which is not below it")
+            endif()
+        endforeach()
+    endforeach()
+    if(faults)
+        list(JOIN faults "\n  " text)
+        message(FATAL_ERROR "Libraries that link upwards (see docs/layers.md):\n  ${text}")
+    endif()
 endfunction()
 
 # quill_test(NAME DEPS... [SERVICES lib] [RESOURCE_LOCK name]): one GoogleTest program of a

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/preferences/IPreferencesPage.h"
+#include "shell/dialogs/IPreferencesPage.h"
 #include "shell/widgets/StringListBox.h"
 
 namespace quill::CMM

@@ -127,6 +127,12 @@ namespace quill
                 {
                     const juce::ScopedLock sl (sizeLock);
                     previewScale *= (float) budget / (float) estimate;
+
+                    // A display caps its previews by design; without one a capped render is news.
+                    if (manager->isRenderSizeBudgetUnstated())
+                        writeToLog ("Canvas: preview scale lowered to " + juce::String (previewScale, 4)
+                                    + " by the render size budget of " + juce::String (budget)
+                                    + " pixels (no display, and no budget stated by the caller)");
                 }
             }
         }

@@ -240,19 +240,40 @@ namespace quill
     }
 
     //==============================================================================
-    void DocumentAlphaMap::drawAutoMask (XImage& image, int W, int H, int strengthValue, float sizePercent, int a,
-                                         int rot, int px, int py, int blurPercent, bool inverted, RenderContext* context)
+    namespace
     {
-        double ex = 0.1, ey = 0.1;
-        if (a < 0)
-            ex = (a + 101) / 100.0 * 0.1;
-        else
-            ey = (101 - a) / 100.0 * 0.1;
+        /** The ellipse's half axes and blur of the automatic mask at W x H. */
+        struct AutoMaskGeometry
+        {
+            AutoMaskGeometry (int W, int H, float sizePercent, int a, int blurPercent)
+            {
+                double ex = 0.1, ey = 0.1;
+                if (a < 0)
+                    ex = (a + 101) / 100.0 * 0.1;
+                else
+                    ey = (101 - a) / 100.0 * 0.1;
 
-        const double m = juce::jmin (W * 0.5 / ex, H * 0.5 / ey);
-        const float rx = (float) (ex * m * sizePercent / 100.0);
-        const float ry = (float) (ey * m * sizePercent / 100.0);
-        const int blurPx = (int) (blurPercent * juce::jmax (rx, ry) / 100.0f);
+                const double m = juce::jmin (W * 0.5 / ex, H * 0.5 / ey);
+                rx = (float) (ex * m * sizePercent / 100.0);
+                ry = (float) (ey * m * sizePercent / 100.0);
+                blurPx = (int) (blurPercent * juce::jmax (rx, ry) / 100.0f);
+            }
+
+            float rx = 0, ry = 0;
+            int blurPx = 0;
+        };
+    }
+
+    int DocumentAlphaMap::autoMaskMargin (int W, int H, float sizePercent, int a, int blurPercent)
+    {
+        return AutoMaskGeometry (W, H, sizePercent, a, blurPercent).blurPx + 1;
+    }
+
+    void DocumentAlphaMap::drawAutoMask (XImage& image, int W, int H, int strengthValue, float sizePercent, int a,
+                                         int rot, int px, int py, int blurPercent, bool inverted, RenderContext* context,
+                                         std::optional<juce::Rectangle<int>> area)
+    {
+        const AutoMaskGeometry shape (W, H, sizePercent, a, blurPercent);
 
         const int g = (100 - strengthValue) * 255 / 100;
         auto outside = juce::Colour ((juce::uint8) g, (juce::uint8) g, (juce::uint8) g);
@@ -260,18 +281,20 @@ namespace quill
         if (inverted)
             std::swap (outside, inside);
 
-        XImage shape (W, H, false);
-        shape.getImage().clear (shape.getBounds(), outside);
-        renderShape (&shape, W, H, ellipseShape, rx, ry, -rot, (float) px, (float) py, true, inside,
-                     false, {}, 0, blurPx, 0, 0.0f, nullptr);
+        const auto drawn = area.has_value() && ! area->isEmpty() ? *area
+                                                               : juce::Rectangle<int> (W, H).expanded (shape.blurPx + 1);
+        auto sub = context != nullptr ? context->createSubContext (drawn) : RenderContext (nullptr, drawn);
+        XImage picture (drawn.getWidth(), drawn.getHeight(), false);
+        renderShapeOnBackground (&picture, outside, false, W, H, ellipseShape, shape.rx, shape.ry, -rot, (float) px, (float) py,
+                                 true, inside, false, {}, 0, shape.blurPx, 0, 0.0f, 1, &sub);
 
-        if (RenderContext::isCancelled (context))
+        if (RenderContext::isCancelled (context) || RenderContext::isCancelled (&sub))
             return;
 
         juce::Graphics g2 (image.getImage());
         g2.setOpacity (1.0f);
         image.getImage().clear (image.getBounds(), juce::Colours::transparentBlack);
-        g2.drawImageAt (shape.getImage(), 0, 0);
+        g2.drawImageAt (picture.getImage(), drawn.getX(), drawn.getY());
     }
 
     void DocumentAlphaMap::renderMaskImage (GenericFilter* filter, XImage& target, bool applyInversion, RenderContext* context)
@@ -292,6 +315,8 @@ namespace quill
             if (auto* f = p->asFloatProperty())
                 sizePercent = f->getValue();
 
+        // Drawn over W x H grown by the blur's margin, not clipped to the filter's output area: the
+        // margin is there so that the blur at the picture's edges sees the outside colour.
         drawAutoMask (target, W, H, intValue (strength), sizePercent, intValue (aspect), intValue (rotation),
                       intValue (positionX), intValue (positionY), intValue (blur),
                       applyInversion && isInverted(), context);

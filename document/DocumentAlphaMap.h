@@ -94,9 +94,16 @@ namespace quill
         void setRecallProps (RecallProps* settings) override { recallProps = settings; }
         IMacroRecorder* getMacroRecorder() override      { return recorder.get(); }
 
-        /** Draws the automatic mask at that size (W x H of the layer) with these values. */
+        /** Draws the automatic mask at that size (W x H of the layer) with these values. The shape
+            is drawn over the area given (canvas pixels; none: W x H grown by the blur's reach and
+            one pixel), so that the blur near the edges sees the outside colour, and the part at
+            (0, 0, W, H) lands in the image. */
         static void drawAutoMask (XImage& image, int width, int height, int strength, float sizePercent, int aspectValue,
-                                  int rotationDegrees, int px, int py, int blurPercent, bool inverted, RenderContext* context);
+                                  int rotationDegrees, int px, int py, int blurPercent, bool inverted, RenderContext* context,
+                                  std::optional<juce::Rectangle<int>> area = {});
+
+        /** The margin the automatic mask's blur needs around W x H. */
+        static int autoMaskMargin (int width, int height, float sizePercent, int aspectValue, int blurPercent);
 
         //==============================================================================
         // Properties and persistence

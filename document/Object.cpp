@@ -350,6 +350,56 @@ namespace quill
         return source != nullptr ? source->getItemDisplayName() : juce::String();
     }
 
+    int Object::getItemFlags() const
+    {
+        auto* source = getSourceFilter();
+        return source != nullptr ? source->getSourceFlags() : 0;
+    }
+
+    void Object::getSourceImageSize (int& width, int& height) const
+    {
+        width = height = 0;
+
+        if (auto* source = getSourceFilter())
+            source->getImageSize (width, height);
+    }
+
+    bool Object::hasSourceColorProfile() const
+    {
+        return getSourceColorProfile() != nullptr;
+    }
+
+    CMM::ICCProfileImpl* Object::getSourceColorProfile() const
+    {
+        auto* source = getSourceFilter();
+        return source != nullptr ? source->getInputProfile() : nullptr;
+    }
+
+    CMM::ICCProfileImpl::Ptr Object::copySourceColorProfile() const
+    {
+        const CMM::ICCProfileImpl::Ptr profile (getSourceColorProfile());
+
+        if (profile == nullptr)
+            return nullptr;
+
+        // Through the XML form, which keeps the whole chain and its intent.
+        juce::XmlElement form ("profile");
+        return profile->saveToXml (form) ? CMM::ICCProfileImpl::createFromXml (form) : nullptr;
+    }
+
+    void Object::reportFirstOutputPin (const std::function<void (OutputPin&)>& receiver) const
+    {
+        if (auto* source = getSourceFilter())
+            if (auto* pin = source->getOutputPin (0))
+                receiver (*pin);
+    }
+
+    void Object::fillSourceImageInfo (ImageFileInfo& info)
+    {
+        if (auto* source = getSourceFilter())
+            source->getInfoText (info);
+    }
+
     juce::Point<int> Object::getSourcePixelSize() const
     {
         auto* source = getSourceFilter();
@@ -645,7 +695,7 @@ namespace quill
         e.setAttribute ("itemDisplayName", getItemDisplayName());
 
         if (source != nullptr)
-            e.setAttribute ("itemFlags", source->getSourceFlags());
+            e.setAttribute ("itemFlags", getItemFlags());
 
         savePropertiesToXml (&e);
 
@@ -733,11 +783,18 @@ namespace quill
                 if (! tagNameIs (element, "object"))
                     continue;
 
+                const auto className = getAttributeIgnoringCase (element, "classname");
+
+                // What was saved as "notpersistent" (point lights of older files) makes no object:
+                // skipping it keeps the children after it.
+                if (className == "notpersistent")
+                    continue;
+
                 auto* registry = ObjectFactoryRegistry::getInstance();
                 juce::ReferenceCountedObjectPtr<ObjectWithProperties> created;
 
                 if (registry != nullptr)
-                    created = registry->createByName (getAttributeIgnoringCase (element, "classname"), scene);
+                    created = registry->createByName (className, scene);
 
                 Object::Ptr child (dynamic_cast<Object*> (created.get()));
 
@@ -793,8 +850,7 @@ namespace quill
     void Object::fillSavedImageInfo (ImageFileInfo& info)
     {
         auto* source = getSourceFilter();
-        if (source != nullptr)
-            source->getInfoText (info);
+        fillSourceImageInfo (info);
 
         const auto now = juce::Time::getCurrentTime();
         info.dateText = juce::String::formatted ("%d-%02d-%02dT%02d:%02d:%02d", now.getYear(), now.getMonth() + 1,

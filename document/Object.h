@@ -10,6 +10,9 @@
 #include "graph/editing/ICanAcceptPresets.h"
 #include "model/IHasPropertyGroups.h"
 #include "model/result/BitmapEditorInterfaces.h"
+#include "foundation/cmm/ICCProfileImpl.h"
+
+#include <functional>
 
 namespace quill
 {
@@ -227,11 +230,28 @@ namespace quill
             profile, and a new document identifier. */
         void fillSavedImageInfo (ImageFileInfo& info);
 
+        /** What the source knows of its image alone (its part of fillSavedImageInfo); nothing
+            without a source filter. */
+        void fillSourceImageInfo (ImageFileInfo& info);
+
         juce::String getFilePath() const;
         juce::String getItemName() const;
         juce::String getItemDisplayName() const;
+        /** The applied style-database item's flags as the source reports them; 0 without one. */
+        int getItemFlags() const;
         /** The source filter's pixel size; 0 x 0 without one. */
         juce::Point<int> getSourcePixelSize() const;
+        /** The source's image size (the held image's, else the stored size); 0 x 0 without one. */
+        void getSourceImageSize (int& width, int& height) const;
+
+        /** The source filter's colour profile: whether there is one, the profile itself (not
+            counted up for the caller), and a new copy of it (null without one). */
+        bool hasSourceColorProfile() const;
+        CMM::ICCProfileImpl* getSourceColorProfile() const;
+        CMM::ICCProfileImpl::Ptr copySourceColorProfile() const;
+
+        /** Hands the source filter's first output pin to the receiver, when it has one. */
+        void reportFirstOutputPin (const std::function<void (OutputPin&)>& receiver) const;
 
         /** True for an image object without a file and a near-empty graph whose source holds no
             usable image. */

@@ -9,6 +9,7 @@
 #include "document/threed/GroupOf3DObjects.h"
 #include "document/threed/AmbientLight.h"
 #include "document/threed/DistantLight.h"
+#include "document/threed/PointLight.h"
 #include "document/threed/SpotLight.h"
 #include "document/threed/PolygonGroupObject.h"
 #include "document/threed/Scene.h"
@@ -64,6 +65,7 @@ namespace quill
             { "Object2D",           makeFactory<Object2D> },
             { "ShadowObject",       makeSceneFactory<ShadowObject> },
             { "AmbientLight",       [] { return makeNamedMeshFactory<AmbientLight> ("AmbientLight.obj"); } },
+            { "PointLight",         [] { return makeNamedMeshFactory<PointLight> ("PointLight.obj"); } },
             { "SpotLight",          [] { return makeNamedMeshFactory<SpotLight> ("SpotLight.obj"); } },
             { "DistantLight",       [] { return makeNamedMeshFactory<DistantLight> ("DistantLight.obj"); } },
             { "PolygonGroupObject", makeSceneFactory<PolygonGroupObject> },

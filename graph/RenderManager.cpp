@@ -526,9 +526,22 @@ namespace quill
             return 65000;
 
         if (getDisplayComponent() == nullptr)
-            return 800;
+        {
+            const int stated = headlessBudget.load();
+            return stated == defaultHeadlessBudget ? 800 : (stated == noHeadlessBudget ? 65000 : juce::jmax (1, stated));
+        }
 
         return juce::jmax (1, AppSettings::getInt ("rendermanager.maxpreviewsize", 4096));
+    }
+
+    void RenderManager::setHeadlessRenderSizeBudget (int pixels) noexcept
+    {
+        headlessBudget.store (pixels < 0 ? defaultHeadlessBudget : pixels);
+    }
+
+    bool RenderManager::isRenderSizeBudgetUnstated()
+    {
+        return ! isPluginMode() && getDisplayComponent() == nullptr && headlessBudget.load() == defaultHeadlessBudget;
     }
 
     void RenderManager::requestNodePreviews()

@@ -145,9 +145,19 @@ namespace quill
         void getCurrentTargetSize (int& width, int& height);
         float getCurrentTargetScale();
 
-        /** The largest preview render size: 65000 in plug-in mode; 800 before a display component
-            registered; else "rendermanager.maxpreviewsize" (default 4096). */
+        /** The largest preview render size: 65000 in plug-in mode; while no display component is
+            registered, the headless budget a caller stated (800 unless one did); else
+            "rendermanager.maxpreviewsize" (default 4096). */
         int getRenderSizeBudget();
+
+        /** What a caller without a display (batch work, tools, tests) wants as its render size
+            budget: pixels, noHeadlessBudget for none (the largest size), or defaultHeadlessBudget
+            to go back to 800. */
+        void setHeadlessRenderSizeBudget (int pixels) noexcept;
+        static constexpr int noHeadlessBudget = 0, defaultHeadlessBudget = -1;
+
+        /** True when the budget comes from the headless default, not from a display or a caller. */
+        bool isRenderSizeBudgetUnstated();
 
         /** Asks the display component for the graph editor's node previews. */
         void requestNodePreviews();
@@ -205,6 +215,7 @@ namespace quill
         std::atomic<bool> enabled { true }, interrupted { false }, stopping { false };
         std::atomic<int> blockCount { 0 }, synchronousRenders { 0 };
         std::atomic<IRenderDisplayComponent*> displayComponent { nullptr };
+        std::atomic<int> headlessBudget { defaultHeadlessBudget };
 
         std::unique_ptr<DefaultRenderTargetContext> defaultContext;
         std::unique_ptr<RenderTimer> timer;

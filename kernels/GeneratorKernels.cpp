@@ -1,5 +1,6 @@
 #include "kernels/GeneratorKernels.h"
 #include "kernels/NeighbourhoodKernels.h"
+#include "kernels/ColourToneKernels.h"
 #include "foundation/SeededRandom.h"
 #include <cmath>
 
@@ -125,6 +126,37 @@ namespace quill
         return path;
     }
 
+    namespace
+    {
+        /** renderShape's drawing without its blur. */
+        void drawShape (XImage* image, int canvasWidth, int canvasHeight, int shapeKind, float rx, float ry,
+                        int rotation, float px, float py, bool fill, juce::Colour fillColour, bool outline,
+                        juce::Colour outlineColour, int outlineWidth, int starPoints, float parameter,
+                        RenderContext* context)
+        {
+            if (rx > 0.0f && ry > 0.0f && (fill || outline))
+            {
+                const juce::Point<float> centre (canvasWidth * 0.5f + px / 100.0f * canvasWidth,
+                                                 canvasHeight * 0.5f + py / 100.0f * canvasHeight);
+                auto path = makeShapePath (shapeKind, rx, ry, starPoints, parameter);
+                path.applyTransform (canvasTransform (centre - juce::Point<float> (rx, ry), rx, ry, rotation, canvasOrigin (context)));
+
+                juce::Graphics g (image->getImage());
+                if (fill)
+                {
+                    g.setColour (fillColour);
+                    g.fillPath (path);
+                }
+                if (outline && outlineWidth > 0)
+                {
+                    g.setColour (outlineColour);
+                    g.strokePath (path, juce::PathStrokeType ((float) outlineWidth, juce::PathStrokeType::mitered,
+                                                              juce::PathStrokeType::butt));
+                }
+            }
+        }
+    }
+
     int renderShape (XImage* image, int canvasWidth, int canvasHeight, int shapeKind, float rx, float ry,
                      int rotation, float px, float py, bool fill, juce::Colour fillColour, bool outline,
                      juce::Colour outlineColour, int outlineWidth, int blurRadius, int starPoints,
@@ -133,27 +165,31 @@ namespace quill
         if (image == nullptr)
             return KernelResult::nullInput;
 
-        if (rx > 0.0f && ry > 0.0f && (fill || outline))
-        {
-            const juce::Point<float> centre (canvasWidth * 0.5f + px / 100.0f * canvasWidth,
-                                             canvasHeight * 0.5f + py / 100.0f * canvasHeight);
-            auto path = makeShapePath (shapeKind, rx, ry, starPoints, parameter);
-            path.applyTransform (canvasTransform (centre - juce::Point<float> (rx, ry), rx, ry, rotation, canvasOrigin (context)));
-
-            juce::Graphics g (image->getImage());
-            if (fill)
-            {
-                g.setColour (fillColour);
-                g.fillPath (path);
-            }
-            if (outline && outlineWidth > 0)
-            {
-                g.setColour (outlineColour);
-                g.strokePath (path, juce::PathStrokeType ((float) outlineWidth, juce::PathStrokeType::mitered,
-                                                          juce::PathStrokeType::butt));
-            }
-        }
+        drawShape (image, canvasWidth, canvasHeight, shapeKind, rx, ry, rotation, px, py, fill, fillColour, outline,
+                   outlineColour, outlineWidth, starPoints, parameter, context);
         return boxBlur (image, blurRadius, context);
+    }
+
+    int renderShapeOnBackground (XImage* image, juce::Colour background, bool invert, int canvasWidth, int canvasHeight,
+                                 int shapeKind, float rx, float ry, int rotation, float px, float py, bool fill,
+                                 juce::Colour fillColour, bool outline, juce::Colour outlineColour, int outlineWidth,
+                                 int blurRadius, int starPoints, float parameter, int blurCount, RenderContext* context)
+    {
+        if (image == nullptr)
+            return KernelResult::nullInput;
+
+        image->getImage().clear (image->getBounds(), background);
+        drawShape (image, canvasWidth, canvasHeight, shapeKind, rx, ry, rotation, px, py, fill, fillColour, outline,
+                   outlineColour, outlineWidth, starPoints, parameter, context);
+
+        for (int i = 0; i < blurCount && ! RenderContext::isCancelled (context); ++i)
+            if (const int r = boxBlur (image, blurRadius, context); r != 0)
+                return r;
+
+        if (invert && ! RenderContext::isCancelled (context))
+            return invertColoursAndAlpha (image, context);
+
+        return 0;
     }
 
     int lightingEffect (XImage* image, float rx, float ry, float left, float top, int rotation,

@@ -25,6 +25,15 @@ namespace quill
                      juce::Colour outlineColour, int outlineWidth, int blurRadius, int starPoints,
                      float parameter, RenderContext* context);
 
+    /** renderShape over a background: the image is first filled with the background colour, the
+        shape drawn as renderShape draws it, then, unless the context is cancelled, box-blurred
+        `blurCount` times by blurRadius and, unless cancelled, with `invert` all four channels
+        inverted (alpha included). 0; 2 without image. */
+    int renderShapeOnBackground (XImage* image, juce::Colour background, bool invert, int canvasWidth, int canvasHeight,
+                                 int shapeKind, float rx, float ry, int rotation, float px, float py, bool fill,
+                                 juce::Colour fillColour, bool outline, juce::Colour outlineColour, int outlineWidth,
+                                 int blurRadius, int starPoints, float parameter, int blurCount, RenderContext* context);
+
     /** The outline of renderShape's shape in its own unrotated frame (box top-left at the origin). */
     juce::Path makeShapePath (int shapeKind, float rx, float ry, int starPoints, float parameter);
 

@@ -229,6 +229,7 @@ namespace quill
     void PSDICCProfile::setProfile (CMM::ICCProfileImpl::Ptr newProfile)
     {
         profile = std::move (newProfile);
+        bytesRead.reset();
         juce::MemoryBlock bytes;
 
         if (profile != nullptr)
@@ -252,15 +253,17 @@ namespace quill
             auto loaded = CMM::ICCProfileImpl::Ptr (new CMM::QLMICCProfile());
             CMM::ColorManager::getInstance()->loadProfileFromData (loaded.get(), 0, rawData->getData(), (size_t) rawData->getCount());
             profile = loaded;
+            bytesRead.replaceAll (rawData->getData(), (size_t) rawData->getCount());
         }
     }
 
     void PSDICCProfile::writeContent (juce::OutputStream& out, PSDWriteContext& context)
     {
-        // The bytes written are those of the profile at writing time.
-        juce::MemoryBlock bytes;
+        // A block read from a file writes the file's own profile; one set for writing, the bytes
+        // of the profile at writing time.
+        juce::MemoryBlock bytes (bytesRead);
 
-        if (profile != nullptr)
+        if (bytes.isEmpty() && profile != nullptr)
             profile->saveToMemoryBlock (bytes);
 
         rawData->setBytes (bytes.getData(), (juce::int64) bytes.getSize());

@@ -137,7 +137,8 @@ namespace quill
     public:
         PSDICCProfile();
 
-        /** For writing: keeps a reference and sets the data size to the profile's length. */
+        /** For writing: keeps a reference and sets the data size to the profile's length; the
+            bytes of a profile read from a file are no longer written. */
         void setProfile (CMM::ICCProfileImpl::Ptr newProfile);
         /** The profile loaded on reading, or the one set for writing. */
         CMM::ICCProfileImpl* getProfile() const noexcept  { return profile.get(); }
@@ -150,6 +151,9 @@ namespace quill
     private:
         PSDFieldVariableLength* rawData;
         CMM::ICCProfileImpl::Ptr profile;
+        /** The profile as the file held it: a profile read for display converts to the working
+            space, so writing the block again gives back these bytes, not the conversion's target. */
+        juce::MemoryBlock bytesRead;
     };
 
     /** Whether the image carries no profile (id 1041). */

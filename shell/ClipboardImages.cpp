@@ -5,7 +5,7 @@ namespace quill
 {
     namespace
     {
-        IClipboardPlatform& platform()
+        IClipboardPlatform& clipboard()
         {
             static XClipClipboard x11;
             auto* installed = ClipboardPlatform::get();
@@ -51,8 +51,24 @@ namespace quill
         return hasImage() && runXclip ({ "-t", "image/png", "-o" }, &png) && png.getSize() > 0;
     }
 
+    XClipClipboard::XClipClipboard() = default;
+    XClipClipboard::~XClipClipboard() = default;
+
     bool XClipClipboard::hasImage()
     {
+        // The display connection is made on first use, on the thread that asks.
+        if (ownerWatch == nullptr)
+            ownerWatch = std::make_unique<platform::ClipboardOwnerWatch>();
+
+        if (ownerWatch->changedSinceLastLook() || ! knownHasImage.has_value())
+            knownHasImage = queryImage();
+
+        return *knownHasImage;
+    }
+
+    bool XClipClipboard::queryImage()
+    {
+        ++imageQueries;
         juce::MemoryBlock targets;
         return runXclip ({ "-t", "TARGETS", "-o" }, &targets) && targets.toString().contains ("image/png");
     }
@@ -89,23 +105,23 @@ namespace quill
         juce::MemoryOutputStream out;
         juce::PNGImageFormat png;
         if (png.writeImageToStream (rgb, out))
-            platform().putImage (out.getMemoryBlock());
+            clipboard().putImage (out.getMemoryBlock());
     }
 
-    void copyTextToClipboard (const juce::String& text)   { platform().putText (text); }
-    bool clipboardHasImage()                              { return platform().hasImage(); }
-    bool clipboardHasText()                               { return platform().getText().isNotEmpty(); }
+    void copyTextToClipboard (const juce::String& text)   { clipboard().putText (text); }
+    bool clipboardHasImage()                              { return clipboard().hasImage(); }
+    bool clipboardHasText()                               { return clipboard().getText().isNotEmpty(); }
 
     bool getClipboardText (juce::String& text)
     {
-        text = platform().getText();
+        text = clipboard().getText();
         return text.isNotEmpty();
     }
 
     std::unique_ptr<XImage> getImageFromClipboard()
     {
         juce::MemoryBlock png;
-        if (! platform().getImage (png))
+        if (! clipboard().getImage (png))
             return nullptr;
         return bitmapToImage (juce::ImageFileFormat::loadFrom (png.getData(), png.getSize()));
     }

@@ -2,7 +2,9 @@
 
 #include "foundation/ServiceSlot.h"
 #include "platform/QuillJuce.h"
+#include "platform/ClipboardOwnerWatch.h"
 #include <memory>
+#include <optional>
 
 namespace quill
 {
@@ -22,15 +24,30 @@ namespace quill
     };
 
     /** The X11 clipboard through the "xclip" tool (started with an argument array, never a shell)
-        for images and the class library's system clipboard for text. Fails quietly without xclip. */
+        for images and the class library's system clipboard for text. Fails quietly without xclip.
+        Whether it holds an image is asked of xclip only after the clipboard changed hands (the
+        command states ask at every menu and toolbar refresh). */
     class XClipClipboard : public IClipboardPlatform
     {
     public:
+        XClipClipboard();
+        ~XClipClipboard() override;
+
         bool putImage (const juce::MemoryBlock& png) override;
         bool getImage (juce::MemoryBlock& png) override;
         bool hasImage() override;
         void putText (const juce::String& text) override;
         juce::String getText() override;
+
+        /** How many times hasImage asked xclip. */
+        int getNumImageQueries() const noexcept       { return imageQueries; }
+
+    private:
+        bool queryImage();
+
+        std::unique_ptr<platform::ClipboardOwnerWatch> ownerWatch;
+        std::optional<bool> knownHasImage;
+        int imageQueries = 0;
     };
 
     /** A clipboard in memory (tests, and a program without a display). */

@@ -57,6 +57,10 @@ namespace quill
             writeToLog ("StyleDBLoader: could not refresh " + backup.getFullPathName());
 
         transferToDatabase (*StyleDB::getInstance());
+
+        // The database saves where it was read from: by name in the database folder, else by path.
+        const juce::File folder (getStyleDBFolder());
+        StyleDB::getInstance()->setFileName (file.getParentDirectory() == folder ? file.getFileName() : path);
         StyleDB::getInstance()->fireLoaded();
         return 0;
     }

@@ -215,15 +215,27 @@ namespace quill
                     w = userParent->findChildOfItem (u->getItem());
                 }
 
+                // The user's own folders ("User", "My Styles", "Favorites") are one each, whatever
+                // their ids in the two databases: the other one's folder merges into ours.
+                if (w == nullptr && u->getItem() == nullptr && u->isUserRootFolder())
+                    w = findCategoryByPath (u->getOwnCaption(), userParent);
+
                 if (w == nullptr)
                 {
                     trace ("Node is cloning [" + u->getCaption() + "]");
                     auto clone = cloneNode (u);
+                    trace ("Node has been cloned [" + u->getCaption() + "]");
 
                     if (userParent != nullptr)
+                    {
                         userParent->addChild (clone.get());
+                        trace ("Node has been added [" + u->getCaption() + "]");
+                    }
                     else
+                    {
                         addRootCategory (clone.get());
+                        trace ("Node has been added as a root [" + u->getCaption() + "]");
+                    }
 
                     log.addLine (u->getCaption() + ": Added to the tree");
                     continue;   // the clone holds the subtree already
@@ -232,6 +244,7 @@ namespace quill
 
             trace ("Node exists [" + u->getCaption() + "]");
             w->updateFrom (*u, log);
+            trace ("Values have been assigned");
 
             if (w->getParent() == userParent)
             {
@@ -241,25 +254,41 @@ namespace quill
                 {
                     if (dynamic_cast<StyleDBGraphicsStyle*> (item) != nullptr)
                     {
+                        trace ("Setting style 1");
                         if (auto* mine = findGraphicsStyle (item->getUuid()))
                             w->setItem (mine);
+                        trace ("Style has been set 1");
                     }
                     else if (dynamic_cast<StyleDBPreset*> (item) != nullptr)
                     {
+                        trace ("Setting style 2");
                         if (auto* mine = findPreset (item->getUuid()))
                             w->setItem (mine);
+                        trace ("Style has been set 2");
                     }
                 }
             }
             else
             {
+                trace ("doMergeInChildSet 1");
                 const CategoryTreeItem::Ptr keep (w);
+                const bool hadParent = w->getParent() != nullptr;
+                trace (hadParent ? "doMergeInChildSet 1.1" : "doMergeInChildSet 1.3");
                 detach (*this, w);
+                trace (hadParent ? "doMergeInChildSet 1.2" : "doMergeInChildSet 1.4");
 
                 if (userParent != nullptr)
+                {
+                    trace ("doMergeInChildSet 1.5");
                     userParent->addChild (w);
+                    trace ("doMergeInChildSet 1.6");
+                }
                 else
+                {
+                    trace ("doMergeInChildSet 1.7");
                     addRootCategory (w);
+                    trace ("doMergeInChildSet 1.8");
+                }
 
                 log.addLine (w->getCaption() + ": Position in the tree has changed.");
             }

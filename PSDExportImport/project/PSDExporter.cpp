@@ -16,6 +16,8 @@
 #include "foundation/cmm/ColorManager.h"
 #include "foundation/io/SafeFileWriter.h"
 #include "core/Log.h"
+
+#include <cmath>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -203,7 +205,7 @@ namespace quill
 
                     const auto* image = kept (std::move (placed.image));
                     addLayerRecord (image, placed.x, placed.y, dx, dy, styleLayer->getName(), styleLayer->getBlendMode(),
-                                    (int) (object.getOpacity() * styleLayer->getOpacity() * 255.0f), mask);
+                                    (int) std::lround (object.getOpacity() * styleLayer->getOpacity() * 255.0f), mask);
                 }
             }
 
@@ -246,7 +248,7 @@ namespace quill
 
                     const auto* image = kept (std::move (placed.image));
                     addLayerRecord (image, placed.x, placed.y, 0, 0, name, object->getBlendingMode(),
-                                    (int) (object->getOpacity() * 255.0f), nullptr);
+                                    (int) std::lround (object->getOpacity() * 255.0f), nullptr);
                 }
 
                 return PSDResult::ok;

@@ -104,7 +104,7 @@ namespace quill
             // Copy and cut need the viewport's preview image.
             case copy:                set ("Copy", ! batch && tab == 0 && previewShown); key ('c'); break;
             case cut:                 set ("Cut", ! batch && tab == 0 && previewShown); break;
-            case paste:               set ("Paste", ! batch && ! plugin && (layoutMode == 1 || tab == 0)); key ('v'); break;
+            case paste:               set ("Paste", ! batch && ! plugin && (layoutMode == 1 || tab == 0) && clipboardHasImage()); key ('v'); break;
             case undoHistory:         set ("Undo history", standard && haveGUI && tab != 2 && tab != 3); key ('h'); break;
             case undo:
             case redo:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/preferences/IPreferencesPage.h"
+#include "shell/dialogs/IPreferencesPage.h"
 #include "colour/widgets/IColorizable.h"
 #include "shell/widgets/Frame.h"
 #include "model/SizeSpec.h"

@@ -26,8 +26,10 @@ namespace quill
 
     juce::String ImageOutputSelectorWidget::textFor (int mode, bool ready)
     {
-        const auto state = ready ? TRANS ("[Ready]") : TRANS ("[Not rendered]");
-        return (mode == preview ? TRANS ("Preview image") : TRANS ("Full size image")) + " " + state;
+        // Whole texts, so that a translation can order the words as its language needs.
+        if (mode == preview)
+            return ready ? TRANS ("Preview image [Ready]") : TRANS ("Preview image [Not rendered]");
+        return ready ? TRANS ("Full size image [Ready]") : TRANS ("Full size image [Not rendered]");
     }
 
     void ImageOutputSelectorWidget::showReady (int mode)

@@ -1,4 +1,5 @@
 #include "app/startup/QuillApplication.h"
+#include "foundation/io/SafeFileWriter.h"
 #include "app/startup/WindowCommandHooks.h"
 #include "core/AppFlags.h"
 #include "core/AppProperties.h"
@@ -281,7 +282,7 @@ namespace quill
         if (contentComponent == nullptr || ! findEmbeddedResource ("sample.jpg", data, size))
             return;
         const auto sample = platform::getTempFolder().getChildFile ("Quillmont sample.jpg");
-        if (sample.replaceWithData (data, (size_t) size))
+        if (SafeFileWriter::writeFile (sample, data, (size_t) size))
             contentComponent->openImage (sample.getFullPathName());
     }
 }

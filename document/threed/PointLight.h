@@ -4,12 +4,15 @@
 
 namespace quill
 {
-    /** A light at a point, dimmed with distance; not saved as a class of its own. Its colour
-        operations (and those of spot and distant lights) work on diffuse. */
+    /** A light at a point, dimmed with distance. Its colour operations (and those of spot and
+        distant lights) work on diffuse. Saved as "PointLight": older files saved it as
+        "notpersistent", which loads nothing, and the object that holds such an element skips it. */
     class PointLight : public LightObject
     {
     public:
         PointLight (Scene* owningScene, const juce::String& meshFileName = {});
+
+        juce::String getClassName() const override          { return "PointLight"; }
 
         void setColorComponent (int index, float value) override { diffuse[index] = value; }
         void setColor (const Vector4D& colour) override     { diffuse = colour; }

@@ -2,6 +2,9 @@
 #include "document/undo/ProjectLevelUndo.h"
 #include "document/undo/UndoSnapshotFiles.h"
 #include "document/DocumentState.h"
+#include "foundation/MessageBoxes.h"
+#include "core/Log.h"
+#include <atomic>
 
 namespace quill
 {
@@ -29,6 +32,33 @@ namespace quill
         return UndoSnapshotFiles::getFile (fileId, suffix);
     }
 
+    namespace
+    {
+        std::atomic<bool> failureReported { false };
+    }
+
+    void ProjectLevelTransaction::forgetReportedFailure() noexcept
+    {
+        failureReported.store (false);
+    }
+
+    bool ProjectLevelTransaction::writeState (const char* suffix, const juce::String* text, const XImage* image) const
+    {
+        const bool written = text != nullptr ? UndoSnapshotFiles::writeText (file (suffix), *text)
+                                             : UndoSnapshotFiles::writeImage (file (suffix), image);
+        if (written)
+            return true;
+
+        writeToLog ("Undo: the step \"" + description + "\" keeps its state in memory (" + juce::String (suffix)
+                    + " could not be written)");
+
+        if (! failureReported.exchange (true))
+            showMessageBox (juce::MessageBoxIconType::WarningIcon, productName,
+                            TRANS ("The undo information cannot be written to the disk (the disk may be full). "
+                                   "Undo steps are kept in memory instead."));
+        return false;
+    }
+
     bool ProjectLevelTransaction::captureAfterState()
     {
         auto* undo = ProjectLevelUndo::getInstance();
@@ -46,7 +76,7 @@ namespace quill
         afterSelection = undo->captureSelection();
         afterStates = undo->captureContainerStates();
         afterId = fresh;
-        UndoSnapshotFiles::writeText (file (".undo3"), afterText);
+        afterOnlyInMemory = ! writeState (".undo3", &afterText, nullptr);
         // The earlier capture's side files belong to nothing any more.
         UndoSnapshotFiles::deleteFilesOf (previous);
         return true;
@@ -59,7 +89,8 @@ namespace quill
         if (auto* undo = ProjectLevelUndo::getInstance())
         {
             afterImage = undo->captureThumbnail();
-            UndoSnapshotFiles::writeImage (file (".undo4"), afterImage.get());
+            if (afterImage != nullptr)
+                afterImageOnlyInMemory = ! writeState (".undo4", nullptr, afterImage.get());
         }
     }
 
@@ -71,10 +102,12 @@ namespace quill
 
         if (performCount == 1)
         {
-            UndoSnapshotFiles::writeText (file (".undo1"), beforeText);
-            UndoSnapshotFiles::writeImage (file (".undo2"), beforeImage.get());
-            beforeText = {};
-            beforeImage.reset();
+            beforeOnlyInMemory = ! writeState (".undo1", &beforeText, nullptr);
+            beforeImageOnlyInMemory = beforeImage != nullptr && ! writeState (".undo2", nullptr, beforeImage.get());
+            if (! beforeOnlyInMemory)
+                beforeText = {};
+            if (! beforeImageOnlyInMemory)
+                beforeImage.reset();
             return true;
         }
 
@@ -93,8 +126,10 @@ namespace quill
         }
 
         undo->autosaveIfDue();
-        afterText = {};
-        afterImage.reset();
+        if (! afterOnlyInMemory)
+            afterText = {};
+        if (! afterImageOnlyInMemory)
+            afterImage.reset();
         return true;
     }
 
@@ -108,27 +143,33 @@ namespace quill
         if (auto* target = undo->getJumpTarget(); target != nullptr && target != this)
             return true;
 
-        if (afterText.isEmpty())
+        // A state kept only in memory is captured afresh, as one read back from its file would be.
+        if (afterText.isEmpty() || afterOnlyInMemory)
             captureAfterState();
 
         if (afterImage == nullptr && undo->isCurrentStep (this) && undo->isKeepRedo())
             captureAfterImage();
 
-        afterText = {};
-        afterImage.reset();
+        if (! afterOnlyInMemory)
+            afterText = {};
+        if (! afterImageOnlyInMemory)
+            afterImage.reset();
 
         if (beforeText.isEmpty())
             beforeText = UndoSnapshotFiles::readText (file (".undo1"));
 
         if (! undo->restoreSnapshot (beforeText, fileId, beforeSelection, beforeStates))
         {
-            beforeText = {};
+            if (! beforeOnlyInMemory)
+                beforeText = {};
             return false;
         }
 
         undo->autosaveIfDue();
-        beforeText = {};
-        beforeImage.reset();
+        if (! beforeOnlyInMemory)
+            beforeText = {};
+        if (! beforeImageOnlyInMemory)
+            beforeImage.reset();
         return true;
     }
 
@@ -148,9 +189,14 @@ namespace quill
 
     void ProjectLevelTransaction::releaseMemory()
     {
-        beforeText = {};
-        afterText = {};
-        beforeImage.reset();
-        afterImage.reset();
+        // A state whose file failed has no other copy.
+        if (! beforeOnlyInMemory)
+            beforeText = {};
+        if (! afterOnlyInMemory)
+            afterText = {};
+        if (! beforeImageOnlyInMemory)
+            beforeImage.reset();
+        if (! afterImageOnlyInMemory)
+            afterImage.reset();
     }
 }

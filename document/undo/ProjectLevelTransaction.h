@@ -7,7 +7,9 @@ namespace quill
 {
     /** One project-level undo step: the project's snapshot before and after the change, with the
         selections and thumbnails. Texts and images stay in memory only until they are written to
-        the step's files (<id>.undo1 to .undo4 in the undo folder); the files go with the step. */
+        the step's files (<id>.undo1 to .undo4 in the undo folder); the files go with the step. A
+        state whose file could not be written (a full disk) stays in memory, so the step still
+        undoes and redoes; the first such failure of a run is reported to the user. */
     class ProjectLevelTransaction : public juce::UndoableAction
     {
     public:
@@ -39,11 +41,20 @@ namespace quill
         std::unique_ptr<XImage> loadBeforeImage() const;
         std::unique_ptr<XImage> loadAfterImage() const;
 
-        /** Drops the texts and images kept in memory. */
+        /** Drops the texts and images kept in memory, except those whose files failed. */
         void releaseMemory();
+
+        /** Reports the next failure to the user again, as the first of a run (tests). */
+        static void forgetReportedFailure() noexcept;
+
+        /** True while a state of the step lives only in memory (its file could not be written). */
+        bool hasStateOnlyInMemory() const noexcept      { return beforeOnlyInMemory || afterOnlyInMemory
+                                                                 || beforeImageOnlyInMemory || afterImageOnlyInMemory; }
 
     private:
         juce::File file (const char* suffix) const;
+        /** Writes a state's file; false (reported once a run) when it failed. */
+        bool writeState (const char* suffix, const juce::String* text, const XImage* image) const;
 
         const juce::Uuid fileId;
         const juce::String description;
@@ -54,6 +65,8 @@ namespace quill
         juce::Uuid afterId { juce::Uuid::null() };
         int performCount = 0;
         bool lastWasUndo = false;
+        bool beforeOnlyInMemory = false, afterOnlyInMemory = false;
+        bool beforeImageOnlyInMemory = false, afterImageOnlyInMemory = false;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProjectLevelTransaction)
     };

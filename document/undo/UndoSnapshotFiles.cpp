@@ -1,27 +1,26 @@
 #include "document/undo/UndoSnapshotFiles.h"
 #include "foundation/FolderHelpers.h"
 #include "foundation/XImage.h"
+#include "foundation/io/SafeFileWriter.h"
+#include "core/Log.h"
 #include <set>
 
 namespace quill::UndoSnapshotFiles
 {
     namespace
     {
-        /** Writes the bytes to a sibling temporary file and renames it over the target. */
+        /** Through the one writer: every byte checked, the old file kept when the save fails. */
         bool replaceFile (const juce::File& file, const void* data, size_t size)
         {
             if (! file.getParentDirectory().createDirectory())
                 return false;
 
-            juce::TemporaryFile temp (file);
-            {
-                juce::FileOutputStream out (temp.getFile());
-                if (! out.openedOk() || ! out.write (data, size))
-                    return false;
-                if (out.getStatus().failed())
-                    return false;
-            }
-            return temp.overwriteTargetFileWithTemporary();
+            juce::String error;
+            if (SafeFileWriter::writeFile (file, data, size, &error))
+                return true;
+
+            writeToLog ("Undo: " + file.getFileName() + " could not be written (" + error + ")");
+            return false;
         }
     }
 

@@ -1,4 +1,5 @@
 #include "foundation/cmm/ColorManager.h"
+#include "foundation/io/SafeFileWriter.h"
 #include "foundation/FolderHelpers.h"
 #include "foundation/XImage.h"
 #include "core/AppProperties.h"
@@ -356,13 +357,18 @@ namespace quill::CMM
             auto file = getUserDataFolder().getChildFile ("ColorProfiles").getChildFile ("sRGB IEC61966-2.1.icc");
             const auto bytes = ICCProfileImpl::createSRGBBytes();
             juce::MemoryBlock existing;
-            if (! file.existsAsFile() || ! file.loadFileAsData (existing) || existing != bytes)
+            bool inPlace = file.existsAsFile() && file.loadFileAsData (existing) && existing == bytes;
+            if (! inPlace)
             {
                 file.getParentDirectory().createDirectory();
-                if (! file.replaceWithData (bytes.getData(), bytes.getSize()))
-                    writeToLog ("Colour management: cannot write " + file.getFullPathName());
+                juce::String error;
+                inPlace = SafeFileWriter::writeFile (file, bytes, &error);
+                if (! inPlace)
+                    writeToLog ("Colour management: cannot write " + file.getFullPathName() + " (" + error + ")");
             }
-            addProfile (file.getFullPathName(), false, name);
+            // A file that could not be written whole is never listed as a profile.
+            if (inPlace)
+                addProfile (file.getFullPathName(), false, name);
         }
 
         const int count = AppSettings::getInt ("cmm.userprofile.count", 0);

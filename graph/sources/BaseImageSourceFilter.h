@@ -286,6 +286,8 @@ namespace quill
         /** The render manager's largest side of a prepared picture (800, or 65000 in plug-in mode,
             without one). */
         static int renderSizeBudget();
+        /** Says, for the log, when the budget is the headless default that no caller stated. */
+        static juce::String budgetOrigin();
 
         /** Rounds to the nearest integer, halves to even. */
         static int roundEven (float v);

@@ -4,6 +4,7 @@
 #include "graph/RenderSuspendGuard.h"
 #include "model/PropertyChangeContext.h"
 #include "core/AppFlags.h"
+#include "core/Log.h"
 
 namespace quill
 {
@@ -13,6 +14,13 @@ namespace quill
             return manager->getRenderSizeBudget();
 
         return isPluginMode() ? 65000 : 800;
+    }
+
+    juce::String BaseImageSourceFilter::budgetOrigin()
+    {
+        auto* manager = RenderManager::getInstanceWithoutCreating();
+        return manager == nullptr || manager->isRenderSizeBudgetUnstated()
+                 ? juce::String (" (no display, and no budget stated by the caller)") : juce::String();
     }
 
     //==============================================================================
@@ -44,7 +52,12 @@ namespace quill
                 const auto lowered = juce::jmax (1, (int) ((float) getResizePercent() * ((float) b / (float) m)));
 
                 if (lowered != getResizePercent())
+                {
+                    writeToLog ("Image source: Resize (%) lowered from " + juce::String (getResizePercent()) + " to "
+                                + juce::String (lowered) + " by the render size budget of " + juce::String (b) + " pixels"
+                                + budgetOrigin());
                     setIntValue (resizeIndex, lowered);
+                }
             }
         }
 

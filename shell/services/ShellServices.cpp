@@ -1,14 +1,28 @@
 #include "shell/services/ShellServices.h"
 #include "shell/services/AppEnvironment.h"
+#include "graph/RenderManager.h"
 
 namespace quill
 {
     ShellServices::ShellServices (AppEnvironment& hub)
         : propertyChangeEnvironment (hub),
+          previews (hub),
+          previewsInstallation (previews),
           propertyChangeInstallation (propertyChangeEnvironment),
           renderingResumedInstallation (std::function<void()> ([&hub] { hub.notifyRenderingResumed(); }))
     {
     }
 
     ShellServices::~ShellServices() = default;
+
+    void ShellServices::Previews::renderNodePreviews()
+    {
+        if (auto* manager = RenderManager::getInstanceWithoutCreating())
+            manager->requestNodePreviews();
+    }
+
+    void ShellServices::Previews::refreshPreview()
+    {
+        hub.refreshPreview();
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "shell/services/AppPropertyChangeEnvironment.h"
 #include "graph/RenderSuspendGuard.h"
+#include "filters/ContentPreviews.h"
 
 namespace quill
 {
@@ -11,7 +12,9 @@ namespace quill
         - the rendering-resumed hook of the render pipeline (RenderSuspendGuard's
           RenderingResumedHandler) broadcasts GlobalEventSource::notifyRenderingResumed on the hub;
         - the change contexts' environment (PropertyChangeEnvironment) reaches the main window's
-          content through the hub.
+          content through the hub;
+        - the filters' preview requests (ContentPreviews): node previews through the render
+          manager's display component, the active object's preview through the hub.
 
         Made and destroyed on the message thread while no render runs.
     */
@@ -23,7 +26,17 @@ namespace quill
         ~ShellServices();
 
     private:
+        struct Previews : IContentPreviews
+        {
+            explicit Previews (AppEnvironment& h) : hub (h) {}
+            void renderNodePreviews() override;
+            void refreshPreview() override;
+            AppEnvironment& hub;
+        };
+
         AppPropertyChangeEnvironment propertyChangeEnvironment;
+        Previews previews;
+        ContentPreviews::Scoped previewsInstallation;
         PropertyChangeEnvironment::Scoped propertyChangeInstallation;
         RenderSuspendGuard::RenderingResumedHandler::Scoped renderingResumedInstallation;
 

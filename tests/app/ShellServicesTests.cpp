@@ -72,3 +72,40 @@ TEST (ShellServices, TheEndOfTheLastRenderSuspensionIsBroadcastOnTheHub)
     EXPECT_EQ (counter.resumed, 1) << "the hook is gone with the services";
     RenderManager::resetForTesting();
 }
+
+// The filters' preview requests: the active object's preview goes to the content, node previews to
+// the render manager's display component; without the services both do nothing.
+TEST (ShellServices, FilterPreviewRequestsReachTheContentAndTheDisplay)
+{
+    AppEnvironment hub;
+    test::FakeAppContent content;
+    hub.setContentComponent (&content);
+
+    struct Display : IRenderDisplayComponent
+    {
+        int getRenderPriority (OutputPin*, IRenderCallbacks*) override              { return 0; }
+        int getVariationRenderPriority (IRenderVariation*, IRenderCallbacks*) override { return 0; }
+        void refreshRenderDisplay() override {}
+        void renderNodePreviews() override                                         { ++nodePreviews; }
+        int nodePreviews = 0;
+    } display;
+    RenderManager::getInstance()->setDisplayComponent (&display);
+
+    ContentPreviews::refreshPreview();
+    ContentPreviews::renderNodePreviews();
+    EXPECT_TRUE (content.actions.isEmpty());
+    EXPECT_EQ (display.nodePreviews, 0);
+
+    {
+        ShellServices services (hub);
+        ContentPreviews::refreshPreview();
+        ContentPreviews::renderNodePreviews();
+        EXPECT_EQ (content.actions.joinIntoString ("|"), "refreshPreview");
+        EXPECT_EQ (display.nodePreviews, 1);
+    }
+
+    ContentPreviews::refreshPreview();
+    EXPECT_EQ (content.actions.size(), 1) << "gone with the services";
+    RenderManager::getInstance()->setDisplayComponent (nullptr);
+    RenderManager::resetForTesting();
+}

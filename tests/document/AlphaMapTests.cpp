@@ -53,6 +53,21 @@ namespace quill::test
         }
     }
 
+    TEST (AlphaMap, TheBlurredEdgeIsDrawnOverTheMarginGrownArea)
+    {
+        // 200 x 100 at full size: the ellipse (rx about 49.5, ry 50) touches the top and bottom
+        // edges; a blur of 30 % reaches 15 pixels, so the picture is drawn 16 pixels wider all round.
+        XImage mask (200, 100, true);
+        DocumentAlphaMap::drawAutoMask (mask, 200, 100, 100, 100.0f, 0, 0, 0, 0, 30, false, nullptr);
+        const int margin = DocumentAlphaMap::autoMaskMargin (200, 100, 100.0f, 0, 30);
+        EXPECT_EQ (margin, 16);
+
+        // Where the ellipse meets the border the blur sees black beyond it: about half grey, as
+        // the same edge is inside a larger picture (cut at the border, it would read much lighter).
+        EXPECT_NEAR ((int) grey (mask, 100, 0), 128, 12);
+        EXPECT_EQ (grey (mask, 100, 50), 255);
+    }
+
     TEST (AlphaMap, AspectRatioStretchesTheEllipse)
     {
         XImage round (200, 200, true), tall (200, 200, true), wide (200, 200, true);

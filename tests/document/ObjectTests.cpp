@@ -4,6 +4,7 @@
 #include "model/pins/OutputPin.h"
 #include "foundation/EmbeddedCache.h"
 #include "tests/common/FilterTestFilters.h"
+#include "foundation/ImageFileInfo.h"
 #include <thread>
 
 using namespace quill;
@@ -564,4 +565,57 @@ TEST_F (SceneObject, PropertyPanelsAskTheObject)
     static_cast<IHasPropertyGroups&> (*image).getPropertyGroups (groups);
     ASSERT_EQ (3, groups.size());
     EXPECT_EQ ("Post-Processing", groups[2]->name);
+}
+
+TEST_F (SceneObject, SourceFactsComeFromTheSourceFilterAndAreEmptyWithoutOne)
+{
+    auto image = makeImage (std::make_unique<XImage> (40, 30, true), 0, 0, "picture");
+    auto* source = image->getSourceFilter();
+    ASSERT_NE (source, nullptr);
+
+    int w = -1, h = -1;
+    image->getSourceImageSize (w, h);
+    EXPECT_EQ (juce::Point<int> (w, h), juce::Point<int> (40, 30));
+    EXPECT_EQ (image->getItemFlags(), source->getSourceFlags());
+
+    // The profile: none, then the source's own (not counted up), and a copy that is a new object.
+    EXPECT_FALSE (image->hasSourceColorProfile());
+    EXPECT_EQ (image->copySourceColorProfile(), nullptr);
+    const auto bytes = CMM::ICCProfileImpl::createSRGBBytes();
+    auto profile = CMM::ICCProfileImpl::createFromData (bytes.getData(), bytes.getSize());
+    ASSERT_NE (profile, nullptr);
+    source->setInputProfile (profile.get(), {});
+    EXPECT_TRUE (image->hasSourceColorProfile());
+    EXPECT_EQ (image->getSourceColorProfile(), profile.get());
+    const int countBefore = profile->getReferenceCount();
+    auto copy = image->copySourceColorProfile();
+    ASSERT_NE (copy, nullptr);
+    EXPECT_NE (copy.get(), profile.get());
+    EXPECT_EQ (profile->getReferenceCount(), countBefore);
+    EXPECT_EQ (copy->getDescription(), profile->getDescription());
+    EXPECT_EQ (copy->getProfileData (0), profile->getProfileData (0));
+
+    OutputPin* reported = nullptr;
+    image->reportFirstOutputPin ([&] (OutputPin& pin) { reported = &pin; });
+    EXPECT_EQ (reported, source->getOutputPin (0));
+
+    // The source's part of the saved metadata is the same as the saved record's.
+    ImageFileInfo own, saved;
+    image->fillSourceImageInfo (own);
+    image->fillSavedImageInfo (saved);
+    EXPECT_EQ (own.formatText, saved.formatText);
+
+    // An object without a source answers none of it.
+    ObjectWithProperties::Ptr made (ObjectFactoryRegistry::getInstance()->createByName ("ObjectGroup", nullptr));
+    auto* group = dynamic_cast<Object*> (made.get());
+    ASSERT_NE (group, nullptr);
+    ASSERT_EQ (group->getSourceFilter(), nullptr);
+    group->getSourceImageSize (w, h);
+    EXPECT_EQ (juce::Point<int> (w, h), juce::Point<int>());
+    EXPECT_EQ (group->getItemFlags(), 0);
+    EXPECT_FALSE (group->hasSourceColorProfile());
+    EXPECT_EQ (group->copySourceColorProfile(), nullptr);
+    bool called = false;
+    group->reportFirstOutputPin ([&] (OutputPin&) { called = true; });
+    EXPECT_FALSE (called);
 }

@@ -8,6 +8,7 @@
 #include "document/undo/UndoSnapshotFiles.h"
 #include "tests/document/DocumentTestSupport.h"
 #include "tests/document/UndoTestSupport.h"
+#include "tests/common/ScopedFileSizeLimit.h"
 
 namespace quill::test
 {
@@ -144,6 +145,47 @@ namespace quill::test
         auto after = t->loadAfterImage();
         ASSERT_NE (nullptr, after);
         EXPECT_EQ (0xff405060u, after->getLine (0)[0]);
+    }
+
+    TEST_F (ProjectUndoTest, AStepWhoseFilesCannotBeWrittenUndoesFromMemoryAndSaysSoOnce)
+    {
+        context.thumbnail = makeFilledImage (3, 2, 0xff102030);
+        ProjectLevelTransaction::forgetReportedFailure();
+        auto messages = [this]
+        {
+            int n = 0;
+            for (auto& call : dialogs.getCalls())
+                n += call.kind == ScriptedDialogService::Kind::messageBox ? 1 : 0;
+            return n;
+        };
+
+        ProjectLevelTransaction* t = nullptr;
+        {
+            ScopedFileSizeLimit full (0);   // every write fails, as on a full disk
+            ASSERT_TRUE (full.applied);
+            change ("B");
+            change ("C");
+            t = dynamic_cast<ProjectLevelTransaction*> (undo().getManager().getAction (0));
+            ASSERT_NE (nullptr, t);
+            EXPECT_TRUE (t->hasStateOnlyInMemory());
+            EXPECT_EQ (messages(), 1) << "said once, for both steps";
+
+            // No cut file is left where a snapshot should be.
+            const auto before = UndoSnapshotFiles::getFile (t->getFileId(), ".undo1");
+            EXPECT_FALSE (before.existsAsFile() && before.getSize() == 0);
+
+            t->releaseMemory();   // what the manager does with steps it keeps on disk
+            ASSERT_TRUE (undo().undoLastStep (true));
+            EXPECT_EQ ("B", currentName());
+            ASSERT_TRUE (undo().undoLastStep (true));
+            EXPECT_EQ ("A", currentName());
+            ASSERT_TRUE (undo().redo());
+            EXPECT_EQ ("B", currentName());
+        }
+
+        ASSERT_TRUE (undo().redo());
+        EXPECT_EQ ("C", currentName());
+        EXPECT_EQ (messages(), 1);
     }
 
     TEST_F (ProjectUndoTest, RepeatedUndoRedoRestoresTheLatestCapture)

@@ -2,6 +2,7 @@
 #include "graph/sources/ImageSourceFilter.h"
 #include "graph/sources/PSDFileLoadingStrategy.h"
 #include "tests/common/ScriptedDialogService.h"
+#include "tests/common/LogCapture.h"
 #include "graph/RenderManager.h"
 #include "kernels/ColourToneKernels.h"
 #include "kernels/GeometricKernels.h"
@@ -407,11 +408,37 @@ namespace quill
     {
         ASSERT_EQ (RenderManager::getInstance()->getRenderSizeBudget(), 800);   // no display component here
         source->setImageSize (400, 200);
-        setInt (Index::resizeIndex, 300);
-        EXPECT_EQ (source->getResizePercent(), 200);   // trunc (300 x 800 / 1200)
+        {
+            test::LogCapture capture;
+            setInt (Index::resizeIndex, 300);
+            EXPECT_EQ (source->getResizePercent(), 200);   // trunc (300 x 800 / 1200)
+            EXPECT_TRUE (capture.contains ("lowered from 300 to 200 by the render size budget of 800 pixels (no display"));
+        }
 
         setInt (Index::resizeIndex, 150);
         EXPECT_EQ (source->getResizePercent(), 150);
+    }
+
+    TEST_F (ImageSourceTest, AHeadlessCallerStatesItsBudgetOrNone)
+    {
+        auto* manager = RenderManager::getInstance();
+        source->setImageSize (400, 200);
+
+        manager->setHeadlessRenderSizeBudget (RenderManager::noHeadlessBudget);
+        setInt (Index::resizeIndex, 300);
+        EXPECT_EQ (source->getResizePercent(), 300);   // 1200 pixels, nothing capped
+
+        manager->setHeadlessRenderSizeBudget (600);
+        {
+            test::LogCapture capture;
+            setInt (Index::resizeIndex, 200);
+            EXPECT_EQ (source->getResizePercent(), 150);   // trunc (200 x 600 / 800)
+            EXPECT_TRUE (capture.contains ("budget of 600 pixels"));
+            EXPECT_FALSE (capture.contains ("no budget stated"));
+        }
+
+        manager->setHeadlessRenderSizeBudget (RenderManager::defaultHeadlessBudget);
+        EXPECT_EQ (manager->getRenderSizeBudget(), 800);
     }
 
     //==============================================================================

@@ -493,6 +493,13 @@ namespace quill::test
         open();
         InMemoryClipboard clipboard;
         ClipboardPlatform::Scoped installed (clipboard);
+        auto pasteActive = [this]
+        {
+            juce::ApplicationCommandInfo info (CommandIds::paste);
+            content().getCommandInfo (CommandIds::paste, info);
+            return (info.flags & juce::ApplicationCommandInfo::isDisabled) == 0;
+        };
+        EXPECT_FALSE (pasteActive()) << "nothing on the clipboard";
         content().pasteImage();
         EXPECT_EQ (objectCount(), 0);
 
@@ -500,6 +507,7 @@ namespace quill::test
         juce::MemoryOutputStream png (clipboard.image, false);
         juce::PNGImageFormat().writeImageToStream (picture, png);
         png.flush();
+        EXPECT_TRUE (pasteActive()) << "a picture on the clipboard";
         content().pasteImage();
         ASSERT_EQ (objectCount(), 1);
         auto* object = variation().getObject (0);

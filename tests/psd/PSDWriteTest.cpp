@@ -1,6 +1,10 @@
 // Writing: a model built for export reads back equal, and other readers open it as it was built.
 #include "PsdTestSupport.h"
 #include "model/SizeSpec.h"
+#include "psd/PSDImageResources.h"
+#include "tests/common/IccTestProfiles.h"
+#include "foundation/cmm/ICCProfileImpl.h"
+#include "foundation/cmm/ColorManager.h"
 
 using namespace quill;
 using namespace quill::test;
@@ -306,6 +310,34 @@ TEST (PSDWrite, ProfileResourcesFollowInOrder)
 
     auto plain = buildExport (0, 0);
     EXPECT_EQ (PSDFile::readFromMemory (plain.bytes.getData(), plain.bytes.getSize())->getResources().getNumResources(), 2);
+}
+
+TEST (PSDWrite, AFileReadAndWrittenAgainKeepsItsOwnProfile)
+{
+    // A profile of the file's own, not sRGB: read for display it converts to the working space.
+    ScopedProfileFolder profiles;
+    CMM::ColorManager::getInstance()->loadSettings();
+    ASSERT_TRUE (CMM::ColorManager::getInstance()->getProfilePath ("sRGB IEC61966-2.1").isNotEmpty());
+    const auto own = IccProfiles::makeRGB ("Quill Test RGB 1.8", 1.8, 0.02);
+    CMM::ICCProfileImpl::Ptr asWritten (new CMM::QLMICCProfile());
+    ASSERT_TRUE (asWritten->loadFromData (own.getData(), own.getSize(), {}, 1));
+    auto built = buildExport (0, 1, asWritten);
+
+    auto file = PSDFile::readFromMemory (built.bytes.getData(), built.bytes.getSize());
+    ASSERT_NE (file->getICCProfile(), nullptr);
+    EXPECT_EQ (file->getICCProfile()->getDescription(), "Quill Test RGB 1.8");
+
+    juce::MemoryBlock again;
+    {
+        juce::MemoryOutputStream out (again, false);
+        PSDWriteContext context (out);
+        file->write (out, context);
+    }
+
+    auto reread = PSDFile::readFromMemory (again.getData(), again.getSize());
+    ASSERT_NE (reread->getICCProfile(), nullptr);
+    const auto& first = reread->getICCProfile()->getProfileData (0);
+    EXPECT_EQ (first, own) << "the file's own profile, not the working space's";
 }
 
 TEST (PSDWrite, PsdToolsReadsWhatWasBuilt)

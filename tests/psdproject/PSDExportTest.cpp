@@ -93,7 +93,7 @@ TEST_F (PSDExportTest, OneLayerPerObjectPlacedNamedAndBlended)
     EXPECT_EQ (first->getOpacity(), 255);
     EXPECT_EQ (second->getName(), "Second");
     EXPECT_EQ (second->getBlendModeKey(), "norm");
-    EXPECT_EQ (second->getOpacity(), 127);
+    EXPECT_EQ (second->getOpacity(), 128);   // 0.5 rounds, not truncates
     ASSERT_NE (second->getImage(), nullptr);
     EXPECT_EQ (second->getImage()->getPixelWord (3, 3) >> 24, 0x80u) << "the alpha channel holds the image's alpha";
     EXPECT_EQ (first->getImage()->getPixelWord (3, 3), 0xff0000ffu);
@@ -113,7 +113,7 @@ TEST_F (PSDExportTest, OneLayerPerObjectPlacedNamedAndBlended)
         auto lines = juce::StringArray::fromLines (text.trim());
         EXPECT_EQ (lines[0], "2 200 100") << text;
         EXPECT_TRUE (lines.contains ("Ink Sketch|10,20,110,70|255|mul ")) << text;
-        EXPECT_TRUE (lines.contains ("Second|50,5,80,35|127|norm")) << text;
+        EXPECT_TRUE (lines.contains ("Second|50,5,80,35|128|norm")) << text;
     }
 
     auto identify = run ({ "identify", "-format", "%w %h|", r.outputPath.getFullPathName() });
@@ -150,7 +150,7 @@ TEST_F (PSDExportTest, FlattenedActiveObjectAndLayerByLayer)
     juce::Array<PSDLayer*> layers;
     f3->collectLayers (layers);
     EXPECT_EQ (layers[0]->getName(), a->getLayer (a->getNumLayers() - 1)->getName());
-    EXPECT_EQ (layers[0]->getOpacity(), (int) (0.5f * a->getLayer (0)->getOpacity() * 255.0f));
+    EXPECT_EQ (layers[0]->getOpacity(), (int) std::lround (0.5f * a->getLayer (0)->getOpacity() * 255.0f));
 
     // Mode 2 without an active object: a message and 1, no file.
     variation().setActiveObject (nullptr);

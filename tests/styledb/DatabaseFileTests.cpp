@@ -97,6 +97,12 @@ namespace quill::test
         EXPECT_EQ (userId, loadedUser->getUuid());
         EXPECT_EQ ("User/My Styles/Ink", db().getPathOfItem (db().findItem (ink->getUuid())));
         EXPECT_EQ ("Blur", db().findCategoryByPath ("User/Favorites/Blur")->getCaption());
+
+        // A plain load knows its file, so the next save goes back to it.
+        EXPECT_EQ ("StyleDatabase.xml", db().getFileName());
+        databaseFile.deleteFile();
+        ASSERT_EQ (0, loader.saveDatabase());
+        EXPECT_TRUE (databaseFile.existsAsFile());
     }
 
     TEST_F (DatabaseFileTest, TheReaderDropsWhatItCannotPlace)

@@ -1,5 +1,7 @@
 #include "tests/styledb/StyleDBTestSupport.h"
 #include "core/AppProperties.h"
+#include "core/AppFlags.h"
+#include "tests/common/LogCapture.h"
 
 namespace quill::test
 {
@@ -119,7 +121,22 @@ namespace quill::test
         misplaced->addChild (new CategoryTreeItem (own.get()));
 
         Progress progress;
+        AppFlags::loggingOn = true;
+        LogCapture capture;
         ASSERT_EQ (0, db().merge (other, false, &progress, false));
+        AppFlags::loggingOn = false;
+
+        // The trace of the move, step by step, from a parent to another parent.
+        auto traced = capture.getLines();
+        juce::StringArray steps;
+        for (auto& line : traced)
+            for (auto step : { "doMergeInChildSet 1", "doMergeInChildSet 1.1", "doMergeInChildSet 1.2", "doMergeInChildSet 1.3",
+                               "doMergeInChildSet 1.5", "doMergeInChildSet 1.6", "doMergeInChildSet 1.7" })
+                if (line.endsWith (step))
+                    steps.add (step);
+        EXPECT_EQ (steps.joinIntoString ("|"), "doMergeInChildSet 1|doMergeInChildSet 1.1|doMergeInChildSet 1.2|"
+                                               "doMergeInChildSet 1.5|doMergeInChildSet 1.6");
+        EXPECT_EQ (capture.count ("Values have been assigned"), 9) << "every node of the other database: the user has them all";
 
         EXPECT_EQ ("Oil: Position in the tree has changed.|Own: Moved to the User category|Mine: Category Removed", lines());
         EXPECT_EQ (mine.painting, mine.oil->getParent());
@@ -194,6 +211,34 @@ namespace quill::test
         EXPECT_NE (nullptr, db().findCategoryByPath ("User/Keep me"));
         EXPECT_EQ (nullptr, db().findCategoryByPath ("Custom"));
         EXPECT_TRUE (lines().contains ("Keep me: Moved to the User category"));
+    }
+
+    TEST_F (MergeTest, UserFoldersWithOtherIdsMergeIntoTheUsersOwn)
+    {
+        Shipped shipped (other);
+        auto* user = makeUserRoot();
+        auto* sketches = db().addCategory (user, "Sketches", nullptr);
+        StyleDBGraphicsStyle::Ptr own (new StyleDBGraphicsStyle ("Own", "own.style", idOf (90)));
+        own->setSystem (false);
+        db().addItem (own.get(), false);
+        myStyles->addChild (new CategoryTreeItem (own.get()));
+        ASSERT_NE (user->getUuid(), shipped.user->getUuid());
+
+        ASSERT_EQ (0, db().merge (other, false, nullptr, false));
+
+        juce::Array<CategoryTreeItem*> roots;
+        db().getRootCategories (roots);
+        int users = 0;
+        for (auto* root : roots)
+            users += root->getCaption() == "User" ? 1 : 0;
+        EXPECT_EQ (1, users);
+
+        auto* merged = db().findCategoryByPath ("User");
+        ASSERT_EQ (user, merged);
+        EXPECT_EQ (3, merged->getNumChildren());   // My Styles, Favorites, Sketches: none twice
+        EXPECT_EQ (sketches, db().findCategoryByPath ("User/Sketches"));
+        EXPECT_EQ ("User/My Styles/Own", db().getPathOfItem (own.get()));
+        EXPECT_NE (nullptr, db().findCategoryByPath ("Painting/Oil"));
     }
 
     TEST_F (MergeTest, AnExceptionEndsTheMergeButTheListenersHearItEnded)

@@ -1,4 +1,5 @@
 #include "ui/stylebrowser/StyleCommands.h"
+#include "foundation/io/SafeFileWriter.h"
 #include "core/Log.h"
 #include "shell/services/ReportError.h"
 #include "foundation/ResultCodes.h"
@@ -267,10 +268,25 @@ namespace quill::StyleCommands
                 if (in == nullptr)
                     return false;
 
-                target.deleteFile();
-                juce::FileOutputStream out (target);
+                // Through the one writer, piece by piece: a cut entry or a full disk leaves no
+                // half-written file behind.
+                SafeFileWriter::Transaction transaction (target);
+                if (! transaction.begin())
+                    return false;
 
-                if (! out.openedOk() || out.writeFromInputStream (*in, -1) < 0)
+                juce::HeapBlock<char> buffer (65536);
+                for (;;)
+                {
+                    const int n = in->read (buffer.get(), 65536);
+                    if (n < 0)
+                        return false;
+                    if (n == 0)
+                        break;
+                    if (! transaction.append (buffer.get(), (size_t) n))
+                        return false;
+                }
+
+                if (! transaction.commit())
                     return false;
             }
 

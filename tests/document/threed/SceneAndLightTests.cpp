@@ -6,6 +6,9 @@
 #include "document/threed/SpotLight.h"
 #include "document/threed/PolygonGroupObject.h"
 #include "document/threed/ShadowObject.h"
+#include "document/threed/PointLight.h"
+
+#include <functional>
 
 using namespace quill;
 using namespace quill::test;
@@ -122,7 +125,7 @@ TEST (Scene, TheFactoriesMakeThe3DClassesForTheirScene)
     auto* registry = ObjectFactoryRegistry::getInstance();
     Scene scene;
 
-    for (auto name : { "ShadowObject", "AmbientLight", "SpotLight", "DistantLight", "PolygonGroupObject",
+    for (auto name : { "ShadowObject", "AmbientLight", "PointLight", "SpotLight", "DistantLight", "PolygonGroupObject",
                        "StyleableMesh", "Camera", "ObjectGroup", "GroupOf3DObjects", "Scene" })
     {
         ObjectWithProperties::Ptr created (registry->createByName (name, &scene));
@@ -132,16 +135,54 @@ TEST (Scene, TheFactoriesMakeThe3DClassesForTheirScene)
         EXPECT_EQ (o->getScene(), juce::String (name) == "Scene" ? nullptr : &scene) << name;
     }
 
-    for (auto name : { "notpersistent", "PointLight", "scene", "Scene " })
+    for (auto name : { "notpersistent", "scene", "Scene " })
         EXPECT_EQ (ObjectWithProperties::Ptr (registry->createByName (name, &scene)), nullptr) << name;
 
-    juce::XmlElement pointLight ("object_2_0");
-    auto point = made<PointLight> (&scene);
-    point->saveToXml (pointLight);
-    EXPECT_EQ (pointLight.getStringAttribute ("classname"), "notpersistent");
+    // What older files saved of a point light makes nothing.
+    juce::XmlElement oldPointLight ("object_2_0");
+    oldPointLight.setAttribute ("classname", "notpersistent");
     juce::ReferenceCountedObjectPtr<ObjectWithProperties> out;
-    EXPECT_EQ (registry->createObjectFromXml (&scene, pointLight, out), 1);
+    EXPECT_EQ (registry->createObjectFromXml (&scene, oldPointLight, out), 1);
     EXPECT_EQ (out, nullptr);
+}
+
+TEST (Scene, AnOldPointLightIsSkippedAndTheLightsAfterItLoad)
+{
+    registerObjectFactories();
+    Scene::Ptr original (new Scene());
+    original->declarePropertiesNow();
+    auto point = made<PointLight> (original.get());
+    auto spot = made<SpotLight> (original.get());
+    spot->cutoff = 40;
+    original->getCamerasAndLightsGroup()->addChild (point.get());
+    original->getCamerasAndLightsGroup()->addChild (spot.get());
+
+    juce::XmlElement e ("object_2_0");
+    ASSERT_EQ (original->saveToXml (e), 0);
+
+    // Written as older versions wrote a point light.
+    int renamed = 0;
+    std::function<void (juce::XmlElement&)> rename = [&] (juce::XmlElement& x)
+    {
+        if (x.getStringAttribute ("classname") == "PointLight")
+        {
+            x.setAttribute ("classname", "notpersistent");
+            ++renamed;
+        }
+        for (auto* child : x.getChildIterator())
+            rename (*child);
+    };
+    rename (e);
+    ASSERT_EQ (renamed, 1);
+
+    Scene::Ptr loaded (new Scene());
+    loaded->declarePropertiesNow();
+    ASSERT_EQ (loaded->loadFromXml (e), 0);
+    auto* lights = loaded->getCamerasAndLightsGroup();
+    ASSERT_EQ (lights->getNumChildren(), 1);
+    auto* loadedSpot = dynamic_cast<SpotLight*> (lights->getChild (0));
+    ASSERT_NE (loadedSpot, nullptr);
+    EXPECT_EQ (loadedSpot->cutoff, 40.0f);
 }
 
 TEST (Scene, GatheringTakesTheSceneObjectsButNeverACamera)
@@ -187,7 +228,7 @@ TEST (Lights, PropertiesAndDefaults)
     const struct { LightObject* light; int count; int type; const char* className; } lights[] =
     {
         { ambient.get(), 3, 0x3,  "AmbientLight" },
-        { point.get(),   4, 0x5,  "notpersistent" },
+        { point.get(),   4, 0x5,  "PointLight" },
         { spot.get(),    6, 0xD,  "SpotLight" },
         { distant.get(), 4, 0x15, "DistantLight" },
     };
@@ -292,7 +333,7 @@ namespace
     };
 }
 
-TEST_F (SceneProject, AMeshACameraAndThreeLightsRoundTripThroughAProjectFile)
+TEST_F (SceneProject, AMeshACameraAndEveryLightKindRoundTripThroughAProjectFile)
 {
     ScratchFolder scratch;
     const auto objFile = scratch.write ("cube.obj", cubeObj());
@@ -314,7 +355,11 @@ TEST_F (SceneProject, AMeshACameraAndThreeLightsRoundTripThroughAProjectFile)
     spot->cutoff = 30;
     auto distant = made<DistantLight> (scene.get());
     distant->switchedOn = false;
-    for (Object* o : { (Object*) camera.get(), (Object*) ambient.get(), (Object*) spot.get(), (Object*) distant.get() })
+    auto point = made<PointLight> (scene.get());
+    point->quadraticAttenuation = 0.5f;
+    point->diffuse.set (0.5f, 0.25f, 0, 1);
+    for (Object* o : { (Object*) camera.get(), (Object*) ambient.get(), (Object*) spot.get(), (Object*) distant.get(),
+                       (Object*) point.get() })
         scene->getCamerasAndLightsGroup()->addChild (o);
     scene->currentCamera = camera;
 
@@ -343,7 +388,7 @@ TEST_F (SceneProject, AMeshACameraAndThreeLightsRoundTripThroughAProjectFile)
     EXPECT_EQ (loadedMesh->getNumChildren(), 1);
 
     auto* lights = s->getCamerasAndLightsGroup();
-    ASSERT_EQ (lights->getNumChildren(), 4);
+    ASSERT_EQ (lights->getNumChildren(), 5);
     auto* loadedCamera = dynamic_cast<Camera*> (lights->getChild (0));
     ASSERT_NE (loadedCamera, nullptr);
     EXPECT_EQ (loadedCamera->lookAt, Vector3D (1, 2, 3));
@@ -351,6 +396,11 @@ TEST_F (SceneProject, AMeshACameraAndThreeLightsRoundTripThroughAProjectFile)
     EXPECT_EQ (dynamic_cast<AmbientLight*> (lights->getChild (1))->ambient, Vector4D (0.25f, 0.5f, 0.75f, 1));
     EXPECT_EQ (dynamic_cast<SpotLight*> (lights->getChild (2))->cutoff, 30.0f);
     EXPECT_FALSE (dynamic_cast<DistantLight*> (lights->getChild (3))->switchedOn);
+    auto* loadedPoint = dynamic_cast<PointLight*> (lights->getChild (4));
+    ASSERT_NE (loadedPoint, nullptr);
+    EXPECT_EQ (loadedPoint->getClassName(), "PointLight");
+    EXPECT_EQ (loadedPoint->quadraticAttenuation, 0.5f);
+    EXPECT_EQ (loadedPoint->diffuse, Vector4D (0.5f, 0.25f, 0, 1));
 
     // Content loads on demand, not while reading.
     EXPECT_EQ (loadedMesh->getMeshData(), nullptr);

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Fails when the program's libraries save a file by another way than the one writer
+# (foundation/io/SafeFileWriter). Writing into a SafeFileWriter transaction's temporary file is
+# the writer's own way for code that must name a file itself. Allowed apart from that:
+#   foundation/io/                  the writer itself
+#   graph/cache/ImageCacheItem.cpp  the image cache's swap files: scratch data, every write checked
+#   shell/ClipboardImages.cpp       a temporary file handed to xclip
+# Build tools (resources/tools), tests, benchmarks and fuzz targets are not the program.
+set -u
+top="${1:-$(dirname "$0")/../..}"
+cd "$top" || exit 2
+
+pattern='FileOutputStream|replaceWithData|replaceWithText|std::ofstream|fopen *\([^)]*"[wa]'
+hits=$(grep -rnE --include='*.cpp' --include='*.h' "$pattern" . \
+        --exclude-dir=.git --exclude-dir=tests --exclude-dir=bench --exclude-dir=fuzz --exclude-dir='build*' \
+    | grep -v -E '^\./(foundation/io/|resources/tools/)' \
+    | grep -v -E '^\./graph/cache/ImageCacheItem\.cpp:|^\./shell/ClipboardImages\.cpp:' \
+    | grep -v -E 'getTemporaryFile\(\)' \
+    | grep -v -E '^[^:]+:[0-9]+: *(//|\*|/\*)')
+
+if [ -n "$hits" ]; then
+    echo "Files saved outside the one writer (foundation/io/SafeFileWriter):"
+    echo "$hits"
+    exit 1
+fi
