@@ -2,6 +2,7 @@
 #include "shell/services/AppEnvironment.h"
 #include "shell/CanvasSizeAndStyleScaleOptions.h"
 #include "colour/SetImageSourceDirtyIfHasEmbeddedProfile.h"
+#include "colour/widgets/QLMChooseColorDialog.h"
 #include "document/DocumentState.h"
 #include "document/Project.h"
 #include "document/Variation.h"
@@ -24,10 +25,12 @@ namespace quill
         mainWindowLookup = std::make_unique<MainWindowLookup::Scoped> (std::function<juce::Component*()> (mainWindowGetter));
         displayTransformInstallation = std::make_unique<RenderExecutionThread::DisplayTransform::Scoped> (displayTransform);
         colourHostInstallation = std::make_unique<CMM::ColourSettingsHost::Scoped> (static_cast<CMM::IColourSettingsHost&> (*this));
+        colourChooserInstallation = QLMChooseColorDialog::install();
     }
 
     void ShellHooks::remove()
     {
+        colourChooserInstallation = nullptr;
         colourHostInstallation = nullptr;
         displayTransformInstallation = nullptr;
         mainWindowLookup = nullptr;

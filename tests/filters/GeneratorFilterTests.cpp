@@ -8,6 +8,7 @@
 #include "filters/generators/ShapeGenerators.h"
 #include "foundation/DialogService.h"
 #include "tests/common/ScriptedDialogService.h"
+#include "colour/widgets/QLMChooseColorDialog.h"
 #include "foundation/QLMChooseColor.h"
 #include <set>
 #include "foundation/SeededRandom.h"
@@ -349,6 +350,7 @@ TEST_F (FilterTest, EditColorIsOneUndoStepAndCancelChangesNothing)
     auto* previousUndo = ProjectStateSaver::setUndoManager (&undo);
     test::ScriptedDialogService dialogs;
     ScopedDialogService scoped (dialogs);
+    const auto chooser = QLMChooseColorDialog::install();
     const auto grey = juce::Colour (0xffd3d3d3);
     auto colourNow = [&] { return g.generator->getProperty (1)->asColourProperty()->getValue(); };
 
@@ -363,7 +365,13 @@ TEST_F (FilterTest, EditColorIsOneUndoStepAndCancelChangesNothing)
     // Confirmed with another colour: one step "Edit Color"; the output follows; undo restores.
     test::ScriptedDialogService::Answer pick;
     pick.result = 1;
-    pick.action = [&] { static_cast<QLMChooseColor::Content*> (dialogs.getCalls().back().parent)->setColour (juce::Colour (0xff102030)); };
+    pick.action = [&]
+    {
+        auto* dialog = dynamic_cast<QLMChooseColorDialog*> (dialogs.getCalls().back().parent);
+        ASSERT_NE (dialog, nullptr);
+        EXPECT_EQ (grey, dialog->getWidget().getColour()) << "the chooser opens with the property's colour";
+        dialog->getWidget().setColour (juce::Colour (0xff102030));
+    };
     dialogs.addAnswer (std::move (pick));
     ASSERT_NE (g.image (Rect (0, 0, 8, 8)), nullptr);
     EXPECT_TRUE (generator.performFilterAction (18));
