@@ -277,6 +277,18 @@ namespace quill
     }
 
     //==============================================================================
+    BatchProcessingWidget* QuillContentComponent::getBatchWidget() const
+    {
+        auto* panel = standardGUI != nullptr ? standardGUI->getBatchPanel() : nullptr;
+        return panel != nullptr ? panel->getWidgetIfCreated() : nullptr;
+    }
+
+    bool QuillContentComponent::isBatchRunning() const
+    {
+        auto* widget = getBatchWidget();
+        return widget != nullptr && widget->isProcessing();
+    }
+
     bool QuillContentComponent::canSwitchToTab (int index) const
     {
         if (index == 0 || index == 1)
@@ -306,8 +318,16 @@ namespace quill
                     tabs.setCurrentTabIndex (previous);
                 return;
             }
+            if (previous == 3 && newIndex != 3)
+                if (auto* widget = getBatchWidget())
+                    widget->saveSettings();
             writeTraceToLog ("currentTabChanged 1");
-            if (newIndex == 1)
+            if (newIndex == 3)
+            {
+                if (auto* panel = standardGUI->getBatchPanel())
+                    panel->getWidget().loadSettings();
+            }
+            else if (newIndex == 1)
                 onSelectStyleEditor (true, true, true);
             else if (newIndex == 0)
             {

@@ -4,6 +4,7 @@
 #include "app/mainwindow/Splitter.h"
 #include "app/mainwindow/ViewportFrame.h"
 #include "shell/widgets/ContainerComponent.h"
+#include "app/batch/BatchProcessingWidget.h"
 #include <array>
 
 namespace quill
@@ -41,6 +42,8 @@ namespace quill
         EditorTabs& getEditorTabs() noexcept            { return *editorTabs; }
         int getCurrentTab() const                       { return editorTabs->getCurrentTabIndex(); }
         ContainerComponent& getCompositingContainer()   { return *compositing; }
+        /** The "Batch Processing" tab; null in plug-in mode. */
+        BatchProcessingPanel* getBatchPanel() const noexcept   { return batchPanel; }
         ViewportFrame& getViewportFrame() noexcept      { return viewportArea; }
 
         juce::StretchableLayoutManager& getLayout1() noexcept  { return layout1; }
@@ -66,6 +69,7 @@ namespace quill
         QuillContentComponent& content;
         std::unique_ptr<EditorTabs> editorTabs;
         ContainerComponent* compositing = nullptr;          // owned by the tabs
+        BatchProcessingPanel* batchPanel = nullptr;         // owned by the tabs
         ViewportFrame viewportArea;
         ContainerComponent layerBrowserArea, objectBrowserArea, propertyPaneArea;
         juce::StretchableLayoutManager layout1, layout2, layout3;

@@ -240,4 +240,5 @@ TEST (RegexRenamingWidgetTest, ExpandsCollapsesAndKeepsItsSevenKeys)
     EXPECT_EQ (defaults.getInitialValue(), 0);
     EXPECT_EQ (defaults.getStep(), 1);
     EXPECT_TRUE (defaults.isValid());
+    destroyAppProperties();
 }
