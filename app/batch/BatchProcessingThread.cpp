@@ -199,7 +199,28 @@ namespace quill
         }
 
         listener->logStatus ("Rendering " + file + "...");
-        const auto result = BatchRendering::waitForRender (*target, [this] { return abortRequested.load() || threadShouldExit(); });
+        auto stop = [this] { return abortRequested.load() || threadShouldExit(); };
+        auto result = BatchRendering::waitForRender (*target, stop);
+
+        // A render stopped by someone else (the program suspending rendering for a moment) is
+        // queued once more before the file is given up.
+        if (result == BatchRendering::WaitResult::cancelled)
+        {
+            BatchRendering::release (this, std::move (target), false);
+            if (! callOnMessageThread (this, [&]
+                {
+                    if (auto* variation = BatchRendering::getCurrentVariation())
+                        target = BatchRendering::enqueueFinalRender (*variation, listener, area);
+                }))
+                return;
+
+            if (target == nullptr)
+            {
+                listener->logStatus ("Rendering " + file + " ended without a result.");
+                return;
+            }
+            result = BatchRendering::waitForRender (*target, stop);
+        }
 
         if (result != BatchRendering::WaitResult::finished)
         {

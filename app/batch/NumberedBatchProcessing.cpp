@@ -5,6 +5,7 @@
 #include "app/savedialog/IProgressChangeListener.h"
 #include "graph/RenderSuspendGuard.h"
 #include "model/sources/SourceFilter.h"
+#include "model/PropertyChangeContext.h"
 #include "foundation/ImageFile.h"
 #include "core/Log.h"
 #include <map>
@@ -256,7 +257,9 @@ namespace quill
                     return;
                 }
                 listener->logProcessing (object->getName() + " with " + path);
-                const int code = source->setImageFile (path, {}, {}, 0, nullptr);
+                PropertyChangeContext context;
+                context.setMayAsk (false);   // no canvas question for every frame
+                const int code = source->setImageFile (path, {}, {}, 0, &context);
                 if (code != 0)
                     listener->logError (code);
                 object->invalidateSource();

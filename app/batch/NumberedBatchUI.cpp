@@ -12,6 +12,7 @@
 #include "document/Variation.h"
 #include "graph/RenderSuspendGuard.h"
 #include "model/sources/SourceFilter.h"
+#include "model/PropertyChangeContext.h"
 #include "core/AppProperties.h"
 #include "foundation/DialogService.h"
 #include "foundation/MessageBoxes.h"
@@ -184,7 +185,9 @@ namespace quill
                 if (auto* source = u.objects[i]->getGraphManager() != nullptr ? u.objects[i]->getSourceFilter() : nullptr)
                     if (u.savedFiles[i].isNotEmpty())
                     {
-                        source->setImageFile (u.savedFiles[i], {}, {}, 0, nullptr);
+                        PropertyChangeContext context;
+                        context.setMayAsk (false);
+                        source->setImageFile (u.savedFiles[i], {}, {}, 0, &context);
                         u.objects[i]->invalidateSource();
                     }
         });

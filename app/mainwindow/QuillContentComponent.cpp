@@ -309,6 +309,15 @@ namespace quill
 
         auto& tabs = standardGUI->getEditorTabs();
         const int previous = standardGUI->previousTab;
+        // While a batch runs the tab goes back before anything else: suspending rendering would
+        // stop the batch's render.
+        if (isBatchRunning())
+        {
+            if (previous >= 0 && previous != newIndex)
+                tabs.setCurrentTabIndex (previous);
+            return;
+        }
+
         try
         {
             RenderSuspendGuard guard (true, true);
