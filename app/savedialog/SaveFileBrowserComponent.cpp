@@ -34,6 +34,10 @@ namespace quill
 
     SaveFileBrowserComponent::~SaveFileBrowserComponent()
     {
+        // The listing thread asks this browser (its filter) about every file it finds: it stops,
+        // and any turn of it ends, before the browser starts to go.
+        if (auto* display = getDisplayComponent())
+            display->directoryContentsList.clear();
         typeChangeTimer.stopTimer();
         typeList.removeListener (this);
         setFileFilter (nullptr);
