@@ -38,6 +38,13 @@ namespace quill::test
         }
 
         juce::StringArray getLines() const                  { const juce::ScopedLock sl (lock); return lines; }
+        /** The lines without the input thread's closing one, which may come between the worker's. */
+        juce::StringArray getWorkerLines() const
+        {
+            auto l = getLines();
+            l.removeString ("Processing: Source folder scan finished.");
+            return l;
+        }
         juce::Array<int> getOverall() const                 { const juce::ScopedLock sl (lock); return overall; }
         int countShown() const                              { const juce::ScopedLock sl (lock); return shownSizes.size(); }
 

@@ -6,6 +6,9 @@
 #include "document/CanvasResizer.h"
 #include "model/PropertyChangeContext.h"
 #include "graph/RenderVirtualTarget.h"
+#include "app/batch/BatchThreads.h"
+#include "app/batch/NumberedBatchProcessing.h"
+#include "app/batch/RenderCallbackImpl.h"
 
 using namespace quill;
 using namespace quill::test;
@@ -66,14 +69,15 @@ TEST_F (BatchEngine, EachFileIsRenderedWithTheStyleAndSavedUnderItsSuffixedName)
     EXPECT_EQ (lines[lines.size() - 1], "Processing: Finished");
     EXPECT_TRUE (lines.contains ("Processing: Source folder scan finished."));
 
-    // The four lines of one file, in order.
+    // The lines of one file, in order (the input thread's own line may come between them).
     const auto a = source.getChildFile ("a.jpg").getFullPathName();
-    const int first = lines.indexOf ("Processing: " + a);
+    const auto workerLines = listener.getWorkerLines();
+    const int first = workerLines.indexOf ("Processing: " + a);
     ASSERT_GE (first, 0);
     const juce::StringArray expected { "Processing: " + a, "Setting up rendering for " + a + "...", "Rendering " + a + "...",
                                        "Saving result for " + a + "...", "Created: " + target.getFullPathName() + "/a_done.png" };
     for (int i = 0; i < expected.size(); ++i)
-        EXPECT_EQ (lines[first + i], expected[i]);
+        EXPECT_EQ (workerLines[first + i], expected[i]);
 
     auto overall = listener.getOverall();
     overall.sort();
@@ -175,7 +179,7 @@ TEST_F (BatchEngine, FailuresAreLoggedAndTheNextFileStillRuns)
     ASSERT_TRUE (runBatch (std::make_unique<FileListProviderImpl_FromFiles> (files), "done", ".png"));
     EXPECT_TRUE (listener.completed);
 
-    const auto lines = listener.getLines();
+    const auto lines = listener.getWorkerLines();
     // The unreadable file is reported and skipped: never rendered from the picture before it.
     const int broken = lines.indexOf ("Processing: " + files[1]);
     ASSERT_GE (broken, 0);
@@ -274,4 +278,40 @@ TEST (BatchEngineParts, CountersExtensionsAndOutputNames)
     EXPECT_TRUE (BatchProcessingThread::isSameFile (folder.getFullPathName() + "/./x.png", folder.getChildFile ("x.png").getFullPathName()));
     EXPECT_TRUE (BatchProcessingThread::isSameFile (folder.getChildFile ("link.png").getFullPathName(), folder.getChildFile ("x.png").getFullPathName()));
     EXPECT_FALSE (BatchProcessingThread::isSameFile (folder.getChildFile ("y.png").getFullPathName(), folder.getChildFile ("x.png").getFullPathName()));
+}
+
+TEST_F (BatchEngine, ShutDownEndsARunningBatchBeforeItsThreadsGo)
+{
+    juce::StringArray files;
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto f = source.getChildFile ("s" + juce::String (i) + ".png");
+        writePhoto (f, 120, 90);
+        files.add (f.getFullPathName());
+    }
+
+    auto* worker = BatchProcessingThread::getInstance();
+    worker->setRenamingModel (nullptr);
+    worker->setTotalCount (files.size());
+    worker->resetCounters();
+    BatchProcessingInputThreadFolder::getInstance()->setUp (std::make_unique<FileListProviderImpl_FromFiles> (files),
+                                                           target.getFullPathName(), "done", ".png", object.get(), &listener);
+    worker->start();
+    BatchProcessingInputThreadFolder::getInstance()->start();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return listener.getLines().contains ("Rendering " + files[0] + "..."); }, 20000));
+
+    // The program's last steps: the workers end (their document work still runs on this thread)
+    // and go; nothing of theirs is left queued at the render queue.
+    shutDownBatchThreads();
+    EXPECT_EQ (BatchProcessingThread::getInstanceWithoutCreating(), nullptr);
+    EXPECT_EQ (BatchProcessingInputThreadFolder::getInstanceWithoutCreating(), nullptr);
+    EXPECT_LT (outputNames().size(), 4);
+    for (auto& r : RenderManager::getInstance()->getQueuedRequests())
+        EXPECT_EQ (dynamic_cast<RenderCallbackImpl*> (r.callbacks), nullptr);
+
+    // Later tests of this process get fresh threads.
+    BatchProcessingThread::resetForTesting();
+    BatchProcessingInputThreadFolder::resetForTesting();
+    NumberedBatchProcessingThread::resetForTesting();
+    NumberedBatchProcessingInputThread::resetForTesting();
 }
