@@ -34,13 +34,14 @@ namespace quill
 
     SaveFileBrowserComponent::~SaveFileBrowserComponent()
     {
+        typeChangeTimer.stopTimer();
+        typeList.removeListener (this);
+        setFileFilter (nullptr);   // lists the folder again
+
         // The listing thread asks this browser (its filter) about every file it finds: it stops,
         // and any turn of it ends, before the browser starts to go.
         if (auto* display = getDisplayComponent())
             display->directoryContentsList.clear();
-        typeChangeTimer.stopTimer();
-        typeList.removeListener (this);
-        setFileFilter (nullptr);
     }
 
     juce::TextEditor* SaveFileBrowserComponent::getFileNameBox() const
