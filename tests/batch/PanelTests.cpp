@@ -285,7 +285,7 @@ TEST_F (BatchPanelTest, SelectedFilesListAndValidation)
         panel.getBrowser().setFileName ("a.png");
         panel.addSelectedFiles();
     }
-    EXPECT_LE (panel.getFiles().size(), 1);
+    EXPECT_EQ (panel.getFiles(), juce::StringArray (source.getChildFile ("a.png").getFullPathName()));
 
     // A restored list with a path twice: removing that row removes both.
     const auto a = source.getChildFile ("a.png").getFullPathName(), b = source.getChildFile ("b.png").getFullPathName();
@@ -386,4 +386,30 @@ TEST_F (BatchPanelTest, SettingsSurviveARestart)
     BatchProcessingWidget third;
     third.loadSettings();
     EXPECT_EQ (third.getFolderPanel().getFormatCombo().getSelectedId(), 2);   // the constructor's ".png"
+}
+
+TEST_F (BatchPanelTest, BrowseButtonsStoreTheChosenFolderAtOnce)
+{
+    auto& w = makeWidget();
+    auto& panel = w.getFolderPanel();
+    dialogs.addFileAnswer (source);
+    click (panel.getSourceBrowseButton());
+    ASSERT_EQ (dialogs.getCalls().size(), 1u);
+    EXPECT_EQ (dialogs.getCalls()[0].kind, ScriptedDialogService::Kind::chooseFolder);
+    EXPECT_EQ (dialogs.getCalls()[0].title, "Browse for Folder");
+    EXPECT_EQ (panel.getSourceEditor().getText(), source.getFullPathName());
+    EXPECT_EQ (AppSettings::getString ("batchprocessing.sourcefolder"), source.getFullPathName());
+    EXPECT_FALSE (getAppProperties()->needsToBeSaved());   // written to the file at once
+
+    // A cancelled chooser changes nothing.
+    click (panel.getSourceBrowseButton());
+    EXPECT_EQ (panel.getSourceEditor().getText(), source.getFullPathName());
+
+    // A new panel starts from the stored folders.
+    AppSettings::set ("batchprocessing.targetfolder", target.getFullPathName());
+    BatchProcessingWidget fresh;
+    EXPECT_EQ (fresh.getFolderPanel().getSourceEditor().getText(), source.getFullPathName());
+    EXPECT_EQ (fresh.getFolderPanel().getTargetEditor().getText(), target.getFullPathName());
+    EXPECT_EQ (fresh.getFilesPanel().getTargetEditor().getText(), target.getFullPathName());
+    EXPECT_EQ (fresh.getFolderPanel().getSuffixEditor().getText(), "done");   // "batchprocessing.outputprefix"'s default
 }
