@@ -308,6 +308,18 @@ namespace quill
     }
 
     //==============================================================================
+    BatchProcessingWidget* QuillContentComponent::getBatchWidget() const
+    {
+        auto* panel = standardGUI != nullptr ? standardGUI->getBatchPanel() : nullptr;
+        return panel != nullptr ? panel->getWidgetIfCreated() : nullptr;
+    }
+
+    bool QuillContentComponent::isBatchRunning() const
+    {
+        auto* widget = getBatchWidget();
+        return widget != nullptr && widget->isProcessing();
+    }
+
     bool QuillContentComponent::canSwitchToTab (int index) const
     {
         if (index == 0 || index == 1)
@@ -328,6 +340,15 @@ namespace quill
 
         auto& tabs = standardGUI->getEditorTabs();
         const int previous = standardGUI->previousTab;
+        // While a batch runs the tab goes back before anything else: suspending rendering would
+        // stop the batch's render.
+        if (isBatchRunning())
+        {
+            if (previous >= 0 && previous != newIndex)
+                tabs.setCurrentTabIndex (previous);
+            return;
+        }
+
         try
         {
             RenderSuspendGuard guard (true, true);
@@ -337,8 +358,16 @@ namespace quill
                     tabs.setCurrentTabIndex (previous);
                 return;
             }
+            if (previous == 3 && newIndex != 3)
+                if (auto* widget = getBatchWidget())
+                    widget->saveSettings();
             writeTraceToLog ("currentTabChanged 1");
-            if (newIndex == 1)
+            if (newIndex == 3)
+            {
+                if (auto* panel = standardGUI->getBatchPanel())
+                    panel->getWidget().loadSettings();
+            }
+            else if (newIndex == 1)
                 onSelectStyleEditor (true, true, true);
             else if (newIndex == 0)
             {
