@@ -7,6 +7,7 @@
 #include "document/Variation.h"
 #include "foundation/cmm/ColorManager.h"
 #include "graph/sources/BaseImageSourceFilter.h"
+#include "ui/stylebrowser/MergingWindow.h"
 
 namespace quill
 {
@@ -24,10 +25,16 @@ namespace quill
         mainWindowLookup = std::make_unique<MainWindowLookup::Scoped> (std::function<juce::Component*()> (mainWindowGetter));
         displayTransformInstallation = std::make_unique<RenderExecutionThread::DisplayTransform::Scoped> (displayTransform);
         colourHostInstallation = std::make_unique<CMM::ColourSettingsHost::Scoped> (static_cast<CMM::IColourSettingsHost&> (*this));
+        fileNamePrompt = std::make_unique<ScopedFileNamePrompt>();
+        paletteEditor = std::make_unique<ScopedPaletteEditor>();
+        mergeLogDisplay = std::make_unique<MergeLogDisplay::Scoped> (MergeLogDisplay::ServiceType (showMergeLog));
     }
 
     void ShellHooks::remove()
     {
+        mergeLogDisplay = nullptr;
+        paletteEditor = nullptr;
+        fileNamePrompt = nullptr;
         colourHostInstallation = nullptr;
         displayTransformInstallation = nullptr;
         mainWindowLookup = nullptr;

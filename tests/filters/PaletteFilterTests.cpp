@@ -5,7 +5,7 @@
 #include "tests/common/ScriptedDialogService.h"
 #include "filters/colour/GradientFilter.h"
 #include "filters/colour/PaletteFilters.h"
-#include "foundation/PaletteDetailEditor.h"
+#include "colour/PaletteDetailEditor.h"
 #include "kernels/PaletteKernels.h"
 #include "model/ProjectStateSaver.h"
 
@@ -183,6 +183,7 @@ TEST_F (FilterTest, EditingThePaletteFollowsLiveCancelRestoresAndConfirmIsOneUnd
     auto* previousUndo = ProjectStateSaver::setUndoManager (&undo);
     test::ScriptedDialogService dialogs;
     ScopedDialogService scoped (dialogs);
+    ScopedPaletteEditor editor;
     test::CountingPreviews previews;
     ContentPreviews::Scoped shell (previews);
     auto colours = [&] { return declared::paletteValue (extractor, 2); };
@@ -262,6 +263,7 @@ TEST_F (FilterTest, GeneratorPublishesItsColoursOrThePaletteOfItsGeneratorInput)
     auto* previousUndo = ProjectStateSaver::setUndoManager (&undo);
     test::ScriptedDialogService dialogs;
     ScopedDialogService scoped (dialogs);
+    ScopedPaletteEditor editor;
     test::ScriptedDialogService::Answer confirm;
     confirm.result = 1;
     confirm.action = [&] { static_cast<PaletteDetailEditor::Content*> (dialogs.getCalls().back().parent)->setSelectedColour (juce::Colour (0xff123456u)); };

@@ -9,6 +9,7 @@
 #include "app/mainwindow/QuillMainWindow.h"
 #include "core/AppFlags.h"
 #include "core/AppProperties.h"
+#include "shell/dialogs/PromptForFileName.h"
 #include "tests/common/PinnedTypeface.h"
 #include <gtest/gtest.h>
 
@@ -88,6 +89,7 @@ namespace quill::test
         }
         StandardGUI& gui()                  { return *content().getStandardGUI(); }
 
+        ScopedFileNamePrompt fileNamePrompt;   // as start-up installs it
         QuitTarget quitTarget;
         std::unique_ptr<QuillMainWindow> window;
     };

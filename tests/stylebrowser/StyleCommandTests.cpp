@@ -3,7 +3,7 @@
 #include "ui/stylebrowser/StyleCommands.h"
 #include "ui/stylebrowser/DoubleClickTimer.h"
 #include "ui/stylebrowser/IActivateStyleEventSource.h"
-#include "ui/stylebrowser/IStyleFactoryProvider.h"
+#include "styledb/IStyleFactoryProvider.h"
 #include "ui/stylebrowser/SimpleGUIThumbnailModel.h"
 
 using namespace quill;

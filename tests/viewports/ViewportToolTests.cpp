@@ -379,7 +379,7 @@ namespace quill::test
 }
 
 #include "tests/viewports/RecordingOwner.h"
-#include "ui/stylebrowser/IStyleFactoryProvider.h"
+#include "styledb/IStyleFactoryProvider.h"
 #include "core/AppFlags.h"
 
 namespace quill::test

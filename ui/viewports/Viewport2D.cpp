@@ -26,7 +26,7 @@
 #include "shell/ClipboardImages.h"
 #include "model/sources/SourceFilter.h"
 #include "graph/result/ResultFilter.h"
-#include "ui/stylebrowser/IStyleFactoryProvider.h"
+#include "styledb/IStyleFactoryProvider.h"
 
 namespace quill
 {

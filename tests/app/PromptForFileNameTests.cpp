@@ -1,6 +1,6 @@
-#include "foundation/PromptForFileName.h"
+#include "shell/dialogs/PromptForFileName.h"
 #include "tests/common/ScriptedDialogService.h"
-#include "foundation/DriveSearchTask.h"
+#include "shell/dialogs/DriveSearchTask.h"
 #include "foundation/FileFinder.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/EnvelopeTestHelpers.h"
@@ -310,6 +310,7 @@ TEST (PromptForFileName, DriveSearchFillsThePathOrGivesUp)
 
 TEST (PromptForFileName, FinderAsksOnTheMessageThread)
 {
+    ScopedFileNamePrompt installedPrompt;
     auto* finder = FileFinder::getInstance();
     finder->shutDown();
 
@@ -348,6 +349,64 @@ TEST (PromptForFileName, FinderAsksOnTheMessageThread)
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
 
     finder->shutDown();
+}
+
+//==============================================================================
+namespace
+{
+    // The file finder with the shell's prompt installed, as start-up installs it.
+    class FileFinderTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            finder = FileFinder::getInstance();
+            ASSERT_NE (finder, nullptr);
+            finder->shutDown();
+            finder->setEmbeddedLookupEnabled (true);
+        }
+
+        void TearDown() override
+        {
+            finder->shutDown();
+        }
+
+        ScopedFileNamePrompt installedPrompt;
+        FileFinder* finder = nullptr;
+    };
+}
+
+TEST_F (FileFinderTest, PromptGoesThroughTheDialogService)
+{
+    ScriptedDialogService script;
+    ScopedDialogService scope (script);
+
+    // On the message thread a miss asks; the scripted service closes the prompt.
+    juce::String shownName;
+    ScriptedDialogService::Answer close;
+    close.action = [&]
+    {
+        if (auto* p = dynamic_cast<PromptForFileName*> (script.getCalls().back().parent))
+            for (auto* c : p->getChildren())
+                if (auto* l = dynamic_cast<juce::Label*> (c); l != nullptr && l->getText().startsWith ("Name of"))
+                    shownName = l->getText();
+    };
+    script.addAnswer (close);
+
+    bool dontAsk = false;
+    EXPECT_TRUE (finder->findFile ("asked-for.png", &dontAsk, "Loading a texture").isMissing());
+    ASSERT_EQ (script.getCalls().size(), 1u);
+    EXPECT_EQ (script.getCalls()[0].kind, ScriptedDialogService::Kind::dialog);
+    EXPECT_EQ (script.getCalls()[0].title, "File not found");
+    EXPECT_EQ (shownName, "Name of the file being searched: asked-for.png");
+    EXPECT_FALSE (dontAsk);
+
+    // No flag given: it asks every time; a set flag stops it.
+    EXPECT_TRUE (finder->findFile ("asked-for.png").isMissing());
+    EXPECT_EQ (script.getCalls().size(), 2u);
+    dontAsk = true;
+    EXPECT_TRUE (finder->findFile ("asked-for.png", &dontAsk).isMissing());
+    EXPECT_EQ (script.getCalls().size(), 2u);
 }
 
 //==============================================================================
