@@ -473,7 +473,7 @@ namespace quill
             return;
         // A newer preview replaces the one still queued or running for the viewer.
         renderManager->cancelRequestsFor (viewport);
-        renderManager->enqueueVariation (variation, viewport, nullptr, getRenderArea(), 2, RenderManager::previewPriority);
+        renderManager->enqueueVariation (variation, viewport, nullptr, getRenderArea(), SceneRenderMode::allObjects, RenderManager::previewPriority);
     }
 
     void QuillContentComponent::refitViewport (Viewport2D* viewport)

@@ -180,7 +180,7 @@ TEST_F (FilterTest, EditingThePaletteFollowsLiveCancelRestoresAndConfirmIsOneUnd
     EXPECT_FALSE (extractor.performFilterAction (17));
 
     juce::UndoManager undo;
-    auto* previousUndo = ProjectStateSaver::setUndoManager (&undo);
+    InstalledProjectUndoManager::Scoped undoInstallation (undo);
     test::ScriptedDialogService dialogs;
     ScopedDialogService scoped (dialogs);
     ScopedPaletteEditor editor;
@@ -226,8 +226,6 @@ TEST_F (FilterTest, EditingThePaletteFollowsLiveCancelRestoresAndConfirmIsOneUnd
     EXPECT_FALSE (asExtractor (extractor).isLocked());
     EXPECT_EQ (0, colours()->getColours().size());
     EXPECT_FALSE (undo.canUndo()) << "exactly one step";
-
-    ProjectStateSaver::setUndoManager (previousUndo);
 }
 
 TEST_F (FilterTest, GeneratorPublishesItsColoursOrThePaletteOfItsGeneratorInput)
@@ -260,7 +258,7 @@ TEST_F (FilterTest, GeneratorPublishesItsColoursOrThePaletteOfItsGeneratorInput)
 
     // Editing: cancel restores, confirm is one undo step.
     juce::UndoManager undo;
-    auto* previousUndo = ProjectStateSaver::setUndoManager (&undo);
+    InstalledProjectUndoManager::Scoped undoInstallation (undo);
     test::ScriptedDialogService dialogs;
     ScopedDialogService scoped (dialogs);
     ScopedPaletteEditor editor;
@@ -273,7 +271,6 @@ TEST_F (FilterTest, GeneratorPublishesItsColoursOrThePaletteOfItsGeneratorInput)
     EXPECT_EQ ("Edit Palette", undo.getUndoDescription());
     ASSERT_TRUE (undo.undo());
     EXPECT_EQ (0xff000000u, PaletteGraph::paletteOf (generator)->getColour (0).getARGB());
-    ProjectStateSaver::setUndoManager (previousUndo);
 }
 
 //==============================================================================

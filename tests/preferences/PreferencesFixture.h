@@ -78,7 +78,7 @@ namespace quill::test
             createAppProperties();
             registerObjectFactories();
             CurrentDocument::setProject (project.get());
-            previousBackend = ProjectStateSaver::setBackend (&undo);
+            backendInstallation.emplace (undo);
 
             // Known render settings: a thread count without an entry would leave the render page
             // unable to validate.
@@ -93,7 +93,7 @@ namespace quill::test
 
         ~PreferencesTest() override
         {
-            ProjectStateSaver::setBackend (previousBackend);
+            backendInstallation.reset();
             CurrentDocument::setProject (nullptr);
             RenderManager::resetForTesting();
             // Settings must not leak into the next test.
@@ -126,7 +126,7 @@ namespace quill::test
         RecordingPreferencesHost host;
         PreferencesHost::Scoped hostInstallation { host };
         RecordingUndo undo;
-        IProjectUndoBackend* previousBackend = nullptr;
+        std::optional<InstalledProjectUndoBackend::Scoped> backendInstallation;
         PreferencesDialog* shown = nullptr;
     };
 }

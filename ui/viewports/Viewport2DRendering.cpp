@@ -285,6 +285,8 @@ namespace quill
     int Viewport2D::getRenderMode()
     {
         auto* o = owner.load();
-        return (o != nullptr && o->isSimpleLayout()) ? 6 : 2;
+        // The simple layout shows the result drawn over the source.
+        return (o != nullptr && o->isSimpleLayout()) ? (RenderMode::refreshDisplay | RenderMode::resultOverSource)
+                                                     : RenderMode::refreshDisplay;
     }
 }
