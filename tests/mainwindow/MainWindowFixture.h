@@ -10,7 +10,7 @@
 #include "core/AppFlags.h"
 #include "core/AppProperties.h"
 #include "shell/dialogs/PromptForFileName.h"
-#include "tests/common/PinnedTypeface.h"
+#include "tests/common/ShellTestEnvironment.h"
 #include <gtest/gtest.h>
 
 namespace quill::test
@@ -51,8 +51,6 @@ namespace quill::test
     {
         MainWindowTest()
         {
-            createAppProperties();
-            getAppProperties()->clear();
             AppSettings::set ("layout.gui.mode", "std");
         }
 
@@ -60,8 +58,6 @@ namespace quill::test
         {
             window = nullptr;
             AppFlags::pluginMode = false;
-            getAppProperties()->clear();
-            destroyAppProperties();
             juce::Typeface::clearTypefaceCache();
         }
 
@@ -69,8 +65,7 @@ namespace quill::test
         QuillMainWindow& open()
         {
             window = std::make_unique<QuillMainWindow> (&quitTarget);
-            if (auto typeface = getPinnedTestTypeface())
-                content().getMarvekLookAndFeel().setDefaultSansSerifTypeface (typeface);
+            usePinnedTypeface (content().getMarvekLookAndFeel());
             juce::Typeface::clearTypefaceCache();
             window->setVisible (true);
             content().restoreLayoutCurrentState();
@@ -89,6 +84,7 @@ namespace quill::test
         }
         StandardGUI& gui()                  { return *content().getStandardGUI(); }
 
+        ScopedSettingsStore settings { ScopedSettingsStore::clearAtBothEnds };
         ScopedFileNamePrompt fileNamePrompt;   // as start-up installs it
         QuitTarget quitTarget;
         std::unique_ptr<QuillMainWindow> window;

@@ -13,7 +13,7 @@
 #include "graph/RenderManager.h"
 #include "graph/RenderOrderGenerator.h"
 #include "model/ProjectStateSaver.h"
-#include "tests/common/ScriptedDialogService.h"
+#include "tests/common/ShellTestEnvironment.h"
 #include "tests/common/TestSupport.h"
 #include <gtest/gtest.h>
 
@@ -70,12 +70,12 @@ namespace quill::test
         juce::StringArray opened, closed;
     };
 
-    class PreferencesTest : public ::testing::Test
+    class PreferencesTest : public ::testing::Test,
+                            public ShellTestEnvironment
     {
     protected:
-        PreferencesTest()
+        PreferencesTest() : ShellTestEnvironment (ScopedSettingsStore::clearAtEnd)   // settings must not leak into the next test
         {
-            createAppProperties();
             registerObjectFactories();
             CurrentDocument::setProject (project.get());
             backendInstallation.emplace (undo);
@@ -96,10 +96,6 @@ namespace quill::test
             backendInstallation.reset();
             CurrentDocument::setProject (nullptr);
             RenderManager::resetForTesting();
-            // Settings must not leak into the next test.
-            if (auto* p = getAppProperties())
-                p->clear();
-            destroyAppProperties();
         }
 
         CanvasSetup& canvas()   { return project->getCanvasSetup(); }
@@ -121,8 +117,6 @@ namespace quill::test
 
         std::unique_ptr<Project> project { std::make_unique<Project>() };
         DocumentServices services;
-        ScriptedDialogService dialogs;
-        ScopedDialogService dialogInstallation { dialogs };
         RecordingPreferencesHost host;
         PreferencesHost::Scoped hostInstallation { host };
         RecordingUndo undo;
