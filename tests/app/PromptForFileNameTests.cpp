@@ -1,7 +1,7 @@
 #include "shell/dialogs/PromptForFileName.h"
 #include "tests/common/ScriptedDialogService.h"
 #include "shell/dialogs/DriveSearchTask.h"
-#include "foundation/FileFinder.h"
+#include "tests/foundation/FileFinderFixture.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/EnvelopeTestHelpers.h"
 #include <gtest/gtest.h>
@@ -352,32 +352,11 @@ TEST (PromptForFileName, FinderAsksOnTheMessageThread)
 }
 
 //==============================================================================
-namespace
-{
-    // The file finder with the shell's prompt installed, as start-up installs it.
-    class FileFinderTest : public ::testing::Test
-    {
-    protected:
-        void SetUp() override
-        {
-            finder = FileFinder::getInstance();
-            ASSERT_NE (finder, nullptr);
-            finder->shutDown();
-            finder->setEmbeddedLookupEnabled (true);
-        }
-
-        void TearDown() override
-        {
-            finder->shutDown();
-        }
-
-        ScopedFileNamePrompt installedPrompt;
-        FileFinder* finder = nullptr;
-    };
-}
+using test::FileFinderTest;
 
 TEST_F (FileFinderTest, PromptGoesThroughTheDialogService)
 {
+    ScopedFileNamePrompt installedPrompt;   // as start-up installs it
     ScriptedDialogService script;
     ScopedDialogService scope (script);
 

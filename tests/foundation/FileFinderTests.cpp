@@ -1,4 +1,4 @@
-#include "foundation/FileFinder.h"
+#include "tests/foundation/FileFinderFixture.h"
 #include "foundation/EmbeddedResources.h"
 #include "foundation/FolderHelpers.h"
 #include "foundation/FreeImageLoader.h"
@@ -12,49 +12,7 @@ using namespace quill;
 
 namespace
 {
-    class FileFinderTest : public ::testing::Test
-    {
-    protected:
-        void SetUp() override
-        {
-            finder = FileFinder::getInstance();
-            ASSERT_NE (finder, nullptr);
-            finder->shutDown();
-            finder->setEmbeddedLookupEnabled (true);
-            root = test::makeTempFolder ("finder");
-        }
-
-        void TearDown() override
-        {
-            finder->shutDown();
-        }
-
-        juce::File folder (const juce::String& relative)
-        {
-            auto f = root.getChildFile (relative);
-            f.createDirectory();
-            return f;
-        }
-
-        juce::File put (const juce::String& relative, const juce::String& text = "data")
-        {
-            auto f = root.getChildFile (relative);
-            f.getParentDirectory().createDirectory();
-            f.replaceWithText (text);
-            return f;
-        }
-
-        // Searches that must never prompt.
-        FoundFile quietFind (const juce::String& name, const juce::String& preferred = {},
-                             const juce::StringArray* further = nullptr, bool sub = false)
-        {
-            bool dontAsk = true;
-            return finder->find (name, preferred, further, sub, &dontAsk, {});
-        }
-
-        FileFinder* finder = nullptr;
-        juce::File root;
-    };
+    using test::FileFinderTest;
 
     juce::String readAll (const FoundFile& f)
     {
