@@ -28,9 +28,9 @@ namespace quill
         Names are looked up by their file-name part only, so "../" or a folder in a name never
         reaches another folder. On disk a name matches ignoring case, as data files are named.
 
-        Only the message thread asks the user. A search on any other thread (thumbnail, brush and
-        loader threads), or while a prompt is already showing, behaves as if told not to ask and
-        writes the miss to the log.
+        Only the message thread asks the user, through the installed FileNamePrompt. A search on
+        any other thread (thumbnail, brush and loader threads), while a prompt is already showing
+        or while none is installed, behaves as if told not to ask and writes the miss to the log.
 
         Searches may run on any thread. The user-defined folders are guarded by their own lock, the
         recent folders by another; the prompt is held under the ask lock.
