@@ -1,3 +1,12 @@
+// The main window's content is one class written in several files, one per concern: this one
+// holds its construction, the project and the active object, the editor tabs, the layout's
+// splitters, painting and keys; ...Commands the command table (registration, information and
+// dispatch); ...Files the commands that bring files in (Load Image, image objects, projects,
+// paste, drops, recent images); ...Save the commands that write the work out or replace it (the
+// save dialog's save, the project save, the closing question, new projects); ...Styles the styles
+// clicked or dropped in the browsers; ...Layouts the switch between the simple and the standard
+// layout; ...Rendering the priorities of queued renders and the final render; ...Guides the
+// command that adds a compositing guide.
 #include "app/mainwindow/QuillContentComponent.h"
 #include "app/mainwindow/PropertiesPageFilling.h"
 #include "ui/properties/PropertyPage.h"
@@ -524,7 +533,7 @@ namespace quill
             return;
         // A newer preview replaces the one still queued or running for the viewer.
         renderManager->cancelRequestsFor (viewport);
-        renderManager->enqueueVariation (variation, viewport, nullptr, getRenderArea(), 2, RenderManager::previewPriority);
+        renderManager->enqueueVariation (variation, viewport, nullptr, getRenderArea(), SceneRenderMode::allObjects, RenderManager::previewPriority);
     }
 
     void QuillContentComponent::refitViewport (Viewport2D* viewport)

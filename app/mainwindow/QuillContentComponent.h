@@ -85,6 +85,9 @@ namespace quill
         /** Makes an image object of a file; a factory given makes it for other extensions. */
         using ImageObjectFactory = std::function<Object::Ptr()>;
 
+        /** openImage's and addImageObject's mode bit: the file was named on the command line. */
+        static constexpr int fromCommandLine = 0x10000;
+
         /** The common entry for adding an image: the standard layout goes to the "Compositing" tab
             (unless it or the "Style Editor" shows), the simple layout starts a new project first
             (asking to save; a refusal gives null); then addImageObject. Loading errors and a

@@ -267,7 +267,15 @@ namespace quill
         bool isForeignTarget (OutputPin* targetPin) const;
         void zoomStep (bool in);
         void postRepaintOfContent();
-        template <typename Fn> void postToMessageThread (Fn&& fn);
+        /** Runs fn with this viewport on the message thread, unless the viewport has gone by then. */
+        template <typename Fn> void postToMessageThread (Fn&& fn)
+        {
+            juce::MessageManager::callAsync ([safe = selfReference, fn = std::forward<Fn> (fn)]() mutable
+            {
+                if (auto* viewport = safe.get())
+                    fn (*viewport);
+            });
+        }
         void applyFitAndCentring (int imageWidth, int imageHeight, juce::Rectangle<int> area);
         void drawRenderAreaFrame (juce::Graphics& g);
         void drawSelectionMarker (juce::Graphics& g);
