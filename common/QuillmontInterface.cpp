@@ -431,7 +431,7 @@ namespace quill::bridge
     }
 
     //==============================================================================
-    bool QLMConnection::callOnMessageThread (std::function<void()> function)
+    bool QLMConnection::callOnMessageThread (std::function<void()> function, std::function<bool()> giveUp)
     {
         auto* mm = juce::MessageManager::getInstanceWithoutCreating();
         if (mm == nullptr)
@@ -477,7 +477,7 @@ namespace quill::bridge
             const std::lock_guard<std::mutex> sl (call->lock);
             if (call->finished)
                 return true;
-            if (disconnecting.load() && ! call->started)
+            if (! call->started && (disconnecting.load() || (giveUp && giveUp())))
             {
                 call->abandoned = true;
                 return false;

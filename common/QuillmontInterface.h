@@ -149,9 +149,9 @@ namespace quill::bridge
         int getIncomingQueueSize() const;
 
         /** Runs the function on the message thread and waits for it; inline when called there.
-            False when it did not run because the connection is being disconnected (the wait
-            ends then) or there is no message thread. */
-        bool callOnMessageThread (std::function<void()> function);
+            False when it did not run because the connection is being disconnected or `giveUp`
+            answered true before it started (the wait ends then), or there is no message thread. */
+        bool callOnMessageThread (std::function<void()> function, std::function<bool()> giveUp = {});
 
         //==============================================================================
         // From the pipe ends (their threads).

@@ -37,6 +37,8 @@ namespace quill
         /** Text objects (which are image objects). */
         virtual void visitTextObject (Object2D*)      {}
         virtual void visitCamera (Camera*)            {}
+        /** The host's image in plug-in mode (an image object). */
+        virtual void visitPluginImageObject (Object2D*) {}
         virtual void enterChildren (Object*)          {}
         virtual void leaveChildren (Object*)          {}
 

@@ -13,6 +13,7 @@
 //   invoke            one host invocation (options below): image description, tiles, tiling
 //                     finished; then reports and stores the result, answers with Exit
 //   hang              connects, then waits to be killed
+//   probe-lock        --name N: reports "lock free" or "lock held" for the lock N + suffix
 //
 // invoke options: --width W --height H --mode M --planes P --origin O --style FILE (stored style
 // block: two int32 then the bytes) --plain-style FILE (XML sent uncompressed) --selection x,y,w,h
@@ -289,6 +290,14 @@ int main (int argc, char** argv)
     const auto suffix = option (args, "--suffix");
     setenv (quill::platform::bridgeNameSuffixVariable, suffix.toRawUTF8(), 1);
     const auto script = option (args, "--script", "listen");
+
+    if (script == "probe-lock")
+    {
+        // Another process's lock: free when this process can enter it.
+        juce::InterProcessLock lock (option (args, "--name") + suffix);
+        say (lock.enter (0) ? "lock free" : "lock held");
+        return 0;
+    }
 
     QLMConnection connection (nullptr, QLMConnection::pluginRole, BridgeNames::withSuffix (suffix));
     if (script != "raw" && script != "oversize" && ! connectAll (connection))
