@@ -10,6 +10,7 @@
 #include "graph/GraphManager.h"
 #include "graph/RenderManager.h"
 #include "model/sources/SourceFilter.h"
+#include "styledb/StyleHistoryMgr.h"
 #include "tests/common/BridgePeerProcess.h"
 #include "tests/common/LogCapture.h"
 #include "tests/common/ScriptedDialogService.h"
@@ -128,6 +129,7 @@ namespace quill::test
         EXPECT_TRUE (findButton (*frame, "Apply & Exit")->isShowing());
         EXPECT_TRUE (findButton (*frame, "Cancel")->isShowing());
 
+        const int historyBefore = StyleHistoryMgr::getInstance()->getEntries().size();
         apply->triggerClick();
         juce::StringArray lines;
         ASSERT_TRUE (peerEnded (first, lines)) << "the result did not come";
@@ -138,6 +140,7 @@ namespace quill::test
         EXPECT_TRUE (lines.contains ("got PipeMessageTilingFinished after 4 tiles")) << text;
         EXPECT_TRUE (text.contains ("got PipeMessageFinalRenderingFinished exit 0 style")) << text;
         EXPECT_EQ (program.getState(), PluginSessionState::resultSent);
+        EXPECT_EQ (StyleHistoryMgr::getInstance()->getEntries().size(), historyBefore + 1);   // with its thumbnail
 
         // (The pixels of the result are checked end to end, tests/hostconnection/plugin_end_to_end.sh.)
         juce::MemoryBlock result;
