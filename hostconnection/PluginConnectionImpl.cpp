@@ -380,25 +380,29 @@ namespace quill
             back = background;
         }
 
-        CMM::ICCProfileImpl::Ptr profile;
-        if (finished.profile.getSize() > 0)
+        // Colour management belongs to the message thread: the host's profile is read there, then
+        // the document is built.
+        const auto profileBytes = finished.profile;
+        auto build = [this, &info, &profileBytes, back]
         {
-            profile = new CMM::QLMICCProfile();
-            if (auto* manager = CMM::ColorManager::getInstance())
+            CMM::ICCProfileImpl::Ptr profile;
+            if (profileBytes.getSize() > 0)
+                if (auto* manager = CMM::ColorManager::getInstance())
+                {
+                    profile = new CMM::QLMICCProfile();
+                    manager->loadProfileFromData (profile.get(), 0, profileBytes.getData(), profileBytes.getSize());
+                    if (profile->hasIccInformation())
+                        manager->setEnabled (true);   // the host's profile is in use
+                    else
+                        profile = nullptr;
+                }
             {
-                manager->loadProfileFromData (profile.get(), 0, finished.profile.getData(), finished.profile.getSize());
-                if (profile->hasIccInformation())
-                    manager->setEnabled (true);   // the host's profile is in use
-                else
-                    profile = nullptr;
+                const std::lock_guard<std::mutex> sl (hostLock);
+                hostProfile = profile;
             }
-        }
-        {
-            const std::lock_guard<std::mutex> sl (hostLock);
-            hostProfile = profile;
-        }
-
-        if (! runOnMessageThread ([this, &info, &profile, back] { createHostImageObject (*this, *info, profile.get(), back); }))
+            createHostImageObject (*this, *info, profile.get(), back);
+        };
+        if (! runOnMessageThread (build))
             writeToLog ("PluginConnection: the host image was not opened (the program is closing)");
 
         const std::lock_guard<std::mutex> sl (hostLock);
@@ -488,7 +492,9 @@ namespace quill
         if (! connection->sendTilingStarted ({ x, y, width, height }))
             writeToLog ("PluginConnection: PipeMessageTilingStarted was not written");
 
-        const auto transform = hostpixels::ResultColourTransform::forHostProfile (profile.get());
+        hostpixels::ResultColourTransform transform;
+        if (profile != nullptr && ! runOnMessageThread ([&] { transform = hostpixels::ResultColourTransform::forHostProfile (profile.get()); }))
+            writeToLog ("PluginConnection: the result goes back without a colour transform");
         std::vector<juce::uint8> buffer ((size_t) tileSize * tileSize * (size_t) planes);
         int sequence = 0;
         for (int tx = x; tx < x + width && ! cancelFlag.load(); tx += tileSize)

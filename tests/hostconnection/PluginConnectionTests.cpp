@@ -4,7 +4,9 @@
 #include "core/AppProperties.h"
 #include "foundation/XImage.h"
 #include "tests/common/BridgePeerProcess.h"
+#include "tests/common/IccTestProfiles.h"
 #include "tests/common/LogCapture.h"
+#include "foundation/cmm/ColorManager.h"
 #include "tests/common/TestSupport.h"
 #include <gtest/gtest.h>
 #include <thread>
@@ -259,4 +261,22 @@ TEST (PluginConnection, TheLocksAreSeenByAnotherProcess)
         EXPECT_EQ (probe ("qlm_shuttingdown_indicator"), "lock free");
         program.closeConnection();
     }
+}
+
+TEST (PluginConnection, TheHostsProfileTurnsColourManagementOn)
+{
+    quill::test::ScopedProfileFolder profiles;
+    auto* manager = CMM::ColorManager::getInstance();
+    manager->loadSettings();
+    manager->setEnabled (false);
+    Session s;
+    s.sendFromPlugin ([info = s.describe (16, 16)] (QLMConnection& p) { p.sendImageSize (info); });
+    ASSERT_NE (s.waitFor (PipeMessageImageSizeAccepted), nullptr);
+
+    const auto bytes = quill::test::IccProfiles::makeRGB ("Host document profile", 2.2, 0.05);
+    s.sendFromPlugin ([bytes] (QLMConnection& p) { p.sendTilingFinished (0, -1.0, 3, &bytes); });
+    ASSERT_TRUE (quill::test::runMessageLoopUntil ([&] { return s.program.getHostProfile() != nullptr; }, 5000));
+    EXPECT_EQ (s.program.getHostProfile()->getDescription(), "Host document profile");
+    EXPECT_TRUE (manager->isEnabled());
+    manager->setEnabled (false);
 }
