@@ -2,7 +2,8 @@
 # The program in plug-in mode end to end on a display of its own: "Quillmont runasplugin" and the
 # scripted plug-in side (quill_bridge_peer) as the host. A first invocation shows the host image
 # with the frame's host buttons (screenshot) and its result comes back when the user applies; a
-# second one with the stored style from the host's last-filter command comes back by itself.
+# second one with the stored style from the host's last-filter command comes back by itself; a
+# third returns with "Apply & Exit" and the program ends after the plug-in's exit.
 #   plugin_end_to_end.sh PROGRAM PEER OUTPUT_FOLDER
 set -euo pipefail
 
@@ -82,17 +83,18 @@ import -window root "$out/plugin-mode-main-window.png"
 # of the main window.
 icons="$(dirname "$(realpath "$0")")/../../resources/data/032-interface"
 eval "$(xdotool getwindowgeometry --shell "$main")"
-apply_clicked() {
-    local top=$((Y + HEIGHT - 40)) at
-    convert "$out/plugin-mode-main-window.png" -crop "${WIDTH}x40+${X}+${top}" +repage "$work/strip.png"
-    convert "$icons/save.png" -background '#C0C0C0' -flatten "$work/save.png"
-    at=$(compare -metric RMSE -subimage-search "$work/strip.png" "$work/save.png" null: 2>&1 | sed -n 's/.*@ \([0-9]*\),\([0-9]*\).*/\1 \2/p')
+click_host_button() {
+    local picture=$1 top=$((Y + HEIGHT - 40)) at
+    import -window root "$work/shot.png"
+    convert "$work/shot.png" -crop "${WIDTH}x40+${X}+${top}" +repage "$work/strip.png"
+    convert "$icons/$picture" -background '#C0C0C0' -flatten "$work/button.png"
+    at=$(compare -metric RMSE -subimage-search "$work/strip.png" "$work/button.png" null: 2>&1 | sed -n 's/.*@ \([0-9]*\),\([0-9]*\).*/\1 \2/p')
     [ -n "$at" ] || return 1
     set -- $at
     xdotool mousemove $((X + $1 + 16)) $((top + $2 + 16)) click 1
     poll 100 peer_has "got PipeMessageTilingStarted"
 }
-apply_clicked || fail "Apply did not start the return"
+click_host_button save.png || fail "Apply did not start the return"
 poll 600 peer_has "sent PipeMessageExit" || fail "the result did not come back"
 wait "$peerpid" || fail "the peer failed"
 peerpid=""
@@ -123,4 +125,21 @@ peerpid=""
 log_has "createObjectInMessageThread 7" || fail "the stored style was not applied"
 peer_has "got PipeMessageFinalRenderingFinished exit 0 style" || fail "no style the second time"
 kill -0 "$pid" || fail "the program ended"
+
+# 3. "Apply & Exit": the result goes back with the exit flag, and the program ends after the
+#    plug-in's exit through its normal shut-down.
+"$peer" --suffix "$QUILLMONT_BRIDGE_SUFFIX" --script invoke --width 600 --height 400 --mode 3 --planes 3 \
+    --wait-result 120000 > "$work/peer.txt" 2>&1 &
+peerpid=$!
+poll 300 peer_has "sent 2 tiles" || fail "the third invocation did not start"
+sleep 3
+click_host_button apply_and_exit.png || fail "Apply & Exit did not start the return"
+poll 600 peer_has "sent PipeMessageExit" || fail "the third result did not come back"
+wait "$peerpid" || true
+peerpid=""
+peer_has "got PipeMessageFinalRenderingFinished exit 1 style" || fail "no exit flag"
+poll 150 bash -c "! kill -0 $pid" || fail "the program did not end after the plug-in's exit"
+wait "$pid" 2>/dev/null || true
+pid=""
+log_has "shutdown finished" || fail "the shut-down did not finish"
 echo "plugin_end_to_end: passed"
