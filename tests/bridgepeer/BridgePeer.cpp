@@ -18,7 +18,8 @@
 // invoke options: --width W --height H --mode M --planes P --origin O --style FILE (stored style
 // block: two int32 then the bytes) --plain-style FILE (XML sent uncompressed) --selection x,y,w,h
 // --out FILE (result pixels, packed rows of P bytes) --style-out FILE (received style block)
-// --abort-after-tiles (sends UserAbort after the tiling) --wait-result MS.
+// --abort-after-tiles (sends UserAbort after the tiling) --wait-result MS --wait-started (waits
+// for PipeMessageStarted first, as a plug-in that started the program does).
 
 #include "common/QuillmontInterface.h"
 #include "platform/BridgePipes.h"
@@ -359,9 +360,7 @@ int main (int argc, char** argv)
     }
     if (script == "invoke")
     {
-        int result = runInvoke (connection, args);
-        for (int i = 1; result == 0 && args.contains ("--twice") && i < 2; ++i)
-            result = runInvoke (connection, args);
+        const int result = runInvoke (connection, args);
         juce::Thread::sleep (200);
         connection.disconnect();
         return result;
