@@ -215,6 +215,7 @@ protected:
 
     bool startPeer (const juce::StringArray& script)   { return peer.start (script, suffix); }
 
+    quill::test::LogCapture log;   // before any thread of the connection writes a line
     juce::String suffix;
     RecordingHandler handler;
     std::unique_ptr<QLMConnection> program;
@@ -238,7 +239,6 @@ TEST_F (BridgeTwoProcesses, OrderKeptAtMostOneMessageEvery9Ms)
 
 TEST_F (BridgeTwoProcesses, CorruptFramesAndShortMessagesAreDroppedWithALogLine)
 {
-    quill::test::LogCapture log;
     ASSERT_TRUE (startPeer ({ "--script", "raw" }));
     ASSERT_TRUE (waitUntil ([&] { return handler.count (PipeMessageExit) == 1; }, 10000));
     const auto lines = peer.finish (10000);
@@ -256,7 +256,6 @@ TEST_F (BridgeTwoProcesses, CorruptFramesAndShortMessagesAreDroppedWithALogLine)
 
 TEST_F (BridgeTwoProcesses, AFrameLongerThanAnyBlockClosesTheConnection)
 {
-    quill::test::LogCapture log;
     ASSERT_TRUE (startPeer ({ "--script", "oversize" }));
     ASSERT_TRUE (waitUntil ([&] { return program->isConnectionLost(); }, 10000));
     EXPECT_TRUE (log.contains ("refused a frame of"));
