@@ -91,16 +91,14 @@ namespace quill::bridge
             toQLM = std::make_unique<PipeServerConnection> (*this, names.toQLM, true);
             fromQLM = std::make_unique<PipeServerConnection> (*this, names.fromQLM, false);
             for (auto* end : { toQLM.get(), fromQLM.get() })
-                if (end->connect())
-                    end->start();
+                end->connect();
         }
         else
         {
             fromQLM = std::make_unique<PipeClientConnection> (*this, names.fromQLM, true);
             toQLM = std::make_unique<PipeClientConnection> (*this, names.toQLM, false);
             for (auto* end : { fromQLM.get(), toQLM.get() })
-                if (end->connect())
-                    end->start();
+                end->connect();
         }
     }
 
@@ -109,8 +107,14 @@ namespace quill::bridge
 
     void QLMConnection::startTransferThread()
     {
-        if (! disconnecting.load() && ! transferThread->isThreadRunning())
-            transferThread->startThread (juce::Thread::Priority::high);
+        // The pipe ends' threads start here too, not in the constructor: a handler may be called
+        // from the first message on and may use whatever its owner keeps of this connection.
+        if (disconnecting.load() || started.exchange (true))
+            return;
+        transferThread->startThread (juce::Thread::Priority::high);
+        for (auto* end : { fromQLM.get(), toQLM.get() })
+            if (end != nullptr && ! end->isNotConnected())
+                end->start();
     }
 
     bool QLMConnection::hasUnconnectedPipe() const
@@ -129,7 +133,7 @@ namespace quill::bridge
         if (disconnecting.load())
             return;
         for (auto* end : { fromQLM.get(), toQLM.get() })
-            if (end != nullptr && end->isNotConnected() && end->connect())
+            if (end != nullptr && end->isNotConnected() && end->connect() && started.load())
                 end->start();
     }
 

@@ -91,8 +91,8 @@ namespace quill::bridge
         enum Role { programRole = 0, pluginRole = 1 };
 
         /** Creates the events and the pipe ends (role 0 creates the pipes, role 1 opens them; each
-            tries once); the sender thread is made but not started. Registers as the current
-            connection. */
+            tries once); the sender thread is made but not started, and nothing is read before
+            startTransferThread. Registers as the current connection. */
         QLMConnection (IPipeMessageHandler* handler, int role, BridgeNames names = {});
         ~QLMConnection();
 
@@ -102,6 +102,7 @@ namespace quill::bridge
         int getRole() const noexcept                     { return role; }
         const BridgeNames& getNames() const noexcept     { return names; }
 
+        /** Starts the sender thread and the threads of the connected pipe ends (once). */
         void startTransferThread();
         bool hasUnconnectedPipe() const;
         void reconnect();
@@ -175,7 +176,7 @@ namespace quill::bridge
         IPipeMessageHandler* handler;
         const int role;
         const BridgeNames names;
-        std::atomic<bool> lostFlag { false }, disconnecting { false };
+        std::atomic<bool> lostFlag { false }, disconnecting { false }, started { false };
 
         std::unique_ptr<PipeConnection> toQLM, fromQLM;
         std::unique_ptr<MessageTransferThread> transferThread;
