@@ -9,7 +9,6 @@
 //   raw               writes garbage, a frame with a wrong magic, a too short image description,
 //                     an unknown type, then a valid KeepAlive-less Exit: exercises the reader
 //   oversize          writes a frame header announcing more than the largest block
-//   listen MS         reports every message it receives for MS milliseconds
 //   invoke            one host invocation (options below): image description, tiles, tiling
 //                     finished; then reports and stores the result, answers with Exit
 //   hang              connects, then waits to be killed
@@ -18,7 +17,7 @@
 // invoke options: --width W --height H --mode M --planes P --origin O --style FILE (stored style
 // block: two int32 then the bytes) --plain-style FILE (XML sent uncompressed) --selection x,y,w,h
 // --out FILE (result pixels, packed rows of P bytes) --style-out FILE (received style block)
-// --abort-after-tiles (sends UserAbort after the tiling) --wait-result MS --wait-started (waits
+// --wait-result MS --wait-started (waits
 // for PipeMessageStarted first, as a plug-in that started the program does).
 
 #include "common/QuillmontInterface.h"
@@ -179,13 +178,6 @@ namespace
         c.sendTilingFinished (count, -1.0, info.planes, nullptr);
         say ("sent " + juce::String (count) + " tiles");
 
-        if (args.contains ("--abort-after-tiles"))
-        {
-            juce::Thread::sleep (300);
-            c.sendUserAbortToQLM (1000);
-            say ("sent PipeMessageUserAbort");
-        }
-
         // The result: TilingStarted, tiles, TilingFinished, FinalRenderingFinished (or a cancel).
         const int waitResult = option (args, "--wait-result", "60000").getIntValue();
         std::vector<juce::uint8> result;
@@ -290,7 +282,7 @@ int main (int argc, char** argv)
 
     const auto suffix = option (args, "--suffix");
     setenv (quill::platform::bridgeNameSuffixVariable, suffix.toRawUTF8(), 1);
-    const auto script = option (args, "--script", "listen");
+    const auto script = option (args, "--script");
 
     if (script == "probe-lock")
     {
@@ -348,14 +340,6 @@ int main (int argc, char** argv)
         out.reset();
         out << frame (buildHeaderOnly (PipeMessageExit));
         say (writeRaw (out.getData(), out.getDataSize()) ? "wrote exit" : "error exit");
-        return 0;
-    }
-    if (script == "listen")
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) option (args, "--ms", "3000").getIntValue();
-        while (juce::Time::getMillisecondCounter() < end)
-            if (auto m = waitForMessage (connection, 20))
-                say ("got " + getMessageTypeName (m->type) + " at " + juce::String ((juce::int64) juce::Time::getMillisecondCounter()));
         return 0;
     }
     if (script == "invoke")
