@@ -7,7 +7,8 @@
 // Scripts:
 //   sequence N        sends N small tiles with sequence numbers 1..N, then an unknown type 77
 //   raw               writes garbage, a frame with a wrong magic, a too short image description,
-//                     an unknown type, then a valid KeepAlive-less Exit: exercises the reader
+//                     a header of another version, an unknown type, a tile announcing more
+//                     pixels than it carries, then a valid Exit: exercises the reader
 //   oversize          writes a frame header announcing more than the largest block
 //   invoke            one host invocation (options below): image description, tiles, tiling
 //                     finished; then reports and stores the result, answers with Exit
@@ -17,8 +18,8 @@
 // invoke options: --width W --height H --mode M --planes P --origin O --style FILE (stored style
 // block: two int32 then the bytes) --plain-style FILE (XML sent uncompressed) --selection x,y,w,h
 // --out FILE (result pixels, packed rows of P bytes) --style-out FILE (received style block)
-// --wait-result MS --wait-started (waits
-// for PipeMessageStarted first, as a plug-in that started the program does).
+// --wait-result MS --wait-started (waits for PipeMessageStarted first, as a plug-in that started
+// the program does).
 
 #include "common/QuillmontInterface.h"
 #include "platform/BridgePipes.h"
