@@ -40,6 +40,9 @@ export QUILLMONT_BRIDGE_SUFFIX="_e2e$$"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 data="$QUILLMONT_CONFIG_ROOT/Marvek/Quillmont 3 64"
+# The standard layout, whose editor tabs show what plug-in mode offers.
+mkdir -p "$data"
+printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="layout.gui.mode" val="std"/>\n</PROPERTIES>\n' > "$data/Quillmont 3.ini"
 
 fail() { echo "plugin_end_to_end: $*" >&2; [ -d "$data/Logs" ] && tail -n 30 "$data"/Logs/*.txt >&2; [ -f "$work/peer.txt" ] && cat "$work/peer.txt" >&2; exit 1; }
 poll() {
@@ -79,13 +82,17 @@ main=$(xdotool search --onlyvisible --name '^Quillmont 3 - ' | head -1)
 sleep 2
 import -window root "$out/plugin-mode-main-window.png"
 
-# "Apply": the frame's host button with the "save" picture, found on the screenshot's lowest rows
-# of the main window.
+# "Apply": the frame's host button with the "save" picture. The frame's bottom strip is the first
+# row of its grey (C0C0C0) in the window's middle column; the button is searched on that strip.
 icons="$(dirname "$(realpath "$0")")/../../resources/data/032-interface"
 eval "$(xdotool getwindowgeometry --shell "$main")"
 click_host_button() {
-    local picture=$1 top=$((Y + HEIGHT - 40)) at
+    local picture=$1 row top at
     import -window root "$work/shot.png"
+    row=$(convert "$work/shot.png" -crop "1x${HEIGHT}+$((X + WIDTH / 2))+${Y}" +repage txt:- \
+          | grep -i '#C0C0C0' | head -1 | sed -n 's/^0,\([0-9]*\):.*/\1/p')
+    [ -n "$row" ] || return 1
+    top=$((Y + row))
     convert "$work/shot.png" -crop "${WIDTH}x40+${X}+${top}" +repage "$work/strip.png"
     convert "$icons/$picture" -background '#C0C0C0' -flatten "$work/button.png"
     at=$(compare -metric RMSE -subimage-search "$work/strip.png" "$work/button.png" null: 2>&1 | sed -n 's/.*@ \([0-9]*\),\([0-9]*\).*/\1 \2/p')
