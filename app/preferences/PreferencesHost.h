@@ -47,7 +47,7 @@ namespace quill
         virtual void refreshUnitDisplay() {}
 
         /** Lets every browser lay out again at the new row height after a mode change. */
-        virtual void rebuildThumbnails() {}
+        virtual void rebuildThumbnails();
 
         /** The object resize dialog on the size; true when accepted (the size then changed). */
         virtual bool runSizeDialog (SizeSpec& size)               { juce::ignoreUnused (size); return false; }

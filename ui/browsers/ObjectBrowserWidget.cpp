@@ -68,9 +68,25 @@ namespace quill
         }
     }
 
+    namespace
+    {
+        juce::Array<ObjectBrowserWidget*>& liveWidgets()
+        {
+            static juce::Array<ObjectBrowserWidget*> widgets;
+            return widgets;
+        }
+    }
+
+    void ObjectBrowserWidget::layoutAllWidgets()
+    {
+        for (auto* w : liveWidgets())
+            w->layoutRows();
+    }
+
     //==============================================================================
     ObjectBrowserWidget::ObjectBrowserWidget (int f) : flags (f), markerPainter (std::make_unique<DropMarkerPainter>())
     {
+        liveWidgets().add (this);
         content.setName ("viewportcontent");
         viewport.setScrollBarsShown (false, false);
         viewport.setViewedComponent (&content, false);
@@ -79,6 +95,7 @@ namespace quill
 
     ObjectBrowserWidget::~ObjectBrowserWidget()
     {
+        liveWidgets().removeFirstMatchingValue (this);
         DNDControllerTimer::getInstance().forget (this);
         clear();
         markerPainter.reset();

@@ -61,6 +61,9 @@ namespace quill
         ObjectVisibility& getVisibility() noexcept                   { return visibility; }
         DropMarkerPainter& getMarkerPainter() noexcept               { return *markerPainter; }
 
+        /** Lays out every live widget again (after the thumbnail mode changed). Message thread. */
+        static void layoutAllWidgets();
+
         void resized() override;
         void layoutRows();
         /** elementIndexChanged for every top-level row in group order. */
