@@ -35,6 +35,7 @@ namespace
             rows.widget.layoutRows();
             benchmark::DoNotOptimize (rows.widget.getContent().getHeight());
         }
+        state.counters["contentHeight"] = rows.widget.getContent().getHeight();
         state.SetLabel (getCurrentThumbnailMode().name);
     }
 

@@ -315,5 +315,33 @@ namespace quill::test
         widget.clear();
         EXPECT_EQ (widget.getContent().getNumChildComponents(), 0);
         EXPECT_EQ (widget.findRow (a.get()), nullptr);
+
+        // Rows kept past a clear may be deleted after their widget is gone.
+        juce::Array<juce::Component*> orphans;
+        {
+            ObjectBrowserWidget shortLived (0);
+            shortLived.addForegroundElement (a.get());
+            shortLived.clear (&orphans);
+        }
+        for (auto* c : orphans)
+            delete c;
+        EXPECT_EQ (a->getReferenceCount(), 2);
+    }
+
+    TEST_F (WidgetTest, ARowThatLostItsChildrenPaintsItsThumbnailsWhereTheLayoutPutThem)
+    {
+        auto holder = element ("holder", 1, 0, 1), child = element ("child");
+        holder->children.add (child);
+        widget.addForegroundElement (holder.get());
+        widget.selectElement (child.get(), false);
+        widget.moveSelectionUp();   // out of the holder, above it
+        auto* row = widget.findRow (holder.get());
+        ASSERT_TRUE (row->rows.isEmpty());
+        EXPECT_FALSE (row->toggle.isVisible());
+        juce::Image image (juce::Image::ARGB, 300, 40, true);
+        { juce::Graphics g (image); row->paint (g); }
+        ASSERT_EQ (row->thumbRects.size(), 1);
+        EXPECT_EQ (row->thumbRects[0].getX(), 10);
+        EXPECT_EQ (row->eyeRect.getX(), 10 + 41);
     }
 }

@@ -185,7 +185,7 @@ namespace quill
 
     //==============================================================================
     ObjectVisual::ObjectVisual (IObjectBrowserElement* e, ObjectBrowserWidget& w, ObjectVisibility* v)
-        : element (e), widget (w), item (e->getElementObject()), visibility (v)
+        : element (e), widget (w), item (e->getElementObject()), visibility (v), liveWidget (&w)
     {
         setVisible (false);
         w.getContent().addChildComponent (this);
@@ -225,7 +225,8 @@ namespace quill
         element->removeElementListener (this);
         editor.reset();
         label.removeMouseListener (this);
-        widget.rowDestroyed (this);
+        if (auto* w = liveWidget.getComponent())   // a row kept past a clear may outlive its widget
+            w->rowDestroyed (this);
     }
 
     void ObjectVisual::removeChild (ObjectVisual* row)
@@ -321,7 +322,9 @@ namespace quill
         g.fillRect (0, H - 2, W, 1);
 
         thumbRects.clearQuick();
-        int x = toggle.getRight() + 10;
+        // Thumbnails start where the layout reserved them: after the triangle only while it shows,
+        // so a row that lost its children does not paint them over its eye.
+        int x = (toggle.isVisible() ? toggle.getRight() : 0) + 10;
         const int s = H - 6;
         const bool show = getShowThumbnails();
         for (int i = 0; i < element->getThumbnailCount(); ++i)

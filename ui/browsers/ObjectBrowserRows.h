@@ -178,6 +178,7 @@ namespace quill
         bool allowed();
         void hover (const juce::String& description, juce::Component* source, int x, int y);
         std::unique_ptr<InplaceEditorController> editor;
+        juce::Component::SafePointer<ObjectBrowserWidget> liveWidget;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ObjectVisual)
     };

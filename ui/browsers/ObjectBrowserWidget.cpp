@@ -186,7 +186,11 @@ namespace quill
     void ObjectBrowserWidget::layoutRow (ObjectVisual* row, bool shown, int& y, int h)
     {
         row->setVisible (shown);
+        // An unchanged size still lays the row out: its child rows (and so its triangle) may have changed.
+        const bool sameSize = row->getWidth() == layoutWidth && row->getHeight() == h;
         row->setBounds (0, y, layoutWidth, h);
+        if (sameSize)
+            row->resized();
         if (shown)
             y += h;
         for (auto* child : row->rows)
