@@ -266,3 +266,28 @@ namespace quill::test
         EXPECT_EQ (row (b)->dropState, 0);
     }
 }
+
+namespace quill::test
+{
+    // A drag starts only after 5 pixels, from an armed row that is not fixed (outside a drag
+    // container the start is recognised but nothing is dragged).
+    TEST_F (BrowserTest, RowDragsStartAfterFivePixelsFromArmedMovableRows)
+    {
+        ObjectBrowserWidget widget (ObjectBrowserWidget::reorderRows);
+        widget.setSize (300, 200);
+        FakeElement::Ptr movable (new FakeElement ("movable", 1)), fixed (new FakeElement ("fixed", 1, ObjectBrowserWidget::fixedRow));
+        widget.addForegroundElement (movable.get());
+        widget.addForegroundElement (fixed.get());
+
+        for (auto [element, distance, armedAfter] : { std::tuple { movable.get(), 4.0f, true }, std::tuple { movable.get(), 5.0f, false },
+                                                      std::tuple { fixed.get(), 30.0f, true } })
+        {
+            auto* row = widget.findRow (element);
+            row->mouseDown (mouseAt (*row, { 150, 10 }, leftButton));
+            EXPECT_TRUE (row->dragArmed);
+            row->mouseDrag (mouseAt (*row, { 150, 10 + distance }, leftButton, 1, { 150, 10 }, true));
+            EXPECT_EQ (row->dragArmed, armedAfter) << element->getName() << " " << distance;
+            row->mouseUp (mouseAt (*row, { 150, 10 + distance }, leftButton));
+        }
+    }
+}
