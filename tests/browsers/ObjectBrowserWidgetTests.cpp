@@ -345,3 +345,31 @@ namespace quill::test
         EXPECT_EQ (row->eyeRect.getX(), 10 + 41);
     }
 }
+
+namespace quill::test
+{
+    TEST_F (BrowserTest, ScrollingStepsOneRowAndSelectingScrollsTheRowIntoView)
+    {
+        ObjectBrowserWidget widget (0);
+        widget.setSize (300, 100);
+        juce::ReferenceCountedArray<FakeElement> rows;
+        for (int i = 0; i < 10; ++i)
+        {
+            rows.add (new FakeElement ("row " + juce::String (i)));
+            widget.addLayerElement (rows.getLast().get());
+        }
+        auto& view = widget.getViewport();
+        widget.scrollUpOneRow();
+        EXPECT_EQ (view.getViewPositionY(), 0);
+        widget.scrollDownOneRow();
+        EXPECT_EQ (view.getViewPositionY(), 40);
+        for (int i = 0; i < 10; ++i)
+            widget.scrollDownOneRow();
+        EXPECT_EQ (view.getViewPositionY(), 400 - view.getViewHeight());
+
+        widget.selectElement (rows[1].get(), false);
+        EXPECT_EQ (view.getViewPositionY(), 40);    // the row's top at the view's top
+        widget.selectElement (rows[6].get(), false);
+        EXPECT_EQ (view.getViewPositionY(), 280 - view.getViewHeight());   // its bottom at the view's bottom
+    }
+}
