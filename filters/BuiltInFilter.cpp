@@ -3,6 +3,9 @@
 #include "filters/PropertyDeclarations.h"
 #include "foundation/DialogService.h"
 #include "foundation/MessageBoxes.h"
+#include "model/pins/PaletteOutputPin.h"
+#include "model/pins/StrokesOutputPin.h"
+#include "model/pins/VectorFieldOutputPin.h"
 #include <cstdio>
 
 namespace quill
@@ -19,11 +22,72 @@ namespace quill
         addImageOutput ("Output");
     }
 
-    void BuiltInFilter::addImageInput (const juce::String& name)
+    void BuiltInFilter::addInput (const juce::String& name, PinType::Kind kind, int format, InputPull pull)
     {
         InputPin::Ptr in (new InputPin (this, name));
-        in->setType (PinType::image, 1);
+        in->setType (kind, format);
         addInputPin (in.get());
+
+        const auto index = (size_t) juce::jmax (0, getNumInputPins() - 1);
+        if (inputPulls.size() <= index)
+            inputPulls.resize (index + 1, InputPull::byKernel);
+        inputPulls[index] = pull;
+    }
+
+    void BuiltInFilter::addImageInput (const juce::String& name, std::optional<InputPull> pull)
+    {
+        const bool first = getNumInputPins() == 0;
+        addInput (name, PinType::image, 1, pull.value_or (first ? InputPull::required : InputPull::byKernel));
+    }
+
+    bool BuiltInFilter::pullInputs (FilterWork& work)
+    {
+        const int count = getNumInputPins();
+        work.inputs.resize ((size_t) count);
+
+        for (int i = 0; i < count; ++i)
+        {
+            // A pin added without the frame: the first is the required picture, as by default.
+            const auto pull = (size_t) i < inputPulls.size() ? inputPulls[(size_t) i]
+                                                              : (i == 0 ? InputPull::required : InputPull::byKernel);
+            if (pull == InputPull::byKernel)
+                continue;
+
+            auto* pin = getInputPin (i);
+            auto& in = work.inputs[(size_t) i];
+            bool delivered = false;
+
+            switch (pin != nullptr ? pin->getType().kind : PinType::none)
+            {
+                case PinType::image:
+                    in.image = pullInput (i, work.required);
+                    delivered = in.image != nullptr;
+                    break;
+                case PinType::vectorField:
+                    if (auto* source = dynamic_cast<VectorFieldOutputPin*> (pin->getSource().get()))
+                        in.field = source->getVectorField (work.required, work.context);
+                    delivered = in.field != nullptr;
+                    break;
+                case PinType::palette:
+                    in.palette = getInputPalette (pin);
+                    delivered = in.palette != nullptr;
+                    break;
+                case PinType::strokes:
+                    if (auto* source = dynamic_cast<StrokesOutputPin*> (pin->getSource().get()))
+                        in.strokes = source->getStrokes (work.required, work.context);
+                    delivered = in.strokes != nullptr;
+                    break;
+                default:
+                    break;
+            }
+
+            if (pull == InputPull::required && ! delivered)
+                return false;
+        }
+
+        if (! work.inputs.empty())
+            work.result = std::move (work.inputs.front().image);
+        return true;
     }
 
     void BuiltInFilter::addImageOutput (const juce::String& name)
@@ -138,34 +202,63 @@ namespace quill
         return code;
     }
 
-    Property* BuiltInFilter::declareInt (const juce::String& name, int value, int minimum, int maximum,
+    IntHandle BuiltInFilter::declareInt (const juce::String& name, int value, int minimum, int maximum,
                                          const juce::String& description, bool sizeDependent)
     {
-        return addProperty (declared::intProperty (name, value, minimum, maximum, description, sizeDependent));
+        return declareInt (declared::intProperty (name, value, minimum, maximum, description, sizeDependent), value, minimum, maximum);
     }
 
-    Property* BuiltInFilter::declareBool (const juce::String& name, bool value, const juce::String& description)
+    IntHandle BuiltInFilter::declareInt (std::unique_ptr<Property> property, int value, int minimum, int maximum)
     {
-        return addProperty (declared::boolProperty (name, value, description));
+        addProperty (std::move (property));
+        return IntHandle (*this, getNumProperties() - 1, value, minimum, maximum);
     }
 
-    Property* BuiltInFilter::declareDouble (const juce::String& name, double value, double minimum, double maximum,
-                                            const juce::String& description, bool sizeDependent)
+    BoolHandle BuiltInFilter::declareBool (const juce::String& name, bool value, const juce::String& description)
     {
-        return addProperty (new Property (Property::doubleType,
-                                          new FilterProperty<double> (minimum, maximum, value, name, description, sizeDependent, name),
-                                          true));
+        addProperty (declared::boolProperty (name, value, description));
+        return BoolHandle (*this, getNumProperties() - 1, value);
     }
 
-    Property* BuiltInFilter::declareEnum (const juce::String& name, const juce::StringArray& items,
-                                          const juce::String& description, const juce::String& key)
+    DoubleHandle BuiltInFilter::declareDouble (const juce::String& name, double value, double minimum, double maximum,
+                                               const juce::String& description, bool sizeDependent)
     {
-        return addProperty (declared::enumProperty (name, items, description, key));
+        return declareDouble (std::make_unique<Property> (Property::doubleType,
+                                                          std::make_unique<FilterProperty<double>> (minimum, maximum, value, name, description,
+                                                                                                    sizeDependent, name),
+                                                          true),
+                              value, minimum, maximum);
     }
 
-    Property* BuiltInFilter::declareColour (const juce::String& name, juce::Colour value, const juce::String& description)
+    DoubleHandle BuiltInFilter::declareDouble (std::unique_ptr<Property> property, double value, double minimum, double maximum)
     {
-        return addProperty (declared::colourProperty (name, value, description));
+        addProperty (std::move (property));
+        return DoubleHandle (*this, getNumProperties() - 1, value, minimum, maximum);
+    }
+
+    TextHandle BuiltInFilter::declareText (std::unique_ptr<Property> property, const juce::String& value)
+    {
+        addProperty (std::move (property));
+        return TextHandle (*this, getNumProperties() - 1, value);
+    }
+
+    FloatHandle BuiltInFilter::declareFloat (const juce::String& name, float value, float minimum, float maximum, bool emptyKey)
+    {
+        addProperty (declared::floatProperty (name, value, minimum, maximum, emptyKey));
+        return FloatHandle (*this, getNumProperties() - 1, value, minimum, maximum);
+    }
+
+    EnumHandle BuiltInFilter::declareEnum (const juce::String& name, const juce::StringArray& items,
+                                           const juce::String& description, const juce::String& key)
+    {
+        addProperty (declared::enumProperty (name, items, description, key));
+        return EnumHandle (*this, getNumProperties() - 1);
+    }
+
+    ColourHandle BuiltInFilter::declareColour (const juce::String& name, juce::Colour value, const juce::String& description)
+    {
+        addProperty (declared::colourProperty (name, value, description));
+        return ColourHandle (*this, getNumProperties() - 1, value);
     }
 
     int BuiltInFilter::enumIndex (int index) const                                 { return declared::enumIndex (*this, index); }

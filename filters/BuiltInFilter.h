@@ -5,8 +5,15 @@
 #include "model/pins/InputPin.h"
 #include "model/Property.h"
 #include "foundation/RenderContext.h"
+#include "foundation/ResultCodes.h"
+#include "foundation/Strokes.h"
+#include "foundation/VectorField2D.h"
 #include "foundation/XImage.h"
+#include "foundation/XPalette.h"
+#include "filters/PropertyHandles.h"
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace quill
 {
@@ -16,6 +23,71 @@ namespace quill
         bool stopWhenCancelledOnEntry = false;    ///< return 0 before pulling the input
         bool stopWhenCancelledAfterPull = false;  ///< return 0 before running the kernel
         bool reportPixelsAsProgress = false;      ///< width x height after the kernel
+    };
+
+    /** How the frame pulls an input pin before the kernel runs. */
+    enum class InputPull
+    {
+        required,   ///< pulled over the work area; nothing there ends the render (result 1)
+        optional,   ///< pulled over the work area when connected; may be missing
+        byKernel    ///< not pulled by the frame: the kernel asks for it over an area of its own
+    };
+
+    /** One input as the frame pulled it: the member of the pin's kind is set. */
+    struct PulledInput
+    {
+        std::unique_ptr<XImage> image;
+        VectorField2D::Ptr field;
+        const XPalette* palette = nullptr;   ///< the source pin's own palette (not a copy)
+        Strokes::Ptr strokes;
+    };
+
+    /** What the frame hands a kernel: the requested area, the area worked (the request grown by
+        the margin and clipped to the output, or the request itself in place), the context of the
+        work area, and the inputs pulled over it by pin index. Input 0's image is handed over as
+        `result`, in which the kernel leaves its picture of the work area; the frame cuts the
+        request out of it and stores it. */
+    struct FilterWork
+    {
+        juce::Rectangle<int> area;
+        juce::Rectangle<int> required;
+        RenderContext* context = nullptr;
+        std::vector<PulledInput> inputs;
+        std::unique_ptr<XImage> result;
+
+        XImage* image (int pin) const           { return has (pin) ? inputs[(size_t) pin].image.get() : nullptr; }
+        VectorField2D* field (int pin) const    { return has (pin) ? inputs[(size_t) pin].field.get() : nullptr; }
+        const XPalette* palette (int pin) const { return has (pin) ? inputs[(size_t) pin].palette : nullptr; }
+        Strokes* strokes (int pin) const        { return has (pin) ? inputs[(size_t) pin].strokes.get() : nullptr; }
+        /** Ends the render without storing anything or sending a message: the frame answers
+            `code` (0 by default, as for a cancelled render) once the kernel has returned 0. */
+        void stop (int code = ResultCode::ok) noexcept   { stopped = true; stopCode = code; }
+        bool isStopped() const noexcept                  { return stopped; }
+        int getStopCode() const noexcept                 { return stopCode; }
+
+        /** The pulled image of a pin, handed over (null when there was none). */
+        std::unique_ptr<XImage> takeImage (int pin)
+        {
+            return has (pin) ? std::move (inputs[(size_t) pin].image) : nullptr;
+        }
+
+    private:
+        bool has (int pin) const noexcept       { return pin >= 0 && pin < (int) inputs.size(); }
+        bool stopped = false;
+        int stopCode = ResultCode::ok;
+    };
+
+    /** The frame's fixed steps around one kernel run (see BuiltInFilter::processFrame). */
+    struct FrameSteps
+    {
+        /** The growth of the request; `inPlace` works on the request itself with the render's
+            own context (no clip to the output, no sub-context, nothing to cut). */
+        int margin = inPlace;
+        bool stopWhenCancelledOnEntry = false;    ///< answer 0 before pulling the inputs
+        bool stopWhenCancelledAfterPull = false;  ///< answer 0 before running the kernel
+        bool reportPixelsAsProgress = false;      ///< the request's width x height before the store
+
+        static constexpr int inPlace = -1;
     };
 
     /** The frame every built-in filter is written on.
@@ -84,80 +156,105 @@ namespace quill
     protected:
         using ProcessOptions = BuiltInFilterProcessOptions;
 
-        /** Processing without a margin: the input over the context's area, the kernel in place
-            (kernel (XImage&, RenderContext*) -> int), the store. */
+        /** The frame's one call: the checks, the area, the growth by the margin, the pull of
+            every input as createPins declared it (see addInput), the kernel
+            (kernel (FilterWork&) -> int) on the work record, the failure text with a kernel's
+            nonzero code, the cancel checks, the cut back to the request and the store into
+            output pin 0. */
+        template <typename Kernel>
+        int processFrame (RenderContext* context, FrameSteps steps, Kernel&& kernel)
+        {
+            if (getInputPin (0) == nullptr)
+                return missingInput;
+
+            if (steps.stopWhenCancelledOnEntry && RenderContext::isCancelled (context))
+                return ResultCode::ok;
+
+            const auto area = RenderContext::getArea (context);
+            if (! area.has_value())
+                return noImage;
+
+            FilterWork work;
+            work.area = *area;
+            std::optional<RenderContext> sub;
+            if (steps.margin == FrameSteps::inPlace)
+            {
+                work.required = *area;
+                work.context = context;
+            }
+            else
+            {
+                work.required = getRequiredArea (*area, juce::jmax (0, steps.margin));
+                if (work.required.isEmpty())
+                    return noImage;
+                sub.emplace (context != nullptr ? context->createSubContext (work.required)
+                                                : RenderContext (nullptr, work.required));
+                work.context = &*sub;
+            }
+
+            if (! pullInputs (work))
+                return noImage;
+
+            if (steps.stopWhenCancelledAfterPull && RenderContext::isCancelled (context))
+                return ResultCode::ok;
+
+            if (const int code = kernel (work); code != ResultCode::ok)
+                return reportFailure (code);
+
+            if (work.isStopped())
+                return work.getStopCode();
+            if (RenderContext::isCancelled (work.context) || RenderContext::isCancelled (context))
+                return ResultCode::ok;
+
+            if (work.result != nullptr && work.required != work.area)
+                work.result = cropImageToArea (context, work.result.get(), work.required, work.area);
+            if (work.result == nullptr)
+                return noImage;
+
+            if (steps.reportPixelsAsProgress)
+                RenderContext::reportProgress (context, (juce::int64) work.area.getWidth() * work.area.getHeight());
+            if (! RenderContext::isCancelled (context))
+                storeResult (work.result, work.area);
+            return ResultCode::ok;
+        }
+
+        /** Processing without a margin: the inputs over the context's area, the kernel in place
+            on input 0's image (kernel (XImage&, RenderContext*) -> int), the store. */
         template <typename Kernel>
         int processInPlace (RenderContext* context, Kernel&& kernel, ProcessOptions options = {})
         {
-            if (getInputPin (0) == nullptr)
-                return missingInput;
-
-            if (options.stopWhenCancelledOnEntry && RenderContext::isCancelled (context))
-                return 0;
-
-            const auto area = RenderContext::getArea (context);
-            if (! area.has_value())
-                return noImage;
-
-            auto image = pullInput (0, *area);
-            if (image == nullptr)
-                return noImage;
-
-            if (options.stopWhenCancelledAfterPull && RenderContext::isCancelled (context))
-                return 0;
-
-            if (const int code = kernel (*image, context); code != 0)
-                return reportFailure (code);
-
-            if (! RenderContext::isCancelled (context))
+            FrameSteps steps;
+            steps.stopWhenCancelledOnEntry = options.stopWhenCancelledOnEntry;
+            steps.stopWhenCancelledAfterPull = options.stopWhenCancelledAfterPull;
+            steps.reportPixelsAsProgress = options.reportPixelsAsProgress;
+            return processFrame (context, steps, [&kernel] (FilterWork& work)
             {
-                if (options.reportPixelsAsProgress)
-                    RenderContext::reportProgress (context, (juce::int64) image->getWidth() * image->getHeight());
-                storeResult (image, *area);
-            }
-            return 0;
+                return kernel (*work.result, work.context);
+            });
         }
 
-        /** Processing with a margin: the input over the requested area grown by the margin (the
+        /** Processing with a margin: the inputs over the requested area grown by the margin (the
             whole output when the filter does not render partially), clipped to the output area;
-            the kernel on that image with a sub-context of the grown area; the requested area cut
-            out and stored. */
+            the kernel on input 0's image with a sub-context of the grown area
+            (kernel (XImage&, RenderContext*) -> int); the requested area cut out and stored. */
         template <typename Kernel>
         int processWithMargin (RenderContext* context, int margin, Kernel&& kernel)
         {
-            if (getInputPin (0) == nullptr)
-                return missingInput;
-
-            const auto area = RenderContext::getArea (context);
-            if (! area.has_value())
-                return noImage;
-
-            const auto required = getRequiredArea (*area, juce::jmax (0, margin));
-            if (required.isEmpty())
-                return noImage;
-
-            auto sub = context != nullptr ? context->createSubContext (required) : RenderContext (nullptr, required);
-            auto image = pullInput (0, required);
-            if (image == nullptr)
-                return noImage;
-
-            if (const int code = kernel (*image, &sub); code != 0)
-                return reportFailure (code);
-
-            if (RenderContext::isCancelled (&sub) || RenderContext::isCancelled (context))
-                return 0;
-
-            auto cut = required == *area ? std::move (image) : cropImageToArea (context, image.get(), required, *area);
-            if (cut == nullptr)
-                return noImage;
-
-            if (! RenderContext::isCancelled (context))
-                storeResult (cut, *area);
-            return 0;
+            FrameSteps steps;
+            steps.margin = juce::jmax (0, margin);
+            return processFrame (context, steps, [&kernel] (FilterWork& work)
+            {
+                return kernel (*work.result, work.context);
+            });
         }
 
-        /** Adds an image input or output pin (kind 1, format 1) with the name. */
-        void addImageInput (const juce::String& name);
+        /** Adds an input pin of a kind and format; the frame pulls it as `pull` says. */
+        void addInput (const juce::String& name, PinType::Kind kind, int format, InputPull pull = InputPull::optional);
+
+        /** Adds an image input (kind 1, format 1): the first input is required, a later one is
+            left to the kernel unless `pull` says otherwise. */
+        void addImageInput (const juce::String& name, std::optional<InputPull> pull = std::nullopt);
+        /** Adds an image output pin (kind 1, format 1). */
         void addImageOutput (const juce::String& name);
 
         /** The image of an input over a rectangle, or null (unconnected, failed or empty). */
@@ -175,16 +272,23 @@ namespace quill
         int reportFailure (int code);
 
         /** Declarations, in the order the class lists its properties; the property is shown in the
-            panels. Answers the new property. */
-        Property* declareInt (const juce::String& name, int value, int minimum, int maximum,
+            panels. Each answers the handle the class keeps as a member to read the value. */
+        IntHandle declareInt (const juce::String& name, int value, int minimum, int maximum,
                               const juce::String& description = {}, bool sizeDependent = false);
-        Property* declareBool (const juce::String& name, bool value, const juce::String& description = {});
-        Property* declareDouble (const juce::String& name, double value, double minimum, double maximum,
-                                 const juce::String& description = {}, bool sizeDependent = false);
+        BoolHandle declareBool (const juce::String& name, bool value, const juce::String& description = {});
+        DoubleHandle declareDouble (const juce::String& name, double value, double minimum, double maximum,
+                                    const juce::String& description = {}, bool sizeDependent = false);
+        /** A float property (no description; key = name unless `emptyKey`). */
+        FloatHandle declareFloat (const juce::String& name, float value, float minimum, float maximum, bool emptyKey = false);
         /** An enumeration of plain names (their values -1), the first selected. */
-        Property* declareEnum (const juce::String& name, const juce::StringArray& items,
-                               const juce::String& description = {}, const juce::String& key = {});
-        Property* declareColour (const juce::String& name, juce::Colour value, const juce::String& description = {});
+        EnumHandle declareEnum (const juce::String& name, const juce::StringArray& items,
+                                const juce::String& description = {}, const juce::String& key = {});
+        ColourHandle declareColour (const juce::String& name, juce::Colour value, const juce::String& description = {});
+
+        /** A property made elsewhere, added in its place in the order, with a handle over it. */
+        IntHandle declareInt (std::unique_ptr<Property> property, int value, int minimum, int maximum);
+        DoubleHandle declareDouble (std::unique_ptr<Property> property, double value, double minimum, double maximum);
+        TextHandle declareText (std::unique_ptr<Property> property, const juce::String& value);
 
         /** Current values by property index (their own locks; a wrong kind gives the fallback). */
         int intValue (int index, int fallback = 0) const;
@@ -210,12 +314,19 @@ namespace quill
         void setCostConstant (float constant) noexcept              { costConstant = constant; }
         void setFailureText (const juce::String& text)              { failureText = text; }
 
-        static constexpr int noImage = 1;
-        static constexpr int missingInput = 9;
+        /** An input delivered nothing (nothing stored, no message). */
+        static constexpr int noImage = ResultCode::failed;
+        /** A required input pin is missing. */
+        static constexpr int missingInput = ResultCode::notConnected;
 
     private:
+        /** Pulls every input as declared into work.inputs; false when a required one gave nothing.
+            Input 0's image is handed over as work.result. */
+        bool pullInputs (FilterWork& work);
+
         float costConstant = 1.0f;
         juce::String failureText;
+        std::vector<InputPull> inputPulls;   // by input pin index, as createPins added them
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BuiltInFilter)
     };

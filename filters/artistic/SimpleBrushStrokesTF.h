@@ -37,7 +37,21 @@ namespace quill
         int margin();
 
     private:
-        XPalette::Ptr obtainPalette (RenderContext* context);
+        XPalette::Ptr obtainPalette (RenderContext* context, const XPalette* supplied);
+
+        IntHandle brushWidth, brushLength;
+        BoolHandle usePalette, usePaletteLuminosity;
+        IntHandle numberOfColours, paletteMethod;
+        FloatHandle brushOpacity;
+        IntHandle numberOfPasses, coverage;
+        BoolHandle useLevelOfDetails;
+        IntHandle levelOfDetails;
+        BoolHandle usePaperColour;
+        ColourHandle paperColour;
+        IntHandle blendingPercent;
+        TextHandle brushFamily;
+        BoolHandle preserveTransparency;
+        IntHandle seedValue;
 
         BrushTipSnapshot tipSnapshot;
         InvalidationCache<XPalette::Ptr> paletteCache;
