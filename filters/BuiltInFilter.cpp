@@ -52,6 +52,12 @@ namespace quill
                                                               : (i == 0 ? InputPull::required : InputPull::byKernel);
             if (pull == InputPull::byKernel)
                 continue;
+            if (pull == InputPull::whenSupplied)
+            {
+                const auto supplied = inputSourceArea (i);
+                if (! isInputConnected (i) || ! supplied.has_value() || supplied->isEmpty())
+                    continue;
+            }
 
             auto* pin = getInputPin (i);
             auto& in = work.inputs[(size_t) i];
@@ -81,7 +87,7 @@ namespace quill
                     break;
             }
 
-            if (pull == InputPull::required && ! delivered)
+            if ((pull == InputPull::required || pull == InputPull::whenSupplied) && ! delivered)
                 return false;
         }
 
@@ -196,6 +202,13 @@ namespace quill
         }
     }
 
+    int BuiltInFilter::reportNoInput (const FrameSteps& steps)
+    {
+        if (steps.noInputText != nullptr)
+            notifyFilterMessage (0, noImage, steps.noInputText);
+        return noImage;
+    }
+
     int BuiltInFilter::reportFailure (int code)
     {
         notifyFilterMessage (0, code, failureText);
@@ -216,7 +229,12 @@ namespace quill
 
     BoolHandle BuiltInFilter::declareBool (const juce::String& name, bool value, const juce::String& description)
     {
-        addProperty (declared::boolProperty (name, value, description));
+        return declareBool (declared::boolProperty (name, value, description), value);
+    }
+
+    BoolHandle BuiltInFilter::declareBool (std::unique_ptr<Property> property, bool value)
+    {
+        addProperty (std::move (property));
         return BoolHandle (*this, getNumProperties() - 1, value);
     }
 
@@ -257,7 +275,12 @@ namespace quill
 
     ColourHandle BuiltInFilter::declareColour (const juce::String& name, juce::Colour value, const juce::String& description)
     {
-        addProperty (declared::colourProperty (name, value, description));
+        return declareColour (declared::colourProperty (name, value, description), value);
+    }
+
+    ColourHandle BuiltInFilter::declareColour (std::unique_ptr<Property> property, juce::Colour value)
+    {
+        addProperty (std::move (property));
         return ColourHandle (*this, getNumProperties() - 1, value);
     }
 

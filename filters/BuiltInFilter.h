@@ -30,6 +30,7 @@ namespace quill
     {
         required,   ///< pulled over the work area; nothing there ends the render (result 1)
         optional,   ///< pulled over the work area when connected; may be missing
+        whenSupplied, ///< pulled when connected to a source with a non-empty area, and then required
         byKernel    ///< not pulled by the frame: the kernel asks for it over an area of its own
     };
 
@@ -86,6 +87,8 @@ namespace quill
         bool stopWhenCancelledOnEntry = false;    ///< answer 0 before pulling the inputs
         bool stopWhenCancelledAfterPull = false;  ///< answer 0 before running the kernel
         bool reportPixelsAsProgress = false;      ///< the request's width x height before the store
+        /** Sent with result 1 when the work area is empty or a required input gives nothing. */
+        const char* noInputText = nullptr;
 
         static constexpr int inPlace = -1;
     };
@@ -186,14 +189,14 @@ namespace quill
             {
                 work.required = getRequiredArea (*area, juce::jmax (0, steps.margin));
                 if (work.required.isEmpty())
-                    return noImage;
+                    return reportNoInput (steps);
                 sub.emplace (context != nullptr ? context->createSubContext (work.required)
                                                 : RenderContext (nullptr, work.required));
                 work.context = &*sub;
             }
 
             if (! pullInputs (work))
-                return noImage;
+                return reportNoInput (steps);
 
             if (steps.stopWhenCancelledAfterPull && RenderContext::isCancelled (context))
                 return ResultCode::ok;
@@ -288,6 +291,8 @@ namespace quill
         /** A property made elsewhere, added in its place in the order, with a handle over it. */
         IntHandle declareInt (std::unique_ptr<Property> property, int value, int minimum, int maximum);
         DoubleHandle declareDouble (std::unique_ptr<Property> property, double value, double minimum, double maximum);
+        BoolHandle declareBool (std::unique_ptr<Property> property, bool value);
+        ColourHandle declareColour (std::unique_ptr<Property> property, juce::Colour value);
         TextHandle declareText (std::unique_ptr<Property> property, const juce::String& value);
 
         /** Current values by property index (their own locks; a wrong kind gives the fallback). */
@@ -323,6 +328,8 @@ namespace quill
         /** Pulls every input as declared into work.inputs; false when a required one gave nothing.
             Input 0's image is handed over as work.result. */
         bool pullInputs (FilterWork& work);
+        /** Result 1, with the steps' message when they have one. */
+        int reportNoInput (const FrameSteps& steps);
 
         float costConstant = 1.0f;
         juce::String failureText;
