@@ -202,6 +202,16 @@ namespace quill
         }
     }
 
+    int BuiltInFilter::storeFieldResult (FilterWork& work, RenderContext* context)
+    {
+        auto cut = cropVectorFieldToArea (work.fieldResult.get(), work.required, work.area, context);
+        if (cut == nullptr || RenderContext::isCancelled (context))
+            return ResultCode::ok;
+        if (auto* out = dynamic_cast<VectorFieldOutputPin*> (getOutputPin (0)))
+            out->setVectorField (cut.get(), work.area, context);
+        return ResultCode::ok;
+    }
+
     int BuiltInFilter::reportNoInput (const FrameSteps& steps)
     {
         if (steps.noInputText != nullptr)

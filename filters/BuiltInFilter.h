@@ -55,6 +55,9 @@ namespace quill
         RenderContext* context = nullptr;
         std::vector<PulledInput> inputs;
         std::unique_ptr<XImage> result;
+        /** For a filter whose output 0 is a vector field: the field of the work area, stored in
+            place of an image. */
+        VectorField2D::Ptr fieldResult;
 
         XImage* image (int pin) const           { return has (pin) ? inputs[(size_t) pin].image.get() : nullptr; }
         VectorField2D* field (int pin) const    { return has (pin) ? inputs[(size_t) pin].field.get() : nullptr; }
@@ -209,6 +212,9 @@ namespace quill
             if (RenderContext::isCancelled (work.context) || RenderContext::isCancelled (context))
                 return ResultCode::ok;
 
+            if (work.fieldResult != nullptr)
+                return storeFieldResult (work, context);
+
             if (work.result != nullptr && work.required != work.area)
                 work.result = cropImageToArea (context, work.result.get(), work.required, work.area);
             if (work.result == nullptr)
@@ -328,6 +334,9 @@ namespace quill
         /** Pulls every input as declared into work.inputs; false when a required one gave nothing.
             Input 0's image is handed over as work.result. */
         bool pullInputs (FilterWork& work);
+        /** The work's field cut to the request and stored into output pin 0 (a vector-field pin)
+            unless the render was cancelled; 0. */
+        int storeFieldResult (FilterWork& work, RenderContext* context);
         /** Result 1, with the steps' message when they have one. */
         int reportNoInput (const FrameSteps& steps);
 
