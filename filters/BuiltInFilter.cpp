@@ -264,6 +264,12 @@ namespace quill
         return DoubleHandle (*this, getNumProperties() - 1, value, minimum, maximum);
     }
 
+    PaletteHandle BuiltInFilter::declarePalette (const juce::String& name, const XPalette* palette)
+    {
+        addProperty (declared::paletteProperty (name, palette));
+        return PaletteHandle (*this, getNumProperties() - 1);
+    }
+
     TextHandle BuiltInFilter::declareText (std::unique_ptr<Property> property, const juce::String& value)
     {
         addProperty (std::move (property));

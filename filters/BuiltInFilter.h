@@ -293,6 +293,8 @@ namespace quill
         EnumHandle declareEnum (const juce::String& name, const juce::StringArray& items,
                                 const juce::String& description = {}, const juce::String& key = {});
         ColourHandle declareColour (const juce::String& name, juce::Colour value, const juce::String& description = {});
+        /** A palette property holding a copy of the palette. */
+        PaletteHandle declarePalette (const juce::String& name, const XPalette* palette);
 
         /** A property made elsewhere, added in its place in the order, with a handle over it. */
         IntHandle declareInt (std::unique_ptr<Property> property, int value, int minimum, int maximum);

@@ -127,6 +127,21 @@ namespace quill
         juce::String fallback;
     };
 
+    /** A declared palette: value() is a copy of its palette (see declared::paletteValue). */
+    class PaletteHandle
+    {
+    public:
+        PaletteHandle() = default;
+        PaletteHandle (GenericFilter& filter, int propertyIndex) : owner (&filter), index (propertyIndex) {}
+
+        int getIndex() const noexcept       { return index; }
+        XPalette::Ptr value() const         { return owner != nullptr ? declared::paletteValue (*owner, index) : nullptr; }
+
+    private:
+        GenericFilter* owner = nullptr;
+        int index = -1;
+    };
+
     /** A declared enumeration: selected() is the selected item's index, -1 when nothing valid is
         selected. */
     class EnumHandle
