@@ -58,6 +58,9 @@ namespace quill
         /** For a filter whose output 0 is a vector field: the field of the work area, stored in
             place of an image. */
         VectorField2D::Ptr fieldResult;
+        /** Where `result` is stored when it is not the request's picture (a filter that makes its
+            whole output at once, of a size of its own): stored as it is, without a cut. */
+        std::optional<juce::Rectangle<int>> resultArea;
 
         XImage* image (int pin) const           { return has (pin) ? inputs[(size_t) pin].image.get() : nullptr; }
         VectorField2D* field (int pin) const    { return has (pin) ? inputs[(size_t) pin].field.get() : nullptr; }
@@ -214,6 +217,13 @@ namespace quill
 
             if (work.fieldResult != nullptr)
                 return storeFieldResult (work, context);
+
+            if (work.resultArea.has_value())
+            {
+                if (work.result != nullptr && ! RenderContext::isCancelled (context))
+                    storeResult (*work.result, *work.resultArea);
+                return ResultCode::ok;
+            }
 
             if (work.result != nullptr && work.required != work.area)
                 work.result = cropImageToArea (context, work.result.get(), work.required, work.area);
