@@ -336,6 +336,8 @@ namespace quill
 
         void setCostConstant (float constant) noexcept              { costConstant = constant; }
         void setFailureText (const juce::String& text)              { failureText = text; }
+        /** The usual failure text, "<algorithm> algorithm failed.". */
+        void setFailingAlgorithm (const juce::String& algorithm)    { failureText = algorithm + " algorithm failed."; }
 
         /** An input delivered nothing (nothing stored, no message). */
         static constexpr int noImage = ResultCode::failed;

@@ -18,7 +18,7 @@ namespace quill
     HatchTransFilter::HatchTransFilter (const juce::String& name, const juce::String& description)
         : BuiltInFilter (name, description, 5)
     {
-        setFailureText ("Hatch algorithm failed.");
+        setFailingAlgorithm ("Hatch");
         setCostConstant (3.2f);
         initialize();
     }
@@ -58,7 +58,7 @@ namespace quill
     CrossHatchingTF::CrossHatchingTF (const juce::String& name, const juce::String& description)
         : HatchStrokeFilter (name, description, 21)
     {
-        setFailureText ("CrossHatch algorithm failed.");
+        setFailingAlgorithm ("CrossHatch");
         initialize();
     }
 

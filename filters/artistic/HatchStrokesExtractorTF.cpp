@@ -9,7 +9,7 @@ namespace quill
     HatchStrokesExtractorTF::HatchStrokesExtractorTF (const juce::String& name, const juce::String& description)
         : HatchStrokeFilter (name, description, 26)
     {
-        setFailureText ("HatchStrokesExtractor algorithm failed.");
+        setFailingAlgorithm ("HatchStrokesExtractor");
         setCostConstant (6.0f);
         initialize();
     }

@@ -100,7 +100,7 @@ namespace quill
     MangaDotsTF::MangaDotsTF (const juce::String& name, const juce::String& description)
         : MangaScreenFilter (name, description, 85)
     {
-        setFailureText ("MangaDots algorithm failed.");
+        setFailingAlgorithm ("MangaDots");
         initialize();
     }
 
@@ -167,7 +167,7 @@ namespace quill
     MangaLinesTF::MangaLinesTF (const juce::String& name, const juce::String& description)
         : MangaScreenFilter (name, description, 86)
     {
-        setFailureText ("MangaLines algorithm failed.");
+        setFailingAlgorithm ("MangaLines");
         initialize();
     }
 

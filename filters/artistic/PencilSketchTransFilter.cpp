@@ -39,7 +39,7 @@ namespace quill
     PencilSketchTransFilter::PencilSketchTransFilter (const juce::String& name, const juce::String& description)
         : BuiltInFilter (name, description, typeIndex)
     {
-        setFailureText ("Pencil Sketch algorithm failed.");
+        setFailingAlgorithm ("Pencil Sketch");
         initialize();
     }
 

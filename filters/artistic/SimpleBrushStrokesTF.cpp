@@ -10,7 +10,7 @@ namespace quill
     SimpleBrushStrokesTF::SimpleBrushStrokesTF (const juce::String& name, const juce::String& description)
         : BuiltInFilter (name, description, 19)
     {
-        setFailureText ("SimpleBrushStrokes algorithm failed.");
+        setFailingAlgorithm ("SimpleBrushStrokes");
         initialize();
     }
 

@@ -15,7 +15,7 @@ namespace quill
     SimpleWatercolorTF::SimpleWatercolorTF (const juce::String& name, const juce::String& description)
         : BuiltInFilter (name, description, 20)
     {
-        setFailureText ("Simple Watercolor algorithm failed.");
+        setFailingAlgorithm ("Simple Watercolor");
         initialize();
     }
 

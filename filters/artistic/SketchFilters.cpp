@@ -18,7 +18,7 @@ namespace quill
     SketchTransFilter::SketchTransFilter (const juce::String& name, const juce::String& description)
         : BuiltInFilter (name, description, 7)
     {
-        setFailureText ("Sketch algorithm failed.");
+        setFailingAlgorithm ("Sketch");
         initialize();
     }
 

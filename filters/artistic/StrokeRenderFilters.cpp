@@ -150,7 +150,7 @@ namespace quill
     CurvedStrokesTF::CurvedStrokesTF (const juce::String& name, const juce::String& description)
         : BuiltInFilter (name, description, 70)
     {
-        setFailureText ("CurvedStrokesTF algorithm failed.");
+        setFailingAlgorithm ("CurvedStrokesTF");
         initialize();
     }
 

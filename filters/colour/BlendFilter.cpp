@@ -6,7 +6,7 @@ namespace quill
     BlendTransFilter::BlendTransFilter (const juce::String& name, const juce::String& description)
         : BuiltInFilter (name, description, 3)
     {
-        setFailureText ("Blend algorithm failed.");
+        setFailingAlgorithm ("Blend");
         initialize();
     }
 

@@ -16,7 +16,7 @@ namespace quill
     BlurTransFilter::BlurTransFilter (const juce::String& name, const juce::String& description)
         : BuiltInFilter (name, description, 12)
     {
-        setFailureText ("Blur algorithm failed.");
+        setFailingAlgorithm ("Blur");
         initialize();
     }
 
@@ -89,7 +89,7 @@ namespace quill
     EdgePreservingBlurTF::EdgePreservingBlurTF (const juce::String& name, const juce::String& description)
         : BuiltInFilter (name, description, 13)
     {
-        setFailureText ("EdgePreservingBlur algorithm failed.");
+        setFailingAlgorithm ("EdgePreservingBlur");
         initialize();
     }
 
@@ -130,7 +130,7 @@ namespace quill
     MotionBlurTF::MotionBlurTF (const juce::String& name, const juce::String& description)
         : BuiltInFilter (name, description, 95)
     {
-        setFailureText ("Motion Blur algorithm failed.");
+        setFailingAlgorithm ("Motion Blur");
         initialize();
     }
 

@@ -192,7 +192,7 @@ namespace quill
     SetAlphaTF::SetAlphaTF (const juce::String& name, const juce::String& description)
         : BuiltInFilter (name, description, 31)
     {
-        setFailureText ("Alpha algorithm failed.");
+        setFailingAlgorithm ("Alpha");
         setCostConstant (2.4f);
         initialize();
     }
@@ -250,7 +250,7 @@ namespace quill
     ChromaKeyTF::ChromaKeyTF (const juce::String& name, const juce::String& description)
         : BuiltInFilter (name, description, 62)
     {
-        setFailureText ("ChromaKeyTF algorithm failed.");
+        setFailingAlgorithm ("ChromaKeyTF");
         setCostConstant (8.6f);
         initialize();
     }
@@ -287,7 +287,7 @@ namespace quill
     LuminanceKeyTF::LuminanceKeyTF (const juce::String& name, const juce::String& description)
         : BuiltInFilter (name, description, 23)
     {
-        setFailureText ("LuminanceKey algorithm failed.");
+        setFailingAlgorithm ("LuminanceKey");
         initialize();
     }
 

@@ -10,7 +10,7 @@ namespace quill
     SharpenTF::SharpenTF (const juce::String& name, const juce::String& description)
         : BuiltInFilter (name, description, 80)
     {
-        setFailureText ("Sharpen algorithm failed.");
+        setFailingAlgorithm ("Sharpen");
         setCostConstant (11.22f);
         initialize();
     }
@@ -37,7 +37,7 @@ namespace quill
     HighPassTF::HighPassTF (const juce::String& name, const juce::String& description)
         : BuiltInFilter (name, description, 72)
     {
-        setFailureText ("HighPass algorithm failed.");
+        setFailingAlgorithm ("HighPass");
         initialize();
     }
 
@@ -80,7 +80,7 @@ namespace quill
     EmbossTF::EmbossTF (const juce::String& name, const juce::String& description)
         : BuiltInFilter (name, description, 77)
     {
-        setFailureText ("EmbossTF algorithm failed.");
+        setFailingAlgorithm ("EmbossTF");
         setCostConstant (4.0f);
         initialize();
     }

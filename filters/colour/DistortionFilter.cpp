@@ -12,7 +12,7 @@ namespace quill
     NoiseDistortionTF::NoiseDistortionTF (const juce::String& name, const juce::String& description)
         : BuiltInFilter (name, description, 68)
     {
-        setFailureText ("NoiseDistortionTF algorithm failed.");
+        setFailingAlgorithm ("NoiseDistortionTF");
         initialize();
     }
 

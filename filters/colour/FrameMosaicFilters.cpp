@@ -18,7 +18,7 @@ namespace quill
         : BuiltInFilter (name, description, 73)
     {
         setCostConstant (1.3f);
-        setFailureText ("Frame algorithm failed.");
+        setFailingAlgorithm ("Frame");
         initialize();
     }
 
@@ -81,7 +81,7 @@ namespace quill
     MosaicTF::MosaicTF (const juce::String& name, const juce::String& description)
         : BuiltInFilter (name, description, 69)
     {
-        setFailureText ("MosaicTF algorithm failed.");
+        setFailingAlgorithm ("MosaicTF");
         initialize();
     }
 

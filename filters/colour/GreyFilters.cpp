@@ -25,7 +25,7 @@ namespace quill
     GrayscaleTF::GrayscaleTF (const juce::String& name, const juce::String& description)
         : BuiltInFilter (name, description, 55)
     {
-        setFailureText ("Grayscale algorithm failed.");
+        setFailingAlgorithm ("Grayscale");
         initialize();
     }
 
@@ -85,7 +85,7 @@ namespace quill
     ThresholdTF::ThresholdTF (const juce::String& name, const juce::String& description)
         : BuiltInFilter (name, description, 37)
     {
-        setFailureText ("Threshold algorithm failed.");
+        setFailingAlgorithm ("Threshold");
         setCostConstant (1.4f);
         initialize();
     }
@@ -243,7 +243,7 @@ namespace quill
     ToneMappingTF::ToneMappingTF (const juce::String& name, const juce::String& description)
         : BuiltInFilter (name, description, 43)
     {
-        setFailureText ("ToneMappingTF algorithm failed.");
+        setFailingAlgorithm ("ToneMappingTF");
         setCostConstant (6.2f);
         initialize();
     }

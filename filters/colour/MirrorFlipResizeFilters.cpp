@@ -14,7 +14,7 @@ namespace quill
         : BuiltInFilter (name, description, typeIndex), horizontal (h)
     {
         setCostConstant (0.75f);
-        setFailureText (h ? "Mirror algorithm failed." : "Flip algorithm failed.");
+        setFailingAlgorithm (h ? "Mirror" : "Flip");
     }
 
     juce::Rectangle<int> ReflectingFilter::reflect (juce::Rectangle<int> r, juce::Rectangle<int> source) const

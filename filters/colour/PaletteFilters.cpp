@@ -89,7 +89,7 @@ namespace quill
     MapToPaletteTransFilter::MapToPaletteTransFilter (const juce::String& name, const juce::String& description)
         : BuiltInFilter (name, description, 9)
     {
-        setFailureText ("MapToPalette algorithm failed.");
+        setFailingAlgorithm ("MapToPalette");
         initialize();
     }
 

@@ -31,7 +31,7 @@ namespace quill
     MedianTF::MedianTF (const juce::String& name, const juce::String& description)
         : PercentileRankFilter (name, description, 98, 25)
     {
-        setFailureText ("Median algorithm failed.");
+        setFailingAlgorithm ("Median");
         initialize();
     }
 
@@ -71,14 +71,14 @@ namespace quill
     MinValueTF::MinValueTF (const juce::String& name, const juce::String& description)
         : MinMaxValueFilter (name, description, 63, 0)
     {
-        setFailureText ("MinValue algorithm failed.");
+        setFailingAlgorithm ("MinValue");
         initialize();
     }
 
     MaxValueTF::MaxValueTF (const juce::String& name, const juce::String& description)
         : MinMaxValueFilter (name, description, 64, 100)
     {
-        setFailureText ("MaxValue algorithm failed.");
+        setFailingAlgorithm ("MaxValue");
         initialize();
     }
 
@@ -86,7 +86,7 @@ namespace quill
     MajorityTF::MajorityTF (const juce::String& name, const juce::String& description)
         : BuiltInFilter (name, description, 65)
     {
-        setFailureText ("Majority algorithm failed.");
+        setFailingAlgorithm ("Majority");
         initialize();
     }
 

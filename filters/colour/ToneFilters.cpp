@@ -21,7 +21,7 @@ namespace quill
     InvertTransFilter::InvertTransFilter (const juce::String& name, const juce::String& description)
         : BuiltInFilter (name, description, 2)
     {
-        setFailureText ("Invert algorithm failed.");
+        setFailingAlgorithm ("Invert");
         initialize();
     }
 
@@ -41,7 +41,7 @@ namespace quill
     BrightnessContrastTransFilter::BrightnessContrastTransFilter (const juce::String& name, const juce::String& description)
         : BuiltInFilter (name, description, 10)
     {
-        setFailureText ("BrightnessContrast algorithm failed.");
+        setFailingAlgorithm ("BrightnessContrast");
         setCostConstant (1.5f);
         initialize();
     }
@@ -74,7 +74,7 @@ namespace quill
     HueSaturationLightnessTransFilter::HueSaturationLightnessTransFilter (const juce::String& name, const juce::String& description)
         : BuiltInFilter (name, description, 11)
     {
-        setFailureText ("HueSaturationLightness algorithm failed.");
+        setFailingAlgorithm ("HueSaturationLightness");
         initialize();
     }
 
@@ -101,7 +101,7 @@ namespace quill
     GammaTF::GammaTF (const juce::String& name, const juce::String& description)
         : BuiltInFilter (name, description, 60)
     {
-        setFailureText ("Gamma algorithm failed.");
+        setFailingAlgorithm ("Gamma");
         initialize();
     }
 
@@ -138,7 +138,7 @@ namespace quill
     EqualizeTF::EqualizeTF (const juce::String& name, const juce::String& description)
         : BuiltInFilter (name, description, 61)
     {
-        setFailureText ("EqualizeTF algorithm failed.");
+        setFailingAlgorithm ("EqualizeTF");
         setCostConstant (6.0f);
         initialize();
     }
@@ -167,7 +167,7 @@ namespace quill
     SetAverageLuminosityTF::SetAverageLuminosityTF (const juce::String& name, const juce::String& description)
         : BuiltInFilter (name, description, 88)
     {
-        setFailureText ("SetAverageLuminosity algorithm failed.");
+        setFailingAlgorithm ("SetAverageLuminosity");
         setCostConstant (1.5f);
         initialize();
     }
@@ -196,7 +196,7 @@ namespace quill
     AverageColorTF::AverageColorTF (const juce::String& name, const juce::String& description)
         : BuiltInFilter (name, description, 56)
     {
-        setFailureText ("Average algorithm failed.");
+        setFailingAlgorithm ("Average");
         setCostConstant (2.6f);
         initialize();
     }
