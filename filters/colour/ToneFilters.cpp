@@ -48,21 +48,21 @@ namespace quill
 
     void BrightnessContrastTransFilter::declareProperties()
     {
-        declareInt ("Brightness", 0, -100, 100, "Specifies the Brightness change in percent");
-        declareInt ("Contrast", 0, -100, 500, "Specifies the Contrast change in percent");
+        brightness = declareInt ("Brightness", 0, -100, 100, "Specifies the Brightness change in percent");
+        contrast = declareInt ("Contrast", 0, -100, 500, "Specifies the Contrast change in percent");
     }
 
     int BrightnessContrastTransFilter::process (RenderContext* context)
     {
-        // Values from a file are not clamped by the property; the kernel's ranges bound them here.
-        const int brightness = juce::jlimit (-100, 100, intValue (0));
-        const int contrast = juce::jlimit (-100, 500, intValue (1));
+        // Values from a file are not clamped by the property; the declared ranges bound them here.
+        const int b = brightness.value();
+        const int c = contrast.value();
 
         ProcessOptions options;
         options.stopWhenCancelledOnEntry = true;
         options.stopWhenCancelledAfterPull = true;
-        return processInPlace (context, [=] (XImage& image, RenderContext* c)
-                               { return adjustBrightnessContrast (&image, brightness, contrast, c); }, options);
+        return processInPlace (context, [=] (XImage& image, RenderContext* ctx)
+                               { return adjustBrightnessContrast (&image, b, c, ctx); }, options);
     }
 
     int BrightnessContrastTransFilter::runOnTestImage (XImage& image)
@@ -80,21 +80,21 @@ namespace quill
 
     void HueSaturationLightnessTransFilter::declareProperties()
     {
-        declareInt ("Hue", 0, -180, 180, "Specifies the Hue change in degrees");
-        declareInt ("Saturation", 0, -100, 100, "Specifies the Saturation change in percent");
-        declareInt ("Lightness", 0, -100, 100, "Specifies the Lightness change in percent");
-        declareBool ("Colorize", false, "Colorize the image with the selected hue");
+        hue = declareInt ("Hue", 0, -180, 180, "Specifies the Hue change in degrees");
+        saturation = declareInt ("Saturation", 0, -100, 100, "Specifies the Saturation change in percent");
+        lightness = declareInt ("Lightness", 0, -100, 100, "Specifies the Lightness change in percent");
+        colorize = declareBool ("Colorize", false, "Colorize the image with the selected hue");
     }
 
     int HueSaturationLightnessTransFilter::process (RenderContext* context)
     {
-        const int hue = juce::jlimit (-180, 180, intValue (0));
-        const int saturation = juce::jlimit (-100, 100, intValue (1));
-        const int lightness = juce::jlimit (-100, 100, intValue (2));
-        const bool colorize = boolValue (3);
+        const int h = hue.value();
+        const int s = saturation.value();
+        const int l = lightness.value();
+        const bool tint = colorize.value();
 
         return processInPlace (context, [=] (XImage& image, RenderContext* c)
-                               { return adjustHueSaturationLightness (&image, hue, saturation, lightness, colorize, c); });
+                               { return adjustHueSaturationLightness (&image, h, s, l, tint, c); });
     }
 
     //==============================================================================
@@ -107,7 +107,7 @@ namespace quill
 
     void GammaTF::declareProperties()
     {
-        declareInt ("Gamma", 0, -100, 100);
+        gamma = declareInt ("Gamma", 0, -100, 100);
     }
 
     double GammaTF::gammaForProperty (int value)
@@ -117,21 +117,21 @@ namespace quill
 
     int GammaTF::process (RenderContext* context)
     {
-        const double gamma = gammaForProperty (intValue (0));
+        const double g = gammaForProperty (gamma.raw());
 
         ProcessOptions options;
         options.stopWhenCancelledOnEntry = true;
         return processInPlace (context, [=] (XImage& image, RenderContext* c)
                                {
-                                   const int code = applyGamma (&image, gamma, c);
+                                   const int code = applyGamma (&image, g, c);
                                    return RenderContext::isCancelled (c) ? 0 : code;   // a cancel sends no message
                                }, options);
     }
 
     int GammaTF::runOnTestImage (XImage& image)
     {
-        const double gamma = gammaForProperty (intValue (0));
-        return tenRuns (image, [=] (XImage& i) { applyGamma (&i, gamma, nullptr); });
+        const double g = gammaForProperty (gamma.raw());
+        return tenRuns (image, [=] (XImage& i) { applyGamma (&i, g, nullptr); });
     }
 
     //==============================================================================
@@ -145,17 +145,17 @@ namespace quill
 
     void EqualizeTF::declareProperties()
     {
-        declareBool ("Stretch", false);
+        stretch = declareBool ("Stretch", false);
     }
 
     int EqualizeTF::process (RenderContext* context)
     {
-        const bool stretch = boolValue (0);
+        const bool stretched = stretch.value();
 
         ProcessOptions options;
         options.stopWhenCancelledOnEntry = true;
         options.stopWhenCancelledAfterPull = true;
-        return processInPlace (context, [=] (XImage& image, RenderContext* c) { return equalizeImage (&image, stretch, c); }, options);
+        return processInPlace (context, [=] (XImage& image, RenderContext* c) { return equalizeImage (&image, stretched, c); }, options);
     }
 
     int EqualizeTF::runOnTestImage (XImage& image)
@@ -174,12 +174,12 @@ namespace quill
 
     void SetAverageLuminosityTF::declareProperties()
     {
-        declareInt ("Required Luminosity", 128, 0, 255);
+        requiredLuminosity = declareInt ("Required Luminosity", 128, 0, 255);
     }
 
     int SetAverageLuminosityTF::process (RenderContext* context)
     {
-        const int target = juce::jlimit (0, 255, intValue (0));
+        const int target = requiredLuminosity.value();
 
         ProcessOptions options;
         options.stopWhenCancelledOnEntry = true;
