@@ -44,6 +44,7 @@ namespace quill
     {
         const int count = getNumInputPins();
         work.inputs.resize ((size_t) count);
+        work.paletteSource = [this] (int pin) { return getInputPalette (getInputPin (pin)); };
 
         for (int i = 0; i < count; ++i)
         {
@@ -75,8 +76,8 @@ namespace quill
                     delivered = in.field != nullptr;
                     break;
                 case PinType::palette:
-                    in.palette = getInputPalette (pin);
-                    delivered = in.palette != nullptr;
+                    // Asked for when the kernel reads it, unless the filter cannot work without it.
+                    delivered = pull != InputPull::required || work.palette (i) != nullptr;
                     break;
                 case PinType::strokes:
                     if (auto* source = dynamic_cast<StrokesOutputPin*> (pin->getSource().get()))

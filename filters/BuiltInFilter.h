@@ -39,7 +39,8 @@ namespace quill
     {
         std::unique_ptr<XImage> image;
         VectorField2D::Ptr field;
-        const XPalette* palette = nullptr;   ///< the source pin's own palette (not a copy)
+        XPalette::Ptr palette;               ///< the source pin's own palette (held, not copied)
+        bool paletteAsked = false;
         Strokes::Ptr strokes;
     };
 
@@ -64,8 +65,23 @@ namespace quill
 
         XImage* image (int pin) const           { return has (pin) ? inputs[(size_t) pin].image.get() : nullptr; }
         VectorField2D* field (int pin) const    { return has (pin) ? inputs[(size_t) pin].field.get() : nullptr; }
-        const XPalette* palette (int pin) const { return has (pin) ? inputs[(size_t) pin].palette : nullptr; }
         Strokes* strokes (int pin) const        { return has (pin) ? inputs[(size_t) pin].strokes.get() : nullptr; }
+
+        /** The palette at a palette pin, asked for when the kernel first reads it (a palette pin
+            calculates its filter when asked) and held until the work is done; null for none. */
+        const XPalette* palette (int pin)
+        {
+            if (! has (pin))
+                return nullptr;
+            auto& in = inputs[(size_t) pin];
+            if (! in.paletteAsked && paletteSource != nullptr)
+                in.palette = paletteSource (pin);
+            in.paletteAsked = true;
+            return in.palette.get();
+        }
+
+        /** Where palette() asks (set by the frame). */
+        std::function<XPalette* (int pin)> paletteSource;
         /** Ends the render without storing anything or sending a message: the frame answers
             `code` (0 by default, as for a cancelled render) once the kernel has returned 0. */
         void stop (int code = ResultCode::ok) noexcept   { stopped = true; stopCode = code; }

@@ -87,13 +87,13 @@ namespace quill
         return numberOfPasses.value() * juce::jmax (brushSide (brushWidth), brushSide (brushLength));
     }
 
-    XPalette::Ptr SimpleBrushStrokesTF::obtainPalette (RenderContext* context, const XPalette* supplied)
+    XPalette::Ptr SimpleBrushStrokesTF::obtainPalette (RenderContext* context, FilterWork* work)
     {
         // Cached only when one was obtained: a cancelled extraction is tried again.
-        return paletteCache.get ([this, context, supplied]
+        return paletteCache.get ([this, context, work]
         {
             XPalette::Ptr obtained;
-            if (supplied != nullptr)
+            if (auto* supplied = work != nullptr ? work->palette (2) : getInputPalette (getInputPin (2)))
                 obtained = XPalette::createCopy (supplied);
             if (obtained == nullptr)
             {
@@ -130,7 +130,7 @@ namespace quill
             XPalette::Ptr palette;
             if (paletteOn)
             {
-                palette = obtainPalette (context, work.palette (2));
+                palette = obtainPalette (context, &work);
                 s.colourCount = palette != nullptr ? palette->getColours().size() : 0;
             }
             if (RenderContext::isCancelled (context))

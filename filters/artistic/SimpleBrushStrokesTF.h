@@ -37,7 +37,9 @@ namespace quill
         int margin();
 
     private:
-        XPalette::Ptr obtainPalette (RenderContext* context, const XPalette* supplied);
+        /** The cached palette: the "Palette" input's (from the work, or the pin without one), else
+            one extracted from the image. */
+        XPalette::Ptr obtainPalette (RenderContext* context, FilterWork* work);
 
         IntHandle brushWidth, brushLength;
         BoolHandle usePalette, usePaletteLuminosity;

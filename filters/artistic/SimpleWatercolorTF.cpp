@@ -85,20 +85,20 @@ namespace quill
         BuiltInFilter::invalidateArea (area, pin);
     }
 
-    XPalette::Ptr SimpleWatercolorTF::obtainPalette (PaletteCache& cache, const XPalette* supplied, int count, RenderContext* context)
+    XPalette::Ptr SimpleWatercolorTF::obtainPalette (PaletteCache& cache, FilterWork* work, int inputIndex, int count, RenderContext* context)
     {
-        return cache.get ([this, supplied, count, context]
+        return cache.get ([this, work, inputIndex, count, context]
         {
-            if (supplied != nullptr)
+            if (auto* supplied = work != nullptr ? work->palette (inputIndex) : getInputPalette (getInputPin (inputIndex)))
                 return XPalette::createCopy (supplied);
             ++extractions;
             return extractPaletteFromInputImage (context, getInputPin (imageInput), count, paletteMethod.value());
         });
     }
 
-    XPalette::Ptr SimpleWatercolorTF::turbulencePalette (const XPalette* supplied)
+    XPalette::Ptr SimpleWatercolorTF::turbulencePalette (FilterWork* work)
     {
-        if (supplied != nullptr)
+        if (auto* supplied = work != nullptr ? work->palette (turbulenceInput) : getInputPalette (getInputPin (turbulenceInput)))
             return XPalette::createCopy (supplied);
         return turbulenceColours.value();
     }
@@ -150,14 +150,14 @@ namespace quill
             const auto required = work.required;
             auto input = XImage::copy (&image, nullptr);
 
-            auto main = obtainPalette (mainCache, work.palette (mainInput), numberOfColours.value(), sub);
+            auto main = obtainPalette (mainCache, &work, mainInput, numberOfColours.value(), sub);
             if (RenderContext::isCancelled (sub))
                 return 0;
-            auto under = obtainPalette (underpaintCache, work.palette (underpaintInput), underpaintColours.value(), sub);
+            auto under = obtainPalette (underpaintCache, &work, underpaintInput, underpaintColours.value(), sub);
             if (RenderContext::isCancelled (sub))
                 return 0;
 
-            const auto turbulenceSet = turbulencePalette (work.palette (turbulenceInput));
+            const auto turbulenceSet = turbulencePalette (&work);
             // An empty turbulence palette is no palette: the kernel then reports the failure.
             const auto source = inputSourceArea (imageInput);
             std::shared_ptr<const XImage> texture;
@@ -205,9 +205,9 @@ namespace quill
 
     int SimpleWatercolorTF::runOnTestImage (XImage& image)
     {
-        auto main = obtainPalette (mainCache, getInputPalette (getInputPin (mainInput)), numberOfColours.value(), nullptr);
-        auto under = obtainPalette (underpaintCache, getInputPalette (getInputPin (underpaintInput)), underpaintColours.value(), nullptr);
-        const auto turbulenceSet = turbulencePalette (getInputPalette (getInputPin (turbulenceInput)));
+        auto main = obtainPalette (mainCache, nullptr, mainInput, numberOfColours.value(), nullptr);
+        auto under = obtainPalette (underpaintCache, nullptr, underpaintInput, underpaintColours.value(), nullptr);
+        const auto turbulenceSet = turbulencePalette (nullptr);
         paintSimpleWatercolour (&image, main.get(), under.get(), turbulenceSet.get(), simplification(),
                                 useEdgeDarkening.value(), darkeningRadius(), darkeningLevel.raw(),
                                 extraBrightness.raw(), extraSaturation.raw(), blurEdges.value(), nullptr);

@@ -137,12 +137,12 @@ namespace quill
         BuiltInFilter::invalidateArea (area, pin);
     }
 
-    XPalette::Ptr MapToPaletteTransFilter::obtainPalette (RenderContext* context, const XPalette* supplied)
+    XPalette::Ptr MapToPaletteTransFilter::obtainPalette (RenderContext* context, FilterWork* work)
     {
-        return paletteCache.get ([this, context, supplied]
+        return paletteCache.get ([this, context, work]
         {
             XPalette::Ptr obtained;
-            if (supplied != nullptr)
+            if (auto* supplied = work != nullptr ? work->palette (1) : getInputPalette (getInputPin (1)))
                 obtained = XPalette::createCopy (supplied);
 
             if (obtained == nullptr || obtained->getColours().isEmpty())   // an empty palette maps nothing: extract
@@ -164,7 +164,7 @@ namespace quill
         steps.stopWhenCancelledOnEntry = true;
         return processFrame (context, steps, [this, s, blur] (FilterWork& work)
         {
-            auto used = obtainPalette (work.context, work.palette (1));
+            auto used = obtainPalette (work.context, &work);
             if (RenderContext::isCancelled (work.context))
                 return 0;
             if (used == nullptr)
@@ -187,7 +187,7 @@ namespace quill
         const bool blur = blurEdges.value();
         for (int i = 0; i < 10; ++i)
         {
-            auto used = obtainPalette (nullptr, getInputPalette (getInputPin (1)));
+            auto used = obtainPalette (nullptr, nullptr);
             mapToPalette (&image, used.get(), s, blur, nullptr);
         }
         return 10;

@@ -33,7 +33,7 @@ namespace quill
     private:
         /** The palette of the current invalidation: the connected one (a copy), else one
             extracted from the input; null when none could be had (nothing is cached then). */
-        XPalette::Ptr obtainPalette (RenderContext* context, const XPalette* supplied);
+        XPalette::Ptr obtainPalette (RenderContext* context, FilterWork* work);
         bool paletteInputSupplies();
         int simplification();
 
