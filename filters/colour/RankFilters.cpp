@@ -5,14 +5,14 @@
 namespace quill
 {
     PercentileRankFilter::PercentileRankFilter (const juce::String& name, const juce::String& description,
-                                                int typeIndex, int maxRadius)
-        : BuiltInFilter (name, description, typeIndex), maximumRadius (maxRadius)
+                                                int typeIndex)
+        : BuiltInFilter (name, description, typeIndex)
     {
     }
 
     int PercentileRankFilter::scaledRadius()
     {
-        return scaleToTargetInt (juce::jlimit (0, maximumRadius, intValue (0)));
+        return radius.scaled();
     }
 
     int PercentileRankFilter::process (RenderContext* context)
@@ -29,7 +29,7 @@ namespace quill
 
     //==============================================================================
     MedianTF::MedianTF (const juce::String& name, const juce::String& description)
-        : PercentileRankFilter (name, description, 98, 25)
+        : PercentileRankFilter (name, description, 98)
     {
         setFailingAlgorithm ("Median");
         initialize();
@@ -37,8 +37,8 @@ namespace quill
 
     void MedianTF::declareProperties()
     {
-        declareInt ("Radius (pixels)", 5, 0, 25, "Specifies the median radius", true);
-        declareInt ("Percentile (%)", 50, 0, 100, "Percentile");
+        radius = declareInt ("Radius (pixels)", 5, 0, 25, "Specifies the median radius", true);
+        percentileLevel = declareInt ("Percentile (%)", 50, 0, 100, "Percentile");
     }
 
     int MedianTF::runOnTestImage (XImage& image)
@@ -51,13 +51,13 @@ namespace quill
 
     //==============================================================================
     MinMaxValueFilter::MinMaxValueFilter (const juce::String& name, const juce::String& description, int typeIndex, int p)
-        : PercentileRankFilter (name, description, typeIndex, 10), fixedPercentile (p)
+        : PercentileRankFilter (name, description, typeIndex), fixedPercentile (p)
     {
     }
 
     void MinMaxValueFilter::declareProperties()
     {
-        declareInt ("Radius", 3, 0, 10, {}, true);
+        radius = declareInt ("Radius", 3, 0, 10, {}, true);
     }
 
     int MinMaxValueFilter::runOnTestImage (XImage& image)
@@ -92,20 +92,20 @@ namespace quill
 
     void MajorityTF::declareProperties()
     {
-        declareInt ("Radius", 5, 1, 20, {}, true);
-        declareBool ("Blur edges", false, "Specifies whether the image should be antialiased");
+        radius = declareInt ("Radius", 5, 1, 20, {}, true);
+        blurEdges = declareBool ("Blur edges", false, "Specifies whether the image should be antialiased");
     }
 
     int MajorityTF::workingRadius()
     {
-        const int r = scaleToTargetInt (juce::jlimit (1, 20, intValue (0, 5)));
+        const int r = radius.scaled();
         return r < 2 ? 1 : r;
     }
 
     int MajorityTF::process (RenderContext* context)
     {
         const int r = workingRadius();
-        const bool blur = boolValue (1);
+        const bool blur = blurEdges.value();
         return processWithMargin (context, r + 1, [r, blur] (XImage& image, RenderContext* sub)
         {
             const int code = applyMajority (&image, r, blur, sub);
@@ -115,7 +115,7 @@ namespace quill
 
     float MajorityTF::getRenderCost (const Area& area)
     {
-        const float factor = (float) workingRadius() / 2.5f + 0.2f + (boolValue (1) ? 8.0f : 0.0f);
+        const float factor = (float) workingRadius() / 2.5f + 0.2f + (blurEdges.value() ? 8.0f : 0.0f);
         return GenericFilter::getRenderCost (area) * factor;
     }
 
@@ -123,7 +123,7 @@ namespace quill
     {
         const int r = workingRadius();
         for (int i = 0; i < 10; ++i)
-            applyMajority (&image, r, boolValue (1), nullptr);
+            applyMajority (&image, r, blurEdges.value(), nullptr);
         return 10;
     }
 }
