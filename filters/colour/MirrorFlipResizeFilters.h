@@ -70,6 +70,10 @@ namespace quill
 
     private:
         /** An int property bounded by its current range, and at least 1. */
-        int boundedSize (int index);
+        /** The size property's value limited to 1 .. its current maximum (the ranges follow the source). */
+        int boundedSize (const IntHandle& size);
+
+        EnumHandle resizeMode;
+        IntHandle pixels, percent, xAxis, yAxis, xPercent, yPercent;
     };
 }
