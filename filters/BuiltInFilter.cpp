@@ -10,6 +10,11 @@
 
 namespace quill
 {
+    BuiltInFilter::BuiltInFilter (const juce::String& name, const juce::String& description)
+        : GenericFilter (name, description)
+    {
+    }
+
     BuiltInFilter::BuiltInFilter (const juce::String& name, const juce::String& description, int index)
         : GenericFilter (name, description)
     {

@@ -11,6 +11,7 @@
 #include "foundation/XImage.h"
 #include "foundation/XPalette.h"
 #include "filters/PropertyHandles.h"
+#include "graph/catalogue/FilterFactory.h"
 #include <functional>
 #include <optional>
 #include <vector>
@@ -140,8 +141,11 @@ namespace quill
     class BuiltInFilter : public GenericFilter
     {
     public:
-        /** Records the type index; the class's constructor runs initialize itself, after its own
-            members exist. */
+        /** The class's constructor runs initialize itself, after its own members exist; the type
+            index comes from the class's registration row (builtInFilterRow). */
+        BuiltInFilter (const juce::String& name, const juce::String& description);
+
+        /** The same with the type index given here (a class made without a registration row). */
         BuiltInFilter (const juce::String& name, const juce::String& description, int typeIndex);
 
         /** "Input" and "Output", both images of format 1. */
@@ -377,11 +381,22 @@ namespace quill
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BuiltInFilter)
     };
 
-    /** The factory's constructor of a built-in filter class (for the registration tables). */
-    template <typename FilterClass>
+    /** The factory's constructor of a built-in filter class: the class made, then given its type
+        index from its registration row. */
+    template <typename FilterClass, int typeIndex>
     GenericFilter* constructBuiltInFilter (const juce::String& name, const juce::String& description)
     {
-        return new FilterClass (name, description);
+        auto* filter = new FilterClass (name, description);
+        filter->setTypeIndex (typeIndex);
+        return filter;
+    }
+
+    /** A class's registration row: its type index (written here only), its class name and its
+        constructor (see constructBuiltInFilter). */
+    template <typename FilterClass, int typeIndex>
+    FilterClassRegistration builtInFilterRow (const char* className, EmptyCodedFilterConstructor constructEmpty = nullptr)
+    {
+        return { typeIndex, className, &constructBuiltInFilter<FilterClass, typeIndex>, constructEmpty };
     }
 
     /** The graph editor's calibration command on one filter: measures its cost constant and shows

@@ -3,10 +3,9 @@
 
 namespace quill
 {
-    BuiltInImageGenerator::BuiltInImageGenerator (const juce::String& name, const juce::String& description, int index)
+    BuiltInImageGenerator::BuiltInImageGenerator (const juce::String& name, const juce::String& description)
         : ImageGeneratorFilter (name, description)
     {
-        setTypeIndex (index);
     }
 
     void BuiltInImageGenerator::createPins()

@@ -30,7 +30,7 @@ namespace quill
     {
     public:
         /** Records the type index; the class's constructor runs initialize itself. */
-        BuiltInImageGenerator (const juce::String& name, const juce::String& description, int typeIndex);
+        BuiltInImageGenerator (const juce::String& name, const juce::String& description);
 
         /** One image output "Output" (kind 1, format 1). */
         void createPins() override;

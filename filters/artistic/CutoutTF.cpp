@@ -5,7 +5,7 @@
 namespace quill
 {
     CutoutTF::CutoutTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 99)
+        : BuiltInFilter (name, description)
     {
         initialize();
     }

@@ -28,7 +28,7 @@ namespace quill
 
     //==============================================================================
     ColorHalftoneTF::ColorHalftoneTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 67)
+        : BuiltInFilter (name, description)
     {
         setFailingAlgorithm ("Color Halftone");
         initialize();
@@ -77,7 +77,7 @@ namespace quill
 
     //==============================================================================
     DotBasedHalftoneTF::DotBasedHalftoneTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 14)
+        : BuiltInFilter (name, description)
     {
         setFailingAlgorithm ("DotBasedHalftoneTF");
         initialize();
@@ -141,7 +141,7 @@ namespace quill
 
     //==============================================================================
     RasterTransFilter::RasterTransFilter (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 6)
+        : BuiltInFilter (name, description)
     {
         setFailingAlgorithm ("Raster");
         setCostConstant (2.0f);

@@ -16,7 +16,7 @@ namespace quill
 
     //==============================================================================
     HatchTransFilter::HatchTransFilter (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 5)
+        : BuiltInFilter (name, description)
     {
         setFailingAlgorithm ("Hatch");
         setCostConstant (3.2f);
@@ -56,7 +56,7 @@ namespace quill
 
     //==============================================================================
     CrossHatchingTF::CrossHatchingTF (const juce::String& name, const juce::String& description)
-        : HatchStrokeFilter (name, description, 21)
+        : HatchStrokeFilter (name, description)
     {
         setFailingAlgorithm ("CrossHatch");
         initialize();

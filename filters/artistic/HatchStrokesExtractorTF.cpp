@@ -7,7 +7,7 @@
 namespace quill
 {
     HatchStrokesExtractorTF::HatchStrokesExtractorTF (const juce::String& name, const juce::String& description)
-        : HatchStrokeFilter (name, description, 26)
+        : HatchStrokeFilter (name, description)
     {
         setFailingAlgorithm ("HatchStrokesExtractor");
         setCostConstant (6.0f);

@@ -10,8 +10,8 @@ namespace quill
         const juce::Rectangle<int> probe (0, 0, 20, 20);
     }
 
-    MangaScreenFilter::MangaScreenFilter (const juce::String& name, const juce::String& description, int typeIndex)
-        : BuiltInFilter (name, description, typeIndex)
+    MangaScreenFilter::MangaScreenFilter (const juce::String& name, const juce::String& description)
+        : BuiltInFilter (name, description)
     {
     }
 
@@ -98,7 +98,7 @@ namespace quill
 
     //==============================================================================
     MangaDotsTF::MangaDotsTF (const juce::String& name, const juce::String& description)
-        : MangaScreenFilter (name, description, 85)
+        : MangaScreenFilter (name, description)
     {
         setFailingAlgorithm ("MangaDots");
         initialize();
@@ -165,7 +165,7 @@ namespace quill
 
     //==============================================================================
     MangaLinesTF::MangaLinesTF (const juce::String& name, const juce::String& description)
-        : MangaScreenFilter (name, description, 86)
+        : MangaScreenFilter (name, description)
     {
         setFailingAlgorithm ("MangaLines");
         initialize();

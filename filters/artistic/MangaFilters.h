@@ -13,7 +13,7 @@ namespace quill
     class MangaScreenFilter : public BuiltInFilter
     {
     public:
-        MangaScreenFilter (const juce::String& name, const juce::String& description, int typeIndex);
+        MangaScreenFilter (const juce::String& name, const juce::String& description);
 
         /** "Density Image" and "Mask Image" in, "Output" out, all images of format 1. */
         void createPins() override;

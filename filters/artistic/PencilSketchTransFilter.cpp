@@ -37,7 +37,7 @@ namespace quill
     }
 
     PencilSketchTransFilter::PencilSketchTransFilter (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, typeIndex)
+        : BuiltInFilter (name, description)
     {
         setFailingAlgorithm ("Pencil Sketch");
         initialize();

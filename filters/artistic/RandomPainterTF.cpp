@@ -57,7 +57,7 @@ namespace quill
     }
 
     RandomPainterTF::RandomPainterTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 89)
+        : BuiltInFilter (name, description)
     {
         initialize();
     }

@@ -37,7 +37,7 @@ namespace quill
     }
 
     ReplicatorTF::ReplicatorTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 94)
+        : BuiltInFilter (name, description)
     {
         initialize();
     }

@@ -8,7 +8,7 @@
 namespace quill
 {
     SimpleBrushStrokesTF::SimpleBrushStrokesTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 19)
+        : BuiltInFilter (name, description)
     {
         setFailingAlgorithm ("SimpleBrushStrokes");
         initialize();

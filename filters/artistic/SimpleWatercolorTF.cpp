@@ -13,7 +13,7 @@ namespace quill
     }
 
     SimpleWatercolorTF::SimpleWatercolorTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 20)
+        : BuiltInFilter (name, description)
     {
         setFailingAlgorithm ("Simple Watercolor");
         initialize();

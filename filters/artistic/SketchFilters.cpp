@@ -15,7 +15,7 @@ namespace quill
     }
 
     SketchTransFilter::SketchTransFilter (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 7)
+        : BuiltInFilter (name, description)
     {
         setFailingAlgorithm ("Sketch");
         initialize();
@@ -151,7 +151,6 @@ namespace quill
     SketchCF::SketchCF (const juce::String& name, const juce::String& description)
         : CodedComplexFilter (name, description)
     {
-        setTypeIndex (100);
         initialize();
     }
 

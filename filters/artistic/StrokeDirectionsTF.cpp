@@ -11,7 +11,7 @@ namespace quill
     }
 
     StrokeDirectionsTF::StrokeDirectionsTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 30)
+        : BuiltInFilter (name, description)
     {
         initialize();
     }

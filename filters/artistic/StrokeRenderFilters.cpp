@@ -35,7 +35,7 @@ namespace quill
 
     //==============================================================================
     DirectedCurvesTF::DirectedCurvesTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 76)
+        : BuiltInFilter (name, description)
     {
         initialize();
     }
@@ -148,7 +148,7 @@ namespace quill
 
     //==============================================================================
     CurvedStrokesTF::CurvedStrokesTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 70)
+        : BuiltInFilter (name, description)
     {
         setFailingAlgorithm ("CurvedStrokesTF");
         initialize();
@@ -234,7 +234,7 @@ namespace quill
 
     //==============================================================================
     GenericStrokeRendererTF::GenericStrokeRendererTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 29)
+        : BuiltInFilter (name, description)
     {
         initialize();
     }

@@ -4,7 +4,7 @@
 namespace quill
 {
     BlendTransFilter::BlendTransFilter (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 3)
+        : BuiltInFilter (name, description)
     {
         setFailingAlgorithm ("Blend");
         initialize();

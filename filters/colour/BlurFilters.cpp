@@ -14,7 +14,7 @@ namespace quill
 
     //==============================================================================
     BlurTransFilter::BlurTransFilter (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 12)
+        : BuiltInFilter (name, description)
     {
         setFailingAlgorithm ("Blur");
         initialize();
@@ -88,7 +88,7 @@ namespace quill
 
     //==============================================================================
     EdgePreservingBlurTF::EdgePreservingBlurTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 13)
+        : BuiltInFilter (name, description)
     {
         setFailingAlgorithm ("EdgePreservingBlur");
         initialize();
@@ -128,7 +128,7 @@ namespace quill
 
     //==============================================================================
     MotionBlurTF::MotionBlurTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 95)
+        : BuiltInFilter (name, description)
     {
         setFailingAlgorithm ("Motion Blur");
         initialize();

@@ -29,7 +29,7 @@ namespace quill
 
     //==============================================================================
     ExtractRGBTF::ExtractRGBTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 39)
+        : BuiltInFilter (name, description)
     {
         setCostConstant (4.0f);
         initialize();
@@ -111,7 +111,7 @@ namespace quill
 
     //==============================================================================
     AssembleRGBTF::AssembleRGBTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 40)
+        : BuiltInFilter (name, description)
     {
         setCostConstant (3.6f);
         initialize();
@@ -190,7 +190,7 @@ namespace quill
 
     //==============================================================================
     SetAlphaTF::SetAlphaTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 31)
+        : BuiltInFilter (name, description)
     {
         setFailingAlgorithm ("Alpha");
         setCostConstant (2.4f);
@@ -248,7 +248,7 @@ namespace quill
 
     //==============================================================================
     ChromaKeyTF::ChromaKeyTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 62)
+        : BuiltInFilter (name, description)
     {
         setFailingAlgorithm ("ChromaKeyTF");
         setCostConstant (8.6f);
@@ -285,7 +285,7 @@ namespace quill
 
     //==============================================================================
     LuminanceKeyTF::LuminanceKeyTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 23)
+        : BuiltInFilter (name, description)
     {
         setFailingAlgorithm ("LuminanceKey");
         initialize();

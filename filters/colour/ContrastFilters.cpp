@@ -8,7 +8,7 @@ namespace quill
 {
     //==============================================================================
     SharpenTF::SharpenTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 80)
+        : BuiltInFilter (name, description)
     {
         setFailingAlgorithm ("Sharpen");
         setCostConstant (11.22f);
@@ -35,7 +35,7 @@ namespace quill
 
     //==============================================================================
     HighPassTF::HighPassTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 72)
+        : BuiltInFilter (name, description)
     {
         setFailingAlgorithm ("HighPass");
         initialize();
@@ -78,7 +78,7 @@ namespace quill
 
     //==============================================================================
     EmbossTF::EmbossTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 77)
+        : BuiltInFilter (name, description)
     {
         setFailingAlgorithm ("EmbossTF");
         setCostConstant (4.0f);

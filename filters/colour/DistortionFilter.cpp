@@ -9,7 +9,7 @@ namespace quill
     }
 
     NoiseDistortionTF::NoiseDistortionTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 68)
+        : BuiltInFilter (name, description)
     {
         setFailingAlgorithm ("NoiseDistortionTF");
         initialize();

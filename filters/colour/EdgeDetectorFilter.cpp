@@ -18,7 +18,7 @@ namespace quill
     }
 
     EdgeDetectorTF::EdgeDetectorTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 27)
+        : BuiltInFilter (name, description)
     {
         initialize();
     }

@@ -13,7 +13,7 @@ namespace quill
     }
 
     FrameTF::FrameTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 73)
+        : BuiltInFilter (name, description)
     {
         setCostConstant (1.3f);
         setFailingAlgorithm ("Frame");
@@ -78,7 +78,7 @@ namespace quill
 
     //==============================================================================
     MosaicTF::MosaicTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 69)
+        : BuiltInFilter (name, description)
     {
         setFailingAlgorithm ("MosaicTF");
         initialize();

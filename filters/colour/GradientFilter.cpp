@@ -16,7 +16,7 @@ namespace quill
     }
 
     PaletteToGradientImageTF::PaletteToGradientImageTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 54)
+        : BuiltInFilter (name, description)
     {
         initialize();
     }

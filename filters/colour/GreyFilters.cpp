@@ -22,7 +22,7 @@ namespace quill
 
     //==============================================================================
     GrayscaleTF::GrayscaleTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 55)
+        : BuiltInFilter (name, description)
     {
         setFailingAlgorithm ("Grayscale");
         initialize();
@@ -81,7 +81,7 @@ namespace quill
 
     //==============================================================================
     ThresholdTF::ThresholdTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 37)
+        : BuiltInFilter (name, description)
     {
         setFailingAlgorithm ("Threshold");
         setCostConstant (1.4f);
@@ -240,7 +240,7 @@ namespace quill
 
     //==============================================================================
     ToneMappingTF::ToneMappingTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 43)
+        : BuiltInFilter (name, description)
     {
         setFailingAlgorithm ("ToneMappingTF");
         setCostConstant (6.2f);

@@ -9,8 +9,8 @@ namespace quill
     }
 
     //==============================================================================
-    ReflectingFilter::ReflectingFilter (const juce::String& name, const juce::String& description, int typeIndex, bool h)
-        : BuiltInFilter (name, description, typeIndex), horizontal (h)
+    ReflectingFilter::ReflectingFilter (const juce::String& name, const juce::String& description, bool h)
+        : BuiltInFilter (name, description), horizontal (h)
     {
         setCostConstant (0.75f);
         setFailingAlgorithm (h ? "Mirror" : "Flip");
@@ -68,20 +68,20 @@ namespace quill
     }
 
     MirrorTF::MirrorTF (const juce::String& name, const juce::String& description)
-        : ReflectingFilter (name, description, 57, true)
+        : ReflectingFilter (name, description, true)
     {
         initialize();
     }
 
     FlipTF::FlipTF (const juce::String& name, const juce::String& description)
-        : ReflectingFilter (name, description, 58, false)
+        : ReflectingFilter (name, description, false)
     {
         initialize();
     }
 
     //==============================================================================
     ResizeTF::ResizeTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 59)
+        : BuiltInFilter (name, description)
     {
         setCostConstant (10.0f);
         initialize();

@@ -22,7 +22,7 @@ namespace quill
         int runOnTestImage (XImage& image) override;
 
     protected:
-        ReflectingFilter (const juce::String& name, const juce::String& description, int typeIndex, bool horizontal);
+        ReflectingFilter (const juce::String& name, const juce::String& description, bool horizontal);
 
     private:
         /** The reflection of a rectangle in the source's width (mirror) or height (flip). */

@@ -10,7 +10,7 @@ namespace quill
     }
 
     OffsetTransFilter::OffsetTransFilter (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 4)
+        : BuiltInFilter (name, description)
     {
         initialize();
     }

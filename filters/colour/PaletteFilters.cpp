@@ -87,7 +87,7 @@ namespace quill
 
     //==============================================================================
     MapToPaletteTransFilter::MapToPaletteTransFilter (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 9)
+        : BuiltInFilter (name, description)
     {
         setFailingAlgorithm ("MapToPalette");
         initialize();
@@ -195,7 +195,7 @@ namespace quill
 
     //==============================================================================
     PaletteExtractorTF::PaletteExtractorTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 25)
+        : BuiltInFilter (name, description)
     {
         initialize();
     }
@@ -390,7 +390,6 @@ namespace quill
     PaletteGeneratorFilter::PaletteGeneratorFilter (const juce::String& name, const juce::String& description)
         : GeneratorFilter (name, description)
     {
-        setTypeIndex (24);
         initialize();
     }
 

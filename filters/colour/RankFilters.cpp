@@ -4,9 +4,8 @@
 
 namespace quill
 {
-    PercentileRankFilter::PercentileRankFilter (const juce::String& name, const juce::String& description,
-                                                int typeIndex)
-        : BuiltInFilter (name, description, typeIndex)
+    PercentileRankFilter::PercentileRankFilter (const juce::String& name, const juce::String& description)
+        : BuiltInFilter (name, description)
     {
     }
 
@@ -29,7 +28,7 @@ namespace quill
 
     //==============================================================================
     MedianTF::MedianTF (const juce::String& name, const juce::String& description)
-        : PercentileRankFilter (name, description, 98)
+        : PercentileRankFilter (name, description)
     {
         setFailingAlgorithm ("Median");
         initialize();
@@ -50,8 +49,8 @@ namespace quill
     }
 
     //==============================================================================
-    MinMaxValueFilter::MinMaxValueFilter (const juce::String& name, const juce::String& description, int typeIndex, int p)
-        : PercentileRankFilter (name, description, typeIndex), fixedPercentile (p)
+    MinMaxValueFilter::MinMaxValueFilter (const juce::String& name, const juce::String& description, int p)
+        : PercentileRankFilter (name, description), fixedPercentile (p)
     {
     }
 
@@ -69,14 +68,14 @@ namespace quill
     }
 
     MinValueTF::MinValueTF (const juce::String& name, const juce::String& description)
-        : MinMaxValueFilter (name, description, 63, 0)
+        : MinMaxValueFilter (name, description, 0)
     {
         setFailingAlgorithm ("MinValue");
         initialize();
     }
 
     MaxValueTF::MaxValueTF (const juce::String& name, const juce::String& description)
-        : MinMaxValueFilter (name, description, 64, 100)
+        : MinMaxValueFilter (name, description, 100)
     {
         setFailingAlgorithm ("MaxValue");
         initialize();
@@ -84,7 +83,7 @@ namespace quill
 
     //==============================================================================
     MajorityTF::MajorityTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 65)
+        : BuiltInFilter (name, description)
     {
         setFailingAlgorithm ("Majority");
         initialize();

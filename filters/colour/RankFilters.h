@@ -10,7 +10,7 @@ namespace quill
     class PercentileRankFilter : public BuiltInFilter
     {
     public:
-        PercentileRankFilter (const juce::String& name, const juce::String& description, int typeIndex);
+        PercentileRankFilter (const juce::String& name, const juce::String& description);
         int process (RenderContext* context) override;
         float getRenderCost (const Area& area) override;
 
@@ -43,7 +43,7 @@ namespace quill
     class MinMaxValueFilter : public PercentileRankFilter
     {
     public:
-        MinMaxValueFilter (const juce::String& name, const juce::String& description, int typeIndex, int percentile);
+        MinMaxValueFilter (const juce::String& name, const juce::String& description, int percentile);
         void declareProperties() override;
         using BuiltInFilter::runOnTestImage;
         int runOnTestImage (XImage& image) override;

@@ -3,7 +3,7 @@
 namespace quill
 {
     SwitchTF::SwitchTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 38)
+        : BuiltInFilter (name, description)
     {
         setCostConstant (0.2f);
         initialize();
@@ -55,7 +55,7 @@ namespace quill
 
     //==============================================================================
     PriorityTF::PriorityTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 71)
+        : BuiltInFilter (name, description)
     {
         initialize();
     }
@@ -98,7 +98,7 @@ namespace quill
 
     //==============================================================================
     ShowHideTF::ShowHideTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 78)
+        : BuiltInFilter (name, description)
     {
         setCostConstant (0.1f);
         initialize();

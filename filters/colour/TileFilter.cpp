@@ -13,7 +13,7 @@ namespace quill
     }
 
     TileTF::TileTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 83)
+        : BuiltInFilter (name, description)
     {
         initialize();
     }

@@ -19,7 +19,7 @@ namespace quill
 
     //==============================================================================
     InvertTransFilter::InvertTransFilter (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 2)
+        : BuiltInFilter (name, description)
     {
         setFailingAlgorithm ("Invert");
         initialize();
@@ -39,7 +39,7 @@ namespace quill
 
     //==============================================================================
     BrightnessContrastTransFilter::BrightnessContrastTransFilter (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 10)
+        : BuiltInFilter (name, description)
     {
         setFailingAlgorithm ("BrightnessContrast");
         setCostConstant (1.5f);
@@ -72,7 +72,7 @@ namespace quill
 
     //==============================================================================
     HueSaturationLightnessTransFilter::HueSaturationLightnessTransFilter (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 11)
+        : BuiltInFilter (name, description)
     {
         setFailingAlgorithm ("HueSaturationLightness");
         initialize();
@@ -99,7 +99,7 @@ namespace quill
 
     //==============================================================================
     GammaTF::GammaTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 60)
+        : BuiltInFilter (name, description)
     {
         setFailingAlgorithm ("Gamma");
         initialize();
@@ -136,7 +136,7 @@ namespace quill
 
     //==============================================================================
     EqualizeTF::EqualizeTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 61)
+        : BuiltInFilter (name, description)
     {
         setFailingAlgorithm ("EqualizeTF");
         setCostConstant (6.0f);
@@ -165,7 +165,7 @@ namespace quill
 
     //==============================================================================
     SetAverageLuminosityTF::SetAverageLuminosityTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 88)
+        : BuiltInFilter (name, description)
     {
         setFailingAlgorithm ("SetAverageLuminosity");
         setCostConstant (1.5f);
@@ -194,7 +194,7 @@ namespace quill
 
     //==============================================================================
     AverageColorTF::AverageColorTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 56)
+        : BuiltInFilter (name, description)
     {
         setFailingAlgorithm ("Average");
         setCostConstant (2.6f);

@@ -14,7 +14,7 @@ namespace quill
     }
 
     CraquelureGenerator::CraquelureGenerator (const juce::String& name, const juce::String& description)
-        : BuiltInImageGenerator (name, description, 74)
+        : BuiltInImageGenerator (name, description)
     {
         initialize();
     }

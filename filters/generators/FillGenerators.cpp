@@ -27,7 +27,7 @@ namespace quill
     }
 
     ColorGenerator::ColorGenerator (const juce::String& name, const juce::String& description)
-        : BuiltInImageGenerator (name, description, 79)
+        : BuiltInImageGenerator (name, description)
     {
         setCostFactor (0.3f);
         initialize();
@@ -108,7 +108,7 @@ namespace quill
 
     //==============================================================================
     WhiteNoiseGenerator::WhiteNoiseGenerator (const juce::String& name, const juce::String& description)
-        : BuiltInImageGenerator (name, description, 36)
+        : BuiltInImageGenerator (name, description)
     {
         setCostFactor (0.6f);
         initialize();

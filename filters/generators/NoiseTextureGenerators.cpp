@@ -24,7 +24,7 @@ namespace quill
 
     //==============================================================================
     CloudTextureGenerator::CloudTextureGenerator (const juce::String& name, const juce::String& description)
-        : NoiseTextureGenerator (name, description, 32)
+        : NoiseTextureGenerator (name, description)
     {
         setCostFactor (60.0f);
         initialize();
@@ -49,7 +49,7 @@ namespace quill
 
     //==============================================================================
     WoodTextureGenerator::WoodTextureGenerator (const juce::String& name, const juce::String& description)
-        : NoiseTextureGenerator (name, description, 33)
+        : NoiseTextureGenerator (name, description)
     {
         setCostFactor (165.0f);
         initialize();
@@ -70,7 +70,7 @@ namespace quill
 
     //==============================================================================
     MarbleTextureGenerator::MarbleTextureGenerator (const juce::String& name, const juce::String& description)
-        : NoiseTextureGenerator (name, description, 34)
+        : NoiseTextureGenerator (name, description)
     {
         setCostFactor (43.0f);
         initialize();
@@ -92,7 +92,7 @@ namespace quill
 
     //==============================================================================
     TextileTextureGenerator::TextileTextureGenerator (const juce::String& name, const juce::String& description)
-        : NoiseTextureGenerator (name, description, 35)
+        : NoiseTextureGenerator (name, description)
     {
         initialize();
     }

@@ -5,7 +5,7 @@
 namespace quill
 {
     PlasmaCloudGenerator::PlasmaCloudGenerator (const juce::String& name, const juce::String& description)
-        : BuiltInImageGenerator (name, description, 66)
+        : BuiltInImageGenerator (name, description)
     {
         setCostFactor (32.0f);
         initialize();

@@ -13,8 +13,8 @@ namespace quill
         enum { blurAmount = 0, fillOn, fillColour, strokeOn, strokeColour, lineThickness };
     }
 
-    ShapeGenerator::ShapeGenerator (const juce::String& name, const juce::String& description, int index, int kind)
-        : BuiltInImageGenerator (name, description, index), shapeKind (kind)
+    ShapeGenerator::ShapeGenerator (const juce::String& name, const juce::String& description, int kind)
+        : BuiltInImageGenerator (name, description), shapeKind (kind)
     {
         setCostFactor (10.0f);
     }
@@ -87,7 +87,7 @@ namespace quill
 
     //==============================================================================
     RectangleShapeGenerator::RectangleShapeGenerator (const juce::String& name, const juce::String& description)
-        : ShapeGenerator (name, description, 90, rectangleShape)
+        : ShapeGenerator (name, description, rectangleShape)
     {
         initialize();
     }
@@ -103,13 +103,13 @@ namespace quill
     }
 
     EllipseShapeGenerator::EllipseShapeGenerator (const juce::String& name, const juce::String& description)
-        : ShapeGenerator (name, description, 91, ellipseShape)
+        : ShapeGenerator (name, description, ellipseShape)
     {
         initialize();
     }
 
     StarShapeGenerator::StarShapeGenerator (const juce::String& name, const juce::String& description)
-        : ShapeGenerator (name, description, 92, starShape)
+        : ShapeGenerator (name, description, starShape)
     {
         initialize();
     }
@@ -131,7 +131,7 @@ namespace quill
     }
 
     TriangleShapeGenerator::TriangleShapeGenerator (const juce::String& name, const juce::String& description)
-        : ShapeGenerator (name, description, 93, triangleShape)
+        : ShapeGenerator (name, description, triangleShape)
     {
         initialize();
     }
@@ -143,7 +143,7 @@ namespace quill
     }
 
     LightingEffectsGenerator::LightingEffectsGenerator (const juce::String& name, const juce::String& description)
-        : BuiltInImageGenerator (name, description, 84)
+        : BuiltInImageGenerator (name, description)
     {
         setCostFactor (10.0f);
         initialize();

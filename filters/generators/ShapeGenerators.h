@@ -17,7 +17,7 @@ namespace quill
             int blurRadius = 0, lineThickness = 0;
         };
 
-        ShapeGenerator (const juce::String& name, const juce::String& description, int typeIndex, int shapeKind);
+        ShapeGenerator (const juce::String& name, const juce::String& description, int shapeKind);
 
         void declareProperties() override;
         int process (RenderContext* context) override;
