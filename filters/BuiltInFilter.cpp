@@ -33,9 +33,10 @@ namespace quill
         in->setType (kind, format);
         addInputPin (in.get());
 
+        // Pins added before without the frame keep the frame's default for them.
         const auto index = (size_t) juce::jmax (0, getNumInputPins() - 1);
-        if (inputPulls.size() <= index)
-            inputPulls.resize (index + 1, InputPull::byKernel);
+        while (inputPulls.size() <= index)
+            inputPulls.push_back (inputPulls.empty() ? InputPull::required : InputPull::byKernel);
         inputPulls[index] = pull;
     }
 
