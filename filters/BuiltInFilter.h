@@ -83,6 +83,7 @@ namespace quill
 
         /** Where palette() asks (set by the frame). */
         std::function<XPalette* (int pin)> paletteSource;
+
         /** Ends the render without storing anything or sending a message: the frame answers
             `code` (0 by default, as for a cancelled render) once the kernel has returned 0. */
         void stop (int code = ResultCode::ok) noexcept   { stopped = true; stopCode = code; }
@@ -119,12 +120,14 @@ namespace quill
     /** The frame every built-in filter is written on.
 
         A built-in filter states what differs from its neighbours and nothing else: its pins (the
-        default is one image input "Input" and one image output "Output"), its properties in their
-        fixed order, its cost constant, its failure text, and for processing either the kernel that
-        runs in place on the requested area (processInPlace) or the margin its kernel needs around
-        it (processWithMargin). The frame does the rest once for all of them: the area, the growth
-        by the margin, the pull of the input, the crop back to the request, the cancel checks, the
-        store into output pin 0 and the result codes:
+        default is one image input "Input" and one image output "Output"; addInput says how the
+        frame pulls each), its properties in their fixed order (each declare call answers the
+        typed handle the class keeps as a member), its cost constant, its failure text, and for
+        processing the kernel and the margin it needs around the request: processFrame hands the
+        kernel one FilterWork (processInPlace and processWithMargin are its two plain forms). The
+        frame does the rest once for all of them: the area, the growth by the margin, the pull of
+        every declared input, the crop back to the request, the cancel checks, the store into
+        output pin 0 and the result codes:
 
           0  success, and also a cancelled render (nothing is stored then);
           1  an input delivered no image (nothing stored, no message);
@@ -135,8 +138,9 @@ namespace quill
         Tiles of one filter run side by side on the render workers, so processing keeps its state
         in locals and reads property values through their own locks (getters hand out copies).
 
-        The simplest complete filter, which a newcomer can read first, is InvertTransFilter
-        (filters/colour/ToneFilters.h).
+        The type index is the class's registration row's (builtInFilterRow). The simplest complete
+        filter, which a newcomer can read first, is InvertTransFilter (filters/colour/ToneFilters.h);
+        one with several inputs of several kinds is SimpleBrushStrokesTF.
     */
     class BuiltInFilter : public GenericFilter
     {
