@@ -11,12 +11,12 @@
 namespace quill
 {
     BuiltInFilter::BuiltInFilter (const juce::String& name, const juce::String& description)
-        : GenericFilter (name, description)
+        : PropertyDeclarer<GenericFilter> (name, description)
     {
     }
 
     BuiltInFilter::BuiltInFilter (const juce::String& name, const juce::String& description, int index)
-        : GenericFilter (name, description)
+        : PropertyDeclarer<GenericFilter> (name, description)
     {
         setTypeIndex (index);
     }
@@ -230,81 +230,6 @@ namespace quill
     {
         notifyFilterMessage (0, code, failureText);
         return code;
-    }
-
-    IntHandle BuiltInFilter::declareInt (const juce::String& name, int value, int minimum, int maximum,
-                                         const juce::String& description, bool sizeDependent)
-    {
-        return declareInt (declared::intProperty (name, value, minimum, maximum, description, sizeDependent), value, minimum, maximum);
-    }
-
-    IntHandle BuiltInFilter::declareInt (std::unique_ptr<Property> property, int value, int minimum, int maximum)
-    {
-        addProperty (std::move (property));
-        return IntHandle (*this, getNumProperties() - 1, value, minimum, maximum);
-    }
-
-    BoolHandle BuiltInFilter::declareBool (const juce::String& name, bool value, const juce::String& description)
-    {
-        return declareBool (declared::boolProperty (name, value, description), value);
-    }
-
-    BoolHandle BuiltInFilter::declareBool (std::unique_ptr<Property> property, bool value)
-    {
-        addProperty (std::move (property));
-        return BoolHandle (*this, getNumProperties() - 1, value);
-    }
-
-    DoubleHandle BuiltInFilter::declareDouble (const juce::String& name, double value, double minimum, double maximum,
-                                               const juce::String& description, bool sizeDependent)
-    {
-        return declareDouble (std::make_unique<Property> (Property::doubleType,
-                                                          std::make_unique<FilterProperty<double>> (minimum, maximum, value, name, description,
-                                                                                                    sizeDependent, name),
-                                                          true),
-                              value, minimum, maximum);
-    }
-
-    DoubleHandle BuiltInFilter::declareDouble (std::unique_ptr<Property> property, double value, double minimum, double maximum)
-    {
-        addProperty (std::move (property));
-        return DoubleHandle (*this, getNumProperties() - 1, value, minimum, maximum);
-    }
-
-    PaletteHandle BuiltInFilter::declarePalette (const juce::String& name, const XPalette* palette)
-    {
-        addProperty (declared::paletteProperty (name, palette));
-        return PaletteHandle (*this, getNumProperties() - 1);
-    }
-
-    TextHandle BuiltInFilter::declareText (std::unique_ptr<Property> property, const juce::String& value)
-    {
-        addProperty (std::move (property));
-        return TextHandle (*this, getNumProperties() - 1, value);
-    }
-
-    FloatHandle BuiltInFilter::declareFloat (const juce::String& name, float value, float minimum, float maximum, bool emptyKey)
-    {
-        addProperty (declared::floatProperty (name, value, minimum, maximum, emptyKey));
-        return FloatHandle (*this, getNumProperties() - 1, value, minimum, maximum);
-    }
-
-    EnumHandle BuiltInFilter::declareEnum (const juce::String& name, const juce::StringArray& items,
-                                           const juce::String& description, const juce::String& key)
-    {
-        addProperty (declared::enumProperty (name, items, description, key));
-        return EnumHandle (*this, getNumProperties() - 1);
-    }
-
-    ColourHandle BuiltInFilter::declareColour (const juce::String& name, juce::Colour value, const juce::String& description)
-    {
-        return declareColour (declared::colourProperty (name, value, description), value);
-    }
-
-    ColourHandle BuiltInFilter::declareColour (std::unique_ptr<Property> property, juce::Colour value)
-    {
-        addProperty (std::move (property));
-        return ColourHandle (*this, getNumProperties() - 1, value);
     }
 
     int BuiltInFilter::enumIndex (int index) const                                 { return declared::enumIndex (*this, index); }

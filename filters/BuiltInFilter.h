@@ -142,7 +142,7 @@ namespace quill
         filter, which a newcomer can read first, is InvertTransFilter (filters/colour/ToneFilters.h);
         one with several inputs of several kinds is SimpleBrushStrokesTF.
     */
-    class BuiltInFilter : public GenericFilter
+    class BuiltInFilter : public PropertyDeclarer<GenericFilter>
     {
     public:
         /** The class's constructor runs initialize itself, after its own members exist; the type
@@ -314,28 +314,8 @@ namespace quill
         /** Sends the failure text with the code and answers the code. */
         int reportFailure (int code);
 
-        /** Declarations, in the order the class lists its properties; the property is shown in the
-            panels. Each answers the handle the class keeps as a member to read the value. */
-        IntHandle declareInt (const juce::String& name, int value, int minimum, int maximum,
-                              const juce::String& description = {}, bool sizeDependent = false);
-        BoolHandle declareBool (const juce::String& name, bool value, const juce::String& description = {});
-        DoubleHandle declareDouble (const juce::String& name, double value, double minimum, double maximum,
-                                    const juce::String& description = {}, bool sizeDependent = false);
-        /** A float property (no description; key = name unless `emptyKey`). */
-        FloatHandle declareFloat (const juce::String& name, float value, float minimum, float maximum, bool emptyKey = false);
-        /** An enumeration of plain names (their values -1), the first selected. */
-        EnumHandle declareEnum (const juce::String& name, const juce::StringArray& items,
-                                const juce::String& description = {}, const juce::String& key = {});
-        ColourHandle declareColour (const juce::String& name, juce::Colour value, const juce::String& description = {});
-        /** A palette property holding a copy of the palette. */
-        PaletteHandle declarePalette (const juce::String& name, const XPalette* palette);
-
-        /** A property made elsewhere, added in its place in the order, with a handle over it. */
-        IntHandle declareInt (std::unique_ptr<Property> property, int value, int minimum, int maximum);
-        DoubleHandle declareDouble (std::unique_ptr<Property> property, double value, double minimum, double maximum);
-        BoolHandle declareBool (std::unique_ptr<Property> property, bool value);
-        ColourHandle declareColour (std::unique_ptr<Property> property, juce::Colour value);
-        TextHandle declareText (std::unique_ptr<Property> property, const juce::String& value);
+        // The declare calls (declareInt, declareBool, ...) come from PropertyDeclarer: each answers
+        // the handle the class keeps as a member; the property is shown in the panels.
 
         /** Current values by property index (their own locks; a wrong kind gives the fallback). */
         int intValue (int index, int fallback = 0) const;

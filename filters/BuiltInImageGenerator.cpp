@@ -4,7 +4,7 @@
 namespace quill
 {
     BuiltInImageGenerator::BuiltInImageGenerator (const juce::String& name, const juce::String& description)
-        : ImageGeneratorFilter (name, description)
+        : PropertyDeclarer<ImageGeneratorFilter> (name, description)
     {
     }
 

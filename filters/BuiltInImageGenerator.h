@@ -1,6 +1,7 @@
 #pragma once
 
 #include "filters/PropertyDeclarations.h"
+#include "filters/PropertyHandles.h"
 #include "model/generators/ImageGeneratorFilter.h"
 #include "model/pins/ImageOutputPin.h"
 #include "foundation/RenderContext.h"
@@ -26,7 +27,7 @@ namespace quill
 
         Codes: 0 success or cancelled (nothing stored), 1 an empty request, 2 no output size.
     */
-    class BuiltInImageGenerator : public ImageGeneratorFilter
+    class BuiltInImageGenerator : public PropertyDeclarer<ImageGeneratorFilter>
     {
     public:
         /** Records the type index; the class's constructor runs initialize itself. */

@@ -158,4 +158,94 @@ namespace quill
         GenericFilter* owner = nullptr;
         int index = -1;
     };
+
+    /** The declare calls of the built-in frames (filters and image generators), over the class
+        they are written on: each appends a property in the class's order and answers the handle
+        the class keeps as a member to read it. */
+    template <typename Base>
+    class PropertyDeclarer : public Base
+    {
+    public:
+        using Base::Base;
+
+    protected:
+        IntHandle declareInt (const juce::String& name, int value, int minimum, int maximum,
+                              const juce::String& description = {}, bool sizeDependent = false)
+        {
+            return declareInt (declared::intProperty (name, value, minimum, maximum, description, sizeDependent), value, minimum, maximum);
+        }
+
+        BoolHandle declareBool (const juce::String& name, bool value, const juce::String& description = {})
+        {
+            return declareBool (declared::boolProperty (name, value, description), value);
+        }
+
+        DoubleHandle declareDouble (const juce::String& name, double value, double minimum, double maximum,
+                                    const juce::String& description = {}, bool sizeDependent = false)
+        {
+            return declareDouble (std::make_unique<Property> (Property::doubleType,
+                                                              std::make_unique<FilterProperty<double>> (minimum, maximum, value, name, description,
+                                                                                                        sizeDependent, name),
+                                                              true),
+                                  value, minimum, maximum);
+        }
+
+        /** A float property (no description; key = name unless `emptyKey`). */
+        FloatHandle declareFloat (const juce::String& name, float value, float minimum, float maximum, bool emptyKey = false)
+        {
+            return { *this, add (declared::floatProperty (name, value, minimum, maximum, emptyKey)), value, minimum, maximum };
+        }
+
+        /** An enumeration of plain names (their values -1), the first selected. */
+        EnumHandle declareEnum (const juce::String& name, const juce::StringArray& items,
+                                const juce::String& description = {}, const juce::String& key = {})
+        {
+            return { *this, add (declared::enumProperty (name, items, description, key)) };
+        }
+
+        ColourHandle declareColour (const juce::String& name, juce::Colour value, const juce::String& description = {})
+        {
+            return declareColour (declared::colourProperty (name, value, description), value);
+        }
+
+        /** A palette property holding a copy of the palette. */
+        PaletteHandle declarePalette (const juce::String& name, const XPalette* palette)
+        {
+            return { *this, add (declared::paletteProperty (name, palette)) };
+        }
+
+        /** A property made elsewhere, added in its place in the order, with a handle over it. */
+        IntHandle declareInt (std::unique_ptr<Property> property, int value, int minimum, int maximum)
+        {
+            return { *this, add (std::move (property)), value, minimum, maximum };
+        }
+
+        DoubleHandle declareDouble (std::unique_ptr<Property> property, double value, double minimum, double maximum)
+        {
+            return { *this, add (std::move (property)), value, minimum, maximum };
+        }
+
+        BoolHandle declareBool (std::unique_ptr<Property> property, bool value)
+        {
+            return { *this, add (std::move (property)), value };
+        }
+
+        ColourHandle declareColour (std::unique_ptr<Property> property, juce::Colour value)
+        {
+            return { *this, add (std::move (property)), value };
+        }
+
+        TextHandle declareText (std::unique_ptr<Property> property, const juce::String& value)
+        {
+            return { *this, add (std::move (property)), value };
+        }
+
+    private:
+        /** Appends the property; answers its index. */
+        int add (std::unique_ptr<Property> property)
+        {
+            this->addProperty (std::move (property));
+            return this->getNumProperties() - 1;
+        }
+    };
 }
