@@ -7,10 +7,6 @@ namespace quill
     {
         const auto lightGrey = juce::Colour (0xffd3d3d3);
 
-        // Indices before the class's extra properties.
-        enum { shapeSize = 1, aspectRatio, angle, positionX, positionY, firstExtra };
-        // Offsets after them.
-        enum { blurAmount = 0, fillOn, fillColour, strokeOn, strokeColour, lineThickness };
     }
 
     ShapeGenerator::ShapeGenerator (const juce::String& name, const juce::String& description, int kind)
@@ -22,26 +18,24 @@ namespace quill
     void ShapeGenerator::declareProperties()
     {
         declareImageSize();
-        declare (declared::floatProperty ("Shape size (%)", 50.0f, 1.0f, 150.0f));
-        declare (declared::intProperty ("Aspect ratio (%)", 0, -100, 100));
-        declare (declared::intProperty ("Angle", 0, 0, 360));
-        declare (declared::intProperty ("Position X (%)", 0, -100, 100));
-        declare (declared::intProperty ("Position Y (%)", 0, -100, 100));
-        const int before = getNumProperties();
+        shapeSize = declareFloat ("Shape size (%)", 50.0f, 1.0f, 150.0f);
+        aspectRatio = declareInt ("Aspect ratio (%)", 0, -100, 100);
+        angle = declareInt ("Angle", 0, 0, 360);
+        positionX = declareInt ("Position X (%)", 0, -100, 100);
+        positionY = declareInt ("Position Y (%)", 0, -100, 100);
         declareExtraProperties();
-        extraCount = getNumProperties() - before;
-        declare (declared::intProperty ("Blur amount (%)", 0, 0, 100));
-        declare (declared::boolProperty ("Fill", true));
-        declare (declared::colourProperty ("Fill Color", juce::Colours::black, {}, lightGrey));
-        declare (declared::boolProperty ("Stroke", true));
-        declare (declared::colourProperty ("Stroke Color", lightGrey, {}, lightGrey));
-        declare (declared::intProperty ("Line thickness (%)", 20, 0, 100));
+        blurAmount = declareInt ("Blur amount (%)", 0, 0, 100);
+        fill = declareBool ("Fill", true);
+        fillColour = declareColour (declared::colourProperty ("Fill Color", juce::Colours::black, {}, lightGrey), juce::Colours::black);
+        stroke = declareBool ("Stroke", true);
+        strokeColour = declareColour (declared::colourProperty ("Stroke Color", lightGrey, {}, lightGrey), lightGrey);
+        lineThickness = declareInt ("Line thickness (%)", 20, 0, 100);
     }
 
     ShapeGenerator::Geometry ShapeGenerator::computeGeometry (int width, int height) const
     {
-        const float s = juce::jlimit (1.0f, 150.0f, declared::floatValue (*this, shapeSize, 50.0f)) / 100.0f;
-        const int a = juce::jlimit (-100, 100, declared::intValue (*this, aspectRatio));
+        const float s = shapeSize.value() / 100.0f;
+        const int a = aspectRatio.value();
         const float kx = a >= 0 ? 0.1f : 0.1f * (float) (101 + a) / 100.0f;
         const float ky = a >= 0 ? 0.1f * (float) (101 - a) / 100.0f : 0.1f;
         const float m = juce::jmin ((float) width * 0.5f / kx, (float) height * 0.5f / ky);
@@ -50,21 +44,17 @@ namespace quill
         g.rx = kx * m * s;
         g.ry = ky * m * s;
         const float r = juce::jmax (g.rx, g.ry);
-        const int extras = firstExtra + extraCount;
-        g.blurRadius = (int) ((float) juce::jlimit (0, 100, declared::intValue (*this, extras + blurAmount)) * r / 100.0f);
-        g.lineThickness = (int) ((float) juce::jlimit (0, 100, declared::intValue (*this, extras + lineThickness, 20)) * r / 5.0f / 100.0f);
+        g.blurRadius = (int) ((float) blurAmount.value() * r / 100.0f);
+        g.lineThickness = (int) ((float) lineThickness.value() * r / 5.0f / 100.0f);
         return g;
     }
 
     int ShapeGenerator::draw (XImage& image, int width, int height, RenderContext* context) const
     {
         const auto g = computeGeometry (width, height);
-        const int extras = firstExtra + extraCount;
         return renderShape (&image, width, height, shapeKind, g.rx, g.ry,
-                            declared::intValue (*this, angle),
-                            (float) declared::intValue (*this, positionX), (float) declared::intValue (*this, positionY),
-                            declared::boolValue (*this, extras + fillOn, true), declared::colourValue (*this, extras + fillColour),
-                            declared::boolValue (*this, extras + strokeOn, true), declared::colourValue (*this, extras + strokeColour),
+                            angle.raw(), (float) positionX.raw(), (float) positionY.raw(),
+                            fill.value(), fillColour.value(), stroke.value(), strokeColour.value(),
                             g.lineThickness, g.blurRadius, legCount(), shapeParameter(), context);
     }
 
@@ -94,12 +84,12 @@ namespace quill
 
     void RectangleShapeGenerator::declareExtraProperties()
     {
-        declare (declared::intProperty ("Corner size (%)", 0, 0, 100));
+        cornerSize = declareInt ("Corner size (%)", 0, 0, 100);
     }
 
     float RectangleShapeGenerator::shapeParameter() const
     {
-        return (float) juce::jlimit (0, 100, declared::intValue (*this, firstExtra));
+        return (float) cornerSize.value();
     }
 
     EllipseShapeGenerator::EllipseShapeGenerator (const juce::String& name, const juce::String& description)
@@ -116,18 +106,18 @@ namespace quill
 
     void StarShapeGenerator::declareExtraProperties()
     {
-        declare (declared::intProperty ("Nr. of legs", 7, 3, 30));
-        declare (declared::floatProperty ("Inner radius (%)", 50.0f, 5.0f, 100.0f));
+        legs = declareInt ("Nr. of legs", 7, 3, 30);
+        innerRadius = declareFloat ("Inner radius (%)", 50.0f, 5.0f, 100.0f);
     }
 
     int StarShapeGenerator::legCount() const
     {
-        return juce::jlimit (3, 30, declared::intValue (*this, firstExtra, 7));
+        return legs.value();
     }
 
     float StarShapeGenerator::shapeParameter() const
     {
-        return juce::jlimit (5.0f, 100.0f, declared::floatValue (*this, firstExtra + 1, 50.0f));
+        return innerRadius.value();
     }
 
     TriangleShapeGenerator::TriangleShapeGenerator (const juce::String& name, const juce::String& description)

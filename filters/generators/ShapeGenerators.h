@@ -38,7 +38,13 @@ namespace quill
         int draw (XImage& image, int width, int height, RenderContext* context) const;
 
         int shapeKind;
-        int extraCount = 0;
+        FloatHandle shapeSize;
+        IntHandle aspectRatio, angle, positionX, positionY, blurAmount;
+        BoolHandle fill;
+        ColourHandle fillColour;
+        BoolHandle stroke;
+        ColourHandle strokeColour;
+        IntHandle lineThickness;
     };
 
     class RectangleShapeGenerator : public ShapeGenerator
@@ -48,6 +54,9 @@ namespace quill
     protected:
         void declareExtraProperties() override;
         float shapeParameter() const override;
+
+    private:
+        IntHandle cornerSize;
     };
 
     class EllipseShapeGenerator : public ShapeGenerator
@@ -64,6 +73,10 @@ namespace quill
         void declareExtraProperties() override;
         int legCount() const override;
         float shapeParameter() const override;
+
+    private:
+        IntHandle legs;
+        FloatHandle innerRadius;
     };
 
     class TriangleShapeGenerator : public ShapeGenerator
