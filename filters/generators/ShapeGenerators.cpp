@@ -129,7 +129,6 @@ namespace quill
     //==============================================================================
     namespace
     {
-        enum { lightMode = 1, lightSize, lightAspect, lightX, lightY, lightAngle, lightColour, lightBlur, lightFalloff };
     }
 
     LightingEffectsGenerator::LightingEffectsGenerator (const juce::String& name, const juce::String& description)
@@ -142,41 +141,41 @@ namespace quill
     void LightingEffectsGenerator::declareProperties()
     {
         declareImageSize();
-        declare (declared::enumProperty ("Light mode", { "Omnidirectional", "Spotlight" }));
-        declare (declared::floatProperty ("Light size", 50.0f, 0.0f, 200.0f, true));
-        declare (declared::floatProperty ("Aspect ratio", 100.0f, 25.0f, 400.0f, true));
-        declare (declared::doubleProperty ("X position", 0.0, -150.0, 150.0, false, true));
-        declare (declared::doubleProperty ("Y position", 0.0, -150.0, 150.0, false, true));
-        declare (declared::intProperty ("Angle", 0, 0, 360, {}, false, true));
-        declare (declared::colourProperty ("Light color", juce::Colour (0xffffff00), {}, lightGrey, true));
-        declare (declared::intProperty ("Blur amount", 0, 0, 200, {}, false, true));
-        declare (declared::floatProperty ("Falloff", 50.0f, 0.0f, 100.0f, true))->setListed (false);
+        // Stored without keys.
+        lightMode = declareEnum ("Light mode", { "Omnidirectional", "Spotlight" });
+        lightSize = declareFloat ("Light size", 50.0f, 0.0f, 200.0f, true);
+        lightAspect = declareFloat ("Aspect ratio", 100.0f, 25.0f, 400.0f, true);
+        lightX = declareDouble (declared::doubleProperty ("X position", 0.0, -150.0, 150.0, false, true), 0.0, -150.0, 150.0);
+        lightY = declareDouble (declared::doubleProperty ("Y position", 0.0, -150.0, 150.0, false, true), 0.0, -150.0, 150.0);
+        lightAngle = declareInt (declared::intProperty ("Angle", 0, 0, 360, {}, false, true), 0, 0, 360);
+        lightColour = declareColour (declared::colourProperty ("Light color", juce::Colour (0xffffff00), {}, lightGrey, true), juce::Colour (0xffffff00));
+        lightBlur = declareInt (declared::intProperty ("Blur amount", 0, 0, 200, {}, false, true), 0, 0, 200);
+        lightFalloff = declareFloat ("Falloff", 50.0f, 0.0f, 100.0f, true);
+        lightFalloff.property()->setListed (false);
     }
 
     bool LightingEffectsGenerator::validateProperties()
     {
-        const int mode = declared::enumIndex (*this, lightMode);
+        const int mode = lightMode.selected();
         if (mode == 0 || mode == 1)
-            if (auto* falloff = getProperty (lightFalloff))
+            if (auto* falloff = lightFalloff.property())
                 falloff->setListed (mode == 1);
         return true;
     }
 
     int LightingEffectsGenerator::draw (XImage& image, int width, int height, RenderContext* context) const
     {
-        const float rx = juce::jlimit (0.0f, 200.0f, declared::floatValue (*this, lightSize, 50.0f)) * (float) juce::jmax (width, height) / 100.0f;
-        const float ry = juce::jlimit (25.0f, 400.0f, declared::floatValue (*this, lightAspect, 100.0f)) * rx / 100.0f;
-        const float left = (float) (width * juce::jlimit (-150.0, 150.0, declared::doubleValue (*this, lightX)) / 100.0 + width / 2) - rx;
-        const float top = (float) (height * juce::jlimit (-150.0, 150.0, declared::doubleValue (*this, lightY)) / 100.0 + height / 2) - ry;
-        return lightingEffect (&image, rx, ry, left, top, declared::intValue (*this, lightAngle),
-                               declared::colourValue (*this, lightColour), juce::jlimit (0, 200, declared::intValue (*this, lightBlur)),
-                               declared::enumIndex (*this, lightMode) != 0,
-                               juce::jlimit (0.0f, 100.0f, declared::floatValue (*this, lightFalloff, 50.0f)), context);
+        const float rx = lightSize.value() * (float) juce::jmax (width, height) / 100.0f;
+        const float ry = lightAspect.value() * rx / 100.0f;
+        const float left = (float) (width * lightX.value() / 100.0 + width / 2) - rx;
+        const float top = (float) (height * lightY.value() / 100.0 + height / 2) - ry;
+        return lightingEffect (&image, rx, ry, left, top, lightAngle.raw(), lightColour.value(), lightBlur.value(),
+                               lightMode.selected() != 0, lightFalloff.value(), context);
     }
 
     int LightingEffectsGenerator::process (RenderContext* context)
     {
-        const int blur = juce::jlimit (0, 200, declared::intValue (*this, lightBlur));
+        const int blur = lightBlur.value();
         return processRequestedArea (context, blur, false,
                                      [this] (XImage& image, juce::Rectangle<int> whole, RenderContext* sub)
                                      { return draw (image, whole.getWidth(), whole.getHeight(), sub); });

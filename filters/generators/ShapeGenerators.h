@@ -100,5 +100,12 @@ namespace quill
 
     private:
         int draw (XImage& image, int width, int height, RenderContext* context) const;
+        EnumHandle lightMode;
+        FloatHandle lightSize, lightAspect;
+        DoubleHandle lightX, lightY;
+        IntHandle lightAngle;
+        ColourHandle lightColour;
+        IntHandle lightBlur;
+        FloatHandle lightFalloff;
     };
 }
