@@ -156,15 +156,20 @@ namespace quill
             if (registry == nullptr)
                 return {};
 
+            // Objects with properties (alpha maps) are declared before they read themselves; plain
+            // counted values (a pressure range) come from their factory's counted form.
+            PropertyObjectPtr object;
             juce::ReferenceCountedObjectPtr<ObjectWithProperties> created;
-            if (registry->createObjectFromXml (nullptr, *child, created) != 0 || created == nullptr)
-                return {};
+            if (registry->createObjectFromXml (nullptr, *child, created) == 0 && created != nullptr)
+                object = created.get();
+            else
+                object = registry->createCountedByName (getAttributeIgnoringCase (child, "classname"), nullptr);
 
-            auto* serializable = dynamic_cast<ISerializable*> (created.get());
+            auto* serializable = dynamic_cast<ISerializable*> (object.get());
             if (serializable == nullptr || serializable->loadFromXml (child) != 0)
                 return {};
 
-            return PropertyObjectPtr (created.get());
+            return object;
         }
     }
 
