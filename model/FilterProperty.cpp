@@ -382,12 +382,23 @@ namespace quill
     {
         if constexpr (isPaletteValue<T>)
         {
-            auto* child = getChildByNameIgnoringCase (&element, "palette");
-            if (child == nullptr)
-                return;
+            XPalette::Ptr read;
 
-            XPalette::Ptr read (new XPalette());
-            read->readFromXml (*child);
+            if (auto* child = getChildByNameIgnoringCase (&element, "palette"))
+            {
+                read = new XPalette();
+                read->readFromXml (*child);
+            }
+            else if (auto text = findAttribute (element, "value"))
+            {
+                // The attribute form some writers use: the palette's XML text, or a list of colours.
+                read = text->trimStart().startsWithChar ('<') ? XPalette::createFromXmlText (*text)
+                                                              : XPalette::createFromColours (XPalette::colourListFromText (*text));
+            }
+
+            // No palette given: the palette stays as it is.
+            if (read == nullptr)
+                return;
 
             const juce::ScopedLock sl (getValueLock());
             value.setPalette (read.get());

@@ -273,4 +273,21 @@ namespace quill
 
         juce::ReferenceCountedArray<ToolPropertySet> ownGroups;
     };
+
+    //==============================================================================
+    /** The shape of the small tools' models: one own group, listed as the model's property set. */
+    template <typename GroupType>
+    class OneGroupToolPropertiesModel : public ListeningToolPropertiesModel
+    {
+    public:
+        explicit OneGroupToolPropertiesModel (const juce::String& name)
+            : ListeningToolPropertiesModel (name, {}), group (addOwnGroup (new GroupType()))
+        {
+        }
+
+        GroupType* getGroup() const noexcept   { return group; }
+
+    private:
+        GroupType* group;
+    };
 }
