@@ -2,6 +2,7 @@
 #include "brushes/engine/properties/CanvasSetPropertiesModel.h"
 #include "brushes/engine/properties/SmallToolProperties.h"
 #include "brushes/engine/properties/TabletProperties.h"
+#include "tests/common/ModelTestSupport.h"
 #include "core/AppProperties.h"
 #include "ui/editor/ProperySetItf.h"
 
@@ -196,4 +197,35 @@ TEST (SmallToolProperties, SharedGroupsSaveAndLoadAfterTheBrushKeys)
     guides->setState (5);
     EXPECT_EQ (canvas->getNumListeners(), 0);
     EXPECT_EQ (guides->getNumListeners(), 0);
+}
+
+TEST (ToolPropertyPanels, RowsAndTheLockHeaderThroughTheirInterfaces)
+{
+    BrushPropertiesModel::Ptr brushes (new BrushPropertiesModel ("Brush", {}));
+    TabletPropertiesModel::Ptr tablet (new TabletPropertiesModel());
+
+    // One row per property by its kind: the ranges get object rows, the palette a palette row.
+    test::RecordingContainer container;
+    for (auto* group : { static_cast<ToolPropertySet*> (tablet->getGroup()), static_cast<ToolPropertySet*> (brushes->getColorDynamicsSet()) })
+        for (int i = 0; i < group->getNumProperties(); ++i)
+            group->getProperty (i)->createEditorRow (container);
+    EXPECT_TRUE (container.calls.contains ("createObject:InputRange"));
+    EXPECT_TRUE (container.calls.contains ("createObject:TransparencyOutputRange"));
+    EXPECT_TRUE (container.calls.contains ("createPalette:Color Dynamics Palette"));
+    EXPECT_TRUE (container.calls.contains ("createInt:PressureHandling:0"));
+
+    // The header finds the lockable side of a group and locks it; a load then passes it by.
+    juce::Array<HasProperties*> sets;
+    brushes->getPropertySets (sets);
+    auto* lockable = findLockableGroup (sets[1]);
+    ASSERT_NE (lockable, nullptr);
+    lockable->setLocked (true);
+    EXPECT_TRUE (brushes->getBasicSettingsSet()->isLocked());
+    BITMAPEDITORUSERPARAMS settings;
+    settings.setFloat ("brushSizeInFinalImageSys", 99.0f);
+    brushes->loadSettings (settings, nullptr, nullptr);
+    EXPECT_FLOAT_EQ (brushes->getBasicSettingsSet()->getSize(), 10.0f);
+    lockable->setLocked (false);
+    brushes->loadSettings (settings, nullptr, nullptr);
+    EXPECT_FLOAT_EQ (brushes->getBasicSettingsSet()->getSize(), 99.0f);
 }

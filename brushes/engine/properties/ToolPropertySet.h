@@ -37,6 +37,13 @@ namespace quill
         bool locked = false;
     };
 
+    /** The lockable side of a panel's group, null when the group cannot be locked: what the
+        properties header's lock and unlock buttons call setLocked on. */
+    inline ILockablePropertyGroup* findLockableGroup (HasProperties* group)
+    {
+        return dynamic_cast<ILockablePropertyGroup*> (group);
+    }
+
     /** Converts a brush size carried from one image to another. */
     class IBrushSizeConverter
     {
