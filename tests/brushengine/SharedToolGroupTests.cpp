@@ -160,6 +160,19 @@ TEST (SmallToolProperties, PickerFillAndGuides)
         EXPECT_EQ (group->isPropertyEnabled ("Color Mode"), state != 3) << state;
     }
 
+    // The guide's and the canvas's and the tablet's choosers show their pictures.
+    CanvasSetPropertiesModel::Ptr canvas (new CanvasSetPropertiesModel());
+    canvas->declarePropertiesNow();
+    TabletPropertiesModel::Ptr tablet (new TabletPropertiesModel());
+    for (auto [kind, name] : { std::pair (112, "State"), std::pair (113, "Color Mode"), std::pair (110, "CanvasMode"), std::pair (111, "PressureHandling") })
+    {
+        auto* entry = PropertyRegistry::getInstance()->findItem (kind, name, {});
+        ASSERT_NE (entry, nullptr) << name;
+        EXPECT_EQ (entry->getNumImageListItems(), 3);
+        for (int i = 0; i < entry->getNumImageListItems(); ++i)
+            EXPECT_NE (entry->getImageListItem (i)->getImage(), nullptr) << name << " " << i;
+    }
+
     EmptySetProperties empty;
     empty.declarePropertiesNow();
     EXPECT_EQ (empty.getTitle(), "Settings");

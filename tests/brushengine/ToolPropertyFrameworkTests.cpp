@@ -224,6 +224,19 @@ TEST (BrushPropertyGroups, RowsInDeclarationOrderWithTheirRanges)
     BrushPropertiesModel::Ptr second (new BrushPropertiesModel ("Brush", {}));
     EXPECT_EQ (itemsOf (103, "Brush Type"), "1 Algorithmic brush/Algorithmic, 2 Scanned brush/Scanned, 4 Brush-family/Brush Family @50x67");
     EXPECT_EQ (itemsOf (105, "Angle Type"), "0 Manual/Manual, 1 Mouse path/Mouse path, 2 Auto angle/Auto angle @50x67");
+    // Every chooser picture ships, at the rows' thumbnail size.
+    for (auto [kind, name] : { std::pair (103, "Brush Type"), std::pair (105, "Angle Type"), std::pair (108, "Clone Mode") })
+    {
+        auto* entry = PropertyRegistry::getInstance()->findItem (kind, name, {});
+        ASSERT_NE (entry, nullptr);
+        for (int i = 0; i < entry->getNumImageListItems(); ++i)
+        {
+            auto* image = entry->getImageListItem (i)->getImage();
+            ASSERT_NE (image, nullptr) << name << " " << i;
+            EXPECT_EQ (image->getWidth(), 50);
+            EXPECT_EQ (image->getHeight(), 67);
+        }
+    }
     EXPECT_EQ (itemsOf (108, "Clone Mode"),
                "9 Color/Color, 10 Clone stroke start color/Clone (start color), 11 Clone color under the mouse/Clone (continuous) @50x67");
 }
