@@ -5,31 +5,18 @@
 
 namespace quill
 {
-    void fillPropertiesPage (Object* object, IPropertiesPage* page, bool withFlags)
+    juce::Array<PropertyHolderEntry> collectPropertyHolders (Object* object, bool withFlags)
     {
-        if (object == nullptr || page == nullptr)
-            return;
-
         juce::Array<PropertyHolderEntry> holders;
+        if (object == nullptr)
+            return holders;
+
         holders.add ({ object, false });
-
-        object->rebuildLayers();
-        bool anyMask = false;
-        for (int i = 0; i < object->getNumLayers() && ! anyMask; ++i)
-            anyMask = object->getLayer (i) != nullptr && object->getLayer (i)->getAlphaMap() != nullptr;
-
         for (int i = 0; i < object->getNumLayers(); ++i)
         {
             auto* layer = object->getLayer (i);
             if (layer == nullptr)
                 continue;
-            if (anyMask && layer->getAlphaMap() == nullptr)
-            {
-                auto map = DocumentAlphaMap::createMap();
-                map->setSourceKind (AlphaMap::automatic);
-                layer->setAlphaMap (map.get());
-                layer->setUseAlphaMap (true);
-            }
             for (auto* filter : layer->getFilters())
                 holders.add ({ filter, withFlags });
             if (auto* map = layer->getAlphaMap())
@@ -38,7 +25,29 @@ namespace quill
 
         if (withFlags && holders.size() == 1)
             holders.getReference (0).flag = true;
+        return holders;
+    }
 
-        page->rebuildContainers (holders);
+    void fillPropertiesPage (Object* object, IPropertiesPage* page, bool withFlags)
+    {
+        if (object == nullptr || page == nullptr)
+            return;
+
+        object->rebuildLayers();
+        bool anyMask = false;
+        for (int i = 0; i < object->getNumLayers() && ! anyMask; ++i)
+            anyMask = object->getLayer (i) != nullptr && object->getLayer (i)->getAlphaMap() != nullptr;
+
+        if (anyMask)
+            for (int i = 0; i < object->getNumLayers(); ++i)
+                if (auto* layer = object->getLayer (i); layer != nullptr && layer->getAlphaMap() == nullptr)
+                {
+                    auto map = DocumentAlphaMap::createMap();
+                    map->setSourceKind (AlphaMap::automatic);
+                    layer->setAlphaMap (map.get());
+                    layer->setUseAlphaMap (true);
+                }
+
+        page->rebuildContainers (collectPropertyHolders (object, withFlags));
     }
 }

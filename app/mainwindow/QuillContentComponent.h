@@ -59,6 +59,9 @@ namespace quill
         int getLayoutMode() const noexcept                  { return layoutMode; }
         bool isConstructing() const noexcept                { return constructing; }
         StandardGUI* getStandardGUI() const noexcept        { return standardGUI.get(); }
+        /** The batch tab's widget once the tab was first shown; null before, and without the
+            standard layout or the tab (plug-in mode). */
+        BatchProcessingWidget* getBatchWidget() const;
         SimpleGUI* getSimpleGUI() const noexcept            { return simpleGUI.get(); }
         Project* getProject() const noexcept                { return project.get(); }
         MarvekLookAndFeel& getMarvekLookAndFeel() noexcept  { return lookAndFeel; }
@@ -81,6 +84,9 @@ namespace quill
 
         /** Makes an image object of a file; a factory given makes it for other extensions. */
         using ImageObjectFactory = std::function<Object::Ptr()>;
+
+        /** openImage's and addImageObject's mode bit: the file was named on the command line. */
+        static constexpr int fromCommandLine = 0x10000;
 
         /** The common entry for adding an image: the standard layout goes to the "Compositing" tab
             (unless it or the "Style Editor" shows), the simple layout starts a new project first
@@ -196,7 +202,7 @@ namespace quill
         void restoreProject (std::unique_ptr<Project> project, const SelectionSnapshot& selection,
                              const juce::Array<PropertyContainerState>& containerStates) override;
         SelectionSnapshot captureSelection() override;
-        juce::Array<PropertyContainerState> getContainerStates() override  { return {}; }
+        juce::Array<PropertyContainerState> getContainerStates() override;
         std::unique_ptr<XImage> getPreviewThumbnail (int) override         { return nullptr; }
         void filterBypassChanged (const juce::Uuid&) override             { refreshPreview(); }
 
@@ -213,7 +219,7 @@ namespace quill
         Object* getActiveObject() const override;
         Viewport2D* getViewport2D() const override;
         DecoratedViewportFrame* getViewportFrame() const override       { return viewportFrame.get(); }
-        PropertyPage* getPropertyPage() const override                  { return nullptr; }
+        PropertyPage* getPropertyPage() const override                  { return layoutMode == 0 && standardGUI != nullptr ? standardGUI->getPropertyPage() : nullptr; }
         BitmapEditorControl* getBitmapEditorControl() const override    { return nullptr; }
         GraphEditor* getGraphEditor() const override                    { return nullptr; }
         ObjectBrowser* getObjectBrowser() const override                { return nullptr; }
@@ -293,6 +299,10 @@ namespace quill
         void restoreSimpleLayoutGeometry();
 
     private:
+        /** Until the layer and object browsers tell the page of their selections, the standard
+            layout's page shows the active object with its layers' filters and masks. */
+        void refreshStandardPropertyPage();
+
         /** What the render priorities depend on (flags only: the render manager may ask from
             another thread). */
         RenderPriorities::State getRenderPriorityState() const;
@@ -302,7 +312,7 @@ namespace quill
         void createSimpleGUI();
         /** One second from now the simple layout, when still shown, takes its stored geometry. */
         void postSimpleLayoutRestore();
-        bool isBatchRunning() const                         { return false; }
+        bool isBatchRunning() const;
         bool compositingTabShown() const                    { return standardGUI != nullptr && standardGUI->getCurrentTab() == 0; }
         void performCommand (int commandID, bool finalRenderRunning, bool& handled);
         /** Plug-in mode's Apply, Cancel and Apply and Exit: an interactive host session, not the

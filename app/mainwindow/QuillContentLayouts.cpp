@@ -226,6 +226,7 @@ namespace quill
         resized();
         if (toolbarController != nullptr)
             toolbarController->update();
+        refreshStandardPropertyPage();
         block.reset();
         suspension.release();
         juce::ignoreUnused (variation);

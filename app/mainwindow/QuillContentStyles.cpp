@@ -15,7 +15,7 @@
 #include "model/ProjectStateSaver.h"
 #include "styledb/StyleDBItem.h"
 #include "styledb/StyleFactories.h"
-#include "ui/stylebrowser/IStyleFactoryProvider.h"
+#include "styledb/IStyleFactoryProvider.h"
 
 namespace quill
 {
@@ -192,6 +192,8 @@ namespace quill
             fillPropertiesPage (active, PropertiesPageSlot::get(), true);
             renderPreview();
         }
+        else
+            refreshStandardPropertyPage();
     }
 
     void QuillContentComponent::applyStyleFromFolder (StyleDBStyleFactory* factory, juce::ModifierKeys)

@@ -7,6 +7,7 @@
 #include "shell/widgets/AppCommandManager.h"
 #include "document/Variation.h"
 #include "document/Project.h"
+#include "ui/properties/PropertyPage.h"
 
 namespace quill
 {
@@ -35,10 +36,10 @@ namespace quill
         splitter1 = std::make_unique<Splitter> (&layout1, 1, true, 1, &content);
         addAndMakeVisible (*splitter1);
 
-        // Style Editor, Freehand Painting and Batch Processing hold their editors once those exist.
+        // Style Editor and Freehand Painting hold their editors once those exist.
         auto* styleEditor = new ContainerComponent();
         auto* painting = new ContainerComponent();
-        auto* batch = new ContainerComponent();
+        auto* batch = new BatchProcessingPanel();
         for (auto* page : { (juce::Component*) compositing, (juce::Component*) styleEditor,
                             (juce::Component*) painting, (juce::Component*) batch })
             markOwnedByTabs (*page);
@@ -47,7 +48,10 @@ namespace quill
         editorTabs->addTab (TRANS ("Style Editor"), tabColour, styleEditor, true);
         editorTabs->addTab (juce::String ("  {0}  ").replace ("{0}", TRANS ("Freehand Painting")), tabColour, painting, true);
         if (! isPluginMode())
+        {
             editorTabs->addTab (TRANS ("Batch Processing"), tabColour, batch, true);
+            batchPanel = batch;
+        }
         else
             delete batch;
 
@@ -59,6 +63,11 @@ namespace quill
         compositing->addChildComponent (*splitter3);
 
         addAndMakeVisible (propertyPaneArea);
+        // Until the property pane holds it in its tabs, the page with its bottom bar fills the area.
+        propertyPage = std::make_unique<PropertyPage> (nullptr, true, nullptr);
+        propertyPage->setContentComponent (&content);
+        propertyPaneArea.addAndMakeVisible (*propertyPage);
+        propertyPage->installAsPropertiesPage();
 
         guideVisible = AppSettings::getBool ("composingguidevisible", true);
         viewportArea.getHelpSurface().onFilesDropped = [this] (const juce::StringArray& files)
@@ -73,6 +82,7 @@ namespace quill
     {
         // The tabs delete their pages; the areas and splitters inside the compositing page are ours.
         compositing->removeAllChildren();
+        propertyPage = nullptr;
         editorTabs = nullptr;
     }
 
@@ -131,6 +141,7 @@ namespace quill
 
         juce::Component* row[] = { editorTabs.get(), splitter1.get(), &propertyPaneArea };
         layout1.layOutComponents (row, 3, 0, 3, width, getHeight() - 3, false, true);
+        propertyPage->setBounds (propertyPaneArea.getLocalBounds());
 
         if ((layoutMode & modeLegacy) != 0)
             layoutMode = (layoutMode & ~modeLegacy) | modeClassic;

@@ -4,10 +4,12 @@
 #include "app/mainwindow/Splitter.h"
 #include "app/mainwindow/ViewportFrame.h"
 #include "shell/widgets/ContainerComponent.h"
+#include "app/batch/BatchProcessingWidget.h"
 #include <array>
 
 namespace quill
 {
+    class PropertyPage;
     class QuillContentComponent;
 
     /** The standard layout: the editor tabs on the left and the property pane on the right, the
@@ -41,7 +43,11 @@ namespace quill
         EditorTabs& getEditorTabs() noexcept            { return *editorTabs; }
         int getCurrentTab() const                       { return editorTabs->getCurrentTabIndex(); }
         ContainerComponent& getCompositingContainer()   { return *compositing; }
+        /** The "Batch Processing" tab; null in plug-in mode. */
+        BatchProcessingPanel* getBatchPanel() const noexcept   { return batchPanel; }
         ViewportFrame& getViewportFrame() noexcept      { return viewportArea; }
+        /** The properties page, which fills the property pane's area (and is the layouts' page). */
+        PropertyPage* getPropertyPage() const noexcept  { return propertyPage.get(); }
 
         juce::StretchableLayoutManager& getLayout1() noexcept  { return layout1; }
         juce::StretchableLayoutManager& getLayout2() noexcept  { return layout2; }
@@ -66,8 +72,10 @@ namespace quill
         QuillContentComponent& content;
         std::unique_ptr<EditorTabs> editorTabs;
         ContainerComponent* compositing = nullptr;          // owned by the tabs
+        BatchProcessingPanel* batchPanel = nullptr;         // owned by the tabs
         ViewportFrame viewportArea;
         ContainerComponent layerBrowserArea, objectBrowserArea, propertyPaneArea;
+        std::unique_ptr<PropertyPage> propertyPage;         // in the property pane's area, so it goes first
         juce::StretchableLayoutManager layout1, layout2, layout3;
         std::unique_ptr<Splitter> splitter1, splitter2;
         std::unique_ptr<UnfoldableSplitter> splitter3;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/dialogs/IPreferencesPage.h"
+#include "colour/widgets/IColorizable.h"
 #include "shell/widgets/Frame.h"
 #include "model/SizeSpec.h"
 #include "ui/editor/ImageViewer.h"
@@ -16,7 +17,8 @@ namespace quill
         to or tiled over the canvas) with a preview of it. Nothing reaches the project before
         apply, so a cancelled dialog leaves the canvas as it was. Message thread. */
     class CanvasSetupUI : public juce::Component,
-                          public IPreferencesPage
+                          public IPreferencesPage,
+                          public IColorizable
     {
     public:
         /** The page's bit in the preferences dialog's result. */
@@ -40,9 +42,9 @@ namespace quill
         float getSelectedScale() const;
 
         const SizeSpec& getChosenSize() const noexcept   { return chosenSize; }
-        juce::Colour getColour() const noexcept          { return colour; }
+        juce::Colour getColour() const noexcept override { return colour; }
         /** Stores the colour and redraws the preview. */
-        void setColour (juce::Colour newColour);
+        void setColour (juce::Colour newColour) override;
         juce::File getFile() const                       { return juce::File::isAbsolutePath (fileName) ? juce::File (fileName) : juce::File(); }
         /** The shown preview (null before the first redraw). */
         const XImage* getPreviewImage() const noexcept   { return preview.get(); }

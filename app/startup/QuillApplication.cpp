@@ -15,6 +15,7 @@
 #include "app/startup/InstallHelpers.h"
 #include "app/startup/QuillSplashScreen.h"
 #include "app/startup/ShellHooks.h"
+#include "stock/StockServices.h"
 #include "app/startup/UpdateChecker.h"
 #include "document/AutoSaveMgr.h"
 #include "document/DocumentServices.h"
@@ -31,7 +32,7 @@
 #include "graph/cache/ImageCacheManager.h"
 #include "platform/PlatformFolders.h"
 #include "platform/UserRegistry.h"
-#include "styledb/MergingWindow.h"
+#include "ui/stylebrowser/MergingWindow.h"
 #include "styledb/StyleDB.h"
 #include "styledb/StyleDBLoader.h"
 #include "styledb/StyleHistoryMgr.h"
@@ -163,6 +164,8 @@ namespace quill
         paintingServices = std::make_unique<PaintingServices>();   // masks and retouched sources record from here on
         shellServices = std::make_unique<ShellServices> (*AppEnvironment::getInstance());
         shellHooks->install();
+        // The stock client names new objects after the titles of downloaded stock images.
+        stockServices = std::make_unique<fotolia::StockServices>();
     }
 
     void QuillApplication::runStartupSequence()

@@ -16,6 +16,7 @@ namespace quill
     class QuillContentComponent;
     class QuillMainWindow;
     class ShellHooks;
+    namespace fotolia { class StockServices; }
     class WindowCommandHooks;
     class ShellServices;
 
@@ -122,6 +123,7 @@ namespace quill
         std::unique_ptr<PaintingServices> paintingServices;
         std::unique_ptr<ShellServices> shellServices;
         std::unique_ptr<ShellHooks> shellHooks;
+        std::unique_ptr<fotolia::StockServices> stockServices;
         std::unique_ptr<WindowCommandHooks> windowCommandHooks;
         std::unique_ptr<DisableProjectLevelUndo> startupUndoGuard;
         std::unique_ptr<juce::FocusChangeListener> focusListener;

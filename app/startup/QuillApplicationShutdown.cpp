@@ -1,5 +1,6 @@
 #include "app/startup/QuillApplication.h"
 #include "app/startup/WindowCommandHooks.h"
+#include "app/batch/BatchThreads.h"
 #include "app/savedialog/SaveDialogExPersistence.h"
 #include "core/AppFlags.h"
 #include "core/AppProperties.h"
@@ -10,6 +11,9 @@
 #include "shell/services/PluginConnection.h"
 #include "shell/services/ShellServices.h"
 #include "app/startup/ShellHooks.h"
+#include "stock/FotoliaSettings.h"
+#include "stock/FotoliaStock.h"
+#include "stock/StockServices.h"
 #include "document/AutoSaveMgr.h"
 #include "document/DocumentServices.h"
 #include "document/undo/ProjectLevelUndo.h"
@@ -67,6 +71,16 @@ namespace quill
         auto* bridge = isPluginMode() ? PluginConnection::getInstance() : nullptr;
         if (bridge != nullptr)
             bridge->enterShuttingDownLock();
+
+        // A running batch ends first: its worker waits for renders and hands its document work
+        // to this thread, so the loop keeps running until the batch threads have gone.
+        if (mainWindow != nullptr && contentComponent != nullptr)
+            if (auto* batch = contentComponent->getBatchWidget())
+            {
+                writeToLog ("shutdown 6");
+                batch->abortIfProcessing();
+            }
+        shutDownBatchThreads();
 
         auto* renderManager = RenderManager::getInstanceWithoutCreating();
         if (renderManager != nullptr)
@@ -139,6 +153,11 @@ namespace quill
             {
                 writeToLog ("shutdown 0.14");
                 writeToLog ("shutdown 0.15");
+                if (auto* batch = contentComponent->getBatchWidget())
+                {
+                    writeToLog ("shutdown 0.16");
+                    batch->saveSettings();
+                }
             }
             if (contentComponent->getLayoutMode() == 0 && contentComponent->getStandardGUI() != nullptr)
                 AppSettings::set ("layout.gui.mode", "std");
@@ -235,6 +254,9 @@ namespace quill
         startupUndoGuard = nullptr;
         if (instanceChannel != nullptr)
             instanceChannel->close();
+        stockServices = nullptr;
+        fotolia::FotoliaStock::deleteInstance();
+        fotolia::FotoliaSettings::deleteInstance();
         if (shellHooks != nullptr)
             shellHooks->remove();
         shellServices = nullptr;

@@ -2,11 +2,13 @@
 #include "shell/services/AppEnvironment.h"
 #include "shell/CanvasSizeAndStyleScaleOptions.h"
 #include "colour/SetImageSourceDirtyIfHasEmbeddedProfile.h"
+#include "colour/widgets/QLMChooseColorDialog.h"
 #include "document/DocumentState.h"
 #include "document/Project.h"
 #include "document/Variation.h"
 #include "foundation/cmm/ColorManager.h"
 #include "graph/sources/BaseImageSourceFilter.h"
+#include "ui/stylebrowser/MergingWindow.h"
 
 namespace quill
 {
@@ -24,10 +26,18 @@ namespace quill
         mainWindowLookup = std::make_unique<MainWindowLookup::Scoped> (std::function<juce::Component*()> (mainWindowGetter));
         displayTransformInstallation = std::make_unique<RenderExecutionThread::DisplayTransform::Scoped> (displayTransform);
         colourHostInstallation = std::make_unique<CMM::ColourSettingsHost::Scoped> (static_cast<CMM::IColourSettingsHost&> (*this));
+        colourChooserInstallation = QLMChooseColorDialog::install();
+        fileNamePrompt = std::make_unique<ScopedFileNamePrompt>();
+        paletteEditor = std::make_unique<ScopedPaletteEditor>();
+        mergeLogDisplay = std::make_unique<MergeLogDisplay::Scoped> (MergeLogDisplay::ServiceType (showMergeLog));
     }
 
     void ShellHooks::remove()
     {
+        mergeLogDisplay = nullptr;
+        paletteEditor = nullptr;
+        fileNamePrompt = nullptr;
+        colourChooserInstallation = nullptr;
         colourHostInstallation = nullptr;
         displayTransformInstallation = nullptr;
         mainWindowLookup = nullptr;

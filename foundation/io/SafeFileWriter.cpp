@@ -222,4 +222,74 @@ namespace quill
         element.writeTo (text, format);
         return writeFile (target, text.getData(), text.getDataSize(), error);
     }
+
+    //==============================================================================
+    SafeFileWriter::InPlaceUpdate::InPlaceUpdate (const juce::File& t) : target (t)
+    {
+        do
+            descriptor = ::open (target.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        while (descriptor < 0 && errno == EINTR);
+
+        struct stat info {};
+        if (descriptor >= 0 && ::fstat (descriptor, &info) == 0)
+            size = (juce::int64) info.st_size;
+    }
+
+    SafeFileWriter::InPlaceUpdate::~InPlaceUpdate()
+    {
+        if (descriptor >= 0)
+            ::close (descriptor);
+    }
+
+    bool SafeFileWriter::InPlaceUpdate::writeAt (juce::int64 offset, const void* data, size_t numBytes, juce::String* error)
+    {
+        if (descriptor < 0)
+        {
+            setError (error, "cannot open " + target.getFullPathName());
+            return false;
+        }
+        if (offset < 0 || offset > size)
+        {
+            setError (error, "write outside " + target.getFullPathName());
+            return false;
+        }
+        const auto* p = static_cast<const char*> (data);
+        auto at = (off_t) offset;
+        size_t left = numBytes;
+        while (left > 0)
+        {
+            const auto n = ::pwrite (descriptor, p, juce::jmin (left, (size_t) 1 << 30), at);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+            {
+                if (n == 0)
+                    errno = ENOSPC;
+                setError (error, systemError ("cannot write", target));
+                return false;
+            }
+            p += n;
+            at += n;
+            left -= (size_t) n;
+        }
+        size = juce::jmax (size, offset + (juce::int64) numBytes);
+        return true;
+    }
+
+    bool SafeFileWriter::InPlaceUpdate::finish (juce::String* error)
+    {
+        if (descriptor < 0)
+        {
+            setError (error, "cannot open " + target.getFullPathName());
+            return false;
+        }
+        const bool synced = ::fsync (descriptor) == 0;
+        if (! synced)
+            setError (error, systemError ("cannot sync", target));
+        const bool closed = closeChecked (descriptor);
+        descriptor = -1;
+        if (! closed)
+            setError (error, systemError ("cannot close", target));
+        return synced && closed;
+    }
 }

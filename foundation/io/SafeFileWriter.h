@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/QuillJuce.h"
+#include <juce_core/juce_core.h>   // the class library's core only: this library sits below the platform layer
 
 namespace quill
 {
@@ -68,6 +68,40 @@ namespace quill
             bool closeDescriptor();
 
             JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Transaction)
+        };
+
+        //==============================================================================
+        /** Changes blocks of an existing file in place, for working files whose records are
+            patched and appended where a rewrite of the whole file per change would be too slow
+            (the stock client's keyword index). Every byte is written with pwrite() in a loop and
+            checked; finish syncs the file. A failure can leave the file partly changed, so it is
+            only for files the program can rebuild; documents and settings use writeFile. */
+        class InPlaceUpdate
+        {
+        public:
+            /** Opens the file for reading and writing, creating it empty when missing. */
+            explicit InPlaceUpdate (const juce::File& target);
+
+            /** Closes the file (without syncing unless finish was called). */
+            ~InPlaceUpdate();
+
+            bool isOpen() const noexcept { return descriptor >= 0; }
+
+            /** The file's size when it was opened, plus what was appended since. */
+            juce::int64 getSize() const noexcept { return size; }
+
+            /** Writes the bytes at the offset (at most the current size: no holes). */
+            bool writeAt (juce::int64 offset, const void* data, size_t numBytes, juce::String* error = nullptr);
+
+            /** Syncs and closes the file. */
+            bool finish (juce::String* error = nullptr);
+
+        private:
+            juce::File target;
+            int descriptor = -1;
+            juce::int64 size = 0;
+
+            JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InPlaceUpdate)
         };
     };
 }

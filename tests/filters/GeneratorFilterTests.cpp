@@ -8,6 +8,7 @@
 #include "filters/generators/ShapeGenerators.h"
 #include "foundation/DialogService.h"
 #include "tests/common/ScriptedDialogService.h"
+#include "colour/widgets/QLMChooseColorDialog.h"
 #include "foundation/QLMChooseColor.h"
 #include <set>
 #include "foundation/SeededRandom.h"
@@ -346,9 +347,10 @@ TEST_F (FilterTest, EditColorIsOneUndoStepAndCancelChangesNothing)
     EXPECT_FALSE (generator.performFilterAction (17));
 
     juce::UndoManager undo;
-    auto* previousUndo = ProjectStateSaver::setUndoManager (&undo);
+    InstalledProjectUndoManager::Scoped undoInstallation (undo);
     test::ScriptedDialogService dialogs;
     ScopedDialogService scoped (dialogs);
+    const auto chooser = QLMChooseColorDialog::install();
     const auto grey = juce::Colour (0xffd3d3d3);
     auto colourNow = [&] { return g.generator->getProperty (1)->asColourProperty()->getValue(); };
 
@@ -363,7 +365,13 @@ TEST_F (FilterTest, EditColorIsOneUndoStepAndCancelChangesNothing)
     // Confirmed with another colour: one step "Edit Color"; the output follows; undo restores.
     test::ScriptedDialogService::Answer pick;
     pick.result = 1;
-    pick.action = [&] { static_cast<QLMChooseColor::Content*> (dialogs.getCalls().back().parent)->setColour (juce::Colour (0xff102030)); };
+    pick.action = [&]
+    {
+        auto* dialog = dynamic_cast<QLMChooseColorDialog*> (dialogs.getCalls().back().parent);
+        ASSERT_NE (dialog, nullptr);
+        EXPECT_EQ (grey, dialog->getWidget().getColour()) << "the chooser opens with the property's colour";
+        dialog->getWidget().setColour (juce::Colour (0xff102030));
+    };
     dialogs.addAnswer (std::move (pick));
     ASSERT_NE (g.image (Rect (0, 0, 8, 8)), nullptr);
     EXPECT_TRUE (generator.performFilterAction (18));
@@ -376,8 +384,6 @@ TEST_F (FilterTest, EditColorIsOneUndoStepAndCancelChangesNothing)
     EXPECT_EQ (grey, colourNow());
     EXPECT_EQ (0xffd3d3d3u, g.image (Rect (0, 0, 8, 8))->getPixelWord (3, 3));
     EXPECT_FALSE (undo.canUndo()) << "exactly one step";
-
-    ProjectStateSaver::setUndoManager (previousUndo);
 }
 
 //==============================================================================

@@ -135,3 +135,39 @@ TEST (SafeFileWriter, ReplacesWholeAndKeepsPermissions)
     EXPECT_EQ (target.loadFileAsString(), "second");
     EXPECT_EQ (temporaryFilesBeside (target), 0);
 }
+
+// In-place updates patch and append with every byte checked; a short write under a file-size
+// limit is a failure, never a silent truncation, and no write may leave a hole.
+TEST (SafeFileWriter, InPlaceUpdatesPatchAndAppendCheckingEveryByte)
+{
+    auto folder = test::makeTempFolder ("inplace");
+    auto target = folder.getChildFile ("records.bin");
+    {
+        SafeFileWriter::InPlaceUpdate update (target);
+        ASSERT_TRUE (update.isOpen());
+        EXPECT_EQ (update.getSize(), 0);
+        ASSERT_TRUE (update.writeAt (0, "abcdef", 6));
+        ASSERT_TRUE (update.writeAt (2, "XY", 2));
+        ASSERT_TRUE (update.writeAt (6, "gh", 2));
+        EXPECT_EQ (update.getSize(), 8);
+        juce::String error;
+        EXPECT_FALSE (update.writeAt (10, "z", 1, &error)) << "no holes";
+        EXPECT_FALSE (update.writeAt (-1, "z", 1, &error));
+        EXPECT_TRUE (update.finish (&error)) << error;
+        EXPECT_FALSE (update.writeAt (0, "z", 1)) << "closed";
+    }
+    EXPECT_EQ (target.loadFileAsString(), "abXYefgh");
+
+    {
+        const ScopedFileSizeLimit limit (10);
+        SafeFileWriter::InPlaceUpdate update (target);
+        juce::String error;
+        EXPECT_FALSE (update.writeAt (8, "0123456789", 10, &error));
+        EXPECT_TRUE (error.isNotEmpty());
+    }
+
+    SafeFileWriter::InPlaceUpdate missingFolder (folder.getChildFile ("missing/x.bin"));
+    EXPECT_FALSE (missingFolder.isOpen());
+    EXPECT_FALSE (missingFolder.writeAt (0, "a", 1));
+    EXPECT_FALSE (missingFolder.finish());
+}

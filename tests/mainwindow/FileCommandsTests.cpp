@@ -13,6 +13,9 @@
 #include "document/undo/ProjectLevelUndo.h"
 #include "foundation/ImageFile.h"
 #include "tests/common/ScriptedDialogService.h"
+#include "stock/SearchResultItem.h"
+#include "stock/StockFiles.h"
+#include "stock/StockServices.h"
 #include <string_view>
 
 namespace quill::test
@@ -212,6 +215,27 @@ namespace quill::test
         // Undo takes the image out again.
         ASSERT_TRUE (perform (CommandIds::undo));
         EXPECT_EQ (objectCount(), 0);
+    }
+
+    TEST_F (FileCommandsTest, LoadImageNamesADownloadedStockImageByItsTitle)
+    {
+        open();
+        const auto folder = testTempFolder().getChildFile ("stock-title");
+        folder.createDirectory();
+        const auto photo = writePhotoFile ("stock-title-source.png", 32, 24);
+        const auto stockFile = folder.getChildFile ("Fotolia_1234_M.jpg");
+        ASSERT_TRUE (photo.copyFileTo (stockFile));
+        fotolia::SearchResultItem::Ptr item (new fotolia::SearchResultItem (1234, 1));
+        item->setTitle ("Harbour at dawn");
+        item->setLocalFolder (folder.getFullPathName());
+        ASSERT_TRUE (fotolia::saveStockImageInfo (*item, true, "M", true, juce::Time::getCurrentTime()));
+
+        const fotolia::StockServices stockServices;
+        dialogs.addAnswer (pick (stockFile));
+        ASSERT_TRUE (perform (CommandIds::loadImage));
+        ASSERT_EQ (objectCount(), 1);
+        EXPECT_EQ (variation().getObject (0)->getName(), "Harbour at dawn");
+        folder.deleteRecursively();
     }
 
     // Both directions replace the project; the preview must show the replacement, not the old picture.
@@ -591,7 +615,7 @@ namespace quill::test
 #include "styledb/StyleDBBuiltInFilter.h"
 #include "styledb/StyleFactories.h"
 #include "tests/common/GraphXmlTestSupport.h"
-#include "ui/stylebrowser/IStyleFactoryProvider.h"
+#include "styledb/IStyleFactoryProvider.h"
 #include "ui/stylebrowser/SimpleGUI.h"
 #include "ui/viewports/DecoratedViewportFrame.h"
 #include "tests/common/TestSupport.h"

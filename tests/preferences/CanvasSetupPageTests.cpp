@@ -294,3 +294,49 @@ namespace quill::test
         psd.deleteFile();
     }
 }
+
+#include "colour/widgets/QLMChooseColorDialog.h"
+#include "foundation/QLMChooseColor.h"
+
+namespace quill::test
+{
+    // "Select color..." runs the colour chooser with the page's colour: OK brings the chosen
+    // colour to the page (and its preview), Cancel leaves both as they were.
+    TEST_F (PreferencesTest, SelectColorRunsTheColourChooser)
+    {
+        CanvasSetupUI page;
+        page.setSize (680, 330);
+        page.fillFrom (*project);
+        IColorizable& colourised = page;
+        colourised.setColour (juce::Colour (0xff204060));
+
+        const auto chooser = QLMChooseColorDialog::install();
+        ScriptedDialogService chooserDialogs;
+        ScopedDialogService installed (chooserDialogs);
+        auto answer = [&chooserDialogs] (int result)
+        {
+            ScriptedDialogService::Answer a;
+            a.result = result;
+            a.action = [&chooserDialogs]
+            {
+                auto* dialog = dynamic_cast<QLMChooseColorDialog*> (chooserDialogs.getCalls().back().parent);
+                ASSERT_NE (dialog, nullptr);
+                EXPECT_EQ (dialog->getWidget().getColour(), juce::Colour (0xff204060));
+                dialog->getWidget().setColour (juce::Colour (0xffdc143c));
+            };
+            return a;
+        };
+
+        chooserDialogs.addAnswer (answer (0));
+        click (page.colourButton);
+        ASSERT_EQ (chooserDialogs.getCalls().size(), 1u);
+        EXPECT_EQ (chooserDialogs.getCalls()[0].title, juce::String ("Color Chooser"));
+        EXPECT_EQ (colourised.getColour(), juce::Colour (0xff204060)) << "cancelled";
+
+        chooserDialogs.addAnswer (answer (1));
+        click (page.colourButton);
+        EXPECT_EQ (colourised.getColour(), juce::Colour (0xffdc143c));
+        ASSERT_NE (page.getPreviewImage(), nullptr);
+        EXPECT_EQ (page.getPreviewImage()->getPixelWord (2, 2), 0xffdc143cu);
+    }
+}

@@ -19,6 +19,11 @@ and the viewport frame's toolbar buttons, each as name.png, name_hover.png, name
     fit_to_window_cut, fullSrceen, full_screen_off, actual_pixels_right, cancel_plugin,
     apply_and_exit; split_buttons (160 x 20, the compare control's bar); and preview_scale_long.png
     (the frame behind the preview scale)
+and the property page's images: its bottom bar's buttons refresh, apply_preset, trash and
+    reset_properties (each with "_hover" and "_on"; save is the main toolbar's); the header's
+    prop_group_lock_open and prop_group_lock_closed (11 x 21, with "_hover" and "_on"),
+    toggletriangledown.png and toggletriangleup.png (10 x 10), "icon eye open.png" and
+    "icon eye closed.png" (20 x 11)
 """
 
 import math
@@ -286,10 +291,57 @@ def psd_waiting_picture():
     return render([(glass, (200, 210, 220, 255)), (sand, (190, 150, 80, 255)), (caps, (90, 100, 110, 255))], 48, 48)
 
 
+def page_symbols():
+    refresh = union(arc(16, 16, 9, 2.5, 40, 320), triangle(27, 9, 21, 6, 24, 14))
+    apply_preset = union(frame(5, 5, 19, 19, 2), frame(13, 13, 27, 27, 2), segment(16, 20, 19, 23, 2.5),
+                         segment(19, 23, 24, 17, 2.5))
+    trash = union(rect(8, 10, 24, 27), rect(6, 7, 26, 9), rect(13, 4, 19, 7))
+    trash_cut = union(rect(11, 13, 12.5, 24), rect(15.25, 13, 16.75, 24), rect(19.5, 13, 21, 24))
+    trash_shape = lambda x, y: trash(x, y) and not trash_cut(x, y)
+    reset = union(arc(16, 17, 9, 2.5, 130, 70), triangle(6, 4, 14, 9, 5, 13), disc(16, 17, 2))
+    return (("refresh", refresh), ("apply_preset", apply_preset), ("trash", trash_shape), ("reset_properties", reset))
+
+
+def write_header_images():
+    """The property container header's small images, at their own sizes."""
+    ink = (60, 60, 60, 255)
+    write_png(os.path.join(OUT, "toggletriangledown.png"), render([(triangle(1, 2, 9, 2, 5, 8), ink)], 10, 10))
+    write_png(os.path.join(OUT, "toggletriangleup.png"), render([(triangle(1, 8, 9, 8, 5, 2), ink)], 10, 10))
+
+    def eye(open_):
+        outline = lambda x, y: ((x - 10) / 9.0) ** 2 + ((y - 5.5) / 5.0) ** 2 <= 1.0
+        inner = lambda x, y: ((x - 10) / 7.6) ** 2 + ((y - 5.5) / 3.6) ** 2 <= 1.0
+        lid = lambda x, y: outline(x, y) and not inner(x, y)
+        layers = [(lid, ink)]
+        if open_:
+            layers += [(inner, (255, 255, 255, 255)), (disc(10, 5.5, 2.8), (40, 90, 160, 255)), (disc(10, 5.5, 1.2), (0, 0, 0, 255))]
+        else:
+            layers += [(inner, (200, 200, 200, 255)), (segment(2, 10, 18, 1, 1.6), ink)]
+        return render(layers, 20, 11)
+
+    write_png(os.path.join(OUT, "icon eye open.png"), eye(True))
+    write_png(os.path.join(OUT, "icon eye closed.png"), eye(False))
+
+    def lock(closed, colour):
+        # The header shows the button at y 5 in its 21-pixel strip: the padlock keeps to the top.
+        body = rect(1.5, 7, 9.5, 14)
+        if closed:
+            shackle = lambda x, y: arc(5.5, 5, 2.8, 1.5, 0, 180)(x, y) or rect(2, 5, 3.5, 7)(x, y) or rect(7.5, 5, 9, 7)(x, y)
+        else:
+            shackle = lambda x, y: arc(7.5, 3.5, 2.6, 1.5, 0, 180)(x, y) or rect(9.4, 3.5, 10.9, 7)(x, y) or rect(4.1, 3.5, 5.6, 5)(x, y)
+        return render([(body, colour), (shackle, colour)], 11, 21)
+
+    colours = {"": (90, 90, 90, 255), "_hover": (20, 70, 150, 255), "_on": (235, 140, 40, 255)}
+    for suffix, colour in colours.items():
+        write_png(os.path.join(OUT, "prop_group_lock_open" + suffix + ".png"), lock(False, colour))
+        write_png(os.path.join(OUT, "prop_group_lock_closed" + suffix + ".png"), lock(True, colour))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
+    write_header_images()
     write_png(os.path.join(OUT, "psd_waiting.png"), psd_waiting_picture())
-    for stem, symbol in (("camera_move", four_way_arrow()), ("zoom", magnifier()), ("fit_to_window", fit_frame())) + toolbar_symbols() + TOOLBAR:
+    for stem, symbol in (("camera_move", four_way_arrow()), ("zoom", magnifier()), ("fit_to_window", fit_frame())) + toolbar_symbols() + TOOLBAR + page_symbols():
         for suffix, (background, ink) in PLATES.items():
             layers = [] if background[3] == 0 else [plate(background)]
             layers.append((symbol, ink))

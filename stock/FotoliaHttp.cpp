@@ -1,0 +1,162 @@
+#include "stock/FotoliaHttp.h"
+#include "core/AppProperties.h"
+#include "core/Log.h"
+#include "foundation/ImageFile.h"
+#include "foundation/io/SafeFileWriter.h"
+
+namespace quill::fotolia::FotoliaHttp
+{
+    namespace
+    {
+        /** The host of an address's authority; empty when the authority carries user
+            information or characters that would let another host be reached than the one read. */
+        juce::String hostOf (const juce::String& address)
+        {
+            const int schemeEnd = address.indexOf ("://");
+            if (schemeEnd < 0)
+                return {};
+            auto authority = address.substring (schemeEnd + 3);
+            const int end = authority.indexOfAnyOf ("/?#");
+            if (end >= 0)
+                authority = authority.substring (0, end);
+            if (authority.containsAnyOf ("@\\ \t\r\n%"))
+                return {};
+            if (authority.startsWithChar ('['))
+                return authority.fromFirstOccurrenceOf ("[", false, false).upToFirstOccurrenceOf ("]", false, false);
+            return authority.upToFirstOccurrenceOf (":", false, false).toLowerCase();
+        }
+
+        int timeoutMs()
+        {
+            return juce::jlimit (500, 120000, AppSettings::getInt (timeoutKey, defaultTimeoutMs));
+        }
+
+        bool readCapped (juce::InputStream& stream, juce::MemoryBlock& bytes, int cap)
+        {
+            bytes.reset();
+            juce::MemoryOutputStream out (bytes, false);
+            char buffer[16384];
+            for (;;)
+            {
+                const int n = stream.read (buffer, sizeof (buffer));
+                if (n <= 0)
+                    break;
+                if (out.getDataSize() + (size_t) n > (size_t) cap)
+                    return false;
+                out.write (buffer, (size_t) n);
+            }
+            out.flush();
+            bytes.setSize (out.getDataSize());
+            return true;
+        }
+    }
+
+    bool isAllowedEndpoint (const juce::String& address)
+    {
+        const juce::URL url (address);
+        const auto scheme = url.getScheme().toLowerCase();
+        if (scheme == "https")
+            return true;
+        if (scheme != "http")
+            return false;
+        const auto host = hostOf (address);
+        return host == "127.0.0.1" || host == "localhost" || host == "::1";
+    }
+
+    bool isAllowedDownload (const juce::String& address)
+    {
+        const auto scheme = juce::URL (address).getScheme().toLowerCase();
+        return scheme == "https" || scheme == "http";
+    }
+
+    bool post (const juce::String& endpoint, const juce::String& body, juce::String& answer)
+    {
+        answer.clear();
+        if (endpoint.isEmpty())
+            return false;
+        if (! isAllowedEndpoint (endpoint))
+        {
+            writeToLog ("The stock service's endpoint is refused: it must be an https address.");
+            return false;
+        }
+        int status = 0;
+        auto stream = juce::URL (endpoint).withPOSTData (body)
+                          .createInputStream (juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inPostData)
+                                                  .withExtraHeaders ("Content-Type: text/xml")
+                                                  .withConnectionTimeoutMs (timeoutMs())
+                                                  .withNumRedirectsToFollow (0)
+                                                  .withStatusCode (&status));
+        if (stream == nullptr || status != 200)
+            return false;
+        juce::MemoryBlock bytes;
+        if (! readCapped (*stream, bytes, maxAnswerBytes))
+        {
+            writeToLog ("The stock service's answer is larger than " + juce::String (maxAnswerBytes) + " bytes.");
+            return false;
+        }
+        answer = bytes.toString();
+        return true;
+    }
+
+    bool get (const juce::String& address, juce::MemoryBlock& bytes)
+    {
+        bytes.reset();
+        if (! isAllowedDownload (address))
+        {
+            writeToLog ("An image address of the stock service is refused (not http or https).");
+            return false;
+        }
+        int status = 0;
+        auto stream = juce::URL (address).createInputStream (juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
+                                                                 .withConnectionTimeoutMs (timeoutMs())
+                                                                 .withNumRedirectsToFollow (3)
+                                                                 .withStatusCode (&status));
+        if (stream == nullptr || status != 200)
+            return false;
+        if (! readCapped (*stream, bytes, maxDownloadBytes))
+        {
+            writeToLog ("A download from the stock service is larger than " + juce::String (maxDownloadBytes) + " bytes.");
+            bytes.reset();
+            return false;
+        }
+        return bytes.getSize() > 0;
+    }
+
+    std::unique_ptr<XImage> decodeImage (const juce::MemoryBlock& bytes)
+    {
+        if (bytes.isEmpty())
+            return nullptr;
+        // The image-file reader takes paths; a private temporary file holds the bytes meanwhile.
+        juce::TemporaryFile temporary (".download");
+        if (! SafeFileWriter::writeFile (temporary.getFile(), bytes))
+            return nullptr;
+        std::unique_ptr<XImage> image;
+        try
+        {
+            if (loadImageFile (temporary.getFile().getFullPathName(), image) != 0)
+                image = nullptr;
+        }
+        catch (...)
+        {
+            image = nullptr;
+        }
+        return image;
+    }
+
+    bool isJpeg (const juce::MemoryBlock& bytes) noexcept
+    {
+        const auto* b = static_cast<const juce::uint8*> (bytes.getData());
+        return bytes.getSize() > 3 && b[0] == 0xff && b[1] == 0xd8 && b[2] == 0xff;
+    }
+
+    juce::String extensionOfAddress (const juce::String& address)
+    {
+        const auto path = juce::URL (address).getSubPath().upToFirstOccurrenceOf ("?", false, false);
+        const auto name = path.fromLastOccurrenceOf ("/", false, false);
+        const auto dot = name.lastIndexOfChar ('.');
+        const auto ext = dot >= 0 ? name.substring (dot + 1) : juce::String();
+        if (ext.isEmpty() || ext.length() > 5 || ! ext.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"))
+            return ".dat";
+        return "." + ext.toLowerCase();
+    }
+}

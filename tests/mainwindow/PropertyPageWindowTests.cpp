@@ -1,0 +1,132 @@
+// The property page in the real main window: it fills the property pane's area, is the content's
+// page and the layouts' page, and shows a photo's object and its style's filter.
+// QUILL_UPDATE_GOLDENS=1 rewrites tests/data/mainwindow.
+
+#include "tests/mainwindow/MainWindowFixture.h"
+#include "document/Object.h"
+#include "document/ObjectFactories.h"
+#include "document/Project.h"
+#include "document/Variation.h"
+#include "model/sources/SourceFilter.h"
+#include "document/undo/ProjectLevelUndo.h"
+#include "filters/BuiltInFilter.h"
+#include "graph/RenderExecutionThread.h"
+#include "graph/RenderManager.h"
+#include "filters/colour/ToneFilters.h"
+#include "graph/catalogue/FilterFactory.h"
+#include "styledb/StyleDB.h"
+#include "styledb/StyleDBBuiltInFilter.h"
+#include "styledb/StyleFactories.h"
+#include "tests/common/GoldenImages.h"
+#include "tests/common/SharedDisplay.h"
+#include "ui/viewports/Viewport2D.h"
+#include "ui/properties/PropertiesHeader.h"
+#include "ui/properties/PropertyPage.h"
+#include "ui/properties/PropertyPageBottomBar.h"
+#include "ui/properties/PropertyWrappers.h"
+
+namespace quill::test
+{
+    namespace
+    {
+        struct PropertyPageWindowTest : MainWindowTest
+        {
+            PropertyPageWindowTest()
+            {
+                static const FilterClassRegistration classes[] =
+                    { { 10, "BrightnessContrastTransFilter", &constructBuiltInFilter<BrightnessContrastTransFilter> } };
+                registerFilterClasses (classes, 1);
+                StyleDB::deleteInstance();
+                auto& db = *StyleDB::getInstance();
+                auto thumbnail = std::make_unique<XImage> (40, 30, false);
+                style = db.addBuiltInFilter ("Brightness/Contrast", "", 10, thumbnail.get(),
+                                             db.addCategory (nullptr, "Photo", nullptr), juce::Uuid());
+            }
+
+            ~PropertyPageWindowTest() override
+            {
+                window = nullptr;
+                StyleDB::deleteInstance();
+                unregisterFilterClass (10);
+            }
+
+            StyleDBItem* style = nullptr;
+        };
+    }
+
+    TEST_F (PropertyPageWindowTest, ThePageFillsThePaneAreaAndShowsThePhotoAndItsStyle)
+    {
+        ProjectLevelUndo::getInstance()->clearHistory();
+        auto& w = open();
+        auto* page = content().getPropertyPage();
+        ASSERT_NE (page, nullptr);
+        EXPECT_EQ (PropertiesPageSlot::get(), static_cast<IPropertiesPage*> (page));
+        ASSERT_NE (page->getParentComponent(), nullptr);
+        EXPECT_EQ (page->getBounds(), page->getParentComponent()->getLocalBounds());
+        EXPECT_GT (page->getWidth(), 300);
+
+        auto* object = content().openImage (writePhotoFile ("property-page-photo.png", 160, 120).getFullPathName());
+        ASSERT_NE (object, nullptr);
+        ASSERT_NE (style, nullptr);
+        auto factory = style->createStyleFactory();
+        content().applyStyleFromFolder (factory.get(), {});
+
+        // The object's three groups, then the style's filter, which is the one shown expanded.
+        ASSERT_GE (page->getNumContainers(), 4);
+        juce::StringArray titles;
+        for (int i = 0; i < page->getNumContainers(); ++i)
+            titles.add (page->getContainer (i)->getHeader()->getTitleLabel().getText());
+        EXPECT_EQ (titles[0], "Image Info");
+        ASSERT_TRUE (titles.contains ("Brightness Contrast")) << titles.joinIntoString ("|");
+        auto* filterContainer = page->getContainer (titles.indexOf ("Brightness Contrast"));
+        EXPECT_TRUE (filterContainer->isExpanded());
+        EXPECT_TRUE (page->getBottomBar()->getResetButton().isEnabled());
+
+        // The viewport instead of the guide, and the preview rendered to the end.
+        gui().getViewportFrame().setMode (ViewportFrame::viewport);
+        content().getViewport2D()->setAcceptRenderResults (true);
+        content().renderPreview();
+        for (int i = 0; i < 100; ++i)
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+            if (RenderManager::getInstance()->getQueuedRequests().empty() && ! RenderExecutionThread::getInstance()->isRenderRunning())
+                break;
+        }
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        expectMatchesGolden (XImage (snapshotActiveWindow (w)), "mainwindow", "property-page-with-style");
+    }
+}
+
+namespace quill::test
+{
+    TEST_F (MainWindowTest, UndoingAnEditShowsTheRestoredObjectWithTheContainersAsTheyWere)
+    {
+        registerObjectFactories();   // the restored project makes its objects by class name
+        ProjectLevelUndo::getInstance()->clearHistory();
+        open();
+        auto* page = content().getPropertyPage();
+        ASSERT_NE (content().openImage (writePhotoFile ("property-page-undo.png", 40, 30).getFullPathName()), nullptr);
+        ASSERT_EQ (page->getNumContainers(), 3);
+        page->getContainer (0)->toggleExpanded();   // Image Info collapsed
+
+        auto* rotation = dynamic_cast<juce::Slider*> (page->getContainer (1)->findRowComponent ("Rotation"));
+        ASSERT_NE (rotation, nullptr);
+        rotation->setValue (45, juce::sendNotificationSync);
+        auto* before = content().getActiveObject();
+        EXPECT_EQ (before->getSourceFilter()->getPropertyByName ("Rotation")->asIntProperty()->getValue(), 45);
+        EXPECT_EQ (ProjectLevelUndo::getInstance()->getUndoDescription(), "Change Rotation of Pre-Processing");
+
+        ASSERT_TRUE (ProjectLevelUndo::getInstance()->undoLastStep (false));
+        auto* restored = content().getActiveObject();
+        ASSERT_NE (restored, nullptr);
+        EXPECT_EQ (restored->getSourceFilter()->getPropertyByName ("Rotation")->asIntProperty()->getValue(), 0);
+        ASSERT_EQ (page->getNumContainers(), 3);
+        auto* group = dynamic_cast<IHasOwner*> (page->getContainer (1)->getTarget());
+        ASSERT_NE (group, nullptr);
+        EXPECT_EQ (group->getOwner(), static_cast<ObjectWithProperties*> (restored));
+        EXPECT_FALSE (page->getContainer (0)->isExpanded());
+        auto* shown = dynamic_cast<juce::Slider*> (page->getContainer (1)->findRowComponent ("Rotation"));
+        ASSERT_NE (shown, nullptr);
+        EXPECT_EQ (shown->getValue(), 0.0);
+    }
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "stock/FotoliaSettings.h"
+#include "stock/FotoliaStock.h"
+#include "stock/FotoliaHttp.h"
+#include "core/AppProperties.h"
+#include "tests/common/TestSupport.h"
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace quill::test
+{
+    /** Fresh stock singletons, a settings store and a scratch folder of the test's own (the user
+        data folder lies in the process's configuration folder). */
+    class StockTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            createAppProperties();
+            fotolia::FotoliaStock::resetForTesting();
+            fotolia::FotoliaSettings::resetForTesting();
+            folder = makeTempFolder ("stock");
+            AppSettings::set (fotolia::FotoliaSettings::downloadFolderKey, folder.getChildFile ("downloads").getFullPathName());
+            fotolia::FotoliaSettings::getInstance()->load();
+        }
+
+        void TearDown() override
+        {
+            fotolia::FotoliaStock::resetForTesting();
+            fotolia::FotoliaSettings::resetForTesting();
+            for (auto* key : { fotolia::FotoliaStock::endpointKey, fotolia::FotoliaStock::apiKeyKey,
+                               fotolia::FotoliaSettings::downloadFolderKey, fotolia::FotoliaSettings::additionalFoldersKey })
+                AppSettings::remove (key);
+            folder.deleteRecursively();
+            destroyAppProperties();
+        }
+
+        juce::File folder;
+    };
+
+    /** Python's XML-RPC server (tests/stock/fake_fotolia.py) on 127.0.0.1, port 0, serving the
+        files of a folder; stopped with the object, and ends by itself after two minutes. */
+    class FakeFotoliaService
+    {
+    public:
+        explicit FakeFotoliaService (const juce::File& filesFolder)
+        {
+            const auto portFile = filesFolder.getSiblingFile ("port-" + juce::String ((int) getpid()) + "-"
+                                                              + juce::String::toHexString (juce::Random().nextInt64()));
+            process.start (juce::StringArray { "/usr/bin/python3", QUILL_FAKE_FOTOLIA, "--files", filesFolder.getFullPathName(),
+                                               "--port-file", portFile.getFullPathName(), "--lifetime", "120" }, 0);
+            for (int i = 0; i < 200 && ! portFile.existsAsFile(); ++i)
+                juce::Thread::sleep (25);
+            port = portFile.loadFileAsString().getIntValue();
+            portFile.deleteFile();
+        }
+
+        ~FakeFotoliaService()
+        {
+            process.kill();
+            process.waitForProcessToFinish (5000);
+        }
+
+        bool isRunning() const noexcept { return port > 0; }
+        juce::String getBase() const    { return "http://127.0.0.1:" + juce::String (port); }
+        juce::String getEndpoint() const { return getBase() + "/Xmlrpc/rpc"; }
+
+        /** The body of the last POST the service received. */
+        juce::String getLastRequest() const
+        {
+            juce::MemoryBlock bytes;
+            fotolia::FotoliaHttp::get (getBase() + "/last", bytes);
+            return bytes.toString();
+        }
+
+        /** Points the client at this service (or at one of its canned raw answers). */
+        void useFor (const juce::String& path = "/Xmlrpc/rpc") const
+        {
+            AppSettings::set (fotolia::FotoliaStock::endpointKey, getBase() + path);
+            AppSettings::set (fotolia::FotoliaStock::apiKeyKey, "TESTKEY0123456789abcdefABCDEF012");
+        }
+
+    private:
+        juce::ChildProcess process;
+        int port = 0;
+    };
+}
