@@ -226,11 +226,17 @@ TEST (ToolPropertyPanels, RowsAndTheLockHeaderThroughTheirInterfaces)
     EXPECT_TRUE (container.calls.contains ("createObject:TransparencyOutputRange"));
     EXPECT_TRUE (container.calls.contains ("createPalette:Color Dynamics Palette"));
     EXPECT_TRUE (container.calls.contains ("createInt:PressureHandling:0"));
+    for (auto* name : { "InputRange", "SizeOutputRange", "TransparencyOutputRange" })
+    {
+        auto* entry = PropertyRegistry::getInstance()->findItem (0, name, {});
+        ASSERT_NE (entry, nullptr) << name;
+        EXPECT_EQ (entry->getKind(), PropertyRegistryItem::rangeEditor);
+    }
 
     // The header finds the lockable side of a group and locks it; a load then passes it by.
     juce::Array<HasProperties*> sets;
     brushes->getPropertySets (sets);
-    auto* lockable = findLockableGroup (sets[1]);
+    auto* lockable = dynamic_cast<ILockablePropertyGroup*> (sets[1]);
     ASSERT_NE (lockable, nullptr);
     lockable->setLocked (true);
     EXPECT_TRUE (brushes->getBasicSettingsSet()->isLocked());

@@ -1,6 +1,7 @@
 #include "brushes/engine/properties/TabletProperties.h"
 
 #include "core/AppProperties.h"
+#include "model/PropertyRegistry.h"
 #include "ui/editor/ProperySetItf.h"
 
 namespace quill
@@ -31,6 +32,11 @@ namespace quill
         auto* property = addProperty (std::make_unique<Property> (Property::objectType,
             new FilterProperty<PropertyObjectPtr> (nullptr, nullptr, initial, name, {}, false, juce::translate (caption)), true));
         property->getValue()->setStep (1.0);
+
+        // The panel gives a property the range editor when the registry says so.
+        if (auto* registry = PropertyRegistry::getInstance())
+            registry->getOrCreateItem (property->getRegistryId(), name, PropertyRegistryItem::rangeEditor);
+
         return property;
     }
 

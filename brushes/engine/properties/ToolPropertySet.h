@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/ILockablePropertyGroup.h"
 #include "model/ObjectWithProperties.h"
 #include "ui/editor/IPropertySet.h"
 
@@ -18,31 +19,6 @@ namespace quill
         virtual void setShown (bool shouldBeShown) = 0;
         virtual bool isShown() = 0;
     };
-
-    /** A group of properties the user can lock from its header, so that applying a preset or
-        another tool's settings leaves it alone. */
-    class ILockablePropertyGroup
-    {
-    public:
-        virtual ~ILockablePropertyGroup() = default;
-
-        /** Called after the locked flag changed. */
-        virtual void lockChanged (bool isNowLocked)      { juce::ignoreUnused (isNowLocked); }
-
-        /** Stores the flag, then calls lockChanged. */
-        void setLocked (bool shouldBeLocked)             { locked = shouldBeLocked; lockChanged (shouldBeLocked); }
-        bool isLocked() const noexcept                   { return locked; }
-
-    private:
-        bool locked = false;
-    };
-
-    /** The lockable side of a panel's group, null when the group cannot be locked: what the
-        properties header's lock and unlock buttons call setLocked on. */
-    inline ILockablePropertyGroup* findLockableGroup (HasProperties* group)
-    {
-        return dynamic_cast<ILockablePropertyGroup*> (group);
-    }
 
     /** Converts a brush size carried from one image to another. */
     class IBrushSizeConverter
@@ -104,6 +80,9 @@ namespace quill
         juce::String getTitle() override                 { return title; }
         void setShown (bool shouldBeShown) override      { shown = shouldBeShown; }
         bool isShown() override                          { return shown; }
+
+        /** Nothing: a locked group only keeps its values when settings are loaded. */
+        void lockChanged (bool isNowLocked) override     { juce::ignoreUnused (isNowLocked); }
 
         //==============================================================================
         void propertyChanged (int index, PropertyChangeContext* context) override;
