@@ -344,6 +344,20 @@ TEST (BrushPropertyGroups, ColourDynamicsPaletteFollowsItsSourceOrTheUser)
     EXPECT_TRUE (near (expected[0]) && near (expected[1])) << got[0].toString() << " " << got[1].toString();
     EXPECT_EQ (colours->getPaletteSource(), 1);
 
+    // The sample takes every second column of a 400-pixel-wide image: odd columns never count.
+    {
+        auto striped = std::make_unique<XImage> (400, 4, true);
+        for (int x = 0; x < 400; ++x)
+            for (int y = 0; y < 4; ++y)
+                striped->setPixelWord (x, y, (x % 2 == 0 ? juce::Colour (0xffff0000) : juce::Colour (0xff0000ff)).getARGB());
+        images.images[4] = std::move (striped);
+        juce::Array<juce::Colour> sampled;
+        colours->extractPalette (sampled, 4);
+        ASSERT_FALSE (sampled.isEmpty());
+        for (auto c : sampled)
+            EXPECT_LT (c.getBlue(), 8) << c.toString();
+    }
+
     // A source without an image changes nothing.
     listener.names.clear();
     colours->setPaletteSource (3);

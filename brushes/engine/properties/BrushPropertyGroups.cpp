@@ -213,7 +213,7 @@ namespace quill
             source = getPaletteSource();
 
         const XImage* image = imageSource != nullptr ? imageSource->getImageForPaletteSource (source) : nullptr;
-        if (image == nullptr || image->getWidth() <= 0 || image->getHeight() <= 0)
+        if (image == nullptr || image->getWidth() <= 0 || image->getHeight() <= 0 || ! image->hasData())
             return;
 
         constexpr int sampleSize = 200;
@@ -222,15 +222,20 @@ namespace quill
 
         for (int j = 0; j < sampleSize; ++j)
         {
-            const int sy = juce::jlimit (0, h - 1, (int) ((double) j / sampleSize * h));
+            // Exact integer steps: in floating point i / 200 x width lands just below some
+            // whole columns and takes their left neighbours.
+            const int sy = (int) ((juce::int64) j * h / sampleSize);
             for (int i = 0; i < sampleSize; ++i)
             {
-                const int sx = juce::jlimit (0, w - 1, (int) ((double) i / sampleSize * w));
+                const int sx = (int) ((juce::int64) i * w / sampleSize);
                 sample.setPixelWord (i, j, image->getPixelWord (sx, sy));
             }
         }
 
-        quill::extractPalette (nullptr, sample, colours, getPaletteColourCount(), medianCutByVolume);
+        // A count from a damaged preset is kept to the row's range.
+        auto* count = paletteColours->asIntProperty();
+        quill::extractPalette (nullptr, sample, colours,
+                               juce::jlimit (count->getMinimum(), count->getMaximum(), count->getValue()), medianCutByVolume);
     }
 
     void ColorDynamicsSet::refreshPalette (int source)
