@@ -104,6 +104,18 @@ TEST (BrushPropertiesModel, LoadsKeysRespectingLocksAndTheBrushLock)
         EXPECT_EQ (saveListing (*fresh), savedListing);
     }
 
+    // The same through the settings store's form.
+    {
+        juce::PropertySet store;
+        ProperySetItf storeSet (store);
+        source->saveSettings (storeSet, 0, nullptr);
+        BrushPropertiesModel::Ptr fresh (new BrushPropertiesModel ("Brush", {}));
+        BrushEditorStandIn editor;
+        fresh->addBrushListener (&editor);
+        fresh->loadSettings (storeSet, nullptr, nullptr);
+        EXPECT_EQ (saveListing (*fresh), savedListing);
+    }
+
     // Locked groups keep every value; "lockbrush" keeps the brush and its colour.
     {
         BrushPropertiesModel::Ptr fresh (new BrushPropertiesModel ("Brush", {}));
