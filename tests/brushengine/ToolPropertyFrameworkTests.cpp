@@ -286,13 +286,13 @@ TEST (BrushPropertyGroups, SettersDependentRowsAndTheBrushButton)
     auto* action = model->getBrushTypeSet()->asFilterAction();
     ASSERT_NE (action, nullptr);
     juce::String caption;
-    int width = 0, enabled = 0, visible = 0;
+    int width = 0, position = 0, flags = 1;
     IFilterActionHandler* handler = nullptr;
-    ASSERT_TRUE (action->getActionButton ("Select brush", caption, width, enabled, visible, handler));
+    ASSERT_TRUE (action->getActionButton ("Select brush", caption, width, position, flags, handler));
     EXPECT_EQ (caption, "Select brush");
     EXPECT_EQ (width, 150);
-    EXPECT_EQ (enabled, 1);
-    EXPECT_EQ (visible, 1);
+    EXPECT_EQ (position, -1);
+    EXPECT_EQ (flags, 0);
     EXPECT_TRUE (handler->performAction ("Select brush", 0, nullptr));
     EXPECT_EQ (editor.events, juce::StringArray ("select brush"));
 

@@ -20,15 +20,15 @@ namespace quill
     }
 
     bool BrushTypeSet::getActionButton (const juce::String& name, juce::String& caption, int& width,
-                                        int& enabled, int& visible, IFilterActionHandler*& handler)
+                                        int& position, int& flags, IFilterActionHandler*& handler)
     {
         if (name != "Select brush")
             return false;
 
         caption = juce::translate ("Select brush");
         width = 150;
-        enabled = 1;
-        visible = 1;
+        position = -1;
+        flags = 0;
         handler = this;
         return true;
     }

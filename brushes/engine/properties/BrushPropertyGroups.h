@@ -41,8 +41,9 @@ namespace quill
         void declareProperties() override;
         IFilterAction* asFilterAction() override     { return this; }
 
+        /** "Select brush": 150 pixels wide, after the rows (position -1), plain (flags 0). */
         bool getActionButton (const juce::String& name, juce::String& caption, int& width,
-                              int& enabled, int& visible, IFilterActionHandler*& handler) override;
+                              int& position, int& flags, IFilterActionHandler*& handler) override;
         bool listActions (juce::StringArray& names) override;
         bool performAction (const juce::String& name, int argument, IFilterActionObserver* observer) override;
 
