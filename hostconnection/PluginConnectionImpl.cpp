@@ -1,4 +1,5 @@
 #include "hostconnection/PluginConnectionImpl.h"
+#include "foundation/FunctionScheduler.h"
 #include "hostconnection/HostPixels.h"
 #include "hostconnection/PluginImageObject.h"
 #include "app/mainwindow/QuillMainWindow.h"
@@ -469,7 +470,7 @@ namespace quill
         {
             writeToLog ("PluginConnection: the program ends in 1000 ms, as the user asked");
             auto quit = quitAction;
-            juce::MessageManager::callAsync ([quit] { juce::Timer::callAfterDelay (1000, quit); });
+            juce::MessageManager::callAsync ([quit] { FunctionScheduler::callAfterDelay (1000, quit); });
         }
         return true;
     }
