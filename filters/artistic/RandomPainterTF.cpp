@@ -1,4 +1,5 @@
 #include "filters/artistic/RandomPainterTF.h"
+#include "foundation/Premultiply.h"
 #include "filters/artistic/StrokeRenderFilters.h"
 #include "filters/PropertyDeclarations.h"
 #include "kernels/GeometricKernels.h"
@@ -22,19 +23,23 @@ namespace quill
             return dr * dr + dg * dg + db * db;
         }
 
-        /** The source's pixels, read from a window of them fetched once where it covers the
-            point (the same words the source gives) and from the source elsewhere. */
+        /** The source's pixels as straight colours, read from a window of them fetched once where
+            it covers the point and from the source elsewhere. The pin's tiles answer premultiplied
+            words where a picture (the calibration's) answers straight colours: both are read as
+            straight colours here, so that half-transparent pixels paint alike everywhere. */
         struct SourceReader
         {
             const ImageInterface& source;
             const XImage* window;
             juce::Rectangle<int> windowArea;
+            bool sourceIsPremultiplied;
 
             juce::Colour getPixelAt (int x, int y) const
             {
                 if (window != nullptr && windowArea.contains (x, y))
-                    return juce::Colour (window->getLine (y - windowArea.getY())[x - windowArea.getX()]);
-                return source.getPixelAt (x, y);
+                    return juce::Colour (unpremultiplyARGB (window->getLine (y - windowArea.getY())[x - windowArea.getX()]));
+                const auto c = source.getPixelAt (x, y);
+                return sourceIsPremultiplied ? juce::Colour (unpremultiplyARGB (c.getARGB())) : c;
             }
         };
 
@@ -222,7 +227,9 @@ namespace quill
                                       const Layer& layer, const BrushTips& tips, RenderContext* context,
                                       const XImage* window, juce::Rectangle<int> windowArea, const LayerCentres* centres)
     {
-        const SourceReader source { whole, window, window != nullptr ? windowArea : juce::Rectangle<int>() };
+        // A picture answers straight colours; a pin's tiles (every other source) premultiplied words.
+        const SourceReader source { whole, window, window != nullptr ? windowArea : juce::Rectangle<int>(),
+                                    dynamic_cast<const XImage*> (&whole) == nullptr };
         const int W = whole.getWidth(), H = whole.getHeight();
         const int a = layer.smallest, b = juce::jmax (1, layer.largest);
         if (layer.first)
