@@ -197,5 +197,11 @@ namespace quill
             textureName.clear();
         }
         BuiltInImageGenerator::invalidateAll();
+
+        // An invalidation without a new area keeps the pin's old one: a texture that has none any
+        // more (the project closed, the name names no texture) forgets it.
+        if (! isGeneratorInputConnected() && ! getInputAreaForOutputArea ({}, nullptr).has_value())
+            if (auto* output = getOutputPin (0); output != nullptr && output->getOutputArea().has_value())
+                output->reset();
     }
 }

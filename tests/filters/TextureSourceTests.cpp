@@ -184,6 +184,15 @@ TEST_F (FilterTest, TextureSourceWithoutProjectBypassedAndFedFromOutside)
         EXPECT_EQ (10, dynamic_cast<BuiltInImageGenerator&> (*g.filter).runOnTestImage());
     }
     {
+        // A texture that had its area loses it when the project closes (the pin used to keep it).
+        TextureGraph g ("Canvas 01");
+        ASSERT_TRUE (g.area().has_value());
+        g.env.project = false;
+        g.filter->invalidateAll();
+        EXPECT_FALSE (g.area().has_value());
+        EXPECT_EQ (nullptr, g.image());
+    }
+    {
         // Bypassed: a transparent picture of the scaled texture's size.
         TextureGraph g ("Canvas 01", 0.5);
         g.filter->setBypassMode (1);
