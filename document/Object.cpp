@@ -387,6 +387,12 @@ namespace quill
         return profile->saveToXml (form) ? CMM::ICCProfileImpl::createFromXml (form) : nullptr;
     }
 
+    juce::var Object::querySource (int value) const
+    {
+        auto* source = getSourceFilter();
+        return source != nullptr && source->getOutputPin (0) != nullptr ? source->query (value) : juce::var();
+    }
+
     void Object::reportFirstOutputPin (const std::function<void (OutputPin&)>& receiver) const
     {
         if (auto* source = getSourceFilter())

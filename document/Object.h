@@ -250,6 +250,9 @@ namespace quill
         CMM::ICCProfileImpl* getSourceColorProfile() const;
         CMM::ICCProfileImpl::Ptr copySourceColorProfile() const;
 
+        /** The source filter's answer to the query value when it has an output pin; none else. */
+        juce::var querySource (int value) const;
+
         /** Hands the source filter's first output pin to the receiver, when it has one. */
         void reportFirstOutputPin (const std::function<void (OutputPin&)>& receiver) const;
 

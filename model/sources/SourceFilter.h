@@ -112,6 +112,9 @@ namespace quill
         /** Copies the information text into the record; nothing here. */
         virtual void getInfoText (ImageFileInfo& info);
 
+        /** The source's answer to a query value; none here (no source answers one yet). */
+        virtual juce::var query (int value)             { juce::ignoreUnused (value); return {}; }
+
         /** Takes over an image loader's information record; nothing here. */
         virtual void applyImageFileInfo (const ImageFileInfo* info);
 

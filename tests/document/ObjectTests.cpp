@@ -618,4 +618,6 @@ TEST_F (SceneObject, SourceFactsComeFromTheSourceFilterAndAreEmptyWithoutOne)
     bool called = false;
     group->reportFirstOutputPin ([&] (OutputPin&) { called = true; });
     EXPECT_FALSE (called);
+    EXPECT_TRUE (group->querySource (1).isVoid());
+    EXPECT_TRUE (image->querySource (1).isVoid()) << "an image source answers no query value";
 }
