@@ -139,6 +139,18 @@ namespace quill
         return result != juce::File();
     }
 
+    bool JuceDialogService::chooseFolder (const juce::String& title, const juce::File& initialLocation, juce::File& result)
+    {
+        const RepaintWindowsAfterwards repaint;
+        juce::FileChooser chooser (title, initialLocation, {}, false);
+
+        if (! chooser.browseForDirectory())
+            return false;
+
+        result = chooser.getResult();
+        return result != juce::File();
+    }
+
     int JuceDialogService::runModalDialog (juce::DialogWindow::LaunchOptions& options)
     {
         const RepaintWindowsAfterwards repaint;

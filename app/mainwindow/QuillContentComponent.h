@@ -59,6 +59,9 @@ namespace quill
         int getLayoutMode() const noexcept                  { return layoutMode; }
         bool isConstructing() const noexcept                { return constructing; }
         StandardGUI* getStandardGUI() const noexcept        { return standardGUI.get(); }
+        /** The batch tab's widget once the tab was first shown; null before, and without the
+            standard layout or the tab (plug-in mode). */
+        BatchProcessingWidget* getBatchWidget() const;
         SimpleGUI* getSimpleGUI() const noexcept            { return simpleGUI.get(); }
         Project* getProject() const noexcept                { return project.get(); }
         MarvekLookAndFeel& getMarvekLookAndFeel() noexcept  { return lookAndFeel; }
@@ -81,6 +84,9 @@ namespace quill
 
         /** Makes an image object of a file; a factory given makes it for other extensions. */
         using ImageObjectFactory = std::function<Object::Ptr()>;
+
+        /** openImage's and addImageObject's mode bit: the file was named on the command line. */
+        static constexpr int fromCommandLine = 0x10000;
 
         /** The common entry for adding an image: the standard layout goes to the "Compositing" tab
             (unless it or the "Style Editor" shows), the simple layout starts a new project first
@@ -306,7 +312,7 @@ namespace quill
         void createSimpleGUI();
         /** One second from now the simple layout, when still shown, takes its stored geometry. */
         void postSimpleLayoutRestore();
-        bool isBatchRunning() const                         { return false; }
+        bool isBatchRunning() const;
         bool compositingTabShown() const                    { return standardGUI != nullptr && standardGUI->getCurrentTab() == 0; }
         void performCommand (int commandID, bool finalRenderRunning, bool& handled);
         /** Plug-in mode's Apply, Cancel and Apply and Exit: an interactive host session, not the

@@ -77,16 +77,16 @@ namespace quill
         list.add (TRANS ("TGA files(.tga)"), "*.tga");
         list.add (TRANS ("GIF files(.gif)"), "*.gif");
         list.add (TRANS ("TIF files(.tif, .tiff)"), "*.tif", "*.tiff");
-        if ((flags & 2) != 0)
+        if ((flags & ImageFileTypeFlags::psd) != 0)
             list.add (TRANS ("PSD files(*.psd)"), "*.psd");
 
         if (withExtras)
         {
-            if ((flags & 1) != 0)
+            if ((flags & ImageFileTypeFlags::svg) != 0)
                 list.add (TRANS ("SVG files(.svg)"), "*.svg");
-            if ((flags & 4) == 0)
+            if ((flags & ImageFileTypeFlags::noBrushFiles) == 0)
                 list.add (TRANS ("Photoshop brush files(.abr)"), "*.abr");
-            if ((flags & 0xfff) != 0)
+            if ((flags & ImageFileTypeFlags::allFormatsEntry) != 0)
             {
                 juce::String all;
                 for (int i = 0; i < list.size(); ++i)
@@ -165,7 +165,7 @@ namespace quill
 
         const auto directory = AppSettings::getString ("imagedirectory");
         const auto extension = AppSettings::getString ("imageext");
-        const auto types = buildImageFileTypes (0xffffb, true, true);
+        const auto types = buildImageFileTypes (ImageFileTypeFlags::loadImage, true, true);
 
         // The entry to preselect: the last one that lists the stored extension (as written).
         int preselected = 0;
@@ -340,7 +340,9 @@ namespace quill
 
         if (path.isNotEmpty() && AppSettings::getBool ("resizecanvaswheninsert", true))
         {
-            const int options = 1 | (addAsNew ? 2 : 0) | ((mode & 0x10000) != 0 ? 4 : 0);
+            const int options = ResizeObjectOptions::dialogOption
+                                | (addAsNew ? ResizeObjectOptions::centreObject : 0)
+                                | ((mode & fromCommandLine) != 0 ? ResizeObjectOptions::clearLastArgument : 0);
             if (! resizeObject (object.get(), object->getSourceFilter(), options))
                 throw LoadingAbortedException();
         }
@@ -446,7 +448,7 @@ namespace quill
             return;
         }
 
-        const auto types = buildImageFileTypes (0xffff, true, false);
+        const auto types = buildImageFileTypes (ImageFileTypeFlags::droppedFiles, true, false);
         juce::StringArray images;
         for (const auto& path : paths)
             if (listsExtension (types, juce::File (path).getFileExtension()))

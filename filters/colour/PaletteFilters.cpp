@@ -2,7 +2,7 @@
 #include "filters/ContentPreviews.h"
 #include "filters/PropertyDeclarations.h"
 #include "kernels/PaletteKernels.h"
-#include "foundation/PaletteDetailEditor.h"
+#include "foundation/PaletteEditorService.h"
 #include "graph/GraphManager.h"
 #include "graph/RenderManager.h"
 #include "model/FilterProperty.h"
@@ -79,7 +79,8 @@ namespace quill
             GraphManager::Ptr graph (dynamic_cast<GraphManager*> (filter.getGraphManager()));
 
             XPalette::Ptr edited (new XPalette (start));
-            const bool confirmed = PaletteDetailEditor::runModal (*edited, -1, [id, graph, index] (const XPalette& live)
+            auto* editor = PaletteEditorService::get();
+            const bool confirmed = editor != nullptr && (*editor) (*edited, -1, [id, graph, index] (const XPalette& live)
             {
                 auto* target = graph != nullptr ? graph->findFilterByGlobalId (id) : nullptr;
                 if (target == nullptr)

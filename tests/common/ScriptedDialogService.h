@@ -12,7 +12,7 @@ namespace quill::test
     class ScriptedDialogService : public DialogService
     {
     public:
-        enum class Kind { messageBox, yesNoCancel, okCancel, askForText, chooseFile, dialog, window, yesNoCancelWithCheckBox, chooseFileToSave, choice };
+        enum class Kind { messageBox, yesNoCancel, okCancel, askForText, chooseFile, dialog, window, yesNoCancelWithCheckBox, chooseFileToSave, chooseFolder, choice };
 
         /** One recorded call. */
         struct Call
@@ -67,6 +67,8 @@ namespace quill::test
         /** Recorded with the filter description as `message`; answers the scripted file as it stands. */
         bool chooseFileToSave (const juce::String&, const juce::File&, const juce::String&, const juce::String&,
                                bool, juce::File&) override;
+        /** Recorded with the initial location; answers the scripted file as it stands. */
+        bool chooseFolder (const juce::String&, const juce::File&, juce::File&) override;
         int runModalDialog (juce::DialogWindow::LaunchOptions&) override;
         int runModalWindow (juce::Component&, const juce::String&, juce::Component*) override;
 

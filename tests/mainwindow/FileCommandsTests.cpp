@@ -615,7 +615,7 @@ namespace quill::test
 #include "styledb/StyleDBBuiltInFilter.h"
 #include "styledb/StyleFactories.h"
 #include "tests/common/GraphXmlTestSupport.h"
-#include "ui/stylebrowser/IStyleFactoryProvider.h"
+#include "styledb/IStyleFactoryProvider.h"
 #include "ui/stylebrowser/SimpleGUI.h"
 #include "ui/viewports/DecoratedViewportFrame.h"
 #include "tests/common/TestSupport.h"

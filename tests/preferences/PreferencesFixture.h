@@ -13,7 +13,7 @@
 #include "graph/RenderManager.h"
 #include "graph/RenderOrderGenerator.h"
 #include "model/ProjectStateSaver.h"
-#include "tests/common/ScriptedDialogService.h"
+#include "tests/common/ShellTestEnvironment.h"
 #include "tests/common/TestSupport.h"
 #include <gtest/gtest.h>
 
@@ -70,15 +70,15 @@ namespace quill::test
         juce::StringArray opened, closed;
     };
 
-    class PreferencesTest : public ::testing::Test
+    class PreferencesTest : public ::testing::Test,
+                            public ShellTestEnvironment
     {
     protected:
-        PreferencesTest()
+        PreferencesTest() : ShellTestEnvironment (ScopedSettingsStore::clearAtEnd)   // settings must not leak into the next test
         {
-            createAppProperties();
             registerObjectFactories();
             CurrentDocument::setProject (project.get());
-            previousBackend = ProjectStateSaver::setBackend (&undo);
+            backendInstallation.emplace (undo);
 
             // Known render settings: a thread count without an entry would leave the render page
             // unable to validate.
@@ -93,13 +93,9 @@ namespace quill::test
 
         ~PreferencesTest() override
         {
-            ProjectStateSaver::setBackend (previousBackend);
+            backendInstallation.reset();
             CurrentDocument::setProject (nullptr);
             RenderManager::resetForTesting();
-            // Settings must not leak into the next test.
-            if (auto* p = getAppProperties())
-                p->clear();
-            destroyAppProperties();
         }
 
         CanvasSetup& canvas()   { return project->getCanvasSetup(); }
@@ -121,12 +117,10 @@ namespace quill::test
 
         std::unique_ptr<Project> project { std::make_unique<Project>() };
         DocumentServices services;
-        ScriptedDialogService dialogs;
-        ScopedDialogService dialogInstallation { dialogs };
         RecordingPreferencesHost host;
         PreferencesHost::Scoped hostInstallation { host };
         RecordingUndo undo;
-        IProjectUndoBackend* previousBackend = nullptr;
+        std::optional<InstalledProjectUndoBackend::Scoped> backendInstallation;
         PreferencesDialog* shown = nullptr;
     };
 }

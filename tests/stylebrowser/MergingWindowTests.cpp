@@ -1,6 +1,6 @@
 #include "tests/styledb/StyleDBTestSupport.h"
 #include "tests/common/TestSupport.h"
-#include "styledb/MergingWindow.h"
+#include "ui/stylebrowser/MergingWindow.h"
 
 namespace quill::test
 {

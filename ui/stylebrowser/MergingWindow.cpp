@@ -1,4 +1,4 @@
-#include "styledb/MergingWindow.h"
+#include "ui/stylebrowser/MergingWindow.h"
 #include "foundation/DialogService.h"
 #include "foundation/MessageBoxes.h"
 

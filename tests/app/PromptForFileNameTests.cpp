@@ -1,7 +1,7 @@
-#include "foundation/PromptForFileName.h"
+#include "shell/dialogs/PromptForFileName.h"
 #include "tests/common/ScriptedDialogService.h"
-#include "foundation/DriveSearchTask.h"
-#include "foundation/FileFinder.h"
+#include "shell/dialogs/DriveSearchTask.h"
+#include "tests/foundation/FileFinderFixture.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/EnvelopeTestHelpers.h"
 #include <gtest/gtest.h>
@@ -310,6 +310,7 @@ TEST (PromptForFileName, DriveSearchFillsThePathOrGivesUp)
 
 TEST (PromptForFileName, FinderAsksOnTheMessageThread)
 {
+    ScopedFileNamePrompt installedPrompt;
     auto* finder = FileFinder::getInstance();
     finder->shutDown();
 
@@ -348,6 +349,43 @@ TEST (PromptForFileName, FinderAsksOnTheMessageThread)
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
 
     finder->shutDown();
+}
+
+//==============================================================================
+using test::FileFinderTest;
+
+TEST_F (FileFinderTest, PromptGoesThroughTheDialogService)
+{
+    ScopedFileNamePrompt installedPrompt;   // as start-up installs it
+    ScriptedDialogService script;
+    ScopedDialogService scope (script);
+
+    // On the message thread a miss asks; the scripted service closes the prompt.
+    juce::String shownName;
+    ScriptedDialogService::Answer close;
+    close.action = [&]
+    {
+        if (auto* p = dynamic_cast<PromptForFileName*> (script.getCalls().back().parent))
+            for (auto* c : p->getChildren())
+                if (auto* l = dynamic_cast<juce::Label*> (c); l != nullptr && l->getText().startsWith ("Name of"))
+                    shownName = l->getText();
+    };
+    script.addAnswer (close);
+
+    bool dontAsk = false;
+    EXPECT_TRUE (finder->findFile ("asked-for.png", &dontAsk, "Loading a texture").isMissing());
+    ASSERT_EQ (script.getCalls().size(), 1u);
+    EXPECT_EQ (script.getCalls()[0].kind, ScriptedDialogService::Kind::dialog);
+    EXPECT_EQ (script.getCalls()[0].title, "File not found");
+    EXPECT_EQ (shownName, "Name of the file being searched: asked-for.png");
+    EXPECT_FALSE (dontAsk);
+
+    // No flag given: it asks every time; a set flag stops it.
+    EXPECT_TRUE (finder->findFile ("asked-for.png").isMissing());
+    EXPECT_EQ (script.getCalls().size(), 2u);
+    dontAsk = true;
+    EXPECT_TRUE (finder->findFile ("asked-for.png", &dontAsk).isMissing());
+    EXPECT_EQ (script.getCalls().size(), 2u);
 }
 
 //==============================================================================

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/FileFinder.h"
 #include "platform/QuillJuce.h"
 
 namespace quill
@@ -59,4 +60,11 @@ namespace quill
         set. Message thread only. */
     bool showPromptForFileName (const juce::String& name, juce::String& folder, bool& addToList,
                                 bool& searchInSubFolders, bool* dontAsk, const juce::String& context);
+
+    /** Puts showPromptForFileName into the file finder's prompt slot for its lifetime (start-up
+        does, and so do tests that drive the finder's prompt). */
+    struct ScopedFileNamePrompt
+    {
+        FileNamePrompt::Scoped installation { FileNamePrompt::ServiceType (showPromptForFileName) };
+    };
 }

@@ -1,4 +1,4 @@
-#include "foundation/PaletteDetailEditor.h"
+#include "colour/PaletteDetailEditor.h"
 #include "foundation/DialogService.h"
 
 namespace quill

@@ -1,6 +1,6 @@
-#include "foundation/PromptForFileName.h"
+#include "shell/dialogs/PromptForFileName.h"
 #include "foundation/DialogService.h"
-#include "foundation/DriveSearchTask.h"
+#include "shell/dialogs/DriveSearchTask.h"
 #include "foundation/FolderHelpers.h"
 #include "foundation/MessageBoxes.h"
 #include "foundation/MessageFormat.h"

@@ -1,4 +1,4 @@
-#include "foundation/DriveSearchTask.h"
+#include "shell/dialogs/DriveSearchTask.h"
 #include "foundation/FolderHelpers.h"
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/PaletteEditorService.h"
 #include "foundation/XPalette.h"
 #include <functional>
 
@@ -54,5 +55,12 @@ namespace quill
             the first). True when confirmed: the edited colours are then copied into the palette;
             false leaves it untouched. Message thread. */
         static bool runModal (XPalette& palette, int preselected, LiveUpdate liveUpdate);
+    };
+
+    /** Puts the palette editor into the palette filters' slot for its lifetime (start-up does, and
+        so do tests that edit palettes). */
+    struct ScopedPaletteEditor
+    {
+        PaletteEditorService::Scoped installation { PaletteEditorService::ServiceType (PaletteDetailEditor::runModal) };
     };
 }
