@@ -90,7 +90,6 @@ namespace quill
         auto* dialog = new PaletteChooserDialog();
         dialog->setOkButtonText (okButtonText);
         dialog->setCancelVisible (allowCancel);
-        const juce::Component::SafePointer<PaletteChooserDialog> alive (dialog);
 
         juce::DialogWindow::LaunchOptions options;
         options.dialogTitle = "Palette repository browser";
@@ -101,27 +100,9 @@ namespace quill
         options.useNativeTitleBar = true;
         options.resizable = false;
 
-        // The content keeps its choice in a palette the result holds on to after it is gone.
-        struct Keeper : juce::ComponentListener
-        {
-            XPalette::Ptr& out;
-            explicit Keeper (XPalette::Ptr& o) : out (o) {}
-            void componentBeingDeleted (juce::Component& c) override
-            {
-                if (auto* d = dynamic_cast<PaletteChooserDialog*> (&c))
-                    out = d->getChosenPalette();
-            }
-        };
         XPalette::Ptr picked;
-        Keeper keeper (picked);
-        dialog->addComponentListener (&keeper);
-
+        dialog->chosenOut = &picked;   // the content is gone when the dialog returns
         const int code = getDialogService().runModalDialog (options);
-        if (alive != nullptr)
-        {
-            picked = alive->getChosenPalette();
-            alive->removeComponentListener (&keeper);
-        }
         if (code == 1 && picked != nullptr)
             result = XPalette::createCopy (picked.get());
         return result;
@@ -216,11 +197,18 @@ namespace quill
 
     void PaletteChooserDialog::rowDoubleClicked (int row)
     {
-        chosen = PaletteLib::getInstance()->getPalette (row);
+        setChosen (PaletteLib::getInstance()->getPalette (row));
         if (listener != nullptr)
             listener->paletteChosen (chosen.get());
         else if (! isCloseMode())
             finish (1);
+    }
+
+    void PaletteChooserDialog::setChosen (XPalette* palette)
+    {
+        chosen = palette;
+        if (chosenOut != nullptr)
+            *chosenOut = chosen;
     }
 
     void PaletteChooserDialog::finish (int result)
@@ -237,7 +225,7 @@ namespace quill
                 finish (1);
             else if (auto* palette = getSelectedPalette())
             {
-                chosen = palette;
+                setChosen (palette);
                 finish (1);
             }
         }

@@ -79,6 +79,9 @@ namespace quill
         XPalette* getSelectedPalette() const;
         XPalette* getChosenPalette() const noexcept       { return chosen.get(); }
 
+        /** Where a modal run keeps the choice (the dialog does not own it). */
+        XPalette::Ptr* chosenOut = nullptr;
+
         void paletteLibraryChanged() override;
 
         /** The clock of the type-ahead search (milliseconds); tests set their own. */
@@ -101,6 +104,7 @@ namespace quill
         void buttonClicked (juce::Button*) override;
         bool keyPressed (const juce::KeyPress&, juce::Component*) override;
         void finish (int result);
+        void setChosen (XPalette* palette);
         bool isCloseMode() const          { return okButton.getButtonText().equalsIgnoreCase ("Close"); }
 
         IPaletteLibraryEvents* listener = nullptr;
