@@ -58,6 +58,7 @@ namespace quill
     //==============================================================================
     PaletteChooserDialog::PaletteChooserDialog()
     {
+        label.setColour (juce::Label::textColourId, juce::Colours::black);   // on the light grey dialog
         addAndMakeVisible (label);
         list.setMultipleSelectionEnabled (true);
         list.setColour (juce::ListBox::backgroundColourId, rowBackground);

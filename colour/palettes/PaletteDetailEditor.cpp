@@ -33,6 +33,14 @@ namespace quill
     {
         repository.setListener (this);
         addAndMakeVisible (repository);
+        for (auto* l : { &nameLabel, &typeLabel })
+            l->setColour (juce::Label::textColourId, juce::Colours::black);   // on the light grey dialog
+        for (auto* t : { &harmonyToggle, &customToggle })
+        {
+            t->setColour (juce::ToggleButton::textColourId, juce::Colours::black);
+            t->setColour (juce::ToggleButton::tickColourId, juce::Colours::black);
+            t->setColour (juce::ToggleButton::tickDisabledColourId, juce::Colours::darkgrey);
+        }
         addAndMakeVisible (nameLabel);
         addAndMakeVisible (nameField);
         nameField.setSelectAllWhenFocused (true);

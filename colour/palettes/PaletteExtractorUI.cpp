@@ -15,6 +15,8 @@ namespace quill
                                                                  &methodSlider, &sortCombo, &thumbnail, &grid })
             addAndMakeVisible (c);
         pathField.setReadOnly (true);
+        for (auto* l : { &fileLabel, &countLabel, &methodLabel, &sortLabel })
+            l->setColour (juce::Label::textColourId, juce::Colours::black);   // on the light grey dialog
 
         for (auto [slider, top, value] : { std::tuple { &countSlider, 20.0, 5.0 }, std::tuple { &methodSlider, 4.0, 1.0 } })
         {

@@ -37,6 +37,7 @@ namespace quill
         juce::ComboBox& getSortCombo() noexcept         { return sortCombo; }
         juce::Button& getOkButton() noexcept            { return okButton; }
         ThumbnailImage& getThumbnail() noexcept         { return thumbnail; }
+        juce::TextEditor& getPathField() noexcept       { return pathField; }
         int getExtractionCount() const noexcept         { return extractions; }
 
         /** The image types offered by the chooser. */
