@@ -47,7 +47,9 @@ namespace
 TEST_F (PaletteLibFixture, OrderFileNamesAndUniqueNames)
 {
     const int builtIns = lib.getNumPalettes();
-    EXPECT_GE (builtIns, 7);
+    EXPECT_EQ (builtIns, 70);   // every shipped palette loads
+    EXPECT_EQ (lib.findByName ("Triad Red")->palette->getHarmony().type, ColorHarmony::triad);
+    EXPECT_EQ (lib.findByName ("Triad Red")->resourceName, "palette_Triad_Red.pal");
     for (auto name : { "beta", "_Alpha", "#gamma", "Delta" })
         EXPECT_EQ (lib.addPalette (makePalette (name).get(), {}), 0);
     EXPECT_EQ (userNames(), juce::StringArray ({ "_Alpha", "beta", "Delta", "#gamma" }));
