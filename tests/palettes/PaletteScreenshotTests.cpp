@@ -1,5 +1,5 @@
 // Screenshots of the palette dialogs in windows of their own, texts in the pinned typeface.
-// QUILL_UPDATE_GOLDENS=1 rewrites tests/data/palettes.
+// QUILL_UPDATE_GOLDENS=1 rewrites tests/data/palettedialogs.
 
 #include "colour/palettes/PaletteChooserDialog.h"
 #include "colour/palettes/PaletteDetailEditor.h"
@@ -32,7 +32,7 @@ namespace
             window.setTopLeftPosition (40, 40);
             window.setVisible (true);
             const XImage shot (test::snapshotActiveWindow (window));
-            test::expectMatchesGolden (shot, "palettes", name);
+            test::expectMatchesGolden (shot, "palettedialogs", name);
             window.setContentNonOwned (nullptr, false);
         }
 
