@@ -56,6 +56,9 @@ namespace quill
         PaletteChooserDialog& getRepository() noexcept     { return repository; }
         bool gridKeyPressed (const juce::KeyPress& key);
 
+        /** The working palette takes the palette's whole content, as "Load from repository" does. */
+        void loadPalette (const XPalette& source);
+
         void resized() override;
         void paint (juce::Graphics&) override;
 
@@ -76,7 +79,6 @@ namespace quill
         void paletteSelected (XPalette*) override {}
         bool keyPressed (const juce::KeyPress&, juce::Component*) override;
 
-        void loadPalette (const XPalette& source);
         void showPalette();
         void rebuildGrid();
         void selectFirst();

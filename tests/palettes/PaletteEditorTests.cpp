@@ -2,6 +2,7 @@
 #include "colour/palettes/PaletteExtractorUI.h"
 #include "colour/palettes/PaletteLib.h"
 #include "tests/common/ScriptedDialogService.h"
+#include "core/AppProperties.h"
 #include "tests/common/TestSupport.h"
 #include <gtest/gtest.h>
 
@@ -224,5 +225,44 @@ TEST_F (EditorFixture, ExtractorLoadsExtractsAndRefusesBadFiles)
     ASSERT_EQ (dialogs.getCalls().size(), 2u);
     EXPECT_EQ (dialogs.getCalls()[0].title, "Extract palette");
     EXPECT_EQ (dialogs.getCalls()[1].title, "Choose a file to extract the palette from...");
+    folder.deleteRecursively();
+}
+
+TEST_F (EditorFixture, LoadSortAndExport)
+{
+    PaletteDetailEditor editor (paletteOf ("Mine", { 0xffffffff, 0xff000000, 0xff808080 }), 0, {});
+
+    // "Load from repository" takes the selected row's whole content, harmony included.
+    auto& lib = *PaletteLib::getInstance();
+    const int row = lib.indexOf (lib.findByName ("Shades Blue")->palette.get());
+    editor.getRepository().getList().selectRow (row);
+    editor.findButton ("Load from repository")->triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    EXPECT_EQ (editor.getEditedPalette().getName(), "Shades Blue");
+    EXPECT_EQ (editor.getNameField().getText(), "Shades Blue");
+    EXPECT_EQ (editor.getHarmonyCombo().getSelectedId(), 3);
+    EXPECT_EQ (editor.getEditedPalette().getColours(), lib.findByName ("Shades Blue")->palette->getColours());
+
+    // Sorting orders the display by brightness; the colours keep their places.
+    editor.loadPalette (*paletteOf ("Mine", { 0xffffffff, 0xff000000, 0xff808080 }));
+    editor.findButton ("Sort Palette on Luminosity")->triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    juce::Array<juce::Colour> ordered;
+    editor.getEditedPalette().getColoursInOrder (ordered);
+    EXPECT_EQ (ordered, (juce::Array<juce::Colour> { juce::Colour (0xff000000), juce::Colour (0xff808080), juce::Colour (0xffffffff) }));
+
+    // Export: the chosen file gets ".pal"; its folder is remembered.
+    auto folder = test::makeTempFolder ("export");
+    dialogs.addFileAnswer (folder.getChildFile ("out"));
+    editor.findButton ("Export...")->triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    ASSERT_EQ (dialogs.getCalls().size(), 1u);
+    EXPECT_EQ (dialogs.getCalls()[0].title, "Select a file to export the palette into.");
+    EXPECT_TRUE (dialogs.getCalls()[0].warnAboutOverwriting);
+    auto written = XPalette::loadFromFile (folder.getChildFile ("out.pal"));
+    ASSERT_NE (written, nullptr);
+    EXPECT_EQ (written->getColours().size(), 3);
+    EXPECT_EQ (AppSettings::getString ("paletteeditor.exportdir"), folder.getFullPathName());
+    AppSettings::remove ("paletteeditor.exportdir");
     folder.deleteRecursively();
 }
