@@ -179,7 +179,7 @@ namespace quill
         if (firstPaint)
         {
             firstPaint = false;
-            if (list.isShowing())
+            if (listener == nullptr && list.isShowing())   // embedded, the host decides the focus
                 list.grabKeyboardFocus();
         }
     }
