@@ -98,6 +98,9 @@ namespace quill
 
     PaletteDetailEditor::~PaletteDetailEditor()
     {
+        // However the dialog ends (OK, Cancel, Escape, the close button) the harmony comes back
+        // next time as the user left it.
+        storeHarmonySettings();
         grid.removeKeyListener (this);
         grid.removeListener (this);
         wheel.removeListener (this);
@@ -359,14 +362,10 @@ namespace quill
                 warn (tooFewColours);
                 return;
             }
-            storeHarmonySettings();
             finish (1);
         }
         else if (b == &cancelButton)
-        {
-            storeHarmonySettings();
             finish (0);
-        }
         else if (b == &applyButton && apply)
             apply (2, *working, context);
     }

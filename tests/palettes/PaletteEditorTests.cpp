@@ -3,6 +3,7 @@
 #include "colour/palettes/PaletteLib.h"
 #include "tests/common/ScriptedDialogService.h"
 #include "core/AppProperties.h"
+#include "tests/colourwidgets/ColourWidgetsTestSupport.h"
 #include "tests/common/TestSupport.h"
 #include <gtest/gtest.h>
 
@@ -206,6 +207,19 @@ TEST_F (EditorFixture, ExtractorLoadsExtractsAndRefusesBadFiles)
     ui.getSortCombo().setSelectedItemIndex (1, juce::sendNotificationSync);
     EXPECT_EQ (ui.getExtractionCount(), 3);   // sorting does not extract again
 
+    // A drag extracts once, at its end.
+    auto& slider = ui.getCountSlider();
+    ui.resized();
+    const auto track = slider.getLocalBounds().withTrimmedLeft (60);
+    const auto y = (float) track.getCentreY();
+    slider.mouseDown (test::leftMouseAt (slider, (float) track.getX() + 5.0f, y));
+    slider.mouseDrag (test::leftMouseAt (slider, (float) track.getCentreX(), y));
+    slider.mouseDrag (test::leftMouseAt (slider, (float) track.getRight() - 5.0f, y));
+    EXPECT_EQ (ui.getExtractionCount(), 3);
+    slider.mouseUp (test::leftMouseAt (slider, (float) track.getRight() - 5.0f, y));
+    EXPECT_EQ (ui.getExtractionCount(), 4);
+    EXPECT_GT (slider.getValue(), 3.0);
+
     const auto junk = folder.getChildFile ("junk.png");
     junk.replaceWithText ("not an image");
     const auto* before = ui.getThumbnail().getImage();
@@ -265,4 +279,20 @@ TEST_F (EditorFixture, LoadSortAndExport)
     EXPECT_EQ (AppSettings::getString ("paletteeditor.exportdir"), folder.getFullPathName());
     AppSettings::remove ("paletteeditor.exportdir");
     folder.deleteRecursively();
+}
+
+TEST_F (EditorFixture, TheHarmonyIsStoredWhenTheEditorCloses)
+{
+    AppSettings::remove ("Compound.numcolors");
+    {
+        PaletteDetailEditor editor (paletteOf ("Mine", { 0xff000000, 0xffffffff }), 0, {});
+        for (auto* child : editor.getChildren())
+            if (auto* t = dynamic_cast<juce::ToggleButton*> (child); t != nullptr && t->getButtonText() == "Harmony-based")
+                t->setToggleState (true, juce::sendNotificationSync);
+        editor.getHarmonyCombo().setSelectedId (6, juce::sendNotificationSync);
+        editor.getVisualizer()->setColor (0, juce::Colour (0xff3366ff), true);
+        EXPECT_EQ (AppSettings::getInt ("Compound.numcolors"), 0);
+    }
+    EXPECT_EQ (AppSettings::getInt ("Compound.numcolors"), 5);
+    AppSettings::remove ("Compound.numcolors");
 }
