@@ -1,6 +1,7 @@
 // Switching between the simple and the standard layout. Both show the one viewport frame; the
 // simple layout works on the active image and puts the composition aside until it is left.
 
+#include "foundation/FunctionScheduler.h"
 #include "app/mainwindow/QuillContentComponent.h"
 #include "app/mainwindow/QuillMainWindow.h"
 #include "core/AppProperties.h"
@@ -59,7 +60,7 @@ namespace quill
     {
         // Restored once the layout has its size, so that the stored positions fit.
         juce::Component::SafePointer<QuillContentComponent> self (this);
-        juce::Timer::callAfterDelay (1000, [self]
+        FunctionScheduler::callAfterDelay (1000, [self]
         {
             if (self != nullptr && self->isSimpleLayout())
                 self->restoreSimpleLayoutGeometry();

@@ -1,7 +1,9 @@
 #include "app/startup/QuillApplication.h"
+#include "foundation/FunctionScheduler.h"
 #include "app/mainwindow/CommandLineFiles.h"
 #include "app/startup/WindowCommandHooks.h"
 #include "app/savedialog/SaveDialogExPersistence.h"
+#include "ui/browsers/ThumbnailModes.h"
 #include "core/AppFlags.h"
 #include "core/AppProperties.h"
 #include "core/Log.h"
@@ -77,13 +79,13 @@ namespace quill
             // Later, from a message of its own: the class library's Linux loop can miss a quit
             // that is posted while the messages around a closed modal window are dispatched,
             // and would then wait for ever without a window.
-            juce::Timer::callAfterDelay (50, [] { juce::JUCEApplicationBase::quit(); });
+            FunctionScheduler::callAfterDelay (50, [] { juce::JUCEApplicationBase::quit(); });
     }
 
     void QuillApplication::afterDelay (int ms, std::function<void()> step)
     {
         std::weak_ptr<bool> flag = alive;
-        juce::Timer::callAfterDelay (ms, [flag, step = std::move (step)]
+        FunctionScheduler::callAfterDelay (ms, [flag, step = std::move (step)]
         {
             if (auto f = flag.lock(); f != nullptr && *f)
                 step();
@@ -295,6 +297,8 @@ namespace quill
         writeToLog ("BrushCatalog::getInstance()->load skipped: there is no brush catalogue in this build yet");
         SaveDialogExPersistence::getInstance()->loadSettings();
         writeToLog ("SaveDialogExPersistence::getInstance()->loadSettings done");
+        loadThumbnailMode();
+        writeToLog ("loadThumbnailMode done");
         StyleHistoryMgr::getInstance()->loadHistory();
         writeToLog ("StyleHistoryMgr::getInstance()->loadHistory done");
         return true;

@@ -1,4 +1,5 @@
 #include "shell/dialogs/AlwaysOnTopModalFrame.h"
+#include "foundation/FunctionScheduler.h"
 #include "shell/dialogs/OptionDialog.h"
 #include "shell/dialogs/PopupMenuRunning.h"
 #include "shell/dialogs/WaitDialog.h"
@@ -32,7 +33,7 @@ namespace
             };
             (*next) (0);
 
-            juce::Timer::callAfterDelay (5000, []
+            FunctionScheduler::callAfterDelay (5000, []
             {
                 if (auto* modal = juce::Component::getCurrentlyModalComponent())
                     modal->exitModalState (99);

@@ -63,4 +63,20 @@ namespace quill::test
         runMessageLoopUntil ([] { return false; }, 50);
         EXPECT_EQ (juce::Array<int> ({ 1, -1, 2, 3 }), record.calls);
     }
+
+    TEST (FunctionSchedulerTest, AFunctionObjectRunsOnceAndIsNoLongerPendingAfterwards)
+    {
+        const int before = FunctionScheduler::getNumPending();
+        auto token = std::make_shared<int> (0);
+        int calls = 0;
+        FunctionScheduler::callAfterDelay (0, [&calls, token] { ++calls; });
+        EXPECT_EQ (FunctionScheduler::getNumPending(), before + 1) << "kept by the scheduler, so shut-down can free it";
+        EXPECT_EQ (token.use_count(), 2);
+
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return calls > 0; }, 5000));
+        runMessageLoopUntil ([] { return false; }, 30);
+        EXPECT_EQ (calls, 1);
+        EXPECT_EQ (FunctionScheduler::getNumPending(), before);
+        EXPECT_EQ (token.use_count(), 1) << "the function object went with its call";
+    }
 }

@@ -1,4 +1,5 @@
 #include "tests/savedialog/SaveDialogTestSupport.h"
+#include "foundation/FunctionScheduler.h"
 #include "app/savedialog/JPegOptions.h"
 #include "foundation/ImageFile.h"
 
@@ -261,7 +262,7 @@ TEST_F (OutputRenderTest, TheWindowIsThirtyPixelsTallerThanTheContentAndFollowsI
     dialogs.addAnswer (answer);
 
     int heightBefore = 0, contentBefore = 0, heightAfter = 0, contentAfter = 0, width = 0;
-    juce::Timer::callAfterDelay (300, [&]
+    FunctionScheduler::callAfterDelay (300, [&]
     {
         auto* d = dynamic_cast<SaveDialogEx*> (dialogs.getCalls().back().parent);
         auto* window = d != nullptr ? d->findParentComponentOfClass<juce::DialogWindow>() : nullptr;

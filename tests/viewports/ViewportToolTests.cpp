@@ -1,6 +1,8 @@
+#include "shell/services/AppEnvironment.h"
 #include "ui/viewports/Viewport2D.h"
 #include "ui/viewports/IViewportToolbar.h"
 #include "tests/viewports/HostButtonsToolbar.h"
+#include "tests/viewports/RecordingOwner.h"
 #include "tests/document/DocumentTestSupport.h"
 #include "tests/common/TestImages.h"
 #include "model/ProjectStateSaver.h"
@@ -85,10 +87,24 @@ namespace quill::test
         release (at, at);
         EXPECT_FALSE (undo.canUndo());                        // a click records nothing
 
+        // The end of a move refreshes the owner's previews and tells the program.
+        RecordingOwner owner;
+        viewport.setOwner (&owner);
+        struct Moves : IGlobalEventListener
+        {
+            void objectMoved (Object2D* o) override   { moved.add (o); }
+            juce::Array<Object2D*> moved;
+        } moves;
+        AppEnvironment::getInstance()->addListener (&moves);
+
         press (at);
         const auto to = at + juce::Point<float> (10, 10);     // 10 pixels at zoom 2: 5 canvas units
         drag (at, to);
         release (at, to);
+        AppEnvironment::getInstance()->removeListener (&moves);
+        viewport.setOwner (nullptr);
+        EXPECT_EQ (owner.previewRefreshes, 1);
+        EXPECT_EQ (moves.moved, juce::Array<Object2D*> ({ image.get() }));
         EXPECT_FLOAT_EQ (image->getX(), 15.0f);
         EXPECT_FLOAT_EQ (image->getY(), -25.0f);
         ASSERT_TRUE (undo.canUndo());

@@ -22,8 +22,11 @@ namespace quill
             the current variation has image objects. */
         virtual void refitViewport (Viewport2D* viewport) = 0;
 
-        /** Renders a new preview of the current variation (after an object moved). */
+        /** Renders a new preview of the current variation (while an object moves). */
         virtual void renderNewPreview() = 0;
+
+        /** Refreshes the previews (the end of an object's move). */
+        virtual void refreshPreview() = 0;
 
         /** Runs the application command of that name ("Render", "Abort"). */
         virtual void invokeApplicationCommand (const juce::String& name) = 0;

@@ -1,4 +1,5 @@
 #include "ui/viewports/Viewport2D.h"
+#include "shell/services/AppEnvironment.h"
 #include "ui/viewports/IViewportOwner.h"
 #include "core/AppFlags.h"
 #include "graph/RenderExecutionThread.h"
@@ -193,7 +194,15 @@ namespace quill
                         ProjectStateSaver::perform (new ObjectMoveAction (selectedObject.get(), objectStart, end));
                     else if (moveUndoScope != nullptr)
                         moveUndoScope->setNoChange();
+
+                    // The end of a move: a fresh preview, the synchronised viewports, and for the
+                    // main viewer (or while picking objects) the program-wide notice.
+                    if (auto* o = owner.load())
+                        o->refreshPreview();
                     fireObjectMoved (this, selectedObject.get());
+                    if (isMainViewer() || state.objectPicking)
+                        if (auto* hub = AppEnvironment::getInstanceWithoutCreating())
+                            hub->notifyObjectMoved (dynamic_cast<Object2D*> (selectedObject.get()));
                 }
                 if (mode == 1)
                     clearSelectionMarker();
