@@ -84,6 +84,17 @@ namespace quill
         return juce::AlertWindow::showOkCancelBox (icon, title, message, okText, cancelText, parent, nullptr);
     }
 
+    int JuceDialogService::showChoiceBox (juce::MessageBoxIconType icon, const juce::String& title,
+                                          const juce::String& message, const juce::StringArray& buttons,
+                                          juce::Component* parent)
+    {
+        const RepaintWindowsAfterwards repaint;
+        juce::AlertWindow window (title, message, icon, parent);
+        for (int i = 0; i < buttons.size(); ++i)
+            window.addButton (buttons[i], i + 1);
+        return window.runModalLoop() - 1;
+    }
+
     bool JuceDialogService::askForText (const juce::String& title, const juce::String& label, const juce::String& okText,
                                         const juce::String& cancelText, juce::String& text, juce::Component* parent)
     {

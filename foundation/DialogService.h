@@ -46,6 +46,11 @@ namespace quill
         virtual bool showOkCancelBox (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
                                       const juce::String& okText, const juce::String& cancelText, juce::Component* parent) = 0;
 
+        /** A box with several buttons in the given order: the index of the one pressed, -1 when
+            the box is closed otherwise. */
+        virtual int showChoiceBox (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
+                                   const juce::StringArray& buttons, juce::Component* parent) = 0;
+
         /** A box with a text editor named "key" labelled `label`; true with the new text on OK. */
         virtual bool askForText (const juce::String& title, const juce::String& label, const juce::String& okText,
                                  const juce::String& cancelText, juce::String& text, juce::Component* parent) = 0;
@@ -130,6 +135,8 @@ namespace quill
         int showYesNoCancelBoxWithCheckBox (juce::MessageBoxIconType, const juce::String&, const juce::String&,
                                             const juce::String&, bool&, bool, const juce::String&, const juce::String&,
                                             const juce::String&, juce::Component*) override;
+        int showChoiceBox (juce::MessageBoxIconType, const juce::String&, const juce::String&,
+                           const juce::StringArray&, juce::Component*) override;
         bool showOkCancelBox (juce::MessageBoxIconType, const juce::String&, const juce::String&, const juce::String&,
                               const juce::String&, juce::Component*) override;
         bool askForText (const juce::String&, const juce::String&, const juce::String&, const juce::String&,

@@ -14,6 +14,8 @@ namespace quill::fuzz
                                 const juce::String&, const juce::String&, juce::Component*) override { return 0; }
         bool showOkCancelBox (juce::MessageBoxIconType, const juce::String&, const juce::String&, const juce::String&,
                               const juce::String&, juce::Component*) override { return false; }
+        int showChoiceBox (juce::MessageBoxIconType, const juce::String&, const juce::String&,
+                           const juce::StringArray&, juce::Component*) override { return -1; }
         bool askForText (const juce::String&, const juce::String&, const juce::String&, const juce::String&,
                          juce::String&, juce::Component*) override { return false; }
         bool chooseFileToOpen (const juce::String&, const juce::File&, const juce::String&, juce::File&) override { return false; }

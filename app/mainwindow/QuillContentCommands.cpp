@@ -1,6 +1,7 @@
 // The command table of the main window's content: registration, information and dispatch.
 
 #include "app/mainwindow/QuillContentComponent.h"
+#include "colour/palettes/PaletteChooserDialog.h"
 #include "app/mainwindow/ContentPreferencesHost.h"
 #include "app/mainwindow/CommandIds.h"
 #include "app/mainwindow/HelpCommands.h"
@@ -150,7 +151,7 @@ namespace quill
             // The standard layout installs through the property pane's style browser, not built yet.
             case installStyles:       set ("Install New Styles...", ! batch && layoutMode == 1); break;
             case brushManager:        set ("Brush Manager...", false); break;
-            case paletteManager:      set ("Palette Manager...", false); break;
+            case paletteManager:      set ("Palette Manager...", true); break;
             case updateStyle:
                 if (! batch)
                 {
@@ -330,6 +331,9 @@ namespace quill
                 break;
             case mergeStyleDatabase:
                 StyleDatabaseMerges::mergeShippedDatabase (this);
+                break;
+            case paletteManager:
+                PaletteChooserDialog::openPaletteManager();
                 break;
             case installStyles:
                 if (layoutMode == 1)

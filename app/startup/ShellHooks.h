@@ -2,7 +2,7 @@
 
 #include "colour/ColourSettingsHost.h"
 #include "colour/DisplayTileTransform.h"
-#include "colour/PaletteDetailEditor.h"
+#include "colour/palettes/PaletteDetailEditor.h"
 #include "shell/dialogs/PromptForFileName.h"
 #include "styledb/StyleDBLoader.h"
 #include "foundation/DialogService.h"

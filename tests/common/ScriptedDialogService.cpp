@@ -57,6 +57,14 @@ namespace quill::test
         return next().result != 0;
     }
 
+    int ScriptedDialogService::showChoiceBox (juce::MessageBoxIconType icon, const juce::String& title,
+                                              const juce::String& message, const juce::StringArray& buttons,
+                                              juce::Component* parent)
+    {
+        calls.push_back ({ Kind::choice, icon, title, message, buttons, {}, {}, parent });
+        return next().result;
+    }
+
     bool ScriptedDialogService::askForText (const juce::String& title, const juce::String& label,
                                             const juce::String& okText, const juce::String& cancelText,
                                             juce::String& text, juce::Component* parent)

@@ -12,7 +12,7 @@ namespace quill::test
     class ScriptedDialogService : public DialogService
     {
     public:
-        enum class Kind { messageBox, yesNoCancel, okCancel, askForText, chooseFile, dialog, window, yesNoCancelWithCheckBox, chooseFileToSave, chooseFolder };
+        enum class Kind { messageBox, yesNoCancel, okCancel, askForText, chooseFile, dialog, window, yesNoCancelWithCheckBox, chooseFileToSave, chooseFolder, choice };
 
         /** One recorded call. */
         struct Call
@@ -54,6 +54,9 @@ namespace quill::test
         int showYesNoCancelBoxWithCheckBox (juce::MessageBoxIconType, const juce::String&, const juce::String&,
                                             const juce::String&, bool&, bool, const juce::String&, const juce::String&,
                                             const juce::String&, juce::Component*) override;
+        /** Answers the scripted result as the pressed button's index (-1: closed). */
+        int showChoiceBox (juce::MessageBoxIconType, const juce::String&, const juce::String&,
+                           const juce::StringArray&, juce::Component*) override;
         bool showOkCancelBox (juce::MessageBoxIconType, const juce::String&, const juce::String&, const juce::String&,
                               const juce::String&, juce::Component*) override;
         bool askForText (const juce::String&, const juce::String&, const juce::String&, const juce::String&,

@@ -5,7 +5,7 @@
 #include "tests/common/ScriptedDialogService.h"
 #include "filters/colour/GradientFilter.h"
 #include "filters/colour/PaletteFilters.h"
-#include "colour/PaletteDetailEditor.h"
+#include "colour/palettes/PaletteDetailEditor.h"
 #include "kernels/PaletteKernels.h"
 #include "model/ProjectStateSaver.h"
 
@@ -187,7 +187,7 @@ TEST_F (FilterTest, EditingThePaletteFollowsLiveCancelRestoresAndConfirmIsOneUnd
     test::CountingPreviews previews;
     ContentPreviews::Scoped shell (previews);
     auto colours = [&] { return declared::paletteValue (extractor, 2); };
-    auto content = [&] { return static_cast<PaletteDetailEditor::Content*> (dialogs.getCalls().back().parent); };
+    auto content = [&] { return static_cast<PaletteDetailEditor*> (dialogs.getCalls().back().parent); };
 
     // Cancelled after a live change: the preview followed, then everything is as before.
     test::ScriptedDialogService::Answer cancel;
@@ -264,7 +264,7 @@ TEST_F (FilterTest, GeneratorPublishesItsColoursOrThePaletteOfItsGeneratorInput)
     ScopedPaletteEditor editor;
     test::ScriptedDialogService::Answer confirm;
     confirm.result = 1;
-    confirm.action = [&] { static_cast<PaletteDetailEditor::Content*> (dialogs.getCalls().back().parent)->setSelectedColour (juce::Colour (0xff123456u)); };
+    confirm.action = [&] { static_cast<PaletteDetailEditor*> (dialogs.getCalls().back().parent)->setSelectedColour (juce::Colour (0xff123456u)); };
     dialogs.addAnswer (std::move (confirm));
     EXPECT_TRUE (generator.performFilterAction (PaletteGeneratorFilter::editPaletteAction));
     EXPECT_EQ (0xff123456u, PaletteGraph::paletteOf (generator)->getColour (0).getARGB());
