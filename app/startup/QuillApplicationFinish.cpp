@@ -253,9 +253,16 @@ namespace quill
             for (const auto& path : files)
             {
                 if (openCommandLineFile (*contentComponent, path, count > 1))
+                {
                     opened = true;
+                }
                 else
+                {
                     writeToLog ("The file of the command line cannot be opened: " + path);
+                    showMessageBox (juce::MessageBoxIconType::WarningIcon, productName,
+                                    TRANS ("The file \"{0}\" cannot be opened: it is not an image or a project, or it cannot be read.")
+                                        .replace ("{0}", juce::File (path).getFileName()));
+                }
             }
         return opened;
     }

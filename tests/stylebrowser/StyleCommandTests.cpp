@@ -302,6 +302,16 @@ TEST_F (StyleCommandTest, TheFileDialogPathInstallsByExtensionAndSumsUp)
     EXPECT_EQ (0, StyleCommands::installStylesFromFileDialog ("User/My Styles", true));
     ASSERT_NE (nullptr, db().findStyleByName ("Ink"));
     EXPECT_TRUE (dialogs.getCalls().back().message.startsWith ("1 style(s) have been successfully installed into the User/My Styles folder"));
+
+    // A ".style" nested beyond any reader's depth is no style and no package: a message names it.
+    juce::String deep;
+    for (int i = 0; i < 100000; ++i)
+        deep << "<a>";
+    auto hostile = work.getChildFile ("in/Deep.style");
+    ASSERT_TRUE (hostile.replaceWithText (deep));
+    dialogs.addFileAnswer (hostile);
+    EXPECT_NE (0, StyleCommands::installStylesFromFileDialog ("User/My Styles", true));
+    EXPECT_EQ (dialogs.getCalls().back().message, "The file \"Deep.style\" cannot be read as a style, a preset or a style package.");
 }
 
 TEST_F (StyleCommandTest, FavouriteButtonsToggleAtOnceAndInTheFavouritesFolderLater)

@@ -455,12 +455,17 @@ namespace quill::StyleCommands
         int code = installed;
         const auto extension = chosen.getFileExtension();
 
+        bool neither = false;
+
         if (extension.equalsIgnoreCase (".style"))
         {
             code = installStyleFile (chosen, category, 0, renamed, touched);
 
             if (code == unreadable)
+            {
                 code = installStylePackage (chosen, category, touched, nullptr, nullptr);
+                neither = code != installed;
+            }
         }
         else if (extension.equalsIgnoreCase (".preset"))
         {
@@ -470,6 +475,11 @@ namespace quill::StyleCommands
         {
             code = installStylePackage (chosen, category, touched, nullptr, nullptr);
         }
+
+        // A file that is no style, preset or package says so, naming itself.
+        if (code == unreadable || neither)
+            information (TRANS ("The file \"{0}\" cannot be read as a style, a preset or a style package.")
+                             .replace ("{0}", chosen.getFileName()));
 
         if (code != installed)
             return code;
