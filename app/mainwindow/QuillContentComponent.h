@@ -108,6 +108,8 @@ namespace quill
         /** Replaces the current project by the file's (asking to save first); a failing file leaves a
             new empty project and leaves the recent projects. */
         void openProject (const juce::File& file, bool addToRecent);
+        /** Takes a project file that could not be opened off the recent list. */
+        void forgetRecentProject (const juce::File& file);
         void pasteImage();
         /** Files dropped on the window: one ".prj" opens, images are added. */
         void filesDropped (const juce::StringArray& paths);

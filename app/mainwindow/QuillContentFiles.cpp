@@ -363,6 +363,16 @@ namespace quill
             openProject (file, true);
     }
 
+    void QuillContentComponent::forgetRecentProject (const juce::File& file)
+    {
+        auto& recent = getRecentProjects();
+        if (recent.getAllFilenames().contains (file.getFullPathName()))
+        {
+            recent.removeFile (file);
+            saveRecentProjects();
+        }
+    }
+
     void QuillContentComponent::openProject (const juce::File& file, bool addToRecent)
     {
         if (layoutMode == 0 && standardGUI != nullptr)
@@ -373,12 +383,23 @@ namespace quill
                 setCurrentEditorTab (0);
         }
 
+        // The file is read before anything of the current project is put aside: one that cannot
+        // be read says so and leaves the project, its undo history and the screen as they were.
+        const auto path = file.getFullPathName();
+        std::unique_ptr<juce::XmlElement> element;
+        if (Project::readProjectElement (path, element, false) != 0)
+        {
+            forgetRecentProject (file);
+            return;
+        }
+
         RenderSuspendGuard suspension (true, true);
         DisableProjectLevelUndo noUndo;
-        clearEmbeddedCache();
 
         if (! askSaveChanges())
             return;
+
+        clearEmbeddedCache();
 
         auto* viewport = getViewport2D();
         if (viewport != nullptr)
@@ -394,17 +415,11 @@ namespace quill
         // The opened project's moved images may ask again where they are.
         FreeImageLoader::resetDontAskFlag();
         auto loaded = std::make_unique<Project>();
-        const auto path = file.getFullPathName();
-        if (loaded->loadFromFile (path, false, false) != 0)
+        if (loaded->loadFromElement (*element, path) != 0)
         {
             loaded = nullptr;
             newProject (false, true);
-            auto& recent = getRecentProjects();
-            if (recent.getAllFilenames().contains (path))
-            {
-                recent.removeFile (file);
-                saveRecentProjects();
-            }
+            forgetRecentProject (file);
             return;
         }
 

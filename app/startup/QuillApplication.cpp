@@ -2,6 +2,7 @@
 #include "app/mainwindow/CommandLineFiles.h"
 #include "app/startup/WindowCommandHooks.h"
 #include "app/savedialog/SaveDialogExPersistence.h"
+#include "ui/browsers/ThumbnailModes.h"
 #include "core/AppFlags.h"
 #include "core/AppProperties.h"
 #include "core/Log.h"
@@ -295,6 +296,8 @@ namespace quill
         writeToLog ("BrushCatalog::getInstance()->load skipped: there is no brush catalogue in this build yet");
         SaveDialogExPersistence::getInstance()->loadSettings();
         writeToLog ("SaveDialogExPersistence::getInstance()->loadSettings done");
+        loadThumbnailMode();
+        writeToLog ("loadThumbnailMode done");
         StyleHistoryMgr::getInstance()->loadHistory();
         writeToLog ("StyleHistoryMgr::getInstance()->loadHistory done");
         return true;

@@ -6,6 +6,7 @@
 #include "app/preferences/PreferencesDialog.h"
 #include "app/preferences/PreferencesHost.h"
 #include "core/AppProperties.h"
+#include "ui/browsers/ThumbnailModes.h"
 #include "document/DocumentServices.h"
 #include "document/DocumentState.h"
 #include "document/ObjectFactories.h"
@@ -89,6 +90,7 @@ namespace quill::test
             generator.setPreviewTileHeight (256);
             generator.setFinalTileWidth (1024);
             generator.setFinalTileHeight (1024);
+            setThumbnailMode (0);   // the browsers' mode is process-wide: every test starts in "Normal"
         }
 
         ~PreferencesTest() override
