@@ -310,3 +310,27 @@ TEST_F (SelectorTest, PaletteTitleAndRebuildAfterSettling)
     EXPECT_EQ (palette->getParentComponent(), nullptr);
     AppSettings::remove ("floatwindowsondesktop");
 }
+
+TEST_F (SelectorTest, ModalFrameRebuildsAfterOneFurtherChangeAndQuiet)
+{
+    auto m = makeModel (1, 1, 2);
+    GraphicSelectorInModalFrame frame ("Select");
+    auto* selector = new GraphicSelector();
+    selector->setModel (0x10, 100, m.get());
+    selector->setSize (300, 200);
+    frame.setContentOwned (selector, true);
+    auto& timer = frame.getResizeTimer();
+    timer.stopTracking();
+    const auto bounds = frame.getBounds();
+
+    frame.setBounds (bounds.withWidth (bounds.getWidth() + 5));     // a single change only starts tracking
+    juce::Thread::sleep (520);
+    timer.timerCallback();
+    EXPECT_TRUE (timer.isTracking());
+    frame.setBounds (bounds.withWidth (bounds.getWidth() + 9));     // one further change, then quiet
+    timer.timerCallback();
+    EXPECT_TRUE (timer.isTracking());                               // not yet 500 ms
+    juce::Thread::sleep (520);
+    timer.timerCallback();
+    EXPECT_FALSE (timer.isTracking());
+}
