@@ -136,6 +136,7 @@ namespace quill
         emptyLabel.setText (TRANS ("Category is empty."), juce::dontSendNotification);
         emptyLabel.setJustificationType (juce::Justification::centred);
         addChildComponent (emptyLabel);
+        self = this;
     }
 
     GraphicSelectorImageGridWidget::~GraphicSelectorImageGridWidget()
@@ -144,7 +145,6 @@ namespace quill
         loader = nullptr;
         cells.clear();
         clearImageCache();
-        masterReference.clear();
     }
 
     bool GraphicSelectorImageGridWidget::isLoading() const { return loader != nullptr && loader->isThreadRunning(); }
@@ -194,10 +194,9 @@ namespace quill
     void GraphicSelectorImageGridWidget::imageArrived (GraphicSelectorItem* item)
     {
         GraphicSelectorItem::Ptr held (item);
-        juce::WeakReference<GraphicSelectorImageGridWidget> self (this);
-        juce::MessageManager::callAsync ([self, held]
+        juce::MessageManager::callAsync ([weak = self, held]
         {
-            if (auto* w = self.get())
+            if (auto* w = weak.getComponent())
                 for (auto* c : w->cells)
                     if (c->getItem() == held.get())
                         c->repaint();

@@ -137,7 +137,7 @@ namespace quill
         std::map<juce::String, SharedThumbnail> imageCache;
         std::set<juce::String> preparedCategories;
         std::unique_ptr<AsyncImageLoader> loader;
-
-        JUCE_DECLARE_WEAK_REFERENCEABLE (GraphicSelectorImageGridWidget)
+        /** Made on the message thread; the loader thread only copies it. */
+        juce::Component::SafePointer<GraphicSelectorImageGridWidget> self;
     };
 }
