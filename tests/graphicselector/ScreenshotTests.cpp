@@ -72,4 +72,41 @@ namespace quill::test
         expectMatchesGolden (XImage (paintOverWhite (*palette)), "graphicselector", "palette");
         palette->detachFromParent();
     }
+
+    TEST (GraphicSelectorScreenshots, CompactCategoryMenu)
+    {
+        ScopedSettingsStore store (ScopedSettingsStore::clearAtBothEnds);
+        Look look;
+        GraphicSelectorModel::Ptr model = new GraphicSelectorModel ("menu");
+        XImage icon (24, 24, true);
+        {
+            juce::Graphics g (icon.getImage());
+            g.setColour (juce::Colour (0xFF4682B4));
+            g.fillEllipse (2.0f, 2.0f, 20.0f, 20.0f);
+        }
+        model->addGroup (GraphicSelectorCategoryGroup::create ("Surfaces", 1, &icon));
+        model->addGroup (GraphicSelectorCategoryGroup::create ("Media", 2, &icon));
+        for (auto [word, group] : { std::pair<const char*, int> { "Canvas", 1 }, { "Wall", 1 }, { "Paper", 2 }, { "Pencil", 2 } })
+            model->addCategory (GraphicSelectorCategory::create (word, {}, group, 0, nullptr));
+
+        GraphicSelector selector;
+        selector.setSize (400, 300);
+        selector.setModel (0x40, 100, model.get());
+        auto menu = selector.buildCategoryMenu();
+        ASSERT_EQ (menu.getNumItems(), 4);
+        const int before = juce::Desktop::getInstance().getNumComponents();
+        menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ 100, 100, 1, 1 }));
+        juce::Component::SafePointer<juce::Component> window;
+        for (int i = 0; i < 100 && window == nullptr; ++i)
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+            if (juce::Desktop::getInstance().getNumComponents() > before)
+                window = juce::Desktop::getInstance().getComponent (juce::Desktop::getInstance().getNumComponents() - 1);
+        }
+        ASSERT_NE (window, nullptr);
+        const auto picture = paintOverWhite (*window);
+        juce::PopupMenu::dismissAllActiveMenus();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        expectMatchesGolden (XImage (picture), "graphicselector", "compact-menu");
+    }
 }
