@@ -364,6 +364,26 @@ namespace quill::test
         picker = row<GraphicSelectorBasedPropertyEditor> ("Texture");
         ASSERT_NE (picker, nullptr);
         EXPECT_EQ (picker->getQuickListBox().getNumItems(), 2);
+        EXPECT_EQ (picker->getSelectorId(), "4712Texture");
+
+        // The same texture again: its recent entry is selected, not added a second time.
+        ScriptedDialogService::Answer again;
+        again.action = [&]
+        {
+            auto* selector = dynamic_cast<GraphicSelector*> (dialogs.getCalls().back().parent);
+            ASSERT_NE (selector, nullptr);
+            EXPECT_EQ (selector->getModel()->getCurrentItem()->getName(), "Canvas_02");
+            selector->getGrid().selectItem (selector->getModel()->getCurrentCategory()->findItemByName ("Canvas_01"));
+        };
+        again.result = 1;
+        dialogs.addAnswer (again);
+        picker->getBrowseButton().triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        picker = row<GraphicSelectorBasedPropertyEditor> ("Texture");
+        ASSERT_NE (picker, nullptr);
+        EXPECT_EQ (set->valueOf<juce::String> ("Texture"), "Canvas 01");
+        EXPECT_EQ (picker->getQuickListBox().getNumItems(), 2);
+        EXPECT_EQ (picker->getQuickListBox().getSelectedId(), 1);
 
         picker->setValue ("no such texture");                        // nothing changes
         EXPECT_EQ (picker->getQuickListBox().getNumItems(), 2);
