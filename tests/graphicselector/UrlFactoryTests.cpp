@@ -27,7 +27,9 @@ namespace
 
         std::atomic<int> status { 200 };
         std::atomic<bool> stall { false };
-        juce::MemoryBlock body;
+
+        /** The body of the next answers (the server thread sends a copy). */
+        void setBody (const juce::MemoryBlock& b)  { const std::lock_guard<std::mutex> g (lock); body = b; }
 
         void run() override
         {
@@ -44,6 +46,11 @@ namespace
                         wait (50);
                     continue;
                 }
+                juce::MemoryBlock body;
+                {
+                    const std::lock_guard<std::mutex> g (lock);
+                    body = this->body;
+                }
                 juce::String head = "HTTP/1.1 " + juce::String (status.load()) + " X\r\nContent-Length: "
                                     + juce::String ((int) body.getSize()) + "\r\nConnection: close\r\n\r\n";
                 client->write (head.toRawUTF8(), (int) head.getNumBytesAsUTF8());
@@ -53,6 +60,8 @@ namespace
 
     private:
         juce::StreamingSocket listener;
+        std::mutex lock;
+        juce::MemoryBlock body;
     };
 
     std::unique_ptr<XImage> fetch (UrlBasedImageFactory& f, const juce::String& address)
@@ -74,7 +83,7 @@ TEST (UrlBasedImageFactory, DecodesAnImageAndGivesNullForEveryFailureWithinTheTi
     UrlBasedImageFactory factory;
     factory.setLimits (1500, 4096);
 
-    server.body = png.getMemoryBlock();
+    server.setBody (png.getMemoryBlock());
     auto image = fetch (factory, server.url ("/a.png"));
     ASSERT_NE (image, nullptr);
     EXPECT_EQ (image->getWidth(), 6);
@@ -83,9 +92,9 @@ TEST (UrlBasedImageFactory, DecodesAnImageAndGivesNullForEveryFailureWithinTheTi
     server.status = 404;
     EXPECT_EQ (fetch (factory, server.url ("/gone.png")), nullptr);
     server.status = 200;
-    server.body = juce::MemoryBlock ("not a picture", 13);
+    server.setBody (juce::MemoryBlock ("not a picture", 13));
     EXPECT_EQ (fetch (factory, server.url ("/text")), nullptr);
-    server.body.setSize (8192, true);                       // over the byte cap
+    server.setBody (juce::MemoryBlock (8192, true));       // over the byte cap
     EXPECT_EQ (fetch (factory, server.url ("/big")), nullptr);
     EXPECT_EQ (fetch (factory, "file:///etc/hostname"), nullptr);
 
