@@ -8,6 +8,13 @@ namespace quill
         return platform::getUserDataFolder();
     }
 
+    juce::File getBrushesFolder()
+    {
+        auto folder = getUserDataFolder().getChildFile ("Brushes");
+        folder.createDirectory();
+        return folder;
+    }
+
     juce::File getSettingsFile (const juce::String& applicationName, const juce::String& suffix,
                                 const juce::String& folderName, bool commonToAllUsers)
     {

@@ -10,6 +10,10 @@ namespace quill
         render results and the embedded cache. Not created here. */
     juce::File getUserDataFolder();
 
+    /** The user's "Brushes" folder in the data folder (brush tips, brushes, textures of his own),
+        created when missing. */
+    juce::File getBrushesFolder();
+
     /** Where a settings file of that application, suffix and folder lives: the folder common to all
         users (the common application-data folder) or the user's own configuration folder, joined
         with the folder name, then "<application name>.<suffix>". */

@@ -78,6 +78,9 @@ namespace quill
             the wait cursor and kept; null without a builder. */
         juce::ReferenceCountedObjectPtr<juce::ReferenceCountedObject> getSelectorModel();
 
+        /** The picks made for this entry's properties, newest last; kept for the program's run. */
+        juce::ReferenceCountedArray<QuickListItem>& getQuickList() noexcept { return quickList; }
+
         /** The builder's caption, empty without a builder. */
         juce::String getBuilderCaption();
         /** The builder's count, 0 without a builder. */
@@ -90,6 +93,7 @@ namespace quill
         int kind;
         int thumbnailWidth = 0, thumbnailHeight = 0;
         juce::ReferenceCountedArray<ImageListItem> imageList;
+        juce::ReferenceCountedArray<QuickListItem> quickList;
         juce::ReferenceCountedObjectPtr<juce::ReferenceCountedObject> selectorModel;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PropertyRegistryItem)

@@ -10,6 +10,7 @@ namespace quill
 
     juce::ReferenceCountedObjectPtr<juce::ReferenceCountedObject> ResourceBasedModel::buildModel()
     {
-        return nullptr;
+        auto* build = ResourceSelectorModels::get();
+        return build != nullptr && *build ? (*build) (*this) : nullptr;
     }
 }

@@ -1,12 +1,22 @@
 #pragma once
 
+#include "foundation/ServiceSlot.h"
 #include "model/SelectorModelBuilder.h"
+#include <functional>
 
 namespace quill
 {
+    class ResourceBasedModel;
+
+    /** Builds the picker model of a resource-based builder (the graphic selector installs it; the
+        model class lives there). */
+    struct ResourceSelectorModels
+        : ServiceSlot<ResourceSelectorModels,
+                      std::function<juce::ReferenceCountedObjectPtr<juce::ReferenceCountedObject> (const ResourceBasedModel&)>> {};
+
     /** The builder of a picker over the embedded resources whose names begin with a prefix (the
-        built-in textures, the brush tips). It holds what its owner asked for; the picker model
-        itself belongs to the viewport's selector, so buildModel gives none until that exists.
+        built-in textures, the brush tips). It holds what its owner asked for; the picker model is
+        made by the graphic selector through ResourceSelectorModels.
     */
     class ResourceBasedModel : public SelectorModelBuilder
     {
@@ -16,7 +26,7 @@ namespace quill
         ResourceBasedModel (const juce::String& caption, const juce::String& prefix, bool showNames, int count,
                             juce::Point<int> smallSize, juce::Point<int> largeSize);
 
-        /** None yet (see the class note). */
+        /** The model made by the installed ResourceSelectorModels, or none without one. */
         juce::ReferenceCountedObjectPtr<juce::ReferenceCountedObject> buildModel() override;
         juce::String getCaption() override                  { return caption; }
         int getCount() override                             { return count; }

@@ -15,13 +15,13 @@ namespace quill::fotolia
         return image;
     }
 
-    std::unique_ptr<XImage> FotoliaFromLocalFileFactory::createImage (GraphicSelectorItem& selectorItem)
+    std::unique_ptr<XImage> FotoliaFromLocalFileFactory::createImage (const ImageRequest& request, int, int)
     {
-        auto* item = dynamic_cast<SearchResultItem*> (&selectorItem);
+        auto* item = dynamic_cast<SearchResultItem*> (request.item);
         if (item == nullptr)
             return nullptr;
         item->setName (juce::String (item->getMediaId()));
-        item->setImageSourceText (juce::String (item->getMediaId()));
+        item->setImageSource (juce::String (item->getMediaId()));
 
         const auto file = item->findDownloadedFile();
         if (! file.existsAsFile())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stock/GraphicSelectorBase.h"
+#include "ui/graphicselector/GraphicSelectorImageFactory.h"
 
 namespace quill::fotolia
 {
@@ -10,7 +10,7 @@ namespace quill::fotolia
     class FotoliaFromLocalFileFactory : public GraphicSelectorImageFactory
     {
     public:
-        std::unique_ptr<XImage> createImage (GraphicSelectorItem& item) override;
+        std::unique_ptr<XImage> createImage (const ImageRequest& request, int width, int height) override;
 
         /** The placeholder shown for an image whose file is gone. */
         static std::unique_ptr<XImage> getMissingImage (int width, int height);

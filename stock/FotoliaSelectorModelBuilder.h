@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stock/GraphicSelectorBase.h"
+#include "ui/graphicselector/GraphicSelectorImageFactory.h"
 
 namespace quill::fotolia
 {

@@ -66,9 +66,9 @@ namespace quill::fotolia
         {
             // The online thumbnails come from the browser's URL factory, which it sets itself.
             if (source == Fotolia)
-                browserModel->setImageFactory (nullptr);
+                browserModel->getDefaultCategory()->setImageFactory (nullptr);
             else if (source == Local)
-                browserModel->setImageFactory (new FotoliaFromLocalFileFactory());
+                browserModel->getDefaultCategory()->setImageFactory (new FotoliaFromLocalFileFactory());
         }
         broadcast (&FotoliaStockListener::stockDataSourceChanged, *this);
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stock/GraphicSelectorBase.h"
+#include "ui/graphicselector/GraphicSelectorImageFactory.h"
 #include "foundation/Singleton.h"
 #include "foundation/XImage.h"
 #include "platform/QuillJuce.h"

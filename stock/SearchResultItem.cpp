@@ -31,7 +31,7 @@ namespace quill::fotolia
         licences.swapWith (newLicences);
         setName (juce::String (mediaId));
         setTitle (newTitle);
-        setImageSourceText (thumbnailUrl);
+        setImageSource (thumbnailUrl);
     }
 
     SearchResultItem::SearchResultItem (int id, int typeId) : mediaId (id), mediaTypeId (typeId)
@@ -42,7 +42,7 @@ namespace quill::fotolia
     void SearchResultItem::setTitle (const juce::String& t)
     {
         title = t;
-        setDisplayText (t);
+        setLabel (t);
     }
 
     bool SearchResultItem::isHighestLicence (int index) const noexcept

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stock/GraphicSelectorBase.h"
+#include "ui/graphicselector/GraphicSelectorImageFactory.h"
 #include "stock/LicenseInfo.h"
 
 namespace quill::fotolia

@@ -30,10 +30,12 @@ namespace quill
         fileNamePrompt = std::make_unique<ScopedFileNamePrompt>();
         paletteEditor = std::make_unique<ScopedPaletteEditor>();
         mergeLogDisplay = std::make_unique<MergeLogDisplay::Scoped> (MergeLogDisplay::ServiceType (showMergeLog));
+        resourceSelectorModels = std::make_unique<ScopedResourceSelectorModels>();
     }
 
     void ShellHooks::remove()
     {
+        resourceSelectorModels = nullptr;
         mergeLogDisplay = nullptr;
         paletteEditor = nullptr;
         fileNamePrompt = nullptr;

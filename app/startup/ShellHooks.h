@@ -4,6 +4,7 @@
 #include "colour/DisplayTileTransform.h"
 #include "colour/palettes/PaletteDetailEditor.h"
 #include "shell/dialogs/PromptForFileName.h"
+#include "ui/graphicselector/GraphicSelectorBasedPropertyEditor.h"
 #include "styledb/StyleDBLoader.h"
 #include "foundation/DialogService.h"
 #include "foundation/QLMChooseColor.h"
@@ -61,6 +62,7 @@ namespace quill
         std::unique_ptr<ScopedFileNamePrompt> fileNamePrompt;
         std::unique_ptr<ScopedPaletteEditor> paletteEditor;
         std::unique_ptr<MergeLogDisplay::Scoped> mergeLogDisplay;
+        std::unique_ptr<ScopedResourceSelectorModels> resourceSelectorModels;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ShellHooks)
     };

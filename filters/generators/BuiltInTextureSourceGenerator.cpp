@@ -47,6 +47,10 @@ namespace quill
         textureProperty = declare (std::make_unique<Property> (Property::stringType,
             new FilterProperty<juce::String> (juce::String(), juce::String(), noTextureChosen, "Texture", juce::String(), false, "Texture"), true));
 
+        // The row finds its picker through the registry entry of this type.
+        if (textureProperty != nullptr)
+            textureProperty->setRegistryId (typeIndex);
+
         // The picker is bound once per run; later filters of this type find it in place.
         if (auto* registry = PropertyRegistry::getInstance())
             if (auto* item = registry->getOrCreateItem (typeIndex, "Texture", PropertyRegistryItem::graphicSelector))

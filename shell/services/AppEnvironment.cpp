@@ -1,4 +1,5 @@
 #include "shell/services/AppEnvironment.h"
+#include "core/AppProperties.h"
 #include "core/AppFlags.h"
 
 namespace quill
@@ -22,6 +23,11 @@ namespace quill
     bool AppEnvironment::isSimpleLayout() const
     {
         return contentComponent != nullptr && contentComponent->isSimpleLayout();
+    }
+
+    bool AppEnvironment::isFloatWindowsOnDesktop() const
+    {
+        return AppSettings::getBool ("floatwindowsondesktop", true);
     }
 
     juce::Rectangle<int> AppEnvironment::getRenderArea() const

@@ -25,6 +25,9 @@ namespace quill
         IAppContent* getContentComponent() const noexcept          { return contentComponent; }
 
         bool isSimpleLayout() const;
+        /** Whether floating tool windows go onto the desktop (setting "floatwindowsondesktop",
+            default true) rather than into the main window. */
+        bool isFloatWindowsOnDesktop() const;
         Object* getActiveObject() const;
         Viewport2D* getViewport2D() const;
         DecoratedViewportFrame* getViewportFrame() const;

@@ -6,6 +6,9 @@
 #include "tests/common/LogCapture.h"
 #include "graph/RenderSuspendGuard.h"
 #include "model/PropertyRegistry.h"
+#include "model/ResourceBasedModel.h"
+#include "ui/graphicselector/GraphicSelector.h"
+#include "ui/graphicselector/GraphicSelectorBasedPropertyEditor.h"
 #include "ui/properties/PresetMenuRunner.h"
 #include "graph/editing/ICanAcceptPresets.h"
 #include "styledb/CategoryTreeItem.h"
@@ -139,10 +142,10 @@ namespace quill::test
         page.setTarget (set.get(), -1, 0);
 
         EXPECT_NE (row<juce::Label> ("Texturelbl"), nullptr);
-        auto* browse = row<juce::TextButton> ("Texture");
-        ASSERT_NE (browse, nullptr);
-        EXPECT_EQ (browse->getButtonText(), "Browse");
-        EXPECT_FALSE (browse->isEnabled());
+        auto* picker = row<GraphicSelectorBasedPropertyEditor> ("Texture");
+        ASSERT_NE (picker, nullptr);
+        EXPECT_EQ (picker->getBrowseButton().getButtonText(), "Browse");
+        EXPECT_TRUE (picker->getBrowseButton().isEnabled());
         EXPECT_NE (row<juce::Label> ("Colourslbl"), nullptr);
         EXPECT_EQ (row<juce::Component> ("Colours"), nullptr);
         PropertyRegistry::getInstance()->clear();
@@ -309,5 +312,82 @@ namespace quill::test
         ASSERT_EQ (undo.steps.size(), 1u);
         EXPECT_EQ (undo.steps[0].description, "Applying preset");
         StyleDB::deleteInstance();
+    }
+}
+
+
+namespace quill::test
+{
+    TEST_F (PageTest, ATexturePickedThroughBrowseIsOneUndoableStep)
+    {
+        ScopedResourceSelectorModels models;
+        auto set = makeFixture();
+        auto* texture = set->add (Property::stringType, new FilterProperty<juce::String> (juce::String ("Canvas 01"), "Texture"));
+        texture->setRegistryId (4712);
+        auto* entry = PropertyRegistry::getInstance()->getOrCreateItem (4712, "Texture", PropertyRegistryItem::graphicSelector);
+        entry->setModelBuilder (std::make_unique<ResourceBasedModel> ("Select Texture", "texture_", true, 6432,
+                                                                      juce::Point<int> (48, 48), juce::Point<int> (90, 90)));
+        RecordingUndo undo (*set);
+        page.setTarget (set.get(), -1, 0);
+        auto* picker = row<GraphicSelectorBasedPropertyEditor> ("Texture");
+        ASSERT_NE (picker, nullptr);
+        EXPECT_EQ (picker->getStoredValue(), "Canvas_01");
+        EXPECT_EQ (picker->getValue(), "Canvas 01");
+        EXPECT_EQ (picker->getQuickListBox().getNumItems(), 1);     // met in the model, added once
+
+        ScriptedDialogService::Answer pick;
+        juce::String seenTitle;
+        int mode = 0, tabWidth = 0;
+        juce::Rectangle<int> size;
+        pick.action = [&]
+        {
+            auto* selector = dynamic_cast<GraphicSelector*> (dialogs.getCalls().back().parent);
+            ASSERT_NE (selector, nullptr);
+            mode = selector->getMode();
+            tabWidth = selector->getTabWidth();
+            size = selector->getLocalBounds();
+            seenTitle = dialogs.getCalls().back().title;
+            EXPECT_EQ (selector->getModel()->getCurrentItem()->getName(), "Canvas_01");   // the value is preselected
+            selector->getGrid().selectItem (selector->getModel()->getCurrentCategory()->findItemByName ("canvas_02"));
+        };
+        pick.result = 1;
+        dialogs.addAnswer (pick);
+        picker->getBrowseButton().triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+
+        EXPECT_EQ (seenTitle, "Select Texture");
+        EXPECT_EQ (mode, 6432 | 0x610);
+        EXPECT_EQ (tabWidth, 100);
+        EXPECT_EQ (size, juce::Rectangle<int> (570, 400));
+        EXPECT_EQ (set->valueOf<juce::String> ("Texture"), "Canvas 02");
+        EXPECT_EQ (undo.steps.size(), 1u);
+        picker = row<GraphicSelectorBasedPropertyEditor> ("Texture");
+        ASSERT_NE (picker, nullptr);
+        EXPECT_EQ (picker->getQuickListBox().getNumItems(), 2);
+        EXPECT_EQ (picker->getSelectorId(), "4712Texture");
+
+        // The same texture again: its recent entry is selected, not added a second time.
+        ScriptedDialogService::Answer again;
+        again.action = [&]
+        {
+            auto* selector = dynamic_cast<GraphicSelector*> (dialogs.getCalls().back().parent);
+            ASSERT_NE (selector, nullptr);
+            EXPECT_EQ (selector->getModel()->getCurrentItem()->getName(), "Canvas_02");
+            selector->getGrid().selectItem (selector->getModel()->getCurrentCategory()->findItemByName ("Canvas_01"));
+        };
+        again.result = 1;
+        dialogs.addAnswer (again);
+        picker->getBrowseButton().triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        picker = row<GraphicSelectorBasedPropertyEditor> ("Texture");
+        ASSERT_NE (picker, nullptr);
+        EXPECT_EQ (set->valueOf<juce::String> ("Texture"), "Canvas 01");
+        EXPECT_EQ (picker->getQuickListBox().getNumItems(), 2);
+        EXPECT_EQ (picker->getQuickListBox().getSelectedId(), 1);
+
+        picker->setValue ("no such texture");                        // nothing changes
+        EXPECT_EQ (picker->getQuickListBox().getNumItems(), 2);
+        EXPECT_EQ (picker->getValue(), "no such texture");
+        PropertyRegistry::getInstance()->clear();
     }
 }

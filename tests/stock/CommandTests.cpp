@@ -200,15 +200,15 @@ namespace quill::test
 
         GraphicSelectorModel::Ptr model (new GraphicSelectorModel ("stock"));
         EXPECT_EQ (FotoliaSelectorModelBuilder::buildFromSearchResult (search.getResponse(), *model, 1, 3), 3);
-        ASSERT_EQ (model->getNumItems(), 3);
-        auto* first = dynamic_cast<SearchResultItem*> (model->getItems()[0].get());
+        ASSERT_EQ (model->getDefaultCategory()->getNumItems(), 3);
+        auto* first = dynamic_cast<SearchResultItem*> (model->getDefaultCategory()->getItems()[0].get());
         ASSERT_NE (first, nullptr);
         EXPECT_EQ (first->getMediaId(), 1011);     // the count passed over, then one item skipped
         EXPECT_EQ (first->getName(), "1011");
-        EXPECT_EQ (first->getDisplayText(), "Image 1011");
+        EXPECT_EQ (first->getLabel(), "Image 1011");
         EXPECT_EQ (first->getCreatorName(), "Ann");
         EXPECT_EQ (first->getSearchThumbnailHeight(), 80);
-        EXPECT_EQ (first->getImageSourceText(), service->getBase() + "/files/thumb.png");
+        EXPECT_EQ (first->getImageSource(), service->getBase() + "/files/thumb.png");
         juce::StringArray names;
         for (auto* l : first->getLicences())
             names.add (l->name);
@@ -476,7 +476,7 @@ namespace quill::test
         EXPECT_TRUE (typeless.call());
         EXPECT_EQ (typeless.getNumResults(), 0);
         EXPECT_EQ (FotoliaSelectorModelBuilder::buildFromSearchResult (typeless.getResponse(), *model, 0, 64), 1);
-        EXPECT_EQ (dynamic_cast<SearchResultItem*> (model->getItems()[0].get())->getMediaId(), 0);
+        EXPECT_EQ (dynamic_cast<SearchResultItem*> (model->getDefaultCategory()->getItems()[0].get())->getMediaId(), 0);
     }
 
     TEST_F (CommandTest, WordsTravelAsUtf8)

@@ -69,9 +69,9 @@ namespace quill::test
         stock.setDataSource (FotoliaStock::Local);
         EXPECT_EQ (counter.source, 1);
         EXPECT_EQ (stock.getDataSource(), 1);
-        EXPECT_NE (dynamic_cast<FotoliaFromLocalFileFactory*> (model->getImageFactory()), nullptr);
+        EXPECT_NE (dynamic_cast<FotoliaFromLocalFileFactory*> (model->getDefaultCategory()->getImageFactory()), nullptr);
         stock.setDataSource (FotoliaStock::Fotolia);
-        EXPECT_EQ (model->getImageFactory(), nullptr);
+        EXPECT_EQ (model->getDefaultCategory()->getImageFactory(), nullptr);
         EXPECT_EQ (counter.source, 2);
 
         stock.removeListener (&counter);

@@ -258,12 +258,12 @@ namespace quill::test
 
         // The local thumbnail source fills the result from its side-car.
         FotoliaFromLocalFileFactory factory;
-        auto thumbnail = factory.createImage (*items[0]);
+        auto thumbnail = factory.createImage ({ nullptr, nullptr, items[0] }, 0, 0);
         ASSERT_NE (thumbnail, nullptr);
         EXPECT_EQ (thumbnail->getWidth(), 110);
         EXPECT_EQ (items[0]->getTitle(), "Red bicycle");
         SearchResultItem gone (778, 1);
-        auto placeholder = factory.createImage (gone);
+        auto placeholder = factory.createImage ({ nullptr, nullptr, &gone }, 0, 0);
         ASSERT_NE (placeholder, nullptr);
         EXPECT_EQ (placeholder->getWidth(), 110);
 

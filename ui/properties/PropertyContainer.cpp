@@ -672,6 +672,11 @@ namespace quill
         rows.repaint();
     }
 
+    void PropertyContainer::graphicSelectionChanged (GraphicSelectorBasedPropertyEditor*)
+    {
+        commitChange (false, false, 0, nullptr, true);
+    }
+
     void PropertyContainer::brushSelectorChanged (BrushSelectorPropertyEditor* editor, bool activeStateOnly)
     {
         if (! activeStateOnly)

@@ -3,6 +3,7 @@
 #include "model/HasProperties.h"
 #include "model/IPropertyContainer.h"
 #include "model/PropertyChangeContext.h"
+#include "ui/graphicselector/GraphicSelectorBasedPropertyEditor.h"
 #include "ui/properties/PropertyRowFactories.h"
 #include "ui/properties/PropertyRowWidgets.h"
 #include <map>
@@ -35,6 +36,7 @@ namespace quill
                               public IAnchorTarget,
                               public IPropertyChangeListener,
                               public BrushSelectorPropertyEditor::Listener,
+                              public GraphicSelectorBasedPropertyEditor::Listener,
                               public PaletteEditor::Listener,
                               private juce::Button::Listener,
                               private juce::Slider::Listener,
@@ -131,6 +133,7 @@ namespace quill
         void propertyChanged (HasProperties* source, const juce::String& propertyName, PropertyChangeContext* context) override;
 
         void brushSelectorChanged (BrushSelectorPropertyEditor* editor, bool activeStateOnly) override;
+        void graphicSelectionChanged (GraphicSelectorBasedPropertyEditor* editor) override;
         void getBrushPreview (BrushSelectorPropertyEditor* editor, const juce::String& candidate,
                               std::unique_ptr<XImage>& image) override;
         void paletteEditorResized (PaletteEditor* editor) override;

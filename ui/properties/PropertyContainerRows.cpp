@@ -297,15 +297,17 @@ namespace quill
 
         if (auto* item = registryItemOf (property, true, false); item != nullptr && item->getKind() == PropertyRegistryItem::graphicSelector)
         {
-            // The graphic selector brings its own editor; until then the row offers an inactive Browse.
             const int top = nextRowTop();
-            addLabel (property.getName() + "lbl", displayName (property), top);
-            auto* browse = new juce::TextButton (TRANS ("Browse"));
-            browse->setName (property.getAltName());
-            browse->setBounds (labelWidth, top, 180, 20);
-            browse->setEnabled (false);
-            rows.addAndMakeVisible (browse);
-            addRow (browse, 0);
+            const int height = GraphicSelectorBasedPropertyEditor::preferredHeight;
+            addLabel (property.getName() + "lbl", displayName (property), top, height, juce::Justification::topLeft);
+            auto* editor = new GraphicSelectorBasedPropertyEditor (*item, property.getRegistryId(), property.getName(),
+                                                                   property.getAltName());
+            editor->setValue (currentValue);
+            editor->addListener (this);
+            editor->setBounds (labelWidth, top, 180, height);
+            rows.addAndMakeVisible (editor);
+            widenRows (editor->getRight());
+            addRow (editor);
             return;
         }
 
@@ -335,6 +337,13 @@ namespace quill
     void PropertyContainer::applyTextRow (Property& property)
     {
         auto* value = property.asStringProperty();
+        if (auto* picker = dynamic_cast<GraphicSelectorBasedPropertyEditor*> (findRowComponent (property.getAltName())))
+        {
+            if (value != nullptr && picker->getValue() != value->getValue())
+                value->setValue (picker->getValue());
+            readExportAndLabel (property);
+            return;
+        }
         auto* editor = dynamic_cast<juce::TextEditor*> (findRowComponent (property.getAltName()));
         if (value == nullptr || editor == nullptr)
             return;

@@ -24,6 +24,8 @@ and the property page's images: its bottom bar's buttons refresh, apply_preset, 
     prop_group_lock_open and prop_group_lock_closed (11 x 21, with "_hover" and "_on"),
     toggletriangledown.png and toggletriangleup.png (10 x 10), "icon eye open.png" and
     "icon eye closed.png" (20 x 11)
+and the graphic selector's bottom-bar buttons settings, list_browser and thumb_browse (each with
+    "_hover" and "_on")
 """
 
 import math
@@ -337,11 +339,22 @@ def write_header_images():
         write_png(os.path.join(OUT, "prop_group_lock_closed" + suffix + ".png"), lock(True, colour))
 
 
+def selector_symbols():
+    """The graphic selector's bottom-bar buttons: the category menu (a gear), small icons (a list)
+    and large icons (four thumbnails)."""
+    teeth = [segment(16 + 9 * math.cos(k * math.pi / 4), 16 + 9 * math.sin(k * math.pi / 4),
+                     16 + 12 * math.cos(k * math.pi / 4), 16 + 12 * math.sin(k * math.pi / 4), 3.5) for k in range(8)]
+    gear = union(ring(16, 16, 7.5, 3.5), *teeth)
+    lines = union(*[union(rect(6, y, 10, y + 4), rect(12, y + 1, 26, y + 3)) for y in (7, 14, 21)])
+    thumbs = union(rect(6, 6, 15, 15), rect(17, 6, 26, 15), rect(6, 17, 15, 26), rect(17, 17, 26, 26))
+    return (("settings", gear), ("list_browser", lines), ("thumb_browse", thumbs))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     write_header_images()
     write_png(os.path.join(OUT, "psd_waiting.png"), psd_waiting_picture())
-    for stem, symbol in (("camera_move", four_way_arrow()), ("zoom", magnifier()), ("fit_to_window", fit_frame())) + toolbar_symbols() + TOOLBAR + page_symbols():
+    for stem, symbol in (("camera_move", four_way_arrow()), ("zoom", magnifier()), ("fit_to_window", fit_frame())) + toolbar_symbols() + TOOLBAR + page_symbols() + selector_symbols():
         for suffix, (background, ink) in PLATES.items():
             layers = [] if background[3] == 0 else [plate(background)]
             layers.append((symbol, ink))

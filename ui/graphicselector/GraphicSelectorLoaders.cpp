@@ -1,0 +1,199 @@
+#include "ui/graphicselector/GraphicSelectorLoaders.h"
+#include "foundation/EmbeddedResources.h"
+#include "foundation/FileFinder.h"
+#include "foundation/FolderHelpers.h"
+
+namespace quill
+{
+    void findImageFiles (const juce::File& folder, bool recursive, juce::StringArray& names, const juce::String& pattern)
+    {
+        if (! folder.isDirectory())
+            return;
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, recursive, pattern.isEmpty() ? "*" : pattern,
+                                                                juce::File::findFiles))
+        {
+            auto f = entry.getFile();
+            if (f.hasFileExtension (".jpg;.png"))
+                names.add (f.getFileName());
+        }
+    }
+
+    //==============================================================================
+    ResourceLoader::ResourceLoader (const juce::String& p, const juce::String& c) : prefix (p), categoryName (c) {}
+
+    juce::String ResourceLoader::itemNameOf (const juce::String& resourceName)
+    {
+        const int start = resourceName.indexOfChar ('_') + 1;
+        const int end = resourceName.lastIndexOfChar ('.');
+        return end > start ? resourceName.substring (start, end) : juce::String();
+    }
+
+    void ResourceLoader::loadItems (GraphicSelectorCategory&, juce::ReferenceCountedArray<GraphicSelectorItem>& items)
+    {
+        const auto p = prefix + categoryName + "_";
+        juce::StringArray names;
+        listEmbeddedResources (p, names);
+        juce::StringArray files;
+        findImageFiles (getBrushesFolder(), false, files, p + "*.*");
+        files.sortNatural();
+        names.addArray (files);
+
+        for (const auto& n : names)
+        {
+            const auto itemName = itemNameOf (n);
+            items.add (GraphicSelectorItem::create (itemName, itemName.replaceCharacter ('_', ' '), n, n));
+        }
+    }
+
+    //==============================================================================
+    CatalogLoader::CatalogLoader (int t, const juce::String& c) : brushType (t), categoryName (c) {}
+
+    void CatalogLoader::loadItems (GraphicSelectorCategory&, juce::ReferenceCountedArray<GraphicSelectorItem>& items)
+    {
+        auto* catalog = BrushCatalog::get();
+        if (catalog == nullptr)
+            return;
+        juce::Array<BrushCatalogEntry> entries;
+        catalog->collectEntries (brushType, categoryName, entries);
+        for (const auto& e : entries)
+            items.add (GraphicSelectorItem::create (e.name, e.label, e.brushFileName, e.previewImageName));
+    }
+
+    CatalogLoaderForFamilies::CatalogLoaderForFamilies (const juce::String& c) : categoryName (c) {}
+
+    void CatalogLoaderForFamilies::loadItems (GraphicSelectorCategory&, juce::ReferenceCountedArray<GraphicSelectorItem>& items)
+    {
+        auto* catalog = BrushCatalog::get();
+        if (catalog == nullptr)
+            return;
+        juce::Array<BrushCatalogEntry> entries;
+        catalog->collectEntries (BrushCatalog::familyType, categoryName, entries);
+        for (const auto& e : entries)
+        {
+            bool present = false;
+            for (auto* i : items)
+                present = present || i->getName().equalsIgnoreCase (e.name);
+            if (present)
+                continue;
+            BrushCatalogEntry first;
+            const auto preview = catalog->findFamily (e.name, first) ? first.previewImageName : juce::String();
+            items.add (GraphicSelectorItem::create (e.name, e.label, e.name, preview));
+        }
+    }
+
+    //==============================================================================
+    namespace
+    {
+        std::unique_ptr<XImage> decode (const void* data, size_t size)
+        {
+            if (data == nullptr || size == 0)
+                return nullptr;
+            auto image = juce::ImageFileFormat::loadFrom (data, size);
+            return image.isValid() ? convertToXImage (image) : nullptr;
+        }
+
+        bool isWebAddress (const juce::String& address)
+        {
+            return address.startsWithIgnoreCase ("http://") || address.startsWithIgnoreCase ("https://");
+        }
+    }
+
+    std::unique_ptr<XImage> UrlBasedImageFactory::createImage (const ImageRequest& request, int, int)
+    {
+        if (request.item == nullptr)
+            return nullptr;
+        const auto address = request.item->getImageSource();
+        // Only web addresses: a file: or other scheme would read the machine's own files.
+        if (! isWebAddress (address))
+            return nullptr;
+
+        const int timeoutMs = timeout.load();
+        const auto cap = byteCap.load();
+        int status = 0;
+        auto stream = juce::URL (address).createInputStream (juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
+                                                                 .withConnectionTimeoutMs (timeoutMs)
+                                                                 .withNumRedirectsToFollow (3)
+                                                                 .withStatusCode (&status));
+        if (stream == nullptr || status < 200 || status >= 300)
+            return nullptr;
+        if (stream->getTotalLength() > cap)
+            return nullptr;
+
+        // The time-out bounds the whole read, so a host that trickles bytes cannot hold a thread.
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+        juce::MemoryBlock bytes;
+        char buffer[16384];
+        while (! stream->isExhausted())
+        {
+            if (juce::Time::getMillisecondCounterHiRes() > deadline
+                || juce::Thread::currentThreadShouldExit())
+                return nullptr;
+            const int n = stream->read (buffer, (int) sizeof (buffer));
+            if (n < 0)
+                return nullptr;
+            if (n == 0)
+                break;
+            if ((juce::int64) bytes.getSize() + n > cap)
+                return nullptr;
+            bytes.append (buffer, (size_t) n);
+        }
+        return decode (bytes.getData(), bytes.getSize());
+    }
+
+    //==============================================================================
+    GraphicSelectorResourceBasedImageFactory::GraphicSelectorResourceBasedImageFactory (bool c, bool i) : crop (c), invert (i) {}
+
+    std::unique_ptr<XImage> GraphicSelectorResourceBasedImageFactory::createImage (const ImageRequest& request, int width, int height)
+    {
+        if (request.item == nullptr)
+            return nullptr;
+        bool dontAsk = true;
+        auto found = FileFinder::getInstance()->find (request.item->getImageSource(), getBrushesFolder().getFullPathName(),
+                                                      nullptr, false, &dontAsk, {});
+        std::unique_ptr<XImage> image;
+        if (! found.isMissing())
+            if (auto stream = found.createInputStream())
+            {
+                juce::MemoryBlock bytes;
+                stream->readIntoMemoryBlock (bytes);
+                image = decode (bytes.getData(), bytes.getSize());
+            }
+        if (image == nullptr)
+        {
+            request.item->setImageMissing (true);
+            return getMissingImage (width, height);
+        }
+        if (crop && width > 0 && height > 0)
+        {
+            auto cropped = std::make_unique<XImage> (width, height, false);
+            copyImageArea (cropped.get(), 0, 0, image.get(), 0, 0, juce::jmin (width, image->getWidth()),
+                           juce::jmin (height, image->getHeight()), nullptr);
+            image = std::move (cropped);
+        }
+        if (invert)
+            invertImage (*image, false);
+        return image;
+    }
+
+    //==============================================================================
+    std::unique_ptr<XImage> getMissingImage (int width, int height)
+    {
+        static std::mutex lock;
+        static std::unique_ptr<XImage> placeholder;
+        std::lock_guard<std::mutex> guard (lock);
+        if (placeholder == nullptr)
+        {
+            const int w = juce::jmax (1, width), h = juce::jmax (1, height);
+            placeholder = std::make_unique<XImage> (w, h, false);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    placeholder->setPixelWord (x, y, 0x00FFFFFFu);
+            juce::Graphics g (placeholder->getImage());
+            // Arial is not on Linux: Liberation Sans is its metric twin (fonts-liberation).
+            g.setFont (juce::Font ("Liberation Sans", 0.7f * (float) juce::jmin (w, h), juce::Font::bold));
+            g.setColour (juce::Colour (0xFF555555).withAlpha (0.5f));
+            g.drawFittedText ("?", juce::Rectangle<int> (10, 10, w - 20, h - 20), juce::Justification::centred, 1, 0.7f);
+        }
+        return XImage::copy (placeholder.get(), nullptr);
+    }
+}
