@@ -1,6 +1,10 @@
 // The host plug-in driven by qlm-testhost (a second process) against a scripted program: this
 // process holds the program's plug-in-mode lock and plays its end of the bridge.
 #include "common/QuillmontInterface.h"
+#include "core/AppProperties.h"
+#include "platform/PlatformFolders.h"
+#include "core/SettingsFile.h"
+#include <sys/stat.h>
 #include "tests/common/BridgePeerProcess.h"
 #include <gtest/gtest.h>
 #include <thread>
@@ -147,23 +151,8 @@ namespace
     };
 
     /** Runs the test host with the arguments while this process plays the program. */
-    Run invoke (Script& script, juce::StringArray hostArgs, bool holdLock = true)
+    Run runHost (juce::StringArray hostArgs)
     {
-        const auto suffix = uniqueSuffix();
-        setenv ("QUILLMONT_BRIDGE_SUFFIX", suffix.toRawUTF8(), 1);
-        setenv ("QUILLMONT_PLUGIN_BOXES", "print", 1);
-        const auto names = BridgeNames::withSuffix (suffix);
-        juce::InterProcessLock lock (names.existenceLock);
-        if (holdLock)
-            EXPECT_TRUE (lock.enter (0));
-
-        TileRecorder recorder (script);
-        QLMConnection program (&recorder, QLMConnection::programRole, names);
-        program.startTransferThread();
-        std::thread player;
-        if (holdLock)
-            player = std::thread ([&] { playProgram (program, script); });
-
         juce::ChildProcess host;
         juce::StringArray args { QUILL_TEST_HOST, "--plugin", QUILL_PLUGIN_LIBRARY };
         args.addArray (hostArgs);
@@ -175,12 +164,45 @@ namespace
         output += host.readAllProcessOutput();
         if (host.isRunning())
             host.kill();
-        if (player.joinable())
-            player.join();
-        program.disconnect();
         Run run;
         run.lines = juce::StringArray::fromLines (output.trim());
         return run;
+    }
+
+    Run invoke (Script& script, juce::StringArray hostArgs, bool holdLock = true, bool holdStandalone = false)
+    {
+        const auto suffix = uniqueSuffix();
+        setenv ("QUILLMONT_BRIDGE_SUFFIX", suffix.toRawUTF8(), 1);
+        setenv ("QUILLMONT_PLUGIN_BOXES", "print", 1);
+        const auto names = BridgeNames::withSuffix (suffix);
+        juce::InterProcessLock lock (names.existenceLock);
+        if (holdLock)
+            EXPECT_TRUE (lock.enter (0));
+        juce::InterProcessLock standalone (names.standaloneLock);
+        if (holdStandalone)
+            EXPECT_TRUE (standalone.enter (0));
+
+        TileRecorder recorder (script);
+        QLMConnection program (&recorder, QLMConnection::programRole, names);
+        program.startTransferThread();
+        std::thread player;
+        if (holdLock)
+            player = std::thread ([&] { playProgram (program, script); });
+
+        auto run = runHost (hostArgs);
+        if (player.joinable())
+            player.join();
+        program.disconnect();
+        return run;
+    }
+
+    /** Every plug-in log of this test process's configuration folder. */
+    juce::String pluginLogText()
+    {
+        juce::String text;
+        for (auto& f : quill::platform::getUserDataFolder().getChildFile ("QuillmontPlugin/Logs").findChildFiles (juce::File::findFiles, false, "logfile_*.txt"))
+            text += f.loadFileAsString();
+        return text;
     }
 
     int count (const std::vector<int>& seen, int type)
@@ -276,14 +298,42 @@ TEST (PluginInvocation, SelectionSendsMaskInFirstTileOnlyAndClipsTheResult)
     }
 }
 
-TEST (PluginInvocation, WithdrawnTilesAreDroppedAndLaterOnesUsed)
+TEST (PluginInvocation, WithdrawnTilesAreDroppedProfileSentAndExitWaited)
 {
     Script s;
     s.withdrawFirst = true;
+    s.exitFlag = true;
     const auto out = scratch().getChildFile ("out_withdrawn.png");
-    const auto run = invoke (s, { "--in", makePicture (600, 300).getFullPathName(), "--out", out.getFullPathName() });
+    const auto icc = scratch().getChildFile ("profile.icc");
+    icc.replaceWithData (std::vector<char> (100, 'p').data(), 100);
+    const auto run = invoke (s, { "--in", makePicture (600, 300).getFullPathName(), "--out", out.getFullPathName(),
+                                  "--icc", icc.getFullPathName() });
     ASSERT_EQ (run.find ("result"), "result 0") << run.lines.joinIntoString ("\n");
     EXPECT_EQ (juce::ImageFileFormat::loadFrom (out).getPixelAt (5, 5).getRed(), 77);
+    EXPECT_EQ (s.profileLength, 100);
+    // With the exit flag the plug-in keeps the host's messages flowing while the program ends.
+    EXPECT_TRUE (pluginLogText().contains ("Wait for QLM exiting"));
+}
+
+TEST (PluginInvocation, ShortParametersHandleIsReadOnlyAsFarAsItHolds)
+{
+    // A handle announcing 100 bytes that holds 4.
+    const auto state = scratch().getChildFile ("state_short");
+    juce::MemoryOutputStream out;
+    out.writeInt (12);
+    out.writeInt (5);
+    out.writeInt (100);
+    out.write ("abcd", 4);
+    out.writeInt (0);
+    state.replaceWithData (out.getData(), out.getDataSize());
+
+    Script s;
+    const auto run = invoke (s, { "--in", makePicture (300, 200).getFullPathName(), "--state", state.getFullPathName(), "--repeat" });
+    EXPECT_EQ (run.find ("result"), "result 0");
+    ASSERT_TRUE (s.info.has_value());
+    EXPECT_TRUE (s.info->extra == juce::MemoryBlock ("abcd", 4));
+    EXPECT_EQ (s.info->styleTextLength, 5);
+    EXPECT_EQ (s.info->parameterOrigin, 1);
 }
 
 TEST (PluginInvocation, FailuresEndWithUserCancel)
@@ -339,4 +389,151 @@ TEST (PluginResources, TableAndExportsAreThePluginsOnly)
         names.add (l.fromLastOccurrenceOf (" ", false, false));
     names.sort (false);
     EXPECT_EQ (names.joinIntoString (","), "PluginMain,QuillPluginResources");
+}
+
+namespace
+{
+    void writeLocation (const juce::String& path)
+    {
+        auto file = quill::getPluginLocationFile();
+        file.getParentDirectory().createDirectory();
+        file.setReadOnly (false);
+        chmod (file.getFullPathName().toRawUTF8(), 0644);
+        auto props = quill::openSettingsFile (file, "QuillmontPlugin");
+        props->setValue ("qlmlocation.64", path);
+        ASSERT_TRUE (props->save());
+        chmod (file.getFullPathName().toRawUTF8(), 0644);
+    }
+
+    /** A stand-in program: records its arguments in <path>.args, then lives a little. */
+    juce::File makeFakeProgram (const juce::String& name, int mode = 0755)
+    {
+        auto file = scratch().getChildFile (name);
+        file.replaceWithText ("#!/bin/sh\necho \"$@\" > \"$0.args\"\nsleep 3\n", false, false, "\n");
+        chmod (file.getFullPathName().toRawUTF8(), (mode_t) mode);
+        file.getSiblingFile (name + ".args").deleteFile();
+        return file;
+    }
+
+
+    int countLines (const Run& run, const juce::String& start)
+    {
+        int n = 0;
+        for (auto& l : run.lines)
+            n += l.startsWith (start) ? 1 : 0;
+        return n;
+    }
+}
+
+TEST (PluginLaunch, LocksLocationAndTrustDecideWhatStarts)
+{
+    const auto firstRunMarker = quill::platform::getCommonApplicationDataFolder().getChildFile ("Marvek/Quillmont 2/QuillmontPlugin.state");
+    firstRunMarker.deleteFile();
+    quill::getPluginLocationFile().deleteFile();
+    const auto picture = makePicture (300, 200).getFullPathName();
+    const juce::String firstRunBox = "box Quillmont plugin: Quillmont plug-in starts Quillmont in the special plug-in mode";
+
+    {
+        // Plug-in mode and stand-alone at once: the plug-in-mode lock is probed first (code 1).
+        Script s;
+        EXPECT_EQ (invoke (s, { "--in", picture }, true, true).find ("result"), "result 0");
+    }
+    {
+        Script s;
+        const auto run = invoke (s, { "--in", picture }, false, true);
+        EXPECT_EQ (run.find ("result"), "result -128");
+        EXPECT_EQ (run.find ("box"), "box Warning while connecting to Quillmont: Quillmont is already running. Please close it and try again.");
+    }
+    {
+        // No location: no process, no first-run box; the marker is made all the same.
+        Script s;
+        const auto run = invoke (s, { "--in", picture }, false);
+        EXPECT_EQ (run.find ("result"), "result -128");
+        EXPECT_EQ (countLines (run, "box"), 1) << run.lines.joinIntoString ("\n");
+        EXPECT_TRUE (run.find ("box Error in loading Quillmont").contains ("Please start Quillmont once in standalone mode"));
+        EXPECT_TRUE (firstRunMarker.existsAsFile());
+    }
+    {
+        // A stale path cannot start: code 0.
+        writeLocation (scratch().getChildFile ("gone/Quillmont").getFullPathName());
+        Script s;
+        const auto run = invoke (s, { "--in", picture }, false);
+        EXPECT_EQ (run.find ("result"), "result -128");
+        EXPECT_TRUE (run.find ("box Error in loading Quillmont").startsWith ("box Error in loading Quillmont: Quillmont cannot be started."));
+        EXPECT_EQ (run.find (firstRunBox), juce::String());
+    }
+    {
+        // A settings file or a program that others may write is refused (code 4) and logged.
+        const auto program = makeFakeProgram ("untrusted", 0775);
+        writeLocation (program.getFullPathName());
+        Script s;
+        auto run = invoke (s, { "--in", picture }, false);
+        EXPECT_TRUE (run.find ("box Error in loading Quillmont").contains ("location of the main Quillmont program is unknown"));
+        EXPECT_FALSE (program.getSiblingFile ("untrusted.args").exists());
+        EXPECT_TRUE (pluginLogText().contains ("program refused")) << pluginLogText();
+
+        writeLocation (makeFakeProgram ("trusted").getFullPathName());
+        chmod (quill::getPluginLocationFile().getFullPathName().toRawUTF8(), 0666);
+        run = invoke (s, { "--in", picture }, false);
+        EXPECT_TRUE (run.find ("box Error in loading Quillmont").contains ("location of the main Quillmont program is unknown"));
+        EXPECT_TRUE (pluginLogText().contains ("settings file refused"));
+        chmod (quill::getPluginLocationFile().getFullPathName().toRawUTF8(), 0644);
+    }
+}
+
+TEST (PluginLaunch, StartedProgramIsWaitedForAndGivenUpWhenItDies)
+{
+    const auto picture = makePicture (300, 200).getFullPathName();
+    quill::platform::getCommonApplicationDataFolder().getChildFile ("Marvek/Quillmont 2/QuillmontPlugin.state").deleteFile();
+
+    {
+        // Started with the single argument "runasplugin"; it never opens the bridge and ends:
+        // the connect loop gives up instead of hanging the host.
+        const auto program = makeFakeProgram ("silent");
+        writeLocation (program.getFullPathName());
+        Script s;
+        setenv ("QUILLMONT_BRIDGE_SUFFIX", uniqueSuffix().toRawUTF8(), 1);
+        setenv ("QUILLMONT_PLUGIN_BOXES", "print", 1);
+        const auto run = runHost ({ "--in", picture });
+        EXPECT_EQ (run.find ("result"), "result -128");
+        EXPECT_EQ (program.getSiblingFile ("silent.args").loadFileAsString().trim(), "runasplugin");
+        EXPECT_EQ (countLines (run, "box Quillmont plugin: Quillmont plug-in starts"), 1);
+        EXPECT_TRUE (run.find ("box Error in loading Quillmont").contains ("cannot connect to Quillmont")) << run.lines.joinIntoString ("\n");
+    }
+    for (bool ready : { false, true })
+    {
+        // The started program takes its lock, opens the bridge and reports ready or not.
+        const auto program = makeFakeProgram ("ready");
+        writeLocation (program.getFullPathName());
+        const auto suffix = uniqueSuffix();
+        setenv ("QUILLMONT_BRIDGE_SUFFIX", suffix.toRawUTF8(), 1);
+        const auto names = BridgeNames::withSuffix (suffix);
+        Script s;
+        std::atomic<bool> done { false };
+        std::thread programSide ([&] {
+            const auto args = program.getSiblingFile ("ready.args");
+            while (! done && ! args.exists())
+                juce::Thread::sleep (5);
+            juce::InterProcessLock lock (names.existenceLock);
+            lock.enter (0);
+            TileRecorder recorder (s);
+            QLMConnection connection (&recorder, QLMConnection::programRole, names);
+            connection.startTransferThread();
+            while (! done && ! connection.isPeerConnected())
+                juce::Thread::sleep (5);
+            connection.sendStarted (ready);
+            if (ready)
+                playProgram (connection, s);
+            while (! done)
+                juce::Thread::sleep (5);
+            connection.disconnect();
+        });
+        const auto run = runHost ({ "--in", picture });
+        done = true;
+        programSide.join();
+        EXPECT_EQ (run.find ("result"), ready ? "result 0" : "result -128") << run.lines.joinIntoString ("\n");
+        EXPECT_EQ (countLines (run, "box Quillmont plugin: Quillmont plug-in starts"), 0);
+        EXPECT_EQ (s.tiles.size(), ready ? 1u : 0u);
+    }
+    EXPECT_TRUE (pluginLogText().contains ("waitForQLMStarted"));
 }
