@@ -1,5 +1,7 @@
 #include "plugin/PhotoshopPlugin.h"
 #include "core/Log.h"
+#include "plugin/AboutBox.h"
+#include "plugin/HostXErrors.h"
 #include <iostream>
 
 namespace quill::plugin
@@ -22,7 +24,13 @@ namespace quill::plugin
 
     PhotoshopPlugin::~PhotoshopPlugin()
     {
-        cleanUp();
+        // At unload or process exit the class library's own statics may be gone already: end a
+        // connection a host left open, but do not shut the library down from here.
+        if (connection != nullptr)
+            connection->disconnect();
+        connection.reset();
+        PluginLauncher::closeLog();
+        (void) juceServices.release();
     }
 
     PhotoshopPlugin& PhotoshopPlugin::getInstance()
@@ -40,6 +48,7 @@ namespace quill::plugin
             std::cerr << "box " << title.toStdString() << ": " << text.replace ("\n", " ").toStdString() << std::endl;
             return;
         }
+        const ScopedXErrorTolerance tolerance;
         juce::AlertWindow::showMessageBox (warning ? juce::MessageBoxIconType::WarningIcon : juce::MessageBoxIconType::InfoIcon,
                                            title, text);
     }
@@ -55,8 +64,11 @@ namespace quill::plugin
         if (sel == hostSelectorAbout)
         {
             record = nullptr;
+            const bool startedHere = ! servicesStarted;
             initialiseServices();
-            showBox ("Quillmont plug-in\n64 bit | Version " + juce::String ("3.0.4990"), "About Quillmont plug-in", false);
+            AboutBox::show();
+            if (startedHere)
+                cleanUp();   // no finish call follows the about call
             return;
         }
 

@@ -206,7 +206,7 @@ namespace
 
 int main (int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI juceServices;
+    // No message loop of our own: a host runs its own toolkit, and the plug-in starts its JUCE itself.
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
         args.add (argv[i]);

@@ -389,6 +389,14 @@ TEST (PluginResources, TableAndExportsAreThePluginsOnly)
         names.add (l.fromLastOccurrenceOf (" ", false, false));
     names.sort (false);
     EXPECT_EQ (names.joinIntoString (","), "PluginMain,QuillPluginResources");
+
+    setenv ("QUILLMONT_PLUGIN_BOXES", "print", 1);
+    juce::ChildProcess about;
+    ASSERT_TRUE (about.start (juce::StringArray { QUILL_TEST_HOST, "--plugin", QUILL_PLUGIN_LIBRARY, "--about" },
+                              juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+    const auto shown = about.readAllProcessOutput();
+    EXPECT_TRUE (shown.contains ("about 600x260 64 bit | Version 3.0.4990")) << shown;
+    EXPECT_TRUE (shown.contains ("result 0")) << shown;
 }
 
 namespace
