@@ -59,6 +59,15 @@ poll() {
 }
 log_has() { grep -qF -- "$1" "$data"/Logs/*.txt; }
 host_has() { grep -qF -- "$1" "$work/host.txt"; }
+# Whether the program that the plug-in started (it has this run's configuration folder) still runs.
+program_running() {
+    for e in /proc/[0-9]*/environ; do
+        p=${e#/proc/}; p=${p%/environ}
+        grep -qzx "QUILLMONT_CONFIG_ROOT=$work/config" "$e" 2>/dev/null || continue
+        tr '\0' ' ' < "/proc/$p/cmdline" 2>/dev/null | grep -q "runasplugin" && return 0
+    done
+    return 1
+}
 window_named() { xdotool search --onlyvisible --name "$1" | head -1 | grep -q .; }
 click_accept() {
     local w
@@ -124,4 +133,28 @@ wait "$hostpid" || true
 hostpid=""
 host_has "result 0" || fail "the repeated invocation failed"
 [ "$(compare -metric AE -fuzz 0.5% "$work/result.png" "$work/result2.png" null: 2>&1)" = "0" ] || fail "the repeated result differs"
+program_running || fail "the program ended after a plain Apply"
+
+# 3. From the menu with "Apply & Exit": the program ends after the result went back.
+"$testhost" --plugin "$plugin" --in "$work/photo.png" --out "$work/result3.png" --state "$work/state" > "$work/host.txt" 2>&1 &
+hostpid=$!
+poll 600 log_has "createObjectInMessageThread 10" || fail "the third host image was not opened"
+sleep 3
+click_host_button apply_and_exit.png || fail "no Apply & Exit button"
+poll 900 host_has "result " || fail "the host got no third result"
+wait "$hostpid" || true
+hostpid=""
+host_has "result 0" || fail "the third invocation failed"
+poll 200 bash -c "! $(declare -f program_running); work='$work'; program_running" || fail "the program did not end after Apply & Exit"
+
+# 4. Repeat with the exit setting on: the plug-in starts the program again, which applies the
+#    stored style by itself (origin 1) and ends.
+"$testhost" --plugin "$plugin" --in "$work/photo.png" --out "$work/result4.png" --state "$work/state" --repeat > "$work/host.txt" 2>&1 &
+hostpid=$!
+poll 1200 host_has "result " || fail "the restarted program did not return by itself"
+wait "$hostpid" || true
+hostpid=""
+host_has "result 0" || fail "the fourth invocation failed"
+poll 200 bash -c "! $(declare -f program_running); work='$work'; program_running" || fail "the program did not end after the repeated run"
+[ "$(compare -metric AE -fuzz 0.5% "$work/result.png" "$work/result4.png" null: 2>&1)" = "0" ] || fail "the fourth result differs"
 echo "host_end_to_end: passed"
