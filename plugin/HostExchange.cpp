@@ -159,8 +159,12 @@ namespace quill::plugin
     {
         const int outPlanes = block.planes;
         const auto filter = getFilterRect();
-        if (outPlanes <= 0 || outPlanes > 5)
+        // The program answers in the host's planes; more would overrun the host's output rows.
+        if (outPlanes <= 0 || outPlanes > planes)
+        {
+            writeToLog ("Result refused: " + juce::String (outPlanes) + " planes for a host image of " + juce::String (planes));
             return false;
+        }
 
         for (const auto& tileBlock : results)
         {

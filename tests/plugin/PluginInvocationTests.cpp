@@ -50,6 +50,8 @@ namespace
                     seen->push_back (m->type);
                 if (m->type == type)
                     return m;
+                if (m->type == PipeMessageCanceled && type != -1)
+                    return nullptr;   // the plug-in went away
                 continue;
             }
             juce::Thread::sleep (2);
@@ -61,6 +63,7 @@ namespace
     struct Script
     {
         bool sendError = false, withdrawFirst = false, exitFlag = false;
+        int resultPlanes = 0;   ///< 0: the host's
         juce::Rectangle<int> extraOutsideTile;
         juce::MemoryBlock style { "compressed-style-bytes!!", 24 };
 
@@ -92,7 +95,7 @@ namespace
         if (s.seen.empty() || s.seen.back() != PipeMessageTilingFinished)
             return;
 
-        const int w = s.info->width, h = s.info->height, planes = s.info->planes;
+        const int w = s.info->width, h = s.info->height, planes = s.resultPlanes > 0 ? s.resultPlanes : s.info->planes;
         auto sendResultTiles = [&] (uint8_t value)
         {
             program.sendTilingStarted ({ 0, 0, w, h });
@@ -352,6 +355,14 @@ TEST (PluginInvocation, FailuresEndWithUserCancel)
         EXPECT_EQ (run.find ("result"), "result -128");
         EXPECT_EQ (run.find ("box Quillmont plugin"), "box Quillmont plugin: An error occured while processing the command: Internal error")
             << run.lines.joinIntoString ("\n");
+    }
+    {
+        // Result tiles with more planes than the host's image would overrun its rows.
+        Script s;
+        s.resultPlanes = 4;
+        const auto run = invoke (s, { "--in", makePicture (300, 200).getFullPathName() });
+        EXPECT_EQ (run.find ("result"), "result -128");
+        EXPECT_FALSE (run.lines.joinIntoString ("\n").contains ("\nout "));
     }
     {
         // Deeper images are refused before anything starts.
