@@ -96,6 +96,16 @@ namespace quill::plugin
 
     int PluginLauncher::launchMainProgram (int delayMs)
     {
+        // A program in plug-in mode that is shutting down (the last invocation asked it to end)
+        // still holds its lock for a moment: wait for it to go and start a new one, rather than
+        // connect to a program that is leaving.
+        if (isLockHeld (names.existenceLock) && isLockHeld (names.shuttingDownLock))
+        {
+            writeToLog ("Start QLM - the program in plug-in mode is shutting down; waiting for it to end");
+            for (int waited = 0; waited < 15000 && isLockHeld (names.existenceLock); waited += 50)
+                juce::Thread::sleep (50);
+        }
+
         if (isLockHeld (names.existenceLock))
         {
             writeToLog ("Start QLM - plugin existance indicator is already locked");

@@ -5,7 +5,8 @@
 #   foundation/io/                  the writer itself
 #   graph/cache/ImageCacheItem.cpp  the image cache's swap files: scratch data, every write checked
 #   shell/ClipboardImages.cpp       a temporary file handed to xclip
-# Build tools (resources/tools), tests, benchmarks and fuzz targets are not the program.
+# Build tools (resources/tools), tests, the plug-in's test host, benchmarks and fuzz targets are not
+# the program.
 set -u
 top="${1:-$(dirname "$0")/../..}"
 cd "$top" || exit 2
@@ -13,7 +14,7 @@ cd "$top" || exit 2
 pattern='FileOutputStream|replaceWithData|replaceWithText|std::ofstream|fopen *\([^)]*"[wa]'
 hits=$(grep -rnE --include='*.cpp' --include='*.h' "$pattern" . \
         --exclude-dir=.git --exclude-dir=tests --exclude-dir=bench --exclude-dir=fuzz --exclude-dir='build*' \
-    | grep -v -E '^\./(foundation/io/|resources/tools/)' \
+    | grep -v -E '^\./(foundation/io/|resources/tools/|plugin/testhost/)' \
     | grep -v -E '^\./graph/cache/ImageCacheItem\.cpp:|^\./shell/ClipboardImages\.cpp:' \
     | grep -v -E 'getTemporaryFile\(\)' \
     | grep -v -E '^[^:]+:[0-9]+: *(//|\*|/\*)')
