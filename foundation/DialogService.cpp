@@ -113,6 +113,18 @@ namespace quill
         return result != juce::File();
     }
 
+    bool JuceDialogService::chooseDirectory (const juce::String& title, const juce::File& initialLocation, juce::File& result)
+    {
+        const RepaintWindowsAfterwards repaint;
+        juce::FileChooser chooser (title, initialLocation, {}, false);
+
+        if (! chooser.browseForDirectory())
+            return false;
+
+        result = chooser.getResult();
+        return result != juce::File();
+    }
+
     bool JuceDialogService::chooseFileToSave (const juce::String& title, const juce::File& initialLocation,
                                               const juce::String&, const juce::String& filePatterns,
                                               bool warnAboutOverwriting, juce::File& result)

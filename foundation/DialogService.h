@@ -75,6 +75,14 @@ namespace quill
             return false;
         }
 
+        /** The platform's folder chooser; true with the picked folder. This base form has no
+            chooser and answers as cancelled. */
+        virtual bool chooseDirectory (const juce::String& title, const juce::File& initialLocation, juce::File& result)
+        {
+            juce::ignoreUnused (title, initialLocation, result);
+            return false;
+        }
+
         /** Runs a dialog window of the program (the options name its content) modally; the result
             is the code its content exits with, 0 when it is closed. */
         virtual int runModalDialog (juce::DialogWindow::LaunchOptions& options) = 0;
@@ -129,6 +137,7 @@ namespace quill
         bool chooseFileToOpen (const juce::String&, const juce::File&, const juce::String&, juce::File&) override;
         bool chooseFileToSave (const juce::String&, const juce::File&, const juce::String&, const juce::String&,
                                bool, juce::File&) override;
+        bool chooseDirectory (const juce::String&, const juce::File&, juce::File&) override;
         int runModalDialog (juce::DialogWindow::LaunchOptions&) override;
         int runModalWindow (juce::Component&, const juce::String&, juce::Component*) override;
     };

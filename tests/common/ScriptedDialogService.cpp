@@ -118,6 +118,16 @@ namespace quill::test
         return true;
     }
 
+    bool ScriptedDialogService::chooseDirectory (const juce::String& title, const juce::File& initialLocation, juce::File& result)
+    {
+        calls.push_back ({ Kind::chooseDirectory, juce::MessageBoxIconType::NoIcon, title, {}, {}, {}, initialLocation, nullptr });
+        auto a = next();
+        if (a.result == 0 || a.file == juce::File())
+            return false;
+        result = a.file;
+        return true;
+    }
+
     int ScriptedDialogService::runModalDialog (juce::DialogWindow::LaunchOptions& options)
     {
         calls.push_back ({ Kind::dialog, juce::MessageBoxIconType::NoIcon, options.dialogTitle, {}, {}, {}, {},
