@@ -26,10 +26,12 @@ namespace quill
         displayTransformInstallation = std::make_unique<RenderExecutionThread::DisplayTransform::Scoped> (displayTransform);
         colourHostInstallation = std::make_unique<CMM::ColourSettingsHost::Scoped> (static_cast<CMM::IColourSettingsHost&> (*this));
         colourChooserInstallation = QLMChooseColorDialog::install();
+        stockLoginScreen = std::make_unique<fotolia::ScopedStockLoginScreen>();
     }
 
     void ShellHooks::remove()
     {
+        stockLoginScreen = nullptr;
         colourChooserInstallation = nullptr;
         colourHostInstallation = nullptr;
         displayTransformInstallation = nullptr;

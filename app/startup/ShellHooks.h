@@ -6,6 +6,7 @@
 #include "foundation/QLMChooseColor.h"
 #include "graph/RenderExecutionThread.h"
 #include "graph/sources/ImageSourceServices.h"
+#include "stock/ui/FotoliaLoginScreen.h"
 #include <functional>
 
 namespace quill
@@ -54,6 +55,7 @@ namespace quill
         std::unique_ptr<RenderExecutionThread::DisplayTransform::Scoped> displayTransformInstallation;
         std::unique_ptr<CMM::ColourSettingsHost::Scoped> colourHostInstallation;
         std::unique_ptr<QLMChooseColor::Chooser::Scoped> colourChooserInstallation;
+        std::unique_ptr<fotolia::ScopedStockLoginScreen> stockLoginScreen;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ShellHooks)
     };

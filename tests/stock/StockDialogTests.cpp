@@ -1,6 +1,5 @@
-// The login screen and the stock settings dialog: their fields and buttons, the folder check,
-// "Index", and both dialogs painted over the real main window in the pinned typeface.
-#include "tests/mainwindow/MainWindowFixture.h"
+// The login screen and the stock settings dialog: their fields and buttons, the folder check and
+// "Index" (their pictures are in tests/stockui).
 #include "tests/stock/StockTestSupport.h"
 #include "stock/FotoliaLocalIndex.h"
 #include "stock/FotoliaLocalIndexBuilder.h"
@@ -10,9 +9,7 @@
 #include "stock/ui/FotoliaSettingsDialog.h"
 #include "platform/CredentialStore.h"
 #include "platform/UrlLauncher.h"
-#include "tests/common/GoldenImages.h"
 #include "tests/common/ScriptedDialogService.h"
-#include "tests/common/SharedDisplay.h"
 
 namespace quill::test
 {
@@ -278,6 +275,8 @@ namespace quill::test
         EXPECT_EQ (items[0]->getMediaId(), 31);
 
         // An index of an older format that cannot be deleted: the message, over the dialog.
+        // The hub's index lies in the process's user data folder: gone again afterwards.
+        struct Removal { juce::File f; ~Removal() { f.deleteFile(); } } removal { indexFile };
         indexFile.replaceWithText (juce::String::repeatedString ("old index ", 200));
         ScopedImmutable locked (indexFile);
         if (! locked.ok)
@@ -286,87 +285,4 @@ namespace quill::test
         EXPECT_EQ (messages (dialogs), juce::StringArray ("Quillmont: Your index file format is out of date. Please delete before executing the <Index> command."));
     }
 
-    //==============================================================================
-    namespace
-    {
-        juce::Image paintStacked (juce::Component& main, juce::Component& window)
-        {
-            const auto origin = main.getScreenPosition();
-            juce::Image image (juce::Image::ARGB, main.getWidth(), main.getHeight(), true);
-            juce::Graphics g (image);
-            g.drawImageAt (paintOverWhite (main), 0, 0);
-            g.drawImageAt (paintOverWhite (window), window.getScreenX() - origin.x, window.getScreenY() - origin.y);
-            return image;
-        }
-
-        struct StockScreenshotTest : MainWindowTest
-        {
-            StockScreenshotTest()
-            {
-                FotoliaSettings::resetForTesting();
-                FotoliaStock::resetForTesting();
-                // A fixed folder that exists, so that the picture is the same on every machine.
-                AppSettings::set (FotoliaSettings::downloadFolderKey, "/tmp");
-                AppSettings::set (FotoliaSettings::additionalFoldersKey, "/home/ann/Pictures/Stock 2019|/media/archive/Fotolia|/srv/shared/images");
-                FotoliaSettings::getInstance()->load();
-            }
-            ~StockScreenshotTest() override
-            {
-                FotoliaSettings::resetForTesting();
-                FotoliaStock::resetForTesting();
-            }
-        };
-
-        /** Hides the text carets, which blink, for a picture that stays the same. */
-        void hideCarets (juce::Component& c)
-        {
-            if (auto* editor = dynamic_cast<juce::TextEditor*> (&c))
-                editor->setCaretVisible (false);
-            for (auto* child : c.getChildren())
-                hideCarets (*child);
-        }
-    }
-
-    TEST_F (StockScreenshotTest, TheLoginDialogOverTheMainWindow)
-    {
-        auto& main = open();
-        ASSERT_TRUE (activateWindow (main));
-        ScriptedDialogService dialogs;
-        ScopedDialogService installed { dialogs };
-        juce::Image shot;
-        dialogs.addAnswer (showing (dialogs, [&] (juce::Component& content)
-        {
-            auto* window = content.findParentComponentOfClass<juce::DialogWindow>();
-            hideCarets (content);
-            if (window != nullptr && prepareForSnapshot (*window))
-                shot = paintStacked (main, *window);
-            dynamic_cast<FotoliaLoginScreen&> (content).cancelButton.triggerClick();
-        }));
-        juce::String login ("ann.lee"), password ("secret");
-        bool remember = true;
-        EXPECT_FALSE (showLoginDialog (login, password, remember));
-        ASSERT_TRUE (shot.isValid());
-        expectMatchesGolden (XImage (shot), "stockui", "login-dialog");
-    }
-
-    TEST_F (StockScreenshotTest, TheSettingsDialogOverTheMainWindow)
-    {
-        auto& main = open();
-        ASSERT_TRUE (activateWindow (main));
-        ScriptedDialogService dialogs;
-        ScopedDialogService installed { dialogs };
-        juce::Image shot;
-        dialogs.addAnswer (showing (dialogs, [&] (juce::Component& content)
-        {
-            auto* window = content.findParentComponentOfClass<juce::DialogWindow>();
-            hideCarets (content);
-            if (window != nullptr && prepareForSnapshot (*window))
-                shot = paintStacked (main, *window);
-            dynamic_cast<FotoliaSettingsDialog&> (content).cancelButton.triggerClick();
-        }));
-        EXPECT_FALSE (runFotoliaSettingsDialog (&main));
-        EXPECT_EQ (dialogs.getCalls()[0].title, "Quillmont - Fotolia Settings");
-        ASSERT_TRUE (shot.isValid());
-        expectMatchesGolden (XImage (shot), "stockui", "settings-dialog");
-    }
 }
