@@ -7,6 +7,7 @@ namespace quill::CMM
     void SetImageSourceDirtyIfHasEmbeddedProfile::visitObject2D (Object2D* object)   { invalidateSource (object); }
     void SetImageSourceDirtyIfHasEmbeddedProfile::visitSVGObject (Object2D* object)  { invalidateSource (object); }
     void SetImageSourceDirtyIfHasEmbeddedProfile::visitTextObject (Object2D* object) { invalidateSource (object); }
+    void SetImageSourceDirtyIfHasEmbeddedProfile::visitPluginImageObject (Object2D* object) { invalidateSource (object); }
 
     void SetImageSourceDirtyIfHasEmbeddedProfile::invalidateSource (Object* object)
     {

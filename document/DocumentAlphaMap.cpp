@@ -2,6 +2,7 @@
 #include "document/DocumentState.h"
 #include "document/ObjectFactories.h"
 #include "document/undo/UndoSnapshotFiles.h"
+#include "foundation/ResultCodes.h"
 #include "foundation/ImageXml.h"
 #include "kernels/ColourToneKernels.h"
 #include "kernels/GeneratorKernels.h"
@@ -64,7 +65,7 @@ namespace quill
     {
         if (descriptor != nullptr)
             descriptor->name = "Mask";
-        return 0;
+        return ResultCode::ok;
     }
 
     bool DocumentAlphaMap::isPropertyEnabled (int index) const
@@ -352,7 +353,7 @@ namespace quill
     int DocumentAlphaMap::saveToXml (juce::XmlElement* element)
     {
         if (element == nullptr)
-            return 2;
+            return ResultCode::nullArgument;
 
         if (recorder != nullptr)
             recorder->saveToXml (*element, getUndoPaintingFile());
@@ -378,16 +379,16 @@ namespace quill
         if (recallProps != nullptr)
         {
             auto info = std::make_unique<juce::XmlElement> ("recallinfo");
-            if (recallProps->saveToXml (*info) == 0)
+            if (recallProps->saveToXml (*info) == ResultCode::ok)
                 element->addChildElement (info.release());
         }
-        return 0;
+        return ResultCode::ok;
     }
 
     int DocumentAlphaMap::loadFromXml (const juce::XmlElement* element)
     {
         if (element == nullptr)
-            return 2;
+            return ResultCode::nullArgument;
 
         if (recorder != nullptr)
             if (const int code = recorder->loadFromXml (*element, getUndoPaintingFile()))
@@ -416,12 +417,12 @@ namespace quill
         if (auto* info = element->getChildByName ("recallinfo"))
         {
             auto settings = RecallProps::create();
-            if (settings != nullptr && settings->loadFromXml (*info) == 0)
+            if (settings != nullptr && settings->loadFromXml (*info) == ResultCode::ok)
                 recallProps = settings;
         }
 
         enableByKind (getSourceKind());
-        return 0;
+        return ResultCode::ok;
     }
 
     //==============================================================================
@@ -430,10 +431,10 @@ namespace quill
         if (map == nullptr)
             return {};
         juce::XmlElement element ("alphaMap");
-        if (map->saveToXml (&element) != 0)
+        if (map->saveToXml (&element) != ResultCode::ok)
             return {};
         auto copy = DocumentAlphaMap::createMap();
-        if (copy->loadFromXml (&element) != 0)
+        if (copy->loadFromXml (&element) != ResultCode::ok)
             return {};
         copy->regenerateGlobalId();
         return AlphaMap::Ptr (copy.get());

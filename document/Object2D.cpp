@@ -240,7 +240,7 @@ namespace quill
 
     void Object2D::filterImageNeedsSizing (GenericFilter* filter)
     {
-        if (! resizeObject (this, dynamic_cast<SourceFilter*> (filter), 1 | 2))
+        if (! resizeObject (this, dynamic_cast<SourceFilter*> (filter), ResizeObjectOptions::dialogOption | ResizeObjectOptions::centreObject))
             throw LoadingAbortedException();
         takeNameFromSource();
     }

@@ -36,9 +36,9 @@ namespace quill
         const auto pixels = object->getSourcePixelSize();
         request.pixelWidth = pixels.x;
         request.pixelHeight = pixels.y;
-        request.option = (options & 1) != 0;
+        request.option = (options & ResizeObjectOptions::dialogOption) != 0;
         request.resizeCanvas = variation != nullptr && variation->countObjects() == 1;
-        request.lastArgument = (options & 4) == 0;
+        request.lastArgument = (options & ResizeObjectOptions::clearLastArgument) == 0;
 
         if (! (*dialog) (request))
         {
@@ -49,7 +49,7 @@ namespace quill
 
         source->setSizeSpec (request.size);
         object->invalidateSource();
-        if ((options & 2) != 0)
+        if ((options & ResizeObjectOptions::centreObject) != 0)
             object->centreOnCanvas();
         if (object2D != nullptr && request.resizeCanvas && variation != nullptr)
         {

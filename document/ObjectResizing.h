@@ -17,11 +17,11 @@ namespace quill
         /** The copy of the source's size specification the dialog edits. */
         SizeSpec size;
         int pixelWidth = 0, pixelHeight = 0;
-        /** Option bit 1 of resizeObject. */
+        /** ResizeObjectOptions::dialogOption. */
         bool option = false;
         /** The resize-canvas toggle: its initial state in, the user's choice out. */
         bool resizeCanvas = false;
-        /** The inverse of option bit 4. */
+        /** The inverse of ResizeObjectOptions::clearLastArgument. */
         bool lastArgument = true;
     };
 
@@ -29,8 +29,18 @@ namespace quill
         answer). The shell installs it; until it does there is no dialog and no question. */
     struct ObjectResizeDialog : ServiceSlot<ObjectResizeDialog, std::function<bool (ObjectResizeRequest&)>> {};
 
-    /** The undoable step "Resize object [name]" through the resize dialog. Options: 1 handed to
-        the dialog, 2 centre the object afterwards, 4 handed inverted as the dialog's last argument.
+    /** The option bits of resizeObject. */
+    namespace ResizeObjectOptions
+    {
+        /** Handed to the dialog (ObjectResizeRequest::option). */
+        inline constexpr int dialogOption = 1;
+        /** Centre the object afterwards. */
+        inline constexpr int centreObject = 2;
+        /** Handed inverted to the dialog as its last argument (ObjectResizeRequest::lastArgument). */
+        inline constexpr int clearLastArgument = 4;
+    }
+
+    /** The undoable step "Resize object [name]" through the resize dialog, with ResizeObjectOptions.
         When the object is the only image of the variation and the user keeps the choice, the canvas
         follows it. False when the dialog was declined (no step recorded, the size kept). Without a
         dialog installed the size stays and the answer is true, so that a load goes on. */

@@ -140,10 +140,9 @@ namespace quill
         return 0;
     }
 
-    int Project::loadFromFile (const juce::String& path, bool headerOnly, bool quiet)
+    int Project::readProjectElement (const juce::String& path, std::unique_ptr<juce::XmlElement>& element, bool quiet)
     {
-        fileName = path;
-        std::unique_ptr<juce::XmlElement> element;
+        element.reset();
         int code = 0;
 
         try
@@ -152,18 +151,19 @@ namespace quill
 
             if (code == 0 && element != nullptr && ! tagNameIs (element.get(), "project"))
                 code = ResultCode::wrongKind;
-
-            if (code == 0 && element != nullptr)
-                loadFromXml (*element, headerOnly);
+            else if (code == 0 && element == nullptr)
+                code = ResultCode::parseError;
         }
         catch (...)
         {
-            writeToLog ("Project: loading " + path + " failed with an exception");
-            return ResultCode::doesNotExist;
+            writeToLog ("Project: reading " + path + " failed with an exception");
+            code = ResultCode::parseError;
         }
 
         if (code != 0)
         {
+            element.reset();
+
             if (! quiet)
             {
                 if (code == ResultCode::failed)
@@ -172,10 +172,53 @@ namespace quill
                     reportDocumentError (0, ResultCode::wrongKind, "The specified file does not exist.");
                 else if (code == ResultCode::wrongKind)
                     reportDocumentError (0, ResultCode::wrongKind, "The specified file is not a Quillmont project.\nPlease choose another file.");
+                else
+                    reportDocumentError (0, code, "The project file \"" + juce::File (path).getFileName()
+                                                    + "\" cannot be read: it is damaged or not a project file.");
             }
+        }
 
+        return code;
+    }
+
+    int Project::loadFromElement (const juce::XmlElement& element, const juce::String& path)
+    {
+        fileName = path;
+
+        try
+        {
+            loadFromXml (element, false);
+        }
+        catch (...)
+        {
+            writeToLog ("Project: loading " + path + " failed with an exception");
+            fileName = {};
+            return ResultCode::doesNotExist;
+        }
+
+        return 0;
+    }
+
+    int Project::loadFromFile (const juce::String& path, bool headerOnly, bool quiet)
+    {
+        fileName = path;
+        std::unique_ptr<juce::XmlElement> element;
+
+        if (const int code = readProjectElement (path, element, quiet); code != 0)
+        {
             fileName = {};
             return code;
+        }
+
+        try
+        {
+            loadFromXml (*element, headerOnly);
+        }
+        catch (...)
+        {
+            writeToLog ("Project: loading " + path + " failed with an exception");
+            fileName = {};
+            return ResultCode::doesNotExist;
         }
 
         return 0;

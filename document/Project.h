@@ -80,6 +80,15 @@ namespace quill
             but the file name, which becomes empty. */
         virtual int loadFromFile (const juce::String& path, bool headerOnly, bool quiet);
 
+        /** Reads a project file's "project" element without making a project of it, so that a
+            caller can find out whether the file can be read before it puts the current project
+            aside. 0, or as loadFromFile (with its error boxes unless quiet; one naming the file
+            for a file that cannot be read). */
+        static int readProjectElement (const juce::String& path, std::unique_ptr<juce::XmlElement>& element, bool quiet);
+
+        /** Makes this the project of an element readProjectElement gave, read from that path. 0. */
+        int loadFromElement (const juce::XmlElement& element, const juce::String& path);
+
         /** Writes the project file with its thumbnail; the previous file stays as it was unless the
             new one was written completely. 0; 1 write failure; 13 empty path. */
         virtual int saveToFile (const juce::String& path);

@@ -37,6 +37,9 @@ namespace quill
         /** Text objects (which are image objects). */
         virtual void visitTextObject (Object2D*)      {}
         virtual void visitCamera (Camera*)            {}
+        /** The host's image in plug-in mode: an image object like any other, unless a visitor
+            tells it apart. */
+        virtual void visitPluginImageObject (Object2D* object) { visitObject2D (object); }
         virtual void enterChildren (Object*)          {}
         virtual void leaveChildren (Object*)          {}
 

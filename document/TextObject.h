@@ -19,7 +19,7 @@ namespace quill
 
         juce::String getClassName() const override            { return "TextObject"; }
         void acceptSelf (QuillObjectVisitor& visitor) override { visitor.visitTextObject (this); }
-        int getObjectTraits() override                         { return 0x1C0000; }
+        int getObjectTraits() override                         { return noPropertyGroups | noPostProcessing | textLike; }
 
         /** A transparent picture of the scaled canvas for the source, and the first layer. */
         int loadContent() override;

@@ -252,7 +252,7 @@ namespace quill
     }
 
     //==============================================================================
-    void Variation::collectObjectsToRender (int mode, bool finalRender, juce::Array<Object*>& out)
+    void Variation::collectObjectsToRender (SceneRenderMode mode, bool finalRender, juce::Array<Object*>& out)
     {
         juce::Array<Object*> list;
 
@@ -269,7 +269,7 @@ namespace quill
 
         int high = list.size() - 1, low = 0;
 
-        if (mode == 0)
+        if (mode == SceneRenderMode::behindMeshes)
         {
             for (int i = list.size() - 1; i >= 0; --i)
                 if (list.getUnchecked (i)->getCategory() == meshCategory)
@@ -279,7 +279,7 @@ namespace quill
                     break;
                 }
         }
-        else if (mode == 1)
+        else if (mode == SceneRenderMode::inFrontOfMeshes)
         {
             if (list.size() == 1)
                 return;
@@ -301,7 +301,7 @@ namespace quill
         }
     }
 
-    void Variation::collectObjectsToRender (int mode, bool finalRender, juce::Array<IRenderSceneObject*>& out)
+    void Variation::collectObjectsToRender (SceneRenderMode mode, bool finalRender, juce::Array<IRenderSceneObject*>& out)
     {
         juce::Array<Object*> picked;
         collectObjectsToRender (mode, finalRender, picked);
@@ -338,7 +338,7 @@ namespace quill
     int Variation::estimateRenderSize (bool finalRender)
     {
         juce::Array<Object*> picked;
-        collectObjectsToRender (2, finalRender, picked);
+        collectObjectsToRender (SceneRenderMode::allObjects, finalRender, picked);
 
         int canvasSide = 0;
 

@@ -76,7 +76,7 @@ namespace quill
 
         //==============================================================================
         // IRenderVariation
-        void collectObjectsToRender (int mode, bool finalRender, juce::Array<IRenderSceneObject*>& out) override;
+        void collectObjectsToRender (SceneRenderMode mode, bool finalRender, juce::Array<IRenderSceneObject*>& out) override;
         void collectFinalRenderObjects (juce::Array<IRenderSceneObject*>& out) override;
         void collectImageObjects (juce::Array<IRenderSceneObject*>& out) override;
         void switchToFullScale() override;
@@ -85,7 +85,7 @@ namespace quill
         IRenderCanvasSetup* getCanvasSetup() override;
 
         /** collectObjectsToRender with the document's own types. */
-        void collectObjectsToRender (int mode, bool finalRender, juce::Array<Object*>& out);
+        void collectObjectsToRender (SceneRenderMode mode, bool finalRender, juce::Array<Object*>& out);
 
         /** The largest side the render will need: the scaled canvas, and every image source's
             output. */

@@ -3,12 +3,20 @@
 #include "filters/PropertyDeclarations.h"
 #include "foundation/DialogService.h"
 #include "foundation/MessageBoxes.h"
+#include "model/pins/PaletteOutputPin.h"
+#include "model/pins/StrokesOutputPin.h"
+#include "model/pins/VectorFieldOutputPin.h"
 #include <cstdio>
 
 namespace quill
 {
+    BuiltInFilter::BuiltInFilter (const juce::String& name, const juce::String& description)
+        : PropertyDeclarer<GenericFilter> (name, description)
+    {
+    }
+
     BuiltInFilter::BuiltInFilter (const juce::String& name, const juce::String& description, int index)
-        : GenericFilter (name, description)
+        : PropertyDeclarer<GenericFilter> (name, description)
     {
         setTypeIndex (index);
     }
@@ -19,11 +27,80 @@ namespace quill
         addImageOutput ("Output");
     }
 
-    void BuiltInFilter::addImageInput (const juce::String& name)
+    void BuiltInFilter::addInput (const juce::String& name, PinType::Kind kind, int format, InputPull pull)
     {
         InputPin::Ptr in (new InputPin (this, name));
-        in->setType (PinType::image, 1);
+        in->setType (kind, format);
         addInputPin (in.get());
+
+        // Pins added before without the frame keep the frame's default for them.
+        const auto index = (size_t) juce::jmax (0, getNumInputPins() - 1);
+        while (inputPulls.size() <= index)
+            inputPulls.push_back (inputPulls.empty() ? InputPull::required : InputPull::byKernel);
+        inputPulls[index] = pull;
+    }
+
+    void BuiltInFilter::addImageInput (const juce::String& name, std::optional<InputPull> pull)
+    {
+        const bool first = getNumInputPins() == 0;
+        addInput (name, PinType::image, 1, pull.value_or (first ? InputPull::required : InputPull::byKernel));
+    }
+
+    bool BuiltInFilter::pullInputs (FilterWork& work)
+    {
+        const int count = getNumInputPins();
+        work.inputs.resize ((size_t) count);
+        work.paletteSource = [this] (int pin) { return getInputPalette (getInputPin (pin)); };
+
+        for (int i = 0; i < count; ++i)
+        {
+            // A pin added without the frame: the first is the required picture, as by default.
+            const auto pull = (size_t) i < inputPulls.size() ? inputPulls[(size_t) i]
+                                                              : (i == 0 ? InputPull::required : InputPull::byKernel);
+            if (pull == InputPull::byKernel)
+                continue;
+            if (pull == InputPull::whenSupplied)
+            {
+                const auto supplied = inputSourceArea (i);
+                if (! isInputConnected (i) || ! supplied.has_value() || supplied->isEmpty())
+                    continue;
+            }
+
+            auto* pin = getInputPin (i);
+            auto& in = work.inputs[(size_t) i];
+            bool delivered = false;
+
+            switch (pin != nullptr ? pin->getType().kind : PinType::none)
+            {
+                case PinType::image:
+                    in.image = pullInput (i, work.required);
+                    delivered = in.image != nullptr;
+                    break;
+                case PinType::vectorField:
+                    if (auto* source = dynamic_cast<VectorFieldOutputPin*> (pin->getSource().get()))
+                        in.field = source->getVectorField (work.required, work.context);
+                    delivered = in.field != nullptr;
+                    break;
+                case PinType::palette:
+                    // Asked for when the kernel reads it, unless the filter cannot work without it.
+                    delivered = pull != InputPull::required || work.palette (i) != nullptr;
+                    break;
+                case PinType::strokes:
+                    if (auto* source = dynamic_cast<StrokesOutputPin*> (pin->getSource().get()))
+                        in.strokes = source->getStrokes (work.required, work.context);
+                    delivered = in.strokes != nullptr;
+                    break;
+                default:
+                    break;
+            }
+
+            if ((pull == InputPull::required || pull == InputPull::whenSupplied) && ! delivered)
+                return false;
+        }
+
+        if (! work.inputs.empty())
+            work.result = std::move (work.inputs.front().image);
+        return true;
     }
 
     void BuiltInFilter::addImageOutput (const juce::String& name)
@@ -132,40 +209,27 @@ namespace quill
         }
     }
 
+    int BuiltInFilter::storeFieldResult (FilterWork& work, RenderContext* context)
+    {
+        auto cut = cropVectorFieldToArea (work.fieldResult.get(), work.required, work.area, context);
+        if (cut == nullptr || RenderContext::isCancelled (context))
+            return ResultCode::ok;
+        if (auto* out = dynamic_cast<VectorFieldOutputPin*> (getOutputPin (0)))
+            out->setVectorField (cut.get(), work.area, context);
+        return ResultCode::ok;
+    }
+
+    int BuiltInFilter::reportNoInput (const FrameSteps& steps)
+    {
+        if (steps.noInputText != nullptr)
+            notifyFilterMessage (0, noImage, steps.noInputText);
+        return noImage;
+    }
+
     int BuiltInFilter::reportFailure (int code)
     {
         notifyFilterMessage (0, code, failureText);
         return code;
-    }
-
-    Property* BuiltInFilter::declareInt (const juce::String& name, int value, int minimum, int maximum,
-                                         const juce::String& description, bool sizeDependent)
-    {
-        return addProperty (declared::intProperty (name, value, minimum, maximum, description, sizeDependent));
-    }
-
-    Property* BuiltInFilter::declareBool (const juce::String& name, bool value, const juce::String& description)
-    {
-        return addProperty (declared::boolProperty (name, value, description));
-    }
-
-    Property* BuiltInFilter::declareDouble (const juce::String& name, double value, double minimum, double maximum,
-                                            const juce::String& description, bool sizeDependent)
-    {
-        return addProperty (new Property (Property::doubleType,
-                                          new FilterProperty<double> (minimum, maximum, value, name, description, sizeDependent, name),
-                                          true));
-    }
-
-    Property* BuiltInFilter::declareEnum (const juce::String& name, const juce::StringArray& items,
-                                          const juce::String& description, const juce::String& key)
-    {
-        return addProperty (declared::enumProperty (name, items, description, key));
-    }
-
-    Property* BuiltInFilter::declareColour (const juce::String& name, juce::Colour value, const juce::String& description)
-    {
-        return addProperty (declared::colourProperty (name, value, description));
     }
 
     int BuiltInFilter::enumIndex (int index) const                                 { return declared::enumIndex (*this, index); }

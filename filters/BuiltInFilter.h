@@ -5,8 +5,16 @@
 #include "model/pins/InputPin.h"
 #include "model/Property.h"
 #include "foundation/RenderContext.h"
+#include "foundation/ResultCodes.h"
+#include "foundation/Strokes.h"
+#include "foundation/VectorField2D.h"
 #include "foundation/XImage.h"
+#include "foundation/XPalette.h"
+#include "filters/PropertyHandles.h"
+#include "graph/catalogue/FilterFactory.h"
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace quill
 {
@@ -18,15 +26,108 @@ namespace quill
         bool reportPixelsAsProgress = false;      ///< width x height after the kernel
     };
 
+    /** How the frame pulls an input pin before the kernel runs. */
+    enum class InputPull
+    {
+        required,   ///< pulled over the work area; nothing there ends the render (result 1)
+        optional,   ///< pulled over the work area when connected; may be missing
+        whenSupplied, ///< pulled when connected to a source with a non-empty area, and then required
+        byKernel    ///< not pulled by the frame: the kernel asks for it over an area of its own
+    };
+
+    /** One input as the frame pulled it: the member of the pin's kind is set. */
+    struct PulledInput
+    {
+        std::unique_ptr<XImage> image;
+        VectorField2D::Ptr field;
+        XPalette::Ptr palette;               ///< the source pin's own palette (held, not copied)
+        bool paletteAsked = false;
+        Strokes::Ptr strokes;
+    };
+
+    /** What the frame hands a kernel: the requested area, the area worked (the request grown by
+        the margin and clipped to the output, or the request itself in place), the context of the
+        work area, and the inputs pulled over it by pin index. Input 0's image is handed over as
+        `result`, in which the kernel leaves its picture of the work area; the frame cuts the
+        request out of it and stores it. */
+    struct FilterWork
+    {
+        juce::Rectangle<int> area;
+        juce::Rectangle<int> required;
+        RenderContext* context = nullptr;
+        std::vector<PulledInput> inputs;
+        std::unique_ptr<XImage> result;
+        /** For a filter whose output 0 is a vector field: the field of the work area, stored in
+            place of an image. */
+        VectorField2D::Ptr fieldResult;
+        /** Where `result` is stored when it is not the request's picture (a filter that makes its
+            whole output at once, of a size of its own): stored as it is, without a cut. */
+        std::optional<juce::Rectangle<int>> resultArea;
+
+        XImage* image (int pin) const           { return has (pin) ? inputs[(size_t) pin].image.get() : nullptr; }
+        VectorField2D* field (int pin) const    { return has (pin) ? inputs[(size_t) pin].field.get() : nullptr; }
+        Strokes* strokes (int pin) const        { return has (pin) ? inputs[(size_t) pin].strokes.get() : nullptr; }
+
+        /** The palette at a palette pin, asked for when the kernel first reads it (a palette pin
+            calculates its filter when asked) and held until the work is done; null for none. */
+        const XPalette* palette (int pin)
+        {
+            if (! has (pin))
+                return nullptr;
+            auto& in = inputs[(size_t) pin];
+            if (! in.paletteAsked && paletteSource != nullptr)
+                in.palette = paletteSource (pin);
+            in.paletteAsked = true;
+            return in.palette.get();
+        }
+
+        /** Where palette() asks (set by the frame). */
+        std::function<XPalette* (int pin)> paletteSource;
+
+        /** Ends the render without storing anything or sending a message: the frame answers
+            `code` (0 by default, as for a cancelled render) once the kernel has returned 0. */
+        void stop (int code = ResultCode::ok) noexcept   { stopped = true; stopCode = code; }
+        bool isStopped() const noexcept                  { return stopped; }
+        int getStopCode() const noexcept                 { return stopCode; }
+
+        /** The pulled image of a pin, handed over (null when there was none). */
+        std::unique_ptr<XImage> takeImage (int pin)
+        {
+            return has (pin) ? std::move (inputs[(size_t) pin].image) : nullptr;
+        }
+
+    private:
+        bool has (int pin) const noexcept       { return pin >= 0 && pin < (int) inputs.size(); }
+        bool stopped = false;
+        int stopCode = ResultCode::ok;
+    };
+
+    /** The frame's fixed steps around one kernel run (see BuiltInFilter::processFrame). */
+    struct FrameSteps
+    {
+        /** The growth of the request; `inPlace` works on the request itself with the render's
+            own context (no clip to the output, no sub-context, nothing to cut). */
+        int margin = inPlace;
+        bool stopWhenCancelledOnEntry = false;    ///< answer 0 before pulling the inputs
+        bool stopWhenCancelledAfterPull = false;  ///< answer 0 before running the kernel
+        bool reportPixelsAsProgress = false;      ///< the request's width x height before the store
+        /** Sent with result 1 when the work area is empty or a required input gives nothing. */
+        const char* noInputText = nullptr;
+
+        static constexpr int inPlace = -1;
+    };
+
     /** The frame every built-in filter is written on.
 
         A built-in filter states what differs from its neighbours and nothing else: its pins (the
-        default is one image input "Input" and one image output "Output"), its properties in their
-        fixed order, its cost constant, its failure text, and for processing either the kernel that
-        runs in place on the requested area (processInPlace) or the margin its kernel needs around
-        it (processWithMargin). The frame does the rest once for all of them: the area, the growth
-        by the margin, the pull of the input, the crop back to the request, the cancel checks, the
-        store into output pin 0 and the result codes:
+        default is one image input "Input" and one image output "Output"; addInput says how the
+        frame pulls each), its properties in their fixed order (each declare call answers the
+        typed handle the class keeps as a member), its cost constant, its failure text, and for
+        processing the kernel and the margin it needs around the request: processFrame hands the
+        kernel one FilterWork (processInPlace and processWithMargin are its two plain forms). The
+        frame does the rest once for all of them: the area, the growth by the margin, the pull of
+        every declared input, the crop back to the request, the cancel checks, the store into
+        output pin 0 and the result codes:
 
           0  success, and also a cancelled render (nothing is stored then);
           1  an input delivered no image (nothing stored, no message);
@@ -37,14 +138,18 @@ namespace quill
         Tiles of one filter run side by side on the render workers, so processing keeps its state
         in locals and reads property values through their own locks (getters hand out copies).
 
-        The simplest complete filter, which a newcomer can read first, is InvertTransFilter
-        (filters/colour/ToneFilters.h).
+        The type index is the class's registration row's (builtInFilterRow). The simplest complete
+        filter, which a newcomer can read first, is InvertTransFilter (filters/colour/ToneFilters.h);
+        one with several inputs of several kinds is SimpleBrushStrokesTF.
     */
-    class BuiltInFilter : public GenericFilter
+    class BuiltInFilter : public PropertyDeclarer<GenericFilter>
     {
     public:
-        /** Records the type index; the class's constructor runs initialize itself, after its own
-            members exist. */
+        /** The class's constructor runs initialize itself, after its own members exist; the type
+            index comes from the class's registration row (builtInFilterRow). */
+        BuiltInFilter (const juce::String& name, const juce::String& description);
+
+        /** The same with the type index given here (a class made without a registration row). */
         BuiltInFilter (const juce::String& name, const juce::String& description, int typeIndex);
 
         /** "Input" and "Output", both images of format 1. */
@@ -84,80 +189,115 @@ namespace quill
     protected:
         using ProcessOptions = BuiltInFilterProcessOptions;
 
-        /** Processing without a margin: the input over the context's area, the kernel in place
-            (kernel (XImage&, RenderContext*) -> int), the store. */
+        /** The frame's one call: the checks, the area, the growth by the margin, the pull of
+            every input as createPins declared it (see addInput), the kernel
+            (kernel (FilterWork&) -> int) on the work record, the failure text with a kernel's
+            nonzero code, the cancel checks, the cut back to the request and the store into
+            output pin 0. */
+        template <typename Kernel>
+        int processFrame (RenderContext* context, FrameSteps steps, Kernel&& kernel)
+        {
+            if (getInputPin (0) == nullptr)
+                return missingInput;
+
+            if (steps.stopWhenCancelledOnEntry && RenderContext::isCancelled (context))
+                return ResultCode::ok;
+
+            const auto area = RenderContext::getArea (context);
+            if (! area.has_value())
+                return noImage;
+
+            FilterWork work;
+            work.area = *area;
+            std::optional<RenderContext> sub;
+            if (steps.margin == FrameSteps::inPlace)
+            {
+                work.required = *area;
+                work.context = context;
+            }
+            else
+            {
+                work.required = getRequiredArea (*area, juce::jmax (0, steps.margin));
+                if (work.required.isEmpty())
+                    return reportNoInput (steps);
+                sub.emplace (context != nullptr ? context->createSubContext (work.required)
+                                                : RenderContext (nullptr, work.required));
+                work.context = &*sub;
+            }
+
+            if (! pullInputs (work))
+                return reportNoInput (steps);
+
+            if (steps.stopWhenCancelledAfterPull && RenderContext::isCancelled (context))
+                return ResultCode::ok;
+
+            if (const int code = kernel (work); code != ResultCode::ok)
+                return reportFailure (code);
+
+            if (work.isStopped())
+                return work.getStopCode();
+            if (RenderContext::isCancelled (work.context) || RenderContext::isCancelled (context))
+                return ResultCode::ok;
+
+            if (work.fieldResult != nullptr)
+                return storeFieldResult (work, context);
+
+            if (work.resultArea.has_value())
+            {
+                if (work.result != nullptr && ! RenderContext::isCancelled (context))
+                    storeResult (*work.result, *work.resultArea);
+                return ResultCode::ok;
+            }
+
+            if (work.result != nullptr && work.required != work.area)
+                work.result = cropImageToArea (context, work.result.get(), work.required, work.area);
+            if (work.result == nullptr)
+                return noImage;
+
+            if (steps.reportPixelsAsProgress)
+                RenderContext::reportProgress (context, (juce::int64) work.area.getWidth() * work.area.getHeight());
+            if (! RenderContext::isCancelled (context))
+                storeResult (work.result, work.area);
+            return ResultCode::ok;
+        }
+
+        /** Processing without a margin: the inputs over the context's area, the kernel in place
+            on input 0's image (kernel (XImage&, RenderContext*) -> int), the store. */
         template <typename Kernel>
         int processInPlace (RenderContext* context, Kernel&& kernel, ProcessOptions options = {})
         {
-            if (getInputPin (0) == nullptr)
-                return missingInput;
-
-            if (options.stopWhenCancelledOnEntry && RenderContext::isCancelled (context))
-                return 0;
-
-            const auto area = RenderContext::getArea (context);
-            if (! area.has_value())
-                return noImage;
-
-            auto image = pullInput (0, *area);
-            if (image == nullptr)
-                return noImage;
-
-            if (options.stopWhenCancelledAfterPull && RenderContext::isCancelled (context))
-                return 0;
-
-            if (const int code = kernel (*image, context); code != 0)
-                return reportFailure (code);
-
-            if (! RenderContext::isCancelled (context))
+            FrameSteps steps;
+            steps.stopWhenCancelledOnEntry = options.stopWhenCancelledOnEntry;
+            steps.stopWhenCancelledAfterPull = options.stopWhenCancelledAfterPull;
+            steps.reportPixelsAsProgress = options.reportPixelsAsProgress;
+            return processFrame (context, steps, [&kernel] (FilterWork& work)
             {
-                if (options.reportPixelsAsProgress)
-                    RenderContext::reportProgress (context, (juce::int64) image->getWidth() * image->getHeight());
-                storeResult (image, *area);
-            }
-            return 0;
+                return kernel (*work.result, work.context);
+            });
         }
 
-        /** Processing with a margin: the input over the requested area grown by the margin (the
+        /** Processing with a margin: the inputs over the requested area grown by the margin (the
             whole output when the filter does not render partially), clipped to the output area;
-            the kernel on that image with a sub-context of the grown area; the requested area cut
-            out and stored. */
+            the kernel on input 0's image with a sub-context of the grown area
+            (kernel (XImage&, RenderContext*) -> int); the requested area cut out and stored. */
         template <typename Kernel>
         int processWithMargin (RenderContext* context, int margin, Kernel&& kernel)
         {
-            if (getInputPin (0) == nullptr)
-                return missingInput;
-
-            const auto area = RenderContext::getArea (context);
-            if (! area.has_value())
-                return noImage;
-
-            const auto required = getRequiredArea (*area, juce::jmax (0, margin));
-            if (required.isEmpty())
-                return noImage;
-
-            auto sub = context != nullptr ? context->createSubContext (required) : RenderContext (nullptr, required);
-            auto image = pullInput (0, required);
-            if (image == nullptr)
-                return noImage;
-
-            if (const int code = kernel (*image, &sub); code != 0)
-                return reportFailure (code);
-
-            if (RenderContext::isCancelled (&sub) || RenderContext::isCancelled (context))
-                return 0;
-
-            auto cut = required == *area ? std::move (image) : cropImageToArea (context, image.get(), required, *area);
-            if (cut == nullptr)
-                return noImage;
-
-            if (! RenderContext::isCancelled (context))
-                storeResult (cut, *area);
-            return 0;
+            FrameSteps steps;
+            steps.margin = juce::jmax (0, margin);
+            return processFrame (context, steps, [&kernel] (FilterWork& work)
+            {
+                return kernel (*work.result, work.context);
+            });
         }
 
-        /** Adds an image input or output pin (kind 1, format 1) with the name. */
-        void addImageInput (const juce::String& name);
+        /** Adds an input pin of a kind and format; the frame pulls it as `pull` says. */
+        void addInput (const juce::String& name, PinType::Kind kind, int format, InputPull pull = InputPull::optional);
+
+        /** Adds an image input (kind 1, format 1): the first input is required, a later one is
+            left to the kernel unless `pull` says otherwise. */
+        void addImageInput (const juce::String& name, std::optional<InputPull> pull = std::nullopt);
+        /** Adds an image output pin (kind 1, format 1). */
         void addImageOutput (const juce::String& name);
 
         /** The image of an input over a rectangle, or null (unconnected, failed or empty). */
@@ -174,17 +314,8 @@ namespace quill
         /** Sends the failure text with the code and answers the code. */
         int reportFailure (int code);
 
-        /** Declarations, in the order the class lists its properties; the property is shown in the
-            panels. Answers the new property. */
-        Property* declareInt (const juce::String& name, int value, int minimum, int maximum,
-                              const juce::String& description = {}, bool sizeDependent = false);
-        Property* declareBool (const juce::String& name, bool value, const juce::String& description = {});
-        Property* declareDouble (const juce::String& name, double value, double minimum, double maximum,
-                                 const juce::String& description = {}, bool sizeDependent = false);
-        /** An enumeration of plain names (their values -1), the first selected. */
-        Property* declareEnum (const juce::String& name, const juce::StringArray& items,
-                               const juce::String& description = {}, const juce::String& key = {});
-        Property* declareColour (const juce::String& name, juce::Colour value, const juce::String& description = {});
+        // The declare calls (declareInt, declareBool, ...) come from PropertyDeclarer: each answers
+        // the handle the class keeps as a member; the property is shown in the panels.
 
         /** Current values by property index (their own locks; a wrong kind gives the fallback). */
         int intValue (int index, int fallback = 0) const;
@@ -209,22 +340,47 @@ namespace quill
 
         void setCostConstant (float constant) noexcept              { costConstant = constant; }
         void setFailureText (const juce::String& text)              { failureText = text; }
+        /** The usual failure text, "<algorithm> algorithm failed.". */
+        void setFailingAlgorithm (const juce::String& algorithm)    { failureText = algorithm + " algorithm failed."; }
 
-        static constexpr int noImage = 1;
-        static constexpr int missingInput = 9;
+        /** An input delivered nothing (nothing stored, no message). */
+        static constexpr int noImage = ResultCode::failed;
+        /** A required input pin is missing. */
+        static constexpr int missingInput = ResultCode::notConnected;
 
     private:
+        /** Pulls every input as declared into work.inputs; false when a required one gave nothing.
+            Input 0's image is handed over as work.result. */
+        bool pullInputs (FilterWork& work);
+        /** The work's field cut to the request and stored into output pin 0 (a vector-field pin)
+            unless the render was cancelled; 0. */
+        int storeFieldResult (FilterWork& work, RenderContext* context);
+        /** Result 1, with the steps' message when they have one. */
+        int reportNoInput (const FrameSteps& steps);
+
         float costConstant = 1.0f;
         juce::String failureText;
+        std::vector<InputPull> inputPulls;   // by input pin index, as createPins added them
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BuiltInFilter)
     };
 
-    /** The factory's constructor of a built-in filter class (for the registration tables). */
-    template <typename FilterClass>
+    /** The factory's constructor of a built-in filter class: the class made, then given its type
+        index from its registration row. */
+    template <typename FilterClass, int typeIndex>
     GenericFilter* constructBuiltInFilter (const juce::String& name, const juce::String& description)
     {
-        return new FilterClass (name, description);
+        auto* filter = new FilterClass (name, description);
+        filter->setTypeIndex (typeIndex);
+        return filter;
+    }
+
+    /** A class's registration row: its type index (written here only), its class name and its
+        constructor (see constructBuiltInFilter). */
+    template <typename FilterClass, int typeIndex>
+    FilterClassRegistration builtInFilterRow (const char* className, EmptyCodedFilterConstructor constructEmpty = nullptr)
+    {
+        return { typeIndex, className, &constructBuiltInFilter<FilterClass, typeIndex>, constructEmpty };
     }
 
     /** The graph editor's calibration command on one filter: measures its cost constant and shows

@@ -3,10 +3,9 @@
 
 namespace quill
 {
-    BuiltInImageGenerator::BuiltInImageGenerator (const juce::String& name, const juce::String& description, int index)
-        : ImageGeneratorFilter (name, description)
+    BuiltInImageGenerator::BuiltInImageGenerator (const juce::String& name, const juce::String& description)
+        : PropertyDeclarer<ImageGeneratorFilter> (name, description)
     {
-        setTypeIndex (index);
     }
 
     void BuiltInImageGenerator::createPins()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "filters/PropertyDeclarations.h"
+#include "filters/PropertyHandles.h"
 #include "model/generators/ImageGeneratorFilter.h"
 #include "model/pins/ImageOutputPin.h"
 #include "foundation/RenderContext.h"
@@ -26,11 +27,11 @@ namespace quill
 
         Codes: 0 success or cancelled (nothing stored), 1 an empty request, 2 no output size.
     */
-    class BuiltInImageGenerator : public ImageGeneratorFilter
+    class BuiltInImageGenerator : public PropertyDeclarer<ImageGeneratorFilter>
     {
     public:
         /** Records the type index; the class's constructor runs initialize itself. */
-        BuiltInImageGenerator (const juce::String& name, const juce::String& description, int typeIndex);
+        BuiltInImageGenerator (const juce::String& name, const juce::String& description);
 
         /** One image output "Output" (kind 1, format 1). */
         void createPins() override;

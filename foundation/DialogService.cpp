@@ -113,18 +113,6 @@ namespace quill
         return result != juce::File();
     }
 
-    bool JuceDialogService::chooseDirectory (const juce::String& title, const juce::File& initialLocation, juce::File& result)
-    {
-        const RepaintWindowsAfterwards repaint;
-        juce::FileChooser chooser (title, initialLocation, {}, false);
-
-        if (! chooser.browseForDirectory())
-            return false;
-
-        result = chooser.getResult();
-        return result != juce::File();
-    }
-
     bool JuceDialogService::chooseFileToSave (const juce::String& title, const juce::File& initialLocation,
                                               const juce::String&, const juce::String& filePatterns,
                                               bool warnAboutOverwriting, juce::File& result)
@@ -134,6 +122,18 @@ namespace quill
         juce::FileChooser chooser (title, initialLocation, filePatterns, false);
 
         if (! chooser.browseForFileToSave (warnAboutOverwriting))
+            return false;
+
+        result = chooser.getResult();
+        return result != juce::File();
+    }
+
+    bool JuceDialogService::chooseFolder (const juce::String& title, const juce::File& initialLocation, juce::File& result)
+    {
+        const RepaintWindowsAfterwards repaint;
+        juce::FileChooser chooser (title, initialLocation, {}, false);
+
+        if (! chooser.browseForDirectory())
             return false;
 
         result = chooser.getResult();

@@ -77,7 +77,7 @@ namespace quill
 
         /** The platform's folder chooser; true with the picked folder. This base form has no
             chooser and answers as cancelled. */
-        virtual bool chooseDirectory (const juce::String& title, const juce::File& initialLocation, juce::File& result)
+        virtual bool chooseFolder (const juce::String& title, const juce::File& initialLocation, juce::File& result)
         {
             juce::ignoreUnused (title, initialLocation, result);
             return false;
@@ -137,7 +137,7 @@ namespace quill
         bool chooseFileToOpen (const juce::String&, const juce::File&, const juce::String&, juce::File&) override;
         bool chooseFileToSave (const juce::String&, const juce::File&, const juce::String&, const juce::String&,
                                bool, juce::File&) override;
-        bool chooseDirectory (const juce::String&, const juce::File&, juce::File&) override;
+        bool chooseFolder (const juce::String&, const juce::File&, juce::File&) override;
         int runModalDialog (juce::DialogWindow::LaunchOptions&) override;
         int runModalWindow (juce::Component&, const juce::String&, juce::Component*) override;
     };

@@ -2,7 +2,6 @@
 #include "foundation/EmbeddedResources.h"
 #include "foundation/FolderHelpers.h"
 #include "foundation/MessageFormat.h"
-#include "foundation/PromptForFileName.h"
 #include "core/Log.h"
 #include <cstring>
 
@@ -124,7 +123,8 @@ namespace quill
 
         // Only the message thread may show the modal prompt; a nested search while it shows must
         // not open a second one.
-        if (! onMessageThread() || promptShowing.load())
+        auto* prompt = FileNamePrompt::get();
+        if (prompt == nullptr || ! onMessageThread() || promptShowing.load())
         {
             writeToLog (formatString2 ("FileFinder: {0} not found{1}", name,
                                        context.isNotEmpty() ? " (" + context + ")" : juce::String()));
@@ -136,7 +136,7 @@ namespace quill
 
         juce::String folder;
         bool addToList = false, withSubFolders = false;
-        const bool ok = showPromptForFileName (name, folder, addToList, withSubFolders, dontAsk, context);
+        const bool ok = (*prompt) (name, folder, addToList, withSubFolders, dontAsk, context);
 
         promptShowing = false;
 

@@ -3,9 +3,20 @@
 #include "foundation/Singleton.h"
 #include "foundation/FoundFile.h"
 #include "foundation/RecentPathList.h"
+#include "foundation/ServiceSlot.h"
+#include <functional>
 
 namespace quill
 {
+    /** Installed by the application shell: the "File not found" prompt through which the finder
+        asks the user where a missing file is (the shell's dialogs hold it). True when the user
+        left it with OK; then the folder holding the name, whether to add that folder to the
+        user-defined folders (with its sub-folders or not) and, when given, the don't-ask flag
+        are set. While none is installed the finder asks nobody and logs the miss. */
+    struct FileNamePrompt : ServiceSlot<FileNamePrompt, std::function<bool (const juce::String& name, juce::String& folder,
+                                                                           bool& addToList, bool& searchInSubFolders,
+                                                                           bool* dontAsk, const juce::String& context)>> {};
+
     /** The one way in which loaders get at a data file by name.
 
         A search looks, in this order: in the caller's preferred folder (with its sub-folders when
@@ -17,9 +28,9 @@ namespace quill
         Names are looked up by their file-name part only, so "../" or a folder in a name never
         reaches another folder. On disk a name matches ignoring case, as data files are named.
 
-        Only the message thread asks the user. A search on any other thread (thumbnail, brush and
-        loader threads), or while a prompt is already showing, behaves as if told not to ask and
-        writes the miss to the log.
+        Only the message thread asks the user, through the installed FileNamePrompt. A search on
+        any other thread (thumbnail, brush and loader threads), while a prompt is already showing
+        or while none is installed, behaves as if told not to ask and writes the miss to the log.
 
         Searches may run on any thread. The user-defined folders are guarded by their own lock, the
         recent folders by another; the prompt is held under the ask lock.

@@ -216,7 +216,7 @@ namespace quill
             const auto* background = canvas->getBackgroundImage();
 
             if (background != nullptr && canvas->getBackgroundType() != IRenderCanvasSetup::transparentBackground
-                 && job.mode != 1 && ! stopped())
+                 && job.mode != SceneRenderMode::inFrontOfMeshes && ! stopped())
             {
                 if (job.jobRectangle.isEmpty())
                 {

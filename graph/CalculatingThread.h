@@ -46,7 +46,7 @@ namespace quill
             IRenderTargetContext* context = nullptr;
             IRenderVariation* variation = nullptr;
             juce::Rectangle<int> jobRectangle;           ///< empty: the whole target
-            int mode = 2;                                ///< object selection of scene workers
+            SceneRenderMode mode = SceneRenderMode::allObjects;   ///< object selection of scene workers
             bool finalRender = false;
             IRenderCallbacks* callbacks = nullptr;
         };

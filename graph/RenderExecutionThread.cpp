@@ -109,7 +109,7 @@ namespace quill
             targetVariation = variation;
             targetContext = context;
             jobRectangle = rectangle;
-            jobMode = 2;
+            jobMode = SceneRenderMode::allObjects;
             callbacks = cb;
             cancelFlag.store (false);
             finalFlag.store (finalRender);
@@ -126,7 +126,7 @@ namespace quill
     }
 
     bool RenderExecutionThread::startJob (IRenderVariation* variation, IRenderCallbacks* cb, juce::Rectangle<int> rectangle,
-                                          int mode, bool finalRender, IRenderTargetContext* context)
+                                          SceneRenderMode mode, bool finalRender, IRenderTargetContext* context)
     {
         if (isShuttingDown() || isCalledFromRenderThread())
             return false;
@@ -156,7 +156,7 @@ namespace quill
     }
 
     bool RenderExecutionThread::startSceneJob (IRenderVariation* variation, IRenderCallbacks* cb,
-                                               juce::Rectangle<int> rectangle, int mode, IRenderTargetContext* context)
+                                               juce::Rectangle<int> rectangle, SceneRenderMode mode, IRenderTargetContext* context)
     {
         return startJob (variation, cb, rectangle, mode, false, context);
     }
@@ -164,7 +164,7 @@ namespace quill
     bool RenderExecutionThread::startFinalSceneJob (IRenderVariation* variation, IRenderCallbacks* cb,
                                                     juce::Rectangle<int> rectangle, IRenderTargetContext* context)
     {
-        return startJob (variation, cb, rectangle, 2, true, context);
+        return startJob (variation, cb, rectangle, SceneRenderMode::allObjects, true, context);
     }
 
     void RenderExecutionThread::cancelAndWait()
@@ -352,7 +352,7 @@ namespace quill
         job.context = targetContext;
         job.variation = variation;
         job.jobRectangle = jobRectangle;
-        job.mode = pin != nullptr ? 2 : jobMode;
+        job.mode = pin != nullptr ? SceneRenderMode::allObjects : jobMode;
         job.finalRender = finalFlag.load();
         job.callbacks = cb;
 

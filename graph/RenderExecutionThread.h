@@ -77,13 +77,13 @@ namespace quill
         /** Starts a scene job: waits (9 ms steps) while a job still runs, without cancelling it,
             drops the held pin, sets the job fields and starts the thread. */
         bool startJob (IRenderVariation* variation, IRenderCallbacks* callbacks, juce::Rectangle<int> rectangle,
-                       int mode, bool finalRender, IRenderTargetContext* context);
+                       SceneRenderMode mode, bool finalRender, IRenderTargetContext* context);
 
         /** startJob with the final flag clear. */
         bool startSceneJob (IRenderVariation* variation, IRenderCallbacks* callbacks, juce::Rectangle<int> rectangle,
-                            int mode, IRenderTargetContext* context);
+                            SceneRenderMode mode, IRenderTargetContext* context);
 
-        /** startJob with mode 2 and the final flag set. */
+        /** startJob of all objects with the final flag set. */
         bool startFinalSceneJob (IRenderVariation* variation, IRenderCallbacks* callbacks, juce::Rectangle<int> rectangle,
                                  IRenderTargetContext* context);
 
@@ -156,7 +156,7 @@ namespace quill
         IRenderVariation* targetVariation = nullptr;
         IRenderTargetContext* targetContext = nullptr;
         juce::Rectangle<int> jobRectangle;
-        int jobMode = 2;
+        SceneRenderMode jobMode = SceneRenderMode::allObjects;
         IRenderCallbacks* callbacks = nullptr;
 
         std::atomic<bool> cancelFlag { false }, completedFlag { false }, finalFlag { false }, excludeGuidesFlag { false };

@@ -2,7 +2,7 @@
 
 namespace quill
 {
-    RenderItem::RenderItem (OutputPin* pin, IRenderVariation* v, juce::Rectangle<int> r, int m,
+    RenderItem::RenderItem (OutputPin* pin, IRenderVariation* v, juce::Rectangle<int> r, SceneRenderMode m,
                             IRenderCallbacks* cb, int p, bool isFinal, IRenderTargetContext* c)
         : targetPin (pin), variation (v), rectangle (r), mode (m), callbacks (cb), finalRender (isFinal),
           priority (p), context (c)

@@ -21,7 +21,7 @@ namespace quill
     public:
         /** A request. The pin (for pin requests) hears of it at once; the callbacks' setRenderItem
             is called with it and their owner is held. */
-        RenderItem (OutputPin* targetPin, IRenderVariation* variation, juce::Rectangle<int> rectangle, int mode,
+        RenderItem (OutputPin* targetPin, IRenderVariation* variation, juce::Rectangle<int> rectangle, SceneRenderMode mode,
                     IRenderCallbacks* callbacks, int priority, bool finalRender, IRenderTargetContext* context);
 
         /** Leaves the pin's listeners (waiting for a notification of the pin still running on
@@ -39,7 +39,7 @@ namespace quill
         OutputPin* getTargetPin() const noexcept            { return targetPin.get(); }
         IRenderVariation* getVariation() const noexcept     { return variation; }
         juce::Rectangle<int> getRectangle() const noexcept  { return rectangle; }
-        int getMode() const noexcept                        { return mode; }
+        SceneRenderMode getMode() const noexcept            { return mode; }
         IRenderCallbacks* getCallbacks() const noexcept     { return callbacks; }
         bool isFinalRender() const noexcept                 { return finalRender; }
 
@@ -63,7 +63,7 @@ namespace quill
         OutputPin::Ptr targetPin;
         IRenderVariation* const variation;
         const juce::Rectangle<int> rectangle;
-        const int mode;
+        const SceneRenderMode mode;
         IRenderCallbacks* const callbacks;
         const bool finalRender;
         std::atomic<int> priority;

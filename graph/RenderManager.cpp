@@ -194,7 +194,7 @@ namespace quill
             if (auto* display = getDisplayComponent())
                 priority = display->getRenderPriority (pin, callbacks);
 
-        auto item = std::make_unique<RenderItem> (pin, variation, rectangle, 2, callbacks, priority, false, context);
+        auto item = std::make_unique<RenderItem> (pin, variation, rectangle, SceneRenderMode::allObjects, callbacks, priority, false, context);
         auto* newItem = item.get();
 
         if (callbacks != nullptr && (callbacks->getRenderMode() & RenderMode::announceAtEnqueue) != 0)
@@ -243,7 +243,7 @@ namespace quill
     }
 
     void RenderManager::enqueueVariation (IRenderVariation* variation, IRenderCallbacks* callbacks, IRenderTargetContext* context,
-                                          juce::Rectangle<int> rectangle, int mode, int priority)
+                                          juce::Rectangle<int> rectangle, SceneRenderMode mode, int priority)
     {
         if (variation == nullptr)
             return;
@@ -303,7 +303,7 @@ namespace quill
             return ResultCode::failed;
         }
 
-        auto item = std::make_unique<RenderItem> (nullptr, variation, rectangle, 2, callbacks, finalRenderPriority, true, context);
+        auto item = std::make_unique<RenderItem> (nullptr, variation, rectangle, SceneRenderMode::allObjects, callbacks, finalRenderPriority, true, context);
 
         if (! addToQueue (item))
         {

@@ -81,7 +81,7 @@ namespace quill
 
         /** Submits a variation request; the running request is not touched. */
         void enqueueVariation (IRenderVariation* variation, IRenderCallbacks* callbacks, IRenderTargetContext* context,
-                               juce::Rectangle<int> rectangle, int mode, int priority);
+                               juce::Rectangle<int> rectangle, SceneRenderMode mode, int priority);
 
         /** Submits a final render with priority 8192: empties the results folder, switches the
             variation to full scale and takes the rectangle from the provider (none: the whole

@@ -71,6 +71,15 @@ namespace quill
     };
 
     //==============================================================================
+    /** Which of a variation's objects a scene request composites (back to front). */
+    enum class SceneRenderMode
+    {
+        behindMeshes    = 0,   ///< the objects behind the back-most 3-D mesh (all of them without one)
+        inFrontOfMeshes = 1,   ///< the objects in front of the front-most 3-D mesh, without the background
+        allObjects      = 2    ///< every object, over the background
+    };
+
+    //==============================================================================
     /** A variation of a project: the objects a scene job renders. The document model's Variation
         implements it.
     */
@@ -85,9 +94,8 @@ namespace quill
 
         /** Fills the array with the visible objects to render, back to front: with the final flag
             image objects and styleable meshes only; otherwise also compositing guides (except while
-            the execution thread's exclude-guides flag is set). Mode 2 takes all of them, mode 1 only
-            those in front of the first 3-D mesh. */
-        virtual void collectObjectsToRender (int mode, bool finalRender, juce::Array<IRenderSceneObject*>& objects) = 0;
+            the execution thread's exclude-guides flag is set); the mode says which of them. */
+        virtual void collectObjectsToRender (SceneRenderMode mode, bool finalRender, juce::Array<IRenderSceneObject*>& objects) = 0;
 
         /** The objects a final render keeps result files for (image objects and styleable meshes, no
             compositing guides), visible or not, top-level objects in order. */

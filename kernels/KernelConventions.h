@@ -77,6 +77,12 @@ namespace quill
         return false;
     }
 
+    /** The word of four stored bytes, blue in the lowest. */
+    constexpr uint32_t packBytes (uint32_t b, uint32_t g, uint32_t r, uint32_t a) noexcept
+    {
+        return b | (g << 8) | (r << 16) | (a << 24);
+    }
+
     /** The premultiplied word of un-premultiplied components with alpha a (0 at alpha 0). */
     constexpr uint32_t packPremultiplied (uint32_t a, uint32_t r, uint32_t g, uint32_t b) noexcept
     {

@@ -198,7 +198,14 @@ namespace quill
         {
             std::vector<juce::int64> cells = std::vector<juce::int64> ((size_t) bins * bins * bins, 0);
 
-            juce::int64 at (int r, int g, int b) const noexcept { return cells[(size_t) (r * 1024 + g * 32 + b)]; }
+            /** The pixels of one cell; none outside the cube. A box split past its last filled
+                slice (more colours asked for than the image has) ends up with bounds outside it. */
+            juce::int64 at (int r, int g, int b) const noexcept
+            {
+                if (! (juce::isPositiveAndBelow (r, bins) && juce::isPositiveAndBelow (g, bins) && juce::isPositiveAndBelow (b, bins)))
+                    return 0;
+                return cells[(size_t) (r * 1024 + g * 32 + b)];
+            }
 
             /** The pixels of one slice of the box along an axis (inclusive ranges of the other two). */
             juce::int64 slice (const ColourBox& box, int axis, int value) const noexcept

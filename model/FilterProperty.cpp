@@ -156,15 +156,20 @@ namespace quill
             if (registry == nullptr)
                 return {};
 
+            // Objects with properties (alpha maps) are declared before they read themselves; plain
+            // counted values (a pressure range) come from their factory's counted form.
+            PropertyObjectPtr object;
             juce::ReferenceCountedObjectPtr<ObjectWithProperties> created;
-            if (registry->createObjectFromXml (nullptr, *child, created) != 0 || created == nullptr)
-                return {};
+            if (registry->createObjectFromXml (nullptr, *child, created) == 0 && created != nullptr)
+                object = created.get();
+            else
+                object = registry->createCountedByName (getAttributeIgnoringCase (child, "classname"), nullptr);
 
-            auto* serializable = dynamic_cast<ISerializable*> (created.get());
+            auto* serializable = dynamic_cast<ISerializable*> (object.get());
             if (serializable == nullptr || serializable->loadFromXml (child) != 0)
                 return {};
 
-            return PropertyObjectPtr (created.get());
+            return object;
         }
     }
 
@@ -377,12 +382,23 @@ namespace quill
     {
         if constexpr (isPaletteValue<T>)
         {
-            auto* child = getChildByNameIgnoringCase (&element, "palette");
-            if (child == nullptr)
-                return;
+            XPalette::Ptr read;
 
-            XPalette::Ptr read (new XPalette());
-            read->readFromXml (*child);
+            if (auto* child = getChildByNameIgnoringCase (&element, "palette"))
+            {
+                read = new XPalette();
+                read->readFromXml (*child);
+            }
+            else if (auto text = findAttribute (element, "value"))
+            {
+                // The attribute form some writers use: the palette's XML text, or a list of colours.
+                read = text->trimStart().startsWithChar ('<') ? XPalette::createFromXmlText (*text)
+                                                              : XPalette::createFromColours (XPalette::colourListFromText (*text));
+            }
+
+            // No palette given: the palette stays as it is.
+            if (read == nullptr)
+                return;
 
             const juce::ScopedLock sl (getValueLock());
             value.setPalette (read.get());

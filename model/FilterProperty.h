@@ -24,7 +24,7 @@ namespace quill
         | EnumProperty             | 7       | the selected index (the choices come from declaration) |
         | juce::String             | 8, 11   | the text                                               |
         | FileSourceProperty       | 9       | the path (the wildcard comes from declaration)         |
-        | PaletteProperty          | 10      | only the value, as a child element "palette"           |
+        | PaletteProperty          | 10      | the value alone: child "palette" or attribute "value"  |
         | PropertyObjectPtr        | 14      | one child element per slot                             |
 
         Values are never clamped to the range; minimum and maximum are advice for editors and for

@@ -4,14 +4,12 @@ namespace quill
 {
     namespace
     {
-        juce::UndoManager* undoManager = nullptr;
-        IProjectUndoBackend* backend = nullptr;
         int depth = 0;
     }
 
     ProjectStateSaver::ProjectStateSaver (const juce::String& text, bool suspend) : description (text)
     {
-        if (backend != nullptr)
+        if (auto* backend = InstalledProjectUndoBackend::get())
         {
             recording = backend->openSaver (*this, suspend);
             if (recording)
@@ -20,7 +18,7 @@ namespace quill
         }
 
         recording = true;
-        if (depth++ == 0 && undoManager != nullptr)
+        if (auto* undoManager = InstalledProjectUndoManager::get(); depth++ == 0 && undoManager != nullptr)
             undoManager->beginNewTransaction (description);
     }
 
@@ -31,7 +29,7 @@ namespace quill
         if (detached || ! recording)
             return;
 
-        if (backend != nullptr)
+        if (auto* backend = InstalledProjectUndoBackend::get())
         {
             --depth;
             backend->closeSaver (*this);
@@ -39,12 +37,13 @@ namespace quill
         }
 
         // Closing the outermost scope seals the step: later changes start a step of their own.
-        if (--depth == 0 && undoManager != nullptr)
+        if (auto* undoManager = InstalledProjectUndoManager::get(); --depth == 0 && undoManager != nullptr)
             undoManager->beginNewTransaction();
     }
 
     std::unique_ptr<ProjectStateSaver> ProjectStateSaver::create (bool takeThumbnail)
     {
+        auto* backend = InstalledProjectUndoBackend::get();
         if (backend == nullptr)
             return {};
 
@@ -57,19 +56,19 @@ namespace quill
     {
         if (! onlyIfOutermost)
             noChange = true;
-        else if (backend != nullptr && backend->isOutermost (*this))
+        else if (auto* backend = InstalledProjectUndoBackend::get(); backend != nullptr && backend->isOutermost (*this))
             noChange = true;
     }
 
     void ProjectStateSaver::suspendRendering()
     {
-        if (backend != nullptr)
+        if (auto* backend = InstalledProjectUndoBackend::get())
             backend->suspendRendering (*this);
     }
 
     void ProjectStateSaver::copyFrom (const ProjectStateSaver& other)
     {
-        if (backend != nullptr && &other != this)
+        if (auto* backend = InstalledProjectUndoBackend::get(); backend != nullptr && &other != this)
             backend->copySnapshot (*this, other);
     }
 
@@ -80,19 +79,9 @@ namespace quill
             return false;
         // Project-level undo snapshots the whole project around the scope: the change itself
         // needs no step of its own.
-        if (undoManager != nullptr && backend == nullptr)
+        if (auto* undoManager = InstalledProjectUndoManager::get(); undoManager != nullptr && InstalledProjectUndoBackend::get() == nullptr)
             return undoManager->perform (owned.release());
         return owned->perform();
-    }
-
-    juce::UndoManager* ProjectStateSaver::setUndoManager (juce::UndoManager* manager) noexcept
-    {
-        return std::exchange (undoManager, manager);
-    }
-
-    IProjectUndoBackend* ProjectStateSaver::setBackend (IProjectUndoBackend* newBackend) noexcept
-    {
-        return std::exchange (backend, newBackend);
     }
 
     int ProjectStateSaver::getDepth() noexcept   { return depth; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ServiceSlot.h"
 #include "platform/QuillJuce.h"
 #include <memory>
 
@@ -14,7 +15,7 @@ namespace quill
     };
 
     /** The service behind ProjectStateSaver: the document's project-level undo installs itself
-        with ProjectStateSaver::setBackend. Message thread. */
+        into InstalledProjectUndoBackend. Message thread. */
     class IProjectUndoBackend
     {
     public:
@@ -40,15 +41,23 @@ namespace quill
         virtual bool isOutermost (const ProjectStateSaver& saver) const = 0;
     };
 
+    /** Installed by the document: the project-level undo behind every scope. */
+    struct InstalledProjectUndoBackend : ServiceSlot<InstalledProjectUndoBackend, IProjectUndoBackend> {};
+
+    /** Installed by whoever keeps the project's undo manager while no project-level undo is. */
+    struct InstalledProjectUndoManager : ServiceSlot<InstalledProjectUndoManager, juce::UndoManager> {};
+
     /** The scope of one undoable project change.
 
-        With the project-level undo installed (setBackend), the outermost recording scope's close
-        stores one undo step holding the project as it was when the scope opened and as it is when
-        it closes; changes inside it need no undo of their own, so perform simply makes them.
+        With the project-level undo installed (InstalledProjectUndoBackend), the outermost
+        recording scope's close stores one undo step holding the project as it was when the scope
+        opened and as it is when it closes; changes inside it need no undo of their own, so
+        perform simply makes them.
 
         Without it, the outermost open scope starts an undo step with its description in the undo
-        manager given to setUndoManager, and every change made through perform joins that step;
-        with neither, perform makes the change and nothing is recorded. Message thread only.
+        manager installed in InstalledProjectUndoManager, and every change made through perform
+        joins that step; with neither, perform makes the change and nothing is recorded. Message
+        thread only.
     */
     class ProjectStateSaver
     {
@@ -84,12 +93,6 @@ namespace quill
         //==============================================================================
         /** Performs the change (owned) and records it in the open step; false when it failed. */
         static bool perform (juce::UndoableAction* change);
-
-        /** Installs the project's undo manager (not owned; null for none); answers the previous one. */
-        static juce::UndoManager* setUndoManager (juce::UndoManager* manager) noexcept;
-
-        /** Installs the project-level undo (not owned; null for none); answers the previous one. */
-        static IProjectUndoBackend* setBackend (IProjectUndoBackend* backend) noexcept;
 
         /** The number of scopes open now. */
         static int getDepth() noexcept;

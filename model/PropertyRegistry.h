@@ -69,6 +69,11 @@ namespace quill
         int getNumImageListItems() const noexcept        { return imageList.size(); }
         ImageListItem* getImageListItem (int index) const noexcept { return imageList[index].get(); }
 
+        /** The size of the pictures of a row-of-images editor (0 x 0 until set). */
+        void setThumbnailSize (int width, int height) noexcept   { thumbnailWidth = width; thumbnailHeight = height; }
+        int getThumbnailWidth() const noexcept           { return thumbnailWidth; }
+        int getThumbnailHeight() const noexcept          { return thumbnailHeight; }
+
         /** The picker's model (a GraphicSelectorModel), built by the builder on first request under
             the wait cursor and kept; null without a builder. */
         juce::ReferenceCountedObjectPtr<juce::ReferenceCountedObject> getSelectorModel();
@@ -83,6 +88,7 @@ namespace quill
         juce::String name;
         std::unique_ptr<SelectorModelBuilder> modelBuilder;
         int kind;
+        int thumbnailWidth = 0, thumbnailHeight = 0;
         juce::ReferenceCountedArray<ImageListItem> imageList;
         juce::ReferenceCountedObjectPtr<juce::ReferenceCountedObject> selectorModel;
 

@@ -5,6 +5,7 @@
 #include "foundation/MessageFormat.h"
 #include "foundation/ScopedPerformanceTimer.h"
 #include "foundation/io/XmlReader.h"
+#include "graph/sources/SVGSourceFilter.h"
 
 namespace quill::fotolia
 {
@@ -249,11 +250,8 @@ namespace quill::fotolia
             return;
         }
 
-        juce::String error;
-        auto svg = parseXmlChecked (bytes.getData(), bytes.getSize(), error);
-        std::unique_ptr<juce::Drawable> drawable;
-        if (svg != nullptr)
-            drawable = juce::Drawable::createFromSVG (*svg);
+        // Through the program's one SVG reader, which bounds the work a drawing may ask for.
+        auto drawable = SVGSourceFilter::parseDrawing (bytes.getData(), bytes.getSize());
         // The reported size is the service's word; one past any sensible preview is refused.
         if (drawable == nullptr || width < 1 || height < 1 || width > maxSvgSide || height > maxSvgSide)
         {

@@ -3,6 +3,7 @@
 #include "styledb/StyleDBLoader.h"
 #include "styledb/StyleDBPreset.h"
 #include "styledb/StyleDBVisitors.h"
+#include "foundation/ResultCodes.h"
 #include "core/Log.h"
 
 namespace quill
@@ -212,7 +213,7 @@ namespace quill
         auto* node = findCategoryOfItem (style);
 
         if (node == nullptr)
-            return 5;
+            return ResultCode::doesNotExist;
 
         juce::Array<CategoryTreeItem*> children;
         node->getActiveChildren (children, false);
@@ -221,7 +222,7 @@ namespace quill
             if (auto* preset = dynamic_cast<StyleDBPreset*> (child->getItem()))
                 out.add (preset);
 
-        return 0;
+        return ResultCode::ok;
     }
 
     void StyleDB::collectPresets (StyleDBItem* style, juce::Array<StyleDBPreset*>& out)

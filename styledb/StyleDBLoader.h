@@ -17,6 +17,11 @@ namespace quill
         file when a style is saved for the current canvas. */
     struct CurrentCanvasXml : ServiceSlot<CurrentCanvasXml, std::function<std::unique_ptr<juce::XmlElement>()>> {};
 
+    /** Installed by the application: shows what the last merge changed (the style browsers' merge
+        log viewer), modally, the database's version beside it. While none is installed a merge
+        that asks for its log shows nothing. */
+    struct MergeLogDisplay : ServiceSlot<MergeLogDisplay, std::function<void (const MergeLog& log, int databaseVersion)>> {};
+
     /** The current project's canvas size as its "canvas" element says; 0 x 0 without a project. */
     juce::Point<int> getCurrentCanvasSize();
 

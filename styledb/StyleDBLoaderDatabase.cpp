@@ -2,7 +2,6 @@
 #include "styledb/StyleDBLoader.h"
 #include "styledb/StyleBrowser.h"
 #include "graph/catalogue/FilterTypeCatalogue.h"
-#include "styledb/MergingWindow.h"
 #include "styledb/StyleDBPreset.h"
 #include "styledb/StyleDBVisitors.h"
 #include "styledb/StyleFactories.h"
@@ -387,7 +386,8 @@ namespace quill
         }
 
         if (showLog && user->hasMergeLog())
-            showMergeLog (user->getMergeLog(), user->getVersion());
+            if (auto* display = MergeLogDisplay::get())
+                (*display) (user->getMergeLog(), user->getVersion());
 
         writeToLogIfTracing ("mergeWithDBInResource has ended");
         return result;
@@ -412,7 +412,8 @@ namespace quill
         const int result = user->merge (*other, keepRemovedItems, progress, userItemsOnly);
 
         if (result == 0 && showLog && user->hasMergeLog())
-            showMergeLog (user->getMergeLog(), user->getVersion());
+            if (auto* display = MergeLogDisplay::get())
+                (*display) (user->getMergeLog(), user->getVersion());
 
         return result;
     }

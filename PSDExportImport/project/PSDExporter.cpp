@@ -177,7 +177,7 @@ namespace quill
                 juce::Array<Object*> objects;
 
                 if (request.variation != nullptr)
-                    request.variation->collectObjectsToRender (2, ! request.useCurrentImages, objects);
+                    request.variation->collectObjectsToRender (SceneRenderMode::allObjects, ! request.useCurrentImages, objects);
 
                 return objects;
             }

@@ -30,7 +30,7 @@ namespace quill
         }
 
         // The types of the open dialogs decide; the extension's case does not matter (as for drops).
-        const auto types = QuillContentComponent::buildImageFileTypes (0xfff, true, false);
+        const auto types = QuillContentComponent::buildImageFileTypes (ImageFileTypeFlags::imageKinds, true, false);
         if (! QuillContentComponent::listsExtension (types, extension))
             return false;
 
@@ -50,7 +50,8 @@ namespace quill
         Object* object = nullptr;
         try
         {
-            object = content.openImage (file.getFullPathName(), true, file.getFileNameWithoutExtension(), nullptr, {}, 0x10000);
+            object = content.openImage (file.getFullPathName(), true, file.getFileNameWithoutExtension(), nullptr, {},
+                                        QuillContentComponent::fromCommandLine);
         }
         catch (const LoadingAbortedException&)
         {

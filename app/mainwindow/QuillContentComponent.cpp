@@ -1,3 +1,12 @@
+// The main window's content is one class written in several files, one per concern: this one
+// holds its construction, the project and the active object, the editor tabs, the layout's
+// splitters, painting and keys; ...Commands the command table (registration, information and
+// dispatch); ...Files the commands that bring files in (Load Image, image objects, projects,
+// paste, drops, recent images); ...Save the commands that write the work out or replace it (the
+// save dialog's save, the project save, the closing question, new projects); ...Styles the styles
+// clicked or dropped in the browsers; ...Layouts the switch between the simple and the standard
+// layout; ...Rendering the priorities of queued renders and the final render; ...Guides the
+// command that adds a compositing guide.
 #include "app/mainwindow/QuillContentComponent.h"
 #include "app/mainwindow/PropertiesPageFilling.h"
 #include "ui/properties/PropertyPage.h"
@@ -308,6 +317,18 @@ namespace quill
     }
 
     //==============================================================================
+    BatchProcessingWidget* QuillContentComponent::getBatchWidget() const
+    {
+        auto* panel = standardGUI != nullptr ? standardGUI->getBatchPanel() : nullptr;
+        return panel != nullptr ? panel->getWidgetIfCreated() : nullptr;
+    }
+
+    bool QuillContentComponent::isBatchRunning() const
+    {
+        auto* widget = getBatchWidget();
+        return widget != nullptr && widget->isProcessing();
+    }
+
     bool QuillContentComponent::canSwitchToTab (int index) const
     {
         if (index == 0 || index == 1)
@@ -328,6 +349,15 @@ namespace quill
 
         auto& tabs = standardGUI->getEditorTabs();
         const int previous = standardGUI->previousTab;
+        // While a batch runs the tab goes back before anything else: suspending rendering would
+        // stop the batch's render.
+        if (isBatchRunning())
+        {
+            if (previous >= 0 && previous != newIndex)
+                tabs.setCurrentTabIndex (previous);
+            return;
+        }
+
         try
         {
             RenderSuspendGuard guard (true, true);
@@ -337,8 +367,16 @@ namespace quill
                     tabs.setCurrentTabIndex (previous);
                 return;
             }
+            if (previous == 3 && newIndex != 3)
+                if (auto* widget = getBatchWidget())
+                    widget->saveSettings();
             writeTraceToLog ("currentTabChanged 1");
-            if (newIndex == 1)
+            if (newIndex == 3)
+            {
+                if (auto* panel = standardGUI->getBatchPanel())
+                    panel->getWidget().loadSettings();
+            }
+            else if (newIndex == 1)
                 onSelectStyleEditor (true, true, true);
             else if (newIndex == 0)
             {
@@ -495,7 +533,7 @@ namespace quill
             return;
         // A newer preview replaces the one still queued or running for the viewer.
         renderManager->cancelRequestsFor (viewport);
-        renderManager->enqueueVariation (variation, viewport, nullptr, getRenderArea(), 2, RenderManager::previewPriority);
+        renderManager->enqueueVariation (variation, viewport, nullptr, getRenderArea(), SceneRenderMode::allObjects, RenderManager::previewPriority);
     }
 
     void QuillContentComponent::refitViewport (Viewport2D* viewport)

@@ -59,6 +59,9 @@ namespace quill
         int getLayoutMode() const noexcept                  { return layoutMode; }
         bool isConstructing() const noexcept                { return constructing; }
         StandardGUI* getStandardGUI() const noexcept        { return standardGUI.get(); }
+        /** The batch tab's widget once the tab was first shown; null before, and without the
+            standard layout or the tab (plug-in mode). */
+        BatchProcessingWidget* getBatchWidget() const;
         SimpleGUI* getSimpleGUI() const noexcept            { return simpleGUI.get(); }
         Project* getProject() const noexcept                { return project.get(); }
         MarvekLookAndFeel& getMarvekLookAndFeel() noexcept  { return lookAndFeel; }
@@ -82,6 +85,9 @@ namespace quill
         /** Makes an image object of a file; a factory given makes it for other extensions. */
         using ImageObjectFactory = std::function<Object::Ptr()>;
 
+        /** openImage's and addImageObject's mode bit: the file was named on the command line. */
+        static constexpr int fromCommandLine = 0x10000;
+
         /** The common entry for adding an image: the standard layout goes to the "Compositing" tab
             (unless it or the "Style Editor" shows), the simple layout starts a new project first
             (asking to save; a refusal gives null); then addImageObject. Loading errors and a
@@ -102,6 +108,8 @@ namespace quill
         /** Replaces the current project by the file's (asking to save first); a failing file leaves a
             new empty project and leaves the recent projects. */
         void openProject (const juce::File& file, bool addToRecent);
+        /** Takes a project file that could not be opened off the recent list. */
+        void forgetRecentProject (const juce::File& file);
         void pasteImage();
         /** Files dropped on the window: one ".prj" opens, images are added. */
         void filesDropped (const juce::StringArray& paths);
@@ -306,7 +314,7 @@ namespace quill
         void createSimpleGUI();
         /** One second from now the simple layout, when still shown, takes its stored geometry. */
         void postSimpleLayoutRestore();
-        bool isBatchRunning() const                         { return false; }
+        bool isBatchRunning() const;
         bool compositingTabShown() const                    { return standardGUI != nullptr && standardGUI->getCurrentTab() == 0; }
         void performCommand (int commandID, bool finalRenderRunning, bool& handled);
         /** Plug-in mode's Apply, Cancel and Apply and Exit: an interactive host session, not the

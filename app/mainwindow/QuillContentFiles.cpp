@@ -77,16 +77,16 @@ namespace quill
         list.add (TRANS ("TGA files(.tga)"), "*.tga");
         list.add (TRANS ("GIF files(.gif)"), "*.gif");
         list.add (TRANS ("TIF files(.tif, .tiff)"), "*.tif", "*.tiff");
-        if ((flags & 2) != 0)
+        if ((flags & ImageFileTypeFlags::psd) != 0)
             list.add (TRANS ("PSD files(*.psd)"), "*.psd");
 
         if (withExtras)
         {
-            if ((flags & 1) != 0)
+            if ((flags & ImageFileTypeFlags::svg) != 0)
                 list.add (TRANS ("SVG files(.svg)"), "*.svg");
-            if ((flags & 4) == 0)
+            if ((flags & ImageFileTypeFlags::noBrushFiles) == 0)
                 list.add (TRANS ("Photoshop brush files(.abr)"), "*.abr");
-            if ((flags & 0xfff) != 0)
+            if ((flags & ImageFileTypeFlags::allFormatsEntry) != 0)
             {
                 juce::String all;
                 for (int i = 0; i < list.size(); ++i)
@@ -165,7 +165,7 @@ namespace quill
 
         const auto directory = AppSettings::getString ("imagedirectory");
         const auto extension = AppSettings::getString ("imageext");
-        const auto types = buildImageFileTypes (0xffffb, true, true);
+        const auto types = buildImageFileTypes (ImageFileTypeFlags::loadImage, true, true);
 
         // The entry to preselect: the last one that lists the stored extension (as written).
         int preselected = 0;
@@ -340,7 +340,9 @@ namespace quill
 
         if (path.isNotEmpty() && AppSettings::getBool ("resizecanvaswheninsert", true))
         {
-            const int options = 1 | (addAsNew ? 2 : 0) | ((mode & 0x10000) != 0 ? 4 : 0);
+            const int options = ResizeObjectOptions::dialogOption
+                                | (addAsNew ? ResizeObjectOptions::centreObject : 0)
+                                | ((mode & fromCommandLine) != 0 ? ResizeObjectOptions::clearLastArgument : 0);
             if (! resizeObject (object.get(), object->getSourceFilter(), options))
                 throw LoadingAbortedException();
         }
@@ -361,6 +363,16 @@ namespace quill
             openProject (file, true);
     }
 
+    void QuillContentComponent::forgetRecentProject (const juce::File& file)
+    {
+        auto& recent = getRecentProjects();
+        if (recent.getAllFilenames().contains (file.getFullPathName()))
+        {
+            recent.removeFile (file);
+            saveRecentProjects();
+        }
+    }
+
     void QuillContentComponent::openProject (const juce::File& file, bool addToRecent)
     {
         if (layoutMode == 0 && standardGUI != nullptr)
@@ -371,12 +383,23 @@ namespace quill
                 setCurrentEditorTab (0);
         }
 
+        // The file is read before anything of the current project is put aside: one that cannot
+        // be read says so and leaves the project, its undo history and the screen as they were.
+        const auto path = file.getFullPathName();
+        std::unique_ptr<juce::XmlElement> element;
+        if (Project::readProjectElement (path, element, false) != 0)
+        {
+            forgetRecentProject (file);
+            return;
+        }
+
         RenderSuspendGuard suspension (true, true);
         DisableProjectLevelUndo noUndo;
-        clearEmbeddedCache();
 
         if (! askSaveChanges())
             return;
+
+        clearEmbeddedCache();
 
         auto* viewport = getViewport2D();
         if (viewport != nullptr)
@@ -392,17 +415,11 @@ namespace quill
         // The opened project's moved images may ask again where they are.
         FreeImageLoader::resetDontAskFlag();
         auto loaded = std::make_unique<Project>();
-        const auto path = file.getFullPathName();
-        if (loaded->loadFromFile (path, false, false) != 0)
+        if (loaded->loadFromElement (*element, path) != 0)
         {
             loaded = nullptr;
             newProject (false, true);
-            auto& recent = getRecentProjects();
-            if (recent.getAllFilenames().contains (path))
-            {
-                recent.removeFile (file);
-                saveRecentProjects();
-            }
+            forgetRecentProject (file);
             return;
         }
 
@@ -446,7 +463,7 @@ namespace quill
             return;
         }
 
-        const auto types = buildImageFileTypes (0xffff, true, false);
+        const auto types = buildImageFileTypes (ImageFileTypeFlags::droppedFiles, true, false);
         juce::StringArray images;
         for (const auto& path : paths)
             if (listsExtension (types, juce::File (path).getFileExtension()))

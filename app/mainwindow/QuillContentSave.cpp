@@ -70,7 +70,7 @@ namespace quill
 
     bool QuillContentComponent::saveWithExtension (const juce::String& extension)
     {
-        const auto types = buildImageFileTypes (0xffe, false, true);
+        const auto types = buildImageFileTypes (ImageFileTypeFlags::saving, false, true);
         const int index = extension.isNotEmpty() ? types.indexOfPattern (extension, -1) : -1;
         return saveAs (&types, index, project != nullptr ? project->getFileName() : juce::String());
     }

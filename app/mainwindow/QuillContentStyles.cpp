@@ -15,7 +15,7 @@
 #include "model/ProjectStateSaver.h"
 #include "styledb/StyleDBItem.h"
 #include "styledb/StyleFactories.h"
-#include "ui/stylebrowser/IStyleFactoryProvider.h"
+#include "styledb/IStyleFactoryProvider.h"
 
 namespace quill
 {

@@ -36,10 +36,10 @@ namespace quill
         splitter1 = std::make_unique<Splitter> (&layout1, 1, true, 1, &content);
         addAndMakeVisible (*splitter1);
 
-        // Style Editor, Freehand Painting and Batch Processing hold their editors once those exist.
+        // Style Editor and Freehand Painting hold their editors once those exist.
         auto* styleEditor = new ContainerComponent();
         auto* painting = new ContainerComponent();
-        auto* batch = new ContainerComponent();
+        auto* batch = new BatchProcessingPanel();
         for (auto* page : { (juce::Component*) compositing, (juce::Component*) styleEditor,
                             (juce::Component*) painting, (juce::Component*) batch })
             markOwnedByTabs (*page);
@@ -48,7 +48,10 @@ namespace quill
         editorTabs->addTab (TRANS ("Style Editor"), tabColour, styleEditor, true);
         editorTabs->addTab (juce::String ("  {0}  ").replace ("{0}", TRANS ("Freehand Painting")), tabColour, painting, true);
         if (! isPluginMode())
+        {
             editorTabs->addTab (TRANS ("Batch Processing"), tabColour, batch, true);
+            batchPanel = batch;
+        }
         else
             delete batch;
 

@@ -4,6 +4,7 @@
 #include "app/mainwindow/Splitter.h"
 #include "app/mainwindow/ViewportFrame.h"
 #include "shell/widgets/ContainerComponent.h"
+#include "app/batch/BatchProcessingWidget.h"
 #include <array>
 
 namespace quill
@@ -42,6 +43,8 @@ namespace quill
         EditorTabs& getEditorTabs() noexcept            { return *editorTabs; }
         int getCurrentTab() const                       { return editorTabs->getCurrentTabIndex(); }
         ContainerComponent& getCompositingContainer()   { return *compositing; }
+        /** The "Batch Processing" tab; null in plug-in mode. */
+        BatchProcessingPanel* getBatchPanel() const noexcept   { return batchPanel; }
         ViewportFrame& getViewportFrame() noexcept      { return viewportArea; }
         /** The properties page, which fills the property pane's area (and is the layouts' page). */
         PropertyPage* getPropertyPage() const noexcept  { return propertyPage.get(); }
@@ -69,6 +72,7 @@ namespace quill
         QuillContentComponent& content;
         std::unique_ptr<EditorTabs> editorTabs;
         ContainerComponent* compositing = nullptr;          // owned by the tabs
+        BatchProcessingPanel* batchPanel = nullptr;         // owned by the tabs
         ViewportFrame viewportArea;
         ContainerComponent layerBrowserArea, objectBrowserArea, propertyPaneArea;
         std::unique_ptr<PropertyPage> propertyPage;         // in the property pane's area, so it goes first

@@ -2,7 +2,7 @@
 #include "app/mainwindow/PriorVersionData.h"
 #include "core/Log.h"
 #include "foundation/MessageBoxes.h"
-#include "styledb/MergingWindow.h"
+#include "ui/stylebrowser/MergingWindow.h"
 #include "styledb/StyleDBLoader.h"
 
 namespace quill

@@ -19,26 +19,38 @@ namespace quill
             const char* icon;
         };
 
+        // The editor tabs an entry shows on, one bit a tab in the order of the tabs; the words
+        // for "every tab but" keep the high bits set.
+        constexpr int compositingTab = 0x1, paintingTab = 0x4, batchTab = 0x8;
+        constexpr int everyTab = 0xfffff;
+        constexpr int notOnBatch = everyTab & ~batchTab;
+        constexpr int notOnPaintingOrBatch = everyTab & ~(paintingTab | batchTab);
+        constexpr int notOnPainting = everyTab & ~paintingTab;
+        static_assert (notOnBatch == 0xffff7 && notOnPaintingOrBatch == 0xffff3 && notOnPainting == 0xffffb);
+
+        // The toolbar content sets an entry belongs to (see getToolbarContentSet).
+        constexpr int standardSet = 1, simpleSet = 2, bothSets = standardSet | simpleSet;
+
         using namespace CommandIds;
         const Entry entries[] = {
-            { 0x1,     loadImage,            false, 3, "Load image", "open_image" },
-            { 0xffff7, save,                 false, 3, "Save", "save" },
-            { 0xffff7, -1,                   false, 3, "", "" },
-            { 0x4,     returnToSimpleLayout, true,  3, "Switch to simple layout", "beginner_layout" },
-            { 0xffff3, undo,                 true,  3, "Undo", "undo" },
-            { 0xffff3, undoHistory,          true,  3, "Undo history", "undo_history" },
-            { 0xffff3, redo,                 true,  3, "Redo", "redo" },
-            { 0xffff7, -1,                   true,  3, "", "" },
-            { 0x1,     useRenderArea,        true,  3, "Render area", "render_rect" },
-            { 0x1,     render,               true,  3, "Render", "render" },
-            { 0x1,     -1,                   true,  3, "", "" },
-            { 0x1,     simpleLayout,         true,  3, "Switch to simple layout", "beginner_layout" },
-            { 0x1,     classicLayout,        true,  3, "Switch to classic layout", "classic_layout" },
-            { 0x1,     advancedLayout,       true,  3, "Switch to advanced layout", "advanced_layout" },
-            { 0x1,     -1,                   false, 3, "", "" },
-            { 0x1,     freehandPainting,     true,  2, "Freehand Painting", "paint_brush" },
-            { 0x1,     -1,                   true,  2, "", "" },
-            { 0xffffb, quickStartGuide,      false, 3, "Quick Start Guide", "help" },
+            { compositingTab,       loadImage,            false, bothSets,  "Load image", "open_image" },
+            { notOnBatch,           save,                 false, bothSets,  "Save", "save" },
+            { notOnBatch,           -1,                   false, bothSets,  "", "" },
+            { paintingTab,          returnToSimpleLayout, true,  bothSets,  "Switch to simple layout", "beginner_layout" },
+            { notOnPaintingOrBatch, undo,                 true,  bothSets,  "Undo", "undo" },
+            { notOnPaintingOrBatch, undoHistory,          true,  bothSets,  "Undo history", "undo_history" },
+            { notOnPaintingOrBatch, redo,                 true,  bothSets,  "Redo", "redo" },
+            { notOnBatch,           -1,                   true,  bothSets,  "", "" },
+            { compositingTab,       useRenderArea,        true,  bothSets,  "Render area", "render_rect" },
+            { compositingTab,       render,               true,  bothSets,  "Render", "render" },
+            { compositingTab,       -1,                   true,  bothSets,  "", "" },
+            { compositingTab,       simpleLayout,         true,  bothSets,  "Switch to simple layout", "beginner_layout" },
+            { compositingTab,       classicLayout,        true,  bothSets,  "Switch to classic layout", "classic_layout" },
+            { compositingTab,       advancedLayout,       true,  bothSets,  "Switch to advanced layout", "advanced_layout" },
+            { compositingTab,       -1,                   false, bothSets,  "", "" },
+            { compositingTab,       freehandPainting,     true,  simpleSet, "Freehand Painting", "paint_brush" },
+            { compositingTab,       -1,                   true,  simpleSet, "", "" },
+            { notOnPainting,        quickStartGuide,      false, bothSets,  "Quick Start Guide", "help" },
         };
 
         juce::Image embeddedImage (const juce::String& name)

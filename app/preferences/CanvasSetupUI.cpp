@@ -295,7 +295,7 @@ namespace quill
     bool CanvasSetupUI::browseForImage()
     {
         juce::StringArray patterns;
-        AppEnvironment::getInstance()->getImageFileFilters (0xfff, false, &patterns);
+        AppEnvironment::getInstance()->getImageFileFilters (ImageFileTypeFlags::imageKinds, false, &patterns);
         patterns.removeEmptyStrings();
 
         // Without the main window's list (no content yet): the formats every build reads.

@@ -2,6 +2,7 @@
 #include "app/preferences/PreferencesHost.h"
 #include "shell/services/LanguageMgr.h"
 #include "core/AppProperties.h"
+#include "ui/browsers/ThumbnailModes.h"
 
 namespace quill
 {
@@ -9,9 +10,9 @@ namespace quill
     {
         auto& host = getPreferencesHost();
 
-        const char* sizes[] { "XXL", "XL", "Large", "Normal", "Small", "Compact" };
-        for (int i = 0; i < 6; ++i)
-            thumbnailBox.addItem (TRANS (sizes[i]), i + 1);
+        // Items in table order; an item's id is its mode's id + 1, so the page stores the mode id.
+        for (auto* mode : getThumbnailModes())
+            thumbnailBox.addItem (TRANS (mode->name), mode->id + 1);
         thumbnailBox.setSelectedId (host.getThumbnailSize() + 1, juce::dontSendNotification);
 
         scrollButtonsToggle.setToggleState (host.getStyleBrowserScrollButtons(), juce::dontSendNotification);

@@ -1,12 +1,14 @@
 #include "app/preferences/PreferencesHost.h"
 #include "core/AppProperties.h"
 #include "shell/services/AppEnvironment.h"
+#include "ui/browsers/ObjectBrowserWidget.h"
 #include "ui/viewports/Viewport2D.h"
 
 namespace quill
 {
-    int IPreferencesHost::getThumbnailSize()                  { return AppSettings::getInt ("browsers.thumbnailmode", 3); }
-    void IPreferencesHost::setThumbnailSize (int sizeId)      { AppSettings::set ("browsers.thumbnailmode", sizeId); rebuildThumbnails(); }
+    int IPreferencesHost::getThumbnailSize()                  { return getThumbnailMode(); }
+    void IPreferencesHost::setThumbnailSize (int modeId)      { if (setThumbnailMode (modeId)) rebuildThumbnails(); }
+    void IPreferencesHost::rebuildThumbnails()                { ObjectBrowserWidget::layoutAllWidgets(); }
     bool IPreferencesHost::getStyleBrowserScrollButtons()     { return AppSettings::getBool ("stylebrowser.showscrollbars", false); }
     void IPreferencesHost::setStyleBrowserScrollButtons (bool on) { AppSettings::set ("stylebrowser.showscrollbars", on); }
     int IPreferencesHost::getViewportZoom()

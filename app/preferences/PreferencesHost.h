@@ -18,10 +18,11 @@ namespace quill
     public:
         virtual ~IPreferencesHost() = default;
 
-        /** The browsers' thumbnail size id (0 "XXL" to 5 "Compact"). */
+        /** The browsers' current thumbnail mode id (the record ids of getThumbnailModes). */
         virtual int getThumbnailSize();
-        /** Sets the size (kept in "browsers.thumbnailmode") and lets the browsers rebuild. */
-        virtual void setThumbnailSize (int sizeId);
+        /** Makes the mode current (saved in "browsers.thumbnailmode" at once) and lets the browsers
+            lay out again; an unknown id changes nothing. */
+        virtual void setThumbnailSize (int modeId);
 
         virtual bool getStyleBrowserScrollButtons();
         virtual void setStyleBrowserScrollButtons (bool on);
@@ -45,8 +46,8 @@ namespace quill
         /** The active object's source filter shows its sizes in the new default unit. */
         virtual void refreshUnitDisplay() {}
 
-        /** Lets the browsers rebuild their thumbnails after a size change. */
-        virtual void rebuildThumbnails() {}
+        /** Lets every browser lay out again at the new row height after a mode change. */
+        virtual void rebuildThumbnails();
 
         /** The object resize dialog on the size; true when accepted (the size then changed). */
         virtual bool runSizeDialog (SizeSpec& size)               { juce::ignoreUnused (size); return false; }

@@ -78,7 +78,7 @@ namespace quill
     {
         if (auto* manager = RenderManager::getInstance())
         {
-            manager->enqueueVariation (variation, callbacks, nullptr, {}, 2, 2);
+            manager->enqueueVariation (variation, callbacks, nullptr, {}, SceneRenderMode::allObjects, 2);
             manager->enableRendering();
         }
     }

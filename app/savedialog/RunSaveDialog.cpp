@@ -28,7 +28,6 @@ namespace quill
             SaveDialogEx& dialog;
         };
 
-        constexpr int saveTypeFlags = 0xffe;   // PSD among the image types, no extras
     }
 
     FileTypeFilterList parseFileTypeFilterText (const juce::String& text)
@@ -66,7 +65,7 @@ namespace quill
 
     FileTypeFilterList getSaveFileTypes()
     {
-        return parseFileTypeFilterText (AppEnvironment::getInstance()->getImageFileFilters (saveTypeFlags, false, nullptr, true));
+        return parseFileTypeFilterText (AppEnvironment::getInstance()->getImageFileFilters (ImageFileTypeFlags::saving, false, nullptr, true));
     }
 
     bool runSaveDialog (juce::String& fileName, ImageSaveOptions& options, std::unique_ptr<XImage>& image,

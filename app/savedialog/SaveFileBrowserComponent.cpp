@@ -36,7 +36,12 @@ namespace quill
     {
         typeChangeTimer.stopTimer();
         typeList.removeListener (this);
-        setFileFilter (nullptr);
+        setFileFilter (nullptr);   // lists the folder again
+
+        // The listing thread asks this browser (its filter) about every file it finds: it stops,
+        // and any turn of it ends, before the browser starts to go.
+        if (auto* display = getDisplayComponent())
+            display->directoryContentsList.clear();
     }
 
     juce::TextEditor* SaveFileBrowserComponent::getFileNameBox() const

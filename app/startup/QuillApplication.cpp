@@ -2,6 +2,7 @@
 #include "app/mainwindow/CommandLineFiles.h"
 #include "app/startup/WindowCommandHooks.h"
 #include "app/savedialog/SaveDialogExPersistence.h"
+#include "ui/browsers/ThumbnailModes.h"
 #include "core/AppFlags.h"
 #include "core/AppProperties.h"
 #include "core/Log.h"
@@ -32,7 +33,7 @@
 #include "graph/cache/ImageCacheManager.h"
 #include "platform/PlatformFolders.h"
 #include "platform/UserRegistry.h"
-#include "styledb/MergingWindow.h"
+#include "ui/stylebrowser/MergingWindow.h"
 #include "styledb/StyleDB.h"
 #include "styledb/StyleDBLoader.h"
 #include "styledb/StyleHistoryMgr.h"
@@ -295,6 +296,8 @@ namespace quill
         writeToLog ("BrushCatalog::getInstance()->load skipped: there is no brush catalogue in this build yet");
         SaveDialogExPersistence::getInstance()->loadSettings();
         writeToLog ("SaveDialogExPersistence::getInstance()->loadSettings done");
+        loadThumbnailMode();
+        writeToLog ("loadThumbnailMode done");
         StyleHistoryMgr::getInstance()->loadHistory();
         writeToLog ("StyleHistoryMgr::getInstance()->loadHistory done");
         return true;

@@ -18,7 +18,7 @@
 #include "graph/cache/ImageCacheManager.h"
 #include "platform/PlatformFolders.h"
 #include "platform/UserRegistry.h"
-#include "styledb/MergingWindow.h"
+#include "ui/stylebrowser/MergingWindow.h"
 #include "styledb/StyleDB.h"
 #include "styledb/StyleDBLoader.h"
 #include "styledb/StyleHistoryMgr.h"

@@ -1,5 +1,6 @@
 #include "app/startup/QuillApplication.h"
 #include "app/startup/WindowCommandHooks.h"
+#include "app/batch/BatchThreads.h"
 #include "app/savedialog/SaveDialogExPersistence.h"
 #include "core/AppFlags.h"
 #include "core/AppProperties.h"
@@ -70,6 +71,16 @@ namespace quill
         auto* bridge = isPluginMode() ? PluginConnection::getInstance() : nullptr;
         if (bridge != nullptr)
             bridge->enterShuttingDownLock();
+
+        // A running batch ends first: its worker waits for renders and hands its document work
+        // to this thread, so the loop keeps running until the batch threads have gone.
+        if (mainWindow != nullptr && contentComponent != nullptr)
+            if (auto* batch = contentComponent->getBatchWidget())
+            {
+                writeToLog ("shutdown 6");
+                batch->abortIfProcessing();
+            }
+        shutDownBatchThreads();
 
         auto* renderManager = RenderManager::getInstanceWithoutCreating();
         if (renderManager != nullptr)
@@ -142,6 +153,11 @@ namespace quill
             {
                 writeToLog ("shutdown 0.14");
                 writeToLog ("shutdown 0.15");
+                if (auto* batch = contentComponent->getBatchWidget())
+                {
+                    writeToLog ("shutdown 0.16");
+                    batch->saveSettings();
+                }
             }
             if (contentComponent->getLayoutMode() == 0 && contentComponent->getStandardGUI() != nullptr)
                 AppSettings::set ("layout.gui.mode", "std");

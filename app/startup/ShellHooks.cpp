@@ -8,6 +8,7 @@
 #include "document/Variation.h"
 #include "foundation/cmm/ColorManager.h"
 #include "graph/sources/BaseImageSourceFilter.h"
+#include "ui/stylebrowser/MergingWindow.h"
 
 namespace quill
 {
@@ -26,12 +27,18 @@ namespace quill
         displayTransformInstallation = std::make_unique<RenderExecutionThread::DisplayTransform::Scoped> (displayTransform);
         colourHostInstallation = std::make_unique<CMM::ColourSettingsHost::Scoped> (static_cast<CMM::IColourSettingsHost&> (*this));
         colourChooserInstallation = QLMChooseColorDialog::install();
+        fileNamePrompt = std::make_unique<ScopedFileNamePrompt>();
+        paletteEditor = std::make_unique<ScopedPaletteEditor>();
+        mergeLogDisplay = std::make_unique<MergeLogDisplay::Scoped> (MergeLogDisplay::ServiceType (showMergeLog));
         stockLoginScreen = std::make_unique<fotolia::ScopedStockLoginScreen>();
     }
 
     void ShellHooks::remove()
     {
         stockLoginScreen = nullptr;
+        mergeLogDisplay = nullptr;
+        paletteEditor = nullptr;
+        fileNamePrompt = nullptr;
         colourChooserInstallation = nullptr;
         colourHostInstallation = nullptr;
         displayTransformInstallation = nullptr;

@@ -2,6 +2,9 @@
 
 #include "colour/ColourSettingsHost.h"
 #include "colour/DisplayTileTransform.h"
+#include "colour/PaletteDetailEditor.h"
+#include "shell/dialogs/PromptForFileName.h"
+#include "styledb/StyleDBLoader.h"
 #include "foundation/DialogService.h"
 #include "foundation/QLMChooseColor.h"
 #include "graph/RenderExecutionThread.h"
@@ -14,8 +17,9 @@ namespace quill
     /** The shell's answers to the libraries below it that are not the content component's own:
         the image sources' canvas-size question, global source events and colour conversions (the
         shell's part of IImageSourceServices, handed to the document's services), how to find the
-        main window, the render pipeline's display conversion, the colour page's host and the
-        colour chooser.
+        main window, the render pipeline's display conversion, the colour page's host, the colour
+        chooser, and the dialogs the engine's libraries open: the file finder's prompt, the palette
+        filters' editor and the style database's merge log.
         Start-up installs them after the engine's and the document's services; shut-down removes
         them first, while no render runs. Message thread. */
     class ShellHooks : public IImageSourceServices,
@@ -26,8 +30,8 @@ namespace quill
         explicit ShellHooks (std::function<juce::Component*()> mainWindowGetter);
         ~ShellHooks() override;
 
-        /** Installs the main-window lookup, the display conversion, the colour host and the
-            colour chooser. */
+        /** Installs the main-window lookup, the display conversion, the colour host, the colour
+            chooser and the dialogs. */
         void install();
 
         /** Removes them again, in the reverse order. */
@@ -55,6 +59,9 @@ namespace quill
         std::unique_ptr<RenderExecutionThread::DisplayTransform::Scoped> displayTransformInstallation;
         std::unique_ptr<CMM::ColourSettingsHost::Scoped> colourHostInstallation;
         std::unique_ptr<QLMChooseColor::Chooser::Scoped> colourChooserInstallation;
+        std::unique_ptr<ScopedFileNamePrompt> fileNamePrompt;
+        std::unique_ptr<ScopedPaletteEditor> paletteEditor;
+        std::unique_ptr<MergeLogDisplay::Scoped> mergeLogDisplay;
         std::unique_ptr<fotolia::ScopedStockLoginScreen> stockLoginScreen;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ShellHooks)

@@ -49,7 +49,7 @@ namespace quill
     ProjectLevelUndo::ProjectLevelUndo()
     {
         liveInstance = this;
-        previousBackend = ProjectStateSaver::setBackend (this);
+        backendInstallation.emplace (static_cast<IProjectUndoBackend&> (*this));
         autosaveCheck = []
         {
             if (auto* autosave = AutoSaveMgr::getInstance())
@@ -61,7 +61,7 @@ namespace quill
     {
         if (liveInstance == this)
             liveInstance = nullptr;
-        ProjectStateSaver::setBackend (previousBackend);
+        backendInstallation.reset();
         jumpTarget = nullptr;
         manager.clear();
     }

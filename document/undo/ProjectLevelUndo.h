@@ -5,6 +5,7 @@
 #include "foundation/Singleton.h"
 #include "model/ProjectStateSaver.h"
 #include <functional>
+#include <optional>
 
 namespace quill
 {
@@ -127,7 +128,7 @@ namespace quill
         std::unique_ptr<class ExternalSnapshot> external;
         std::unique_ptr<Project> ownedProject;
         std::function<void()> autosaveCheck;
-        IProjectUndoBackend* previousBackend = nullptr;
+        std::optional<InstalledProjectUndoBackend::Scoped> backendInstallation;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProjectLevelUndo)
     };

@@ -22,29 +22,29 @@ namespace quill
 
         const FilterClassRegistration artisticFilterClasses[] =
         {
-            {  8, "PencilSketchTransFilter", &constructBuiltInFilter<PencilSketchTransFilter> },
-            { 30, "StrokeDirectionsTF", &constructBuiltInFilter<StrokeDirectionsTF> },
+            builtInFilterRow<PencilSketchTransFilter, PencilSketchTransFilter::typeIndex> ("PencilSketchTransFilter"),
+            builtInFilterRow<StrokeDirectionsTF, 30> ("StrokeDirectionsTF"),
             // Screens, hatching and sketches
-            {  67, "ColorHalftoneTF", &constructBuiltInFilter<ColorHalftoneTF> },
-            {  14, "DotBasedHalftoneTF", &constructBuiltInFilter<DotBasedHalftoneTF> },
-            {   6, "RasterTransFilter", &constructBuiltInFilter<RasterTransFilter> },
-            {  85, "MangaDotsTF", &constructBuiltInFilter<MangaDotsTF> },
-            {  86, "MangaLinesTF", &constructBuiltInFilter<MangaLinesTF> },
-            {   5, "HatchTransFilter", &constructBuiltInFilter<HatchTransFilter> },
-            {  21, "CrossHatchingTF", &constructBuiltInFilter<CrossHatchingTF> },
-            {  26, "HatchStrokesExtractorTF", &constructBuiltInFilter<HatchStrokesExtractorTF> },
-            {   7, "SketchTransFilter", &constructBuiltInFilter<SketchTransFilter> },
-            { 100, "SketchCF", &constructBuiltInFilter<SketchCF>, &makeEmptySketchCF },
+            builtInFilterRow<ColorHalftoneTF, 67> ("ColorHalftoneTF"),
+            builtInFilterRow<DotBasedHalftoneTF, 14> ("DotBasedHalftoneTF"),
+            builtInFilterRow<RasterTransFilter, 6> ("RasterTransFilter"),
+            builtInFilterRow<MangaDotsTF, 85> ("MangaDotsTF"),
+            builtInFilterRow<MangaLinesTF, 86> ("MangaLinesTF"),
+            builtInFilterRow<HatchTransFilter, 5> ("HatchTransFilter"),
+            builtInFilterRow<CrossHatchingTF, 21> ("CrossHatchingTF"),
+            builtInFilterRow<HatchStrokesExtractorTF, 26> ("HatchStrokesExtractorTF"),
+            builtInFilterRow<SketchTransFilter, 7> ("SketchTransFilter"),
+            builtInFilterRow<SketchCF, 100> ("SketchCF", &makeEmptySketchCF),
             // Watercolour and paper cut
-            { 20, "SimpleWatercolorTF", &constructBuiltInFilter<SimpleWatercolorTF> },
-            { 99, "CutoutTF",           &constructBuiltInFilter<CutoutTF> },
+            builtInFilterRow<SimpleWatercolorTF, 20> ("SimpleWatercolorTF"),
+            builtInFilterRow<CutoutTF, 99> ("CutoutTF"),
             // Brush painting
-            { 19, "SimpleBrushStrokesTF", &constructBuiltInFilter<SimpleBrushStrokesTF> },
-            { 76, "DirectedCurvesTF", &constructBuiltInFilter<DirectedCurvesTF> },
-            { 70, "CurvedStrokesTF", &constructBuiltInFilter<CurvedStrokesTF> },
-            { 29, "GenericStrokeRendererTF", &constructBuiltInFilter<GenericStrokeRendererTF> },
-            { 89, "RandomPainterTF", &constructBuiltInFilter<RandomPainterTF> },
-            { 94, "ReplicatorTF", &constructBuiltInFilter<ReplicatorTF> },
+            builtInFilterRow<SimpleBrushStrokesTF, 19> ("SimpleBrushStrokesTF"),
+            builtInFilterRow<DirectedCurvesTF, 76> ("DirectedCurvesTF"),
+            builtInFilterRow<CurvedStrokesTF, 70> ("CurvedStrokesTF"),
+            builtInFilterRow<GenericStrokeRendererTF, 29> ("GenericStrokeRendererTF"),
+            builtInFilterRow<RandomPainterTF, 89> ("RandomPainterTF"),
+            builtInFilterRow<ReplicatorTF, 94> ("ReplicatorTF"),
         };
     }
 

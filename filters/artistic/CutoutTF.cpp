@@ -5,16 +5,16 @@
 namespace quill
 {
     CutoutTF::CutoutTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 99)
+        : BuiltInFilter (name, description)
     {
         initialize();
     }
 
     void CutoutTF::declareProperties()
     {
-        declareInt ("Number of colors", 3, 2, 16);
-        declareInt ("Form simplification", 10, 2, 20);
-        declareInt ("Edge simplification", 30, 2, 100);
+        numberOfColours = declareInt ("Number of colors", 3, 2, 16);
+        formSimplification = declareInt ("Form simplification", 10, 2, 20);
+        edgeSimplification = declareInt ("Edge simplification", 30, 2, 100);
     }
 
     juce::Point<int> CutoutTF::workingSize (int width, int height, float& d)
@@ -140,46 +140,40 @@ namespace quill
 
     int CutoutTF::process (RenderContext* context)
     {
-        if (getInputPin (0) == nullptr)
-            return missingInput;
-        if (RenderContext::isCancelled (context))
-            return 0;
-
-        const auto area = RenderContext::getArea (context);
-        if (! area.has_value() || area->isEmpty())
-            return noImage;
-        auto input = pullInput (0, *area);
-        if (input == nullptr)
-            return noImage;
-
-        const int W = input->getWidth(), H = input->getHeight();
-        float d = 1.0f;
-        const auto size = workingSize (W, H, d);
-        auto working = input->createCopy (size.x, size.y, juce::Graphics::mediumResamplingQuality, nullptr);
-        input.reset();
-        if (working == nullptr)
-            return noImage;
-        if (RenderContext::isCancelled (context))
-            return 0;
-
-        // The analysis covers the whole working copy, whatever its size against the output.
-        auto sub = context != nullptr ? context->createSubContext (working->getBounds()) : RenderContext (nullptr, working->getBounds());
-        juce::Array<juce::Colour> colours;
-        extractPalette (&sub, *working, colours, juce::jlimit (2, 16, intValue (0, 3)), learningPalette);
-        XPalette::Ptr palette (new XPalette());
-        palette->setColours (colours);
-        mapToPalette (working.get(), palette.get(), juce::jlimit (2, 20, intValue (1, 10)), false, &sub);
-        if (RenderContext::isCancelled (context))
-            return 0;
-
-        const auto outlines = traceOutlines (*working, juce::jlimit (2, 100, intValue (2, 30)), &sub);
-        working.reset();
-        if (RenderContext::isCancelled (context))
-            return 0;
-
-        XImage result (W, H, true);
+        FrameSteps steps;
+        steps.stopWhenCancelledOnEntry = true;
+        return processFrame (context, steps, [this, context] (FilterWork& work)
         {
-            auto view = result.getImage();
+            const int W = work.result->getWidth(), H = work.result->getHeight();
+            float d = 1.0f;
+            const auto size = workingSize (W, H, d);
+            auto working = work.result->createCopy (size.x, size.y, juce::Graphics::mediumResamplingQuality, nullptr);
+            work.result.reset();
+            if (working == nullptr)
+            {
+                work.stop (noImage);
+                return 0;
+            }
+            if (RenderContext::isCancelled (context))
+                return 0;
+
+            // The analysis covers the whole working copy, whatever its size against the output.
+            auto sub = context != nullptr ? context->createSubContext (working->getBounds()) : RenderContext (nullptr, working->getBounds());
+            juce::Array<juce::Colour> colours;
+            extractPalette (&sub, *working, colours, numberOfColours.value(), learningPalette);
+            XPalette::Ptr palette (new XPalette());
+            palette->setColours (colours);
+            mapToPalette (working.get(), palette.get(), formSimplification.value(), false, &sub);
+            if (RenderContext::isCancelled (context))
+                return 0;
+
+            const auto outlines = traceOutlines (*working, edgeSimplification.value(), &sub);
+            working.reset();
+            if (RenderContext::isCancelled (context))
+                return 0;
+
+            work.result = std::make_unique<XImage> (W, H, true);
+            auto view = work.result->getImage();
             juce::Graphics g (view);
             for (size_t i = 0; i < outlines.size(); ++i)
             {
@@ -194,12 +188,8 @@ namespace quill
                 g.setColour (o.colour);
                 g.fillPath (path);
             }
-        }
-
-        if (RenderContext::isCancelled (context))
             return 0;
-        storeResult (result, *area);
-        return 0;
+        });
     }
 
     int CutoutTF::runOnTestImage (XImage& image)

@@ -37,5 +37,8 @@ namespace quill
         /** The outlines of a working image already mapped to its colours, traced and smoothed as
             process does (invisible ones left out). Empty when cancelled. */
         static std::vector<Outline> traceOutlines (const XImage& mapped, int edgeSimplification, RenderContext* context);
+
+    private:
+        IntHandle numberOfColours, formSimplification, edgeSimplification;
     };
 }

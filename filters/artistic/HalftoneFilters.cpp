@@ -9,6 +9,15 @@ namespace quill
     namespace
     {
         constexpr double radiansPerDegree = 0.017453292516666667;
+
+        /** How often the calibration runs the dot screen and the raster. */
+        constexpr int dotTestRuns = 2, rasterTestRuns = 10;
+
+        /** The cell size a calibration run uses: "Grid Size" at the render scale, at least 2. */
+        int testGridSize (const IntHandle& grid)
+        {
+            return juce::jmax (grid.scaled(), 2);
+        }
     }
 
     int halftoneGridSize (GenericFilter& filter)
@@ -19,19 +28,19 @@ namespace quill
 
     //==============================================================================
     ColorHalftoneTF::ColorHalftoneTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 67)
+        : BuiltInFilter (name, description)
     {
-        setFailureText ("Color Halftone algorithm failed.");
+        setFailingAlgorithm ("Color Halftone");
         initialize();
     }
 
     void ColorHalftoneTF::declareProperties()
     {
-        declareInt ("Grid Size", 6, 2, 32, {}, true);
-        declareInt ("Cyan Channel", 0, 0, 90);
-        declareInt ("Magenta Channel", 30, 0, 90);
-        declareInt ("Yellow Channel", 45, 0, 90);
-        declareInt ("Key Channel", 60, 0, 90);
+        gridSize = declareInt ("Grid Size", 6, 2, 32, {}, true);
+        inkAngles[0] = declareInt ("Cyan Channel", 0, 0, 90);
+        inkAngles[1] = declareInt ("Magenta Channel", 30, 0, 90);
+        inkAngles[2] = declareInt ("Yellow Channel", 45, 0, 90);
+        inkAngles[3] = declareInt ("Key Channel", 60, 0, 90);
     }
 
     int ColorHalftoneTF::process (RenderContext* context)
@@ -47,7 +56,7 @@ namespace quill
         const int g = halftoneGridSize (*this);
         float angles[4];
         for (int i = 0; i < 4; ++i)
-            angles[i] = (float) (declared::boundedInt (*this, i + 1) * radiansPerDegree);
+            angles[i] = (float) (inkAngles[i].value() * radiansPerDegree);
 
         return processWithMargin (context, g, [&] (XImage& image, RenderContext* sub)
         {
@@ -68,15 +77,15 @@ namespace quill
 
     //==============================================================================
     DotBasedHalftoneTF::DotBasedHalftoneTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 14)
+        : BuiltInFilter (name, description)
     {
-        setFailureText ("DotBasedHalftoneTF algorithm failed.");
+        setFailingAlgorithm ("DotBasedHalftoneTF");
         initialize();
     }
 
     void DotBasedHalftoneTF::declareProperties()
     {
-        declareInt ("Grid Size", 6, 2, 32, {}, true);
+        gridSize = declareInt ("Grid Size", 6, 2, 32, {}, true);
     }
 
     int DotBasedHalftoneTF::process (RenderContext* context)
@@ -118,46 +127,46 @@ namespace quill
 
     float DotBasedHalftoneTF::getRenderCost (const Area& area)
     {
-        const int g = juce::jmax (scaleToTargetInt (declared::boundedInt (*this, 0, 6)), 2);
+        const int g = testGridSize (gridSize);
         return GenericFilter::getRenderCost (area) * std::pow (2.0f, (float) (10 - g));
     }
 
     int DotBasedHalftoneTF::runOnTestImage (XImage& image)
     {
-        const int g = juce::jmax (scaleToTargetInt (declared::boundedInt (*this, 0, 6)), 2);
-        for (int i = 0; i < 2; ++i)
+        const int g = testGridSize (gridSize);
+        for (int i = 0; i < dotTestRuns; ++i)
             dotHalftone (&image, (float) g, juce::Colours::black, nullptr);
-        return 2;
+        return dotTestRuns;
     }
 
     //==============================================================================
     RasterTransFilter::RasterTransFilter (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 6)
+        : BuiltInFilter (name, description)
     {
-        setFailureText ("Raster algorithm failed.");
+        setFailingAlgorithm ("Raster");
         setCostConstant (2.0f);
         initialize();
     }
 
     void RasterTransFilter::declareProperties()
     {
-        addProperty (declared::intProperty ("Raster threshold", 128, 0, 255, {}, false, true));
+        threshold = declareInt (declared::intProperty ("Raster threshold", 128, 0, 255, {}, false, true), 128, 0, 255);
     }
 
     int RasterTransFilter::process (RenderContext* context)
     {
-        const int threshold = declared::boundedInt (*this, 0, 128);
-        return processInPlace (context, [threshold] (XImage& image, RenderContext* ctx)
+        const int t = threshold.value();
+        return processInPlace (context, [t] (XImage& image, RenderContext* ctx)
         {
-            return runKeepingInputAlpha (image, ctx, [&] (XImage& i) { return rasterThreshold (&i, threshold, ctx); });
+            return runKeepingInputAlpha (image, ctx, [&] (XImage& i) { return rasterThreshold (&i, t, ctx); });
         });
     }
 
     int RasterTransFilter::runOnTestImage (XImage& image)
     {
-        const int threshold = declared::boundedInt (*this, 0, 128);
-        for (int i = 0; i < 10; ++i)
-            rasterThreshold (&image, threshold, nullptr);
-        return 10;
+        const int t = threshold.value();
+        for (int i = 0; i < rasterTestRuns; ++i)
+            rasterThreshold (&image, t, nullptr);
+        return rasterTestRuns;
     }
 }

@@ -18,6 +18,10 @@ namespace quill
         int process (RenderContext* context) override;
         /** The frame's count times 12: four screens, each turned there and back. */
         int getWorkPixelCount (const Area& area) override;
+
+    private:
+        IntHandle gridSize;
+        IntHandle inkAngles[4];   // cyan, magenta, yellow, key
     };
 
     /** One black dot screen on white whose dots grow with the darkness, cells of "Grid Size" on
@@ -31,6 +35,9 @@ namespace quill
         float getRenderCost (const Area& area) override;
         using BuiltInFilter::runOnTestImage;
         int runOnTestImage (XImage& image) override;
+
+    private:
+        IntHandle gridSize;
     };
 
     /** Pixels at most "Raster threshold" grey become a one-pixel checkerboard of black and white
@@ -43,6 +50,9 @@ namespace quill
         int process (RenderContext* context) override;
         using BuiltInFilter::runOnTestImage;
         int runOnTestImage (XImage& image) override;
+
+    private:
+        IntHandle threshold;
     };
 
     /** The scaled cell size of the halftones: "Grid Size" at the render scale, 2 below 3. */

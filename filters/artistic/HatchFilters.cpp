@@ -16,27 +16,25 @@ namespace quill
 
     //==============================================================================
     HatchTransFilter::HatchTransFilter (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 5)
+        : BuiltInFilter (name, description)
     {
-        setFailureText ("Hatch algorithm failed.");
+        setFailingAlgorithm ("Hatch");
         setCostConstant (3.2f);
         initialize();
     }
 
     void HatchTransFilter::declareProperties()
     {
-        declareInt ("Hatching threshold", 128, 0, 255);
-        declareDouble ("Line width", 2.0, 1.0, 10.0);
-        declareEnum ("Hatching mode", { "Horizontal", "Diagonal" });
+        threshold = declareInt ("Hatching threshold", 128, 0, 255);
+        lineWidth = declareDouble ("Line width", 2.0, 1.0, 10.0);
+        mode = declareEnum ("Hatching mode", { "Horizontal", "Diagonal" });
     }
 
     HatchTransFilter::Settings HatchTransFilter::settings()
     {
-        const double declared = doubleValue (1, 2.0);
-        const double width = std::isfinite (declared) ? juce::jlimit (1.0, 10.0, declared) : 2.0;
+        const double width = std::isfinite (lineWidth.raw()) ? lineWidth.value() : lineWidth.getDefault();
         // The width is not marked size-dependent, yet a preview draws it at the preview's scale.
-        return { declared::boundedInt (*this, 0, 128), (int) std::nearbyint (scaleToTarget (width)),
-                 enumIndex (2) == 1 ? 1 : 0 };
+        return { threshold.value(), (int) std::nearbyint (scaleToTarget (width)), mode.selected() == 1 ? 1 : 0 };
     }
 
     int HatchTransFilter::process (RenderContext* context)
@@ -58,52 +56,48 @@ namespace quill
 
     //==============================================================================
     CrossHatchingTF::CrossHatchingTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 21)
+        : HatchStrokeFilter (name, description)
     {
-        setFailureText ("CrossHatch algorithm failed.");
+        setFailingAlgorithm ("CrossHatch");
         initialize();
     }
 
     CrossHatchingTF::~CrossHatchingTF() = default;
 
-    std::vector<std::unique_ptr<Property>> hatchStrokeProperties()
+    void HatchStrokeFilter::declareHatchStrokeProperties()
     {
-        std::vector<std::unique_ptr<Property>> list;
-        list.push_back (declared::intProperty ("Threshold 1", 33, 0, 100));
-        list.push_back (declared::intProperty ("Threshold 2", 66, 0, 100));
-        list.push_back (declared::boolProperty ("Auto threshold", false));
-        list.push_back (declared::intProperty ("Line distance", 3, 1, 10, {}, true));
-        list.push_back (declared::intProperty ("Line thickness", 1, 1, 10, {}, true));
-        list.push_back (declared::intProperty ("Max line length", 20, 2, 100, {}, true));
-        return list;
+        threshold1 = declareInt ("Threshold 1", 33, 0, 100);
+        threshold2 = declareInt ("Threshold 2", 66, 0, 100);
+        autoThreshold = declareBool ("Auto threshold", false);
+        lineDistance = declareInt ("Line distance", 3, 1, 10, {}, true);
+        lineThickness = declareInt ("Line thickness", 1, 1, 10, {}, true);
+        maxLineLength = declareInt ("Max line length", 20, 2, 100, {}, true);
     }
 
     void CrossHatchingTF::declareProperties()
     {
-        for (auto& p : hatchStrokeProperties())
-            addProperty (std::move (p));
-        declareInt ("Angle 1", 45, 0, 360);
-        declareInt ("Angle 2", 135, 0, 360);
-        addProperty (declared::floatProperty ("Wobble", 0.0f, 0.0f, 100.0f));
-        declareInt ("Seed value", 0, 0, 100000);
+        declareHatchStrokeProperties();
+        angle1 = declareInt ("Angle 1", 45, 0, 360);
+        angle2 = declareInt ("Angle 2", 135, 0, 360);
+        wobble = declareFloat ("Wobble", 0.0f, 0.0f, 100.0f);
+        seedValue = declareInt ("Seed value", 0, 0, 100000);
     }
 
     CrossHatchingTF::Settings CrossHatchingTF::settings()
     {
         Settings s {};
-        s.low = declared::boundedInt (*this, 0, 33) * 255 / 100;
-        s.high = declared::boundedInt (*this, 1, 66) * 255 / 100;
-        s.automatic = boolValue (2);
-        s.distance = scaleToTargetInt (declared::boundedInt (*this, 3, 3));
+        s.low = threshold1.value() * 255 / 100;
+        s.high = threshold2.value() * 255 / 100;
+        s.automatic = autoThreshold.value();
+        s.distance = lineDistance.scaled();
         if (s.distance < 2)
             s.distance = 1;
-        s.thickness = scaleToTargetInt (declared::boundedInt (*this, 4, 1));
-        s.maxLength = scaleToTargetInt (declared::boundedInt (*this, 5, 20));
-        s.angle1 = hatchRadians (declared::boundedInt (*this, 6, 45));
-        s.angle2 = hatchRadians (declared::boundedInt (*this, 7, 135));
-        const float wobble = declared::floatValue (*this, 8, 0.0f);
-        s.wobble = std::isfinite (wobble) ? juce::jlimit (0.0f, 100.0f, wobble) / 100.0f : 0.0f;
-        s.seed = declared::boundedInt (*this, 9, 0);
+        s.thickness = lineThickness.scaled();
+        s.maxLength = maxLineLength.scaled();
+        s.angle1 = hatchRadians (angle1.value());
+        s.angle2 = hatchRadians (angle2.value());
+        s.wobble = std::isfinite (wobble.raw()) ? wobble.value() / 100.0f : 0.0f;
+        s.seed = seedValue.value();
         return s;
     }
 
@@ -186,45 +180,42 @@ namespace quill
 
     int CrossHatchingTF::process (RenderContext* context)
     {
-        if (getInputPin (0) == nullptr)
-            return missingInput;
-
         const auto s = settings();
-        if (! isInputConnected (0) || ! inputSourceArea (0).has_value())
-            return KernelResult::nullInput;
         const auto area = RenderContext::getArea (context);
         auto* out = getOutputPin (0);
         const auto whole = out != nullptr ? out->getOutputArea() : Area();
-        if (! area.has_value() || ! whole.has_value())
-            return noImage;
 
+        // The layers are traced over the whole output first, once for every tile.
         std::shared_ptr<const CrossHatchLayers> layers;
-        if (const int code = tracedLayers (s, context, layers); code != 0)
-            return code;
-        if (layers == nullptr || RenderContext::isCancelled (context))
-            return 0;
-
-        auto image = pullInput (0, *area);
-        if (image == nullptr)
-            return noImage;
-
-        const auto origin = area->getPosition() - whole->getPosition();
-        runKeepingInputAlpha (*image, context, [&] (XImage& i)
+        if (getInputPin (0) != nullptr)
         {
-            drawCrossHatch (i, *layers, origin, context);
-            return 0;
-        });
-        if (RenderContext::isCancelled (context))
-            return 0;
+            if (! isInputConnected (0) || ! inputSourceArea (0).has_value())
+                return KernelResult::nullInput;
+            if (! area.has_value() || ! whole.has_value())
+                return noImage;
+            if (const int code = tracedLayers (s, context, layers); code != 0)
+                return code;
+            if (layers == nullptr || RenderContext::isCancelled (context))
+                return 0;
+        }
 
-        RenderContext::reportProgress (context, (juce::int64) image->getWidth() * image->getHeight());
-        storeResult (*image, *area);
-        return 0;
+        ProcessOptions options;
+        options.reportPixelsAsProgress = true;
+        return processInPlace (context, [&] (XImage& image, RenderContext* ctx)
+        {
+            const auto origin = area->getPosition() - whole->getPosition();
+            runKeepingInputAlpha (image, ctx, [&] (XImage& i)
+            {
+                drawCrossHatch (i, *layers, origin, ctx);
+                return 0;
+            });
+            return 0;
+        }, options);
     }
 
     float CrossHatchingTF::getRenderCost (const Area& area)
     {
-        const int d = juce::jmax (scaleToTargetInt (declared::boundedInt (*this, 3, 3)), 1);
+        const int d = juce::jmax (lineDistance.scaled(), 1);
         return GenericFilter::getRenderCost (area) * 1000.0f / (float) (d / 2 + 1);
     }
 

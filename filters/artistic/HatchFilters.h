@@ -7,10 +7,22 @@ namespace quill
 {
     // Line work in black and white: a pixel pattern of lines, and two layers of hatch strokes.
 
-    /** The first six properties of both stroke hatchings, in their order: "Threshold 1" (33 %),
-        "Threshold 2" (66 %), "Auto threshold", "Line distance" (3), "Line thickness" (1) and
-        "Max line length" (20), the last three size-dependent. */
-    std::vector<std::unique_ptr<Property>> hatchStrokeProperties();
+    /** The frame of both stroke hatchings, which share their first six properties, in their
+        order: "Threshold 1" (33 %), "Threshold 2" (66 %), "Auto threshold", "Line distance" (3),
+        "Line thickness" (1) and "Max line length" (20), the last three size-dependent. */
+    class HatchStrokeFilter : public BuiltInFilter
+    {
+    public:
+        using BuiltInFilter::BuiltInFilter;
+
+    protected:
+        /** Declares the six shared properties (first in the class's declarations). */
+        void declareHatchStrokeProperties();
+
+        IntHandle threshold1, threshold2;
+        BoolHandle autoThreshold;
+        IntHandle lineDistance, lineThickness, maxLineLength;
+    };
 
     /** Horizontal or diagonal lines of "Line width" where the grey is at most "Hatching
         threshold", phased on the canvas so tiles join; the input's alpha is kept. */
@@ -26,6 +38,10 @@ namespace quill
     private:
         struct Settings { int threshold, width, mode; };
         Settings settings();
+
+        IntHandle threshold;
+        DoubleHandle lineWidth;
+        EnumHandle mode;
     };
 
     /** Two layers of straight hatch strokes at "Angle 1" and "Angle 2": the first over the tones
@@ -35,7 +51,7 @@ namespace quill
         The strokes of both layers are traced once per invalidation over the whole output, with
         the thresholds, under a lock of their own (the first tile traces, the others wait), and
         every tile draws those that reach it: a tile equals the same part of the whole render. */
-    class CrossHatchingTF : public BuiltInFilter
+    class CrossHatchingTF : public HatchStrokeFilter
     {
     public:
         CrossHatchingTF (const juce::String& name, const juce::String& description);
@@ -64,6 +80,10 @@ namespace quill
             bool operator== (const Settings&) const = default;
         };
         Settings settings();
+
+        IntHandle angle1, angle2;
+        FloatHandle wobble;
+        IntHandle seedValue;
 
         /** The layers of the current invalidation, traced now when there are none; 0 with them,
             1 when the input gave nothing, 0 without them when cancelled. Shared, not copied:

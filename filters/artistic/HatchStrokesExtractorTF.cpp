@@ -7,9 +7,9 @@
 namespace quill
 {
     HatchStrokesExtractorTF::HatchStrokesExtractorTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 26)
+        : HatchStrokeFilter (name, description)
     {
-        setFailureText ("HatchStrokesExtractor algorithm failed.");
+        setFailingAlgorithm ("HatchStrokesExtractor");
         setCostConstant (6.0f);
         initialize();
     }
@@ -24,24 +24,23 @@ namespace quill
 
     void HatchStrokesExtractorTF::declareProperties()
     {
-        for (auto& p : hatchStrokeProperties())
-            addProperty (std::move (p));
-        declareInt ("Angle", 45, 0, 360);
-        declareInt ("Wobble", 0, 0, 100);
-        declareBool ("Convert to Bezier", false);
+        declareHatchStrokeProperties();
+        angle = declareInt ("Angle", 45, 0, 360);
+        wobble = declareInt ("Wobble", 0, 0, 100);
+        convertToBezier = declareBool ("Convert to Bezier", false);
     }
 
     HatchStrokesExtractorTF::Settings HatchStrokesExtractorTF::settings()
     {
         Settings s {};
-        s.threshold = declared::boundedInt (*this, 0, 33) * 255 / 100;
-        s.automatic = boolValue (2);
-        s.distance = juce::jmax (scaleToTargetInt (declared::boundedInt (*this, 3, 3)), 1);
-        s.thickness = juce::jmax (scaleToTargetInt (declared::boundedInt (*this, 4, 1)), 1);
-        s.maxLength = scaleToTargetInt (declared::boundedInt (*this, 5, 20));
-        s.angle = (float) (2 * declared::boundedInt (*this, 6, 45)) * 3.1415927f / 360.0f;
-        s.wobble = (float) declared::boundedInt (*this, 7, 0) / 100.0f;
-        s.bezier = boolValue (8);
+        s.threshold = threshold1.value() * 255 / 100;
+        s.automatic = autoThreshold.value();
+        s.distance = juce::jmax (lineDistance.scaled(), 1);
+        s.thickness = juce::jmax (lineThickness.scaled(), 1);
+        s.maxLength = maxLineLength.scaled();
+        s.angle = (float) (2 * angle.value()) * 3.1415927f / 360.0f;
+        s.wobble = (float) wobble.value() / 100.0f;
+        s.bezier = convertToBezier.value();
         return s;
     }
 
@@ -54,26 +53,20 @@ namespace quill
 
     int HatchStrokesExtractorTF::process (RenderContext* context)
     {
-        if (getInputPin (0) == nullptr)
-            return missingInput;
-        const auto area = RenderContext::getArea (context);
-        if (! area.has_value())
-            return noImage;
-        auto image = pullInput (0, *area);
-        if (image == nullptr)
-            return noImage;
+        return processInPlace (context, [this] (XImage& image, RenderContext* ctx)
+        {
+            // A new list each run, published only when complete.
+            Strokes::Ptr strokes (new Strokes());
+            if (const int code = extract (image, *strokes, ctx); code != 0)
+                return code;
+            if (RenderContext::isCancelled (ctx))
+                return 0;
 
-        // A new list each run, published only when complete.
-        Strokes::Ptr strokes (new Strokes());
-        if (const int code = extract (*image, *strokes, context); code != 0)
-            return reportFailure (code);
-        if (RenderContext::isCancelled (context))
+            RenderContext::reportProgress (ctx, (juce::int64) image.getWidth() * image.getHeight());
+            if (auto* out = dynamic_cast<StrokesOutputPin*> (getOutputPin (0)))
+                out->setStrokes (strokes.get());
             return 0;
-
-        RenderContext::reportProgress (context, (juce::int64) image->getWidth() * image->getHeight());
-        if (auto* out = dynamic_cast<StrokesOutputPin*> (getOutputPin (0)))
-            out->setStrokes (strokes.get());
-        return 0;
+        });
     }
 
     int HatchStrokesExtractorTF::runOnTestImage (XImage& image)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "filters/BuiltInFilter.h"
+#include "filters/artistic/HatchFilters.h"
 #include "foundation/Strokes.h"
 
 namespace quill
@@ -12,7 +12,7 @@ namespace quill
 
         Every run fills a new list and publishes it only when it finished, so readers of the pin
         never see a list being refilled, and a cancelled run leaves the previous strokes. */
-    class HatchStrokesExtractorTF : public BuiltInFilter
+    class HatchStrokesExtractorTF : public HatchStrokeFilter
     {
     public:
         HatchStrokesExtractorTF (const juce::String& name, const juce::String& description);
@@ -31,5 +31,8 @@ namespace quill
         };
         Settings settings();
         int extract (const XImage& image, Strokes& into, RenderContext* context);
+
+        IntHandle angle, wobble;
+        BoolHandle convertToBezier;
     };
 }

@@ -6,30 +6,27 @@ namespace quill
 {
     namespace
     {
-        enum { imageSizeIndex = 0 };
         enum { sourceImageSize = 0, canvasSize = 1 };
-        enum DotIndex { dotTypeIndex = 1, cornerIndex, aspectIndex, elementRotationIndex, cellSizeIndex, dotDensityIndex,
-                        dotMoveXIndex, dotMoveYIndex, dotRotationIndex, dotOnBlackIndex };
-        enum LineIndex { distanceIndex = 1, lineDensityIndex, lineMoveXIndex, lineMoveYIndex, lineRotationIndex, lineOnBlackIndex };
         const juce::Rectangle<int> probe (0, 0, 20, 20);
     }
 
-    MangaScreenFilter::MangaScreenFilter (const juce::String& name, const juce::String& description, int typeIndex)
-        : BuiltInFilter (name, description, typeIndex)
+    MangaScreenFilter::MangaScreenFilter (const juce::String& name, const juce::String& description)
+        : BuiltInFilter (name, description)
     {
     }
 
     void MangaScreenFilter::createPins()
     {
-        addImageInput ("Density Image");
-        addImageInput ("Mask Image");
+        // Without a density image the screens are textures of their own size.
+        addImageInput ("Density Image", InputPull::optional);
+        addImageInput ("Mask Image", InputPull::optional);
         addImageOutput ("Output");
     }
 
     bool MangaScreenFilter::outputSize (int& width, int& height)
     {
         width = height = 0;
-        if (enumIndex (imageSizeIndex) == canvasSize)
+        if (imageSize.selected() == canvasSize)
         {
             getTargetSize (width, height);
             width = juce::jmax (0, width);
@@ -69,103 +66,92 @@ namespace quill
         return juce::jmax (w, h);
     }
 
-    int MangaScreenFilter::prepare (RenderContext* context, std::unique_ptr<XImage>& density,
-                                    std::unique_ptr<XImage>& mask, std::unique_ptr<XImage>& output)
+    int MangaScreenFilter::processScreen (RenderContext* context, const std::function<int (FilterWork&, const XImage*)>& draw)
     {
-        if (getInputPin (0) == nullptr)
-            return missingInput;
-        if (RenderContext::isCancelled (context))
-            return 0;
-        const auto area = RenderContext::getArea (context);
-        if (! area.has_value())
-            return noImage;
-
-        density = pullInput (0, *area);
-        if (RenderContext::isCancelled (context))
-            return 0;
-        mask = pullInput (1, *area);
-        if (RenderContext::isCancelled (context))
-            return 0;
-
-        int w = 0, h = 0;
-        if (density != nullptr)
+        FrameSteps steps;
+        steps.stopWhenCancelledOnEntry = true;
+        steps.stopWhenCancelledAfterPull = true;
+        return processFrame (context, steps, [this, &draw] (FilterWork& work)
         {
-            w = density->getWidth();
-            h = density->getHeight();
-        }
-        else if (! outputSize (w, h))
-        {
-            return KernelResult::nullInput;
-        }
-        if (w <= 0 || h <= 0)
-            return noImage;
-        output = std::make_unique<XImage> (w, h, true);
-        return output->hasData() ? 0 : noImage;
+            const auto density = std::move (work.result);
+            int w = 0, h = 0;
+            if (density != nullptr)
+            {
+                w = density->getWidth();
+                h = density->getHeight();
+            }
+            else if (! outputSize (w, h))
+            {
+                work.stop (KernelResult::nullInput);
+                return 0;
+            }
+            if (w > 0 && h > 0)
+                work.result = std::make_unique<XImage> (w, h, true);
+            if (work.result == nullptr || ! work.result->hasData())
+            {
+                work.stop (noImage);
+                return 0;
+            }
+            return draw (work, density.get());
+        });
     }
 
     //==============================================================================
     MangaDotsTF::MangaDotsTF (const juce::String& name, const juce::String& description)
-        : MangaScreenFilter (name, description, 85)
+        : MangaScreenFilter (name, description)
     {
-        setFailureText ("MangaDots algorithm failed.");
+        setFailingAlgorithm ("MangaDots");
         initialize();
     }
 
     void MangaDotsTF::declareProperties()
     {
-        declareEnum ("Image size", { "Source image size", "Canvas size" });
-        declareEnum ("Dot type", { "Ellipse", "Rectangle" });
-        declareInt ("Corner radius", 0, 0, 100);
-        declareInt ("Aspect ratio", 100, 10, 100);
-        declareInt ("Element rotation", 0, 0, 180);
-        declareInt ("Cell size", 5, 2, 100, {}, true);
-        declareInt ("Density", 25, 1, 100);
-        declareInt ("Move elements - X", 0, 0, 100);
-        declareInt ("Move elements - Y", 0, 0, 100);
-        declareInt ("Rotation", 45, 0, 180);
-        declareBool ("On black background", false);
+        imageSize = declareEnum ("Image size", { "Source image size", "Canvas size" });
+        dotType = declareEnum ("Dot type", { "Ellipse", "Rectangle" });
+        cornerRadius = declareInt ("Corner radius", 0, 0, 100);
+        aspectRatio = declareInt ("Aspect ratio", 100, 10, 100);
+        elementRotation = declareInt ("Element rotation", 0, 0, 180);
+        cellSizeLevel = declareInt ("Cell size", 5, 2, 100, {}, true);
+        density = declareInt ("Density", 25, 1, 100);
+        moveX = declareInt ("Move elements - X", 0, 0, 100);
+        moveY = declareInt ("Move elements - Y", 0, 0, 100);
+        rotation = declareInt ("Rotation", 45, 0, 180);
+        onBlack = declareBool ("On black background", false);
     }
 
     bool MangaDotsTF::validateProperties()
     {
-        setVisible (cornerIndex, enumIndex (dotTypeIndex) == 1);
-        setVisible (dotDensityIndex, ! isInputConnected (0));
-        setVisible (imageSizeIndex, ! densityDelivers());
+        setVisible (cornerRadius.getIndex(), dotType.selected() == 1);
+        setVisible (density.getIndex(), ! isInputConnected (0));
+        setVisible (imageSize.getIndex(), ! densityDelivers());
         return true;
     }
 
     int MangaDotsTF::cellSize()
     {
-        const int g = scaleToTargetInt (declared::boundedInt (*this, cellSizeIndex, 5));
+        const int g = cellSizeLevel.scaled();
         return g < 3 ? 2 : g;
     }
 
     int MangaDotsTF::process (RenderContext* context)
     {
-        std::unique_ptr<XImage> density, mask, output;
-        if (const int code = prepare (context, density, mask, output); code != 0 || output == nullptr)
-            return code;
-
-        const int corner = declared::boundedInt (*this, cornerIndex, 0);
-        const float aspect = (float) declared::boundedInt (*this, aspectIndex, 100) / 100.0f;
-        const int elementRotation = declared::boundedInt (*this, elementRotationIndex, 0);
-        const float dens = (float) declared::boundedInt (*this, dotDensityIndex, 25) / 100.0f;
-        const int rotation = declared::boundedInt (*this, dotRotationIndex, 45);
-        const bool onBlack = boolValue (dotOnBlackIndex);
-        const int type = enumIndex (dotTypeIndex) == 1 ? 1 : 0;
+        const int corner = cornerRadius.value();
+        const float aspect = (float) aspectRatio.value() / 100.0f;
+        const int turn = elementRotation.value();
+        const float dens = (float) density.value() / 100.0f;
+        const int angle = rotation.value();
+        const bool black = onBlack.value();
+        const int type = dotType.selected() == 1 ? 1 : 0;
         const int g = cellSize();
 
-        const int code = density != nullptr
-            ? mangaDotsFromDensity (output.get(), density.get(), mask.get(), type, corner, aspect, elementRotation, g,
-                                    dens, 0.0f, 0.0f, rotation, onBlack, context)
-            : mangaDotsUniform (output.get(), mask.get(), type, corner, aspect, elementRotation, g, dens, 0.0f, 0.0f,
-                                rotation, onBlack, context);
-        if (code != 0)
-            return reportFailure (code);
-
-        if (! RenderContext::isCancelled (context))
-            storeResult (*output, *RenderContext::getArea (context));
-        return 0;
+        return processScreen (context, [&] (FilterWork& work, const XImage* densityImage)
+        {
+            return densityImage != nullptr
+                ? mangaDotsFromDensity (work.result.get(), densityImage, work.image (1), type, corner, aspect, turn, g,
+                                        dens, 0.0f, 0.0f, angle, black, work.context)
+                : mangaDotsUniform (work.result.get(), work.image (1), type, corner, aspect, turn, g, dens, 0.0f, 0.0f,
+                                    angle, black, work.context);
+        });
     }
 
     int MangaDotsTF::getWorkPixelCount (const Area& area)
@@ -179,63 +165,62 @@ namespace quill
 
     //==============================================================================
     MangaLinesTF::MangaLinesTF (const juce::String& name, const juce::String& description)
-        : MangaScreenFilter (name, description, 86)
+        : MangaScreenFilter (name, description)
     {
-        setFailureText ("MangaLines algorithm failed.");
+        setFailingAlgorithm ("MangaLines");
         initialize();
     }
 
     void MangaLinesTF::declareProperties()
     {
-        declareEnum ("Image size", { "Source image size", "Canvas size" });
-        declareInt ("Line distance", 4, 4, 100, {}, true);
-        declareInt ("Density", 25, 1, 100);
-        declareInt ("Move elements - X", 0, 0, 100);
-        declareInt ("Move elements - Y", 0, 0, 100);
-        declareInt ("Rotation", 0, 0, 180);
-        declareBool ("On black background", false);
+        imageSize = declareEnum ("Image size", { "Source image size", "Canvas size" });
+        distance = declareInt ("Line distance", 4, 4, 100, {}, true);
+        density = declareInt ("Density", 25, 1, 100);
+        moveX = declareInt ("Move elements - X", 0, 0, 100);
+        moveY = declareInt ("Move elements - Y", 0, 0, 100);
+        rotation = declareInt ("Rotation", 0, 0, 180);
+        onBlack = declareBool ("On black background", false);
     }
 
     bool MangaLinesTF::validateProperties()
     {
         const bool delivers = densityDelivers();
-        setVisible (imageSizeIndex, ! delivers);
-        setVisible (lineDensityIndex, ! delivers);
+        setVisible (imageSize.getIndex(), ! delivers);
+        setVisible (density.getIndex(), ! delivers);
         return true;
     }
 
     int MangaLinesTF::lineDistance()
     {
-        const int d = scaleToTargetInt (declared::boundedInt (*this, distanceIndex, 4));
+        const int d = distance.scaled();
         return d < 5 ? 4 : d;
     }
 
     int MangaLinesTF::process (RenderContext* context)
     {
-        std::unique_ptr<XImage> density, mask, output;
-        if (const int code = prepare (context, density, mask, output); code != 0 || output == nullptr)
-            return code;
-
         const int d = lineDistance();
-        const float dens = (float) declared::boundedInt (*this, lineDensityIndex, 25) / 100.0f;
-        const float moveX = (float) declared::boundedInt (*this, lineMoveXIndex, 0) / 100.0f;
-        const float moveY = (float) declared::boundedInt (*this, lineMoveYIndex, 0) / 100.0f;
-        const int rotation = declared::boundedInt (*this, lineRotationIndex, 0);
-        const bool onBlack = boolValue (lineOnBlackIndex);
+        const float dens = (float) density.value() / 100.0f;
+        const float shiftX = (float) moveX.value() / 100.0f;
+        const float shiftY = (float) moveY.value() / 100.0f;
+        const int angle = rotation.value();
+        const bool black = onBlack.value();
 
-        auto hasPixels = [] (const std::unique_ptr<XImage>& i) { return i == nullptr || i->hasData(); };
-        if (! hasPixels (output) || ! hasPixels (density) || ! hasPixels (mask))
+        return processScreen (context, [&] (FilterWork& work, const XImage* densityImage)
+        {
+            auto* mask = work.image (1);
+            if ((densityImage != nullptr && ! densityImage->hasData()) || (mask != nullptr && ! mask->hasData()))
+            {
+                work.stop();
+                return 0;
+            }
+
+            // The kernels' codes are not failures here: the lines are stored as far as drawn.
+            if (densityImage != nullptr)
+                mangaLinesFromDensity (work.result.get(), densityImage, mask, d, shiftX, shiftY, angle, black, work.context);
+            else
+                mangaLinesUniform (work.result.get(), mask, d, dens, shiftY, angle, black, work.context);
             return 0;
-
-        // The kernels' codes are not failures here: the lines are stored as far as drawn.
-        if (density != nullptr)
-            mangaLinesFromDensity (output.get(), density.get(), mask.get(), d, moveX, moveY, rotation, onBlack, context);
-        else
-            mangaLinesUniform (output.get(), mask.get(), d, dens, moveY, rotation, onBlack, context);
-
-        if (! RenderContext::isCancelled (context))
-            storeResult (*output, *RenderContext::getArea (context));
-        return 0;
+        });
     }
 
     int MangaLinesTF::getWorkPixelCount (const Area& area)

@@ -13,7 +13,7 @@ namespace quill
     class MangaScreenFilter : public BuiltInFilter
     {
     public:
-        MangaScreenFilter (const juce::String& name, const juce::String& description, int typeIndex);
+        MangaScreenFilter (const juce::String& name, const juce::String& description);
 
         /** "Density Image" and "Mask Image" in, "Output" out, all images of format 1. */
         void createPins() override;
@@ -32,11 +32,14 @@ namespace quill
         /** The longer side the grid must cover: the density input's picture, else the output. */
         std::optional<int> longerSide();
 
-        /** Pulls the inputs over the area and makes the output of the density image's size or of
-            the output size; 0, or the frame's code (9 without the density pin, 2 without a source
-            size, 1 no image). 0 without an output when the render was cancelled. */
-        int prepare (RenderContext* context, std::unique_ptr<XImage>& density, std::unique_ptr<XImage>& mask,
-                     std::unique_ptr<XImage>& output);
+        /** The frame's steps for both screens: the inputs over the area, then the output of the
+            density image's size or of the output size as work.result, then
+            `draw (work, density)` (the mask is work.image (1)); its nonzero code is reported.
+            The frame's codes (9 without the density pin, 1 no image), 2 without a source size;
+            0 without an output when the render was cancelled. */
+        int processScreen (RenderContext* context, const std::function<int (FilterWork&, const XImage* density)>& draw);
+
+        EnumHandle imageSize;
     };
 
     /** A rotated grid of ellipses or rounded rectangles. "Move elements" is stored but the grid is
@@ -52,6 +55,10 @@ namespace quill
 
     private:
         int cellSize();
+
+        EnumHandle dotType;
+        IntHandle cornerRadius, aspectRatio, elementRotation, cellSizeLevel, density, moveX, moveY, rotation;
+        BoolHandle onBlack;
     };
 
     /** A rotated set of parallel lines. */
@@ -66,5 +73,8 @@ namespace quill
 
     private:
         int lineDistance();
+
+        IntHandle distance, density, moveX, moveY, rotation;
+        BoolHandle onBlack;
     };
 }

@@ -37,80 +37,80 @@ namespace quill
     }
 
     PencilSketchTransFilter::PencilSketchTransFilter (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, typeIndex)
+        : BuiltInFilter (name, description)
     {
-        setFailureText ("Pencil Sketch algorithm failed.");
+        setFailingAlgorithm ("Pencil Sketch");
         initialize();
     }
 
     void PencilSketchTransFilter::createPins()
     {
         addImageInput ("Input");
-        InputPin::Ptr directions (new InputPin (this, "Stroke directions"));
-        directions->setType (PinType::vectorField, 3);
-        addInputPin (directions.get());
+        // The field is placed over the work area by the kernel (the pin gives only its overlap).
+        addInput ("Stroke directions", PinType::vectorField, 3, InputPull::byKernel);
         addImageOutput ("Output");
     }
 
     void PencilSketchTransFilter::declareProperties()
     {
-        declareDouble ("Line length", 3.0, 1.0, 25.0, {}, true);
-        declareDouble ("Line width", (double) 0.1f, (double) 0.01f, 2.0, {}, true);
+        lineLength = declareDouble ("Line length", 3.0, 1.0, 25.0, {}, true);
+        lineWidth = declareDouble ("Line width", (double) 0.1f, (double) 0.01f, 2.0, {}, true);
 
         auto colour = [this] (const char* name, juce::uint32 value, juce::uint32 minimum, juce::uint32 maximum)
         {
-            addProperty (new Property (Property::colourType,
-                                       new FilterProperty<juce::Colour> (juce::Colour (minimum), juce::Colour (maximum), juce::Colour (value),
-                                                                         name, {}, false, name),
-                                       true));
+            return declareColour (std::make_unique<Property> (Property::colourType,
+                                                              std::make_unique<FilterProperty<juce::Colour>> (juce::Colour (minimum), juce::Colour (maximum),
+                                                                                                              juce::Colour (value), name, juce::String(), false, name),
+                                                              true),
+                                  juce::Colour (value));
         };
-        colour ("Paper color", 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF);
-        colour ("Dark ink", 0xFF000000, 0xFF000000, 0x4C000000);
-        colour ("Light ink", 0x4CFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF);
+        paperColour = colour ("Paper color", 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF);
+        darkInk = colour ("Dark ink", 0xFF000000, 0xFF000000, 0x4C000000);
+        lightInk = colour ("Light ink", 0x4CFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF);
 
-        declareInt ("Number of passes", 5, 1, 10);
-        declareInt ("Contrast", 50, 0, 100);
-        declareInt ("Density", 100, 1, 100);
-        declareInt ("Coverage", 5, 1, 5);
-        declareBool ("Colored Pencils", false);
-        declareBool ("Use Light Ink", false);
-        declareInt ("Direction filtering", 50, 0, 100);
-        declareInt ("Line Curvature", 0, -100, 100);
-        declareInt ("Seed value", 0, 0, 100000);
+        passes = declareInt ("Number of passes", 5, 1, 10);
+        contrast = declareInt ("Contrast", 50, 0, 100);
+        density = declareInt ("Density", 100, 1, 100);
+        coverage = declareInt ("Coverage", 5, 1, 5);
+        colouredPencils = declareBool ("Colored Pencils", false);
+        useLightInk = declareBool ("Use Light Ink", false);
+        directionFiltering = declareInt ("Direction filtering", 50, 0, 100);
+        curvature = declareInt ("Line Curvature", 0, -100, 100);
+        seedValue = declareInt ("Seed value", 0, 0, 100000);
         validateProperties();
     }
 
     bool PencilSketchTransFilter::validateProperties()
     {
-        setVisible (useLightInkIndex, ! isInputConnected (fieldInput));
+        setVisible (useLightInk.getIndex(), ! isInputConnected (fieldInput));
         return true;
     }
 
     int PencilSketchTransFilter::scaledLineLength()
     {
-        const int l = (int) std::nearbyint (scaleToTarget (doubleValue (lineLengthIndex, 3.0)));
+        const int l = (int) std::nearbyint (scaleToTarget (lineLength.raw()));
         return l < 2 ? 1 : l;
     }
 
     PencilSketchSettings PencilSketchTransFilter::settings (bool scaled)
     {
         PencilSketchSettings s;
-        const double width = doubleValue (lineWidthIndex, 0.1);
+        const double width = lineWidth.raw();
         s.lineWidth = juce::jmax ((float) (scaled ? scaleToTarget (width) : width), 0.01f);
         s.lineLength = scaledLineLength();
-        s.paper = colourValue (paperColourIndex, juce::Colour (0xFFFFFFFF));
-        s.darkInk = colourValue (darkInkIndex, juce::Colour (0xFF000000));
-        s.lightInk = colourValue (lightInkIndex, juce::Colour (0x4CFFFFFF));
+        s.paper = paperColour.value();
+        s.darkInk = darkInk.value();
+        s.lightInk = lightInk.value();
         // A file may hold any number: the passes and the grid control stay where the grid exists.
-        s.passes = juce::jlimit (1, 10, intValue (passesIndex, 5));
-        s.contrast = intValue (contrastIndex, 50);
-        s.density = intValue (densityIndex, 100);
-        s.coverage = juce::jlimit (1, 5, intValue (coverageIndex, 5));
-        s.colouredPencils = boolValue (colouredPencilsIndex);
-        s.useLightInk = boolValue (useLightInkIndex);
-        s.directionFiltering = juce::jlimit (0, 100, intValue (directionFilteringIndex, 50));
-        s.curvature = (float) intValue (curvatureIndex, 0) / 200.0f;
-        s.seed = intValue (seedIndex, 0);
+        s.passes = passes.value();
+        s.contrast = contrast.raw();
+        s.density = density.raw();
+        s.coverage = coverage.value();
+        s.colouredPencils = colouredPencils.value();
+        s.useLightInk = useLightInk.value();
+        s.directionFiltering = directionFiltering.value();
+        s.curvature = (float) curvature.raw() / 200.0f;
+        s.seed = seedValue.raw();
         return s;
     }
 
@@ -125,63 +125,53 @@ namespace quill
 
     int PencilSketchTransFilter::process (RenderContext* context)
     {
-        if (getInputPin (0) == nullptr)
-            return missingInput;
-
         auto s = settings (true);
 
         // The size scale follows the object's own picture: a 3000-pixel source gives 3.
         const auto object = objectArea();
-        if (! object.has_value())
+        if (getInputPin (0) != nullptr && ! object.has_value())
             return ResultCode::nullArgument;
-        s.scale = (float) juce::jmax (object->getWidth(), object->getHeight()) / 1000.0f;
+        s.scale = object.has_value() ? (float) juce::jmax (object->getWidth(), object->getHeight()) / 1000.0f : 0.0f;
 
         // Every 'process' is of the whole output (the filter does not render partially).
-        const auto area = RenderContext::getArea (context);
-        if (! area.has_value())
-            return noImage;
-        const auto required = getRequiredArea (*area, marginFor (s));
-        if (required.isEmpty())
-            return noImage;
+        FrameSteps steps;
+        steps.margin = marginFor (s);
+        return processFrame (context, steps, [&] (FilterWork& work)
+        {
+            auto* image = work.result.get();
+            if (RenderContext::isCancelled (context))
+                return 0;
+            auto alpha = XImage::copy (image, nullptr);
+            if (alpha == nullptr)
+            {
+                work.stop();
+                return 0;
+            }
+            if (RenderContext::isCancelled (context))
+                return 0;
 
-        auto image = pullInput (0, required);
-        if (image == nullptr)
-            return noImage;
-        if (RenderContext::isCancelled (context))
+            VectorField2D::Ptr field;
+            if (isInputConnected (fieldInput))
+                field = fieldOver (getInputPin (fieldInput), work.required, work.context);
+            s.directions = field.get();
+
+            if (const int code = drawPencilSketch (image, s, work.context); code != 0)
+                return code;
+            if (RenderContext::isCancelled (context))
+                return 0;
+
+            // The drawing takes the input's transparency.
+            if (multiplyAlphaByMaskAlpha (image, alpha.get(), 0, nullptr) != 0)
+                work.stop();
             return 0;
-        auto alpha = XImage::copy (image.get(), nullptr);
-        if (alpha == nullptr || RenderContext::isCancelled (context))
-            return 0;
-
-        auto sub = context != nullptr ? context->createSubContext (required) : RenderContext (nullptr, required);
-
-        VectorField2D::Ptr field;
-        if (isInputConnected (fieldInput))
-            field = fieldOver (getInputPin (fieldInput), required, &sub);
-        s.directions = field.get();
-
-        if (const int code = drawPencilSketch (image.get(), s, &sub); code != 0)
-            return reportFailure (code);
-        if (RenderContext::isCancelled (context))
-            return 0;
-
-        // The drawing takes the input's transparency.
-        if (multiplyAlphaByMaskAlpha (image.get(), alpha.get(), 0, nullptr) != 0 || RenderContext::isCancelled (context))
-            return 0;
-
-        auto cut = required == *area ? std::move (image) : cropImageToArea (context, image.get(), required, *area);
-        if (cut == nullptr || RenderContext::isCancelled (context))
-            return 0;
-
-        storeResult (*cut, *area);
-        return 0;
+        });
     }
 
     float PencilSketchTransFilter::getRenderCost (const Area& area)
     {
-        const int coverage = intValue (coverageIndex, 5);
+        const int n = coverage.raw();
         return BuiltInFilter::getRenderCost (area)
-             * (float) (boolValue (colouredPencilsIndex) ? coverage * 100 : coverage * 3 + 10);
+             * (float) (colouredPencils.value() ? n * 100 : n * 3 + 10);
     }
 
     int PencilSketchTransFilter::runOnTestImage (XImage& image)

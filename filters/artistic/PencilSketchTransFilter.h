@@ -19,6 +19,7 @@ namespace quill
     class PencilSketchTransFilter : public BuiltInFilter
     {
     public:
+        /** The properties in their order (the tests and presets address them so). */
         enum PropertyIndex
         {
             lineLengthIndex = 0, lineWidthIndex, paperColourIndex, darkInkIndex, lightInkIndex, passesIndex,
@@ -52,6 +53,12 @@ namespace quill
     private:
         /** The settings from the properties; `scaled` applies the render scale to the line width. */
         PencilSketchSettings settings (bool scaled);
+
+        DoubleHandle lineLength, lineWidth;
+        ColourHandle paperColour, darkInk, lightInk;
+        IntHandle passes, contrast, density, coverage;
+        BoolHandle colouredPencils, useLightInk;
+        IntHandle directionFiltering, curvature, seedValue;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PencilSketchTransFilter)
     };

@@ -16,10 +16,6 @@ namespace quill
 {
     namespace
     {
-        enum Index { layersIndex, strokesIndex, familyIndex, minSize, maxSize, widthPercentIndex, samplingIndex,
-                     toleranceIndex, opacityIndex, directionsIndex, rotationIndex, sharpenIndex, hueIndex,
-                     saturationIndex, brightnessIndex, monochromeIndex, contrastIndex, monoColourIndex, seedIndex };
-
         int squaredDistance (juce::Colour a, juce::Colour b) noexcept
         {
             const int dr = a.getRed() - b.getRed(), dg = a.getGreen() - b.getGreen(), db = a.getBlue() - b.getBlue();
@@ -61,66 +57,70 @@ namespace quill
     }
 
     RandomPainterTF::RandomPainterTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 89)
+        : BuiltInFilter (name, description)
     {
         initialize();
     }
 
     void RandomPainterTF::declareProperties()
     {
-        declareInt ("Number of layers", 3, 1, 6);
-        declareInt ("Number of strokes", 3000, 100, 50000);
-        addProperty (brushFamilyProperty ("Paint_Brush_01"));
-        declareInt ("Min Brush Size", 30, 2, 300, {}, true);
-        declareInt ("Max Brush Size", 100, 5, 300, {}, true);
-        declareInt ("Brush Width (% of original)", 100, 10, 500);
-        declareInt ("Sampling radius", 3, 1, 20, {}, true);
-        declareInt ("Color tolerance", 20, 1, 100);
-        declareInt ("Brush opacity", 80, 0, 100);
-        declareInt ("Stroke directions", 30, 1, 60);
-        addProperty (std::make_unique<Property> (Property::intType, std::make_unique<FilterProperty<int>> (-90, 90, 0, "Direction rotation", juce::String(), false, "Direction Rotation"), true));
-        declareInt ("Sharpen", 50, 0, 100);
-        declareInt ("Hue jitter", 0, 0, 100);
-        declareInt ("Saturation jitter", 0, 0, 100);
-        declareInt ("Brightness jitter", 0, 0, 100);
-        addProperty (std::make_unique<Property> (Property::boolType, std::make_unique<FilterProperty<bool>> (false, true, false, "Monochrome mode", juce::String(), false, "Monochrome Mode"), true));
-        addProperty (std::make_unique<Property> (Property::intType, std::make_unique<FilterProperty<int>> (50, 300, 150, "Monochrome contrast", juce::String(), false, "Monochrome Contrast"), true));
+        layerCount = declareInt ("Number of layers", 3, 1, 6);
+        strokeCount = declareInt ("Number of strokes", 3000, 100, 50000);
+        brushFamily = declareText (brushFamilyProperty ("Paint_Brush_01"), "Paint_Brush_01");
+        minBrushSize = declareInt ("Min Brush Size", 30, 2, 300, {}, true);
+        maxBrushSize = declareInt ("Max Brush Size", 100, 5, 300, {}, true);
+        brushWidthPercent = declareInt ("Brush Width (% of original)", 100, 10, 500);
+        samplingRadius = declareInt ("Sampling radius", 3, 1, 20, {}, true);
+        colourTolerance = declareInt ("Color tolerance", 20, 1, 100);
+        brushOpacity = declareInt ("Brush opacity", 80, 0, 100);
+        strokeDirections = declareInt ("Stroke directions", 30, 1, 60);
+        directionRotation = declareInt (std::make_unique<Property> (Property::intType, std::make_unique<FilterProperty<int>> (-90, 90, 0, "Direction rotation", juce::String(), false, "Direction Rotation"), true),
+                                        0, -90, 90);
+        sharpenAmount = declareInt ("Sharpen", 50, 0, 100);
+        hueJitter = declareInt ("Hue jitter", 0, 0, 100);
+        saturationJitter = declareInt ("Saturation jitter", 0, 0, 100);
+        brightnessJitter = declareInt ("Brightness jitter", 0, 0, 100);
+        monochromeMode = declareBool (std::make_unique<Property> (Property::boolType, std::make_unique<FilterProperty<bool>> (false, true, false, "Monochrome mode", juce::String(), false, "Monochrome Mode"), true),
+                                      false);
+        monochromeContrast = declareInt (std::make_unique<Property> (Property::intType, std::make_unique<FilterProperty<int>> (50, 300, 150, "Monochrome contrast", juce::String(), false, "Monochrome Contrast"), true),
+                                         150, 50, 300);
         const juce::Colour black (0xFF000000u);
-        addProperty (std::make_unique<Property> (Property::colourType, std::make_unique<FilterProperty<juce::Colour>> (black, black, black, "Monochrome color", juce::String(), false, "Monochrome Color"), true));
-        declareInt ("Seed value", 0, 0, 100000);
+        monochromeColour = declareColour (std::make_unique<Property> (Property::colourType, std::make_unique<FilterProperty<juce::Colour>> (black, black, black, "Monochrome color", juce::String(), false, "Monochrome Color"), true),
+                                          black);
+        seedValue = declareInt ("Seed value", 0, 0, 100000);
     }
 
     RandomPainterTF::Layer RandomPainterTF::layerSettings (int i)
     {
-        const int sMin = juce::jmax (3, scaleToTargetInt (declared::boundedInt (*this, minSize, 30)));
-        const int sMax = juce::jmax (sMin, scaleToTargetInt (declared::boundedInt (*this, maxSize, 100)));
+        const int sMin = juce::jmax (3, minBrushSize.scaled());
+        const int sMax = juce::jmax (sMin, maxBrushSize.scaled());
         const double f = std::pow (1.5, i);
         Layer l;
         l.largest = juce::jmax (1, (int) (sMax / f));
         l.smallest = juce::jmax (1, (int) (sMin / f));
-        l.strokes = (int) (declared::boundedInt (*this, strokesIndex, 3000) * f * 0.5);
-        l.opacity = (float) declared::boundedInt (*this, opacityIndex, 80) / 100.0f;
-        l.seed = declared::boundedInt (*this, seedIndex, 0) + 7 * i;
-        l.samplingRadius = juce::jmax (1, scaleToTargetInt (declared::boundedInt (*this, samplingIndex, 3)));
-        l.widthPercent = declared::boundedInt (*this, widthPercentIndex, 100);
-        l.tolerance = declared::boundedInt (*this, toleranceIndex, 20) * 2000;
+        l.strokes = (int) (strokeCount.value() * f * 0.5);
+        l.opacity = (float) brushOpacity.value() / 100.0f;
+        l.seed = seedValue.value() + 7 * i;
+        l.samplingRadius = juce::jmax (1, samplingRadius.scaled());
+        l.widthPercent = brushWidthPercent.value();
+        l.tolerance = colourTolerance.value() * 2000;
         l.first = i == 0;
-        l.directions = declared::boundedInt (*this, directionsIndex, 30);
-        l.rotation = declared::boundedInt (*this, rotationIndex, 0);
-        l.hueJitter = (float) declared::boundedInt (*this, hueIndex, 0) / 100.0f;
-        l.saturationJitter = (float) declared::boundedInt (*this, saturationIndex, 0) / 100.0f;
-        l.brightnessJitter = (float) declared::boundedInt (*this, brightnessIndex, 0) / 100.0f;
-        l.monochrome = boolValue (monochromeIndex);
-        l.contrast = (float) declared::boundedInt (*this, contrastIndex, 150) / 100.0f;
-        l.monochromeColour = colourValue (monoColourIndex, juce::Colour (0xFF000000u));
+        l.directions = strokeDirections.value();
+        l.rotation = directionRotation.value();
+        l.hueJitter = (float) hueJitter.value() / 100.0f;
+        l.saturationJitter = (float) saturationJitter.value() / 100.0f;
+        l.brightnessJitter = (float) brightnessJitter.value() / 100.0f;
+        l.monochrome = monochromeMode.value();
+        l.contrast = (float) monochromeContrast.value() / 100.0f;
+        l.monochromeColour = monochromeColour.value();
         return l;
     }
 
     float RandomPainterTF::getRenderCost (const Area& area)
     {
         const auto l = layerSettings (0);
-        const float n = (float) declared::boundedInt (*this, strokesIndex, 3000);
-        const float layers = (float) declared::boundedInt (*this, layersIndex, 3);
+        const float n = (float) strokeCount.value();
+        const float layers = (float) layerCount.value();
         return GenericFilter::getRenderCost (area) * ((float) juce::jmax (l.smallest, l.largest) * (n / 3000.0f) * (layers * 0.5f) + 15.0f);
     }
 
@@ -326,81 +326,75 @@ namespace quill
 
     int RandomPainterTF::process (RenderContext* context)
     {
-        if (getInputPin (0) == nullptr)
-            return missingInput;
-        const auto area = RenderContext::getArea (context);
-        if (! area.has_value())
-            return noImage;
+        // The strokes read the whole source picture, wherever they start.
+        auto* input = getInputPin (0);
+        auto source = input != nullptr ? SparseImage::createForSource (input->getSource().get()) : nullptr;
+        if (input != nullptr && RenderContext::getArea (context).has_value() && source == nullptr)
+            return nullArgument;
 
-        auto source = SparseImage::createForSource (getInputPin (0)->getSource().get());
-        if (source == nullptr)
-            return 2;
-
+        FrameSteps steps;
         // One pixel more than asked for: the sharpening reads its neighbours, so tiles join.
-        const auto rect = getRequiredArea (*area, 1);
-        auto canvas = pullInput (0, rect);
-        if (canvas == nullptr)
+        steps.margin = 1;
+        steps.reportPixelsAsProgress = true;
+        steps.noInputText = "Cannot activate RandomPainterTF.";
+        return processFrame (context, steps, [&] (FilterWork& work)
         {
-            notifyFilterMessage (0, 1, "Cannot activate RandomPainterTF.");
-            return noImage;
-        }
-
-        const auto first = layerSettings (0);
-        const juce::String family = brushFamilyValue (*this, familyIndex, "Paint_Brush_01");
-        auto tips = tipSnapshot.get (family, first.largest, first.largest, true, context);
-        if (tips == nullptr || RenderContext::isCancelled (context))
-            return 0;
-
-        auto sub = context != nullptr ? context->createSubContext (rect) : RenderContext (nullptr, rect);
-        const int layers = declared::boundedInt (*this, layersIndex, 3);
-
-        // The source around the rectangle fetched once (the first layer reaches furthest): the
-        // strokes read it pixel by pixel.
-        const auto sourceArea = getInputPin (0)->getSource()->getOutputArea().value_or (juce::Rectangle<int>());
-        const auto windowArea = rect.expanded (sourceReach (first)).getIntersection (sourceArea);
-        auto window = windowArea.isEmpty() ? nullptr : pullInput (0, windowArea);
-        if (RenderContext::isCancelled (context))
-            return 0;
-
-        for (int i = 0; i < layers; ++i)
-        {
+            auto& canvas = *work.result;
+            const auto rect = work.required;
+            const auto first = layerSettings (0);
+            auto tips = tipSnapshot.get (brushFamily.value(), first.largest, first.largest, true, context);
+            if (tips == nullptr)
+            {
+                work.stop();
+                return 0;
+            }
             if (RenderContext::isCancelled (context))
                 return 0;
-            const auto layer = layerSettings (i);
-            const auto centres = centresFor (layer, source->getWidth(), source->getHeight());
-            paintLayer (*source, *canvas, rect, layer, *tips, &sub, window.get(), windowArea, centres.get());
-        }
-        if (RenderContext::isCancelled (context))
-            return 0;
-        if (const int sharpen = declared::boundedInt (*this, sharpenIndex, 50); sharpen > 0)
-            sharpen3x3 (canvas.get(), (float) sharpen, nullptr);
-        if (RenderContext::isCancelled (context))
-            return 0;
 
-        auto cut = rect == *area ? std::move (canvas) : cropImageToArea (context, canvas.get(), rect, *area);
-        if (cut == nullptr)
-            return noImage;
-        storeResult (*cut, *area);
-        RenderContext::reportProgress (context, (juce::int64) cut->getWidth() * cut->getHeight());
-        return 0;
+            const int layers = layerCount.value();
+
+            // The source around the rectangle fetched once (the first layer reaches furthest): the
+            // strokes read it pixel by pixel.
+            const auto sourceArea = input->getSource()->getOutputArea().value_or (juce::Rectangle<int>());
+            const auto windowArea = rect.expanded (sourceReach (first)).getIntersection (sourceArea);
+            auto window = windowArea.isEmpty() ? nullptr : pullInput (0, windowArea);
+            if (RenderContext::isCancelled (context))
+                return 0;
+
+            for (int i = 0; i < layers; ++i)
+            {
+                if (RenderContext::isCancelled (context))
+                    return 0;
+                const auto layer = layerSettings (i);
+                const auto centres = centresFor (layer, source->getWidth(), source->getHeight());
+                paintLayer (*source, canvas, rect, layer, *tips, work.context, window.get(), windowArea, centres.get());
+            }
+            if (RenderContext::isCancelled (context))
+                return 0;
+            if (const int sharpen = sharpenAmount.value(); sharpen > 0)
+                sharpen3x3 (&canvas, (float) sharpen, nullptr);
+            return 0;
+        });
     }
 
     int RandomPainterTF::runOnTestImage (XImage& image)
     {
+        // One run, whatever happens.
+        constexpr int runs = 1;
         auto copy = XImage::copy (&image, nullptr);
         if (copy == nullptr)
-            return 1;
+            return runs;
         const auto first = layerSettings (0);
-        auto tips = tipSnapshot.get (brushFamilyValue (*this, familyIndex, "Paint_Brush_01"), first.largest, first.largest, true, nullptr);
-        const int layers = declared::boundedInt (*this, layersIndex, 3);
+        auto tips = tipSnapshot.get (brushFamily.value(), first.largest, first.largest, true, nullptr);
+        const int layers = layerCount.value();
         for (int i = 0; i < layers && tips != nullptr; ++i)
         {
             auto l = layerSettings (i);
             l.monochrome = false;
             paintLayer (image, *copy, image.getBounds(), l, *tips, nullptr);
         }
-        if (const int sharpen = declared::boundedInt (*this, sharpenIndex, 50); sharpen > 0)
+        if (const int sharpen = sharpenAmount.value(); sharpen > 0)
             sharpen3x3 (copy.get(), (float) sharpen, nullptr);
-        return 1;
+        return runs;
     }
 }

@@ -91,6 +91,15 @@ namespace quill
         /** The layer's centres on a W x H source, made once and shared by the tiles. */
         std::shared_ptr<const LayerCentres> centresFor (const Layer& layer, int W, int H);
 
+        IntHandle layerCount, strokeCount;
+        TextHandle brushFamily;
+        IntHandle minBrushSize, maxBrushSize, brushWidthPercent, samplingRadius, colourTolerance, brushOpacity;
+        IntHandle strokeDirections, directionRotation, sharpenAmount, hueJitter, saturationJitter, brightnessJitter;
+        BoolHandle monochromeMode;
+        IntHandle monochromeContrast;
+        ColourHandle monochromeColour;
+        IntHandle seedValue;
+
         BrushTipSnapshot tipSnapshot;
         std::mutex centresLock;
         std::vector<std::pair<std::array<int, 4>, std::shared_ptr<const LayerCentres>>> centresCache;

@@ -12,10 +12,6 @@ namespace quill
 {
     namespace
     {
-        enum Index { countIndex, sizeIndex, sizeJitterIndex, rotationIndex, rotationJitterIndex, hueJitterIndex,
-                     saturationJitterIndex, lightnessJitterIndex, samplingIndex, densityModeIndex, transparencyModeIndex,
-                     seedIndex, familyIndex };
-
         float mapValue (juce::Colour c, int mode) noexcept
         {
             if (mode == 0)
@@ -41,35 +37,38 @@ namespace quill
     }
 
     ReplicatorTF::ReplicatorTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 94)
+        : BuiltInFilter (name, description)
     {
         initialize();
     }
 
     void ReplicatorTF::createPins()
     {
-        addImageInput ("Source image");
-        addImageInput ("Density map");
-        addImageInput ("Color map");
-        addImageInput ("Transparency map");
+        // The source image makes the instances once for the whole output; the colour map is
+        // asked for with its blur radius around the work area.
+        addImageInput ("Source image", InputPull::byKernel);
+        addImageInput ("Density map", InputPull::whenSupplied);
+        addImageInput ("Color map", InputPull::byKernel);
+        addImageInput ("Transparency map", InputPull::whenSupplied);
         addImageOutput ("Output");
     }
 
     void ReplicatorTF::declareProperties()
     {
-        declareInt ("Number of instances (%)", 100, 0, 1500);
-        declareInt ("Size (%)", 100, 10, 200);
-        addProperty (std::make_unique<Property> (Property::intType, std::make_unique<FilterProperty<int>> (0, 100, 50, "Size jitter (%)", juce::String(), false, "Size Jitter (%)"), true));
-        declareInt ("Rotation (degree)", 0, -180, 180);
-        declareInt ("Rotation jitter (%)", 0, 0, 100);
-        declareInt ("Color jitter (Hue) (%)", 0, 0, 100);
-        declareInt ("Color jitter (Saturation) (%)", 0, 0, 100);
-        declareInt ("Color jitter (Lightness) (%)", 0, 0, 100);
-        declareInt ("Sampling radius (%)", 2, 0, 100);
-        declareEnum ("Density map", { "Use image intensity values", "Use alpha channel" });
-        declareEnum ("Transparency map", { "Use image intensity values", "Use alpha channel" });
-        declareInt ("Seed value", 0, 0, 100000);
-        addProperty (brushFamilyProperty ("Regular_Dots_01"));
+        instancesPercent = declareInt ("Number of instances (%)", 100, 0, 1500);
+        sizePercent = declareInt ("Size (%)", 100, 10, 200);
+        sizeJitter = declareInt (std::make_unique<Property> (Property::intType, std::make_unique<FilterProperty<int>> (0, 100, 50, "Size jitter (%)", juce::String(), false, "Size Jitter (%)"), true),
+                                 50, 0, 100);
+        rotation = declareInt ("Rotation (degree)", 0, -180, 180);
+        rotationJitter = declareInt ("Rotation jitter (%)", 0, 0, 100);
+        hueJitter = declareInt ("Color jitter (Hue) (%)", 0, 0, 100);
+        saturationJitter = declareInt ("Color jitter (Saturation) (%)", 0, 0, 100);
+        lightnessJitter = declareInt ("Color jitter (Lightness) (%)", 0, 0, 100);
+        samplingRadius = declareInt ("Sampling radius (%)", 2, 0, 100);
+        densityMode = declareEnum ("Density map", { "Use image intensity values", "Use alpha channel" });
+        transparencyMode = declareEnum ("Transparency map", { "Use image intensity values", "Use alpha channel" });
+        seedValue = declareInt ("Seed value", 0, 0, 100000);
+        brushFamily = declareText (brushFamilyProperty ("Regular_Dots_01"), "Regular_Dots_01");
     }
 
     void ReplicatorTF::invalidateArea (const Area& area, Pin* pin)
@@ -96,7 +95,7 @@ namespace quill
 
     float ReplicatorTF::getRenderCost (const Area& area)
     {
-        const float n = (float) declared::boundedInt (*this, countIndex, 100);
+        const float n = (float) instancesPercent.value();
         const auto colours = inputSourceArea (2);
         const bool colourMap = isInputConnected (2) && colours.has_value() && ! colours->isEmpty();
         return GenericFilter::getRenderCost (area) * (colourMap ? n * 10.0f / 500.0f + 5.25f : n / 500.0f + 0.25f);
@@ -140,7 +139,7 @@ namespace quill
         auto made = std::make_shared<Instances>();
         made->outWidth = outWidth;
         made->outHeight = outHeight;
-        const int size = declared::boundedInt (*this, sizeIndex, 100);
+        const int size = sizePercent.value();
 
         if (image != nullptr)
         {
@@ -155,7 +154,7 @@ namespace quill
         else
         {
             const int w = juce::jmax (1, size * made->outWidth / 1000), h = juce::jmax (1, size * made->outHeight / 1000);
-            const auto family = brushFamilyValue (*this, familyIndex, "Regular_Dots_01");
+            const auto family = brushFamily.value();
             if (BrushTipSnapshot::isPlainFamilyName (family))
                 loadBrushTipImages (family, w, h, made->images, false, context);
             if (made->images.empty())
@@ -169,8 +168,8 @@ namespace quill
                 made->coverage.push_back (std::make_unique<CoverageStamp> (*image));
 
         const int count = instanceCount (made->outWidth, made->outHeight, made->images[0]->getWidth(), made->images[0]->getHeight(),
-                                         declared::boundedInt (*this, countIndex, 100));
-        PseudoRandomTable table (declared::boundedInt (*this, seedIndex, 0), 1.0);
+                                         instancesPercent.value());
+        PseudoRandomTable table (seedValue.value(), 1.0);
         made->columns = (made->outWidth + Instances::cellSide - 1) / Instances::cellSide;
         made->rows = (made->outHeight + Instances::cellSide - 1) / Instances::cellSide;
         made->cells.resize ((size_t) made->columns * (size_t) made->rows);
@@ -193,7 +192,7 @@ namespace quill
         for (auto& image : instances.images)
             N = juce::jmax (N, juce::jmax (image->getWidth(), image->getHeight()) / 2);
         const int q = (int) ((float) N * 1.5f);
-        return q + q * declared::boundedInt (*this, samplingIndex, 2) / 100;
+        return q + q * samplingRadius.value() / 100;
     }
 
     void ReplicatorTF::paintInstances (const Instances& instances, XImage& work, juce::Rectangle<int> local, juce::Rectangle<int> drawn,
@@ -201,14 +200,14 @@ namespace quill
                                        RenderContext* context)
     {
         const int Wout = instances.outWidth, Hout = instances.outHeight;
-        const int densityMode = enumIndex (densityModeIndex), transparencyMode = enumIndex (transparencyModeIndex);
-        const float sizeJitter = (float) declared::boundedInt (*this, sizeJitterIndex, 50);
-        const float rotationJitter = (float) declared::boundedInt (*this, rotationJitterIndex, 0);
-        const float rotation = (float) declared::boundedInt (*this, rotationIndex, 0);
-        const float hueJitter = (float) declared::boundedInt (*this, hueJitterIndex, 0);
-        const float saturationJitter = (float) declared::boundedInt (*this, saturationJitterIndex, 0);
-        const float lightnessJitter = (float) declared::boundedInt (*this, lightnessJitterIndex, 0);
-        PseudoRandomTable positional (declared::boundedInt (*this, seedIndex, 0), 1.0);
+        const int densityBy = densityMode.selected(), transparencyBy = transparencyMode.selected();
+        const float sizeJitterPercent = (float) sizeJitter.value();
+        const float rotationJitterPercent = (float) rotationJitter.value();
+        const float rotationDegrees = (float) rotation.value();
+        const float hueJitterPercent = (float) hueJitter.value();
+        const float saturationJitterPercent = (float) saturationJitter.value();
+        const float lightnessJitterPercent = (float) lightnessJitter.value();
+        PseudoRandomTable positional (seedValue.value(), 1.0);
         const int count = (int) instances.images.size();
 
         // Candidates from the cells V covers (positions are relative to the output), in stored order.
@@ -236,27 +235,27 @@ namespace quill
             const int kx = (int) (pos.x / (float) Wout * 100.0f * 10.0f), ky = (int) (pos.y / (float) Hout * 100.0f * 10.0f);
             const float rr1 = positional.floatAt (kx, ky), rr2 = positional.floatAt (kx / 2, ky / 2), rr3 = positional.floatAt (kx / 3, ky / 3);
 
-            if (D != nullptr && mapValue (D->getPixelAt (lx, ly), densityMode) < rr1)
+            if (D != nullptr && mapValue (D->getPixelAt (lx, ly), densityBy) < rr1)
                 continue;
 
             const int chosen = juce::jlimit (0, count - 1, (int) (rr1 * (float) count));
             const auto& image = *instances.images[(size_t) chosen];
-            const float f = 1.0f - rr1 * (sizeJitter * 0.8f / 100.0f);
-            const float angle = (rr2 - 0.5f) * 3.1415927f * 2.0f * (rotationJitter / 100.0f) + rotation * 3.1415927f / 180.0f;
+            const float f = 1.0f - rr1 * (sizeJitterPercent * 0.8f / 100.0f);
+            const float angle = (rr2 - 0.5f) * 3.1415927f * 2.0f * (rotationJitterPercent / 100.0f) + rotationDegrees * 3.1415927f / 180.0f;
 
             const auto transform = juce::AffineTransform::translation (-(float) (image.getWidth() / 2), -(float) (image.getHeight() / 2))
                                        .rotated (angle).scaled (f, f).translated ((float) px, (float) py);
-            const float opacity = T != nullptr ? mapValue (T->getPixelAt (lx, ly), transparencyMode) : 1.0f;
+            const float opacity = T != nullptr ? mapValue (T->getPixelAt (lx, ly), transparencyBy) : 1.0f;
             auto colourAt = [&] (juce::Colour c)
             {
                 float h = c.getHue(), s = c.getSaturation(), b = c.getBrightness();
                 const float j = rr3 - 0.5f;
-                if (hueJitter != 0.0f)
-                    h = wrapHue (h + j * hueJitter / 100.0f);
-                if (saturationJitter != 0.0f)
-                    s = juce::jlimit (0.0f, 1.0f, s + j * saturationJitter / 100.0f);
-                if (lightnessJitter != 0.0f)
-                    b = juce::jlimit (0.0f, 1.0f, b + j * lightnessJitter / 100.0f);
+                if (hueJitterPercent != 0.0f)
+                    h = wrapHue (h + j * hueJitterPercent / 100.0f);
+                if (saturationJitterPercent != 0.0f)
+                    s = juce::jlimit (0.0f, 1.0f, s + j * saturationJitterPercent / 100.0f);
+                if (lightnessJitterPercent != 0.0f)
+                    b = juce::jlimit (0.0f, 1.0f, b + j * lightnessJitterPercent / 100.0f);
                 return juce::Colour::fromHSV (h, s, b, c.getFloatAlpha());
             };
             auto colourMapAt = [&]
@@ -289,61 +288,56 @@ namespace quill
 
     int ReplicatorTF::process (RenderContext* context)
     {
-        if (getInputPin (0) == nullptr)
-            return missingInput;
+        // The instances (and so the margin) come first: they are made once for the whole output.
         const auto area = RenderContext::getArea (context);
         const auto whole = getOutputPin (0)->getOutputArea();
-        if (! area.has_value() || ! whole.has_value())
+        if (getInputPin (0) != nullptr && (! area.has_value() || ! whole.has_value()))
             return noImage;
 
-        auto instances = obtainInstances (context);
-        if (RenderContext::isCancelled (context))
-            return 0;
-        if (instances == nullptr)
-            return noImage;
-
-        const int sr = declared::boundedInt (*this, samplingIndex, 2);
-        const int m = marginOf (*instances);
-
-        const auto V = getRequiredArea (*area, m + 1);
-        if (V.isEmpty())
-            return noImage;
-        XImage work (V.getWidth(), V.getHeight(), true);
-
-        auto fetch = [this] (int pin, juce::Rectangle<int> r, std::unique_ptr<XImage>& into)
+        std::shared_ptr<const Instances> instances;
+        if (getInputPin (0) != nullptr)
         {
-            const auto a = inputSourceArea (pin);
-            if (! isInputConnected (pin) || ! a.has_value() || a->isEmpty())
-                return true;
-            into = pullInput (pin, r);
-            return into != nullptr;
-        };
-        std::unique_ptr<XImage> D, C, T;
-        if (! fetch (1, V, D))
-            return noImage;
-        // The colour map with its blur radius around it: an instance has one colour in every tile.
-        const int blur = sr * m / 100;
-        const auto colourArea = getRequiredArea (V, blur);
-        if (! fetch (2, colourArea, C))
-            return noImage;
-        if (C != nullptr && sr != 0 && blur > 0)
-            boxBlur (C.get(), blur, nullptr);
-        if (RenderContext::isCancelled (context))
-            return 0;
-        if (! fetch (3, V, T))
-            return noImage;
+            instances = obtainInstances (context);
+            if (RenderContext::isCancelled (context))
+                return 0;
+            if (instances == nullptr)
+                return noImage;
+        }
 
-        // Only the asked area is kept: the rest of the work area is not drawn.
-        paintInstances (*instances, work, V - whole->getPosition(), *area - V.getPosition(), D.get(), C.get(),
-                        colourArea.getPosition() - whole->getPosition(), T.get(), context);
-        if (RenderContext::isCancelled (context))
+        const int sr = samplingRadius.value();
+        FrameSteps steps;
+        steps.margin = instances != nullptr ? marginOf (*instances) + 1 : 0;
+        steps.reportPixelsAsProgress = true;
+        return processFrame (context, steps, [&] (FilterWork& work)
+        {
+            const auto V = work.required;
+            const int m = steps.margin - 1;
+            work.result = std::make_unique<XImage> (V.getWidth(), V.getHeight(), true);
+
+            // The colour map with its blur radius around it: an instance has one colour in every tile.
+            const int blur = sr * m / 100;
+            const auto colourArea = getRequiredArea (V, blur);
+            std::unique_ptr<XImage> C;
+            const auto colours = inputSourceArea (2);
+            if (isInputConnected (2) && colours.has_value() && ! colours->isEmpty())
+            {
+                C = pullInput (2, colourArea);
+                if (C == nullptr)
+                {
+                    work.stop (noImage);
+                    return 0;
+                }
+            }
+            if (C != nullptr && sr != 0 && blur > 0)
+                boxBlur (C.get(), blur, nullptr);
+            if (RenderContext::isCancelled (context))
+                return 0;
+
+            // Only the asked area is kept: the rest of the work area is not drawn.
+            paintInstances (*instances, *work.result, V - whole->getPosition(), work.area - V.getPosition(), work.image (1), C.get(),
+                            colourArea.getPosition() - whole->getPosition(), work.image (3), context);
             return 0;
-        auto cut = V == *area ? XImage::copy (&work, nullptr) : cropImageToArea (context, &work, V, *area);
-        if (cut == nullptr)
-            return noImage;
-        RenderContext::reportProgress (context, (juce::int64) cut->getWidth() * cut->getHeight());
-        storeResult (*cut, *area);
-        return 0;
+        });
     }
 
     int ReplicatorTF::runOnTestImage (XImage& image)
@@ -358,7 +352,7 @@ namespace quill
             auto instances = makeInstances (image.getWidth(), image.getHeight(), isInputConnected (0) ? small.get() : nullptr, nullptr);
             if (instances == nullptr)
                 continue;
-            const int sr = declared::boundedInt (*this, samplingIndex, 2);
+            const int sr = samplingRadius.value();
             const int blur = sr * marginOf (*instances) / 100;
             std::unique_ptr<XImage> C;
             if (isInputConnected (2))

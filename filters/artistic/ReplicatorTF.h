@@ -76,6 +76,12 @@ namespace quill
         void paintInstances (const Instances& instances, XImage& work, juce::Rectangle<int> local, juce::Rectangle<int> drawn,
                              const XImage* D, const XImage* C, juce::Point<int> colourOrigin, const XImage* T, RenderContext* context);
 
+        IntHandle instancesPercent, sizePercent, sizeJitter, rotation, rotationJitter;
+        IntHandle hueJitter, saturationJitter, lightnessJitter, samplingRadius;
+        EnumHandle densityMode, transparencyMode;
+        IntHandle seedValue;
+        TextHandle brushFamily;
+
         InvalidationCache<std::shared_ptr<const Instances>> cache;
         std::atomic<int> builds { 0 };
     };

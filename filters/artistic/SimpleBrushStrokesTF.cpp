@@ -7,72 +7,58 @@
 
 namespace quill
 {
-    namespace
-    {
-        enum Index { brushWidth, brushLength, usePalette, usePaletteLuminosity, numberOfColours, paletteMethod,
-                     brushOpacity, numberOfPasses, coverageIndex, useLevelOfDetails, levelOfDetails, usePaperColour,
-                     paperColour, blendingPercent, brushFamily, preserveTransparency, seedValue };
-
-        void addInput (GenericFilter& filter, const juce::String& name, PinType::Kind kind, int format)
-        {
-            InputPin::Ptr in (new InputPin (&filter, name));
-            in->setType (kind, format);
-            filter.addInputPin (in.get());
-        }
-    }
-
     SimpleBrushStrokesTF::SimpleBrushStrokesTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 19)
+        : BuiltInFilter (name, description)
     {
-        setFailureText ("SimpleBrushStrokes algorithm failed.");
+        setFailingAlgorithm ("SimpleBrushStrokes");
         initialize();
     }
 
     void SimpleBrushStrokesTF::createPins()
     {
         addImageInput ("Image");
-        addInput (*this, "Stroke directions", PinType::vectorField, 3);
-        addInput (*this, "Palette", PinType::palette, 9);
-        addImageInput ("Detail map");
+        addInput ("Stroke directions", PinType::vectorField, 3);
+        addInput ("Palette", PinType::palette, 9);
+        addImageInput ("Detail map", InputPull::optional);
         addImageOutput ("Output");
     }
 
     void SimpleBrushStrokesTF::declareProperties()
     {
-        declareInt ("Brush width", 20, 3, 100, {}, true);
-        declareInt ("Brush length", 40, 3, 100, {}, true);
-        declareBool ("Use palette", false);
-        declareBool ("Use palette luminosity", false);
-        declareInt ("Number of Colors", 6, 2, 25);
-        declareInt ("Palette method", 1, 1, 4);
-        addProperty (declared::floatProperty ("Brush opacity", 0.8f, 0.1f, 1.0f));
-        declareInt ("Number of passes", 2, 1, 4);
-        declareInt ("Coverage", 3, 1, 10);
-        declareBool ("Use level of details", false);
-        declareInt ("Level of details", 2, 1, 4, "D");
-        declareBool ("Use paper color", true);
-        declareColour ("Paper color", juce::Colour (0xFFFFFFFFu));
-        declareInt ("Original blending percent", 0, 0, 100);
-        addProperty (brushFamilyProperty ("Paint_Brush_01"));
-        declareBool ("Preserve transparency", false);
-        declareInt ("Seed value", 0, 0, 100000);
+        brushWidth = declareInt ("Brush width", 20, 3, 100, {}, true);
+        brushLength = declareInt ("Brush length", 40, 3, 100, {}, true);
+        usePalette = declareBool ("Use palette", false);
+        usePaletteLuminosity = declareBool ("Use palette luminosity", false);
+        numberOfColours = declareInt ("Number of Colors", 6, 2, 25);
+        paletteMethod = declareInt ("Palette method", 1, 1, 4);
+        brushOpacity = declareFloat ("Brush opacity", 0.8f, 0.1f, 1.0f);
+        numberOfPasses = declareInt ("Number of passes", 2, 1, 4);
+        coverage = declareInt ("Coverage", 3, 1, 10);
+        useLevelOfDetails = declareBool ("Use level of details", false);
+        levelOfDetails = declareInt ("Level of details", 2, 1, 4, "D");
+        usePaperColour = declareBool ("Use paper color", true);
+        paperColour = declareColour ("Paper color", juce::Colour (0xFFFFFFFFu));
+        blendingPercent = declareInt ("Original blending percent", 0, 0, 100);
+        brushFamily = declareText (brushFamilyProperty ("Paint_Brush_01"), "Paint_Brush_01");
+        preserveTransparency = declareBool ("Preserve transparency", false);
+        seedValue = declareInt ("Seed value", 0, 0, 100000);
     }
 
     bool SimpleBrushStrokesTF::validateProperties()
     {
         const bool connected = isInputConnected (2);
-        const bool on = boolValue (usePalette);
-        setVisible (usePaletteLuminosity, connected || on);
-        setVisible (numberOfColours, on && ! connected);
-        setVisible (paletteMethod, on && ! connected);
+        const bool on = usePalette.value();
+        setVisible (usePaletteLuminosity.getIndex(), connected || on);
+        setVisible (numberOfColours.getIndex(), on && ! connected);
+        setVisible (paletteMethod.getIndex(), on && ! connected);
         return true;
     }
 
     void SimpleBrushStrokesTF::validate (Pin* pin)
     {
         // A palette connected now is meant to be used; the user may switch it off again later.
-        if (pin != nullptr && pin == getInputPin (2) && isInputConnected (2) && ! boolValue (usePalette))
-            if (auto* b = getProperty (usePalette)->asBoolProperty())
+        if (pin != nullptr && pin == getInputPin (2) && isInputConnected (2) && ! usePalette.value())
+            if (auto* b = usePalette.property()->asBoolProperty())
             {
                 b->setValue (true);
                 propertiesChanged (nullptr);
@@ -86,28 +72,32 @@ namespace quill
         BuiltInFilter::invalidateArea (area, pin);
     }
 
-    int SimpleBrushStrokesTF::margin()
+    namespace
     {
-        auto length = [this] (int index, int fallback)
+        /** A brush side at the render target's scale, never below one pixel. */
+        int brushSide (const IntHandle& side)
         {
-            const int v = scaleToTargetInt (declared::boundedInt (*this, index, fallback));
+            const int v = side.scaled();
             return v < 2 ? 1 : v;
-        };
-        return juce::jlimit (1, 4, intValue (numberOfPasses, 2)) * juce::jmax (length (brushWidth, 20), length (brushLength, 40));
+        }
     }
 
-    XPalette::Ptr SimpleBrushStrokesTF::obtainPalette (RenderContext* context)
+    int SimpleBrushStrokesTF::margin()
+    {
+        return numberOfPasses.value() * juce::jmax (brushSide (brushWidth), brushSide (brushLength));
+    }
+
+    XPalette::Ptr SimpleBrushStrokesTF::obtainPalette (RenderContext* context, FilterWork* work)
     {
         // Cached only when one was obtained: a cancelled extraction is tried again.
-        return paletteCache.get ([this, context]
+        return paletteCache.get ([this, context, work]
         {
             XPalette::Ptr obtained;
-            if (auto* supplied = getInputPalette (getInputPin (2)))
+            if (auto* supplied = work != nullptr ? work->palette (2) : getInputPalette (getInputPin (2)))
                 obtained = XPalette::createCopy (supplied);
             if (obtained == nullptr)
             {
-                obtained = extractPaletteFromInputImage (context, getInputPin (0), declared::boundedInt (*this, numberOfColours, 6),
-                                                         declared::boundedInt (*this, paletteMethod, 1));
+                obtained = extractPaletteFromInputImage (context, getInputPin (0), numberOfColours.value(), paletteMethod.value());
                 ++extractions;
             }
             return obtained;
@@ -116,68 +106,44 @@ namespace quill
 
     int SimpleBrushStrokesTF::process (RenderContext* context)
     {
-        if (getInputPin (0) == nullptr)
-            return missingInput;
-        const auto area = RenderContext::getArea (context);
-        if (! area.has_value())
-            return noImage;
-
-        auto length = [this] (int index, int fallback)
-        {
-            const int v = scaleToTargetInt (declared::boundedInt (*this, index, fallback));
-            return v < 2 ? 1 : v;
-        };
         SimpleBrushSettings s;
-        s.brushWidth = length (brushWidth, 20);
-        s.brushLength = length (brushLength, 40);
-        s.passes = declared::boundedInt (*this, numberOfPasses, 2);
-        s.coverage = declared::boundedInt (*this, coverageIndex, 3);
-        s.opacity = juce::jlimit (0.1f, 1.0f, declared::floatValue (*this, brushOpacity, 0.8f));
-        s.detailThreshold = boolValue (useLevelOfDetails) ? 2500 - 500 * declared::boundedInt (*this, levelOfDetails, 2) : 0;
-        s.usePaperColour = boolValue (usePaperColour, true);
-        s.paperColour = colourValue (paperColour, juce::Colour (0xFFFFFFFFu));
-        s.inputBlendPercent = (float) declared::boundedInt (*this, blendingPercent, 0);
-        s.preserveTransparency = boolValue (preserveTransparency);
-        s.useLuminosity = boolValue (usePaletteLuminosity);
-        s.seed = declared::boundedInt (*this, seedValue, 0);
-        const bool paletteOn = boolValue (usePalette);
-        const juce::String family = brushFamilyValue (*this, brushFamily, "Paint_Brush_01");
+        s.brushWidth = brushSide (brushWidth);
+        s.brushLength = brushSide (brushLength);
+        s.passes = numberOfPasses.value();
+        s.coverage = coverage.value();
+        s.opacity = brushOpacity.value();
+        s.detailThreshold = useLevelOfDetails.value() ? 2500 - 500 * levelOfDetails.value() : 0;
+        s.usePaperColour = usePaperColour.value();
+        s.paperColour = paperColour.value();
+        s.inputBlendPercent = (float) blendingPercent.value();
+        s.preserveTransparency = preserveTransparency.value();
+        s.useLuminosity = usePaletteLuminosity.value();
+        s.seed = seedValue.value();
+        const bool paletteOn = usePalette.value();
+        const juce::String family = brushFamily.value();
 
-        XPalette::Ptr palette;
-        if (paletteOn)
+        FrameSteps steps;
+        steps.margin = s.passes * juce::jmax (s.brushWidth, s.brushLength);
+        steps.reportPixelsAsProgress = true;
+        return processFrame (context, steps, [&] (FilterWork& work)
         {
-            palette = obtainPalette (context);
-            s.colourCount = palette != nullptr ? palette->getColours().size() : 0;
-        }
-        if (RenderContext::isCancelled (context))
-            return 0;
+            XPalette::Ptr palette;
+            if (paletteOn)
+            {
+                palette = obtainPalette (context, &work);
+                s.colourCount = palette != nullptr ? palette->getColours().size() : 0;
+            }
+            if (RenderContext::isCancelled (context))
+                return 0;
 
-        const auto required = getRequiredArea (*area, s.passes * juce::jmax (s.brushWidth, s.brushLength));
-        auto image = pullInput (0, required);
-        if (image == nullptr)
-            return noImage;
-        auto detail = isInputConnected (3) ? pullInput (3, required) : nullptr;
-        auto sub = context != nullptr ? context->createSubContext (required) : RenderContext (nullptr, required);
+            auto tips = tipSnapshot.get (family, s.passes * s.brushWidth, s.passes * s.brushLength, false, context);
+            if (tips == nullptr)
+            {
+                work.stop();
+                return 0;
+            }
 
-        VectorField2D::Ptr field;
-        if (auto* pin = getInputPin (1))
-            if (auto* source = dynamic_cast<VectorFieldOutputPin*> (pin->getSource().get()))
-                field = source->getVectorField (required, &sub);
-
-        auto tips = tipSnapshot.get (family, s.passes * s.brushWidth, s.passes * s.brushLength, false, context);
-        if (tips == nullptr || RenderContext::isCancelled (context))
-            return 0;
-
-        if (const int code = paintSimpleBrushStrokes (image.get(), s, *tips, palette.get(), field.get(), detail.get(), &sub); code != 0)
-            return reportFailure (code);
-        if (RenderContext::isCancelled (context))
-            return 0;
-
-        auto cut = required == *area ? std::move (image) : cropImageToArea (context, image.get(), required, *area);
-        if (cut == nullptr)
-            return noImage;
-        RenderContext::reportProgress (context, (juce::int64) cut->getWidth() * cut->getHeight());
-        storeResult (*cut, *area);
-        return 0;
+            return paintSimpleBrushStrokes (work.result.get(), s, *tips, palette.get(), work.field (1), work.image (3), work.context);
+        });
     }
 }

@@ -37,7 +37,23 @@ namespace quill
         int margin();
 
     private:
-        XPalette::Ptr obtainPalette (RenderContext* context);
+        /** The cached palette: the "Palette" input's (from the work, or the pin without one), else
+            one extracted from the image. */
+        XPalette::Ptr obtainPalette (RenderContext* context, FilterWork* work);
+
+        IntHandle brushWidth, brushLength;
+        BoolHandle usePalette, usePaletteLuminosity;
+        IntHandle numberOfColours, paletteMethod;
+        FloatHandle brushOpacity;
+        IntHandle numberOfPasses, coverage;
+        BoolHandle useLevelOfDetails;
+        IntHandle levelOfDetails;
+        BoolHandle usePaperColour;
+        ColourHandle paperColour;
+        IntHandle blendingPercent;
+        TextHandle brushFamily;
+        BoolHandle preserveTransparency;
+        IntHandle seedValue;
 
         BrushTipSnapshot tipSnapshot;
         InvalidationCache<XPalette::Ptr> paletteCache;

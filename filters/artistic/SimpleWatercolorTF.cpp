@@ -9,20 +9,13 @@ namespace quill
 {
     namespace
     {
-        enum Index
-        {
-            numberOfColours, underpaintColours, paletteMethod, simplificationLevel, useTurbulence, turbulenceStrength,
-            turbulenceRoughness, turbulencePaletteIndex, colorizedTurbulence, useEdgeDarkening, darkeningRadiusIndex,
-            darkeningLevel, extraBrightness, extraSaturation, blurEdges
-        };
-
         enum Input { imageInput, mainInput, underpaintInput, turbulenceInput };
     }
 
     SimpleWatercolorTF::SimpleWatercolorTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 20)
+        : BuiltInFilter (name, description)
     {
-        setFailureText ("Simple Watercolor algorithm failed.");
+        setFailingAlgorithm ("Simple Watercolor");
         initialize();
     }
 
@@ -30,43 +23,39 @@ namespace quill
     {
         addImageInput ("Image");
         for (auto* name : { "Palette", "Underpaint Palette", "Turbulence Palette" })
-        {
-            InputPin::Ptr in (new InputPin (this, name));
-            in->setType (PinType::palette, 9);
-            addInputPin (in.get());
-        }
+            addInput (name, PinType::palette, 9);
         addImageOutput ("Output");
     }
 
     void SimpleWatercolorTF::declareProperties()
     {
-        declareInt ("Number of colors", 4, 1, 10);
-        declareInt ("Underpaint colors", 2, 1, 10);
-        declareInt ("Palette method", 1, 1, 4);
-        declareInt ("Simplification level", 5, 1, 10, {}, true);
-        declareBool ("Use paint turbulence", true);
-        declareInt ("Turbulence Strength", 50, 0, 100);
-        declareInt ("Turbulence Roughness", 40, 0, 100);
+        numberOfColours = declareInt ("Number of colors", 4, 1, 10);
+        underpaintColours = declareInt ("Underpaint colors", 2, 1, 10);
+        paletteMethod = declareInt ("Palette method", 1, 1, 4);
+        simplificationLevel = declareInt ("Simplification level", 5, 1, 10, {}, true);
+        useTurbulence = declareBool ("Use paint turbulence", true);
+        turbulenceStrength = declareInt ("Turbulence Strength", 50, 0, 100);
+        turbulenceRoughness = declareInt ("Turbulence Roughness", 40, 0, 100);
         auto colours = declared::namedPalette ("Default Palette", { 0xff0000ffu, 0xffff0000u, 0xff008000u, 0xffffff00u });
-        addProperty (declared::paletteProperty ("Turbulence palette", colours.get()));
-        declareBool ("Colorized Turbulence", false);
-        declareBool ("Use edge darkening", true);
-        declareInt ("Edge darkening radius", 1, 1, 10, {}, true);
-        declareInt ("Edge darkening level", 10, 1, 100);
-        declareInt ("Extra brightness", 10, 0, 50);
-        declareInt ("Extra saturation", 10, 0, 100);
-        declareBool ("Blur edges", false);
-        setVisible (blurEdges, false);
+        turbulenceColours = declarePalette ("Turbulence palette", colours.get());
+        colorizedTurbulence = declareBool ("Colorized Turbulence", false);
+        useEdgeDarkening = declareBool ("Use edge darkening", true);
+        darkeningRadiusLevel = declareInt ("Edge darkening radius", 1, 1, 10, {}, true);
+        darkeningLevel = declareInt ("Edge darkening level", 10, 1, 100);
+        extraBrightness = declareInt ("Extra brightness", 10, 0, 50);
+        extraSaturation = declareInt ("Extra saturation", 10, 0, 100);
+        blurEdges = declareBool ("Blur edges", false);
+        setVisible (blurEdges.getIndex(), false);
     }
 
     int SimpleWatercolorTF::simplification()
     {
-        return juce::jmax (0, scaleToTargetInt (juce::jlimit (1, 10, intValue (simplificationLevel, 5))));
+        return juce::jmax (0, simplificationLevel.scaled());
     }
 
     int SimpleWatercolorTF::darkeningRadius()
     {
-        return juce::jmax (0, scaleToTargetInt (juce::jlimit (1, 10, intValue (darkeningRadiusIndex, 1))));
+        return juce::jmax (0, darkeningRadiusLevel.scaled());
     }
 
     bool SimpleWatercolorTF::inputSupplies (int inputIndex)
@@ -80,11 +69,11 @@ namespace quill
     bool SimpleWatercolorTF::validateProperties()
     {
         const bool main = inputSupplies (mainInput), under = inputSupplies (underpaintInput);
-        setVisible (numberOfColours, ! main);
-        setVisible (underpaintColours, ! under);
-        setVisible (paletteMethod, ! (main && under));
-        setVisible (turbulencePaletteIndex, ! inputSupplies (turbulenceInput));
-        setVisible (blurEdges, simplification() != 0);
+        setVisible (numberOfColours.getIndex(), ! main);
+        setVisible (underpaintColours.getIndex(), ! under);
+        setVisible (paletteMethod.getIndex(), ! (main && under));
+        setVisible (turbulenceColours.getIndex(), ! inputSupplies (turbulenceInput));
+        setVisible (blurEdges.getIndex(), simplification() != 0);
         return true;
     }
 
@@ -96,30 +85,29 @@ namespace quill
         BuiltInFilter::invalidateArea (area, pin);
     }
 
-    XPalette::Ptr SimpleWatercolorTF::obtainPalette (PaletteCache& cache, int inputIndex, int count, RenderContext* context)
+    XPalette::Ptr SimpleWatercolorTF::obtainPalette (PaletteCache& cache, FilterWork* work, int inputIndex, int count, RenderContext* context)
     {
-        return cache.get ([this, inputIndex, count, context]
+        return cache.get ([this, work, inputIndex, count, context]
         {
-            if (auto* supplied = getInputPalette (getInputPin (inputIndex)))
+            if (auto* supplied = work != nullptr ? work->palette (inputIndex) : getInputPalette (getInputPin (inputIndex)))
                 return XPalette::createCopy (supplied);
             ++extractions;
-            return extractPaletteFromInputImage (context, getInputPin (imageInput), count,
-                                                 juce::jlimit (1, 4, intValue (paletteMethod, 1)));
+            return extractPaletteFromInputImage (context, getInputPin (imageInput), count, paletteMethod.value());
         });
     }
 
-    XPalette::Ptr SimpleWatercolorTF::turbulencePalette()
+    XPalette::Ptr SimpleWatercolorTF::turbulencePalette (FilterWork* work)
     {
-        if (auto* supplied = getInputPalette (getInputPin (turbulenceInput)))
+        if (auto* supplied = work != nullptr ? work->palette (turbulenceInput) : getInputPalette (getInputPin (turbulenceInput)))
             return XPalette::createCopy (supplied);
-        return declared::paletteValue (*this, turbulencePaletteIndex);
+        return turbulenceColours.value();
     }
 
     std::shared_ptr<const XImage> SimpleWatercolorTF::obtainTexture (int width, int height, const XPalette& palette,
                                                                       RenderContext* context)
     {
-        const int roughness = juce::jlimit (0, 100, intValue (turbulenceRoughness, 40));
-        const bool colorized = boolValue (colorizedTurbulence);
+        const int roughness = turbulenceRoughness.value();
+        const bool colorized = colorizedTurbulence.value();
         const int side = plasmaSide (width, height);
 
         const juce::ScopedLock sl (textureLock);
@@ -149,44 +137,42 @@ namespace quill
 
     int SimpleWatercolorTF::process (RenderContext* context)
     {
-        if (getInputPin (imageInput) == nullptr)
-            return missingInput;
-
         const int s = simplification(), r = darkeningRadius();
-        const bool turbulence = boolValue (useTurbulence, true), edges = boolValue (useEdgeDarkening, true);
-        const bool blur = boolValue (blurEdges);
-        const int margin = simpleWatercolourReach (s, blur, edges, r);
+        const bool turbulence = useTurbulence.value(), edges = useEdgeDarkening.value();
+        const bool blur = blurEdges.value();
 
-        return processWithMargin (context, margin, [=, this] (XImage& image, RenderContext* sub)
+        FrameSteps steps;
+        steps.margin = simpleWatercolourReach (s, blur, edges, r);
+        return processFrame (context, steps, [=, this] (FilterWork& work)
         {
-            const auto required = RenderContext::getArea (sub).value_or (image.getBounds());
+            auto& image = *work.result;
+            auto* sub = work.context;
+            const auto required = work.required;
             auto input = XImage::copy (&image, nullptr);
 
-            auto main = obtainPalette (mainCache, mainInput, juce::jlimit (1, 10, intValue (numberOfColours, 4)), sub);
+            auto main = obtainPalette (mainCache, &work, mainInput, numberOfColours.value(), sub);
             if (RenderContext::isCancelled (sub))
                 return 0;
-            auto under = obtainPalette (underpaintCache, underpaintInput, juce::jlimit (1, 10, intValue (underpaintColours, 2)), sub);
+            auto under = obtainPalette (underpaintCache, &work, underpaintInput, underpaintColours.value(), sub);
             if (RenderContext::isCancelled (sub))
                 return 0;
 
-            const auto turbulenceColours = turbulencePalette();
+            const auto turbulenceSet = turbulencePalette (&work);
             // An empty turbulence palette is no palette: the kernel then reports the failure.
             const auto source = inputSourceArea (imageInput);
             std::shared_ptr<const XImage> texture;
-            if (turbulence && source.has_value() && ! source->isEmpty() && turbulenceColours != nullptr
-                && ! turbulenceColours->getColours().isEmpty())
+            if (turbulence && source.has_value() && ! source->isEmpty() && turbulenceSet != nullptr
+                && ! turbulenceSet->getColours().isEmpty())
             {
-                texture = obtainTexture (source->getWidth(), source->getHeight(), *turbulenceColours, sub);
+                texture = obtainTexture (source->getWidth(), source->getHeight(), *turbulenceSet, sub);
                 if (texture == nullptr)
                     return 0;
             }
             if (RenderContext::isCancelled (sub))
                 return 0;
 
-            const int code = paintSimpleWatercolour (&image, main.get(), under.get(), turbulenceColours.get(), s, edges, r,
-                                                     juce::jlimit (1, 100, intValue (darkeningLevel, 10)),
-                                                     juce::jlimit (0, 50, intValue (extraBrightness, 10)),
-                                                     juce::jlimit (0, 100, intValue (extraSaturation, 10)), blur, sub);
+            const int code = paintSimpleWatercolour (&image, main.get(), under.get(), turbulenceSet.get(), s, edges, r,
+                                                     darkeningLevel.value(), extraBrightness.value(), extraSaturation.value(), blur, sub);
             if (RenderContext::isCancelled (sub))
                 return 0;
             if (code != 0)
@@ -199,7 +185,7 @@ namespace quill
                                    source->getWidth(), source->getHeight(), sub);
                 if (RenderContext::isCancelled (sub))
                     return 0;
-                blendImageInto (&image, &overlay, 0, 0, 11, (float) juce::jlimit (0, 100, intValue (turbulenceStrength, 50)), sub);
+                blendImageInto (&image, &overlay, 0, 0, 11, (float) turbulenceStrength.value(), sub);
             }
             if (RenderContext::isCancelled (sub))
                 return 0;
@@ -210,21 +196,21 @@ namespace quill
 
     float SimpleWatercolorTF::getRenderCost (const Area& area)
     {
-        const float n = (float) intValue (numberOfColours, 4), u = (float) intValue (underpaintColours, 2);
+        const float n = (float) numberOfColours.raw(), u = (float) underpaintColours.raw();
         const float s = (float) simplification(), r = (float) darkeningRadius();
         const float factor = n * 30.0f / 10.0f + 133.0f + u * 30.0f / 10.0f + s * 60.0f / 10.0f
-                             + (boolValue (useTurbulence, true) ? 15.0f : 0.0f) + (boolValue (useEdgeDarkening, true) ? r * 30.0f : 0.0f);
+                             + (useTurbulence.value() ? 15.0f : 0.0f) + (useEdgeDarkening.value() ? r * 30.0f : 0.0f);
         return GenericFilter::getRenderCost (area) * factor;
     }
 
     int SimpleWatercolorTF::runOnTestImage (XImage& image)
     {
-        auto main = obtainPalette (mainCache, mainInput, juce::jlimit (1, 10, intValue (numberOfColours, 4)), nullptr);
-        auto under = obtainPalette (underpaintCache, underpaintInput, juce::jlimit (1, 10, intValue (underpaintColours, 2)), nullptr);
-        const auto turbulenceColours = turbulencePalette();
-        paintSimpleWatercolour (&image, main.get(), under.get(), turbulenceColours.get(), simplification(),
-                                boolValue (useEdgeDarkening, true), darkeningRadius(), intValue (darkeningLevel, 10),
-                                intValue (extraBrightness, 10), intValue (extraSaturation, 10), boolValue (blurEdges), nullptr);
+        auto main = obtainPalette (mainCache, nullptr, mainInput, numberOfColours.value(), nullptr);
+        auto under = obtainPalette (underpaintCache, nullptr, underpaintInput, underpaintColours.value(), nullptr);
+        const auto turbulenceSet = turbulencePalette (nullptr);
+        paintSimpleWatercolour (&image, main.get(), under.get(), turbulenceSet.get(), simplification(),
+                                useEdgeDarkening.value(), darkeningRadius(), darkeningLevel.raw(),
+                                extraBrightness.raw(), extraSaturation.raw(), blurEdges.value(), nullptr);
         return 1;
     }
 }

@@ -39,14 +39,22 @@ namespace quill
         using PaletteCache = InvalidationCache<XPalette::Ptr>;
 
         /** The cached palette of an input or extracted with `count` colours; null when cancelled. */
-        XPalette::Ptr obtainPalette (PaletteCache& cache, int inputIndex, int count, RenderContext* context);
+        XPalette::Ptr obtainPalette (PaletteCache& cache, FilterWork* work, int inputIndex, int count, RenderContext* context);
         /** The connected palette, or a copy of "Turbulence palette". */
-        XPalette::Ptr turbulencePalette();
+        XPalette::Ptr turbulencePalette (FilterWork* work);
         /** The texture for a source of W x H, kept or made; null when cancelled. */
         std::shared_ptr<const XImage> obtainTexture (int width, int height, const XPalette& palette, RenderContext* context);
         bool inputSupplies (int inputIndex);
         int simplification();
         int darkeningRadius();
+
+        IntHandle numberOfColours, underpaintColours, paletteMethod, simplificationLevel;
+        BoolHandle useTurbulence;
+        IntHandle turbulenceStrength, turbulenceRoughness;
+        PaletteHandle turbulenceColours;
+        BoolHandle colorizedTurbulence, useEdgeDarkening;
+        IntHandle darkeningRadiusLevel, darkeningLevel, extraBrightness, extraSaturation;
+        BoolHandle blurEdges;
 
         PaletteCache mainCache, underpaintCache;
         std::atomic<int> extractions { 0 }, texturesMade { 0 };

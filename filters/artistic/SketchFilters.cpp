@@ -10,52 +10,50 @@ namespace quill
 {
     namespace
     {
-        enum { widthIndex, strengthIndex, thresholdIndex, fixIndex, blackIndex, brushTypeIndex, colourIndex, invertIndex, sharpenIndex };
         constexpr int highPassRadius = 20;
         constexpr float lineScale = 2.0f;
     }
 
     SketchTransFilter::SketchTransFilter (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 7)
+        : BuiltInFilter (name, description)
     {
-        setFailureText ("Sketch algorithm failed.");
+        setFailingAlgorithm ("Sketch");
         initialize();
     }
 
     void SketchTransFilter::declareProperties()
     {
-        declareDouble ("Line width", 2.0, 1.0, 10.0, {}, true);
-        declareInt ("Effect strength", 5, 1, 10);
-        declareBool ("Threshold", true);
-        declareBool ("Fix artefacts", false);
-        declareInt ("Black threshold", 0, 0, 255);
-        declareEnum ("Brush type", { "Opaque", "Transparent" }, "Brush type");
-        if (auto* e = getProperty (brushTypeIndex)->asEnumProperty())
+        lineWidth = declareDouble ("Line width", 2.0, 1.0, 10.0, {}, true);
+        strength = declareInt ("Effect strength", 5, 1, 10);
+        threshold = declareBool ("Threshold", true);
+        fixArtefacts = declareBool ("Fix artefacts", false);
+        blackThreshold = declareInt ("Black threshold", 0, 0, 255);
+        brushType = declareEnum ("Brush type", { "Opaque", "Transparent" }, "Brush type");
+        if (auto* e = brushType.property()->asEnumProperty())
         {
             auto value = e->getValue();
             value.setSelected (1);
             e->setValue (value);
             e->setDefault (value);
         }
-        declareColour ("Brush color", juce::Colour (0xFF000000u));
-        declareBool ("Invert", false, "Invert");
-        declareInt ("Sharpen", 0, 0, 100);
+        brushColour = declareColour ("Brush color", juce::Colour (0xFF000000u));
+        invert = declareBool ("Invert", false, "Invert");
+        sharpen = declareInt ("Sharpen", 0, 0, 100);
     }
 
     SketchTransFilter::Settings SketchTransFilter::settings()
     {
-        const double declared = doubleValue (widthIndex, 2.0);
-        const double width = std::isfinite (declared) ? juce::jlimit (1.0, 10.0, declared) : 2.0;
+        const double width = std::isfinite (lineWidth.raw()) ? lineWidth.value() : lineWidth.getDefault();
         Settings s {};
         s.width = (int) std::nearbyint (scaleToTarget (width));
-        s.strength = declared::boundedInt (*this, strengthIndex, 5);
-        s.threshold = boolValue (thresholdIndex, true);
-        s.fix = boolValue (fixIndex);
-        s.black = declared::boundedInt (*this, blackIndex, 0);
-        s.mode = enumIndex (brushTypeIndex) == 0 ? 0 : 1;
-        s.colour = colourValue (colourIndex, juce::Colour (0xFF000000u));
-        s.invert = boolValue (invertIndex);
-        s.sharpen = declared::boundedInt (*this, sharpenIndex, 0);
+        s.strength = strength.value();
+        s.threshold = threshold.value();
+        s.fix = fixArtefacts.value();
+        s.black = blackThreshold.value();
+        s.mode = brushType.selected() == 0 ? 0 : 1;
+        s.colour = brushColour.value();
+        s.invert = invert.value();
+        s.sharpen = sharpen.value();
         return s;
     }
 
@@ -104,10 +102,10 @@ namespace quill
 
     float SketchTransFilter::getRenderCost (const Area& area)
     {
-        const int strength = declared::boundedInt (*this, strengthIndex, 5);
-        const bool fix = boolValue (fixIndex), threshold = boolValue (thresholdIndex, true);
-        const float c = fix ? (threshold ? 195.0f : 155.0f) : (threshold ? 53.0f : 13.0f);
-        return GenericFilter::getRenderCost (area) * ((float) (2 * strength) + c);
+        const int n = strength.value();
+        const bool fix = fixArtefacts.value(), thresholded = threshold.value();
+        const float c = fix ? (thresholded ? 195.0f : 155.0f) : (thresholded ? 53.0f : 13.0f);
+        return GenericFilter::getRenderCost (area) * ((float) (2 * n) + c);
     }
 
     int SketchTransFilter::runOnTestImage (XImage& image)
@@ -153,7 +151,6 @@ namespace quill
     SketchCF::SketchCF (const juce::String& name, const juce::String& description)
         : CodedComplexFilter (name, description)
     {
-        setTypeIndex (100);
         initialize();
     }
 

@@ -28,6 +28,14 @@ namespace quill
             juce::Colour colour;
         };
         Settings settings();
+        DoubleHandle lineWidth;
+        IntHandle strength;
+        BoolHandle threshold, fixArtefacts;
+        IntHandle blackThreshold;
+        EnumHandle brushType;
+        ColourHandle brushColour;
+        BoolHandle invert;
+        IntHandle sharpen;
     };
 
     /** "Sketch 2": a coded style of built-in filters. A lightly blurred copy of the source is high

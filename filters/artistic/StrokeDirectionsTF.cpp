@@ -11,7 +11,7 @@ namespace quill
     }
 
     StrokeDirectionsTF::StrokeDirectionsTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 30)
+        : BuiltInFilter (name, description)
     {
         initialize();
     }
@@ -26,14 +26,14 @@ namespace quill
 
     void StrokeDirectionsTF::declareProperties()
     {
-        declareInt ("Kernel size", 1, 1, 5);
-        declareInt ("Iterations", 1, 1, 20);
-        declareInt ("Smoothing", 5, 0, 20);
+        kernelSize = declareInt ("Kernel size", 1, 1, 5);
+        iterations = declareInt ("Iterations", 1, 1, 20);
+        smoothing = declareInt ("Smoothing", 5, 0, 20);
     }
 
     StrokeDirectionsTF::Settings StrokeDirectionsTF::settings() const
     {
-        return { juce::jlimit (1, 5, intValue (0, 1)), juce::jlimit (1, 20, intValue (1, 1)), juce::jlimit (0, 20, intValue (2, 5)) };
+        return { kernelSize.value(), iterations.value(), smoothing.value() };
     }
 
     void StrokeDirectionsTF::invalidateArea (const Area& area, Pin* pin)
@@ -76,45 +76,36 @@ namespace quill
 
     int StrokeDirectionsTF::process (RenderContext* context)
     {
-        if (getInputPin (0) == nullptr)
-            return missingInput;
-        const auto area = RenderContext::getArea (context);
-        if (! area.has_value())
-            return noImage;
-
         const auto s = settings();
         float largest = 0.0f;
-        if (! findLargestGradient (s.smoothing, largest))
+        if (getInputPin (0) != nullptr && RenderContext::getArea (context).has_value() && ! findLargestGradient (s.smoothing, largest))
             return noImage;
 
         // The blur reaches s, the gradient 1 more, every smoothing pass k more.
-        const auto required = getRequiredArea (*area, s.smoothing + 1 + s.iterations * s.kernel);
-        auto image = pullInput (0, required);
-        if (image == nullptr)
-            return noImage;
-        auto sub = context != nullptr ? context->createSubContext (required) : RenderContext (nullptr, required);
+        FrameSteps steps;
+        steps.margin = s.smoothing + 1 + s.iterations * s.kernel;
+        return processFrame (context, steps, [&] (FilterWork& work)
+        {
+            auto& image = *work.result;
+            boxBlur (&image, s.smoothing, work.context);
+            if (RenderContext::isCancelled (context))
+                return 0;
 
-        boxBlur (image.get(), s.smoothing, &sub);
-        if (RenderContext::isCancelled (context))
+            auto table = ImageRowTable::build (image);
+            if (table == nullptr)
+            {
+                work.stop (KernelResult::failed);
+                return 0;
+            }
+            // A flat input has no largest gradient: every vector stays zero whatever the divisor.
+            work.fieldResult = table->edgeTangentFlow (s.iterations, s.kernel, magnitudeSharpness, false, work.context,
+                                                       largest > 0.0f ? largest : 1.0f);
+            if (work.fieldResult == nullptr)
+                work.stop();
+            else if (! RenderContext::isCancelled (context))
+                RenderContext::reportProgress (context, (juce::int64) image.getWidth() * image.getHeight());
             return 0;
-
-        auto table = ImageRowTable::build (*image);
-        if (table == nullptr)
-            return KernelResult::failed;
-        // A flat input has no largest gradient: every vector stays zero whatever the divisor.
-        auto field = table->edgeTangentFlow (s.iterations, s.kernel, magnitudeSharpness, false, &sub,
-                                             largest > 0.0f ? largest : 1.0f);
-        if (field == nullptr || RenderContext::isCancelled (context))
-            return 0;
-
-        auto cut = cropVectorFieldToArea (field.get(), required, *area, context);
-        if (cut == nullptr || RenderContext::isCancelled (context))
-            return 0;
-
-        RenderContext::reportProgress (context, (juce::int64) image->getWidth() * image->getHeight());
-        if (auto* out = dynamic_cast<VectorFieldOutputPin*> (getOutputPin (0)))
-            out->setVectorField (cut.get(), *area, context);
-        return 0;
+        });
     }
 
     float StrokeDirectionsTF::getRenderCost (const Area& area)

@@ -34,6 +34,8 @@ namespace quill
         /** The largest gradient of the whole blurred input; false when the input gave nothing. */
         bool findLargestGradient (int smoothing, float& largest);
 
+        IntHandle kernelSize, iterations, smoothing;
+
         juce::CriticalSection measureLock;
         bool measured = false;
         int measuredGeneration = -1;

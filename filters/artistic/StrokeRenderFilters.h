@@ -34,6 +34,16 @@ namespace quill
 
         /** Whether the curves take their colours from the image (the mode is shown and "From image"). */
         bool coloursFromImage();
+
+    private:
+        DoubleHandle density, smoothingRadius;
+        IntHandle liberty;
+        DoubleHandle minimumLength, maximumLength;
+        IntHandle samplingRadius;
+        BoolHandle convertToBezier;
+        FloatHandle precision;
+        EnumHandle colorizationMode;
+        ColourHandle colour;
     };
 
     /** Bends a brush tip of "Brush family", coloured with each stroke's middle colour, along each
@@ -49,6 +59,10 @@ namespace quill
 
     private:
         BrushTipSnapshot tipSnapshot;
+        TextHandle brushFamily;
+        IntHandle brushWidth;
+        BoolHandle hueDifferences;
+        IntHandle seedValue;
     };
 
     /** Draws its input strokes unchanged or restyled (standard, bristles, simple line, airbrush),
@@ -66,6 +80,16 @@ namespace quill
 
         /** The render type's draw types: none for unchanged strokes, else 0, 1, 6, 5. */
         static int drawTypeFor (int renderType) noexcept;
+
+    private:
+        EnumHandle renderType;
+        IntHandle strokeWidth;
+        DoubleHandle startWidth, endWidth;
+        EnumHandle strokeColoring;
+        ColourHandle colour, startColour, middleColour, endColour;
+        IntHandle bristleCount;
+        DoubleHandle bristleWidth;
+        IntHandle diffusion;
     };
 
     /** The brush family property every brush filter declares (type 11, key its name). */

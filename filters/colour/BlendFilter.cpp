@@ -3,15 +3,10 @@
 
 namespace quill
 {
-    namespace
-    {
-        enum BlendIndex { modeIndex, xIndex, yIndex, opacityIndex, swapIndex };
-    }
-
     BlendTransFilter::BlendTransFilter (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 3)
+        : BuiltInFilter (name, description)
     {
-        setFailureText ("Blend algorithm failed.");
+        setFailingAlgorithm ("Blend");
         initialize();
     }
 
@@ -26,23 +21,31 @@ namespace quill
 
     void BlendTransFilter::createPins()
     {
-        addImageInput ("Top");
-        addImageInput ("Bottom");
+        // The inputs swap places and the top one is moved: the kernel asks for both itself.
+        addImageInput ("Top", InputPull::byKernel);
+        addImageInput ("Bottom", InputPull::byKernel);
         addImageOutput ("Output");
     }
 
     void BlendTransFilter::declareProperties()
     {
-        declareEnum ("Blending Mode", getModeNames());
-        addProperty (new Property (Property::intType, new FilterProperty<int> (-1000, 1000, 0, "Top X position", {}, true, {}), true));
-        addProperty (new Property (Property::intType, new FilterProperty<int> (-1000, 1000, 0, "Top Y position", {}, true, {}), true));
-        addProperty (new Property (Property::intType, new FilterProperty<int> (0, 100, 100, "Opacity (%)", {}, false, {}), true));
-        addProperty (new Property (Property::boolType, new FilterProperty<bool> (false, true, false, "Swap images", {}, false, {}), true));
+        blendingMode = declareEnum ("Blending Mode", getModeNames());
+        auto made = [] (auto minimum, auto maximum, auto value, const char* name, bool sizeDependent, int type)
+        {
+            using T = decltype (value);
+            return std::make_unique<Property> (type, std::make_unique<FilterProperty<T>> (minimum, maximum, value, name, juce::String(),
+                                                                                          sizeDependent, juce::String()),
+                                               true);
+        };
+        topX = declareInt (made (-1000, 1000, 0, "Top X position", true, Property::intType), 0, -1000, 1000);
+        topY = declareInt (made (-1000, 1000, 0, "Top Y position", true, Property::intType), 0, -1000, 1000);
+        opacity = declareInt (made (0, 100, 100, "Opacity (%)", false, Property::intType), 100, 0, 100);
+        swapImages = declareBool (made (false, true, false, "Swap images", false, Property::boolType), false);
     }
 
     GenericFilter::Area BlendTransFilter::getInputAreaForOutputArea (const Area&, Pin*)
     {
-        const bool swap = boolValue (swapIndex);
+        const bool swap = swapImages.value();
         auto areaOf = [this] (int input) -> Area
         {
             auto* pin = getInputPin (input);
@@ -55,63 +58,64 @@ namespace quill
             whole = areaOf (swap ? 1 : 0);
 
         const int w = whole.has_value() ? whole->getWidth() : 0, h = whole.has_value() ? whole->getHeight() : 0;
-        if (auto* x = getProperty (xIndex)->asIntProperty())
+        if (auto* x = topX.property()->asIntProperty())
             x->setRange (-w, w);
-        if (auto* y = getProperty (yIndex)->asIntProperty())
+        if (auto* y = topY.property()->asIntProperty())
             y->setRange (-h, h);
         return whole;
     }
 
     int BlendTransFilter::process (RenderContext* context)
     {
-        const bool swap = boolValue (swapIndex);
+        const bool swap = swapImages.value();
         const int backgroundInput = swap ? 0 : 1, foregroundInput = swap ? 1 : 0;
         if (! isInputConnected (backgroundInput) && ! isInputConnected (foregroundInput))
             return missingInput;
 
-        const int index = enumIndex (modeIndex);
+        const int index = blendingMode.selected();
         const int mode = index < 0 ? 1 : index + 1;   // no valid selection: Normal
-        const int X = scaleToTargetInt (intValue (xIndex)), Y = scaleToTargetInt (intValue (yIndex));
-        const float opacity = (float) juce::jlimit (0, 100, intValue (opacityIndex, 100));
+        const int X = scaleToTargetInt (topX.raw()), Y = scaleToTargetInt (topY.raw());
+        const float alpha = (float) opacity.value();
 
-        const auto area = RenderContext::getArea (context);
-        if (! area.has_value() || RenderContext::isCancelled (context))
+        if (! RenderContext::getArea (context).has_value())
             return 0;
 
-        std::unique_ptr<XImage> background, foreground;
-        // Which input is pulled first alternates between calls; only the order changes.
-        const bool backgroundFirst = pullOrderToggle.fetch_xor (1) == 0;
-        for (int step = 0; step < 2; ++step)
+        FrameSteps steps;
+        steps.stopWhenCancelledOnEntry = true;
+        steps.reportPixelsAsProgress = true;
+        return processFrame (context, steps, [&] (FilterWork& work)
         {
-            if ((step == 0) == backgroundFirst)
-                background = pullInput (backgroundInput, *area);
-            else
-                foreground = pullInput (foregroundInput, area->translated (-X, -Y));
+            std::unique_ptr<XImage> background, foreground;
+            // Which input is pulled first alternates between calls; only the order changes.
+            const bool backgroundFirst = pullOrderToggle.fetch_xor (1) == 0;
+            for (int step = 0; step < 2; ++step)
+            {
+                if ((step == 0) == backgroundFirst)
+                    background = pullInput (backgroundInput, work.area);
+                else
+                    foreground = pullInput (foregroundInput, work.area.translated (-X, -Y));
 
-            if (RenderContext::isCancelled (context))
+                if (RenderContext::isCancelled (context))
+                    return 0;
+            }
+
+            if (background == nullptr && foreground == nullptr)
+            {
+                work.stop (missingInput);
                 return 0;
-        }
+            }
+            if (background == nullptr)
+                background = std::make_unique<XImage> (foreground->getWidth(), foreground->getHeight(), true);
+            if (foreground == nullptr)
+                foreground = std::make_unique<XImage> (background->getWidth(), background->getHeight(), true);
 
-        if (background == nullptr && foreground == nullptr)
-            return missingInput;
-        if (background == nullptr)
-            background = std::make_unique<XImage> (foreground->getWidth(), foreground->getHeight(), true);
-        if (foreground == nullptr)
-            foreground = std::make_unique<XImage> (background->getWidth(), background->getHeight(), true);
-
-        // Pins answer exactly the rectangle asked for (transparent outside their area), so the
-        // foreground pulled over the moved rectangle already lines up with the tile: it is drawn
-        // at (0, 0). (Placing it at max (0, X - x) would only hold for inputs that answer the
-        // clipped part of a rectangle reaching past their border, and shifted such tiles twice.)
-        if (const int code = blendImages (background.get(), foreground.get(), 0, 0, mode, opacity, context, -1, -1); code != 0)
-            return reportFailure (code);
-
-        if (RenderContext::isCancelled (context))
-            return 0;
-
-        RenderContext::reportProgress (context, (juce::int64) background->getWidth() * background->getHeight());
-        storeResult (background, *area);
-        return 0;
+            // Pins answer exactly the rectangle asked for (transparent outside their area), so the
+            // foreground pulled over the moved rectangle already lines up with the tile: it is drawn
+            // at (0, 0). (Placing it at max (0, X - x) would only hold for inputs that answer the
+            // clipped part of a rectangle reaching past their border, and shifted such tiles twice.)
+            work.result = std::move (background);
+            return blendImages (work.result.get(), foreground.get(), 0, 0, mode, alpha, context, -1, -1);
+        });
     }
 
     int BlendTransFilter::runOnTestImage (XImage& image)

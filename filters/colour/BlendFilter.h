@@ -25,6 +25,10 @@ namespace quill
         static const juce::StringArray& getModeNames();
 
     private:
+        EnumHandle blendingMode;
+        IntHandle topX, topY, opacity;
+        BoolHandle swapImages;
+
         std::atomic<int> pullOrderToggle { 0 };
     };
 }

@@ -14,36 +14,37 @@ namespace quill
 
     //==============================================================================
     BlurTransFilter::BlurTransFilter (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 12)
+        : BuiltInFilter (name, description)
     {
-        setFailureText ("Blur algorithm failed.");
+        setFailingAlgorithm ("Blur");
         initialize();
     }
 
     void BlurTransFilter::declareProperties()
     {
-        declareDouble ("Radius", 5.0, 0.1, 100.0, "Specifies the blur radius", true);
-        declareBool ("Gaussian Blur", false, "If not checked, fast blur is used instead");
+        radius = declareDouble ("Radius", 5.0, 0.1, 100.0, "Specifies the blur radius", true);
+        gaussian = declareBool ("Gaussian Blur", false, "If not checked, fast blur is used instead");
         validateProperties();
     }
 
     bool BlurTransFilter::validateProperties()
     {
-        auto* radius = getProperty (0) != nullptr ? getProperty (0)->asDoubleProperty() : nullptr;
-        if (radius == nullptr)
+        auto* p = radius.property();
+        auto* r = p != nullptr ? p->asDoubleProperty() : nullptr;
+        if (r == nullptr)
             return true;
 
-        if (boolValue (1))
+        if (gaussian.value())
         {
-            if ((float) radius->getValue() > gaussianRadiusLimit)
-                radius->setValue (gaussianRadiusLimit);
-            radius->setRange (radius->getMinimum(), gaussianRadiusLimit);
-            radius->setStep (0.1);
+            if ((float) r->getValue() > gaussianRadiusLimit)
+                r->setValue (gaussianRadiusLimit);
+            r->setRange (r->getMinimum(), gaussianRadiusLimit);
+            r->setStep (0.1);
         }
         else
         {
-            radius->setRange (radius->getMinimum(), 100.0);
-            radius->setStep (1.0);
+            r->setRange (r->getMinimum(), radius.getMaximum());
+            r->setStep (1.0);
         }
         return true;
     }
@@ -51,16 +52,16 @@ namespace quill
     double BlurTransFilter::workingRadius()
     {
         // A radius from a file is held to the declared range before it sizes the kernel.
-        const double limit = boolValue (1) ? gaussianRadiusLimit : 100.0;
-        const double declared = doubleValue (0, 5.0);
-        const double bounded = std::isfinite (declared) ? juce::jlimit (0.1, limit, declared) : 5.0;
+        const double limit = gaussian.value() ? gaussianRadiusLimit : radius.getMaximum();
+        const double stored = radius.raw();
+        const double bounded = std::isfinite (stored) ? juce::jlimit (radius.getMinimum(), limit, stored) : radius.getDefault();
         return juce::jmax (scaleToTarget (bounded), 0.1);
     }
 
-    int BlurTransFilter::runKernel (XImage& image, double radius, RenderContext* context) const
+    int BlurTransFilter::runKernel (XImage& image, double r, RenderContext* context) const
     {
-        return boolValue (1) ? gaussianBlur (&image, (float) radius, context)
-                             : boxBlur (&image, (int) radius, context);
+        return gaussian.value() ? gaussianBlur (&image, (float) r, context)
+                                : boxBlur (&image, (int) r, context);
     }
 
     int BlurTransFilter::process (RenderContext* context)
@@ -72,8 +73,8 @@ namespace quill
 
     float BlurTransFilter::getRenderCost (const Area& area)
     {
-        const float r = (float) scaleToTarget (doubleValue (0, 5.0));
-        const float factor = boolValue (1) ? (float) (r * r) * 1.9f + 3.0f : r * 0.005f + 6.0f;
+        const float r = (float) scaleToTarget (radius.raw());
+        const float factor = gaussian.value() ? (float) (r * r) * 1.9f + 3.0f : r * 0.005f + 6.0f;
         return GenericFilter::getRenderCost (area) * factor;
     }
 
@@ -87,21 +88,20 @@ namespace quill
 
     //==============================================================================
     EdgePreservingBlurTF::EdgePreservingBlurTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 13)
+        : BuiltInFilter (name, description)
     {
-        setFailureText ("EdgePreservingBlur algorithm failed.");
+        setFailingAlgorithm ("EdgePreservingBlur");
         initialize();
     }
 
     void EdgePreservingBlurTF::declareProperties()
     {
-        declareDouble ("Radius", 3.0, 1.0, 10.0, {}, true);
+        radius = declareDouble ("Radius", 3.0, 1.0, 10.0, {}, true);
     }
 
     int EdgePreservingBlurTF::workingRadius()
     {
-        const double declared = doubleValue (0, 3.0);
-        const double bounded = std::isfinite (declared) ? juce::jlimit (1.0, 10.0, declared) : 3.0;
+        const double bounded = std::isfinite (radius.raw()) ? radius.value() : radius.getDefault();
         const int n = (int) std::nearbyint (scaleToTarget (bounded));
         return n < 2 ? 1 : n;
     }
@@ -128,18 +128,18 @@ namespace quill
 
     //==============================================================================
     MotionBlurTF::MotionBlurTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 95)
+        : BuiltInFilter (name, description)
     {
-        setFailureText ("Motion Blur algorithm failed.");
+        setFailingAlgorithm ("Motion Blur");
         initialize();
     }
 
     void MotionBlurTF::declareProperties()
     {
-        declareInt ("Distance (%)", 50, 0, 100, "Specifies the distance of blur");
-        declareInt ("Direction (degrees)", 0, -180, 180, "Specifies the direction of blur");
-        declareInt ("Jitter (%)", 0, 0, 100);
-        declareBool ("Wrap around", false);
+        distance = declareInt ("Distance (%)", 50, 0, 100, "Specifies the distance of blur");
+        direction = declareInt ("Direction (degrees)", 0, -180, 180, "Specifies the direction of blur");
+        jitter = declareInt ("Jitter (%)", 0, 0, 100);
+        wrapAround = declareBool ("Wrap around", false);
     }
 
     int MotionBlurTF::streakLength (int longerSide, int distancePercent) noexcept
@@ -152,53 +152,46 @@ namespace quill
         if (! isInputConnected (0))
             return missingInput;
 
-        const int distance = juce::jlimit (0, 100, intValue (0, 50));
-        const int angle = juce::jlimit (-180, 180, intValue (1));
-        const int jitter = juce::jlimit (0, 100, intValue (2));
-        const bool wrap = boolValue (3);
+        const int percent = distance.value();
+        const int angle = direction.value();
+        const int spread = jitter.value();
+        const bool wrap = wrapAround.value();
 
         auto* output = getOutputPin (0);
         const auto outputArea = output != nullptr ? output->getOutputArea() : Area();
-        const auto area = RenderContext::getArea (context);
-        if (! outputArea.has_value() || ! area.has_value())
+        if (! outputArea.has_value() || ! RenderContext::getArea (context).has_value())
             return noImage;
 
-        const int length = streakLength (juce::jmax (outputArea->getWidth(), outputArea->getHeight()), distance);
+        const int length = streakLength (juce::jmax (outputArea->getWidth(), outputArea->getHeight()), percent);
 
+        // The streaks read the source around the tile through a sparse image.
         auto source = SparseImage::createForSource (getInputPin (0)->getConnectedOutputPin());
         if (source == nullptr)
             return KernelResult::nullInput;
 
-        auto destination = pullInput (0, *area);
-        if (destination == nullptr)
+        FrameSteps steps;
+        steps.noInputText = "Cannot activate MotionBlurTF.";
+        return processFrame (context, steps, [&] (FilterWork& work)
         {
-            notifyFilterMessage (0, noImage, "Cannot activate MotionBlurTF.");
-            return noImage;
-        }
-
-        const UnpremultipliedReader reader (*source);
-        if (const int code = motionBlur (&reader, destination.get(), length, angle, jitter, wrap, context); code != 0)
-            return reportFailure (code);
-
-        if (! RenderContext::isCancelled (context))
-            storeResult (destination, *area);
-        return 0;
+            const UnpremultipliedReader reader (*source);
+            return motionBlur (&reader, work.result.get(), length, angle, spread, wrap, context);
+        });
     }
 
     float MotionBlurTF::getRenderCost (const Area& area)
     {
-        const int distance = intValue (0, 50);
-        return GenericFilter::getRenderCost (area) * (float) (distance * 800 / 1000 * 30 + 20);
+        const int percent = distance.raw();
+        return GenericFilter::getRenderCost (area) * (float) (percent * 800 / 1000 * 30 + 20);
     }
 
     int MotionBlurTF::runOnTestImage (XImage& image)
     {
-        const int length = streakLength (juce::jmax (image.getWidth(), image.getHeight()), juce::jlimit (0, 100, intValue (0, 50)));
+        const int length = streakLength (juce::jmax (image.getWidth(), image.getHeight()), distance.value());
         auto destination = XImage::copy (&image, nullptr);
         if (destination == nullptr)
             return 5;
         for (int i = 0; i < 5; ++i)
-            motionBlur (&image, destination.get(), length, intValue (1), intValue (2), boolValue (3), nullptr);
+            motionBlur (&image, destination.get(), length, direction.raw(), jitter.raw(), wrapAround.value(), nullptr);
         return 5;
     }
 }

@@ -23,6 +23,8 @@ namespace quill
         /** The scaled radius, its declared range applied, at least 0.1. */
         double workingRadius();
         int runKernel (XImage& image, double radius, RenderContext* context) const;
+        DoubleHandle radius;
+        BoolHandle gaussian;
     };
 
     /** The four-quadrant edge-preserving blur of "Radius" (canvas pixels, rounded). */
@@ -39,6 +41,7 @@ namespace quill
     private:
         /** The scaled radius rounded to nearest (ties to even), at least 1. */
         int workingRadius();
+        DoubleHandle radius;
     };
 
     /** A directional blur: "Distance (%)" of a tenth of the output's longer side, "Direction
@@ -56,5 +59,9 @@ namespace quill
 
         /** The streak length in pixels for a distance percentage and an output's longer side. */
         static int streakLength (int longerSide, int distancePercent) noexcept;
+
+    private:
+        IntHandle distance, direction, jitter;
+        BoolHandle wrapAround;
     };
 }

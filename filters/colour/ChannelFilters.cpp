@@ -29,7 +29,7 @@ namespace quill
 
     //==============================================================================
     ExtractRGBTF::ExtractRGBTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 39)
+        : BuiltInFilter (name, description)
     {
         setCostConstant (4.0f);
         initialize();
@@ -44,7 +44,7 @@ namespace quill
 
     void ExtractRGBTF::declareProperties()
     {
-        declareBool ("Color output", true);
+        colourOutput = declareBool ("Color output", true);
     }
 
     bool ExtractRGBTF::extract (const XImage& input, XImage& red, XImage& green, XImage& blue, bool colour, RenderContext* context)
@@ -76,31 +76,30 @@ namespace quill
 
     int ExtractRGBTF::process (RenderContext* context)
     {
-        if (getInputPin (0) == nullptr)
-            return missingInput;
-        if (RenderContext::isCancelled (context))
+        const bool colour = colourOutput.value();
+        FrameSteps steps;
+        steps.stopWhenCancelledOnEntry = true;
+        return processFrame (context, steps, [this, colour, context] (FilterWork& work)
+        {
+            // Three outputs: stored here, none when cancelled.
+            work.stop();
+            const auto& input = *work.result;
+            const int w = input.getWidth(), h = input.getHeight();
+            XImage red (w, h, false), green (w, h, false), blue (w, h, false);
+            if (! extract (input, red, green, blue, colour, context) || RenderContext::isCancelled (context))
+                return 0;
+
+            const XImage* results[] = { &red, &green, &blue };
+            for (int i = 0; i < 3; ++i)
+                if (auto* out = dynamic_cast<ImageOutputPin*> (getOutputPin (i)))
+                    out->storeImage (results[i], work.area);
             return 0;
-
-        const auto area = RenderContext::getArea (context);
-        auto input = area.has_value() ? pullInput (0, *area) : nullptr;
-        if (input == nullptr)
-            return noImage;
-
-        const int w = input->getWidth(), h = input->getHeight();
-        XImage red (w, h, false), green (w, h, false), blue (w, h, false);
-        if (! extract (*input, red, green, blue, boolValue (0, true), context) || RenderContext::isCancelled (context))
-            return 0;
-
-        const XImage* results[] = { &red, &green, &blue };
-        for (int i = 0; i < 3; ++i)
-            if (auto* out = dynamic_cast<ImageOutputPin*> (getOutputPin (i)))
-                out->storeImage (results[i], *area);
-        return 0;
+        });
     }
 
     int ExtractRGBTF::runOnTestImage (XImage& image)
     {
-        const bool colour = boolValue (0, true);
+        const bool colour = colourOutput.value();
         for (int i = 0; i < 10; ++i)
         {
             XImage r (image.getWidth(), image.getHeight(), false), g (image.getWidth(), image.getHeight(), false),
@@ -112,7 +111,7 @@ namespace quill
 
     //==============================================================================
     AssembleRGBTF::AssembleRGBTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 40)
+        : BuiltInFilter (name, description)
     {
         setCostConstant (3.6f);
         initialize();
@@ -120,8 +119,9 @@ namespace quill
 
     void AssembleRGBTF::createPins()
     {
+        // A missing channel is a missing input, not a missing image.
         for (auto* name : { "Red", "Green", "Blue" })
-            addImageInput (name);
+            addImageInput (name, InputPull::optional);
         addImageOutput ("Output");
     }
 
@@ -156,32 +156,26 @@ namespace quill
 
     int AssembleRGBTF::process (RenderContext* context)
     {
-        if (getInputPin (0) == nullptr)
-            return missingInput;
-        if (RenderContext::isCancelled (context))
-            return 0;
-
-        const auto area = RenderContext::getArea (context);
-        if (! area.has_value())
-            return noImage;
-
-        std::unique_ptr<XImage> channels[3];
-        for (int i = 0; i < 3; ++i)
+        FrameSteps steps;
+        steps.stopWhenCancelledOnEntry = true;
+        steps.stopWhenCancelledAfterPull = true;
+        return processFrame (context, steps, [context] (FilterWork& work)
         {
-            channels[i] = pullInput (i, *area);
-            if (RenderContext::isCancelled (context))
+            const auto* red = work.result.get();
+            const auto* green = work.image (1);
+            const auto* blue = work.image (2);
+            if (red == nullptr || green == nullptr || blue == nullptr)
+            {
+                work.stop (missingInput);
                 return 0;
-        }
-        for (auto& c : channels)
-            if (c == nullptr)
-                return missingInput;
+            }
 
-        XImage out (area->getWidth(), area->getHeight(), true);
-        if (! assemble (*channels[0], *channels[1], *channels[2], out, context))
+            auto out = std::make_unique<XImage> (work.area.getWidth(), work.area.getHeight(), true);
+            if (! assemble (*red, *green, *blue, *out, context))
+                work.stop();
+            work.result = std::move (out);
             return 0;
-
-        storeResult (out, *area);
-        return 0;
+        });
     }
 
     int AssembleRGBTF::runOnTestImage (XImage& image)
@@ -196,9 +190,9 @@ namespace quill
 
     //==============================================================================
     SetAlphaTF::SetAlphaTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 31)
+        : BuiltInFilter (name, description)
     {
-        setFailureText ("Alpha algorithm failed.");
+        setFailingAlgorithm ("Alpha");
         setCostConstant (2.4f);
         initialize();
     }
@@ -206,14 +200,14 @@ namespace quill
     void SetAlphaTF::createPins()
     {
         addImageInput ("Source Image");
-        addImageInput ("Alpha Image");
+        addImageInput ("Alpha Image", InputPull::optional);
         addImageOutput ("Output");
     }
 
     void SetAlphaTF::declareProperties()
     {
-        declareEnum ("Method", { "Use image intensity values", "Use alpha channel" });
-        declareBool ("Invert", false);
+        method = declareEnum ("Method", { "Use image intensity values", "Use alpha channel" });
+        invert = declareBool ("Invert", false);
     }
 
     int SetAlphaTF::process (RenderContext* context)
@@ -221,63 +215,65 @@ namespace quill
         if (! isInputConnected (0))
             return missingInput;
 
-        const int method = enumIndex (0);
-        const int invert = boolValue (1) ? 1 : 0;
-        const auto area = RenderContext::getArea (context);
+        const int by = method.selected();
+        const int inverted = invert.value() ? 1 : 0;
 
-        std::unique_ptr<XImage> alpha = area.has_value() && isInputConnected (1) ? pullInput (1, *area) : nullptr;
-
-        ProcessOptions options;
-        options.reportPixelsAsProgress = true;
-        return processInPlace (context, [&] (XImage& image, RenderContext* c)
+        FrameSteps steps;
+        steps.reportPixelsAsProgress = true;
+        return processFrame (context, steps, [&] (FilterWork& work)
         {
+            auto& image = *work.result;
+            auto alpha = work.takeImage (1);
             if (alpha == nullptr)
             {
                 // No alpha image: an opaque white one of the source's size.
                 alpha = std::make_unique<XImage> (image.getWidth(), image.getHeight(), false);
                 fillImage (*alpha, juce::Colours::white, nullptr);
             }
-            if (RenderContext::isCancelled (c))
+            if (RenderContext::isCancelled (work.context))
                 return 0;
-            return method == 1 ? multiplyAlphaByMaskAlpha (&image, alpha.get(), invert, c)
-                               : multiplyAlphaByLuminance (&image, alpha.get(), invert, true, c);
-        }, options);
+            return by == 1 ? multiplyAlphaByMaskAlpha (&image, alpha.get(), inverted, work.context)
+                           : multiplyAlphaByLuminance (&image, alpha.get(), inverted, true, work.context);
+        });
     }
 
     int SetAlphaTF::runOnTestImage (XImage& image)
     {
-        const int invert = boolValue (1) ? 1 : 0;
+        const int inverted = invert.value() ? 1 : 0;
         auto alpha = XImage::copy (&image, nullptr);
         for (int i = 0; i < 10; ++i)
-            multiplyAlphaByLuminance (&image, alpha.get(), invert, true, nullptr);
+            multiplyAlphaByLuminance (&image, alpha.get(), inverted, true, nullptr);
         return 10;
     }
 
     //==============================================================================
     ChromaKeyTF::ChromaKeyTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 62)
+        : BuiltInFilter (name, description)
     {
-        setFailureText ("ChromaKeyTF algorithm failed.");
+        setFailingAlgorithm ("ChromaKeyTF");
         setCostConstant (8.6f);
         initialize();
     }
 
     void ChromaKeyTF::declareProperties()
     {
-        declareColour ("Key color", juce::Colour (0xffd3d3d3), "Specifies the key color");
-        declareInt ("Tolerance range", 15, 0, 100, "Specifies the tolerance range");
-        declareBool ("Invert", false, "Specifies whether invert the alpha or not");
-        addProperty (new Property (Property::boolType, new FilterProperty<bool> (false, true, false, "Return alpha",
-                                                                                 "Returns alpha map instead of the image", false, "Return mask"), true));
+        keyColour = declareColour ("Key color", juce::Colour (0xffd3d3d3), "Specifies the key color");
+        tolerance = declareInt ("Tolerance range", 15, 0, 100, "Specifies the tolerance range");
+        invert = declareBool ("Invert", false, "Specifies whether invert the alpha or not");
+        returnAlpha = declareBool (std::make_unique<Property> (Property::boolType,
+                                                               std::make_unique<FilterProperty<bool>> (false, true, false, "Return alpha",
+                                                                                                       "Returns alpha map instead of the image", false, "Return mask"),
+                                                               true),
+                                   false);
     }
 
     int ChromaKeyTF::process (RenderContext* context)
     {
-        const auto key = colourValue (0);
-        const int tolerance = juce::jlimit (0, 100, intValue (1));
-        const bool invert = boolValue (2), returnMask = boolValue (3);
+        const auto key = keyColour.value();
+        const int range = tolerance.value();
+        const bool inverted = invert.value(), returnMask = returnAlpha.value();
         return processInPlace (context, [=] (XImage& image, RenderContext* c)
-                               { return applyChromaKey (&image, key, tolerance, invert, returnMask, c); });
+                               { return applyChromaKey (&image, key, range, inverted, returnMask, c); });
     }
 
     int ChromaKeyTF::runOnTestImage (XImage& image)
@@ -289,27 +285,27 @@ namespace quill
 
     //==============================================================================
     LuminanceKeyTF::LuminanceKeyTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 23)
+        : BuiltInFilter (name, description)
     {
-        setFailureText ("LuminanceKey algorithm failed.");
+        setFailingAlgorithm ("LuminanceKey");
         initialize();
     }
 
     void LuminanceKeyTF::declareProperties()
     {
-        declareInt ("Range Minimum", 0, 0, 255, "Specifies the lower end of the brightness range");
-        declareInt ("Range Maximum", 255, 0, 255, "Specifies the higher end of the brightness range");
+        rangeMinimum = declareInt ("Range Minimum", 0, 0, 255, "Specifies the lower end of the brightness range");
+        rangeMaximum = declareInt ("Range Maximum", 255, 0, 255, "Specifies the higher end of the brightness range");
     }
 
     int LuminanceKeyTF::process (RenderContext* context)
     {
-        const int minimum = juce::jlimit (0, 255, intValue (0)), maximum = juce::jlimit (0, 255, intValue (1));
+        const int minimum = rangeMinimum.value(), maximum = rangeMaximum.value();
         return processInPlace (context, [=] (XImage& image, RenderContext* c) { return applyLuminanceKey (&image, minimum, maximum, c); });
     }
 
     int LuminanceKeyTF::runOnTestImage (XImage& image)
     {
-        const int minimum = intValue (0), maximum = intValue (1);
+        const int minimum = rangeMinimum.raw(), maximum = rangeMaximum.raw();
         for (int i = 0; i < 10; ++i)
             applyLuminanceKey (&image, minimum, maximum, nullptr);
         return 10;

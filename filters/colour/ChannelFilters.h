@@ -19,6 +19,8 @@ namespace quill
     private:
         /** False when cancelled. */
         static bool extract (const XImage& input, XImage& red, XImage& green, XImage& blue, bool colour, RenderContext* context);
+
+        BoolHandle colourOutput;
     };
 
     /** Joins the red of "Red", the green of "Green" and the blue of "Blue"; alpha is the mean of
@@ -47,6 +49,10 @@ namespace quill
         int process (RenderContext* context) override;
         using BuiltInFilter::runOnTestImage;
         int runOnTestImage (XImage& image) override;
+
+    private:
+        EnumHandle method;
+        BoolHandle invert;
     };
 
     /** Makes the pixels near "Key color" transparent, or returns the alpha map. */
@@ -58,6 +64,11 @@ namespace quill
         int process (RenderContext* context) override;
         using BuiltInFilter::runOnTestImage;
         int runOnTestImage (XImage& image) override;
+
+    private:
+        ColourHandle keyColour;
+        IntHandle tolerance;
+        BoolHandle invert, returnAlpha;
     };
 
     /** Keeps only the pixels whose grey lies in "Range Minimum" .. "Range Maximum". */
@@ -69,5 +80,8 @@ namespace quill
         int process (RenderContext* context) override;
         using BuiltInFilter::runOnTestImage;
         int runOnTestImage (XImage& image) override;
+
+    private:
+        IntHandle rangeMinimum, rangeMaximum;
     };
 }

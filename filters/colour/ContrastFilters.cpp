@@ -8,22 +8,22 @@ namespace quill
 {
     //==============================================================================
     SharpenTF::SharpenTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 80)
+        : BuiltInFilter (name, description)
     {
-        setFailureText ("Sharpen algorithm failed.");
+        setFailingAlgorithm ("Sharpen");
         setCostConstant (11.22f);
         initialize();
     }
 
     void SharpenTF::declareProperties()
     {
-        declareInt ("Effect strength", 100, 0, 100, "Specifies the strength of the shapen effect");
+        strength = declareInt ("Effect strength", 100, 0, 100, "Specifies the strength of the shapen effect");
     }
 
     int SharpenTF::process (RenderContext* context)
     {
-        const float strength = (float) juce::jlimit (0, 100, intValue (0, 100));
-        return processWithMargin (context, 1, [strength] (XImage& image, RenderContext* sub) { return sharpen3x3 (&image, strength, sub); });
+        const float amount = (float) strength.value();
+        return processWithMargin (context, 1, [amount] (XImage& image, RenderContext* sub) { return sharpen3x3 (&image, amount, sub); });
     }
 
     int SharpenTF::runOnTestImage (XImage& image)
@@ -35,20 +35,20 @@ namespace quill
 
     //==============================================================================
     HighPassTF::HighPassTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 72)
+        : BuiltInFilter (name, description)
     {
-        setFailureText ("HighPass algorithm failed.");
+        setFailingAlgorithm ("HighPass");
         initialize();
     }
 
     void HighPassTF::declareProperties()
     {
-        declareInt ("Radius", 10, 1, 30, {}, true);
+        radius = declareInt ("Radius", 10, 1, 30, {}, true);
     }
 
     float HighPassTF::workingRadius()
     {
-        return (float) juce::jmax (scaleToTargetInt (juce::jlimit (1, 30, intValue (0, 10))), 1);
+        return (float) juce::jmax (radius.scaled(), 1);
     }
 
     int HighPassTF::process (RenderContext* context)
@@ -78,19 +78,19 @@ namespace quill
 
     //==============================================================================
     EmbossTF::EmbossTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 77)
+        : BuiltInFilter (name, description)
     {
-        setFailureText ("EmbossTF algorithm failed.");
+        setFailingAlgorithm ("EmbossTF");
         setCostConstant (4.0f);
         initialize();
     }
 
     void EmbossTF::declareProperties()
     {
-        declareInt ("Depth of emboss", 1, 1, 10);
-        declareInt ("Effect strength", 5, 0, 10);
-        declareBool ("Invert", false);
-        declareBool ("Color emboss", true);
+        depth = declareInt ("Depth of emboss", 1, 1, 10);
+        strength = declareInt ("Effect strength", 5, 0, 10);
+        invert = declareBool ("Invert", false);
+        colourEmboss = declareBool ("Color emboss", true);
     }
 
     int EmbossTF::getWorkPixelCount (const Area& area)
@@ -100,13 +100,13 @@ namespace quill
 
     int EmbossTF::relief (XImage& image, int shift, RenderContext* context) const
     {
-        const int strength = juce::jlimit (0, 10, intValue (1, 5));
-        const bool invert = boolValue (2);
-        const bool colour = boolValue (3, true);
+        const int amount = strength.value();
+        const bool inverted = invert.value();
+        const bool colour = colourEmboss.value();
 
         auto untouched = colour ? XImage::copy (&image, nullptr) : nullptr;
-        const int code = emboss (&image, (invert ? -1 : 1) * shift, context);
-        adjustBrightnessContrast (&image, 0, strength * 10, context);
+        const int code = emboss (&image, (inverted ? -1 : 1) * shift, context);
+        adjustBrightnessContrast (&image, 0, amount * 10, context);
         invertColours (&image, context);
         if (RenderContext::isCancelled (context))
             return 0;
@@ -125,7 +125,7 @@ namespace quill
 
     int EmbossTF::process (RenderContext* context)
     {
-        const int shift = shiftForDepth (scaleToTargetInt (juce::jlimit (1, 10, intValue (0, 1))));
+        const int shift = shiftForDepth (depth.scaled());
         return processWithMargin (context, shift, [this, shift] (XImage& image, RenderContext* sub) { return relief (image, shift, sub); });
     }
 

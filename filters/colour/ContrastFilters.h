@@ -15,6 +15,9 @@ namespace quill
         int process (RenderContext* context) override;
         using BuiltInFilter::runOnTestImage;
         int runOnTestImage (XImage& image) override;
+
+    private:
+        IntHandle strength;
     };
 
     /** The image minus its box blur of "Radius", as grey around 127. */
@@ -31,6 +34,7 @@ namespace quill
     private:
         /** The scaled radius, at least 1. */
         float workingRadius();
+        IntHandle radius;
     };
 
     /** A grey relief from the image and a copy shifted by half the depth, its contrast raised by
@@ -51,5 +55,7 @@ namespace quill
 
     private:
         int relief (XImage& image, int shift, RenderContext* context) const;
+        IntHandle depth, strength;
+        BoolHandle invert, colourEmboss;
     };
 }

@@ -6,59 +6,46 @@ namespace quill
 {
     namespace
     {
-        enum { distortionIndex, roughnessIndex, interpolateIndex, seedIndex, strengthIndex };
     }
 
     NoiseDistortionTF::NoiseDistortionTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 68)
+        : BuiltInFilter (name, description)
     {
-        setFailureText ("NoiseDistortionTF algorithm failed.");
+        setFailingAlgorithm ("NoiseDistortionTF");
         initialize();
     }
 
     void NoiseDistortionTF::declareProperties()
     {
-        declareInt ("Distortion", 5, 0, 100, "Specifies the distortion amount in percent");
-        declareInt ("Roughness", 0, 0, 15, "Specifies the roughness in percent");
-        declareBool ("Interpolate", false, "Specifies whether the algorithm should interpolate");
-        declareInt ("Seed value", 0, 0, 100000, "Selects a random variation");
-        declareInt ("Effect strength", 100, 0, 200);
+        distortion = declareInt ("Distortion", 5, 0, 100, "Specifies the distortion amount in percent");
+        roughness = declareInt ("Roughness", 0, 0, 15, "Specifies the roughness in percent");
+        interpolate = declareBool ("Interpolate", false, "Specifies whether the algorithm should interpolate");
+        seedValue = declareInt ("Seed value", 0, 0, 100000, "Selects a random variation");
+        strength = declareInt ("Effect strength", 100, 0, 200);
     }
 
     int NoiseDistortionTF::process (RenderContext* context)
     {
-        if (getInputPin (0) == nullptr)
-            return missingInput;
-
-        const auto area = RenderContext::getArea (context);
-        auto sparse = SparseImage::createForSource (getInputPin (0)->getConnectedOutputPin());
-        if (sparse == nullptr)
+        // The noise moves pixels from around the tile: the source is read through a sparse image.
+        auto* input = getInputPin (0);
+        auto sparse = input != nullptr ? SparseImage::createForSource (input->getConnectedOutputPin()) : nullptr;
+        if (input != nullptr && sparse == nullptr)
             return KernelResult::nullInput;
-        if (! area.has_value())
-            return noImage;
-
-        auto buffer = pullInput (0, *area);
-        if (buffer == nullptr)
-        {
-            notifyFilterMessage (0, noImage, "Cannot activate NoiseDistortionTF.");
-            return noImage;
-        }
 
         // Values from a file are held to the declared ranges: the roughness counts noise octaves.
-        const double amount = (double) ((float) juce::jlimit (0, 100, intValue (distortionIndex, 5)) / 300.0f);
-        const int roughness = juce::jlimit (0, 15, intValue (roughnessIndex));
-        const float strength = (float) juce::jlimit (0, 200, intValue (strengthIndex, 100)) / 100.0f;
+        const double amount = (double) ((float) distortion.value() / 300.0f);
+        const int octaves = roughness.value();
+        const float effect = (float) strength.value() / 100.0f;
 
-        const UnpremultipliedReader source (*sparse);
-        const int code = distortWithNoise (&source, buffer.get(), amount, roughness, intValue (seedIndex),
-                                           strength, boolValue (interpolateIndex), context);
-        if (RenderContext::isCancelled (context))
-            return 0;
-        if (code != 0)
-            return reportFailure (code);
-
-        storeResult (buffer, *area);
-        return 0;
+        FrameSteps steps;
+        steps.noInputText = "Cannot activate NoiseDistortionTF.";
+        return processFrame (context, steps, [&] (FilterWork& work)
+        {
+            const UnpremultipliedReader source (*sparse);
+            const int code = distortWithNoise (&source, work.result.get(), amount, octaves, seedValue.raw(),
+                                               effect, interpolate.value(), context);
+            return RenderContext::isCancelled (context) ? 0 : code;
+        });
     }
 
     int NoiseDistortionTF::getWorkPixelCount (const Area& area)
@@ -71,7 +58,7 @@ namespace quill
 
     float NoiseDistortionTF::getRenderCost (const Area& area)
     {
-        const float factor = ((float) intValue (roughnessIndex) * 3.5f + 11.0f) * (boolValue (interpolateIndex) ? 2.5f : 1.0f);
+        const float factor = ((float) roughness.raw() * 3.5f + 11.0f) * (interpolate.value() ? 2.5f : 1.0f);
         return GenericFilter::getRenderCost (area) * factor;
     }
 
@@ -79,9 +66,8 @@ namespace quill
     {
         auto target = XImage::copy (&image, nullptr);
         if (target != nullptr)
-            distortWithNoise (&image, target.get(), (double) ((float) juce::jlimit (0, 100, intValue (distortionIndex, 5)) / 300.0f),
-                              juce::jlimit (0, 15, intValue (roughnessIndex)), intValue (seedIndex), 1.0f,
-                              boolValue (interpolateIndex), nullptr);
+            distortWithNoise (&image, target.get(), (double) ((float) distortion.value() / 300.0f),
+                              roughness.value(), seedValue.raw(), 1.0f, interpolate.value(), nullptr);
         return 1;
     }
 }

@@ -19,5 +19,10 @@ namespace quill
         float getRenderCost (const Area& area) override;
         using BuiltInFilter::runOnTestImage;
         int runOnTestImage (XImage& image) override;
+
+    private:
+        IntHandle distortion, roughness;
+        BoolHandle interpolate;
+        IntHandle seedValue, strength;
     };
 }

@@ -14,12 +14,11 @@ namespace quill
 {
     namespace
     {
-        enum { detectorIndex, colourChannelsIndex, sensitivityIndex, minimumIndex, maximumIndex, bezierIndex, precisionIndex, colourIndex };
         enum Detector { sobel, gaussian, sketch, sketch2, centre };
     }
 
     EdgeDetectorTF::EdgeDetectorTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 27)
+        : BuiltInFilter (name, description)
     {
         initialize();
     }
@@ -34,14 +33,14 @@ namespace quill
 
     void EdgeDetectorTF::declareProperties()
     {
-        declareEnum ("Detector type", { "Sobel", "Gaussian", "Sketch", "Sketch 2", "Center (line art)" });
-        declareBool ("Use color channels", false);
-        declareInt ("Sensitivity", 90, 0, 99);
-        declareInt ("Minimal stroke length", 20, 5, 100, {}, true);
-        declareInt ("Maximal stroke length", 500, 10, 5000, {}, true);
-        declareBool ("Convert to Bezier", false);
-        declareInt ("Bezier precision", 5, 3, 100);
-        declareColour ("Stroke color", juce::Colour (0xff000000));
+        detectorType = declareEnum ("Detector type", { "Sobel", "Gaussian", "Sketch", "Sketch 2", "Center (line art)" });
+        useColourChannels = declareBool ("Use color channels", false);
+        sensitivity = declareInt ("Sensitivity", 90, 0, 99);
+        minimumLength = declareInt ("Minimal stroke length", 20, 5, 100, {}, true);
+        maximumLength = declareInt ("Maximal stroke length", 500, 10, 5000, {}, true);
+        convertToBezier = declareBool ("Convert to Bezier", false);
+        bezierPrecision = declareInt ("Bezier precision", 5, 3, 100);
+        strokeColour = declareColour ("Stroke color", juce::Colour (0xff000000));
     }
 
     EdgeDetectorTF::WorkingSize EdgeDetectorTF::workingSize (int w, int h) noexcept
@@ -57,11 +56,10 @@ namespace quill
 
     std::unique_ptr<ImageRowTable> EdgeDetectorTF::findEdges (XImage& copy, RenderContext* context) const
     {
-        const int sensitivity = juce::jlimit (0, 99, intValue (sensitivityIndex, 90));
-        const int t = edgeThreshold (sensitivity);
-        const int s10 = sensitivity / 10;
+        const int t = edgeThreshold (sensitivity.value());
+        const int s10 = sensitivity.value() / 10;
 
-        int detector = enumIndex (detectorIndex);
+        int detector = detectorType.selected();
         if (! juce::isPositiveAndBelow (detector, 5))
             detector = sobel;
 
@@ -95,7 +93,7 @@ namespace quill
                 break;
         }
 
-        if (! boolValue (colourChannelsIndex))
+        if (! useColourChannels.value())
         {
             auto table = ImageRowTable::build (copy);
             if (table != nullptr)
@@ -119,61 +117,61 @@ namespace quill
 
     int EdgeDetectorTF::process (RenderContext* context)
     {
-        if (getInputPin (0) == nullptr)
-            return missingInput;
-        const auto area = RenderContext::getArea (context);
-        if (! area.has_value())
-            return noImage;
-
-        auto input = pullInput (0, *area);
-        if (input == nullptr)
-            return noImage;
-
-        const int w = input->getWidth(), h = input->getHeight();
-        const auto size = workingSize (w, h);
-        std::unique_ptr<XImage> copy;
-        if (resizeToSize (input.get(), size.width, size.height, copy, nullptr) != 0 || copy == nullptr)
-            return KernelResult::failed;
-        input.reset();
-
-        const int minimum = scaleToTargetInt (juce::jlimit (5, 100, intValue (minimumIndex, 20)));
-        const int maximum = scaleToTargetInt (juce::jlimit (10, 5000, intValue (maximumIndex, 500)));
-        const double precision = (double) juce::jlimit (3, 100, intValue (precisionIndex, 5));
-
-        auto table = findEdges (*copy, context);
-        if (RenderContext::isCancelled (context))
-            return 0;
-        if (table == nullptr)
-            return KernelResult::failed;
-
-        table->thin (context);
-        if (RenderContext::isCancelled (context))
-            return 0;
-
-        // A new list each run, published only when complete.
-        Strokes::Ptr strokes (new Strokes());
-        table->extractStrokes (minimum, maximum, *strokes, context);
-        if (RenderContext::isCancelled (context))
-            return 0;
-
-        if (boolValue (bezierIndex))
+        return processFrame (context, {}, [this, context] (FilterWork& work)
         {
-            strokes->smooth (precision, context);
+            // The strokes are published here; the frame stores no picture.
+            work.stop();
+            const auto input = std::move (work.result);
+            const int w = input->getWidth(), h = input->getHeight();
+            const auto size = workingSize (w, h);
+            std::unique_ptr<XImage> copy;
+            if (resizeToSize (input.get(), size.width, size.height, copy, nullptr) != 0 || copy == nullptr)
+            {
+                work.stop (KernelResult::failed);
+                return 0;
+            }
+
+            const int minimum = minimumLength.scaled();
+            const int maximum = maximumLength.scaled();
+            const double precision = (double) bezierPrecision.value();
+
+            auto table = findEdges (*copy, context);
             if (RenderContext::isCancelled (context))
                 return 0;
-        }
+            if (table == nullptr)
+            {
+                work.stop (KernelResult::failed);
+                return 0;
+            }
 
-        strokes->scale (size.factor);
-        strokes->setReferenceSize (w, h);
-        const auto colour = colourValue (colourIndex, juce::Colour (0xff000000));
-        strokes->setColours (colour, colour, colour);
+            table->thin (context);
+            if (RenderContext::isCancelled (context))
+                return 0;
 
-        if (RenderContext::isCancelled (context))
+            // A new list each run, published only when complete.
+            Strokes::Ptr strokes (new Strokes());
+            table->extractStrokes (minimum, maximum, *strokes, context);
+            if (RenderContext::isCancelled (context))
+                return 0;
+
+            if (convertToBezier.value())
+            {
+                strokes->smooth (precision, context);
+                if (RenderContext::isCancelled (context))
+                    return 0;
+            }
+
+            strokes->scale (size.factor);
+            strokes->setReferenceSize (w, h);
+            const auto colour = strokeColour.value();
+            strokes->setColours (colour, colour, colour);
+
+            if (RenderContext::isCancelled (context))
+                return 0;
+            RenderContext::reportProgress (context, (juce::int64) size.width * size.height);
+            if (auto* out = dynamic_cast<StrokesOutputPin*> (getOutputPin (0)))
+                out->setStrokes (strokes.get());
             return 0;
-        RenderContext::reportProgress (context, (juce::int64) size.width * size.height);
-        if (auto* out = dynamic_cast<StrokesOutputPin*> (getOutputPin (0)))
-            out->setStrokes (strokes.get());
-        return 0;
+        });
     }
 }
-

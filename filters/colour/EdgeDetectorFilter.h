@@ -29,5 +29,12 @@ namespace quill
 
     private:
         std::unique_ptr<class ImageRowTable> findEdges (XImage& copy, RenderContext* context) const;
+
+        EnumHandle detectorType;
+        BoolHandle useColourChannels;
+        IntHandle sensitivity, minimumLength, maximumLength;
+        BoolHandle convertToBezier;
+        IntHandle bezierPrecision;
+        ColourHandle strokeColour;
     };
 }

@@ -7,18 +7,16 @@ namespace quill
 {
     namespace
     {
-        enum FrameIndex { thicknessIndex, roundedIndex, radiusIndex };
-        enum MosaicIndex { mosaicSizeIndex, mortarSizeIndex, mortarColourIndex };
 
         /** Lengths far beyond any canvas are cut, so that no coordinate overflows. */
         constexpr int longestLength = 1 << 20;
     }
 
     FrameTF::FrameTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 73)
+        : BuiltInFilter (name, description)
     {
         setCostConstant (1.3f);
-        setFailureText ("Frame algorithm failed.");
+        setFailingAlgorithm ("Frame");
         initialize();
     }
 
@@ -30,9 +28,9 @@ namespace quill
         if (const auto source = inputSourceArea (0); source.has_value() && ! source->isEmpty())
             D = juce::jmax (2, juce::jmin (source->getWidth(), source->getHeight()) / 2);
 
-        declareInt ("Thickness", D / 10, 1, D - 1, {}, true);
-        declareBool ("Rounded", false);
-        declareInt ("Radius", D / 10, 1, D - 1, {}, true);
+        thickness = declareInt ("Thickness", D / 10, 1, D - 1, {}, true);
+        rounded = declareBool ("Rounded", false);
+        radius = declareInt ("Radius", D / 10, 1, D - 1, {}, true);
         validateProperties();
     }
 
@@ -44,18 +42,19 @@ namespace quill
             const auto source = inputSourceArea (0);
             if (! source.has_value())
                 return false;
-            if (auto* thickness = getProperty (thicknessIndex)->asIntProperty())
-                thickness->setRange (thickness->getMinimum(), juce::jmin (source->getWidth(), source->getHeight()) / 2 - 1);
+            if (auto* t = thickness.property()->asIntProperty())
+                t->setRange (t->getMinimum(), juce::jmin (source->getWidth(), source->getHeight()) / 2 - 1);
         }
-        setVisible (radiusIndex, boolValue (roundedIndex));
+        setVisible (radius.getIndex(), rounded.value());
         return true;
     }
 
     int FrameTF::process (RenderContext* context)
     {
-        const int t = scaleToTargetInt (juce::jlimit (0, longestLength, intValue (thicknessIndex)));
-        const bool rounded = boolValue (roundedIndex);
-        const int r = rounded ? scaleToTargetInt (juce::jlimit (0, longestLength, intValue (radiusIndex))) : 0;
+        // The ranges follow the source (see validateProperties): the longest length bounds them.
+        const int t = scaleToTargetInt (juce::jlimit (0, longestLength, thickness.raw()));
+        const bool round = rounded.value();
+        const int r = round ? scaleToTargetInt (juce::jlimit (0, longestLength, radius.raw())) : 0;
 
         auto* output = getOutputPin (0);
         const auto whole = output != nullptr ? output->getOutputArea() : Area();
@@ -63,46 +62,46 @@ namespace quill
 
         return processInPlace (context, [&] (XImage& image, RenderContext* c)
         {
-            return drawFrame (&image, canvas, t, rounded, r, c);
+            return drawFrame (&image, canvas, t, round, r, c);
         });
     }
 
     int FrameTF::runOnTestImage (XImage& image)
     {
-        const int t = juce::jlimit (0, longestLength, intValue (thicknessIndex));
-        const bool rounded = boolValue (roundedIndex);
-        const int r = rounded ? juce::jlimit (0, longestLength, intValue (radiusIndex)) : 0;
+        const int t = juce::jlimit (0, longestLength, thickness.raw());
+        const bool round = rounded.value();
+        const int r = round ? juce::jlimit (0, longestLength, radius.raw()) : 0;
         for (int i = 0; i < 10; ++i)
-            drawFrame (&image, std::nullopt, t, rounded, r, nullptr);
+            drawFrame (&image, std::nullopt, t, round, r, nullptr);
         return 10;
     }
 
     //==============================================================================
     MosaicTF::MosaicTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 69)
+        : BuiltInFilter (name, description)
     {
-        setFailureText ("MosaicTF algorithm failed.");
+        setFailingAlgorithm ("MosaicTF");
         initialize();
     }
 
     void MosaicTF::declareProperties()
     {
-        declareInt ("Mosaic size", 20, 2, 100, {}, true);
-        declareInt ("Mortar size", 10, 0, 99);
-        declareColour ("Mortar color", juce::Colour (0xffd3d3d3), "Specifies the color of mortar");
+        mosaicSize = declareInt ("Mosaic size", 20, 2, 100, {}, true);
+        mortarSize = declareInt ("Mortar size", 10, 0, 99);
+        mortarColour = declareColour ("Mortar color", juce::Colour (0xffd3d3d3), "Specifies the color of mortar");
     }
 
     int MosaicTF::cellSize()
     {
-        const int s = scaleToTargetInt (juce::jlimit (2, 100, intValue (mosaicSizeIndex, 20)));
+        const int s = mosaicSize.scaled();
         return s < 2 ? 1 : s;
     }
 
     int MosaicTF::process (RenderContext* context)
     {
         const int s = cellSize();
-        const float mortar = (float) juce::jlimit (0, 99, intValue (mortarSizeIndex, 10));
-        const auto colour = colourValue (mortarColourIndex, juce::Colour (0xffd3d3d3));
+        const float mortar = (float) mortarSize.value();
+        const auto colour = mortarColour.value();
         return processWithMargin (context, s + 1, [&] (XImage& image, RenderContext* c)
         {
             return mosaic (&image, s, mortar, colour, c);
@@ -125,8 +124,8 @@ namespace quill
     int MosaicTF::runOnTestImage (XImage& image)
     {
         const int s = cellSize();
-        const float mortar = (float) juce::jlimit (0, 99, intValue (mortarSizeIndex, 10));
-        const auto colour = colourValue (mortarColourIndex, juce::Colour (0xffd3d3d3));
+        const float mortar = (float) mortarSize.value();
+        const auto colour = mortarColour.value();
         for (int i = 0; i < 10; ++i)
             mosaic (&image, s, mortar, colour, nullptr);
         return 10;

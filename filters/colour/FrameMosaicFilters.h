@@ -18,6 +18,11 @@ namespace quill
 
         using BuiltInFilter::runOnTestImage;
         int runOnTestImage (XImage& image) override;
+
+    private:
+        IntHandle thickness;
+        BoolHandle rounded;
+        IntHandle radius;
     };
 
     /** Square cells of averaged colour on a grid anchored at the output's origin, separated by
@@ -38,5 +43,9 @@ namespace quill
 
         /** The cell side at the render's scale: 1 when it scales below 2. */
         int cellSize();
+
+    private:
+        IntHandle mosaicSize, mortarSize;
+        ColourHandle mortarColour;
     };
 }

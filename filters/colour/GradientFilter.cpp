@@ -16,7 +16,7 @@ namespace quill
     }
 
     PaletteToGradientImageTF::PaletteToGradientImageTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 54)
+        : BuiltInFilter (name, description)
     {
         initialize();
     }
@@ -35,16 +35,16 @@ namespace quill
 
     void PaletteToGradientImageTF::declareProperties()
     {
-        declareInt ("Direction", 0, 0, 360);
-        declareBool ("Radial", false);
-        declareBool ("Reverse", false);
-        declareInt ("Repeat count", 1, 1, 100);
+        direction = declareInt ("Direction", 0, 0, 360);
+        radial = declareBool ("Radial", false);
+        reverse = declareBool ("Reverse", false);
+        repeatCount = declareInt ("Repeat count", 1, 1, 100);
     }
 
     bool PaletteToGradientImageTF::validateProperties()
     {
-        setVisible (1, ! mapConnected());
-        setVisible (3, ! isInputConnected (2));
+        setVisible (radial.getIndex(), ! mapConnected());
+        setVisible (repeatCount.getIndex(), ! isInputConnected (2));
         return true;
     }
 
@@ -69,12 +69,12 @@ namespace quill
         else
             colours = { juce::Colour (0xff000000u), juce::Colour (0xffffffffu) };
 
-        if (boolValue (2))
+        if (reverse.value())
             std::reverse (colours.begin(), colours.end());
 
         haveCurve = sampleInputCurve (getInputPin (2), curve);
 
-        const int repeats = juce::jlimit (1, 100, intValue (3, 1));
+        const int repeats = repeatCount.value();
         if (repeats > 1 && ! haveCurve)
         {
             const auto once = colours;
@@ -108,8 +108,8 @@ namespace quill
             stops.push_back ({ 1.0, colours[n - 1] });
         }
 
-        const bool radial = boolValue (1) && ! mapConnected();
-        const double distance = radial ? std::hypot (width / 2.0, height / 2.0) : (double) width;
+        const bool round = radial.value() && ! mapConnected();
+        const double distance = round ? std::hypot (width / 2.0, height / 2.0) : (double) width;
         return gradientLookupTable (stops, gradientTableSize ((int) stops.size(), distance));
     }
 
@@ -118,7 +118,7 @@ namespace quill
         auto* out = getOutputPin (0);
         const auto whole = out != nullptr ? out->getOutputArea() : Area();
         if (! whole.has_value())
-            return 2;
+            return nullArgument;
         const auto size = pictureSize (*whole);
 
         const auto area = RenderContext::getArea (context).value_or (juce::Rectangle<int> (size.x, size.y));
@@ -139,10 +139,10 @@ namespace quill
         else
         {
             // Only the tile is drawn, each pixel from its place in the picture.
-            const int direction = juce::jlimit (0, 360, intValue (0)) % 360;
+            const int degrees = direction.value() % 360;
             image = std::make_unique<XImage> (area.getWidth(), area.getHeight(), false);
-            fillGradient (image.get(), area.getPosition() - whole->getPosition(), size.x, size.y, boolValue (1),
-                          (float) direction / 360.0f * 2.0f * pi, table, context);
+            fillGradient (image.get(), area.getPosition() - whole->getPosition(), size.x, size.y, radial.value(),
+                          (float) degrees / 360.0f * 2.0f * pi, table, context);
         }
 
         if (RenderContext::isCancelled (context))
@@ -155,16 +155,16 @@ namespace quill
     float PaletteToGradientImageTF::getRenderCost (const Area& area)
     {
         const bool curve = getInputCurvePin (getInputPin (2)) != nullptr;
-        const float x = curve && ! mapConnected() ? (float) intValue (3, 1) * 0.4f : 0.0f;
-        return GenericFilter::getRenderCost (area) * (x + (boolValue (1) ? 1.8f : 0.5f));
+        const float x = curve && ! mapConnected() ? (float) repeatCount.raw() * 0.4f : 0.0f;
+        return GenericFilter::getRenderCost (area) * (x + (radial.value() ? 1.8f : 0.5f));
     }
 
     int PaletteToGradientImageTF::runOnTestImage (XImage&)
     {
         const auto table = buildTable (1000, 1000);
         XImage picture (1000, 1000, false);
-        const int direction = juce::jlimit (0, 360, intValue (0)) % 360;
-        fillGradient (&picture, {}, 1000, 1000, boolValue (1), (float) direction / 360.0f * 2.0f * pi, table, nullptr);
+        const int degrees = direction.value() % 360;
+        fillGradient (&picture, {}, 1000, 1000, radial.value(), (float) degrees / 360.0f * 2.0f * pi, table, nullptr);
         return 1;
     }
 }

@@ -30,5 +30,8 @@ namespace quill
         /** The colours in order (reversed, repeated), and whether a transition curve shapes them. */
         juce::Array<juce::Colour> colourList (bool& haveCurve, juce::uint8* curve);
         bool mapConnected()     { return isInputConnected (1); }
+        IntHandle direction;
+        BoolHandle radial, reverse;
+        IntHandle repeatCount;
     };
 }

@@ -10,7 +10,6 @@ namespace quill
     {
         enum GreyMode { desaturateMode, bt709Mode, rmyMode, ntscMode, customMode };
         enum ThresholdType { twoColours, twoColoursAndGrey, threeColours };
-        enum ThresholdIndex { thresholdTypeIndex, autoIndex, levelIndex, lowIndex, highIndex, lowColourIndex, middleColourIndex, highColourIndex };
 
         /** The un-premultiplied grey (R + G + B) / 3 of a visible pixel. */
         inline int visibleGrey (juce::uint32 p) noexcept
@@ -23,46 +22,45 @@ namespace quill
 
     //==============================================================================
     GrayscaleTF::GrayscaleTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 55)
+        : BuiltInFilter (name, description)
     {
-        setFailureText ("Grayscale algorithm failed.");
+        setFailingAlgorithm ("Grayscale");
         initialize();
     }
 
     void GrayscaleTF::declareProperties()
     {
-        declareEnum ("Grayscale mode", { "Desaturate", "BT709", "RMY", "NTSC brightness", "Custom" });
-        declareInt ("Red", 100, 0, 100);
-        declareInt ("Green", 100, 0, 100);
-        declareInt ("Blue", 100, 0, 100);
+        mode = declareEnum ("Grayscale mode", { "Desaturate", "BT709", "RMY", "NTSC brightness", "Custom" });
+        red = declareInt ("Red", 100, 0, 100);
+        green = declareInt ("Green", 100, 0, 100);
+        blue = declareInt ("Blue", 100, 0, 100);
         validateProperties();
     }
 
     bool GrayscaleTF::validateProperties()
     {
-        const bool custom = enumIndex (0) == customMode;
-        for (int i = 1; i <= 3; ++i)
-            setVisible (i, custom);
+        const bool custom = mode.selected() == customMode;
+        for (auto* weight : { &red, &green, &blue })
+            setVisible (weight->getIndex(), custom);
         return true;
     }
 
     float GrayscaleTF::getRenderCost (const Area& area)
     {
         static constexpr float constants[] = { 0.3f, 1.6f, 1.6f, 1.0f, 1.0f };
-        const int mode = enumIndex (0);
-        return GenericFilter::getRenderCost (area) * (juce::isPositiveAndBelow (mode, 5) ? constants[mode] : 0.3f);
+        const int m = mode.selected();
+        return GenericFilter::getRenderCost (area) * (juce::isPositiveAndBelow (m, 5) ? constants[m] : 0.3f);
     }
 
     int GrayscaleTF::runMode (XImage& image, RenderContext* context) const
     {
-        switch (enumIndex (0))
+        switch (mode.selected())
         {
             case bt709Mode: return grayscaleBT709 (&image, context);
             case rmyMode:   return grayscaleRMY (&image, context);
             case ntscMode:  return grayscaleNTSC (&image, context);
             case customMode:
-                return grayscaleCustom (&image, juce::jlimit (0, 100, intValue (1)), juce::jlimit (0, 100, intValue (2)),
-                                        juce::jlimit (0, 100, intValue (3)), context);
+                return grayscaleCustom (&image, red.value(), green.value(), blue.value(), context);
             default:        // "Desaturate", also for an enumeration without a valid selection
                 desaturate (image);
                 return 0;
@@ -83,39 +81,42 @@ namespace quill
 
     //==============================================================================
     ThresholdTF::ThresholdTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 37)
+        : BuiltInFilter (name, description)
     {
-        setFailureText ("Threshold algorithm failed.");
+        setFailingAlgorithm ("Threshold");
         setCostConstant (1.4f);
         initialize();
     }
 
     void ThresholdTF::declareProperties()
     {
-        declareEnum ("Threshold type", { "Two color", "Two color and grayscale", "Three color" }, "Threshold type");
-        declareBool ("Auto threshold", false);
-        addProperty (new Property (Property::intType, new FilterProperty<int> (0, 255, 85, "threshold value", {}, false, "Threshold value"), true));
-        declareInt ("Low value", 85, 0, 255, "Forces everything below low value to the selected color / black");
-        declareInt ("High value", 171, 0, 255, "Forces everything above high value to the selected color / white");
-        declareColour ("Low color", juce::Colour (0xff000000), "Specifies the low color");
-        declareColour ("Middle color", juce::Colour (0xff808080), "Specifies the middle color");
-        declareColour ("High color", juce::Colour (0xffffffff), "Specifies the hight color");
+        thresholdType = declareEnum ("Threshold type", { "Two color", "Two color and grayscale", "Three color" }, "Threshold type");
+        automaticLevel = declareBool ("Auto threshold", false);
+        level = declareInt (std::make_unique<Property> (Property::intType,
+                                                        std::make_unique<FilterProperty<int>> (0, 255, 85, "threshold value", juce::String(), false, "Threshold value"),
+                                                        true),
+                            85, 0, 255);
+        low = declareInt ("Low value", 85, 0, 255, "Forces everything below low value to the selected color / black");
+        high = declareInt ("High value", 171, 0, 255, "Forces everything above high value to the selected color / white");
+        lowColour = declareColour ("Low color", juce::Colour (0xff000000), "Specifies the low color");
+        middleColour = declareColour ("Middle color", juce::Colour (0xff808080), "Specifies the middle color");
+        highColour = declareColour ("High color", juce::Colour (0xffffffff), "Specifies the hight color");
         validateProperties();
     }
 
     bool ThresholdTF::validateProperties()
     {
-        int type = enumIndex (thresholdTypeIndex);
+        int type = thresholdType.selected();
         if (type < 0)
             type = twoColours;
 
-        setVisible (thresholdTypeIndex, true);
-        setVisible (autoIndex, type == twoColours);
-        setVisible (levelIndex, type == twoColours && ! boolValue (autoIndex));
-        setVisible (lowIndex, type != twoColours);
-        setVisible (highIndex, type != twoColours);
-        for (int i = lowColourIndex; i <= highColourIndex; ++i)
-            setVisible (i, type == threeColours);
+        setVisible (thresholdType.getIndex(), true);
+        setVisible (automaticLevel.getIndex(), type == twoColours);
+        setVisible (level.getIndex(), type == twoColours && ! automaticLevel.value());
+        setVisible (low.getIndex(), type != twoColours);
+        setVisible (high.getIndex(), type != twoColours);
+        for (auto* colour : { &lowColour, &middleColour, &highColour })
+            setVisible (colour->getIndex(), type == threeColours);
         return true;
     }
 
@@ -194,17 +195,16 @@ namespace quill
         if (getInputPin (0) == nullptr)
             return missingInput;
 
-        const int low = juce::jlimit (0, 255, intValue (lowIndex));
-        const int high = juce::jlimit (0, 255, intValue (highIndex));
-        const auto lowColour = colourValue (lowColourIndex), middleColour = colourValue (middleColourIndex),
-                   highColour = colourValue (highColourIndex);
-        const int type = enumIndex (thresholdTypeIndex);
+        const int lowest = low.value();
+        const int highest = high.value();
+        const auto lowInk = lowColour.value(), middleInk = middleColour.value(), highInk = highColour.value();
+        const int type = thresholdType.selected();
 
-        int level = juce::jlimit (0, 255, intValue (levelIndex));
-        if ((type == twoColours || type < 0) && boolValue (autoIndex))
+        int split = level.value();
+        if ((type == twoColours || type < 0) && automaticLevel.value())
         {
             int code = 0;
-            if (! findAutoThreshold (context, level, code))
+            if (! findAutoThreshold (context, split, code))
                 return code;
         }
 
@@ -213,37 +213,36 @@ namespace quill
         return processInPlace (context, [=] (XImage& image, RenderContext* c)
         {
             if (type == twoColoursAndGrey)
-                return thresholdGreyRange (&image, low, high, c);
+                return thresholdGreyRange (&image, lowest, highest, c);
             if (type == threeColours)
-                return thresholdThreeColours (&image, low, high, lowColour, middleColour, highColour, c);
+                return thresholdThreeColours (&image, lowest, highest, lowInk, middleInk, highInk, c);
             if (RenderContext::isCancelled (c))
                 return 0;
-            return thresholdBlackWhite (&image, level, c);   // "Two color", also without a valid selection
+            return thresholdBlackWhite (&image, split, c);   // "Two color", also without a valid selection
         }, options);
     }
 
     int ThresholdTF::runOnTestImage (XImage& image)
     {
-        const int type = enumIndex (thresholdTypeIndex);
-        const int low = intValue (lowIndex), high = intValue (highIndex), level = intValue (levelIndex);
+        const int type = thresholdType.selected();
+        const int lowest = low.raw(), highest = high.raw(), split = level.raw();
         for (int i = 0; i < 10; ++i)
         {
             if (type == twoColoursAndGrey)
-                thresholdGreyRange (&image, low, high, nullptr);
+                thresholdGreyRange (&image, lowest, highest, nullptr);
             else if (type == threeColours)
-                thresholdThreeColours (&image, low, high, colourValue (lowColourIndex), colourValue (middleColourIndex),
-                                       colourValue (highColourIndex), nullptr);
+                thresholdThreeColours (&image, lowest, highest, lowColour.value(), middleColour.value(), highColour.value(), nullptr);
             else
-                thresholdBlackWhite (&image, level, nullptr);
+                thresholdBlackWhite (&image, split, nullptr);
         }
         return 10;
     }
 
     //==============================================================================
     ToneMappingTF::ToneMappingTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 43)
+        : BuiltInFilter (name, description)
     {
-        setFailureText ("ToneMappingTF algorithm failed.");
+        setFailingAlgorithm ("ToneMappingTF");
         setCostConstant (6.2f);
         initialize();
     }

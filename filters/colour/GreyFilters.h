@@ -19,6 +19,8 @@ namespace quill
 
     private:
         int runMode (XImage& image, RenderContext* context) const;
+        EnumHandle mode;
+        IntHandle red, green, blue;
     };
 
     /** Two colours, two colours and grey, or three colours by grey level. In "Two color" mode the
@@ -51,6 +53,10 @@ namespace quill
         int measuredGeneration = -1;
         std::atomic<int> statisticsGeneration { 0 };
         std::atomic<int> statisticsRuns { 0 };
+        EnumHandle thresholdType;
+        BoolHandle automaticLevel;
+        IntHandle level, low, high;
+        ColourHandle lowColour, middleColour, highColour;
     };
 
     /** Remaps the HSL lightness of its "Image" through the curve on its "Curve" input; without a

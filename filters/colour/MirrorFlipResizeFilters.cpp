@@ -5,16 +5,15 @@ namespace quill
 {
     namespace
     {
-        enum ResizeIndex { modeIndex, pixelsIndex, percentIndex, xAxisIndex, yAxisIndex, xPercentIndex, yPercentIndex };
 
     }
 
     //==============================================================================
-    ReflectingFilter::ReflectingFilter (const juce::String& name, const juce::String& description, int typeIndex, bool h)
-        : BuiltInFilter (name, description, typeIndex), horizontal (h)
+    ReflectingFilter::ReflectingFilter (const juce::String& name, const juce::String& description, bool h)
+        : BuiltInFilter (name, description), horizontal (h)
     {
         setCostConstant (0.75f);
-        setFailureText (h ? "Mirror algorithm failed." : "Flip algorithm failed.");
+        setFailingAlgorithm (h ? "Mirror" : "Flip");
     }
 
     juce::Rectangle<int> ReflectingFilter::reflect (juce::Rectangle<int> r, juce::Rectangle<int> source) const
@@ -69,20 +68,20 @@ namespace quill
     }
 
     MirrorTF::MirrorTF (const juce::String& name, const juce::String& description)
-        : ReflectingFilter (name, description, 57, true)
+        : ReflectingFilter (name, description, true)
     {
         initialize();
     }
 
     FlipTF::FlipTF (const juce::String& name, const juce::String& description)
-        : ReflectingFilter (name, description, 58, false)
+        : ReflectingFilter (name, description, false)
     {
         initialize();
     }
 
     //==============================================================================
     ResizeTF::ResizeTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 59)
+        : BuiltInFilter (name, description)
     {
         setCostConstant (10.0f);
         initialize();
@@ -96,15 +95,15 @@ namespace quill
         if (const auto source = inputSourceArea (0); source.has_value() && ! source->isEmpty())
             L = juce::jmax (source->getWidth(), source->getHeight());
 
-        declareEnum ("Resize mode", { "Percent - Constraint proportions", "Pixels - Constraint proportions",
-                                      "Percent - Free", "Pixels - Free", "Resize to object" });
-        declareInt ("Pixels", L, 0, L);
-        declareInt ("Percent", 100, 1, 500);
-        declareInt ("X axis", 100, 0, 100);
-        declareInt ("Y axis", 100, 0, 100);
-        declareInt ("X axis %", 100, 1, 500);
-        declareInt ("Y axis %", 100, 1, 500);
-        for (int i = percentIndex; i <= yPercentIndex; ++i)
+        resizeMode = declareEnum ("Resize mode", { "Percent - Constraint proportions", "Pixels - Constraint proportions",
+                                                   "Percent - Free", "Pixels - Free", "Resize to object" });
+        pixels = declareInt ("Pixels", L, 0, L);
+        percent = declareInt ("Percent", 100, 1, 500);
+        xAxis = declareInt ("X axis", 100, 0, 100);
+        yAxis = declareInt ("Y axis", 100, 0, 100);
+        xPercent = declareInt ("X axis %", 100, 1, 500);
+        yPercent = declareInt ("Y axis %", 100, 1, 500);
+        for (int i = percent.getIndex(); i <= yPercent.getIndex(); ++i)
             setVisible (i, false);
     }
 
@@ -118,29 +117,29 @@ namespace quill
                 return false;
 
             const int W = source->getWidth(), H = source->getHeight(), L = juce::jmax (W, H);
-            auto setRange = [this] (int index, int minimum, int maximum)
+            auto setRange = [] (const IntHandle& size, int minimum, int maximum)
             {
-                if (auto* p = getProperty (index)->asIntProperty())
+                if (auto* p = size.property()->asIntProperty())
                     p->setRange (minimum, maximum);
             };
-            setRange (pixelsIndex, (int) ((float) L / 100.0f), 5 * L);
-            setRange (xAxisIndex, W / 100, (5 * W) / 100 * 100);
-            setRange (yAxisIndex, H / 100, (5 * H) / 100 * 100);
+            setRange (pixels, (int) ((float) L / 100.0f), 5 * L);
+            setRange (xAxis, W / 100, (5 * W) / 100 * 100);
+            setRange (yAxis, H / 100, (5 * H) / 100 * 100);
         }
 
-        const int mode = enumIndex (modeIndex);
-        setVisible (pixelsIndex, mode == pixelsConstrained);
-        setVisible (percentIndex, mode == percentConstrained);
-        setVisible (xAxisIndex, mode == pixelsFree);
-        setVisible (yAxisIndex, mode == pixelsFree);
-        setVisible (xPercentIndex, mode == percentFree);
-        setVisible (yPercentIndex, mode == percentFree);
+        const int mode = resizeMode.selected();
+        setVisible (pixels.getIndex(), mode == pixelsConstrained);
+        setVisible (percent.getIndex(), mode == percentConstrained);
+        setVisible (xAxis.getIndex(), mode == pixelsFree);
+        setVisible (yAxis.getIndex(), mode == pixelsFree);
+        setVisible (xPercent.getIndex(), mode == percentFree);
+        setVisible (yPercent.getIndex(), mode == percentFree);
         return true;
     }
 
-    int ResizeTF::boundedSize (int index)
+    int ResizeTF::boundedSize (const IntHandle& size)
     {
-        auto* p = getProperty (index)->asIntProperty();
+        auto* p = size.property()->asIntProperty();
         if (p == nullptr)
             return 1;
         return juce::jlimit (1, juce::jmax (1, p->getMaximum()), p->getValue());
@@ -163,21 +162,21 @@ namespace quill
             }
         };
 
-        switch (enumIndex (modeIndex))
+        switch (resizeMode.selected())
         {
             case percentConstrained:
-                constrained ((int) (boundedSize (percentIndex) / 100.0 * juce::jmax (W, H)));
+                constrained ((int) (boundedSize (percent) / 100.0 * juce::jmax (W, H)));
                 break;
             case pixelsConstrained:
-                constrained (boundedSize (pixelsIndex));
+                constrained (boundedSize (pixels));
                 break;
             case percentFree:
-                w = (int) ((float) boundedSize (xPercentIndex) / 100.0f * (float) W);
-                h = (int) ((float) boundedSize (yPercentIndex) / 100.0f * (float) H);
+                w = (int) ((float) boundedSize (xPercent) / 100.0f * (float) W);
+                h = (int) ((float) boundedSize (yPercent) / 100.0f * (float) H);
                 break;
             case pixelsFree:
-                w = boundedSize (xAxisIndex);
-                h = boundedSize (yAxisIndex);
+                w = boundedSize (xAxis);
+                h = boundedSize (yAxis);
                 break;
             case toObject:
             {
@@ -235,7 +234,7 @@ namespace quill
             return 2;
 
         std::unique_ptr<XImage> resized;
-        const int mode = enumIndex (modeIndex);
+        const int mode = resizeMode.selected();
         const int code = mode == percentConstrained || mode == pixelsConstrained
                            ? createThumbnail (image.get(), juce::jmax (w, h), resized, context)
                            : resizeToSize (image.get(), w, h, resized, context);

@@ -22,7 +22,7 @@ namespace quill
         int runOnTestImage (XImage& image) override;
 
     protected:
-        ReflectingFilter (const juce::String& name, const juce::String& description, int typeIndex, bool horizontal);
+        ReflectingFilter (const juce::String& name, const juce::String& description, bool horizontal);
 
     private:
         /** The reflection of a rectangle in the source's width (mirror) or height (flip). */
@@ -70,6 +70,10 @@ namespace quill
 
     private:
         /** An int property bounded by its current range, and at least 1. */
-        int boundedSize (int index);
+        /** The size property's value limited to 1 .. its current maximum (the ranges follow the source). */
+        int boundedSize (const IntHandle& size);
+
+        EnumHandle resizeMode;
+        IntHandle pixels, percent, xAxis, yAxis, xPercent, yPercent;
     };
 }

@@ -11,6 +11,8 @@ namespace quill
     {
     public:
         OffsetTransFilter (const juce::String& name, const juce::String& description);
+        /** "Input" (asked for piece by piece) and "Output". */
+        void createPins() override;
         void declareProperties() override;
 
         /** Sets the ranges of the distances from the input's size (message thread only: processing
@@ -30,5 +32,10 @@ namespace quill
         juce::Point<int> computeOffset (int width, int height) const;
 
         enum Border { leaveUnchanged, leaveTransparent, wrapAround };
+
+    private:
+        EnumHandle resizeMode;
+        IntHandle xPercent, yPercent, xDistance, yDistance;
+        EnumHandle borderMode;
     };
 }

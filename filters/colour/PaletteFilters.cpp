@@ -2,7 +2,7 @@
 #include "filters/ContentPreviews.h"
 #include "filters/PropertyDeclarations.h"
 #include "kernels/PaletteKernels.h"
-#include "foundation/PaletteDetailEditor.h"
+#include "foundation/PaletteEditorService.h"
 #include "graph/GraphManager.h"
 #include "graph/RenderManager.h"
 #include "model/FilterProperty.h"
@@ -13,13 +13,6 @@ namespace quill
 {
     namespace
     {
-        void addPaletteInput (GenericFilter& filter, const juce::String& name)
-        {
-            InputPin::Ptr in (new InputPin (&filter, name));
-            in->setType (PinType::palette, 9);
-            filter.addInputPin (in.get());
-        }
-
         void addPaletteOutput (GenericFilter& filter, const juce::String& name)
         {
             PaletteOutputPin::Ptr out (new PaletteOutputPin (&filter, name));
@@ -79,7 +72,8 @@ namespace quill
             GraphManager::Ptr graph (dynamic_cast<GraphManager*> (filter.getGraphManager()));
 
             XPalette::Ptr edited (new XPalette (start));
-            const bool confirmed = PaletteDetailEditor::runModal (*edited, -1, [id, graph, index] (const XPalette& live)
+            auto* editor = PaletteEditorService::get();
+            const bool confirmed = editor != nullptr && (*editor) (*edited, -1, [id, graph, index] (const XPalette& live)
             {
                 auto* target = graph != nullptr ? graph->findFilterByGlobalId (id) : nullptr;
                 if (target == nullptr)
@@ -94,30 +88,30 @@ namespace quill
 
     //==============================================================================
     MapToPaletteTransFilter::MapToPaletteTransFilter (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 9)
+        : BuiltInFilter (name, description)
     {
-        setFailureText ("MapToPalette algorithm failed.");
+        setFailingAlgorithm ("MapToPalette");
         initialize();
     }
 
     void MapToPaletteTransFilter::createPins()
     {
         addImageInput ("Image");
-        addPaletteInput (*this, "Palette");
+        addInput ("Palette", PinType::palette, 9);
         addImageOutput ("Output");
     }
 
     void MapToPaletteTransFilter::declareProperties()
     {
-        declareInt ("Number of colors", 3, 2, 32, "Specifies the number of colors");
-        declareInt ("Palette method", 1, 1, 4, "Specifies the palette creation method");
-        declareInt ("Simplification level", 0, 0, 20, "Specifies how much the border lines between colors are simplified", true);
-        declareBool ("Blur edges", false, "Specifies whether the image should be antialiased");
+        numberOfColours = declareInt ("Number of colors", 3, 2, 32, "Specifies the number of colors");
+        paletteMethod = declareInt ("Palette method", 1, 1, 4, "Specifies the palette creation method");
+        simplificationLevel = declareInt ("Simplification level", 0, 0, 20, "Specifies how much the border lines between colors are simplified", true);
+        blurEdges = declareBool ("Blur edges", false, "Specifies whether the image should be antialiased");
     }
 
     int MapToPaletteTransFilter::simplification()
     {
-        return juce::jmax (0, scaleToTargetInt (juce::jlimit (0, 20, intValue (2))));
+        return juce::jmax (0, simplificationLevel.scaled());
     }
 
     bool MapToPaletteTransFilter::paletteInputSupplies()
@@ -130,10 +124,10 @@ namespace quill
     bool MapToPaletteTransFilter::validateProperties()
     {
         const bool connected = isInputConnected (1);
-        setVisible (0, ! connected);
-        setVisible (1, ! connected);
-        setVisible (2, true);
-        setVisible (3, simplification() != 0);
+        setVisible (numberOfColours.getIndex(), ! connected);
+        setVisible (paletteMethod.getIndex(), ! connected);
+        setVisible (simplificationLevel.getIndex(), true);
+        setVisible (blurEdges.getIndex(), simplification() != 0);
         return true;
     }
 
@@ -144,18 +138,17 @@ namespace quill
         BuiltInFilter::invalidateArea (area, pin);
     }
 
-    XPalette::Ptr MapToPaletteTransFilter::obtainPalette (RenderContext* context)
+    XPalette::Ptr MapToPaletteTransFilter::obtainPalette (RenderContext* context, FilterWork* work)
     {
-        return paletteCache.get ([this, context]
+        return paletteCache.get ([this, context, work]
         {
             XPalette::Ptr obtained;
-            if (auto* supplied = getInputPalette (getInputPin (1)))
+            if (auto* supplied = work != nullptr ? work->palette (1) : getInputPalette (getInputPin (1)))
                 obtained = XPalette::createCopy (supplied);
 
             if (obtained == nullptr || obtained->getColours().isEmpty())   // an empty palette maps nothing: extract
             {
-                obtained = extractPaletteFromInputImage (context, getInputPin (0), juce::jlimit (2, 32, intValue (0, 3)),
-                                                         intValue (1, 1));
+                obtained = extractPaletteFromInputImage (context, getInputPin (0), numberOfColours.value(), paletteMethod.raw());
                 ++extractions;
             }
             return obtained;
@@ -164,22 +157,20 @@ namespace quill
 
     int MapToPaletteTransFilter::process (RenderContext* context)
     {
-        if (getInputPin (0) == nullptr)
-            return missingInput;
-
         const int s = simplification();
-        const bool blur = boolValue (3);
-        if (RenderContext::isCancelled (context))
-            return 0;
+        const bool blur = blurEdges.value();
 
-        return processWithMargin (context, s + 1, [this, s, blur] (XImage& image, RenderContext* sub)
+        FrameSteps steps;
+        steps.margin = s + 1;
+        steps.stopWhenCancelledOnEntry = true;
+        return processFrame (context, steps, [this, s, blur] (FilterWork& work)
         {
-            auto used = obtainPalette (sub);
-            if (RenderContext::isCancelled (sub))
+            auto used = obtainPalette (work.context, &work);
+            if (RenderContext::isCancelled (work.context))
                 return 0;
             if (used == nullptr)
                 return (int) noImage;
-            return mapToPalette (&image, used.get(), s, blur, sub);
+            return mapToPalette (work.result.get(), used.get(), s, blur, work.context);
         });
     }
 
@@ -187,17 +178,17 @@ namespace quill
     {
         const int s = simplification();
         const float a = s > 0 ? (float) (s * 20 + 120) : 0.0f;
-        const float b = paletteInputSupplies() ? 12.0f : (float) (juce::jlimit (2, 32, intValue (0, 3)) * 4);
+        const float b = paletteInputSupplies() ? 12.0f : (float) (numberOfColours.value() * 4);
         return GenericFilter::getRenderCost (area) * (a + b);
     }
 
     int MapToPaletteTransFilter::runOnTestImage (XImage& image)
     {
         const int s = simplification();
-        const bool blur = boolValue (3);
+        const bool blur = blurEdges.value();
         for (int i = 0; i < 10; ++i)
         {
-            auto used = obtainPalette (nullptr);
+            auto used = obtainPalette (nullptr, nullptr);
             mapToPalette (&image, used.get(), s, blur, nullptr);
         }
         return 10;
@@ -205,7 +196,7 @@ namespace quill
 
     //==============================================================================
     PaletteExtractorTF::PaletteExtractorTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 25)
+        : BuiltInFilter (name, description)
     {
         initialize();
     }
@@ -218,25 +209,25 @@ namespace quill
 
     void PaletteExtractorTF::declareProperties()
     {
-        declareInt ("Number of colors", 5, 1, 20);
-        declareInt ("Palette method", 1, 1, 4);
-        addProperty (declared::paletteProperty ("Palette Colors", nullptr));
-        declareEnum ("Sort type", { "Unsorted", "Sort by Luminosity", "Sort by Hue" });
+        numberOfColours = declareInt ("Number of colors", 5, 1, 20);
+        paletteMethod = declareInt ("Palette method", 1, 1, 4);
+        paletteColours = declarePalette ("Palette Colors", nullptr);
+        sortType = declareEnum ("Sort type", { "Unsorted", "Sort by Luminosity", "Sort by Hue" });
     }
 
     bool PaletteExtractorTF::validateProperties()
     {
         const bool lock = locked.load();
-        setVisible (0, ! lock);
-        setVisible (1, ! lock);
-        setVisible (2, lock);
+        setVisible (numberOfColours.getIndex(), ! lock);
+        setVisible (paletteMethod.getIndex(), ! lock);
+        setVisible (paletteColours.getIndex(), lock);
         return true;
     }
 
     int PaletteExtractorTF::onPropertiesChanged (PropertyChangeContext* context)
     {
         if (locked.load())
-            publish (*this, declared::paletteValue (*this, 2).get());
+            publish (*this, paletteColours.value().get());
         return BuiltInFilter::onPropertiesChanged (context);
     }
 
@@ -251,7 +242,7 @@ namespace quill
         if (getInputPin (0) == nullptr)
             return missingInput;
 
-        const int sort = enumIndex (3);
+        const int sort = sortType.selected();
         if (RenderContext::isCancelled (context))
             return 0;
 
@@ -261,7 +252,7 @@ namespace quill
         XPalette::Ptr obtained;
         if (locked.load())
         {
-            obtained = declared::paletteValue (*this, 2);   // a copy: the user's palette is never sorted here
+            obtained = paletteColours.value();   // a copy: the user's palette is never sorted here
         }
         else
         {
@@ -270,8 +261,7 @@ namespace quill
             obtained = XPalette::createCopy (extracted.get ([this, context]
             {
                 ++extractions;
-                return extractPaletteFromInputImage (context, getInputPin (0), juce::jlimit (1, 20, intValue (0, 5)),
-                                                     intValue (1, 1));
+                return extractPaletteFromInputImage (context, getInputPin (0), numberOfColours.value(), paletteMethod.raw());
             }).get());
         }
 
@@ -292,9 +282,9 @@ namespace quill
 
     float PaletteExtractorTF::getRenderCost (const Area& area)
     {
-        const int method = intValue (1, 1);
+        const int method = paletteMethod.raw();
         float factor = 0.0f;
-        if (method == 1)                      factor = (float) intValue (0, 5) / 10.0f + 0.3f;
+        if (method == 1)                      factor = (float) numberOfColours.raw() / 10.0f + 0.3f;
         else if (method == 2)                 factor = 0.3f;
         else if (method == 3 || method == 4)  factor = 1.8f;
         return GenericFilter::getRenderCost (area) * factor;
@@ -303,7 +293,7 @@ namespace quill
     int PaletteExtractorTF::runOnTestImage (XImage&)
     {
         for (int i = 0; i < 10; ++i)
-            extractPaletteFromInputImage (nullptr, getInputPin (0), juce::jlimit (1, 20, intValue (0, 5)), intValue (1, 1));
+            extractPaletteFromInputImage (nullptr, getInputPin (0), numberOfColours.value(), paletteMethod.raw());
         return 10;
     }
 
@@ -354,7 +344,7 @@ namespace quill
     {
         const ProjectStateSaver change ("Edit Palette");
         const bool wasLocked = locked.load();
-        XPalette::Ptr before = declared::paletteValue (*this, 2);
+        XPalette::Ptr before = paletteColours.value();
         if (before == nullptr)
             before = new XPalette();
 
@@ -375,7 +365,7 @@ namespace quill
 
         // While the editor is open the output shows the edited colours (a cancel puts the lock back).
         locked = true;
-        if (auto edited = runPaletteEditor (*this, 2, *start))
+        if (auto edited = runPaletteEditor (*this, paletteColours.getIndex(), *start))
         {
             ProjectStateSaver::perform (new PaletteEdit (*this, [before, edited, wasLocked] (GenericFilter& f, bool forwards)
             {
@@ -393,7 +383,7 @@ namespace quill
     void PaletteExtractorTF::applyEditedState (bool lock, const XPalette* colours)
     {
         locked = lock;
-        setPaletteValue (*this, 2, colours);
+        setPaletteValue (*this, paletteColours.getIndex(), colours);
         propertiesChanged (nullptr);
     }
 
@@ -401,7 +391,6 @@ namespace quill
     PaletteGeneratorFilter::PaletteGeneratorFilter (const juce::String& name, const juce::String& description)
         : GeneratorFilter (name, description)
     {
-        setTypeIndex (24);
         initialize();
     }
 

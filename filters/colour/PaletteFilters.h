@@ -33,9 +33,12 @@ namespace quill
     private:
         /** The palette of the current invalidation: the connected one (a copy), else one
             extracted from the input; null when none could be had (nothing is cached then). */
-        XPalette::Ptr obtainPalette (RenderContext* context);
+        XPalette::Ptr obtainPalette (RenderContext* context, FilterWork* work);
         bool paletteInputSupplies();
         int simplification();
+
+        IntHandle numberOfColours, paletteMethod, simplificationLevel;
+        BoolHandle blurEdges;
 
         InvalidationCache<XPalette::Ptr> paletteCache;
         std::atomic<int> extractions { 0 };
@@ -82,6 +85,10 @@ namespace quill
         /** The palette editor on "Palette Colors", seeded from the extracted palette while not
             locked; locks on confirm. */
         void editPalette();
+
+        IntHandle numberOfColours, paletteMethod;
+        PaletteHandle paletteColours;
+        EnumHandle sortType;
 
         std::atomic<bool> locked { false };
         InvalidationCache<XPalette::Ptr> extracted;

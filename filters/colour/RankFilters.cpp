@@ -4,15 +4,14 @@
 
 namespace quill
 {
-    PercentileRankFilter::PercentileRankFilter (const juce::String& name, const juce::String& description,
-                                                int typeIndex, int maxRadius)
-        : BuiltInFilter (name, description, typeIndex), maximumRadius (maxRadius)
+    PercentileRankFilter::PercentileRankFilter (const juce::String& name, const juce::String& description)
+        : BuiltInFilter (name, description)
     {
     }
 
     int PercentileRankFilter::scaledRadius()
     {
-        return scaleToTargetInt (juce::jlimit (0, maximumRadius, intValue (0)));
+        return radius.scaled();
     }
 
     int PercentileRankFilter::process (RenderContext* context)
@@ -29,16 +28,16 @@ namespace quill
 
     //==============================================================================
     MedianTF::MedianTF (const juce::String& name, const juce::String& description)
-        : PercentileRankFilter (name, description, 98, 25)
+        : PercentileRankFilter (name, description)
     {
-        setFailureText ("Median algorithm failed.");
+        setFailingAlgorithm ("Median");
         initialize();
     }
 
     void MedianTF::declareProperties()
     {
-        declareInt ("Radius (pixels)", 5, 0, 25, "Specifies the median radius", true);
-        declareInt ("Percentile (%)", 50, 0, 100, "Percentile");
+        radius = declareInt ("Radius (pixels)", 5, 0, 25, "Specifies the median radius", true);
+        percentileLevel = declareInt ("Percentile (%)", 50, 0, 100, "Percentile");
     }
 
     int MedianTF::runOnTestImage (XImage& image)
@@ -50,14 +49,14 @@ namespace quill
     }
 
     //==============================================================================
-    MinMaxValueFilter::MinMaxValueFilter (const juce::String& name, const juce::String& description, int typeIndex, int p)
-        : PercentileRankFilter (name, description, typeIndex, 10), fixedPercentile (p)
+    MinMaxValueFilter::MinMaxValueFilter (const juce::String& name, const juce::String& description, int p)
+        : PercentileRankFilter (name, description), fixedPercentile (p)
     {
     }
 
     void MinMaxValueFilter::declareProperties()
     {
-        declareInt ("Radius", 3, 0, 10, {}, true);
+        radius = declareInt ("Radius", 3, 0, 10, {}, true);
     }
 
     int MinMaxValueFilter::runOnTestImage (XImage& image)
@@ -69,43 +68,43 @@ namespace quill
     }
 
     MinValueTF::MinValueTF (const juce::String& name, const juce::String& description)
-        : MinMaxValueFilter (name, description, 63, 0)
+        : MinMaxValueFilter (name, description, 0)
     {
-        setFailureText ("MinValue algorithm failed.");
+        setFailingAlgorithm ("MinValue");
         initialize();
     }
 
     MaxValueTF::MaxValueTF (const juce::String& name, const juce::String& description)
-        : MinMaxValueFilter (name, description, 64, 100)
+        : MinMaxValueFilter (name, description, 100)
     {
-        setFailureText ("MaxValue algorithm failed.");
+        setFailingAlgorithm ("MaxValue");
         initialize();
     }
 
     //==============================================================================
     MajorityTF::MajorityTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 65)
+        : BuiltInFilter (name, description)
     {
-        setFailureText ("Majority algorithm failed.");
+        setFailingAlgorithm ("Majority");
         initialize();
     }
 
     void MajorityTF::declareProperties()
     {
-        declareInt ("Radius", 5, 1, 20, {}, true);
-        declareBool ("Blur edges", false, "Specifies whether the image should be antialiased");
+        radius = declareInt ("Radius", 5, 1, 20, {}, true);
+        blurEdges = declareBool ("Blur edges", false, "Specifies whether the image should be antialiased");
     }
 
     int MajorityTF::workingRadius()
     {
-        const int r = scaleToTargetInt (juce::jlimit (1, 20, intValue (0, 5)));
+        const int r = radius.scaled();
         return r < 2 ? 1 : r;
     }
 
     int MajorityTF::process (RenderContext* context)
     {
         const int r = workingRadius();
-        const bool blur = boolValue (1);
+        const bool blur = blurEdges.value();
         return processWithMargin (context, r + 1, [r, blur] (XImage& image, RenderContext* sub)
         {
             const int code = applyMajority (&image, r, blur, sub);
@@ -115,7 +114,7 @@ namespace quill
 
     float MajorityTF::getRenderCost (const Area& area)
     {
-        const float factor = (float) workingRadius() / 2.5f + 0.2f + (boolValue (1) ? 8.0f : 0.0f);
+        const float factor = (float) workingRadius() / 2.5f + 0.2f + (blurEdges.value() ? 8.0f : 0.0f);
         return GenericFilter::getRenderCost (area) * factor;
     }
 
@@ -123,7 +122,7 @@ namespace quill
     {
         const int r = workingRadius();
         for (int i = 0; i < 10; ++i)
-            applyMajority (&image, r, boolValue (1), nullptr);
+            applyMajority (&image, r, blurEdges.value(), nullptr);
         return 10;
     }
 }

@@ -10,7 +10,7 @@ namespace quill
     class PercentileRankFilter : public BuiltInFilter
     {
     public:
-        PercentileRankFilter (const juce::String& name, const juce::String& description, int typeIndex, int maximumRadius);
+        PercentileRankFilter (const juce::String& name, const juce::String& description);
         int process (RenderContext* context) override;
         float getRenderCost (const Area& area) override;
 
@@ -19,8 +19,8 @@ namespace quill
         virtual int percentile() const = 0;
         int scaledRadius();
 
-    private:
-        const int maximumRadius;
+        /** The disc's radius, the first property of every class (declared by it). */
+        IntHandle radius;
     };
 
     /** "Radius (pixels)" and "Percentile (%)" (50: the median). */
@@ -33,14 +33,17 @@ namespace quill
         int runOnTestImage (XImage& image) override;
 
     protected:
-        int percentile() const override    { return juce::jlimit (0, 100, intValue (1, 50)); }
+        int percentile() const override    { return percentileLevel.value(); }
+
+    private:
+        IntHandle percentileLevel;
     };
 
     /** The darkest (percentile 0) or brightest (100) values of the disc of "Radius". */
     class MinMaxValueFilter : public PercentileRankFilter
     {
     public:
-        MinMaxValueFilter (const juce::String& name, const juce::String& description, int typeIndex, int percentile);
+        MinMaxValueFilter (const juce::String& name, const juce::String& description, int percentile);
         void declareProperties() override;
         using BuiltInFilter::runOnTestImage;
         int runOnTestImage (XImage& image) override;
@@ -78,5 +81,7 @@ namespace quill
     private:
         /** The scaled radius, 1 when it scales below 2. */
         int workingRadius();
+        IntHandle radius;
+        BoolHandle blurEdges;
     };
 }

@@ -3,7 +3,7 @@
 namespace quill
 {
     SwitchTF::SwitchTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 38)
+        : BuiltInFilter (name, description)
     {
         setCostConstant (0.2f);
         initialize();
@@ -18,12 +18,13 @@ namespace quill
 
     void SwitchTF::declareProperties()
     {
-        declareInt ("Used Input", 1, 1, 5);
+        usedInput = declareInt ("Used Input", 1, 1, 5);
     }
 
     GenericFilter::Area SwitchTF::getInputAreaForOutputArea (const Area&, Pin*)
     {
-        const int n = intValue (0);
+        // Out of range (a file may hold any number) the switch shows nothing.
+        const int n = usedInput.raw();
         if (n < 1 || n > getNumInputPins())
             return {};
 
@@ -37,7 +38,8 @@ namespace quill
         if (getInputPin (0) == nullptr)
             return missingInput;
 
-        const int n = intValue (0);
+        // Out of range (a file may hold any number) the switch shows nothing.
+        const int n = usedInput.raw();
         if (n < 1 || n > getNumInputPins())
             return noImage;
 
@@ -53,7 +55,7 @@ namespace quill
 
     //==============================================================================
     PriorityTF::PriorityTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 71)
+        : BuiltInFilter (name, description)
     {
         initialize();
     }
@@ -96,7 +98,7 @@ namespace quill
 
     //==============================================================================
     ShowHideTF::ShowHideTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 78)
+        : BuiltInFilter (name, description)
     {
         setCostConstant (0.1f);
         initialize();
@@ -104,7 +106,7 @@ namespace quill
 
     void ShowHideTF::declareProperties()
     {
-        declareBool ("Show", true);
+        show = declareBool ("Show", true);
     }
 
     int ShowHideTF::getWorkPixelCount (const Area& area)
@@ -114,10 +116,10 @@ namespace quill
 
     int ShowHideTF::process (RenderContext* context)
     {
-        const bool show = boolValue (0, true);
-        return processInPlace (context, [show] (XImage& image, RenderContext* c)
+        const bool shown = show.value();
+        return processInPlace (context, [shown] (XImage& image, RenderContext* c)
         {
-            if (! show)
+            if (! shown)
                 fillImage (image, juce::Colours::transparentBlack, nullptr);
             RenderContext::reportProgress (c, 1);
             return 0;
@@ -127,7 +129,7 @@ namespace quill
     int ShowHideTF::runOnTestImage (XImage& image)
     {
         for (int i = 0; i < 10; ++i)
-            if (! boolValue (0, true))
+            if (! show.value())
                 fillImage (image, juce::Colours::transparentBlack, nullptr);
         return 10;
     }

@@ -18,6 +18,9 @@ namespace quill
         /** The whole area of the selected input's source, whatever changed; none when the
             selection is out of range or the input has no source with an area. */
         Area getInputAreaForOutputArea (const Area& area, Pin* pin) override;
+
+    private:
+        IntHandle usedInput;
     };
 
     /** Forwards "Main Input" when it delivers an image, else "Secondary Input". */
@@ -44,5 +47,8 @@ namespace quill
         int getWorkPixelCount (const Area& area) override;
         using BuiltInFilter::runOnTestImage;
         int runOnTestImage (XImage& image) override;
+
+    private:
+        BoolHandle show;
     };
 }

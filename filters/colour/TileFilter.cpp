@@ -7,42 +7,47 @@ namespace quill
 {
     namespace
     {
-        enum TileIndex { imageSizeIndex, tilingModeIndex, patchSizeIndex, featureSizeIndex, randomnessIndex, seedIndex, resizeIndex };
         constexpr int partOfImage = 0;
         constexpr int smallestPatch = 8;
         constexpr int normalPaintingBlend = 25, normalLayerBlend = 1;
     }
 
     TileTF::TileTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 83)
+        : BuiltInFilter (name, description)
     {
         initialize();
     }
 
+    void TileTF::createPins()
+    {
+        addImageInput ("Input", InputPull::byKernel);
+        addImageOutput ("Output");
+    }
+
     void TileTF::declareProperties()
     {
-        declareEnum ("Image size", { "Source image size", "Canvas size" });
-        declareEnum ("Tiling mode", { "Simple", "Smart" });
-        declareEnum ("Patch size", { "Use part of the image", "Use whole image" });
-        if (auto* e = getProperty (patchSizeIndex)->asEnumProperty())
+        imageSize = declareEnum ("Image size", { "Source image size", "Canvas size" });
+        tilingMode = declareEnum ("Tiling mode", { "Simple", "Smart" });
+        patchSize = declareEnum ("Patch size", { "Use part of the image", "Use whole image" });
+        if (auto* e = patchSize.property()->asEnumProperty())
         {
             auto value = e->getValue();
             value.setSelected (1);
             e->setValue (value);
             e->setDefault (value);
         }
-        declareInt ("Feature size", 35, 20, 100);
-        addProperty (new Property (Property::floatType, new FilterProperty<float> (0.0f, 1.0f, 0.2f, "Randomness", {}, false, "Randomness"), true));
-        declareInt ("Random seed", 0, 0, 1000000);
-        declareInt ("Resize source image", 100, 10, 500);
-        for (int i = patchSizeIndex; i <= seedIndex; ++i)
+        featureSizeLevel = declareInt ("Feature size", 35, 20, 100);
+        randomness = declareFloat ("Randomness", 0.2f, 0.0f, 1.0f);
+        randomSeed = declareInt ("Random seed", 0, 0, 1000000);
+        resizePercent = declareInt ("Resize source image", 100, 10, 500);
+        for (int i = patchSize.getIndex(); i <= randomSeed.getIndex(); ++i)
             setVisible (i, false);
     }
 
     bool TileTF::validateProperties()
     {
-        setVisible (patchSizeIndex, false);   // set through stored settings only
-        const bool smart = enumIndex (tilingModeIndex) == smartTiling;
+        setVisible (patchSize.getIndex(), false);   // set through stored settings only
+        const bool smart = tilingMode.selected() == smartTiling;
         if (smart)
         {
             int Wi = 800, Hi = 600;
@@ -52,7 +57,7 @@ namespace quill
                 Hi = source->getHeight();
             }
             const int M = juce::jmin (Hi / 2, Wi / 2, 256);
-            if (auto* feature = getProperty (featureSizeIndex)->asIntProperty())
+            if (auto* feature = featureSizeLevel.property()->asIntProperty())
             {
                 const int minimum = (int) (M * 0.5);
                 feature->setRange (minimum, M);
@@ -62,25 +67,26 @@ namespace quill
                     feature->setValue (minimum);
             }
         }
-        for (int i : { featureSizeIndex, randomnessIndex, seedIndex })
+        for (int i : { featureSizeLevel.getIndex(), randomness.getIndex(), randomSeed.getIndex() })
             setVisible (i, smart);
         return true;
     }
 
     int TileTF::featureSize() const
     {
-        return juce::jlimit (1, 256, intValue (featureSizeIndex, 35));
+        // The range follows the input (see validateProperties), up to 256.
+        return juce::jlimit (1, 256, featureSizeLevel.raw());
     }
 
     bool TileTF::usesRandomPart() const
     {
-        return enumIndex (tilingModeIndex) == smartTiling && enumIndex (patchSizeIndex) == partOfImage;
+        return tilingMode.selected() == smartTiling && patchSize.selected() == partOfImage;
     }
 
     bool TileTF::computeOutputSize (int& width, int& height)
     {
         width = height = 0;
-        switch (enumIndex (imageSizeIndex))
+        switch (imageSize.selected())
         {
             case sourceImageSize:
             {
@@ -112,7 +118,7 @@ namespace quill
     juce::Rectangle<int> TileTF::randomPart (int W, int H) const
     {
         const int o = juce::jmin (W / 4, 256), t = juce::jmin (H / 4, 256);
-        PseudoRandomTable random (juce::jlimit (0, 1000000, intValue (seedIndex)), 1.0);
+        PseudoRandomTable random (randomSeed.value(), 1.0);
         const int x0 = W - o < 1 ? 0 : random.nextInt (W - o);
         const int y0 = H - t < 1 ? 0 : random.nextInt (H - t);
         return { x0, y0, o, t };
@@ -120,7 +126,7 @@ namespace quill
 
     GenericFilter::Area TileTF::getInputAreaForOutputArea (const Area&, Pin*)
     {
-        const int mode = enumIndex (imageSizeIndex);
+        const int mode = imageSize.selected();
         if (mode == canvasSize)
         {
             int n = 0, m = 0;
@@ -142,11 +148,12 @@ namespace quill
         if (! area.has_value())
             return 0;
 
+        // Where the size or the input's area is unknown the count is process's code for it.
         int n = 0, m = 0;
         if (! computeOutputSize (n, m))
-            return 2;
+            return nullArgument;
 
-        if (enumIndex (tilingModeIndex) == smartTiling)
+        if (tilingMode.selected() == smartTiling)
         {
             if (n <= 0 || m <= 0)
                 return 0;
@@ -164,28 +171,27 @@ namespace quill
         // The copies of the unscaled input; its size is its area's (nothing is rendered for this).
         const auto source = inputSourceArea (0);
         if (! source.has_value())
-            return 2;
+            return nullArgument;
         if (source->isEmpty())
-            return 1;
+            return noImage;
         return (int) std::ceil ((float) n / (float) source->getWidth()) * (int) std::ceil ((float) m / (float) source->getHeight());
     }
 
     float TileTF::getRenderCost (const Area& area)
     {
-        const float factor = enumIndex (tilingModeIndex) == smartTiling ? 62748.0f / (float) featureSize() : 0.1f;
+        const float factor = tilingMode.selected() == smartTiling ? 62748.0f / (float) featureSize() : 0.1f;
         return GenericFilter::getRenderCost (area) * factor;
     }
 
     void TileTF::tile (XImage& result, const XImage& image, int blendMode, RenderContext* context)
     {
         const int n = result.getWidth(), m = result.getHeight();
-        if (enumIndex (tilingModeIndex) == smartTiling)
+        if (tilingMode.selected() == smartTiling)
         {
             PatchTiler tiler;
             tiler.buildFromImage (image, 4);
-            const float randomness = juce::jlimit (0.0f, 1.0f, getProperty (randomnessIndex)->asFloatProperty()->getValue());
-            const int seed = juce::jlimit (0, 1000000, intValue (seedIndex)) + 1;
-            if (auto texture = tiler.createTiledImage (n, m, patchSizeFor (n, m), 4, randomness, 4, seed, context))
+            const int seed = randomSeed.value() + 1;
+            if (auto texture = tiler.createTiledImage (n, m, patchSizeFor (n, m), 4, randomness.value(), 4, seed, context))
                 blendImageInto (&result, texture.get(), 0, 0, blendMode, 100.0f, nullptr);
             tiler.release();
             return;
@@ -211,53 +217,66 @@ namespace quill
             return missingInput;
         const auto source = inputSourceArea (0);
         if (! source.has_value())
-            return 2;
+            return nullArgument;
 
-        auto image = pullInput (0, juce::Rectangle<int> (source->getWidth(), source->getHeight()));
-        if (image == nullptr)
-            return noImage;
-
-        int n = 0, m = 0;
-        if (! computeOutputSize (n, m))
-            return 2;
-        XImage result (n, m, true);
-
-        if (usesRandomPart())
+        return processFrame (context, {}, [this, context, source] (FilterWork& work)
         {
-            const auto part = randomPart (image->getWidth(), image->getHeight());
-            if (! part.isEmpty())
+            // The whole output at once, from the whole input.
+            auto image = pullInput (0, juce::Rectangle<int> (source->getWidth(), source->getHeight()));
+            if (image == nullptr)
             {
-                auto piece = std::make_unique<XImage> (part.getWidth(), part.getHeight(), true);
-                copyImageArea (piece.get(), 0, 0, image.get(), part.getX(), part.getY(), part.getWidth(), part.getHeight(), nullptr);
-                image = std::move (piece);
+                work.stop (noImage);
+                return 0;
             }
-        }
 
-        // Single precision; never below one pixel.
-        const float s = (float) juce::jlimit (10, 500, intValue (resizeIndex, 100));
-        const int u = juce::jmax (1, (int) ((float) image->getWidth() * s / 100.0f));
-        const int v = juce::jmax (1, (int) ((float) image->getHeight() * s / 100.0f));
-        if (u != image->getWidth() || v != image->getHeight())
-        {
-            std::unique_ptr<XImage> scaled;
-            if (const int code = resizeToSize (image.get(), u, v, scaled, nullptr); code != 0 || scaled == nullptr)
-                return code != 0 ? code : noImage;
-            image = std::move (scaled);
-        }
+            int n = 0, m = 0;
+            if (! computeOutputSize (n, m))
+            {
+                work.stop (nullArgument);
+                return 0;
+            }
+            work.result = std::make_unique<XImage> (n, m, true);
+            work.resultArea = work.result->getBounds();
 
-        if (n > 0 && m > 0)
-            tile (result, *image, normalPaintingBlend, context);
+            if (usesRandomPart())
+            {
+                const auto part = randomPart (image->getWidth(), image->getHeight());
+                if (! part.isEmpty())
+                {
+                    auto piece = std::make_unique<XImage> (part.getWidth(), part.getHeight(), true);
+                    copyImageArea (piece.get(), 0, 0, image.get(), part.getX(), part.getY(), part.getWidth(), part.getHeight(), nullptr);
+                    image = std::move (piece);
+                }
+            }
 
-        if (! RenderContext::isCancelled (context))
-            storeResult (result, result.getBounds());
-        return 0;
+            // Single precision; never below one pixel.
+            const float s = (float) resizePercent.value();
+            const int u = juce::jmax (1, (int) ((float) image->getWidth() * s / 100.0f));
+            const int v = juce::jmax (1, (int) ((float) image->getHeight() * s / 100.0f));
+            if (u != image->getWidth() || v != image->getHeight())
+            {
+                std::unique_ptr<XImage> scaled;
+                if (const int code = resizeToSize (image.get(), u, v, scaled, nullptr); code != 0 || scaled == nullptr)
+                {
+                    work.stop (code != 0 ? code : noImage);
+                    return 0;
+                }
+                image = std::move (scaled);
+            }
+
+            if (n > 0 && m > 0)
+                tile (*work.result, *image, normalPaintingBlend, context);
+            return 0;
+        });
     }
 
     int TileTF::runOnTestImage (XImage& image)
     {
+        // One run; without an output size, the code process would answer.
+        constexpr int runs = 1;
         int n = 0, m = 0;
         if (! computeOutputSize (n, m))
-            return 2;
+            return nullArgument;
 
         XImage result (n, m, true);
         const XImage* sample = &image;
@@ -274,6 +293,6 @@ namespace quill
         }
         if (n > 0 && m > 0 && ! sample->getBounds().isEmpty())
             tile (result, *sample, normalLayerBlend, nullptr);
-        return 1;
+        return runs;
     }
 }

@@ -11,6 +11,8 @@ namespace quill
     {
     public:
         TileTF (const juce::String& name, const juce::String& description);
+        /** "Input" (asked for whole) and "Output". */
+        void createPins() override;
         void declareProperties() override;
         bool validateProperties() override;
         int process (RenderContext* context) override;
@@ -47,5 +49,10 @@ namespace quill
         /** The tiled picture of `image` over the result (Simple: copies at multiples of the
             image's size; Smart: the synthesised texture blended in with `blendMode`). */
         void tile (XImage& result, const XImage& image, int blendMode, RenderContext* context);
+
+        EnumHandle imageSize, tilingMode, patchSize;
+        IntHandle featureSizeLevel;
+        FloatHandle randomness;
+        IntHandle randomSeed, resizePercent;
     };
 }

@@ -19,9 +19,9 @@ namespace quill
 
     //==============================================================================
     InvertTransFilter::InvertTransFilter (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 2)
+        : BuiltInFilter (name, description)
     {
-        setFailureText ("Invert algorithm failed.");
+        setFailingAlgorithm ("Invert");
         initialize();
     }
 
@@ -39,30 +39,30 @@ namespace quill
 
     //==============================================================================
     BrightnessContrastTransFilter::BrightnessContrastTransFilter (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 10)
+        : BuiltInFilter (name, description)
     {
-        setFailureText ("BrightnessContrast algorithm failed.");
+        setFailingAlgorithm ("BrightnessContrast");
         setCostConstant (1.5f);
         initialize();
     }
 
     void BrightnessContrastTransFilter::declareProperties()
     {
-        declareInt ("Brightness", 0, -100, 100, "Specifies the Brightness change in percent");
-        declareInt ("Contrast", 0, -100, 500, "Specifies the Contrast change in percent");
+        brightness = declareInt ("Brightness", 0, -100, 100, "Specifies the Brightness change in percent");
+        contrast = declareInt ("Contrast", 0, -100, 500, "Specifies the Contrast change in percent");
     }
 
     int BrightnessContrastTransFilter::process (RenderContext* context)
     {
-        // Values from a file are not clamped by the property; the kernel's ranges bound them here.
-        const int brightness = juce::jlimit (-100, 100, intValue (0));
-        const int contrast = juce::jlimit (-100, 500, intValue (1));
+        // Values from a file are not clamped by the property; the declared ranges bound them here.
+        const int b = brightness.value();
+        const int c = contrast.value();
 
         ProcessOptions options;
         options.stopWhenCancelledOnEntry = true;
         options.stopWhenCancelledAfterPull = true;
-        return processInPlace (context, [=] (XImage& image, RenderContext* c)
-                               { return adjustBrightnessContrast (&image, brightness, contrast, c); }, options);
+        return processInPlace (context, [=] (XImage& image, RenderContext* ctx)
+                               { return adjustBrightnessContrast (&image, b, c, ctx); }, options);
     }
 
     int BrightnessContrastTransFilter::runOnTestImage (XImage& image)
@@ -72,42 +72,42 @@ namespace quill
 
     //==============================================================================
     HueSaturationLightnessTransFilter::HueSaturationLightnessTransFilter (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 11)
+        : BuiltInFilter (name, description)
     {
-        setFailureText ("HueSaturationLightness algorithm failed.");
+        setFailingAlgorithm ("HueSaturationLightness");
         initialize();
     }
 
     void HueSaturationLightnessTransFilter::declareProperties()
     {
-        declareInt ("Hue", 0, -180, 180, "Specifies the Hue change in degrees");
-        declareInt ("Saturation", 0, -100, 100, "Specifies the Saturation change in percent");
-        declareInt ("Lightness", 0, -100, 100, "Specifies the Lightness change in percent");
-        declareBool ("Colorize", false, "Colorize the image with the selected hue");
+        hue = declareInt ("Hue", 0, -180, 180, "Specifies the Hue change in degrees");
+        saturation = declareInt ("Saturation", 0, -100, 100, "Specifies the Saturation change in percent");
+        lightness = declareInt ("Lightness", 0, -100, 100, "Specifies the Lightness change in percent");
+        colorize = declareBool ("Colorize", false, "Colorize the image with the selected hue");
     }
 
     int HueSaturationLightnessTransFilter::process (RenderContext* context)
     {
-        const int hue = juce::jlimit (-180, 180, intValue (0));
-        const int saturation = juce::jlimit (-100, 100, intValue (1));
-        const int lightness = juce::jlimit (-100, 100, intValue (2));
-        const bool colorize = boolValue (3);
+        const int h = hue.value();
+        const int s = saturation.value();
+        const int l = lightness.value();
+        const bool tint = colorize.value();
 
         return processInPlace (context, [=] (XImage& image, RenderContext* c)
-                               { return adjustHueSaturationLightness (&image, hue, saturation, lightness, colorize, c); });
+                               { return adjustHueSaturationLightness (&image, h, s, l, tint, c); });
     }
 
     //==============================================================================
     GammaTF::GammaTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 60)
+        : BuiltInFilter (name, description)
     {
-        setFailureText ("Gamma algorithm failed.");
+        setFailingAlgorithm ("Gamma");
         initialize();
     }
 
     void GammaTF::declareProperties()
     {
-        declareInt ("Gamma", 0, -100, 100);
+        gamma = declareInt ("Gamma", 0, -100, 100);
     }
 
     double GammaTF::gammaForProperty (int value)
@@ -117,45 +117,45 @@ namespace quill
 
     int GammaTF::process (RenderContext* context)
     {
-        const double gamma = gammaForProperty (intValue (0));
+        const double g = gammaForProperty (gamma.raw());
 
         ProcessOptions options;
         options.stopWhenCancelledOnEntry = true;
         return processInPlace (context, [=] (XImage& image, RenderContext* c)
                                {
-                                   const int code = applyGamma (&image, gamma, c);
+                                   const int code = applyGamma (&image, g, c);
                                    return RenderContext::isCancelled (c) ? 0 : code;   // a cancel sends no message
                                }, options);
     }
 
     int GammaTF::runOnTestImage (XImage& image)
     {
-        const double gamma = gammaForProperty (intValue (0));
-        return tenRuns (image, [=] (XImage& i) { applyGamma (&i, gamma, nullptr); });
+        const double g = gammaForProperty (gamma.raw());
+        return tenRuns (image, [=] (XImage& i) { applyGamma (&i, g, nullptr); });
     }
 
     //==============================================================================
     EqualizeTF::EqualizeTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 61)
+        : BuiltInFilter (name, description)
     {
-        setFailureText ("EqualizeTF algorithm failed.");
+        setFailingAlgorithm ("EqualizeTF");
         setCostConstant (6.0f);
         initialize();
     }
 
     void EqualizeTF::declareProperties()
     {
-        declareBool ("Stretch", false);
+        stretch = declareBool ("Stretch", false);
     }
 
     int EqualizeTF::process (RenderContext* context)
     {
-        const bool stretch = boolValue (0);
+        const bool stretched = stretch.value();
 
         ProcessOptions options;
         options.stopWhenCancelledOnEntry = true;
         options.stopWhenCancelledAfterPull = true;
-        return processInPlace (context, [=] (XImage& image, RenderContext* c) { return equalizeImage (&image, stretch, c); }, options);
+        return processInPlace (context, [=] (XImage& image, RenderContext* c) { return equalizeImage (&image, stretched, c); }, options);
     }
 
     int EqualizeTF::runOnTestImage (XImage& image)
@@ -165,21 +165,21 @@ namespace quill
 
     //==============================================================================
     SetAverageLuminosityTF::SetAverageLuminosityTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 88)
+        : BuiltInFilter (name, description)
     {
-        setFailureText ("SetAverageLuminosity algorithm failed.");
+        setFailingAlgorithm ("SetAverageLuminosity");
         setCostConstant (1.5f);
         initialize();
     }
 
     void SetAverageLuminosityTF::declareProperties()
     {
-        declareInt ("Required Luminosity", 128, 0, 255);
+        requiredLuminosity = declareInt ("Required Luminosity", 128, 0, 255);
     }
 
     int SetAverageLuminosityTF::process (RenderContext* context)
     {
-        const int target = juce::jlimit (0, 255, intValue (0));
+        const int target = requiredLuminosity.value();
 
         ProcessOptions options;
         options.stopWhenCancelledOnEntry = true;
@@ -194,9 +194,9 @@ namespace quill
 
     //==============================================================================
     AverageColorTF::AverageColorTF (const juce::String& name, const juce::String& description)
-        : BuiltInFilter (name, description, 56)
+        : BuiltInFilter (name, description)
     {
-        setFailureText ("Average algorithm failed.");
+        setFailingAlgorithm ("Average");
         setCostConstant (2.6f);
         initialize();
     }

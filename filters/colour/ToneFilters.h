@@ -27,6 +27,9 @@ namespace quill
         int process (RenderContext* context) override;
         using BuiltInFilter::runOnTestImage;
         int runOnTestImage (XImage& image) override;
+
+    private:
+        IntHandle brightness, contrast;
     };
 
     /** "Hue" in degrees, "Saturation" and "Lightness" in percent, and "Colorize", which gives every
@@ -37,6 +40,10 @@ namespace quill
         HueSaturationLightnessTransFilter (const juce::String& name, const juce::String& description);
         void declareProperties() override;
         int process (RenderContext* context) override;
+
+    private:
+        IntHandle hue, saturation, lightness;
+        BoolHandle colorize;
     };
 
     /** "Gamma" -100..100 maps to gamma 10^(Gamma / 100): 0.1 .. 10, 0 giving 1. */
@@ -51,6 +58,9 @@ namespace quill
 
         /** The kernel's gamma for a property value. */
         static double gammaForProperty (int value);
+
+    private:
+        IntHandle gamma;
     };
 
     /** Equalises the histogram of its whole output ("Stretch" spreads the used levels); it cannot
@@ -63,6 +73,9 @@ namespace quill
         int process (RenderContext* context) override;
         using BuiltInFilter::runOnTestImage;
         int runOnTestImage (XImage& image) override;
+
+    private:
+        BoolHandle stretch;
     };
 
     /** Lightens or darkens its whole output until its average luminosity reaches "Required
@@ -75,6 +88,9 @@ namespace quill
         int process (RenderContext* context) override;
         using BuiltInFilter::runOnTestImage;
         int runOnTestImage (XImage& image) override;
+
+    private:
+        IntHandle requiredLuminosity;
     };
 
     /** Fills every pixel with the average colour of the whole input, premultiplied by the pixel's

@@ -35,7 +35,7 @@ namespace quill
     }
 
     BuiltInTextureSourceGenerator::BuiltInTextureSourceGenerator (const juce::String& name, const juce::String& description)
-        : BuiltInImageGenerator (name, description, typeIndex)
+        : BuiltInImageGenerator (name, description)
     {
         initialize();
     }

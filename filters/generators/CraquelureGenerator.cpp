@@ -8,13 +8,8 @@
 
 namespace quill
 {
-    namespace
-    {
-        enum { distribution = 1, density, noiseLevel, noiseStrength, strokeWidth, seedValue };
-    }
-
     CraquelureGenerator::CraquelureGenerator (const juce::String& name, const juce::String& description)
-        : BuiltInImageGenerator (name, description, 74)
+        : BuiltInImageGenerator (name, description)
     {
         initialize();
     }
@@ -22,28 +17,28 @@ namespace quill
     void CraquelureGenerator::declareProperties()
     {
         declareImageSize();
-        declare (declared::enumProperty ("Distribution mode", { "Space partitioning", "Grid randomizing" }));
-        declare (declared::intProperty ("Density", 10, 1, 20));
-        declare (declared::intProperty ("Noise level", 3, 0, 16));
-        declare (declared::intProperty ("Max. noise strength", 20, 0, 100));
-        declare (declared::doubleProperty ("Stroke width", 1.0, 0.1, 5.0, true));
-        declare (declared::intProperty ("Seed value", 0, 0, 100000));
+        distribution = declareEnum ("Distribution mode", { "Space partitioning", "Grid randomizing" });
+        density = declareInt ("Density", 10, 1, 20);
+        noiseLevel = declareInt ("Noise level", 3, 0, 16);
+        noiseStrength = declareInt ("Max. noise strength", 20, 0, 100);
+        strokeWidth = declareDouble ("Stroke width", 1.0, 0.1, 5.0, {}, true);
+        seedValue = declareInt ("Seed value", 0, 0, 100000);
     }
 
     float CraquelureGenerator::getRenderCost (const Area& area)
     {
-        const int d = declared::boundedInt (*this, density, 10), n = declared::boundedInt (*this, noiseLevel, 3);
+        const int d = density.value(), n = noiseLevel.value();
         return GenericFilter::getRenderCost (area) * (float) ((d * d) / 16) * (float) n;
     }
 
     CraquelureGenerator::Seeds CraquelureGenerator::makeSeeds (int w, int h, PseudoRandomTable& table) const
     {
         Seeds seeds;
-        const int d = declared::boundedInt (*this, density, 10);
+        const int d = density.value();
         const float o = (float) (d * d) / 160000.0f;
         const float m = (float) juce::jmin (w, h);
 
-        const int mode = declared::enumIndex (*this, distribution);
+        const int mode = distribution.selected();
         if (mode == 0)
         {
             const int n = (int) ((m * o) * m) + 4;
@@ -104,7 +99,7 @@ namespace quill
     std::vector<std::vector<juce::Point<float>>> CraquelureGenerator::makeCracks (int w, int h, RenderContext* context) const
     {
         std::vector<std::vector<juce::Point<float>>> cracks;
-        PseudoRandomTable table (declared::boundedInt (*this, seedValue), 1.0);
+        PseudoRandomTable table (seedValue.value(), 1.0);
         const auto seeds = makeSeeds (w, h, table);
         if (seeds.xs.empty())
             return cracks;
@@ -112,8 +107,8 @@ namespace quill
         VoronoiGenerator voronoi;
         voronoi.generate (seeds.xs.data(), seeds.ys.data(), (int) seeds.xs.size(), 0.0f, (float) w, 0.0f, (float) h, 0.0f);
 
-        const float strength = (float) declared::boundedInt (*this, noiseStrength, 20) / 100.0f;
-        const int level = declared::boundedInt (*this, noiseLevel, 3);
+        const float strength = (float) noiseStrength.value() / 100.0f;
+        const int level = noiseLevel.value();
         for (auto& e : voronoi.getEdges())
         {
             const juce::Line<float> line (e.x1, e.y1, e.x2, e.y2);
@@ -151,7 +146,7 @@ namespace quill
 
     int CraquelureGenerator::process (RenderContext* context)
     {
-        const double width = scaleToTarget (juce::jlimit (0.1, 5.0, declared::doubleValue (*this, strokeWidth, 1.0)));
+        const double width = strokeWidth.scaled();
         const double f = juce::jmax (1.0e-3, RenderContext::getScale (context));
         return processWholePicture (context, [&] (XImage& image, RenderContext* c)
         {
@@ -162,7 +157,7 @@ namespace quill
 
     int CraquelureGenerator::runOnTestImage (XImage& test)
     {
-        const double width = juce::jlimit (0.1, 5.0, declared::doubleValue (*this, strokeWidth, 1.0));
+        const double width = strokeWidth.value();
         for (int i = 0; i < 10; ++i)
         {
             XImage image (test.getWidth(), test.getHeight(), true);

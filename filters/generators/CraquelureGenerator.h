@@ -36,5 +36,9 @@ namespace quill
     private:
         /** Steps 3 to 10 of the drawing: the network onto the image at scale f. */
         void draw (XImage& image, int w, int h, double f, double strokeWidth, bool simplify, RenderContext* context) const;
+        EnumHandle distribution;
+        IntHandle density, noiseLevel, noiseStrength;
+        DoubleHandle strokeWidth;
+        IntHandle seedValue;
     };
 }

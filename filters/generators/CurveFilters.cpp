@@ -4,10 +4,9 @@
 
 namespace quill
 {
-    BuiltInCurveFilter::BuiltInCurveFilter (const juce::String& name, const juce::String& description, int index)
+    BuiltInCurveFilter::BuiltInCurveFilter (const juce::String& name, const juce::String& description)
         : CurveGeneratorFilter (name, description)
     {
-        setTypeIndex (index);
     }
 
     void BuiltInCurveFilter::createPins()
@@ -72,7 +71,7 @@ namespace quill
 
     //==============================================================================
     CurveGeneratorBiasFilter::CurveGeneratorBiasFilter (const juce::String& name, const juce::String& description)
-        : CurveFilterOf (name, description, 15)      { initialize(); }
+        : CurveFilterOf (name, description)      { initialize(); }
 
     void CurveGeneratorBiasFilter::declareProperties()
     {
@@ -86,7 +85,7 @@ namespace quill
     }
 
     CurveGeneratorCircularArcFilter::CurveGeneratorCircularArcFilter (const juce::String& name, const juce::String& description)
-        : CurveFilterOf (name, description, 44)      { initialize(); }
+        : CurveFilterOf (name, description)      { initialize(); }
 
     void CurveGeneratorCircularArcFilter::declareProperties()
     {
@@ -100,7 +99,7 @@ namespace quill
     }
 
     CurveGeneratorGainFilter::CurveGeneratorGainFilter (const juce::String& name, const juce::String& description)
-        : CurveFilterOf (name, description, 45)      { initialize(); }
+        : CurveFilterOf (name, description)      { initialize(); }
 
     void CurveGeneratorGainFilter::declareProperties()
     {
@@ -114,7 +113,7 @@ namespace quill
     }
 
     CurveGeneratorGammaFilter::CurveGeneratorGammaFilter (const juce::String& name, const juce::String& description)
-        : CurveFilterOf (name, description, 46)      { initialize(); }
+        : CurveFilterOf (name, description)      { initialize(); }
 
     void CurveGeneratorGammaFilter::declareProperties()
     {
@@ -128,7 +127,7 @@ namespace quill
     }
 
     CurveGeneratorGaussianFilter::CurveGeneratorGaussianFilter (const juce::String& name, const juce::String& description)
-        : CurveFilterOf (name, description, 47)      { initialize(); }
+        : CurveFilterOf (name, description)      { initialize(); }
 
     void CurveGeneratorGaussianFilter::declareProperties()
     {
@@ -142,7 +141,7 @@ namespace quill
     }
 
     CurveGeneratorImpulseFilter::CurveGeneratorImpulseFilter (const juce::String& name, const juce::String& description)
-        : CurveFilterOf (name, description, 48)      { initialize(); }
+        : CurveFilterOf (name, description)      { initialize(); }
 
     void CurveGeneratorImpulseFilter::declareProperties()
     {
@@ -165,7 +164,7 @@ namespace quill
     }
 
     CurveGeneratorLinearFilter::CurveGeneratorLinearFilter (const juce::String& name, const juce::String& description)
-        : CurveFilterOf (name, description, 49)      { initialize(); }
+        : CurveFilterOf (name, description)      { initialize(); }
 
     void CurveGeneratorLinearFilter::declareProperties()
     {
@@ -178,7 +177,7 @@ namespace quill
     }
 
     CurveGeneratorStairsFilter::CurveGeneratorStairsFilter (const juce::String& name, const juce::String& description)
-        : CurveFilterOf (name, description, 50)      { initialize(); }
+        : CurveFilterOf (name, description)      { initialize(); }
 
     void CurveGeneratorStairsFilter::declareProperties()
     {
@@ -196,7 +195,7 @@ namespace quill
     }
 
     CurveGeneratorStepFilter::CurveGeneratorStepFilter (const juce::String& name, const juce::String& description)
-        : CurveFilterOf (name, description, 51)      { initialize(); }
+        : CurveFilterOf (name, description)      { initialize(); }
 
     void CurveGeneratorStepFilter::declareProperties()
     {
@@ -213,7 +212,7 @@ namespace quill
     }
 
     CurveGeneratorWaveFilter::CurveGeneratorWaveFilter (const juce::String& name, const juce::String& description)
-        : CurveFilterOf (name, description, 52)      { initialize(); }
+        : CurveFilterOf (name, description)      { initialize(); }
 
     void CurveGeneratorWaveFilter::declareProperties()
     {
@@ -239,7 +238,7 @@ namespace quill
     }
 
     CurveGeneratorNoiseFilter::CurveGeneratorNoiseFilter (const juce::String& name, const juce::String& description)
-        : CurveFilterOf (name, description, 53)      { initialize(); }
+        : CurveFilterOf (name, description)      { initialize(); }
 
     void CurveGeneratorNoiseFilter::declareProperties()
     {

@@ -17,7 +17,7 @@ namespace quill
     class BuiltInCurveFilter : public CurveGeneratorFilter
     {
     public:
-        BuiltInCurveFilter (const juce::String& name, const juce::String& description, int typeIndex);
+        BuiltInCurveFilter (const juce::String& name, const juce::String& description);
 
         void createPins() override;
         int process (RenderContext* context) override;

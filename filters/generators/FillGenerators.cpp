@@ -27,7 +27,7 @@ namespace quill
     }
 
     ColorGenerator::ColorGenerator (const juce::String& name, const juce::String& description)
-        : BuiltInImageGenerator (name, description, 79)
+        : BuiltInImageGenerator (name, description)
     {
         setCostFactor (0.3f);
         initialize();
@@ -36,7 +36,7 @@ namespace quill
     void ColorGenerator::declareProperties()
     {
         declareImageSize();
-        colourProperty = declare (declared::colourProperty ("Color", juce::Colour (0xffd3d3d3), "Puts a color selector"));
+        colour = declareColour ("Color", juce::Colour (0xffd3d3d3), "Puts a color selector");
     }
 
     int ColorGenerator::process (RenderContext* context)
@@ -53,7 +53,7 @@ namespace quill
         if (! rectangle.isEmpty())
         {
             XImage image (rectangle.getWidth(), rectangle.getHeight(), true);
-            fillImage (image, declared::colourValue (*this, 1), nullptr);
+            fillImage (image, colour.value(), nullptr);
             storeResult (image, rectangle);
         }
         RenderContext::reportProgress (context, 1);
@@ -87,7 +87,7 @@ namespace quill
         if (actionId != editColourAction)
             return false;
 
-        const auto before = declared::colourValue (*this, 1);
+        const auto before = colour.value();
         auto chosen = before;
         if (! QLMChooseColor::runModal (chosen))
             return true;
@@ -97,18 +97,18 @@ namespace quill
         return true;
     }
 
-    void ColorGenerator::applyColour (juce::Colour colour)
+    void ColorGenerator::applyColour (juce::Colour chosen)
     {
-        if (colourProperty != nullptr)
-            if (auto* value = colourProperty->asColourProperty())
-                value->setValue (colour);
+        if (auto* p = colour.property())
+            if (auto* value = p->asColourProperty())
+                value->setValue (chosen);
         invalidateAll();
         invalidate();
     }
 
     //==============================================================================
     WhiteNoiseGenerator::WhiteNoiseGenerator (const juce::String& name, const juce::String& description)
-        : BuiltInImageGenerator (name, description, 36)
+        : BuiltInImageGenerator (name, description)
     {
         setCostFactor (0.6f);
         initialize();
@@ -117,14 +117,14 @@ namespace quill
     void WhiteNoiseGenerator::declareProperties()
     {
         declareImageSize();
-        declare (declared::boolProperty ("Grayscale", true));
-        declare (declared::intProperty ("Seed value", 0, 0, 100000));
+        grayscale = declareBool ("Grayscale", true);
+        seedValue = declareInt ("Seed value", 0, 0, 100000);
     }
 
     int WhiteNoiseGenerator::process (RenderContext* context)
     {
-        const bool grey = declared::boolValue (*this, 1, true);
-        const int seed = juce::jlimit (0, 100000, declared::intValue (*this, 2));
+        const bool grey = grayscale.value();
+        const int seed = seedValue.value();
         return processRequestedArea (context, noMargin, false,
                                      [&] (XImage& image, juce::Rectangle<int> picture, RenderContext* sub)
                                      { return whiteNoise (&image, grey, seed, picture.getWidth(), sub); });
@@ -132,7 +132,7 @@ namespace quill
 
     int WhiteNoiseGenerator::runOnTestImage (XImage& image)
     {
-        const bool grey = declared::boolValue (*this, 1, true);
+        const bool grey = grayscale.value();
         for (int i = 0; i < 10; ++i)
             whiteNoise (&image, grey, 7654, image.getWidth(), nullptr);
         return 10;

@@ -27,7 +27,7 @@ namespace quill
         void applyColour (juce::Colour colour);
 
     private:
-        Property* colourProperty = nullptr;
+        ColourHandle colour;
     };
 
     /** Seeded white noise over the whole picture: grey levels, or black and white. Each tile
@@ -41,5 +41,9 @@ namespace quill
         int process (RenderContext* context) override;
         using BuiltInImageGenerator::runOnTestImage;
         int runOnTestImage (XImage& image) override;
+
+    private:
+        BoolHandle grayscale;
+        IntHandle seedValue;
     };
 }

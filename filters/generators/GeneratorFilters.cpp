@@ -7,46 +7,41 @@
 #include "filters/generators/PlasmaCloudGenerator.h"
 #include "filters/generators/ShapeGenerators.h"
 #include "filters/generators/ThreeDSourceFilter.h"
+#include "filters/BuiltInFilter.h"
 #include "graph/catalogue/FilterFactory.h"
 
 namespace quill
 {
     namespace
     {
-        template <typename FilterClass>
-        GenericFilter* construct (const juce::String& name, const juce::String& description)
-        {
-            return new FilterClass (name, description);
-        }
-
         const FilterClassRegistration generatorFilterClasses[] =
         {
-            {  1, "ThreeDSourceFilter",              &construct<ThreeDSourceFilter> },
-            { 15, "CurveGeneratorBiasFilter",        &construct<CurveGeneratorBiasFilter> },
-            { 32, "CloudTextureGenerator",           &construct<CloudTextureGenerator> },
-            { 33, "WoodTextureGenerator",            &construct<WoodTextureGenerator> },
-            { 34, "MarbleTextureGenerator",          &construct<MarbleTextureGenerator> },
-            { 35, "TextileTextureGenerator",         &construct<TextileTextureGenerator> },
-            { 36, "WhiteNoiseGenerator",             &construct<WhiteNoiseGenerator> },
-            { 44, "CurveGeneratorCircularArcFilter", &construct<CurveGeneratorCircularArcFilter> },
-            { 45, "CurveGeneratorGainFilter",        &construct<CurveGeneratorGainFilter> },
-            { 46, "CurveGeneratorGammaFilter",       &construct<CurveGeneratorGammaFilter> },
-            { 47, "CurveGeneratorGaussianFilter",    &construct<CurveGeneratorGaussianFilter> },
-            { 48, "CurveGeneratorImpulseFilter",     &construct<CurveGeneratorImpulseFilter> },
-            { 49, "CurveGeneratorLinearFilter",      &construct<CurveGeneratorLinearFilter> },
-            { 50, "CurveGeneratorStairsFilter",      &construct<CurveGeneratorStairsFilter> },
-            { 51, "CurveGeneratorStepFilter",        &construct<CurveGeneratorStepFilter> },
-            { 52, "CurveGeneratorWaveFilter",        &construct<CurveGeneratorWaveFilter> },
-            { 53, "CurveGeneratorNoiseFilter",       &construct<CurveGeneratorNoiseFilter> },
-            { 74, "CraquelureGenerator",             &construct<CraquelureGenerator> },
-            { 79, "ColorGenerator",                  &construct<ColorGenerator> },
-            { 84, "LightingEffectsGenerator",        &construct<LightingEffectsGenerator> },
-            { 90, "RectangleShapeGenerator",         &construct<RectangleShapeGenerator> },
-            { 91, "EllipseShapeGenerator",           &construct<EllipseShapeGenerator> },
-            { 92, "StarShapeGenerator",              &construct<StarShapeGenerator> },
-            { 93, "TriangleShapeGenerator",          &construct<TriangleShapeGenerator> },
-            { 97, "BuiltInTextureSourceGenerator",   &construct<BuiltInTextureSourceGenerator> },
-            { 66, "PlasmaCloudGenerator",            &construct<PlasmaCloudGenerator> },
+            builtInFilterRow<ThreeDSourceFilter, ThreeDSourceFilter::typeIndex> ("ThreeDSourceFilter"),
+            builtInFilterRow<CurveGeneratorBiasFilter, 15> ("CurveGeneratorBiasFilter"),
+            builtInFilterRow<CloudTextureGenerator, 32> ("CloudTextureGenerator"),
+            builtInFilterRow<WoodTextureGenerator, 33> ("WoodTextureGenerator"),
+            builtInFilterRow<MarbleTextureGenerator, 34> ("MarbleTextureGenerator"),
+            builtInFilterRow<TextileTextureGenerator, 35> ("TextileTextureGenerator"),
+            builtInFilterRow<WhiteNoiseGenerator, 36> ("WhiteNoiseGenerator"),
+            builtInFilterRow<CurveGeneratorCircularArcFilter, 44> ("CurveGeneratorCircularArcFilter"),
+            builtInFilterRow<CurveGeneratorGainFilter, 45> ("CurveGeneratorGainFilter"),
+            builtInFilterRow<CurveGeneratorGammaFilter, 46> ("CurveGeneratorGammaFilter"),
+            builtInFilterRow<CurveGeneratorGaussianFilter, 47> ("CurveGeneratorGaussianFilter"),
+            builtInFilterRow<CurveGeneratorImpulseFilter, 48> ("CurveGeneratorImpulseFilter"),
+            builtInFilterRow<CurveGeneratorLinearFilter, 49> ("CurveGeneratorLinearFilter"),
+            builtInFilterRow<CurveGeneratorStairsFilter, 50> ("CurveGeneratorStairsFilter"),
+            builtInFilterRow<CurveGeneratorStepFilter, 51> ("CurveGeneratorStepFilter"),
+            builtInFilterRow<CurveGeneratorWaveFilter, 52> ("CurveGeneratorWaveFilter"),
+            builtInFilterRow<CurveGeneratorNoiseFilter, 53> ("CurveGeneratorNoiseFilter"),
+            builtInFilterRow<CraquelureGenerator, 74> ("CraquelureGenerator"),
+            builtInFilterRow<ColorGenerator, 79> ("ColorGenerator"),
+            builtInFilterRow<LightingEffectsGenerator, 84> ("LightingEffectsGenerator"),
+            builtInFilterRow<RectangleShapeGenerator, 90> ("RectangleShapeGenerator"),
+            builtInFilterRow<EllipseShapeGenerator, 91> ("EllipseShapeGenerator"),
+            builtInFilterRow<StarShapeGenerator, 92> ("StarShapeGenerator"),
+            builtInFilterRow<TriangleShapeGenerator, 93> ("TriangleShapeGenerator"),
+            builtInFilterRow<BuiltInTextureSourceGenerator, BuiltInTextureSourceGenerator::typeIndex> ("BuiltInTextureSourceGenerator"),
+            builtInFilterRow<PlasmaCloudGenerator, 66> ("PlasmaCloudGenerator"),
         };
     }
 

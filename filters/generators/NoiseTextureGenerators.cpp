@@ -17,14 +17,9 @@ namespace quill
         return 10;
     }
 
-    int NoiseTextureGenerator::seedAt (int index) const
-    {
-        return juce::jlimit (0, 100000, declared::intValue (*this, index));
-    }
-
     //==============================================================================
     CloudTextureGenerator::CloudTextureGenerator (const juce::String& name, const juce::String& description)
-        : NoiseTextureGenerator (name, description, 32)
+        : NoiseTextureGenerator (name, description)
     {
         setCostFactor (60.0f);
         initialize();
@@ -33,23 +28,21 @@ namespace quill
     void CloudTextureGenerator::declareProperties()
     {
         declareImageSize();
-        declare (declared::doubleProperty ("Coverage", (double) 0.3f, 0.0, 0.5));
-        declare (declared::doubleProperty ("Density", (double) 0.3f, 0.0, 0.5));
-        declare (declared::intProperty ("Seed value", 0, 0, 100000));
+        coverage = declareDouble ("Coverage", (double) 0.3f, 0.0, 0.5);
+        density = declareDouble ("Density", (double) 0.3f, 0.0, 0.5);
+        seedValue = declareInt ("Seed value", 0, 0, 100000);
     }
 
     int CloudTextureGenerator::drawTexture (XImage& image, int, int, bool testRun, RenderContext* context) const
     {
         if (testRun)
             return cloudTexture (&image, 2.0, 2.0, 1.0, 0, nullptr);
-        return cloudTexture (&image, juce::jlimit (0.0, 0.5, declared::doubleValue (*this, 1)),
-                             juce::jlimit (0.0, 0.5, declared::doubleValue (*this, 2)),
-                             RenderContext::getScale (context), seedAt (3), context);
+        return cloudTexture (&image, coverage.value(), density.value(), RenderContext::getScale (context), seedValue.value(), context);
     }
 
     //==============================================================================
     WoodTextureGenerator::WoodTextureGenerator (const juce::String& name, const juce::String& description)
-        : NoiseTextureGenerator (name, description, 33)
+        : NoiseTextureGenerator (name, description)
     {
         setCostFactor (165.0f);
         initialize();
@@ -58,19 +51,19 @@ namespace quill
     void WoodTextureGenerator::declareProperties()
     {
         declareImageSize();
-        declare (declared::intProperty ("Rings", 10, 1, 40));
-        declare (declared::intProperty ("Seed value", 0, 0, 100000));
+        rings = declareInt ("Rings", 10, 1, 40);
+        seedValue = declareInt ("Seed value", 0, 0, 100000);
     }
 
     int WoodTextureGenerator::drawTexture (XImage& image, int width, int height, bool testRun, RenderContext* context) const
     {
-        return woodTexture (&image, juce::jlimit (1, 40, declared::intValue (*this, 1, 10)), testRun ? 3456 : seedAt (2),
+        return woodTexture (&image, rings.value(), testRun ? 3456 : seedValue.value(),
                             width, height, context);
     }
 
     //==============================================================================
     MarbleTextureGenerator::MarbleTextureGenerator (const juce::String& name, const juce::String& description)
-        : NoiseTextureGenerator (name, description, 34)
+        : NoiseTextureGenerator (name, description)
     {
         setCostFactor (43.0f);
         initialize();
@@ -79,20 +72,19 @@ namespace quill
     void MarbleTextureGenerator::declareProperties()
     {
         declareImageSize();
-        declare (declared::floatProperty ("XPeriod", 0.0f, 0.0f, 1.0f));
-        declare (declared::floatProperty ("YPeriod", 0.0f, 0.0f, 1.0f));
-        declare (declared::intProperty ("Seed value", 0, 0, 100000));
+        xPeriod = declareFloat ("XPeriod", 0.0f, 0.0f, 1.0f);
+        yPeriod = declareFloat ("YPeriod", 0.0f, 0.0f, 1.0f);
+        seedValue = declareInt ("Seed value", 0, 0, 100000);
     }
 
     int MarbleTextureGenerator::drawTexture (XImage& image, int width, int height, bool, RenderContext* context) const
     {
-        return marbleTexture (&image, juce::jlimit (0.0f, 1.0f, declared::floatValue (*this, 1)),
-                              juce::jlimit (0.0f, 1.0f, declared::floatValue (*this, 2)), seedAt (3), width, height, context);
+        return marbleTexture (&image, xPeriod.value(), yPeriod.value(), seedValue.value(), width, height, context);
     }
 
     //==============================================================================
     TextileTextureGenerator::TextileTextureGenerator (const juce::String& name, const juce::String& description)
-        : NoiseTextureGenerator (name, description, 35)
+        : NoiseTextureGenerator (name, description)
     {
         initialize();
     }
@@ -100,11 +92,11 @@ namespace quill
     void TextileTextureGenerator::declareProperties()
     {
         declareImageSize();
-        declare (declared::intProperty ("Seed value", 0, 0, 100000));
+        seedValue = declareInt ("Seed value", 0, 0, 100000);
     }
 
     int TextileTextureGenerator::drawTexture (XImage& image, int, int, bool testRun, RenderContext* context) const
     {
-        return textileTexture (&image, testRun ? 63456 : seedAt (1), context);
+        return textileTexture (&image, testRun ? 63456 : seedValue.value(), context);
     }
 }

@@ -21,8 +21,8 @@ namespace quill
             testRun, the test run's fixed arguments where it has them. */
         virtual int drawTexture (XImage& image, int width, int height, bool testRun, RenderContext* context) const = 0;
 
-        /** "Seed value" at its index, bounded. */
-        int seedAt (int index) const;
+        /** "Seed value", the last property of every class (declared by it). */
+        IntHandle seedValue;
     };
 
     class CloudTextureGenerator : public NoiseTextureGenerator
@@ -32,6 +32,9 @@ namespace quill
         void declareProperties() override;
     protected:
         int drawTexture (XImage&, int, int, bool, RenderContext*) const override;
+
+    private:
+        DoubleHandle coverage, density;
     };
 
     class WoodTextureGenerator : public NoiseTextureGenerator
@@ -41,6 +44,9 @@ namespace quill
         void declareProperties() override;
     protected:
         int drawTexture (XImage&, int, int, bool, RenderContext*) const override;
+
+    private:
+        IntHandle rings;
     };
 
     class MarbleTextureGenerator : public NoiseTextureGenerator
@@ -50,6 +56,9 @@ namespace quill
         void declareProperties() override;
     protected:
         int drawTexture (XImage&, int, int, bool, RenderContext*) const override;
+
+    private:
+        FloatHandle xPeriod, yPeriod;
     };
 
     class TextileTextureGenerator : public NoiseTextureGenerator

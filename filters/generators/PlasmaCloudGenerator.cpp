@@ -5,7 +5,7 @@
 namespace quill
 {
     PlasmaCloudGenerator::PlasmaCloudGenerator (const juce::String& name, const juce::String& description)
-        : BuiltInImageGenerator (name, description, 66)
+        : BuiltInImageGenerator (name, description)
     {
         setCostFactor (32.0f);
         initialize();
@@ -14,11 +14,11 @@ namespace quill
     void PlasmaCloudGenerator::declareProperties()
     {
         declareImageSize();
-        declare (declared::intProperty ("Roughness", 0, 0, 100));
+        roughness = declareInt ("Roughness", 0, 0, 100);
         auto colours = declared::namedPalette ("Default Palette", { 0xff0000ffu, 0xffff0000u, 0xff008000u, 0xffffff00u });
-        declare (declared::paletteProperty ("Palette Colors", colours.get()));
-        declare (declared::boolProperty ("Resize", false));
-        declare (declared::intProperty ("Seed value", 0, 0, 100000));
+        paletteColours = declarePalette ("Palette Colors", colours.get());
+        resize = declareBool ("Resize", false);
+        seedValue = declareInt ("Seed value", 0, 0, 100000);
     }
 
     std::shared_ptr<const XImage> PlasmaCloudGenerator::obtainTexture (const Settings& settings, const XPalette* palette,
@@ -60,13 +60,13 @@ namespace quill
 
         Settings settings;
         settings.sizeMode = declared::enumIndex (*this, 0);
-        settings.roughness = juce::jlimit (0, 100, declared::intValue (*this, 1));
-        settings.resize = declared::boolValue (*this, 3);
-        settings.seed = juce::jlimit (0, 100000, declared::intValue (*this, 4));
+        settings.roughness = roughness.value();
+        settings.resize = resize.value();
+        settings.seed = seedValue.value();
         settings.width = picture->getWidth();
         settings.height = picture->getHeight();
 
-        const auto palette = declared::paletteValue (*this, 2);
+        const auto palette = paletteColours.value();
         const auto texture = obtainTexture (settings, palette.get(), context);
         if (texture == nullptr)
             return 0;
@@ -91,10 +91,9 @@ namespace quill
 
     int PlasmaCloudGenerator::runOnTestImage (XImage&)
     {
-        const auto palette = declared::paletteValue (*this, 2);
+        const auto palette = paletteColours.value();
         for (int i = 0; i < 10; ++i)
-            generatePlasmaCloud (1024, 1024, palette.get(), juce::jlimit (0, 100, declared::intValue (*this, 1)),
-                                 declared::intValue (*this, 4), nullptr);
+            generatePlasmaCloud (1024, 1024, palette.get(), roughness.value(), seedValue.raw(), nullptr);
         return 10;
     }
 }

@@ -38,5 +38,9 @@ namespace quill
         Settings textureSettings;
         XPalette texturePalette;
         std::atomic<int> texturesMade { 0 };
+        IntHandle roughness;
+        PaletteHandle paletteColours;
+        BoolHandle resize;
+        IntHandle seedValue;
     };
 }

@@ -7,14 +7,10 @@ namespace quill
     {
         const auto lightGrey = juce::Colour (0xffd3d3d3);
 
-        // Indices before the class's extra properties.
-        enum { shapeSize = 1, aspectRatio, angle, positionX, positionY, firstExtra };
-        // Offsets after them.
-        enum { blurAmount = 0, fillOn, fillColour, strokeOn, strokeColour, lineThickness };
     }
 
-    ShapeGenerator::ShapeGenerator (const juce::String& name, const juce::String& description, int index, int kind)
-        : BuiltInImageGenerator (name, description, index), shapeKind (kind)
+    ShapeGenerator::ShapeGenerator (const juce::String& name, const juce::String& description, int kind)
+        : BuiltInImageGenerator (name, description), shapeKind (kind)
     {
         setCostFactor (10.0f);
     }
@@ -22,26 +18,24 @@ namespace quill
     void ShapeGenerator::declareProperties()
     {
         declareImageSize();
-        declare (declared::floatProperty ("Shape size (%)", 50.0f, 1.0f, 150.0f));
-        declare (declared::intProperty ("Aspect ratio (%)", 0, -100, 100));
-        declare (declared::intProperty ("Angle", 0, 0, 360));
-        declare (declared::intProperty ("Position X (%)", 0, -100, 100));
-        declare (declared::intProperty ("Position Y (%)", 0, -100, 100));
-        const int before = getNumProperties();
+        shapeSize = declareFloat ("Shape size (%)", 50.0f, 1.0f, 150.0f);
+        aspectRatio = declareInt ("Aspect ratio (%)", 0, -100, 100);
+        angle = declareInt ("Angle", 0, 0, 360);
+        positionX = declareInt ("Position X (%)", 0, -100, 100);
+        positionY = declareInt ("Position Y (%)", 0, -100, 100);
         declareExtraProperties();
-        extraCount = getNumProperties() - before;
-        declare (declared::intProperty ("Blur amount (%)", 0, 0, 100));
-        declare (declared::boolProperty ("Fill", true));
-        declare (declared::colourProperty ("Fill Color", juce::Colours::black, {}, lightGrey));
-        declare (declared::boolProperty ("Stroke", true));
-        declare (declared::colourProperty ("Stroke Color", lightGrey, {}, lightGrey));
-        declare (declared::intProperty ("Line thickness (%)", 20, 0, 100));
+        blurAmount = declareInt ("Blur amount (%)", 0, 0, 100);
+        fill = declareBool ("Fill", true);
+        fillColour = declareColour (declared::colourProperty ("Fill Color", juce::Colours::black, {}, lightGrey), juce::Colours::black);
+        stroke = declareBool ("Stroke", true);
+        strokeColour = declareColour (declared::colourProperty ("Stroke Color", lightGrey, {}, lightGrey), lightGrey);
+        lineThickness = declareInt ("Line thickness (%)", 20, 0, 100);
     }
 
     ShapeGenerator::Geometry ShapeGenerator::computeGeometry (int width, int height) const
     {
-        const float s = juce::jlimit (1.0f, 150.0f, declared::floatValue (*this, shapeSize, 50.0f)) / 100.0f;
-        const int a = juce::jlimit (-100, 100, declared::intValue (*this, aspectRatio));
+        const float s = shapeSize.value() / 100.0f;
+        const int a = aspectRatio.value();
         const float kx = a >= 0 ? 0.1f : 0.1f * (float) (101 + a) / 100.0f;
         const float ky = a >= 0 ? 0.1f * (float) (101 - a) / 100.0f : 0.1f;
         const float m = juce::jmin ((float) width * 0.5f / kx, (float) height * 0.5f / ky);
@@ -50,21 +44,17 @@ namespace quill
         g.rx = kx * m * s;
         g.ry = ky * m * s;
         const float r = juce::jmax (g.rx, g.ry);
-        const int extras = firstExtra + extraCount;
-        g.blurRadius = (int) ((float) juce::jlimit (0, 100, declared::intValue (*this, extras + blurAmount)) * r / 100.0f);
-        g.lineThickness = (int) ((float) juce::jlimit (0, 100, declared::intValue (*this, extras + lineThickness, 20)) * r / 5.0f / 100.0f);
+        g.blurRadius = (int) ((float) blurAmount.value() * r / 100.0f);
+        g.lineThickness = (int) ((float) lineThickness.value() * r / 5.0f / 100.0f);
         return g;
     }
 
     int ShapeGenerator::draw (XImage& image, int width, int height, RenderContext* context) const
     {
         const auto g = computeGeometry (width, height);
-        const int extras = firstExtra + extraCount;
         return renderShape (&image, width, height, shapeKind, g.rx, g.ry,
-                            declared::intValue (*this, angle),
-                            (float) declared::intValue (*this, positionX), (float) declared::intValue (*this, positionY),
-                            declared::boolValue (*this, extras + fillOn, true), declared::colourValue (*this, extras + fillColour),
-                            declared::boolValue (*this, extras + strokeOn, true), declared::colourValue (*this, extras + strokeColour),
+                            angle.raw(), (float) positionX.raw(), (float) positionY.raw(),
+                            fill.value(), fillColour.value(), stroke.value(), strokeColour.value(),
                             g.lineThickness, g.blurRadius, legCount(), shapeParameter(), context);
     }
 
@@ -87,51 +77,51 @@ namespace quill
 
     //==============================================================================
     RectangleShapeGenerator::RectangleShapeGenerator (const juce::String& name, const juce::String& description)
-        : ShapeGenerator (name, description, 90, rectangleShape)
+        : ShapeGenerator (name, description, rectangleShape)
     {
         initialize();
     }
 
     void RectangleShapeGenerator::declareExtraProperties()
     {
-        declare (declared::intProperty ("Corner size (%)", 0, 0, 100));
+        cornerSize = declareInt ("Corner size (%)", 0, 0, 100);
     }
 
     float RectangleShapeGenerator::shapeParameter() const
     {
-        return (float) juce::jlimit (0, 100, declared::intValue (*this, firstExtra));
+        return (float) cornerSize.value();
     }
 
     EllipseShapeGenerator::EllipseShapeGenerator (const juce::String& name, const juce::String& description)
-        : ShapeGenerator (name, description, 91, ellipseShape)
+        : ShapeGenerator (name, description, ellipseShape)
     {
         initialize();
     }
 
     StarShapeGenerator::StarShapeGenerator (const juce::String& name, const juce::String& description)
-        : ShapeGenerator (name, description, 92, starShape)
+        : ShapeGenerator (name, description, starShape)
     {
         initialize();
     }
 
     void StarShapeGenerator::declareExtraProperties()
     {
-        declare (declared::intProperty ("Nr. of legs", 7, 3, 30));
-        declare (declared::floatProperty ("Inner radius (%)", 50.0f, 5.0f, 100.0f));
+        legs = declareInt ("Nr. of legs", 7, 3, 30);
+        innerRadius = declareFloat ("Inner radius (%)", 50.0f, 5.0f, 100.0f);
     }
 
     int StarShapeGenerator::legCount() const
     {
-        return juce::jlimit (3, 30, declared::intValue (*this, firstExtra, 7));
+        return legs.value();
     }
 
     float StarShapeGenerator::shapeParameter() const
     {
-        return juce::jlimit (5.0f, 100.0f, declared::floatValue (*this, firstExtra + 1, 50.0f));
+        return innerRadius.value();
     }
 
     TriangleShapeGenerator::TriangleShapeGenerator (const juce::String& name, const juce::String& description)
-        : ShapeGenerator (name, description, 93, triangleShape)
+        : ShapeGenerator (name, description, triangleShape)
     {
         initialize();
     }
@@ -139,11 +129,10 @@ namespace quill
     //==============================================================================
     namespace
     {
-        enum { lightMode = 1, lightSize, lightAspect, lightX, lightY, lightAngle, lightColour, lightBlur, lightFalloff };
     }
 
     LightingEffectsGenerator::LightingEffectsGenerator (const juce::String& name, const juce::String& description)
-        : BuiltInImageGenerator (name, description, 84)
+        : BuiltInImageGenerator (name, description)
     {
         setCostFactor (10.0f);
         initialize();
@@ -152,41 +141,41 @@ namespace quill
     void LightingEffectsGenerator::declareProperties()
     {
         declareImageSize();
-        declare (declared::enumProperty ("Light mode", { "Omnidirectional", "Spotlight" }));
-        declare (declared::floatProperty ("Light size", 50.0f, 0.0f, 200.0f, true));
-        declare (declared::floatProperty ("Aspect ratio", 100.0f, 25.0f, 400.0f, true));
-        declare (declared::doubleProperty ("X position", 0.0, -150.0, 150.0, false, true));
-        declare (declared::doubleProperty ("Y position", 0.0, -150.0, 150.0, false, true));
-        declare (declared::intProperty ("Angle", 0, 0, 360, {}, false, true));
-        declare (declared::colourProperty ("Light color", juce::Colour (0xffffff00), {}, lightGrey, true));
-        declare (declared::intProperty ("Blur amount", 0, 0, 200, {}, false, true));
-        declare (declared::floatProperty ("Falloff", 50.0f, 0.0f, 100.0f, true))->setListed (false);
+        // Stored without keys.
+        lightMode = declareEnum ("Light mode", { "Omnidirectional", "Spotlight" });
+        lightSize = declareFloat ("Light size", 50.0f, 0.0f, 200.0f, true);
+        lightAspect = declareFloat ("Aspect ratio", 100.0f, 25.0f, 400.0f, true);
+        lightX = declareDouble (declared::doubleProperty ("X position", 0.0, -150.0, 150.0, false, true), 0.0, -150.0, 150.0);
+        lightY = declareDouble (declared::doubleProperty ("Y position", 0.0, -150.0, 150.0, false, true), 0.0, -150.0, 150.0);
+        lightAngle = declareInt (declared::intProperty ("Angle", 0, 0, 360, {}, false, true), 0, 0, 360);
+        lightColour = declareColour (declared::colourProperty ("Light color", juce::Colour (0xffffff00), {}, lightGrey, true), juce::Colour (0xffffff00));
+        lightBlur = declareInt (declared::intProperty ("Blur amount", 0, 0, 200, {}, false, true), 0, 0, 200);
+        lightFalloff = declareFloat ("Falloff", 50.0f, 0.0f, 100.0f, true);
+        lightFalloff.property()->setListed (false);
     }
 
     bool LightingEffectsGenerator::validateProperties()
     {
-        const int mode = declared::enumIndex (*this, lightMode);
+        const int mode = lightMode.selected();
         if (mode == 0 || mode == 1)
-            if (auto* falloff = getProperty (lightFalloff))
+            if (auto* falloff = lightFalloff.property())
                 falloff->setListed (mode == 1);
         return true;
     }
 
     int LightingEffectsGenerator::draw (XImage& image, int width, int height, RenderContext* context) const
     {
-        const float rx = juce::jlimit (0.0f, 200.0f, declared::floatValue (*this, lightSize, 50.0f)) * (float) juce::jmax (width, height) / 100.0f;
-        const float ry = juce::jlimit (25.0f, 400.0f, declared::floatValue (*this, lightAspect, 100.0f)) * rx / 100.0f;
-        const float left = (float) (width * juce::jlimit (-150.0, 150.0, declared::doubleValue (*this, lightX)) / 100.0 + width / 2) - rx;
-        const float top = (float) (height * juce::jlimit (-150.0, 150.0, declared::doubleValue (*this, lightY)) / 100.0 + height / 2) - ry;
-        return lightingEffect (&image, rx, ry, left, top, declared::intValue (*this, lightAngle),
-                               declared::colourValue (*this, lightColour), juce::jlimit (0, 200, declared::intValue (*this, lightBlur)),
-                               declared::enumIndex (*this, lightMode) != 0,
-                               juce::jlimit (0.0f, 100.0f, declared::floatValue (*this, lightFalloff, 50.0f)), context);
+        const float rx = lightSize.value() * (float) juce::jmax (width, height) / 100.0f;
+        const float ry = lightAspect.value() * rx / 100.0f;
+        const float left = (float) (width * lightX.value() / 100.0 + width / 2) - rx;
+        const float top = (float) (height * lightY.value() / 100.0 + height / 2) - ry;
+        return lightingEffect (&image, rx, ry, left, top, lightAngle.raw(), lightColour.value(), lightBlur.value(),
+                               lightMode.selected() != 0, lightFalloff.value(), context);
     }
 
     int LightingEffectsGenerator::process (RenderContext* context)
     {
-        const int blur = juce::jlimit (0, 200, declared::intValue (*this, lightBlur));
+        const int blur = lightBlur.value();
         return processRequestedArea (context, blur, false,
                                      [this] (XImage& image, juce::Rectangle<int> whole, RenderContext* sub)
                                      { return draw (image, whole.getWidth(), whole.getHeight(), sub); });

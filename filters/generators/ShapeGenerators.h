@@ -17,7 +17,7 @@ namespace quill
             int blurRadius = 0, lineThickness = 0;
         };
 
-        ShapeGenerator (const juce::String& name, const juce::String& description, int typeIndex, int shapeKind);
+        ShapeGenerator (const juce::String& name, const juce::String& description, int shapeKind);
 
         void declareProperties() override;
         int process (RenderContext* context) override;
@@ -38,7 +38,13 @@ namespace quill
         int draw (XImage& image, int width, int height, RenderContext* context) const;
 
         int shapeKind;
-        int extraCount = 0;
+        FloatHandle shapeSize;
+        IntHandle aspectRatio, angle, positionX, positionY, blurAmount;
+        BoolHandle fill;
+        ColourHandle fillColour;
+        BoolHandle stroke;
+        ColourHandle strokeColour;
+        IntHandle lineThickness;
     };
 
     class RectangleShapeGenerator : public ShapeGenerator
@@ -48,6 +54,9 @@ namespace quill
     protected:
         void declareExtraProperties() override;
         float shapeParameter() const override;
+
+    private:
+        IntHandle cornerSize;
     };
 
     class EllipseShapeGenerator : public ShapeGenerator
@@ -64,6 +73,10 @@ namespace quill
         void declareExtraProperties() override;
         int legCount() const override;
         float shapeParameter() const override;
+
+    private:
+        IntHandle legs;
+        FloatHandle innerRadius;
     };
 
     class TriangleShapeGenerator : public ShapeGenerator
@@ -87,5 +100,12 @@ namespace quill
 
     private:
         int draw (XImage& image, int width, int height, RenderContext* context) const;
+        EnumHandle lightMode;
+        FloatHandle lightSize, lightAspect;
+        DoubleHandle lightX, lightY;
+        IntHandle lightAngle;
+        ColourHandle lightColour;
+        IntHandle lightBlur;
+        FloatHandle lightFalloff;
     };
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/QuillJuce.h"
+#include <juce_core/juce_core.h>   // the class library's core only: this library sits below the platform layer
 
 namespace quill
 {

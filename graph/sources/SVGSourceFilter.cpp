@@ -3,6 +3,8 @@
 #include "foundation/io/XmlReader.h"
 #include "core/Log.h"
 #include <cmath>
+#include <cstring>
+#include <map>
 
 namespace quill
 {
@@ -74,6 +76,208 @@ namespace quill
                 for (auto* child : e->getChildIterator())
                     pending.add (child);
             }
+        }
+
+        //==============================================================================
+        // The class library turns every dashed stroke into one sub-path per dash while it reads
+        // the drawing, so a tiny dash along a long path asks for gigabytes. The work is bounded
+        // before the drawing is read: a shape whose dashes would exceed the bound is drawn with
+        // a plain stroke.
+
+        /** The most dash segments one shape, and one drawing, may ask for. */
+        constexpr double mostDashesPerShape = 100000.0, mostDashesPerDrawing = 400000.0;
+
+        juce::Array<double> numbersIn (const juce::String& text)
+        {
+            juce::Array<double> values;
+            auto t = text.getCharPointer();
+            while (! t.isEmpty())
+            {
+                while (! t.isEmpty() && (t.isWhitespace() || *t == ','))
+                    ++t;
+                if (t.isEmpty())
+                    break;
+                auto start = t;
+                const double v = juce::CharacterFunctions::readDoubleValue (t);
+                if (t == start)
+                    ++t;   // not a number: skip the character
+                else if (std::isfinite (v))
+                    values.add (v);
+            }
+            return values;
+        }
+
+        /** The dash array's period as the class library takes it (zeros become 0.001 in arrays
+            of more than one); 0 when the shape is not dashed. */
+        double dashPeriod (const juce::String& dashList, int& entries)
+        {
+            entries = 0;
+            if (dashList.isEmpty() || dashList.equalsIgnoreCase ("none") || dashList.equalsIgnoreCase ("null"))
+                return 0;
+            const auto values = numbersIn (dashList);
+            entries = values.size();
+            if (values.isEmpty() || (values.size() == 1 && values[0] <= 0))
+                return 0;
+            double period = 0;
+            for (auto v : values)
+                period += v > 0 ? v : 0.001;
+            return period;
+        }
+
+        juce::String styleValue (const juce::XmlElement& e, const char* name)
+        {
+            if (e.hasAttribute (name))
+                return e.getStringAttribute (name);
+            const auto style = e.getStringAttribute ("style");
+            const int at = style.indexOfIgnoreCase (name);
+            if (at < 0)
+                return {};
+            auto rest = style.substring (at + (int) std::strlen (name)).trimStart();
+            if (! rest.startsWithChar (':'))
+                return {};
+            return rest.substring (1).upToFirstOccurrenceOf (";", false, false).trim();
+        }
+
+        double distance (juce::Point<float> a, juce::Point<float> b)   { return (double) a.getDistanceFrom (b); }
+
+        /** At least the length of the shape's outline: control polygons for curves, which are
+            never shorter than the curves, so that nothing is flattened to measure. */
+        double outlineLengthBound (const juce::XmlElement& e)
+        {
+            const auto tag = e.getTagNameWithoutNamespace().toLowerCase();
+            auto number = [&e] (const char* name) { return std::abs (e.getStringAttribute (name).getDoubleValue()); };
+
+            if (tag == "path")
+            {
+                const auto path = juce::Drawable::parseSVGPath (e.getStringAttribute ("d"));
+                double length = 0;
+                juce::Point<float> current, start;
+                for (juce::Path::Iterator i (path); i.next();)
+                {
+                    using It = juce::Path::Iterator;
+                    const juce::Point<float> p1 (i.x1, i.y1), p2 (i.x2, i.y2), p3 (i.x3, i.y3);
+                    switch (i.elementType)
+                    {
+                        case It::startNewSubPath: current = start = p1; break;
+                        case It::lineTo:          length += distance (current, p1); current = p1; break;
+                        case It::quadraticTo:     length += distance (current, p1) + distance (p1, p2); current = p2; break;
+                        case It::cubicTo:         length += distance (current, p1) + distance (p1, p2) + distance (p2, p3); current = p3; break;
+                        case It::closePath:       length += distance (current, start); current = start; break;
+                        default: break;
+                    }
+                }
+                return length;
+            }
+            if (tag == "line")
+                return std::hypot (number ("x2") - number ("x1"), number ("y2") - number ("y1"));
+            if (tag == "rect")
+                return 2.0 * (number ("width") + number ("height"));
+            if (tag == "circle")
+                return juce::MathConstants<double>::twoPi * number ("r");
+            if (tag == "ellipse")
+                return juce::MathConstants<double>::twoPi * juce::jmax (number ("rx"), number ("ry"));
+            if (tag == "polyline" || tag == "polygon")
+            {
+                const auto v = numbersIn (e.getStringAttribute ("points"));
+                double length = 0;
+                for (int k = 2; k + 1 < v.size(); k += 2)
+                    length += std::hypot (v[k] - v[k - 2], v[k + 1] - v[k - 1]);
+                if (tag == "polygon" && v.size() >= 4)
+                    length += std::hypot (v[0] - v[v.size() - 2 - (v.size() % 2)], v[1] - v[v.size() - 1 - (v.size() % 2)]);
+                return length;
+            }
+            return 0;
+        }
+
+        /** The outlines of a whole subtree (what a "use" element draws again). */
+        double subtreeLengthBound (const juce::XmlElement& e, int depth = 0)
+        {
+            double length = outlineLengthBound (e);
+            if (depth < deepestNesting)
+                for (auto* child : e.getChildIterator())
+                    if (! child->isTextElement())
+                        length += subtreeLengthBound (*child, depth + 1);
+            return length;
+        }
+
+        /** Plain strokes where the dashes would cost more than the bounds allow; style sheets'
+            dash arrays (which cannot be measured here) are taken out. The number of shapes
+            changed. */
+        int boundDashes (juce::XmlElement& root)
+        {
+            int plain = 0;
+            double total = 0;
+
+            std::map<juce::String, const juce::XmlElement*> byId;
+            {
+                juce::Array<const juce::XmlElement*> all;
+                all.add (&root);
+                while (! all.isEmpty())
+                {
+                    auto* e = all.removeAndReturn (all.size() - 1);
+                    if (e->hasAttribute ("id"))
+                        byId.emplace (e->getStringAttribute ("id"), e);
+                    for (auto* child : e->getChildIterator())
+                        if (! child->isTextElement())
+                            all.add (child);
+                }
+            }
+
+            auto lengthOf = [&byId] (const juce::XmlElement& e)
+            {
+                if (! e.getTagNameWithoutNamespace().equalsIgnoreCase ("use"))
+                    return outlineLengthBound (e);
+                auto ref = e.getStringAttribute ("xlink:href", e.getStringAttribute ("href")).trim();
+                const auto found = byId.find (ref.startsWithChar ('#') ? ref.substring (1) : ref);
+                return found != byId.end() ? subtreeLengthBound (*found->second) : 0.0;
+            };
+
+            struct Pending { juce::XmlElement* e; juce::String inheritedDash; };
+            juce::Array<Pending> pending;
+            pending.add (Pending { &root, {} });
+
+            while (! pending.isEmpty())
+            {
+                const auto item = pending.removeAndReturn (pending.size() - 1);
+                auto* e = item.e;
+
+                if (e->getTagNameWithoutNamespace().equalsIgnoreCase ("style"))
+                {
+                    for (auto* text : e->getChildIterator())
+                        if (text->isTextElement() && text->getText().containsIgnoreCase ("stroke-dasharray"))
+                        {
+                            text->setText (text->getText().replace ("stroke-dasharray", "x-dasharray-dropped", true));
+                            ++plain;
+                        }
+                    continue;
+                }
+
+                auto dash = styleValue (*e, "stroke-dasharray");
+                if (dash.isEmpty())
+                    dash = item.inheritedDash;
+
+                int entries = 0;
+                if (const double period = dashPeriod (dash, entries); period > 0)
+                {
+                    const double length = lengthOf (*e);
+                    const double dashes = (length / period + 1.0) * (double) juce::jmax (1, entries);
+                    if (length > 0 && (! std::isfinite (dashes) || dashes > mostDashesPerShape || total + dashes > mostDashesPerDrawing))
+                    {
+                        e->setAttribute ("stroke-dasharray", "none");
+                        ++plain;
+                    }
+                    else if (length > 0)
+                    {
+                        total += dashes;
+                    }
+                }
+
+                for (auto* child : e->getChildIterator())
+                    if (! child->isTextElement())
+                        pending.add ({ child, dash });
+            }
+
+            return plain;
         }
 
         bool onMessageThread()
@@ -149,6 +353,10 @@ namespace quill
                 return nullptr;
 
             makePathDataSafe (*svg);
+
+            if (const int plain = boundDashes (*svg); plain > 0)
+                writeToLog ("SVG drawing: " + juce::String (plain) + " dashed stroke(s) would take more work than a drawing may ask; drawn plain");
+
             parsed = juce::Drawable::createFromSVG (*svg);
         }
         catch (const std::exception& e)

@@ -10,9 +10,12 @@ namespace quill
     /** The state of the host plug-in session, as the bridge reports it. */
     enum class PluginSessionState : int
     {
+        waitingForImage      = 0,   /**< No image has come from the host yet. */
         previewPending       = 1,   /**< The host's image was received; its first preview is not reported yet. */
         invocationInProgress = 2,   /**< The host's filter call is running: the user works interactively. */
-        applyRequested       = 3    /**< The user asked to return the result to the host. */
+        applyRequested       = 3,   /**< The user asked to return the result to the host. */
+        resultSent           = 4,   /**< The final result and the style went back to the host. */
+        cancelled            = 5    /**< The program or the host cancelled the invocation. */
     };
 
     //==============================================================================

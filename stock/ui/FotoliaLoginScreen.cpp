@@ -1,4 +1,5 @@
 #include "stock/ui/FotoliaLoginScreen.h"
+#include "stock/ui/FotoliaSettingsDialog.h"
 #include "stock/FotoliaSettings.h"
 #include "stock/FotoliaStock.h"
 #include "shell/dialogs/AlwaysOnTopModalFrame.h"
@@ -135,11 +136,7 @@ namespace quill::fotolia
         }
         else if (button == &browseButton)
         {
-            const auto text = folderEditor.getText().trim();
-            juce::File chosen;
-            if (getDialogService().chooseDirectory (TRANS ("Quillmont - Fotolia Settings"),
-                                                    text.isNotEmpty() ? juce::File (text) : juce::File(), chosen))
-                folderEditor.setText (chosen.getFullPathName(), false);
+            browseForDownloadFolder (folderEditor);
         }
         else if (button == &signUpButton)
         {

@@ -110,17 +110,13 @@ namespace quill::fotolia
         }
         else if (button == &browseButton)
         {
-            const auto text = folderEditor.getText().trim();
-            juce::File chosen;
-            if (getDialogService().chooseDirectory (TRANS ("Quillmont - Fotolia Settings"),
-                                                    text.isNotEmpty() ? juce::File (text) : juce::File(), chosen))
-                folderEditor.setText (chosen.getFullPathName(), false);
+            browseForDownloadFolder (folderEditor);
         }
         else if (button == &addButton)
         {
             juce::File chosen;
-            if (getDialogService().chooseDirectory (TRANS ("Additional folders for indexing already downloaded Fotolia images"),
-                                                    {}, chosen))
+            if (getDialogService().chooseFolder (TRANS ("Additional folders for indexing already downloaded Fotolia images"),
+                                                 {}, chosen))
                 folderList.addItem (chosen.getFullPathName());
         }
         else if (button == &removeButton)
@@ -137,6 +133,15 @@ namespace quill::fotolia
         {
             close (0);
         }
+    }
+
+    void browseForDownloadFolder (juce::TextEditor& folderEditor)
+    {
+        const auto text = folderEditor.getText().trim();
+        juce::File chosen;
+        if (getDialogService().chooseFolder (TRANS ("Quillmont - Fotolia Settings"),
+                                             text.isNotEmpty() ? juce::File (text) : juce::File(), chosen))
+            folderEditor.setText (chosen.getFullPathName(), false);
     }
 
     bool runFotoliaSettingsDialog (juce::Component* parent)

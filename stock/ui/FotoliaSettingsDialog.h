@@ -42,6 +42,10 @@ namespace quill::fotolia
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FotoliaSettingsDialog)
     };
 
+    /** The folder chooser "Quillmont - Fotolia Settings", starting at the editor's folder (the
+        chooser's own start when it is empty); a chosen folder replaces the editor's text. */
+    void browseForDownloadFolder (juce::TextEditor& folderEditor);
+
     /** Runs the settings dialog (600 x 500) in an always-on-top modal frame over `parent`; true
         when it ended with "OK". */
     bool runFotoliaSettingsDialog (juce::Component* parent);

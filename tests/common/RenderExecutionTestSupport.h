@@ -306,9 +306,9 @@ namespace quill::test
         int getNumObjects() override                        { return objects.size(); }
         IRenderSceneObject* getObject (int i) override      { return objects[i]; }
 
-        void collectObjectsToRender (int mode, bool finalRender, juce::Array<IRenderSceneObject*>& out) override
+        void collectObjectsToRender (SceneRenderMode mode, bool finalRender, juce::Array<IRenderSceneObject*>& out) override
         {
-            lastCollectMode = mode;
+            lastCollectMode = (int) mode;
             lastCollectFinal = finalRender;
 
             for (auto* o : objects)

@@ -118,12 +118,14 @@ namespace quill::test
         return true;
     }
 
-    bool ScriptedDialogService::chooseDirectory (const juce::String& title, const juce::File& initialLocation, juce::File& result)
+    bool ScriptedDialogService::chooseFolder (const juce::String& title, const juce::File& initialLocation, juce::File& result)
     {
-        calls.push_back ({ Kind::chooseDirectory, juce::MessageBoxIconType::NoIcon, title, {}, {}, {}, initialLocation, nullptr });
+        calls.push_back ({ Kind::chooseFolder, juce::MessageBoxIconType::NoIcon, title, {}, {}, {}, initialLocation, nullptr });
         auto a = next();
+
         if (a.result == 0 || a.file == juce::File())
             return false;
+
         result = a.file;
         return true;
     }

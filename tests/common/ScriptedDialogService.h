@@ -12,7 +12,7 @@ namespace quill::test
     class ScriptedDialogService : public DialogService
     {
     public:
-        enum class Kind { messageBox, yesNoCancel, okCancel, askForText, chooseFile, dialog, window, yesNoCancelWithCheckBox, chooseFileToSave, chooseDirectory };
+        enum class Kind { messageBox, yesNoCancel, okCancel, askForText, chooseFile, dialog, window, yesNoCancelWithCheckBox, chooseFileToSave, chooseFolder };
 
         /** One recorded call. */
         struct Call
@@ -64,8 +64,8 @@ namespace quill::test
         /** Recorded with the filter description as `message`; answers the scripted file as it stands. */
         bool chooseFileToSave (const juce::String&, const juce::File&, const juce::String&, const juce::String&,
                                bool, juce::File&) override;
-        /** Recorded with the initial location; answers the scripted file as the folder. */
-        bool chooseDirectory (const juce::String&, const juce::File&, juce::File&) override;
+        /** Recorded with the initial location; answers the scripted file as it stands. */
+        bool chooseFolder (const juce::String&, const juce::File&, juce::File&) override;
         int runModalDialog (juce::DialogWindow::LaunchOptions&) override;
         int runModalWindow (juce::Component&, const juce::String&, juce::Component*) override;
 

@@ -165,8 +165,9 @@ TEST_F (ProjectFile, FileErrorsGiveTheirCodesAndBoxesAndReadNothing)
     const Case cases[] = {
         { projectFile ("missing.prj"), 5, "0 20 The specified file does not exist." },
         { style, 20, "0 20 The specified file is not a Quillmont project.\nPlease choose another file." },
-        { garbled, 16, nullptr },
-        { truncated, 16, nullptr },
+        // A file that cannot be read names itself in the box.
+        { garbled, 16, "0 16 The project file \"garbled.prj\" cannot be read: it is damaged or not a project file." },
+        { truncated, 16, "0 16 The project file \"truncated.prj\" cannot be read: it is damaged or not a project file." },
     };
 
     for (auto& c : cases)

@@ -98,14 +98,14 @@ TEST_F (SceneJob, TilesEqualCompositingByHandOverEachBackground)
 
     const auto tile = writeImageFile (makePattern (70, 50), "tile.png");
 
-    struct Case { int type; int mode; bool background; };
-    for (auto c : { Case { IRenderCanvasSetup::colourBackground, 2, true },
-                    Case { IRenderCanvasSetup::tiledImageBackground, 2, true },
-                    Case { IRenderCanvasSetup::scaledImageBackground, 2, true },
-                    Case { IRenderCanvasSetup::transparentBackground, 2, false },
-                    Case { IRenderCanvasSetup::colourBackground, 1, false } })
+    struct Case { int type; SceneRenderMode mode; bool background; };
+    for (auto c : { Case { IRenderCanvasSetup::colourBackground, SceneRenderMode::allObjects, true },
+                    Case { IRenderCanvasSetup::tiledImageBackground, SceneRenderMode::allObjects, true },
+                    Case { IRenderCanvasSetup::scaledImageBackground, SceneRenderMode::allObjects, true },
+                    Case { IRenderCanvasSetup::transparentBackground, SceneRenderMode::allObjects, false },
+                    Case { IRenderCanvasSetup::colourBackground, SceneRenderMode::inFrontOfMeshes, false } })
     {
-        SCOPED_TRACE ("background " + std::to_string (c.type) + ", mode " + std::to_string (c.mode));
+        SCOPED_TRACE ("background " + std::to_string (c.type) + ", mode " + std::to_string ((int) c.mode));
         canvas().setColour (juce::Colour (0xff406080));
         canvas().setBackgroundType (c.type);
         canvas().setBackgroundSource (tile, nullptr);
@@ -161,7 +161,7 @@ TEST_F (SceneJob, GuidesDropOutWhileTheRenderThreadHidesThem)
         SCOPED_TRACE (hide ? "hidden" : "shown");
         exec().setExcludeGuides (hide);
         RecordingCallbacks callbacks;
-        ASSERT_TRUE (exec().startSceneJob (&variation(), &callbacks, {}, 2, nullptr));
+        ASSERT_TRUE (exec().startSceneJob (&variation(), &callbacks, {}, SceneRenderMode::allObjects, nullptr));
         ASSERT_TRUE (callbacks.waitForFinish());
 
         juce::Array<Object*> order { image };
@@ -191,7 +191,7 @@ TEST_F (SceneJob, ASceneOfMeshesAddsNothingToTheCanvasYet)
     {
         RecordingCallbacks callbacks;
         ASSERT_TRUE (final ? exec().startFinalSceneJob (&variation(), &callbacks, {}, nullptr)
-                           : exec().startSceneJob (&variation(), &callbacks, {}, 2, nullptr));
+                           : exec().startSceneJob (&variation(), &callbacks, {}, SceneRenderMode::allObjects, nullptr));
         ASSERT_TRUE (callbacks.waitForFinish());
         ASSERT_NE (callbacks.image, nullptr);
         EXPECT_EQ (firstMismatch (*callbacks.image, *composeByHand (true, { image })), juce::String()) << final;

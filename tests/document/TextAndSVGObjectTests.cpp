@@ -95,7 +95,7 @@ TEST_F (TextAndSVGObjects, VisitorsSeeThemOnlyWhereTheyForward)
     EXPECT_EQ (variation().countObjects(), 3);
 
     juce::Array<Object*> out;
-    variation().collectObjectsToRender (2, true, out);
+    variation().collectObjectsToRender (SceneRenderMode::allObjects, true, out);
     EXPECT_EQ (out, juce::Array<Object*> ({ svg.get(), text.get(), image.get() }));
 }
 

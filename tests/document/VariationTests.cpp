@@ -88,7 +88,7 @@ TEST_F (VariationTest, ObjectsToRenderByMode)
     auto hidden = named<Object2D> ("hidden");
     hidden->setVisible (false);
 
-    auto names = [this] (int mode, bool final)
+    auto names = [this] (SceneRenderMode mode, bool final)
     {
         juce::Array<Object*> out;
         variation().collectObjectsToRender (mode, final, out);
@@ -99,8 +99,8 @@ TEST_F (VariationTest, ObjectsToRenderByMode)
     };
 
     variation().addObject (a.get());
-    EXPECT_EQ (names (1, false), juce::StringArray());   // one object: nothing in mode 1
-    EXPECT_EQ (names (0, false), juce::StringArray ({ "A" }));
+    EXPECT_EQ (names (SceneRenderMode::inFrontOfMeshes, false), juce::StringArray());   // one object: nothing in mode 1
+    EXPECT_EQ (names (SceneRenderMode::behindMeshes, false), juce::StringArray ({ "A" }));
 
     // Added as A, M, hidden, B.
     variation().addObject (m.get());
@@ -108,18 +108,18 @@ TEST_F (VariationTest, ObjectsToRenderByMode)
     variation().addObject (b.get());
     ASSERT_EQ (namesOf (variation()), juce::StringArray ({ "B", "hidden", "M", "A" }));
 
-    EXPECT_EQ (names (2, false), juce::StringArray ({ "A", "M", "B" }));   // back to front
-    EXPECT_EQ (names (0, false), juce::StringArray ({ "A" }));             // behind the back-most mesh
-    EXPECT_EQ (names (1, false), juce::StringArray ({ "B" }));             // in front of the front-most mesh
+    EXPECT_EQ (names (SceneRenderMode::allObjects, false), juce::StringArray ({ "A", "M", "B" }));   // back to front
+    EXPECT_EQ (names (SceneRenderMode::behindMeshes, false), juce::StringArray ({ "A" }));             // behind the back-most mesh
+    EXPECT_EQ (names (SceneRenderMode::inFrontOfMeshes, false), juce::StringArray ({ "B" }));             // in front of the front-most mesh
 
     auto guide = named<CompositingGuideObject> ("G");
     variation().addObject (guide.get());
-    EXPECT_EQ (names (2, false), juce::StringArray ({ "A", "M", "B", "G" }));
-    EXPECT_EQ (names (2, true), juce::StringArray ({ "A", "M", "B" }));
+    EXPECT_EQ (names (SceneRenderMode::allObjects, false), juce::StringArray ({ "A", "M", "B", "G" }));
+    EXPECT_EQ (names (SceneRenderMode::allObjects, true), juce::StringArray ({ "A", "M", "B" }));
 
     auto& thread = *RenderExecutionThread::getInstance();
     thread.setExcludeGuides (true);
-    EXPECT_EQ (names (2, false), juce::StringArray ({ "A", "M", "B" }));
+    EXPECT_EQ (names (SceneRenderMode::allObjects, false), juce::StringArray ({ "A", "M", "B" }));
     thread.setExcludeGuides (false);
 }
 

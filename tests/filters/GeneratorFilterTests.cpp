@@ -347,7 +347,7 @@ TEST_F (FilterTest, EditColorIsOneUndoStepAndCancelChangesNothing)
     EXPECT_FALSE (generator.performFilterAction (17));
 
     juce::UndoManager undo;
-    auto* previousUndo = ProjectStateSaver::setUndoManager (&undo);
+    InstalledProjectUndoManager::Scoped undoInstallation (undo);
     test::ScriptedDialogService dialogs;
     ScopedDialogService scoped (dialogs);
     const auto chooser = QLMChooseColorDialog::install();
@@ -384,8 +384,6 @@ TEST_F (FilterTest, EditColorIsOneUndoStepAndCancelChangesNothing)
     EXPECT_EQ (grey, colourNow());
     EXPECT_EQ (0xffd3d3d3u, g.image (Rect (0, 0, 8, 8))->getPixelWord (3, 3));
     EXPECT_FALSE (undo.canUndo()) << "exactly one step";
-
-    ProjectStateSaver::setUndoManager (previousUndo);
 }
 
 //==============================================================================

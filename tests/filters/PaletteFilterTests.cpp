@@ -5,7 +5,7 @@
 #include "tests/common/ScriptedDialogService.h"
 #include "filters/colour/GradientFilter.h"
 #include "filters/colour/PaletteFilters.h"
-#include "foundation/PaletteDetailEditor.h"
+#include "colour/PaletteDetailEditor.h"
 #include "kernels/PaletteKernels.h"
 #include "model/ProjectStateSaver.h"
 
@@ -180,9 +180,10 @@ TEST_F (FilterTest, EditingThePaletteFollowsLiveCancelRestoresAndConfirmIsOneUnd
     EXPECT_FALSE (extractor.performFilterAction (17));
 
     juce::UndoManager undo;
-    auto* previousUndo = ProjectStateSaver::setUndoManager (&undo);
+    InstalledProjectUndoManager::Scoped undoInstallation (undo);
     test::ScriptedDialogService dialogs;
     ScopedDialogService scoped (dialogs);
+    ScopedPaletteEditor editor;
     test::CountingPreviews previews;
     ContentPreviews::Scoped shell (previews);
     auto colours = [&] { return declared::paletteValue (extractor, 2); };
@@ -225,8 +226,6 @@ TEST_F (FilterTest, EditingThePaletteFollowsLiveCancelRestoresAndConfirmIsOneUnd
     EXPECT_FALSE (asExtractor (extractor).isLocked());
     EXPECT_EQ (0, colours()->getColours().size());
     EXPECT_FALSE (undo.canUndo()) << "exactly one step";
-
-    ProjectStateSaver::setUndoManager (previousUndo);
 }
 
 TEST_F (FilterTest, GeneratorPublishesItsColoursOrThePaletteOfItsGeneratorInput)
@@ -259,9 +258,10 @@ TEST_F (FilterTest, GeneratorPublishesItsColoursOrThePaletteOfItsGeneratorInput)
 
     // Editing: cancel restores, confirm is one undo step.
     juce::UndoManager undo;
-    auto* previousUndo = ProjectStateSaver::setUndoManager (&undo);
+    InstalledProjectUndoManager::Scoped undoInstallation (undo);
     test::ScriptedDialogService dialogs;
     ScopedDialogService scoped (dialogs);
+    ScopedPaletteEditor editor;
     test::ScriptedDialogService::Answer confirm;
     confirm.result = 1;
     confirm.action = [&] { static_cast<PaletteDetailEditor::Content*> (dialogs.getCalls().back().parent)->setSelectedColour (juce::Colour (0xff123456u)); };
@@ -271,7 +271,6 @@ TEST_F (FilterTest, GeneratorPublishesItsColoursOrThePaletteOfItsGeneratorInput)
     EXPECT_EQ ("Edit Palette", undo.getUndoDescription());
     ASSERT_TRUE (undo.undo());
     EXPECT_EQ (0xff000000u, PaletteGraph::paletteOf (generator)->getColour (0).getARGB());
-    ProjectStateSaver::setUndoManager (previousUndo);
 }
 
 //==============================================================================

@@ -1,9 +1,7 @@
-#include "foundation/FileFinder.h"
-#include "tests/common/ScriptedDialogService.h"
+#include "tests/foundation/FileFinderFixture.h"
 #include "foundation/EmbeddedResources.h"
 #include "foundation/FolderHelpers.h"
 #include "foundation/FreeImageLoader.h"
-#include "foundation/PromptForFileName.h"
 #include "foundation/XImage.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/EnvelopeTestHelpers.h"
@@ -11,53 +9,10 @@
 #include <thread>
 
 using namespace quill;
-using quill::test::ScriptedDialogService;
 
 namespace
 {
-    class FileFinderTest : public ::testing::Test
-    {
-    protected:
-        void SetUp() override
-        {
-            finder = FileFinder::getInstance();
-            ASSERT_NE (finder, nullptr);
-            finder->shutDown();
-            finder->setEmbeddedLookupEnabled (true);
-            root = test::makeTempFolder ("finder");
-        }
-
-        void TearDown() override
-        {
-            finder->shutDown();
-        }
-
-        juce::File folder (const juce::String& relative)
-        {
-            auto f = root.getChildFile (relative);
-            f.createDirectory();
-            return f;
-        }
-
-        juce::File put (const juce::String& relative, const juce::String& text = "data")
-        {
-            auto f = root.getChildFile (relative);
-            f.getParentDirectory().createDirectory();
-            f.replaceWithText (text);
-            return f;
-        }
-
-        // Searches that must never prompt.
-        FoundFile quietFind (const juce::String& name, const juce::String& preferred = {},
-                             const juce::StringArray* further = nullptr, bool sub = false)
-        {
-            bool dontAsk = true;
-            return finder->find (name, preferred, further, sub, &dontAsk, {});
-        }
-
-        FileFinder* finder = nullptr;
-        juce::File root;
-    };
+    using test::FileFinderTest;
 
     juce::String readAll (const FoundFile& f)
     {
@@ -610,37 +565,4 @@ TEST (RecentPathList, FullListsKeepTheirCount)
     for (auto* t : { "a", "b", "c" })
         none.add (t);
     EXPECT_EQ (none.getEntries(), juce::StringArray ({ "c" }));
-}
-
-TEST_F (FileFinderTest, PromptGoesThroughTheDialogService)
-{
-    ScriptedDialogService script;
-    ScopedDialogService scope (script);
-
-    // On the message thread a miss asks; the scripted service closes the prompt.
-    juce::String shownName;
-    ScriptedDialogService::Answer close;
-    close.action = [&]
-    {
-        if (auto* p = dynamic_cast<PromptForFileName*> (script.getCalls().back().parent))
-            for (auto* c : p->getChildren())
-                if (auto* l = dynamic_cast<juce::Label*> (c); l != nullptr && l->getText().startsWith ("Name of"))
-                    shownName = l->getText();
-    };
-    script.addAnswer (close);
-
-    bool dontAsk = false;
-    EXPECT_TRUE (finder->findFile ("asked-for.png", &dontAsk, "Loading a texture").isMissing());
-    ASSERT_EQ (script.getCalls().size(), 1u);
-    EXPECT_EQ (script.getCalls()[0].kind, ScriptedDialogService::Kind::dialog);
-    EXPECT_EQ (script.getCalls()[0].title, "File not found");
-    EXPECT_EQ (shownName, "Name of the file being searched: asked-for.png");
-    EXPECT_FALSE (dontAsk);
-
-    // No flag given: it asks every time; a set flag stops it.
-    EXPECT_TRUE (finder->findFile ("asked-for.png").isMissing());
-    EXPECT_EQ (script.getCalls().size(), 2u);
-    dontAsk = true;
-    EXPECT_TRUE (finder->findFile ("asked-for.png", &dontAsk).isMissing());
-    EXPECT_EQ (script.getCalls().size(), 2u);
 }

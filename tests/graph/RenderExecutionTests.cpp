@@ -453,7 +453,7 @@ TEST_F (RenderExecution, SceneTilesCompositeTheObjectsAtTheirPlaces)
     addObject (variation, makeFilledImage (300, 200, 0xffffffff), 0, 0)->visible = false;
 
     RecordingCallbacks callbacks;
-    ASSERT_TRUE (exec().startSceneJob (&variation, &callbacks, {}, 2, nullptr));
+    ASSERT_TRUE (exec().startSceneJob (&variation, &callbacks, {}, SceneRenderMode::allObjects, nullptr));
     ASSERT_TRUE (callbacks.waitForFinish());
     EXPECT_EQ (callbacks.getLifecycle(), juce::StringArray ({ "started 300x200", "finished" }));
     EXPECT_EQ (variation.lastCollectMode, 2);
@@ -475,15 +475,15 @@ TEST_F (RenderExecution, SceneTilesCompositeTheObjectsAtTheirPlaces)
 
 TEST_F (RenderExecution, SceneBackgroundUnderObjectsUnlessTransparentOrModeOne)
 {
-    struct Case { int backgroundType; int mode; bool backgroundShown; };
-    const Case cases[] = { { IRenderCanvasSetup::colourBackground, 2, true },
-                           { IRenderCanvasSetup::tiledImageBackground, 2, true },
-                           { IRenderCanvasSetup::transparentBackground, 2, false },
-                           { IRenderCanvasSetup::colourBackground, 1, false } };
+    struct Case { int backgroundType; SceneRenderMode mode; bool backgroundShown; };
+    const Case cases[] = { { IRenderCanvasSetup::colourBackground, SceneRenderMode::allObjects, true },
+                           { IRenderCanvasSetup::tiledImageBackground, SceneRenderMode::allObjects, true },
+                           { IRenderCanvasSetup::transparentBackground, SceneRenderMode::allObjects, false },
+                           { IRenderCanvasSetup::colourBackground, SceneRenderMode::inFrontOfMeshes, false } };
 
     for (auto c : cases)
     {
-        SCOPED_TRACE ("background " + juce::String (c.backgroundType).toStdString() + ", mode " + juce::String (c.mode).toStdString());
+        SCOPED_TRACE ("background " + juce::String (c.backgroundType).toStdString() + ", mode " + juce::String ((int) c.mode).toStdString());
         TestVariation variation (256, 200);
         variation.canvas.background = makeFilledImage (256, 200, 0xff808080);
         variation.canvas.backgroundType = c.backgroundType;
@@ -525,7 +525,7 @@ TEST_F (RenderExecution, SceneJobRectangleLimitsWhatIsDrawn)
 
     RecordingCallbacks callbacks;
     const Rect job (100, 50, 60, 40);
-    ASSERT_TRUE (exec().startSceneJob (&variation, &callbacks, job, 2, nullptr));
+    ASSERT_TRUE (exec().startSceneJob (&variation, &callbacks, job, SceneRenderMode::allObjects, nullptr));
     ASSERT_TRUE (callbacks.waitForFinish());
     ASSERT_NE (callbacks.image, nullptr);
 
@@ -540,7 +540,7 @@ TEST_F (RenderExecution, ImageMaskAppliesToTheBottomObjectToo)
     addObject (variation, makeFilledImage (128, 128, 0xff00ff00), 0, 0, mask);
 
     RecordingCallbacks callbacks;
-    ASSERT_TRUE (exec().startSceneJob (&variation, &callbacks, {}, 2, nullptr));
+    ASSERT_TRUE (exec().startSceneJob (&variation, &callbacks, {}, SceneRenderMode::allObjects, nullptr));
     ASSERT_TRUE (callbacks.waitForFinish());
 
     EXPECT_GT (mask->maskCalls.load(), 0);
@@ -654,7 +654,7 @@ TEST_F (RenderExecution, NothingStartsOnceShutDownHasBegun)
     auto& thread = exec();
     AppFlags::shuttingDown = true;
     const bool pinStarted = thread.startPinJob (chain.invert->getOutputPin (0), &callbacks, {}, nullptr, false, nullptr);
-    const bool sceneStarted = thread.startSceneJob (&variation, &callbacks, {}, 2, nullptr);
+    const bool sceneStarted = thread.startSceneJob (&variation, &callbacks, {}, SceneRenderMode::allObjects, nullptr);
     auto* during = RenderExecutionThread::getInstance();
     AppFlags::shuttingDown = false;
 

@@ -134,7 +134,7 @@ TEST_F (RenderQueue, RefusedRequestsAreToldAndNothingIsQueued)
         auto& variationCallbacks = newCallbacks();
         auto& finalCallbacks = newCallbacks();
         manager().enqueueRender (source.pin(), &pinCallbacks, nullptr, {}, nullptr, 16);
-        manager().enqueueVariation (&variation, &variationCallbacks, nullptr, {}, 2, 16);
+        manager().enqueueVariation (&variation, &variationCallbacks, nullptr, {}, SceneRenderMode::allObjects, 16);
         EXPECT_EQ (manager().enqueueFinalRender (&variation, &finalCallbacks, nullptr, nullptr), 0);
 
         // Announced at enqueue (render mode bit 1) before the refusal.
@@ -202,7 +202,7 @@ TEST_F (RenderQueue, PriorityZeroAsksTheDisplayComponent)
     TestDisplay display;
     manager().setDisplayComponent (&display);
     manager().enqueueRender (a.pin(), &pinCallbacks, nullptr, {}, nullptr, 0);
-    manager().enqueueVariation (&variation, &variationCallbacks, nullptr, {}, 2, 0);
+    manager().enqueueVariation (&variation, &variationCallbacks, nullptr, {}, SceneRenderMode::allObjects, 0);
     EXPECT_EQ (priorities(), std::vector<int> ({ 32, 16 }));
 
     manager().requestNodePreviews();
@@ -451,7 +451,7 @@ TEST_F (RenderQueue, ARequestIsNotFreedWhileItsPinsNotificationStillRuns)
     };
 
     Source source;
-    auto* item = new RenderItem (source.pin(), nullptr, {}, 2, nullptr, 16, false, nullptr);
+    auto* item = new RenderItem (source.pin(), nullptr, {}, SceneRenderMode::allObjects, nullptr, 16, false, nullptr);
     HeldListener held;
     source.pin()->addRenderItem (&held);
 

@@ -319,7 +319,7 @@ TEST_F (RenderResults, LoadingAfterAPreviewReadsTheLiveGraph)
     Document document (&variation);
 
     RecordingCallbacks callbacks;
-    ASSERT_TRUE (RenderExecutionThread::getInstance()->startSceneJob (&variation, &callbacks, {}, 2, nullptr));
+    ASSERT_TRUE (RenderExecutionThread::getInstance()->startSceneJob (&variation, &callbacks, {}, SceneRenderMode::allObjects, nullptr));
     ASSERT_TRUE (callbacks.waitForFinish());
     ASSERT_TRUE (RenderExecutionThread::getInstance()->lastJobCompleted());
 

@@ -6,6 +6,8 @@
 #include "graph/sources/SVGSourceFilter.h"
 #include "graph/catalogue/FilterFactory.h"
 #include "foundation/FileFinder.h"
+#include "tests/common/LogCapture.h"
+#include <cstring>
 #include <thread>
 
 namespace quill
@@ -205,6 +207,52 @@ namespace quill
         EXPECT_EQ (source->loadImage ("/nonexistent-" + juce::Uuid().toString() + "/gone.svg", none, false, false), 5);
         EXPECT_EQ (none, nullptr);
         EXPECT_TRUE (source->getDontAskFlag());   // a render never asks, whatever it found
+    }
+
+    TEST_F (SVGSourceTest, DashedStrokesAreBoundedBeforeTheDrawingIsRead)
+    {
+        // 135 bytes whose dash along a long line asked the class library for gigabytes: drawn
+        // plain, at once, and said so in the log.
+        juce::MemoryBlock hostile;
+        ASSERT_TRUE (test::getTestDataFolder().getChildFile ("fuzz/hostile/dash-oom-135bytes.svg").loadFileAsData (hostile));
+        test::LogCapture capture;
+        auto drawing = S::parseDrawing (hostile.getData(), hostile.getSize());
+        ASSERT_NE (drawing, nullptr);
+        EXPECT_TRUE (capture.contains ("dashed stroke(s) would take more work than a drawing may ask; drawn plain"));
+        XImage picture (60, 40, true);
+        EXPECT_EQ (S::drawInto (*drawing, picture), 0);
+        EXPECT_FALSE (test::paintedBounds (picture).isEmpty());
+
+        // The same through a group's inherited dash, a "use" of a long path, and a style sheet.
+        const char* variants[] = {
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60\" height=\"40\"><g stroke-dasharray=\"0.0001\">"
+            "<path d=\"M0,0 L1e5,1e5\" stroke=\"black\"/></g></svg>",
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"60\" height=\"40\">"
+            "<defs><path id=\"p\" d=\"M0,0 L1e5,1e5\"/></defs><use xlink:href=\"#p\" stroke=\"black\" stroke-dasharray=\"0.0001\"/></svg>",
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60\" height=\"40\"><style>.d { stroke-dasharray: 0.0001 }</style>"
+            "<path class=\"d\" d=\"M0,0 L1e5,1e5\" stroke=\"black\"/></svg>",
+        };
+        for (auto* text : variants)
+        {
+            SCOPED_TRACE (text);
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+            auto parsed = S::parseDrawing (text, std::strlen (text));
+            EXPECT_NE (parsed, nullptr);
+            EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 20000.0) << "no gigabytes of dashes";
+        }
+
+        // A dashed line of ordinary cost keeps its dashes: gaps along it.
+        const juce::String dashed ("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"10\">"
+                                   "<path d=\"M0,5 L100,5\" stroke=\"black\" stroke-width=\"4\" stroke-dasharray=\"10 10\"/></svg>");
+        auto ordinary = S::parseDrawing (dashed.toRawUTF8(), dashed.getNumBytesAsUTF8());
+        ASSERT_NE (ordinary, nullptr);
+        XImage line (100, 10, true);
+        ASSERT_EQ (S::drawInto (*ordinary, line), 0);
+        int inked = 0;
+        for (int x = 0; x < 100; ++x)
+            inked += (line.getPixelWord (x, 5) >> 24) > 128 ? 1 : 0;
+        EXPECT_GT (inked, 30);
+        EXPECT_LT (inked, 70);
     }
 
     TEST_F (SVGSourceTest, TheFuzzSeedsAreDrawingsThatDraw)

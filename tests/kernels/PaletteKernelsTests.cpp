@@ -77,6 +77,20 @@ TEST (PaletteKernels, EachMethodGivesItsKnownAnswer)
     }
 }
 
+TEST (PaletteKernels, MedianCutAskedForMoreColoursThanTheImageHasStaysInsideItsHistogram)
+{
+    // Boxes split past their last filled slice read no cells outside the colour cube (they read
+    // past the histogram's end).
+    const auto redBlue = twoColours (0xffff0000u, 0xff0000ffu, 20, 10);
+    for (int method : { medianCutByCount, medianCutByVolume })
+    {
+        auto got = words (extract (*redBlue, 5, method));
+        EXPECT_EQ (got.size(), 5u) << method;
+        EXPECT_NE (std::find (got.begin(), got.end(), 0xfffc0404u), got.end()) << method;
+        EXPECT_NE (std::find (got.begin(), got.end(), 0xff0404fcu), got.end()) << method;
+    }
+}
+
 TEST (PaletteKernels, MethodsOutsideTwoToFourLearnAndEveryMethodIsDeterministic)
 {
     const auto photo = makeSmoothImage (120, 90);

@@ -92,11 +92,19 @@ namespace quill::test
         {
             ScriptedDialogService& dialogs;
             juce::Colour& chosen;
+            int quietTurns = 0;
             Closer (ScriptedDialogService& d, juce::Colour& c) : dialogs (d), chosen (c)  { startTimer (50); }
             void timerCallback() override
             {
+                // The chooser leaves the modal stack before its modal call returns the colour:
+                // a few quiet turns of the loop make sure the page has it.
                 if (dialogs.getCalls().size() < 2 || juce::Component::getCurrentlyModalComponent (1) != nullptr)
+                {
+                    quietTurns = 0;
                     return;   // the chooser still runs
+                }
+                if (++quietTurns < 3)
+                    return;
                 if (auto* dialog = dynamic_cast<PreferencesDialog*> (dialogs.getCalls()[0].parent))
                 {
                     chosen = dialog->canvasPage.getColour();

@@ -457,9 +457,12 @@ namespace quill::test
         EXPECT_EQ (objectCount(), 0);
     }
 
-    TEST_F (FileCommandsTest, AProjectThatFailsToLoadLeavesAnEmptyProjectAndTheRecentList)
+    TEST_F (FileCommandsTest, AProjectThatCannotBeReadLeavesTheCurrentProjectAndLeavesTheRecentList)
     {
         open();
+        content().getProject()->setName ("Kept");
+        auto* before = content().getProject();
+        const int objectsBefore = objectCount();
         auto bad = tempFile ("bad.prj");
         bad.replaceWithText ("<notaproject");
         auto good = tempFile ("good.prj");
@@ -470,9 +473,17 @@ namespace quill::test
 
         for (int i = 0; i < 3; ++i)
             dialogs.addAnswer (1);   // whatever boxes the failed load shows
+        dialogs.clear();
+        for (int i = 0; i < 3; ++i)
+            dialogs.addAnswer (1);
         content().openProject (bad, true);
-        EXPECT_EQ (objectCount(), 1);        // the new project's start image
-        EXPECT_TRUE (variation().getObject (0)->isEmptyImagePlaceholder());
+        EXPECT_EQ (content().getProject(), before) << "nothing is put aside for a file that cannot be read";
+        EXPECT_EQ (objectCount(), objectsBefore);
+        EXPECT_EQ (content().getProject()->getName(), "Kept");
+        bool named = false;
+        for (auto& call : dialogs.getCalls())
+            named = named || call.message.contains ("bad.prj");
+        EXPECT_TRUE (named) << "the message names the file";
         EXPECT_FALSE (AppSettings::getString ("LastUsedProjects").contains (bad.getFullPathName()));
         EXPECT_TRUE (AppSettings::getString ("LastUsedProjects").contains (good.getFullPathName()));
     }
@@ -615,7 +626,7 @@ namespace quill::test
 #include "styledb/StyleDBBuiltInFilter.h"
 #include "styledb/StyleFactories.h"
 #include "tests/common/GraphXmlTestSupport.h"
-#include "ui/stylebrowser/IStyleFactoryProvider.h"
+#include "styledb/IStyleFactoryProvider.h"
 #include "ui/stylebrowser/SimpleGUI.h"
 #include "ui/viewports/DecoratedViewportFrame.h"
 #include "tests/common/TestSupport.h"

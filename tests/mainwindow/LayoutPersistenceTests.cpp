@@ -1,6 +1,7 @@
 #include "app/mainwindow/LayoutPersistence.h"
 #include "app/mainwindow/Splitter.h"
 #include "core/AppProperties.h"
+#include "tests/common/ShellTestEnvironment.h"
 #include <gtest/gtest.h>
 
 namespace quill
@@ -9,8 +10,7 @@ namespace quill
     {
         struct LayoutPersistenceTest : ::testing::Test
         {
-            LayoutPersistenceTest()     { createAppProperties(); getAppProperties()->clear(); }
-            ~LayoutPersistenceTest() override { getAppProperties()->clear(); destroyAppProperties(); }
+            test::ScopedSettingsStore settings { test::ScopedSettingsStore::clearAtBothEnds };
 
             static void expectItem (juce::StretchableLayoutManager& l, int index, double mn, double mx, double pref)
             {

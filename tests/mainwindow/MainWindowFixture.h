@@ -9,7 +9,8 @@
 #include "app/mainwindow/QuillMainWindow.h"
 #include "core/AppFlags.h"
 #include "core/AppProperties.h"
-#include "tests/common/PinnedTypeface.h"
+#include "shell/dialogs/PromptForFileName.h"
+#include "tests/common/ShellTestEnvironment.h"
 #include <gtest/gtest.h>
 
 namespace quill::test
@@ -50,8 +51,6 @@ namespace quill::test
     {
         MainWindowTest()
         {
-            createAppProperties();
-            getAppProperties()->clear();
             AppSettings::set ("layout.gui.mode", "std");
         }
 
@@ -59,8 +58,6 @@ namespace quill::test
         {
             window = nullptr;
             AppFlags::pluginMode = false;
-            getAppProperties()->clear();
-            destroyAppProperties();
             juce::Typeface::clearTypefaceCache();
         }
 
@@ -68,8 +65,7 @@ namespace quill::test
         QuillMainWindow& open()
         {
             window = std::make_unique<QuillMainWindow> (&quitTarget);
-            if (auto typeface = getPinnedTestTypeface())
-                content().getMarvekLookAndFeel().setDefaultSansSerifTypeface (typeface);
+            usePinnedTypeface (content().getMarvekLookAndFeel());
             juce::Typeface::clearTypefaceCache();
             window->setVisible (true);
             content().restoreLayoutCurrentState();
@@ -88,6 +84,8 @@ namespace quill::test
         }
         StandardGUI& gui()                  { return *content().getStandardGUI(); }
 
+        ScopedSettingsStore settings { ScopedSettingsStore::clearAtBothEnds };
+        ScopedFileNamePrompt fileNamePrompt;   // as start-up installs it
         QuitTarget quitTarget;
         std::unique_ptr<QuillMainWindow> window;
     };

@@ -34,7 +34,7 @@ namespace quill::test
             PropertyPageWindowTest()
             {
                 static const FilterClassRegistration classes[] =
-                    { { 10, "BrightnessContrastTransFilter", &constructBuiltInFilter<BrightnessContrastTransFilter> } };
+                    { builtInFilterRow<BrightnessContrastTransFilter, 10> ("BrightnessContrastTransFilter") };
                 registerFilterClasses (classes, 1);
                 StyleDB::deleteInstance();
                 auto& db = *StyleDB::getInstance();

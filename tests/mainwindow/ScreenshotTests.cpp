@@ -45,6 +45,12 @@ namespace quill::test
         {
             gui().getEditorTabs().setCurrentTabIndex (tab);
             ASSERT_EQ (gui().getCurrentTab(), tab);
+            if (tab == 3)
+            {
+                // The batch tab's first editor takes the focus when first painted; its caret blinks.
+                snapshotActiveWindow (w);
+                juce::Component::unfocusAllComponents();
+            }
             expectMatchesGolden (XImage (snapshotActiveWindow (w)), "mainwindow", names[tab]);
         }
     }

@@ -7,7 +7,7 @@
 #include "app/mainwindow/StyleDatabaseMerges.h"
 #include "app/mainwindow/PriorVersionData.h"
 #include "styledb/CategoryTreeItem.h"
-#include "styledb/MergingWindow.h"
+#include "ui/stylebrowser/MergingWindow.h"
 #include "styledb/StyleDB.h"
 #include "styledb/StyleDBBuiltInFilter.h"
 #include "styledb/StyleDBLoader.h"

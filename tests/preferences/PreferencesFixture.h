@@ -6,6 +6,7 @@
 #include "app/preferences/PreferencesDialog.h"
 #include "app/preferences/PreferencesHost.h"
 #include "core/AppProperties.h"
+#include "ui/browsers/ThumbnailModes.h"
 #include "document/DocumentServices.h"
 #include "document/DocumentState.h"
 #include "document/ObjectFactories.h"
@@ -13,7 +14,7 @@
 #include "graph/RenderManager.h"
 #include "graph/RenderOrderGenerator.h"
 #include "model/ProjectStateSaver.h"
-#include "tests/common/ScriptedDialogService.h"
+#include "tests/common/ShellTestEnvironment.h"
 #include "tests/common/TestSupport.h"
 #include <gtest/gtest.h>
 
@@ -70,15 +71,15 @@ namespace quill::test
         juce::StringArray opened, closed;
     };
 
-    class PreferencesTest : public ::testing::Test
+    class PreferencesTest : public ::testing::Test,
+                            public ShellTestEnvironment
     {
     protected:
-        PreferencesTest()
+        PreferencesTest() : ShellTestEnvironment (ScopedSettingsStore::clearAtEnd)   // settings must not leak into the next test
         {
-            createAppProperties();
             registerObjectFactories();
             CurrentDocument::setProject (project.get());
-            previousBackend = ProjectStateSaver::setBackend (&undo);
+            backendInstallation.emplace (undo);
 
             // Known render settings: a thread count without an entry would leave the render page
             // unable to validate.
@@ -89,17 +90,14 @@ namespace quill::test
             generator.setPreviewTileHeight (256);
             generator.setFinalTileWidth (1024);
             generator.setFinalTileHeight (1024);
+            setThumbnailMode (0);   // the browsers' mode is process-wide: every test starts in "Normal"
         }
 
         ~PreferencesTest() override
         {
-            ProjectStateSaver::setBackend (previousBackend);
+            backendInstallation.reset();
             CurrentDocument::setProject (nullptr);
             RenderManager::resetForTesting();
-            // Settings must not leak into the next test.
-            if (auto* p = getAppProperties())
-                p->clear();
-            destroyAppProperties();
         }
 
         CanvasSetup& canvas()   { return project->getCanvasSetup(); }
@@ -121,12 +119,10 @@ namespace quill::test
 
         std::unique_ptr<Project> project { std::make_unique<Project>() };
         DocumentServices services;
-        ScriptedDialogService dialogs;
-        ScopedDialogService dialogInstallation { dialogs };
         RecordingPreferencesHost host;
         PreferencesHost::Scoped hostInstallation { host };
         RecordingUndo undo;
-        IProjectUndoBackend* previousBackend = nullptr;
+        std::optional<InstalledProjectUndoBackend::Scoped> backendInstallation;
         PreferencesDialog* shown = nullptr;
     };
 }

@@ -56,7 +56,7 @@ namespace quill::test
         for (auto* b : { &page.scrollButtonsToggle, &page.quickStartToggle, &page.rescaleDialogToggle, &page.updatesToggle,
                          &page.allFormatsToggle, &page.tabletToggle, &page.resizeWindowToggle, &page.autoRenderToggle })
             click (*b);
-        page.thumbnailBox.setSelectedId (1, juce::sendNotificationSync);
+        page.thumbnailBox.setSelectedItemIndex (1, juce::sendNotificationSync);   // "XL": mode id 4
         page.zoomBox.setSelectedId (2, juce::sendNotificationSync);
         page.unitBox.setSelectedId (2, juce::sendNotificationSync);
         EXPECT_TRUE (page.hasChanges());
@@ -64,7 +64,7 @@ namespace quill::test
         EXPECT_FALSE (page.hasChanges());
 
         const std::pair<const char*, juce::var> stored[] {
-            { "browsers.thumbnailmode", 0 }, { "stylebrowser.showscrollbars", true }, { "viewportzoom", 2 },
+            { "browsers.thumbnailmode", 4 }, { "stylebrowser.showscrollbars", true }, { "viewportzoom", 2 },
             { "generalsettings.defaultunit", 1 }, { "showqsgagain", true },
             { "canvassizeandstylescale.dontdisplayagain", false }, { "updatechecker.enabled", false },
             { "alwaysuseallfileformats", true }, { "resizecanvaswheninsert", false },
@@ -73,7 +73,7 @@ namespace quill::test
             EXPECT_EQ (getAppProperties()->getValue (key), value.toString()) << key;
 
         EXPECT_EQ (host.calls.joinIntoString ("|"),
-                   juce::String ("thumbnails 0|zoom 2|unit display|quick start|tablet alternative"));
+                   juce::String ("thumbnails 4|zoom 2|unit display|quick start|tablet alternative"));
 
         // Unchecking the rescale toggle again stores "do not display" as true; the guide turns up
         // only when the option goes from off to on.

@@ -19,10 +19,6 @@ namespace quill::test
         protected:
             PreferencesScreens()
             {
-                if (auto typeface = getPinnedTestTypeface())
-                    lookAndFeel.setDefaultSansSerifTypeface (typeface);
-                juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
-                juce::Typeface::clearTypefaceCache();
                 ImageCacheManager::getInstance()->setMemoryPercent (40);
                 ImageCacheManager::getInstance()->setCachePath ("/tmp/quillmont-cache");
             }
@@ -30,8 +26,6 @@ namespace quill::test
             ~PreferencesScreens() override
             {
                 ImageCacheManager::getInstance()->setCachePath ({});
-                juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
-                juce::Typeface::clearTypefaceCache();
             }
 
             static XImage paint (juce::Component& c)
@@ -45,7 +39,7 @@ namespace quill::test
 
             // The pages show the tile's path and the cache folder: fixed folders, one process at a time.
             const ScopedFolderLock screensLock { juce::File ("/tmp/quillmont-screens") };
-            MarvekLookAndFeel lookAndFeel;
+            ScopedPinnedLookAndFeel<MarvekLookAndFeel> pinnedLook;
         };
     }
 

@@ -235,7 +235,7 @@ namespace quill::test
     TEST_F (PageTest, ResetTakesTheTypesValuesByNameAndSkipsAKindThatDiffers)
     {
         static const FilterClassRegistration classes[] =
-            { { 10, "BrightnessContrastTransFilter", &constructBuiltInFilter<BrightnessContrastTransFilter> } };
+            { builtInFilterRow<BrightnessContrastTransFilter, 10> ("BrightnessContrastTransFilter") };
         registerFilterClasses (classes, 1);
         StyleDB::deleteInstance();
         auto& db = *StyleDB::getInstance();

@@ -1,6 +1,7 @@
 // The editor rows of a property container: which editor each value gets, names, geometry,
 // slider ranges and texts, and what reading the rows back stores.
 
+#include "colour/widgets/QLMChooseColorDialog.h"
 #include "tests/properties/PropertyTestSupport.h"
 
 namespace quill::test
@@ -129,6 +130,7 @@ namespace quill::test
 
     TEST_F (RowTest, TheColourButtonOpensTheChooserAndCancelChangesNothing)
     {
+        const auto chooser = QLMChooseColorDialog::install();
         dialogs.addAnswer (0);
         row<juce::TextButton> ("Tint#Color")->triggerClick();
         pump (50);

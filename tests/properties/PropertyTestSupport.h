@@ -117,8 +117,7 @@ namespace quill::test
     class RecordingUndo : public IProjectUndoBackend
     {
     public:
-        explicit RecordingUndo (ObjectWithProperties& s) : set (s)  { previous = ProjectStateSaver::setBackend (this); }
-        ~RecordingUndo() override                                   { ProjectStateSaver::setBackend (previous); }
+        explicit RecordingUndo (ObjectWithProperties& s) : set (s)  {}
 
         struct Snapshot : ProjectStateSaverData { juce::String values; };
         struct Step { juce::String description, before; };
@@ -170,9 +169,9 @@ namespace quill::test
         bool isOutermost (const ProjectStateSaver&) const override  { return depth == 1; }
 
         ObjectWithProperties& set;
-        IProjectUndoBackend* previous = nullptr;
         std::vector<Step> steps;
         int depth = 0, detachedSnapshots = 0;
+        InstalledProjectUndoBackend::Scoped installation { *this };
     };
 
     //==============================================================================

@@ -15,9 +15,6 @@ namespace
     protected:
         PSDImportDialogTest()
         {
-            if (auto typeface = getPinnedTestTypeface())
-                juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (typeface);
-
             path = writeFixture ("dialog", 120, 80, 0xff406080,
                                  { { "Back", 10, 10, 0xff204080, 60, 40 }, { "Mid", 30, 20, 0x80802010, 50, 40, "mul " },
                                    { "Top", 60, 30, 0xffe0e0e0, 40, 30, "scrn" } });
@@ -25,11 +22,6 @@ namespace
             file = loader.load (1, {});
             choices.path = "dialog.psd";   // a fixed text for the picture
             choices.allowLayers = true;
-        }
-
-        ~PSDImportDialogTest() override
-        {
-            juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (nullptr);
         }
 
         static XImage snapshot (juce::Component& c)
@@ -45,6 +37,7 @@ namespace
         }
 
         ScopedSettingsStore settingsStore;
+        ScopedPinnedDefaultTypeface pinnedTypeface;
         juce::File path;
         std::unique_ptr<PSDFile> file;
         PSDImportChoices choices;

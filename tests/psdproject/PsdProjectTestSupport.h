@@ -8,6 +8,7 @@
 #include "document/Project.h"
 #include "document/Variation.h"
 #include "core/AppProperties.h"
+#include "tests/common/ShellTestEnvironment.h"
 
 namespace quill::test
 {
@@ -82,14 +83,6 @@ namespace quill::test
         target.replaceWithData (bytes.getData(), bytes.getSize());
         return target;
     }
-
-    /** The settings store the dialog keeps its mode in (the test process's private one), for
-        the scope: a store left to static destruction outlives JUCE. */
-    struct ScopedSettingsStore
-    {
-        ScopedSettingsStore()  { createAppProperties(); }
-        ~ScopedSettingsStore() { destroyAppProperties(); }
-    };
 
     /** The import target over a DocumentTest's project. */
     struct TestImportTarget : IPSDImportTarget

@@ -6,7 +6,7 @@
 #include "core/AppProperties.h"
 #include "foundation/cmm/ColorManager.h"
 #include "tests/common/IccTestProfiles.h"
-#include "tests/common/ScriptedDialogService.h"
+#include "tests/common/ShellTestEnvironment.h"
 #include <gtest/gtest.h>
 
 namespace quill::test
@@ -101,10 +101,11 @@ namespace quill::test
 
     /** The settings store, a profile folder of our own (sRGB and one Adobe-like RGB profile, colour
         management's display profile sRGB), scripted boxes, a scripted queue and a target folder. */
-    class SaveDialogTest : public ::testing::Test
+    class SaveDialogTest : public ::testing::Test,
+                           public ShellTestEnvironment
     {
     protected:
-        SaveDialogTest()
+        SaveDialogTest() : ShellTestEnvironment (ScopedSettingsStore::keepEntries)
         {
             // Earlier tests of the program share the settings file.
             for (auto* key : { "saveimage.lastextension", "saveimage.jpegoptions.quality", "saveimage.psdoptions.exportmode",
@@ -139,18 +140,7 @@ namespace quill::test
         /** Lets the message loop run (timers, posted calls). */
         static void pump (int ms = 80)      { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
 
-        /** The texts of the recorded boxes, in order. */
-        juce::StringArray boxTexts() const
-        {
-            juce::StringArray texts;
-            for (auto& c : dialogs.getCalls())
-                texts.add (c.message);
-            return texts;
-        }
-
         ScopedProfileFolder profiles;
-        ScriptedDialogService dialogs;
-        ScopedDialogService dialogInstallation { dialogs };
         ScriptedOutputService queue;
         FileTypeFilterList types { makeSaveTypes() };
         juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory)

@@ -19,11 +19,6 @@ namespace
     protected:
         SaveDialogScreenshot()
         {
-            if (auto typeface = getPinnedTestTypeface())
-                lookAndFeel.setDefaultSansSerifTypeface (typeface);
-            juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
-            juce::Typeface::clearTypefaceCache();
-
             AppSettings::set ("saveimage.psdoptions.exportmode", 0);   // the mode is shared by the whole program
             fixed.deleteRecursively();
             fixed.getChildFile ("Sketches").createDirectory();
@@ -41,8 +36,6 @@ namespace
         {
             dialog.reset();
             fixed.deleteRecursively();
-            juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
-            juce::Typeface::clearTypefaceCache();
         }
 
         /** A dialog of the type, its name "harbour" in the fixed folder, the preview rendered. */
@@ -62,7 +55,7 @@ namespace
             return XImage (c.createComponentSnapshot (c.getLocalBounds(), false));
         }
 
-        MarvekLookAndFeel lookAndFeel;
+        ScopedPinnedLookAndFeel<MarvekLookAndFeel> pinnedLook;
         const juce::File fixed { juce::File ("/tmp/quillmont-savedialog-screens") };
         const ScopedFolderLock fixedLock { fixed };   // before the constructor fills it, after the destructor empties it
     };

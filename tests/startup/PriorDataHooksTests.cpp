@@ -6,7 +6,7 @@
 #include "app/mainwindow/QuillMainWindow.h"
 #include "app/startup/WindowCommandHooks.h"
 #include "graph/EngineServices.h"
-#include "styledb/MergingWindow.h"
+#include "ui/stylebrowser/MergingWindow.h"
 #include "tests/startup/StartupTestSupport.h"
 
 namespace quill::test

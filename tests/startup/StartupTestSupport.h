@@ -1,60 +1,25 @@
 #pragma once
 
-// A fresh settings store and scripted dialogs for each start-up test.
+// A fresh settings store in a fresh user data folder and scripted dialogs for each start-up test.
 
 #include "core/AppProperties.h"
 #include "platform/PlatformFolders.h"
-#include "tests/common/PinnedTypeface.h"
-#include "tests/common/ScriptedDialogService.h"
+#include "tests/common/ShellTestEnvironment.h"
 #include <gtest/gtest.h>
 
 namespace quill::test
 {
-    struct StartupTest : ::testing::Test
+    struct StartupTest : ::testing::Test,
+                         ShellTestEnvironment
     {
-        StartupTest()
-        {
-            platform::getUserDataFolder().deleteRecursively();
-            createAppProperties();
-            getAppProperties()->clear();
-        }
-
-        ~StartupTest() override
-        {
-            if (getAppProperties() != nullptr)
-            {
-                getAppProperties()->clear();
-                destroyAppProperties();
-            }
-            platform::getUserDataFolder().deleteRecursively();
-        }
-
-        /** The calls of one kind, in order. */
-        std::vector<ScriptedDialogService::Call> callsOf (ScriptedDialogService::Kind kind) const
-        {
-            std::vector<ScriptedDialogService::Call> out;
-            for (const auto& c : dialogs.getCalls())
-                if (c.kind == kind)
-                    out.push_back (c);
-            return out;
-        }
-
-        ScriptedDialogService dialogs;
-        ScopedDialogService dialogScope { dialogs };
+        StartupTest() : ShellTestEnvironment (ScopedSettingsStore::clearAtBothEnds | ScopedSettingsStore::freshUserDataFolder) {}
     };
 
     /** The class library's plain look and feel with the pinned typeface, the default while it lives
-        (screenshots). */
-    struct PinnedLookAndFeel
+        (screenshots); the typeface cache is left as it is. */
+    struct PinnedLookAndFeel : ScopedPinnedLookAndFeel<juce::LookAndFeel_V2>
     {
-        PinnedLookAndFeel()
-        {
-            if (auto typeface = getPinnedTestTypeface())
-                lookAndFeel.setDefaultSansSerifTypeface (typeface);
-            juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
-        }
-        ~PinnedLookAndFeel()    { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
-        juce::LookAndFeel_V2 lookAndFeel;
+        PinnedLookAndFeel() : ScopedPinnedLookAndFeel (false) {}
     };
 
     /** Lets the message loop run until done() or the time-out; false on the time-out. */

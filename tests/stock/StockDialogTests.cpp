@@ -1,6 +1,7 @@
 // The login screen and the stock settings dialog: their fields and buttons, the folder check and
 // "Index" (their pictures are in tests/stockui).
 #include "tests/stock/StockTestSupport.h"
+#include "tests/stock/StockDialogSupport.h"
 #include "stock/FotoliaLocalIndex.h"
 #include "stock/FotoliaLocalIndexBuilder.h"
 #include "stock/StockFiles.h"
@@ -18,23 +19,6 @@ namespace quill::test
     namespace
     {
         using Kind = ScriptedDialogService::Kind;
-
-        /** Runs the real dialog window, then `inside` once it shows (it ends the dialog itself). */
-        ScriptedDialogService::Answer showing (ScriptedDialogService& dialogs, std::function<void (juce::Component& content)> inside)
-        {
-            ScriptedDialogService::Answer a;
-            a.showDialog = true;
-            a.action = [&dialogs, inside]
-            {
-                juce::Component::SafePointer<juce::Component> content (dialogs.getCalls().back().parent);
-                juce::MessageManager::callAsync ([content, inside]
-                {
-                    if (content != nullptr)
-                        inside (*content);
-                });
-            };
-            return a;
-        }
 
         juce::StringArray messages (const ScriptedDialogService& dialogs)
         {

@@ -8,30 +8,11 @@
 #include "tests/common/GoldenImages.h"
 #include "tests/common/ScriptedDialogService.h"
 #include "tests/common/SharedDisplay.h"
+#include "tests/stock/StockDialogSupport.h"
 
 namespace quill::test
 {
     using namespace fotolia;
-
-    namespace
-    {
-        /** Runs the real dialog window, then `inside` once it shows (it ends the dialog itself). */
-        ScriptedDialogService::Answer showing (ScriptedDialogService& dialogs, std::function<void (juce::Component& content)> inside)
-        {
-            ScriptedDialogService::Answer a;
-            a.showDialog = true;
-            a.action = [&dialogs, inside]
-            {
-                juce::Component::SafePointer<juce::Component> content (dialogs.getCalls().back().parent);
-                juce::MessageManager::callAsync ([content, inside]
-                {
-                    if (content != nullptr)
-                        inside (*content);
-                });
-            };
-            return a;
-        }
-    }
 
     //==============================================================================
     namespace
@@ -72,6 +53,23 @@ namespace quill::test
             for (auto* child : c.getChildren())
                 hideCarets (*child);
         }
+
+        /** Once the dialog shows and is active: `prepare` (given the content), the main window and the dialog
+            painted together into `shot`, then the content's Cancel button. */
+        ScriptedDialogService::Answer snapshotThenCancel (ScriptedDialogService& dialogs, juce::Component& main, juce::Image& shot,
+                                                          std::function<juce::Button& (juce::Component&)> prepare)
+        {
+            return showing (dialogs, [&main, &shot, prepare] (juce::Component& content)
+            {
+                auto* window = content.findParentComponentOfClass<juce::DialogWindow>();
+                hideCarets (content);
+                const bool active = window != nullptr && prepareForSnapshot (*window);
+                auto& cancel = prepare (content);   // after activation: focus takes hold only then
+                if (active)
+                    shot = paintStacked (main, *window);
+                cancel.triggerClick();
+            });
+        }
     }
 
     TEST_F (StockScreenshotTest, TheLoginDialogOverTheMainWindow)
@@ -81,18 +79,12 @@ namespace quill::test
         ScriptedDialogService dialogs;
         ScopedDialogService installed { dialogs };
         juce::Image shot;
-        dialogs.addAnswer (showing (dialogs, [&] (juce::Component& content)
+        dialogs.addAnswer (snapshotThenCancel (dialogs, main, shot, [] (juce::Component& content) -> juce::Button&
         {
-            auto* window = content.findParentComponentOfClass<juce::DialogWindow>();
+            // As the user sees it: the login field has the focus (the first paint gives it).
             auto& screen = dynamic_cast<FotoliaLoginScreen&> (content);
-            hideCarets (content);
-            if (window != nullptr && prepareForSnapshot (*window))
-            {
-                // As the user sees it: the login field has the focus (the first paint gives it).
-                screen.loginEditor.grabKeyboardFocus();
-                shot = paintStacked (main, *window);
-            }
-            screen.cancelButton.triggerClick();
+            screen.loginEditor.grabKeyboardFocus();
+            return screen.cancelButton;
         }));
         juce::String login ("ann.lee"), password ("secret");
         bool remember = true;
@@ -108,13 +100,9 @@ namespace quill::test
         ScriptedDialogService dialogs;
         ScopedDialogService installed { dialogs };
         juce::Image shot;
-        dialogs.addAnswer (showing (dialogs, [&] (juce::Component& content)
+        dialogs.addAnswer (snapshotThenCancel (dialogs, main, shot, [] (juce::Component& content) -> juce::Button&
         {
-            auto* window = content.findParentComponentOfClass<juce::DialogWindow>();
-            hideCarets (content);
-            if (window != nullptr && prepareForSnapshot (*window))
-                shot = paintStacked (main, *window);
-            dynamic_cast<FotoliaSettingsDialog&> (content).cancelButton.triggerClick();
+            return dynamic_cast<FotoliaSettingsDialog&> (content).cancelButton;
         }));
         EXPECT_FALSE (runFotoliaSettingsDialog (&main));
         EXPECT_EQ (dialogs.getCalls()[0].title, "Quillmont - Fotolia Settings");

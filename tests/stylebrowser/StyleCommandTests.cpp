@@ -3,7 +3,7 @@
 #include "ui/stylebrowser/StyleCommands.h"
 #include "ui/stylebrowser/DoubleClickTimer.h"
 #include "ui/stylebrowser/IActivateStyleEventSource.h"
-#include "ui/stylebrowser/IStyleFactoryProvider.h"
+#include "styledb/IStyleFactoryProvider.h"
 #include "ui/stylebrowser/SimpleGUIThumbnailModel.h"
 
 using namespace quill;
@@ -306,8 +306,9 @@ TEST_F (StyleCommandTest, TheFileDialogPathInstallsByExtensionAndSumsUp)
 
 TEST_F (StyleCommandTest, FavouriteButtonsToggleAtOnceAndInTheFavouritesFolderLater)
 {
-    SimpleGUIThumbnailModel::setFavouritesCommands ({ [] (CategoryTreeItem* n) { StyleCommands::addToFavorites (n); },
-                                                      [] (CategoryTreeItem* n) { StyleCommands::deleteCategoryOrStyle (n, true); } });
+    SimpleGUIThumbnailModel::InstalledFavouritesCommands::Scoped commands (SimpleGUIThumbnailModel::FavouritesCommands {
+        [] (CategoryTreeItem* n) { StyleCommands::addToFavorites (n); },
+        [] (CategoryTreeItem* n) { StyleCommands::deleteCategoryOrStyle (n, true); } });
     auto file = styleFileOutside ("Ink", "ink.style");
     juce::Array<CategoryTreeItem*> touched;
     juce::String renamed;
@@ -331,7 +332,6 @@ TEST_F (StyleCommandTest, FavouriteButtonsToggleAtOnceAndInTheFavouritesFolderLa
     EXPECT_EQ (1, favorites->getNumChildren());
     ASSERT_TRUE (runMessageLoopUntil ([&] { return favorites->getNumChildren() == 0; }, 2000));
     EXPECT_NE (nullptr, myStyles->findChildByName ("Ink"));
-    SimpleGUIThumbnailModel::setFavouritesCommands ({});
 }
 
 TEST_F (StyleCommandTest, ASingleReferenceStyleAsksWithTheFileCheckBox)

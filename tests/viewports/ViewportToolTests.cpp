@@ -29,7 +29,7 @@ namespace quill::test
     protected:
         ViewportTools()
         {
-            ProjectStateSaver::setUndoManager (&undo);
+            undoInstallation.emplace (undo);
             canvas().setPreviewScale (1.0f);
             viewport.setSize (400, 300);
             viewport.setPreviewImage (makeFilledImage (200, 100, 0xff000000));
@@ -40,7 +40,7 @@ namespace quill::test
 
         ~ViewportTools() override
         {
-            ProjectStateSaver::setUndoManager (nullptr);
+            undoInstallation.reset();
         }
 
         void paintOnce()
@@ -69,6 +69,7 @@ namespace quill::test
         }
 
         juce::UndoManager undo;
+        std::optional<InstalledProjectUndoManager::Scoped> undoInstallation;
         Viewport2D viewport { Viewport2D::mainViewerFlag | Viewport2D::pickObjectsFlag };
     };
 
@@ -379,7 +380,7 @@ namespace quill::test
 }
 
 #include "tests/viewports/RecordingOwner.h"
-#include "ui/stylebrowser/IStyleFactoryProvider.h"
+#include "styledb/IStyleFactoryProvider.h"
 #include "core/AppFlags.h"
 
 namespace quill::test

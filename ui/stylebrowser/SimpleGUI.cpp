@@ -33,12 +33,11 @@ namespace quill
     }
 
     SimpleGUI::SimpleGUI (StyleFolderContentListener* shellListener)
-        : styleBrowser (std::make_unique<SimpleStyleBrowser> (shellListener))
+        : favouritesCommands (SimpleGUIThumbnailModel::FavouritesCommands {
+              [] (CategoryTreeItem* node) { StyleCommands::addToFavorites (node); },
+              [] (CategoryTreeItem* entry) { StyleCommands::deleteCategoryOrStyle (entry, true); } }),
+          styleBrowser (std::make_unique<SimpleStyleBrowser> (shellListener))
     {
-        // The thumbnails' favourite buttons work through the style commands.
-        SimpleGUIThumbnailModel::setFavouritesCommands ({ [] (CategoryTreeItem* node) { StyleCommands::addToFavorites (node); },
-                                                          [] (CategoryTreeItem* entry) { StyleCommands::deleteCategoryOrStyle (entry, true); } });
-
         addAndMakeVisible (*styleBrowser);
         // The compositing view takes most of the width, the property editor the rest, with a
         // 5-pixel splitter between them that the user may drag between a quarter and three

@@ -94,6 +94,9 @@ namespace quill
 
         juce::Component* viewFrame = nullptr;
         PropertyPageAccess propertyPage;
+        // The thumbnails' favourite buttons work through the style commands while the layout
+        // lives; its strips go first.
+        SimpleGUIThumbnailModel::InstalledFavouritesCommands::Scoped favouritesCommands;
         std::unique_ptr<SimpleStyleBrowser> styleBrowser;
         SimplePropertyEditor propertyEditor;
         SimpleCompositing compositing;

@@ -8,33 +8,6 @@
 
 namespace quill
 {
-    namespace
-    {
-        juce::CriticalSection& commandsLock()
-        {
-            static juce::CriticalSection lock;
-            return lock;
-        }
-
-        SimpleGUIThumbnailModel::FavouritesCommands& installedCommands()
-        {
-            static SimpleGUIThumbnailModel::FavouritesCommands commands;
-            return commands;
-        }
-
-        SimpleGUIThumbnailModel::FavouritesCommands currentCommands()
-        {
-            const juce::ScopedLock sl (commandsLock());
-            return installedCommands();
-        }
-    }
-
-    void SimpleGUIThumbnailModel::setFavouritesCommands (FavouritesCommands commands)
-    {
-        const juce::ScopedLock sl (commandsLock());
-        installedCommands() = std::move (commands);
-    }
-
     SimpleGUIThumbnailModel::SimpleGUIThumbnailModel (CategoryTreeItem* n, CategoryTreeItem* favourites, int initialFlags)
         : node (n), favouritesNode (favourites), flags (initialFlags)
     {
@@ -386,8 +359,8 @@ namespace quill
             return;
         }
 
-        if (auto commands = currentCommands(); commands.add)
-            commands.add (node.get());
+        if (auto* commands = InstalledFavouritesCommands::get(); commands != nullptr && commands->add)
+            commands->add (node.get());
 
         setInFavourites (true);
     }
@@ -422,8 +395,8 @@ namespace quill
         }
 
         if (entry != nullptr)
-            if (auto commands = currentCommands(); commands.remove)
-                commands.remove (entry);
+            if (auto* commands = InstalledFavouritesCommands::get(); commands != nullptr && commands->remove)
+                commands->remove (entry);
 
         setInFavourites (false);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/Object2D.h"
+#include "foundation/ServiceSlot.h"
 #include "foundation/XImage.h"
 #include "graph/RenderCallbacks.h"
 #include "styledb/CategoryTreeItem.h"
@@ -38,16 +39,16 @@ namespace quill
         /** Flag bits. */
         enum Flags { inFavourites = 1, favouritesFolderModel = 2, buttonsShown = 4, mouseOver = 8, selected = 16 };
 
-        /** How the favourites are changed; the style commands install theirs, tests their own.
-            add (node) puts a shortcut of the node into the favourites; remove (node) deletes the
-            favourites entry node without questions. */
+        /** How the favourites are changed; the simple layout installs the style commands, tests
+            their own. add (node) puts a shortcut of the node into the favourites; remove (node)
+            deletes the favourites entry node without questions. */
         struct FavouritesCommands
         {
             std::function<void (CategoryTreeItem*)> add, remove;
         };
 
-        /** Installs the favourites commands (none: favourites change only the flags). */
-        static void setFavouritesCommands (FavouritesCommands commands);
+        /** The installed favourites commands (none: favourites change only the flags). */
+        struct InstalledFavouritesCommands : ServiceSlot<InstalledFavouritesCommands, FavouritesCommands> {};
 
         SimpleGUIThumbnailModel (CategoryTreeItem* node, CategoryTreeItem* favouritesNode, int flags);
         ~SimpleGUIThumbnailModel() override;

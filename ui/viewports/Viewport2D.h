@@ -121,6 +121,8 @@ namespace quill
         juce::Point<int> getPreviewImageSize() const;
         /** Replaces the preview (ownership passes). */
         void setPreviewImage (std::unique_ptr<XImage> image);
+        /** Shows the image in place of the render (ownership passes; the one before goes). */
+        void setOverrideImage (std::unique_ptr<XImage> image)  { setPreviewImage (std::move (image)); }
         void clearPreview();
 
         int getRenderStatus() const noexcept                { return state.renderStatus.load(); }
@@ -130,6 +132,9 @@ namespace quill
         void setAcceptRenderResults (bool accept) noexcept  { state.acceptRenderResults = accept; }
         void setRefitOnResize (bool on) noexcept            { state.refitOnResize = on; }
         void setReactToFinalRender (bool on) noexcept       { reactToFinalRender = on; }
+        /** While false the viewport neither switches to nor shows the full-size result of a final
+            render (a batch renders through the queue meanwhile). */
+        void setFollowsFinalRender (bool on) noexcept       { reactToFinalRender = on; }
         void setAllowObjectMove (bool on) noexcept          { allowObjectMove = on; }
         void setDisplayRenderResults (bool on) noexcept     { displayRenderResults = on; }
         void setResamplingChoice (int choice) noexcept      { resamplingChoice = choice; }
@@ -262,7 +267,15 @@ namespace quill
         bool isForeignTarget (OutputPin* targetPin) const;
         void zoomStep (bool in);
         void postRepaintOfContent();
-        template <typename Fn> void postToMessageThread (Fn&& fn);
+        /** Runs fn with this viewport on the message thread, unless the viewport has gone by then. */
+        template <typename Fn> void postToMessageThread (Fn&& fn)
+        {
+            juce::MessageManager::callAsync ([safe = selfReference, fn = std::forward<Fn> (fn)]() mutable
+            {
+                if (auto* viewport = safe.get())
+                    fn (*viewport);
+            });
+        }
         void applyFitAndCentring (int imageWidth, int imageHeight, juce::Rectangle<int> area);
         void drawRenderAreaFrame (juce::Graphics& g);
         void drawSelectionMarker (juce::Graphics& g);

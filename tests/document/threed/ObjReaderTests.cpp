@@ -1,6 +1,7 @@
 #include "tests/document/threed/ThreeDTestSupport.h"
 #include "tests/common/LogCapture.h"
 #include "tests/common/ScriptedDialogService.h"
+#include "shell/dialogs/PromptForFileName.h"
 
 using namespace quill;
 using namespace quill::test;
@@ -159,9 +160,11 @@ TEST (ObjReader, MaterialLibrariesGiveTheScenesMaterials)
                    "newmtl missing\nmap_Kd ./nowhere.png\n");
     const auto obj = scratch.write ("things.obj", "mtllib things.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl wood\nf 1 2 3\n");
 
-    // A texture that cannot be found is asked for; the scripted answer is cancel.
+    // A texture that cannot be found is asked for (through the shell's prompt, as start-up
+    // installs it); the scripted answer is cancel.
     ScriptedDialogService dialogs;
     ScopedDialogService dialogInstallation { dialogs };
+    ScopedFileNamePrompt promptInstallation;
 
     Scene scene;
     juce::ReferenceCountedObjectPtr<StyleableMesh> object (new StyleableMesh (&scene));
