@@ -495,6 +495,8 @@ namespace quill::fotolia
             writeToLog ("Index file cannot be deleted.");
             return false;
         }
+        // A later write starts a new file: the folders of the deleted one must not come back.
+        resetHeader();
         return true;
     }
 }

@@ -9,13 +9,18 @@ namespace quill::fotolia
     {
         const auto imageFile = item.getDownloadFilePath();
         const auto folder = imageFile.getParentDirectory().getFullPathName();
+        indexFile.addSourceFolder (folder);
+        addImage (item, folder, imageFile, image);
+    }
 
+    void FotoliaLocalIndex::addImage (SearchResultItem& item, const juce::String& folder, const juce::File& imageFile,
+                                      const XImage* image)
+    {
         auto keywords = item.getKeywords();
         if (item.getTitle().isNotEmpty())
             keywords.addTokens (item.getTitle(), " ", {});
         keywords.add ("#" + juce::String (item.getMediaId()));
 
-        indexFile.addSourceFolder (folder);
         indexFile.addMedia (keywords, item.getMediaId(), item.getMediaTypeId(), folder);
         writeThumbnail (item, imageFile, image);
     }

@@ -27,6 +27,10 @@ namespace quill::fotolia
             of its file for the purchased licence, and writes its thumbnail side-car. */
         void addDownloadedImage (SearchResultItem& item, const XImage* image);
 
+        /** Indexes the item in a source folder under the same keywords and writes the thumbnail
+            side-car of `imageFile` from the image (none without one). */
+        void addImage (SearchResultItem& item, const juce::String& folder, const juce::File& imageFile, const XImage* image);
+
         /** The images matching every word of the query (split at spaces), one page. */
         void search (const std::atomic<bool>& cancelFlag, const juce::String& query, int start, int pageSize,
                      juce::ReferenceCountedArray<SearchResultItem>& items, FotoliaPagingInfo& paging);

@@ -1,5 +1,7 @@
 #include "stock/FotoliaSettings.h"
 #include "core/AppProperties.h"
+#include "foundation/DialogService.h"
+#include "foundation/io/SafeFileWriter.h"
 #include "platform/PlatformFolders.h"
 
 namespace quill::fotolia
@@ -52,5 +54,37 @@ namespace quill::fotolia
         if (! folder.isDirectory())
             (void) folder.createDirectory();
         return downloadFolder;
+    }
+
+    bool FotoliaSettings::isFolderWritable (const juce::File& folder)
+    {
+        // A name of our own: a "dummy.txt" of the user's must stay as it is.
+        const juce::String text ("This is a test");
+        const auto probe = folder.getNonexistentChildFile (".quillmont-write-test-" + juce::String::toHexString (juce::Random().nextInt64()), ".tmp", false);
+        const bool ok = SafeFileWriter::writeText (probe, text) && probe.loadFileAsString() == text;
+        (void) probe.deleteFile();
+        return ok;
+    }
+
+    bool FotoliaSettings::validateDownloadFolder (const juce::String& newFolder, const juce::String& startingFolder,
+                                                  juce::Component* parent)
+    {
+        auto refuse = [parent] (const juce::String& message)
+        {
+            getDialogService().showMessageBox (juce::MessageBoxIconType::WarningIcon, "Quillmont - Fotolia Settings",
+                                               message, TRANS ("OK"), parent);
+            return false;
+        };
+        if (newFolder.isEmpty())
+            return refuse (TRANS ("A Fotolia download folder is required."));
+        if (newFolder == startingFolder)
+            return true;
+        const juce::File folder (juce::File::isAbsolutePath (newFolder) ? juce::File (newFolder)
+                                                                         : juce::File::getCurrentWorkingDirectory().getChildFile (newFolder));
+        if (! folder.isDirectory())
+            return refuse (TRANS ("Fotolia download folder does not exist."));
+        if (! isFolderWritable (folder))
+            return refuse (TRANS ("Fotolia download folder is not writable."));
+        return true;
     }
 }

@@ -34,6 +34,15 @@ namespace quill::fotolia
         /** The user data folder's "Fotolia Images". */
         static juce::String getDefaultDownloadFolder();
 
+        /** Checks a new download folder against the one the caller started from: refused with a
+            warning box when empty, missing or not writable; the unchanged folder passes untested. */
+        static bool validateDownloadFolder (const juce::String& newFolder, const juce::String& startingFolder,
+                                            juce::Component* parent);
+
+        /** Writes, reads back and removes a probe file of a unique name in the folder (no file of
+            the user's is touched); false when that fails. */
+        static bool isFolderWritable (const juce::File& folder);
+
     private:
         juce::StringArray additionalFolders;
         juce::String downloadFolder;

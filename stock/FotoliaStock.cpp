@@ -1,4 +1,5 @@
 #include "stock/FotoliaStock.h"
+#include "stock/FotoliaCommand.h"
 #include "stock/FotoliaFromLocalFileFactory.h"
 #include "stock/FotoliaLocalIndex.h"
 #include "stock/FotoliaSettings.h"
@@ -10,7 +11,10 @@
 #include "foundation/ImageFile.h"
 #include "foundation/MessageFormat.h"
 #include "foundation/io/SafeFileWriter.h"
+#include "foundation/ScopedWaitCursor.h"
+#include "platform/CredentialStore.h"
 #include "platform/PlatformFolders.h"
+#include "shell/dialogs/WaitDialog.h"
 
 namespace quill::fotolia
 {
@@ -57,6 +61,143 @@ namespace quill::fotolia
     void FotoliaStock::deductCredits (int credits)
     {
         userData.nb_credits -= credits;
+    }
+
+    //==============================================================================
+    namespace
+    {
+        void showBrowserWarning (const juce::String& message, juce::Component* parent, const juce::String& title = "Quillmont - Fotolia Browser")
+        {
+            getDialogService().showMessageBox (juce::MessageBoxIconType::WarningIcon, title, message, TRANS ("OK"), parent);
+        }
+    }
+
+    bool FotoliaStock::hasRememberedLogin() const
+    {
+        return AppSettings::getBool (rememberLoginKey, false)
+            && AppSettings::getString (loginKey).isNotEmpty()
+            && getApiKey().isNotEmpty()
+            && platform::getCredentialStore().loadSecret (passwordKey).isNotEmpty();
+    }
+
+    bool FotoliaStock::loginWithStoredCredentials (juce::Component* parent)
+    {
+        const auto storedLogin = AppSettings::getString (loginKey);
+        const auto password = platform::getCredentialStore().loadSecret (passwordKey);
+        const auto key = getApiKey();
+        if (storedLogin.isEmpty() || key.isEmpty() || password.isEmpty())
+            return false;
+        return openSession (storedLogin, key, password, parent);
+    }
+
+    bool FotoliaStock::openSession (const juce::String& loginName, const juce::String& apiKey, const juce::String& password,
+                                    juce::Component* parent)
+    {
+        ScopedWaitCursor waitCursor;
+        WaitDialog wait (TRANS ("Please wait while we log you into Fotolia..."), parent, nullptr);
+
+        FotoliaLoginCommand loginCommand (loginName, apiKey, password);
+        if (! loginCommand.call())
+        {
+            wait.hide();
+            showBrowserWarning (formatString (TRANS ("Fotolia login has failed with the following error code: {0}"),
+                                              juce::String (loginCommand.getErrorCode())), parent);
+            return false;
+        }
+
+        setSessionId (loginCommand.getSessionId());
+        AppSettings::set (loginKey, loginName);
+        // The password is kept by the caller, and only when the user asked to be remembered.
+
+        FotoliaGetUserDataCommand userDataCommand (userData, getSessionId(), apiKey);
+        if (! userDataCommand.call())
+        {
+            wait.hide();
+            showBrowserWarning (formatString (TRANS ("GetUserData command has failed with the following error code: {0}"),
+                                              juce::String (userDataCommand.getErrorCode())), parent);
+        }
+        return true;
+    }
+
+    void FotoliaStock::rememberPassword (bool remember, const juce::String& password)
+    {
+        auto& store = platform::getCredentialStore();
+        if (remember && password.isNotEmpty())
+        {
+            if (! store.storeSecret (passwordKey, password))
+                writeToLog ("The stock password cannot be remembered: no protected credential store answers.");
+        }
+        else
+        {
+            (void) store.removeSecret (passwordKey);
+        }
+    }
+
+    bool FotoliaStock::loginSilently (juce::Component* parent)
+    {
+        if (isLoggedIn())
+            return true;
+        if (hasRememberedLogin() && loginWithStoredCredentials (parent))
+        {
+            broadcast (&FotoliaStockListener::stockLoggedIn, *this);
+            return true;
+        }
+        return false;
+    }
+
+    bool FotoliaStock::login (juce::Component* parent, bool trySilent, bool force)
+    {
+        if (isLoggedIn())
+            return true;
+        if (trySilent && hasRememberedLogin() && loginWithStoredCredentials (parent))
+        {
+            broadcast (&FotoliaStockListener::stockLoggedIn, *this);
+            return true;
+        }
+
+        auto loginName = AppSettings::getString (loginKey);
+        const auto apiKey = getApiKey();
+        bool remember = AppSettings::getBool (rememberLoginKey, false);
+        auto password = remember ? platform::getCredentialStore().loadSecret (passwordKey) : juce::String();
+
+        if (! force && loginDeclined)
+            return false;
+
+        auto* screen = InstalledLoginScreen::get();
+        for (;;)
+        {
+            if (screen == nullptr || ! (*screen) (loginName, password, remember, parent))
+            {
+                loginDeclined = true;
+                return false;
+            }
+            if (openSession (loginName, apiKey, password, parent))
+            {
+                AppSettings::set (rememberLoginKey, remember);
+                rememberPassword (remember, password);
+                if (auto* store = getAppProperties())
+                    (void) store->saveIfNeeded();
+                broadcast (&FotoliaStockListener::stockLoggedIn, *this);
+                return true;
+            }
+        }
+    }
+
+    void FotoliaStock::logout()
+    {
+        if (! isLoggedIn())
+            return;
+        ScopedWaitCursor waitCursor;
+        FotoliaLogoutCommand command (getApiKey(), getSessionId());
+        if (! command.call())
+        {
+            showBrowserWarning (formatString (TRANS ("Fotolia logout has failed with the following error code: {0}"),
+                                              juce::String (command.getErrorCode())), getMainWindow(), "Quillmont");
+            return;
+        }
+        setSessionId ({});
+        userData.id = 0;
+        broadcast (&FotoliaStockListener::stockLoggedOut, *this);
     }
 
     void FotoliaStock::setDataSource (int source)

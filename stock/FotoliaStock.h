@@ -1,9 +1,11 @@
 #pragma once
 
 #include "ui/graphicselector/GraphicSelectorImageFactory.h"
+#include "foundation/ServiceSlot.h"
 #include "foundation/Singleton.h"
 #include "foundation/XImage.h"
 #include "platform/QuillJuce.h"
+#include <functional>
 #include <memory>
 
 namespace quill::fotolia
@@ -60,6 +62,14 @@ namespace quill::fotolia
         juce::Array<FotoliaStockListener*> listeners;
     };
 
+    /** The login screen: shown over `parent` with the login, the password and the remember choice,
+        which it replaces when the user confirms (true); false, all unchanged, when cancelled. */
+    using LoginScreen = std::function<bool (juce::String& login, juce::String& password, bool& remember, juce::Component* parent)>;
+
+    /** Installed by the stock client's interface (and by tests): the hub's login screen. Without
+        one the hub cannot ask and `login` answers as cancelled. */
+    struct InstalledLoginScreen : ServiceSlot<InstalledLoginScreen, LoginScreen> {};
+
     /** The hub of the stock-photo client: the session (its id and the user's account data), the
         service's API key and endpoint, which data source the browser shows, the browser's model,
         the local index, and the file operations that move stock images between the service, the
@@ -81,6 +91,8 @@ namespace quill::fotolia
         static constexpr const char* defaultEndpoint = "";
         static constexpr const char* loginKey = "fotolia.login";
         static constexpr const char* rememberLoginKey = "fotolia.rememberlogin";
+        /** The password's name in the protected credential store; never a settings key. */
+        static constexpr const char* passwordKey = "fotolia.password";
 
         FotoliaStock();
         ~FotoliaStock() override;
@@ -111,6 +123,31 @@ namespace quill::fotolia
 
         /** Lowers the credits by those spent. */
         void deductCredits (int credits);
+
+        //==============================================================================
+        /** True when "fotolia.rememberlogin" is set and the stored login, the API key and the
+            stored password are all there. */
+        bool hasRememberedLogin() const;
+
+        /** openSession with the stored login and password, when all three values are there. */
+        bool loginWithStoredCredentials (juce::Component* parent);
+
+        /** Logs in behind a wait dialog: the session id, "fotolia.login" and the user data. A
+            failure is shown and gives false; a failure of the user data only is shown. Tells
+            no listener. */
+        bool openSession (const juce::String& login, const juce::String& apiKey, const juce::String& password,
+                          juce::Component* parent);
+
+        /** True when logged in, or when the remembered login succeeds (then told). */
+        bool loginSilently (juce::Component* parent);
+
+        /** Logs in: at once when logged in; with the remembered login when `trySilent`; else with
+            the login screen, unless the user declined it earlier and `force` is off. */
+        bool login (juce::Component* parent, bool trySilent, bool force);
+
+        /** Ends the session on the service; nothing when not logged in. A failure is shown and
+            keeps the session. */
+        void logout();
 
         //==============================================================================
         int getDataSource() const noexcept                    { return dataSource; }
@@ -164,6 +201,9 @@ namespace quill::fotolia
         static juce::String getStockImageTitle (const juce::File& imageFile);
 
     private:
+        /** Keeps the password in the protected store only while the login is remembered. */
+        static void rememberPassword (bool remember, const juce::String& password);
+
         mutable juce::CriticalSection lock;
         GraphicSelectorModel::Ptr browserModel;
         juce::String lastKeywords;

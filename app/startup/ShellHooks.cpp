@@ -31,11 +31,13 @@ namespace quill
         paletteEditor = std::make_unique<ScopedPaletteEditor>();
         mergeLogDisplay = std::make_unique<MergeLogDisplay::Scoped> (MergeLogDisplay::ServiceType (showMergeLog));
         resourceSelectorModels = std::make_unique<ScopedResourceSelectorModels>();
+        stockLoginScreen = std::make_unique<fotolia::ScopedStockLoginScreen>();
     }
 
     void ShellHooks::remove()
     {
         resourceSelectorModels = nullptr;
+        stockLoginScreen = nullptr;
         mergeLogDisplay = nullptr;
         paletteEditor = nullptr;
         fileNamePrompt = nullptr;

@@ -10,6 +10,7 @@
 #include "foundation/QLMChooseColor.h"
 #include "graph/RenderExecutionThread.h"
 #include "graph/sources/ImageSourceServices.h"
+#include "stock/ui/FotoliaLoginScreen.h"
 #include <functional>
 
 namespace quill
@@ -63,6 +64,7 @@ namespace quill
         std::unique_ptr<ScopedPaletteEditor> paletteEditor;
         std::unique_ptr<MergeLogDisplay::Scoped> mergeLogDisplay;
         std::unique_ptr<ScopedResourceSelectorModels> resourceSelectorModels;
+        std::unique_ptr<fotolia::ScopedStockLoginScreen> stockLoginScreen;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ShellHooks)
     };

@@ -74,6 +74,14 @@ namespace quill::test
             return bytes.toString();
         }
 
+        /** The method names of every call so far, in order. */
+        juce::StringArray getMethods() const
+        {
+            juce::MemoryBlock bytes;
+            fotolia::FotoliaHttp::get (getBase() + "/methods", bytes);
+            return juce::StringArray::fromLines (bytes.toString().trimEnd());
+        }
+
         /** Points the client at this service (or at one of its canned raw answers). */
         void useFor (const juce::String& path = "/Xmlrpc/rpc") const
         {

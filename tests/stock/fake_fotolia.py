@@ -2,12 +2,13 @@
 """A stand-in for the stock service on 127.0.0.1, for the stock client's tests.
 
 XML-RPC on POST /Xmlrpc/rpc; GET /files/NAME serves NAME from --files; GET /last answers the body
-of the last POST; POST /raw/NAME answers a canned body (garbled, cut, deeply nested, huge).
+of the last POST; GET /methods the method names of every call so far, one a line; POST /raw/NAME answers a canned body (garbled, cut, deeply nested, huge).
 Prints its port on the first line, then serves until killed or --lifetime seconds have passed."""
 import argparse
 import os
 import sys
 import threading
+import xmlrpc.client
 import xmlrpc.server
 from xmlrpc.client import Fault
 
@@ -19,6 +20,7 @@ parser.add_argument("--port-file", default="")
 args = parser.parse_args()
 
 last_request = b""
+methods = []
 base = ""
 
 RAW = {
@@ -61,6 +63,10 @@ class Handler(xmlrpc.server.SimpleXMLRPCRequestHandler):
         length = int(self.headers.get("content-length", 0))
         data = self.rfile.read(length)
         last_request = data
+        try:
+            methods.append(xmlrpc.client.loads(data)[1] or "")
+        except Exception:
+            methods.append("?")
         import io
         self.rfile = io.BytesIO(data)
         super().do_POST()
@@ -68,6 +74,8 @@ class Handler(xmlrpc.server.SimpleXMLRPCRequestHandler):
     def do_GET(self):
         if self.path == "/last":
             body = last_request
+        elif self.path == "/methods":
+            body = "".join(m + "\n" for m in methods).encode()
         elif self.path.startswith("/files/"):
             name = os.path.basename(self.path[7:])
             path = os.path.join(args.files, name)
@@ -98,6 +106,8 @@ def login(key, user, password):
 
 
 def logout(key, session):
+    if session == "S-stuck":
+        raise Fault(4002, "Session cannot be closed")
     return {}
 
 
@@ -112,6 +122,8 @@ def search(key, query):
 
 
 def media_data(key, mid, size):
+    if mid == 666:
+        raise Fault(2001, "Unknown media")
     return {"ID": mid, "TITLE": "Red bicycle", "Creator_Name": "Ann", "creator_id": 7, "media_type_id": 1,
             "thumbnail_url": base + "/files/thumb.png", "thumbnail_width": 400, "thumbnail_height": 300,
             "country_id": 49, "country_name": "Germany", "nb_views": 12, "nb_downloads": 3,
@@ -137,6 +149,8 @@ def media(key, session, mid, licence):
 
 
 def user_data(key, session):
+    if session == "S-nodata":
+        raise Fault(4003, "No user data")
     return {"ID": 77, "language_id": 2, "language_name": "English", "NB_CREDITS": 12.5, "credit_value": 0.8,
             "currency_name": "EUR", "currency_symbol": "\u20ac", "has_subscription": 1,
             "subscription_daily_quota": 25, "subscription_nb_downloads_left": 10, "subscription_is_premium": 0,
