@@ -7,18 +7,7 @@
 #   plugin_end_to_end.sh PROGRAM PEER OUTPUT_FOLDER
 set -euo pipefail
 
-if [ -z "${QUILL_E2E_INNER:-}" ]; then
-    displayfile=$(mktemp /tmp/quill-plugin-e2e-display-XXXXXX)
-    Xvfb -displayfd 3 -nolisten tcp -screen 0 1600x1200x24 3>"$displayfile" 2>/dev/null &
-    xvfb=$!
-    for _ in $(seq 100); do [ -s "$displayfile" ] && break; sleep 0.1; done
-    [ -s "$displayfile" ] || { echo "plugin_end_to_end: no display" >&2; kill "$xvfb" 2>/dev/null; exit 1; }
-    rc=0
-    QUILL_E2E_INNER=1 DISPLAY=":$(head -1 "$displayfile")" "$0" "$@" || rc=$?
-    kill "$xvfb" 2>/dev/null || true
-    rm -f "$displayfile"
-    exit $rc
-fi
+source "$(dirname "$0")/../tools/own_display.sh" plugin_end_to_end "$@"
 
 program=$(realpath "$1")
 peer=$(realpath "$2")

@@ -5,19 +5,7 @@
 #   end_to_end.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
 
-if [ -z "${QUILL_E2E_INNER:-}" ]; then
-    # A display of our own; Xvfb picks a free number itself, so runs side by side never meet.
-    displayfile=$(mktemp /tmp/quill-e2e-display-XXXXXX)
-    Xvfb -displayfd 3 -nolisten tcp -screen 0 1600x1200x24 3>"$displayfile" 2>/dev/null &
-    xvfb=$!
-    for _ in $(seq 100); do [ -s "$displayfile" ] && break; sleep 0.1; done
-    [ -s "$displayfile" ] || { echo "end_to_end: no display" >&2; kill "$xvfb" 2>/dev/null; exit 1; }
-    rc=0
-    QUILL_E2E_INNER=1 DISPLAY=":$(head -1 "$displayfile")" "$0" "$@" || rc=$?
-    kill "$xvfb" 2>/dev/null || true
-    rm -f "$displayfile"
-    exit $rc
-fi
+source "$(dirname "$0")/../tools/own_display.sh" end_to_end "$@"
 
 program=$(realpath "$1")
 out=$(realpath -m "$2")
