@@ -79,7 +79,12 @@ namespace quill::test
                 auto* preferencesWindow = dynamic_cast<PreferencesDialog*> (dialogs.getCalls()[0].parent)
                                               ->findParentComponentOfClass<juce::DialogWindow>();
                 if (chooserWindow != nullptr && preferencesWindow != nullptr && prepareForSnapshot (*chooserWindow))
+                {
+                    // The windows under the chooser are painted too: none may draw a hover.
+                    movePointerOutOf (main);
+                    movePointerOutOf (*preferencesWindow);
                     shot = paintStacked ({ &main, preferencesWindow, chooserWindow });
+                }
                 dialog->getWidget().setColour (juce::Colour (0xff4682b4));
                 dialog->buttonClicked (&dialog->getOkButton());
             });

@@ -67,6 +67,9 @@ namespace quill::test
                 selector->getGrid().selectItem (selector->getModel()->getCurrentCategory()->findItemByName ("Canvas_03"));
                 if (frame != nullptr && prepareForSnapshot (*frame))
                 {
+                    // The main window under the dialog is painted too: nothing in it may draw a
+                    // hover for the shared pointer (the Browse button just clicked).
+                    movePointerOutOf (main);
                     const auto origin = main.getScreenPosition();
                     shot = juce::Image (juce::Image::ARGB, main.getWidth(), main.getHeight(), true);
                     juce::Graphics g (shot);
