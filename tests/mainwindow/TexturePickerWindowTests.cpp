@@ -70,6 +70,9 @@ namespace quill::test
                     // The main window under the dialog is painted too: nothing in it may draw a
                     // hover for the shared pointer (the Browse button just clicked).
                     movePointerOutOf (main);
+                    // A triggered click shows its button down for a moment, however long the
+                    // dialog it opened takes to appear: the picture shows it at rest.
+                    picker->getBrowseButton().setState (juce::Button::buttonNormal);
                     const auto origin = main.getScreenPosition();
                     shot = juce::Image (juce::Image::ARGB, main.getWidth(), main.getHeight(), true);
                     juce::Graphics g (shot);
