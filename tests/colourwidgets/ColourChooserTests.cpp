@@ -343,6 +343,9 @@ TEST_F (ColourChooser, ScreenshotsOfEachTab)
     for (int tab = 0; tab < 3; ++tab)
     {
         dialog.getWidget().getTabs().setCurrentTabIndex (tab);
+        // Whether the names page's filter box has the keyboard focus yet depends on timing: the
+        // picture shows no focus outline.
+        juce::Component::unfocusAllComponents();
         const XImage shot (test::snapshotActiveWindow (window));
         test::expectMatchesGolden (shot, "colourwidgets", files[tab]);
     }
