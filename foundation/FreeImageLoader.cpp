@@ -207,18 +207,28 @@ namespace quill
 
             out.append (b, 2);
             size_t pos = 2;
+            bool reachedScan = false;
             while (pos + 1 < n)
             {
-                if (b[pos] != 0xFF)
-                    break;   // not a marker: the rest goes as it is, the decoder judges it
+                // Bytes between segments are skipped, as the decoder skips them ("extraneous
+                // bytes before marker"): a metadata block behind them must not reach it either.
+                while (pos < n && b[pos] != 0xFF)
+                    ++pos;
+                if (pos + 1 >= n)
+                    break;
                 size_t m = pos + 1;
                 while (m < n && b[m] == 0xFF)
                     ++m;   // fill bytes
                 if (m >= n)
                     break;
                 const int marker = b[m];
-                if (marker == 0xD9 || marker == 0xDA || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
-                    break;   // the scan (or a marker without a length): copied with the rest
+                if (marker == 0xDA)
+                {
+                    reachedScan = true;   // the scan: copied with the rest
+                    break;
+                }
+                if (marker == 0xD9 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+                    break;
                 if (m + 2 >= n)
                     break;
                 const size_t length = ((size_t) b[m + 1] << 8) | b[m + 2];
@@ -229,6 +239,11 @@ namespace quill
                     out.append (b + pos, end - pos);
                 pos = end;
             }
+            // Segments that could not be walked up to the scan: what follows is nothing the
+            // decoder should read (it would find the metadata blocks there).
+            if (! reachedScan)
+                return {};
+
             out.append (b + pos, n - pos);
 
             // An end-of-image marker after the start of the scan: in entropy-coded data an 0xFF
@@ -565,6 +580,11 @@ namespace quill
             }
             bool complete = false;
             jpeg = std::make_unique<juce::MemoryBlock> (jpegWithoutMetadata (bytes, complete));
+            if (jpeg->isEmpty())
+            {
+                logFailure (path, "its JPEG segments cannot be read");
+                return nullptr;
+            }
             if (! complete)
             {
                 logFailure (path, "the JPEG data ends before the picture does (the file is cut short)");

@@ -107,6 +107,32 @@ namespace quill
             return values;
         }
 
+        /** The numbers of a dash list as the class library reads them: each may carry a unit
+            (taken as pixels, which no unit but a percentage makes larger), and the list ends at
+            the first thing that is not a number. */
+        juce::Array<double> dashNumbersIn (const juce::String& text)
+        {
+            juce::Array<double> values;
+            auto t = text.getCharPointer();
+            for (;;)
+            {
+                while (! t.isEmpty() && (t.isWhitespace() || *t == ','))
+                    ++t;
+                if (t.isEmpty())
+                    break;
+                auto start = t;
+                const double v = juce::CharacterFunctions::readDoubleValue (t);
+                if (t == start || ! std::isfinite (v))
+                    break;
+                values.add (v);
+                while (! t.isEmpty() && (t.isLetter() || *t == '%'))
+                    ++t;
+                if (! t.isEmpty() && ! t.isWhitespace() && *t != ',')
+                    break;
+            }
+            return values;
+        }
+
         /** The dash array's period as the class library takes it (zeros become 0.001 in arrays
             of more than one); 0 when the shape is not dashed. */
         double dashPeriod (const juce::String& dashList, int& entries)
@@ -114,7 +140,7 @@ namespace quill
             entries = 0;
             if (dashList.isEmpty() || dashList.equalsIgnoreCase ("none") || dashList.equalsIgnoreCase ("null"))
                 return 0;
-            const auto values = numbersIn (dashList);
+            const auto values = dashNumbersIn (dashList);
             entries = values.size();
             if (values.isEmpty() || (values.size() == 1 && values[0] <= 0))
                 return 0;
