@@ -142,8 +142,16 @@ namespace quill
                 return 0;
             const auto values = dashNumbersIn (dashList);
             entries = values.size();
+
+            // Where this reading stops early the class library may read on (its units and
+            // separators are its own): every dash it can make is at least 0.001 long, so two
+            // of them are the shortest period it can use.
+            const bool moreText = dashList.trim().length() > juce::String (values.isEmpty() ? 0.0 : values[0]).length();
             if (values.isEmpty() || (values.size() == 1 && values[0] <= 0))
-                return 0;
+            {
+                entries = moreText ? 2 : 0;
+                return moreText ? 0.002 : 0;
+            }
             double period = 0;
             for (auto v : values)
                 period += v > 0 ? v : 0.001;
