@@ -39,12 +39,58 @@ namespace quill
             return deepest;
         }
 
+        /** The text with every exponent of more than two digits cut to 99: the class library's
+            number reader adds exponent digits up in an int, which overflows on a long run (and no
+            drawing needs more than two). */
+        juce::String withShortExponents (const juce::String& text)
+        {
+            juce::String out;
+            out.preallocateBytes (text.getNumBytesAsUTF8());
+            const int n = text.length();
+            for (int i = 0; i < n; ++i)
+            {
+                const auto c = text[i];
+                out << juce::String::charToString (c);
+                const bool afterNumber = i > 0 && (juce::CharacterFunctions::isDigit (text[i - 1]) || text[i - 1] == '.');
+                if ((c != 'e' && c != 'E') || ! afterNumber)
+                    continue;
+                int j = i + 1;
+                if (j < n && (text[j] == '+' || text[j] == '-'))
+                    out << juce::String::charToString (text[j++]);
+                int digits = 0;
+                while (j + digits < n && juce::CharacterFunctions::isDigit (text[j + digits]))
+                    ++digits;
+                out << (digits > 2 ? juce::String ("99") : text.substring (j, j + digits));
+                i = j + digits - 1;
+            }
+            return out;
+        }
+
         /** Path data as the class library's SVG reader can take it: its horizontal and vertical
             line commands step one character further when no number follows, which past the end
             of the text reads outside it. Trailing separators are cut, and a last command without
-            its number (which draws nothing) is dropped. */
+            its number (which draws nothing) is dropped. Exponents are cut first (above). */
         void makePathDataSafe (juce::XmlElement& root)
         {
+            // Every attribute and text first: all of them may be read as numbers.
+            {
+                juce::Array<juce::XmlElement*> all;
+                all.add (&root);
+                while (! all.isEmpty())
+                {
+                    auto* e = all.removeAndReturn (all.size() - 1);
+                    if (e->isTextElement())
+                    {
+                        e->setText (withShortExponents (e->getText()));
+                        continue;
+                    }
+                    for (int a = 0; a < e->getNumAttributes(); ++a)
+                        e->setAttribute (e->getAttributeName (a), withShortExponents (e->getAttributeValue (a)));
+                    for (auto* child : e->getChildIterator())
+                        all.add (child);
+                }
+            }
+
             const auto isSeparator = [] (juce::juce_wchar c) { return c == ',' || juce::CharacterFunctions::isWhitespace (c); };
 
             juce::Array<juce::XmlElement*> pending { &root };
