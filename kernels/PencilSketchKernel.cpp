@@ -4,6 +4,7 @@
 #include "foundation/PseudoRandomTable.h"
 #include "foundation/VectorField2D.h"
 #include <cmath>
+#include <optional>
 
 namespace quill
 {
@@ -14,6 +15,26 @@ namespace quill
         {
             return (int) c.withSaturation (0.0f).getRed();
         }
+
+        /** Reads an image with positions clamped into it. The grid's jitter, the stroke's shift
+            and the edge angle's neighbours reach a few pixels past the picture, where a plain read
+            gives transparent black: every point there looked darker than the paper and drew a
+            dark stroke, a line along each edge of the picture and of each piece it is drawn in. */
+        class ClampedReader : public ImageInterface
+        {
+        public:
+            explicit ClampedReader (const XImage& source) : image (source) {}
+            juce::Colour getPixelAt (int x, int y) const override
+            {
+                return image.getPixelAt (juce::jlimit (0, image.getWidth() - 1, x), juce::jlimit (0, image.getHeight() - 1, y));
+            }
+            juce::Colour getPixelAtClamped (int x, int y) const override   { return getPixelAt (x, y); }
+            int getWidth() const override                                   { return image.getWidth(); }
+            int getHeight() const override                                  { return image.getHeight(); }
+
+        private:
+            const XImage& image;
+        };
 
         /** Half offsets of a stroke: a part of a pixel becomes a whole one, so that no stroke
             collapses to a dot. */
@@ -52,7 +73,13 @@ namespace quill
         const int width = image->getWidth(), height = image->getHeight();
         const float scale = s.scale;
 
-        XImage canvas (width, height, false);
+        // The canvas reaches a stroke's length past the image on every side, so that the points
+        // there draw and see their own strokes as the points inside do (their colours read at the
+        // nearest edge pixel): without them the pixels along the edges got strokes from one side
+        // only, and reads past the image gave transparent black, which drew dark lines there.
+        const int passes = juce::jmax (0, s.passes);
+        const int pad = (int) std::ceil ((float) (s.lineLength * passes) * 0.5f + 5.0f * scale + s.lineWidth) + 3;
+        XImage canvas (width + 2 * pad, height + 2 * pad, false);
         if (! canvas.hasData())
             return KernelResult::failed;
         fillImage (canvas, s.paper, nullptr);
@@ -68,12 +95,16 @@ namespace quill
         }
 
         PseudoRandomTable random (s.seed, 1.0);
+        const ClampedReader picture (*image);
+        std::optional<ClampedReader> blurred;
+        if (angles != nullptr)
+            blurred.emplace (*angles);
 
         const auto area = RenderContext::getArea (context).value_or (juce::Rectangle<int> (width, height));
         const int ax = area.getX(), ay = area.getY();
         const float x1 = (float) area.getRight(), y1 = (float) area.getBottom();
-        const int passes = juce::jmax (0, s.passes);
         juce::Graphics g (canvas.getImage());
+        g.setOrigin ({ pad, pad });
         const juce::PathStrokeType stroke (s.lineWidth, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
 
         for (int pass = 0; pass < passes; ++pass)
@@ -84,12 +115,16 @@ namespace quill
             const int len = s.lineLength * (passes - pass);
             const float L = (float) len;
 
-            for (int row = (int) ((float) ay / stepY); (float) row <= y1 / stepY; ++row)
+            // Points a stroke's reach beyond the image draw too (see the canvas).
+            const float reach = L * 0.5f + 5.0f * scale + 2.0f;
+            const int firstRow = (int) std::floor (((float) ay - reach) / stepY);
+            const int firstCounted = (int) ((float) ay / stepY);
+            for (int row = firstRow; (float) row <= (y1 + reach) / stepY; ++row)
             {
                 // Grid positions are taken on the canvas (floor, not truncation towards the
                 // image's corner), so that a point has one place whatever the image's offset.
                 const int ty = (int) std::floor ((float) row * stepY) - ay;
-                const int firstColumn = (int) std::nearbyint ((float) ax / stepX), lastColumn = (int) std::nearbyint (x1 / stepX);
+                const int firstColumn = (int) std::nearbyint (((float) ax - reach) / stepX), lastColumn = (int) std::nearbyint ((x1 + reach) / stepX);
 
                 for (int column = firstColumn; column <= lastColumn; ++column)
                 {
@@ -113,7 +148,7 @@ namespace quill
                     }
                     else
                     {
-                        a = edgeAngleAt (*angles, px, py);
+                        a = edgeAngleAt (*blurred, px, py);
                     }
 
                     const float hx = atLeastOnePixel (std::sin (a) * L * 0.5f), hy = atLeastOnePixel (std::cos (a) * L * 0.5f);
@@ -122,13 +157,12 @@ namespace quill
                     if (s.colouredPencils)
                     {
                         const auto control = juce::Line<float> (minus, plus).getPointAlongLine (L * 0.5f, L * s.curvature);
-                        drawStroke (g, stroke, plus, control, minus, image->getPixelAt (px, py));
+                        drawStroke (g, stroke, plus, control, minus, picture.getPixelAt (px, py));
                         continue;
                     }
 
-                    const int bi = brightnessByte (image->getPixelAt (px, py));
-                    const auto canvasColour = canvas.getPixelAt (px, py);
-                    const int bc = brightnessByte (canvasColour);
+                    const int bi = brightnessByte (picture.getPixelAt (px, py));
+                    const int bc = brightnessByte (canvas.getPixelAt (px + pad, py + pad));
 
                     if (std::abs (bc - bi) <= s.contrast)
                         continue;
@@ -138,22 +172,23 @@ namespace quill
                         const auto control = juce::Line<float> (plus, minus).getPointAlongLine (L * 0.5f, L * s.curvature * (1.0f - r));
                         drawStroke (g, stroke, plus, control, minus, s.darkInk);
                     }
-                    else if (s.useLightInk && juce::isPositiveAndBelow (px, width) && juce::isPositiveAndBelow (py, height)
-                              && canvas.getPixelWord (px, py) == paperWord)
+                    else if (s.useLightInk && juce::isPositiveAndBelow (px + pad, canvas.getWidth())
+                              && juce::isPositiveAndBelow (py + pad, canvas.getHeight()) && canvas.getPixelWord (px + pad, py + pad) == paperWord)
                     {
                         const auto control = juce::Line<float> (minus, plus).getPointAlongLine (L * 0.5f, L * s.curvature);
                         drawStroke (g, stroke, plus, control, minus, s.lightInk);
                     }
                 }
 
-                RenderContext::reportProgress (context, area.getWidth());
+                if (row >= firstCounted && (float) row <= y1 / stepY)
+                    RenderContext::reportProgress (context, area.getWidth());
             }
         }
 
         if (RenderContext::isCancelled (context))
             return KernelResult::ok;
 
-        copyImageArea (image, 0, 0, &canvas, 0, 0, width, height, nullptr);
+        copyImageArea (image, 0, 0, &canvas, pad, pad, width, height, nullptr);
         return KernelResult::ok;
     }
 }

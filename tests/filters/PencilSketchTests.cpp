@@ -1,7 +1,8 @@
 // The pencil sketch through graphs: its pins and properties, the scaled line length, tiles equal
 // to the whole drawing at both scales and in any order, the paper where nothing is drawn, the
 // input's transparency, coloured pencils, light ink and the field that hides it; and the kernel's
-// density 0 and its independence of the image's place on the canvas for grid and random values.
+// density 0 and its independence of the image's place on the canvas for grid and random values;
+// no lines along the picture's edges on a small picture.
 #include "tests/filters/StyleFixtures.h"
 #include "tests/common/TestImages.h"
 #include "filters/artistic/PencilSketchTransFilter.h"
@@ -252,4 +253,69 @@ TEST (PencilSketchKernel, DensityZeroGivesPaperAndTheGridFollowsTheCanvas)
     auto expected = test::cropOf (*whole, inner + part.getPosition());
     auto actual = test::cropOf (*piece, inner);
     EXPECT_LE (test::maxChannelDifference (*expected, *actual), 2);
+}
+
+// A small picture drawn whole or in tiles, in colour or grey: the strokes spread evenly up to the
+// picture's edges. Reads past the picture (jitter, the stroke's shift, the edge angle's
+// neighbours) gave transparent black there, which drew dark lines along the picture's edges and
+// along the edges of any piece the filter is handed.
+TEST_F (FilterTest, PencilSketchDrawsNoLinesAlongThePicturesEdges)
+{
+    constexpr int w = 451, h = 300;
+    juce::Image image (juce::Image::ARGB, w, h, true);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            // Soft shading with a few round shapes: strokes of every pass, no regular texture.
+            const double dx = x - 150.0, dy = y - 140.0, ex = x - 330.0, ey = y - 90.0;
+            const double v = 150.0 + 0.1 * x - 0.15 * y - 70.0 * std::exp (-(dx * dx + dy * dy) / 3000.0)
+                           - 50.0 * std::exp (-(ex * ex + ey * ey) / 1500.0);
+            const auto b = (juce::uint8) juce::jlimit (0, 255, (int) v);
+            image.setPixelAt (x, y, juce::Colour (b, (juce::uint8) (b * 7 / 8), (juce::uint8) (b * 3 / 4), (juce::uint8) 255));
+        }
+    const auto photo = test::writeImageFile (image, "pencil-edges.png");
+
+    // Column and row means of the drawing's brightness; each is compared with its neighbours'
+    // (the one neighbour at the picture's edge). Stroke placement alone moves a mean by up to
+    // about 9 levels on this picture; the edge lines moved it by 20 to 35.
+    constexpr double bound = 10.0;
+    const auto worstStep = [] (const std::vector<double>& means, int& at)
+    {
+        double worst = 0.0;
+        const int n = (int) means.size();
+        for (int i = 0; i < n; ++i)
+        {
+            const double around = i == 0 ? means[1] : i == n - 1 ? means[(size_t) n - 2] : 0.5 * (means[(size_t) i - 1] + means[(size_t) i + 1]);
+            if (std::abs (means[(size_t) i] - around) > worst)
+            {
+                worst = std::abs (means[(size_t) i] - around);
+                at = i;
+            }
+        }
+        return worst;
+    };
+
+    // The pencil alone and behind the grey filter (the two pencil looks), whole and in tiles.
+    struct Case { bool grey; int tile; };
+    for (const auto& c : { Case { false, 0 }, Case { true, 0 }, Case { true, 128 } })
+    {
+        SCOPED_TRACE (juce::String (c.grey ? "grey" : "colour") + " tiles " + juce::String (c.tile));
+        auto harness = c.grey ? std::make_unique<test::FilterHarness> (std::initializer_list<int> { 55, P::typeIndex }, photo)
+                              : std::make_unique<test::FilterHarness> (std::initializer_list<int> { P::typeIndex }, photo);
+        auto d = harness->render (c.tile, 2);
+        ASSERT_NE (d, nullptr);
+        ASSERT_EQ (d->getWidth(), w);
+        std::vector<double> columns ((size_t) w, 0.0), rows ((size_t) h, 0.0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const auto p = d->getPixelAt (x, y);
+                const double l = (p.getRed() + p.getGreen() + p.getBlue()) / 3.0;
+                columns[(size_t) x] += l / h;
+                rows[(size_t) y] += l / w;
+            }
+        int column = -1, row = -1;
+        EXPECT_LE (worstStep (columns, column), bound) << "column " << column;
+        EXPECT_LE (worstStep (rows, row), bound) << "row " << row;
+    }
 }
