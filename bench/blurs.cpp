@@ -1,5 +1,6 @@
 // The blur family's own kernels on 4096 x 4096: majority and edge-preserving blur (fast and, on a
-// 1024 x 1024 crop, the literal forms they replace), high pass, motion blur and noise distortion.
+// 1024 x 1024 crop, the literal forms they replace), high pass, motion blur (and on the crop the
+// per-sample overlays it replaces) and noise distortion.
 #include "kernels/DetailKernels.h"
 #include "kernels/EdgeKernels.h"
 #include "kernels/SketchKernels.h"
@@ -120,6 +121,18 @@ static void MotionBlur (benchmark::State& state)
     setRate (state);
 }
 BENCHMARK (MotionBlur)->Arg (50)->Arg (300)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+/** range(0) distance, range(1) angle, range(2) 1 for the per-sample overlays it replaces. */
+static void MotionBlur1024 (benchmark::State& state)
+{
+    auto destination = copyOfSource (1024);
+    const auto kernel = state.range (2) != 0 ? motionBlurBySamples : motionBlur;
+    for (auto _ : state)
+        kernel (&source (1024), destination.get(), (int) state.range (0), (int) state.range (1), 0, false, nullptr);
+    setRate (state, 1024);
+}
+BENCHMARK (MotionBlur1024)->Args ({ 50, 30, 1 })->Args ({ 50, 30, 0 })->Args ({ 50, 0, 1 })->Args ({ 50, 0, 0 })
+                          ->Args ({ 12, 30, 1 })->Args ({ 12, 30, 0 })->Iterations (1)->Unit (benchmark::kMillisecond);
 
 static void NoiseDistortion (benchmark::State& state)
 {

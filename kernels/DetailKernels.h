@@ -57,4 +57,20 @@ namespace quill
         sample. 0; 2 for a null destination or source. */
     int motionBlur (const ImageInterface* source, XImage* destination, int distance, int angleDegrees,
                     int variationPercent, bool wrap, RenderContext* context);
+
+    /*  How motionBlur computes it: with no variation and an opaque source around the area, the
+        overlays come to the mean of the samples from 0.5 x distance behind the pixel to 0.5 x
+        distance ahead (the heaviest one, opaque, covers all before it), which it takes from the
+        plain pixels: streaks under 24 pixels sample by sample, longer ones by running sums along
+        the direction at a cost per pixel that does not grow with the distance (the integral
+        along the line: within a level of the samples' mean on smooth shading, a few levels on
+        hard edges). The per-sample form rounds down at every blend and overlay and weighs with
+        8-bit alphas, so it lies up to a dozen levels and more below that mean on long streaks;
+        wrapped positions blend the opposite sides where it clamps within the last pixel.
+        Otherwise (a varying length, a source that is not opaque) it overlays every sample as
+        motionBlurBySamples does. */
+
+    /** motionBlur as the per-sample overlays described above, for every source and setting. */
+    int motionBlurBySamples (const ImageInterface* source, XImage* destination, int distance, int angleDegrees,
+                             int variationPercent, bool wrap, RenderContext* context);
 }

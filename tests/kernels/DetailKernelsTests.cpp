@@ -213,6 +213,106 @@ TEST (DetailKernels, MotionBlurLengthDirectionAndWrap)
     EXPECT_EQ (2, motionBlur (source.get(), nullptr, 3, 0, 0, false, nullptr));
 }
 
+// The running sums against the per-sample overlays, on a picture with smooth shading and hard
+// edges, whole and for a part placed on the canvas, along the axes and across them, for odd and
+// even distances; a picture that is not opaque goes the per-sample way unchanged.
+TEST (DetailKernels, MotionBlurBySumsStaysWithinItsBoundOfTheSamples)
+{
+    constexpr int w = 160, h = 120;
+    auto source = makeSmoothImage (w, h);
+    for (int y = 30; y < 80; ++y)
+        for (int x = 50; x < 110; ++x)
+            if ((x - 80) * (x - 80) + (y - 55) * (y - 55) < 600)
+                source->setPixelWord (x, y, (x / 6 + y / 6) % 2 ? 0xff101820u : 0xfff0e8d0u);
+
+    const auto worst = [] (const XImage& p, const XImage& q)
+    {
+        int most = 0;
+        for (int y = 0; y < p.getHeight(); ++y)
+            for (int x = 0; x < p.getWidth(); ++x)
+                for (int shift = 0; shift < 32; shift += 8)
+                    most = juce::jmax (most, std::abs ((int) ((p.getPixelWord (x, y) >> shift) & 255) - (int) ((q.getPixelWord (x, y) >> shift) & 255)));
+        return most;
+    };
+
+    // The mean of the samples in double precision, the bilinear blend unrounded.
+    const auto meanOfSamples = [&] (int distance, int angle, juce::Rectangle<int> area)
+    {
+        auto out = std::make_unique<XImage> (area.getWidth(), area.getHeight(), true);
+        const float a = (float) angle / 180.0f * 3.1415927f;
+        const double sn = std::sin (a), cs = std::cos (a);
+        const auto channel = [&] (int x, int y, int shift)
+        {
+            return (double) ((source->getPixelWord (juce::jlimit (0, w - 1, x), juce::jlimit (0, h - 1, y)) >> shift) & 255);
+        };
+        for (int row = 0; row < area.getHeight(); ++row)
+            for (int column = 0; column < area.getWidth(); ++column)
+            {
+                uint32_t word = 0;
+                for (int shift = 0; shift < 32; shift += 8)
+                {
+                    double sum = 0.0;
+                    for (int l = distance; l <= 2 * distance; ++l)
+                    {
+                        const double t = l - 1.5 * distance;
+                        const double sx = area.getX() + column + t * cs, sy = area.getY() + row - t * sn;
+                        const int x0 = (int) std::floor (sx), y0 = (int) std::floor (sy);
+                        const double fx = sx - x0, fy = sy - y0;
+                        sum += (channel (x0, y0, shift) * (1 - fx) + channel (x0 + 1, y0, shift) * fx) * (1 - fy)
+                             + (channel (x0, y0 + 1, shift) * (1 - fx) + channel (x0 + 1, y0 + 1, shift) * fx) * fy;
+                    }
+                    word |= (uint32_t) std::lround (sum / (distance + 1)) << shift;
+                }
+                out->setPixelWord (column, row, word);
+            }
+        return out;
+    };
+
+    // The overlays compute the mean of the samples from the heaviest one on (it covers all
+    // before it) but round down at every blend and every overlay and weigh with 8-bit alphas:
+    // on this picture they come up to 12 levels below the mean, more for longer streaks. The
+    // sums give the mean itself: short streaks sample by sample, long ones as the integral
+    // along the line, which on the hard edges here differs from the point samples by a little.
+    struct Case { int distance, angle; int fromSamples, fromMean; };
+    const Case cases[] = { { 7, 0, 5, 1 }, { 8, 0, 5, 1 }, { 15, 90, 12, 1 }, { 12, -90, 12, 1 }, { 9, 180, 12, 1 },
+                           { 11, 30, 7, 1 }, { 10, 45, 7, 1 }, { 13, -135, 9, 1 }, { 16, 100, 9, 1 }, { 1, 60, 7, 1 },
+                           { 41, 0, 24, 1 }, { 40, 90, 24, 3 }, { 41, 30, 24, 6 }, { 44, -120, 24, 6 } };
+    const juce::Rectangle<int> part (37, 21, 70, 55);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.distance) + " px at " + juce::String (c.angle));
+        for (const bool placed : { false, true })
+        {
+            SCOPED_TRACE (placed ? "placed" : "whole");
+            auto sums = std::make_unique<XImage> (placed ? part.getWidth() : w, placed ? part.getHeight() : h, true);
+            auto samples = std::make_unique<XImage> (sums->getWidth(), sums->getHeight(), true);
+            RenderContext context (nullptr, part);
+            auto* at = placed ? &context : nullptr;
+            ASSERT_EQ (0, motionBlur (source.get(), sums.get(), c.distance, c.angle, 0, false, at));
+            ASSERT_EQ (0, motionBlurBySamples (source.get(), samples.get(), c.distance, c.angle, 0, false, at));
+            EXPECT_LE (worst (*sums, *samples), c.fromSamples);
+            EXPECT_LE (worst (*sums, *meanOfSamples (c.distance, c.angle, placed ? part : juce::Rectangle<int> (w, h))), c.fromMean);
+        }
+    }
+
+    // A word that is not opaque: the pixels whose streaks come near it are overlaid sample by
+    // sample (so a tile gives what the whole does), those far from it keep the sums.
+    auto translucent = copyOf (*source);
+    translucent->setPixelWord (80, 60, 0x80402010u);
+    auto opaque = std::make_unique<XImage> (w, h, true), a = std::make_unique<XImage> (w, h, true), b = std::make_unique<XImage> (w, h, true);
+    ASSERT_EQ (0, motionBlur (source.get(), opaque.get(), 30, 20, 0, false, nullptr));
+    ASSERT_EQ (0, motionBlur (translucent.get(), a.get(), 30, 20, 0, false, nullptr));
+    ASSERT_EQ (0, motionBlurBySamples (translucent.get(), b.get(), 30, 20, 0, false, nullptr));
+    for (const auto p : { juce::Point<int> (80, 60), juce::Point<int> (70, 62), juce::Point<int> (92, 57) })
+        EXPECT_EQ (a->getPixelWord (p.x, p.y), b->getPixelWord (p.x, p.y)) << p.toString();
+    for (const auto p : { juce::Point<int> (0, 0), juce::Point<int> (20, 100), juce::Point<int> (150, 10) })
+        EXPECT_EQ (a->getPixelWord (p.x, p.y), opaque->getPixelWord (p.x, p.y)) << p.toString();
+    auto tile = std::make_unique<XImage> (40, 30, true);
+    RenderContext tileContext (nullptr, juce::Rectangle<int> (64, 48, 40, 30));
+    ASSERT_EQ (0, motionBlur (translucent.get(), tile.get(), 30, 20, 0, false, &tileContext));
+    EXPECT_TRUE (imagesEqual (*tile, *cropOf (*a, { 64, 48, 40, 30 })));
+}
+
 TEST (DetailKernels, NoiseDistortionCopiesWithoutDisplacementAndRepeatsForASeed)
 {
     auto source = makeRandomImage (48, 40, 9, 1);
