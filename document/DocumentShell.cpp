@@ -20,6 +20,11 @@ namespace quill
             return;
         }
 
+        showPlainDocumentError (code, message);
+    }
+
+    void showPlainDocumentError (int code, const juce::String& message)
+    {
         showMessageBox (juce::MessageBoxIconType::WarningIcon, productName,
                         TRANS (message) + "\n\n" + TRANS ("Error:#") + juce::String (code));
     }

@@ -65,4 +65,7 @@ namespace quill
 
     /** The error box through the installed shell, else a warning box of the text and the code. */
     void reportDocumentError (int severity, int code, const juce::String& message);
+
+    /** The plain warning box of the text and the code (reportDocumentError's without a shell). */
+    void showPlainDocumentError (int code, const juce::String& message);
 }

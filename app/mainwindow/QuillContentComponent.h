@@ -16,6 +16,7 @@
 #include "ui/stylebrowser/StyleBrowserCallbacks.h"
 #include "ui/stylebrowser/StyleFolderContentListener.h"
 #include "ui/viewports/IViewportOwner.h"
+#include "app/mainwindow/WindowDocumentShell.h"
 #include "shell/FilesDropListenerEventSource.h"
 
 namespace quill
@@ -343,6 +344,9 @@ namespace quill
         juce::Time simpleLayoutSwitchTime;
         int refreshFlags = 0;       // bit 0: the picture changed while the simple layout was away; bit 1: a folder style was applied
         GuideSelectorInstallation guideSelectorInstallation;   // the guide filters' "..." button
+        // The viewport's size for the preview scale a new canvas size fits (after the frame it asks).
+        WindowDocumentShell documentShell { [this] { return getViewport2D(); } };
+        DocumentShell::Scoped documentShellInstallation { documentShell };
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillContentComponent)
     };

@@ -147,14 +147,17 @@ namespace quill::test
         ASSERT_TRUE (folder.getChildFile ("result.raw").loadFileAsData (result));
         EXPECT_EQ (result.getSize(), (size_t) 1000 * 600 * 3);
 
-        // The style came with the canvas size; it went into the style history.
+        // The style came with the canvas size at the preview scale (fitted to the viewport: the
+        // host image is larger than it); it went into the style history.
         juce::MemoryBlock style;
         ASSERT_TRUE (folder.getChildFile ("style.bin").loadFileAsData (style));
         ASSERT_GT (style.getSize(), 8u);
         const int textLength = (int) juce::ByteOrder::littleEndianInt (style.getData());
         const juce::MemoryBlock compressed (static_cast<const char*> (style.getData()) + 8, style.getSize() - 8);
         const auto xml = decompressBlockToText (compressed, textLength);
-        EXPECT_TRUE (xml.contains ("canvaswidth=\"1000\"")) << xml.substring (0, 300);
+        auto& shown = content().getProject()->getCanvasSetup();
+        EXPECT_LT (shown.getPreviewScale(), 1.0f);
+        EXPECT_TRUE (xml.contains ("canvaswidth=\"" + juce::String (juce::roundToInt (shown.getScaledWidth())) + "\"")) << xml.substring (0, 300);
         EXPECT_TRUE (xml.contains ("complexFilter")) << xml.substring (0, 300);
 
         // 2. Again with that style, from the host's last-filter command and the exit setting: it is

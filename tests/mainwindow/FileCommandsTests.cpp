@@ -1578,3 +1578,70 @@ namespace quill::test
         frame.setCompareMode (3);
     }
 }
+
+namespace quill::test
+{
+    namespace
+    {
+        /** The text of the label of that component name under the component, or empty. */
+        juce::String labelText (juce::Component& parent, const juce::String& name)
+        {
+            for (auto* child : parent.getChildren())
+            {
+                if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->getName() == name)
+                    return label->getText();
+                if (auto text = labelText (*child, name); text.isNotEmpty())
+                    return text;
+            }
+            return {};
+        }
+    }
+
+    // A photo larger than the screen previews at the scale the viewport shows it at, whichever
+    // way it is opened, and the status bar says so; the canvas, and with it the final render and
+    // Save, keep the photo's full size.
+    TEST_F (FileCommandsTest, EveryWayOfOpeningFitsThePreviewScaleToTheViewport)
+    {
+        open();
+        const auto photo = writePhotoFile ("filecommands-large.png", 6000, 4000);
+        auto* viewport = content().getViewport2D();
+        ASSERT_NE (viewport, nullptr);
+        const auto area = viewport->getContentArea();
+        ASSERT_GT (area.getWidth(), 100);
+        const float fitted = juce::jmin ((float) area.getWidth() / 6000.0f, (float) area.getHeight() / 4000.0f);
+        ASSERT_LT (fitted, 0.3f);
+
+        const auto project = tempFile ("large.prj");
+        struct Way { const char* name; std::function<bool()> open; };
+        const Way ways[] = {
+            { "Load Image", [&] { dialogs.addAnswer (pick (photo)); return perform (CommandIds::loadImage); } },
+            { "command line", [&] { CommandLineFiles files (content()); return files.openFileFromCommandLine (photo.getFullPathName(), false); } },
+            { "drop", [&] { content().filesDropped ({ photo.getFullPathName() }); return objectCount() == 1; } },
+            { "recent list", [&] { return content().openRecentImage (0); } },
+            { "project", [&] { content().openProject (project, true); return objectCount() == 1; } },
+        };
+        for (const auto& way : ways)
+        {
+            SCOPED_TRACE (way.name);
+            ASSERT_TRUE (content().newProject (false, false));
+            auto& before = content().getProject()->getCanvasSetup();
+            before.setPreviewScale (1.0f);
+            ASSERT_TRUE (way.open());
+            ASSERT_EQ (objectCount(), 1);
+
+            auto& canvas = content().getProject()->getCanvasSetup();
+            EXPECT_EQ (canvas.getWidth(), 6000);
+            EXPECT_EQ (canvas.getHeight(), 4000);
+            // The fit to the viewport, or below it where the display's render budget caps it.
+            EXPECT_GT (canvas.getPreviewScale(), 0.0f);
+            EXPECT_LE (canvas.getPreviewScale(), fitted + 0.001f);
+            content().getViewportFrame()->updateStatus (viewport);
+            EXPECT_EQ (labelText (*content().getViewportFrame(), "previewscale"),
+                       juce::String::formatted ("Preview scale: %2.2f", (double) canvas.getPreviewScale()));
+
+            if (! project.existsAsFile())
+                ASSERT_TRUE (content().saveProjectAs (project.getFullPathName()));
+        }
+        project.deleteFile();
+    }
+}

@@ -1,0 +1,21 @@
+#include "app/mainwindow/WindowDocumentShell.h"
+#include "ui/viewports/Viewport2D.h"
+
+namespace quill
+{
+    WindowDocumentShell::WindowDocumentShell (std::function<Viewport2D*()> viewport) : findViewport (std::move (viewport)) {}
+
+    juce::Point<int> WindowDocumentShell::getVisibleSize()
+    {
+        auto* viewport = findViewport != nullptr ? findViewport() : nullptr;
+        if (viewport == nullptr)
+            return {};
+        const auto area = viewport->getContentArea();
+        return { area.getWidth(), area.getHeight() };
+    }
+
+    void WindowDocumentShell::reportError (int, int code, const juce::String& message)
+    {
+        showPlainDocumentError (code, message);
+    }
+}
