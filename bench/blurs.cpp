@@ -134,6 +134,31 @@ static void MotionBlur1024 (benchmark::State& state)
 BENCHMARK (MotionBlur1024)->Args ({ 50, 30, 1 })->Args ({ 50, 30, 0 })->Args ({ 50, 0, 1 })->Args ({ 50, 0, 0 })
                           ->Args ({ 12, 30, 1 })->Args ({ 12, 30, 0 })->Iterations (1)->Unit (benchmark::kMillisecond);
 
+/** The Motion look's streak (a twentieth of the longer side) on a photo of range(0) x range(1),
+    at range(2) degrees, one thread: the kernel as one tile worker runs it. */
+static void MotionBlurPhoto (benchmark::State& state)
+{
+    const int w = (int) state.range (0), h = (int) state.range (1);
+    auto picture = std::make_unique<XImage> (w, h, false);
+    std::mt19937 random (1);
+    for (int y = 0; y < h; ++y)
+    {
+        auto* line = picture->getLine (y);
+        for (int x = 0; x < w; ++x)
+        {
+            const uint32_t n = random() & 0x1f;
+            line[x] = 0xff000000u | ((((x >> 4) + n) & 0xff) << 16) | ((((y >> 4) + n) & 0xff) << 8) | (((x + y) >> 5) & 0xff);
+        }
+    }
+    auto destination = std::make_unique<XImage> (w, h, false);
+    const int distance = juce::jmax (w, h) / 20;
+    for (auto _ : state)
+        motionBlur (picture.get(), destination.get(), distance, (int) state.range (2), 0, false, nullptr);
+    state.counters["s/MP"] = benchmark::Counter ((double) w * h / 1.0e6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK (MotionBlurPhoto)->Args ({ 1732, 1155, 0 })->Args ({ 1732, 1155, 30 })->Args ({ 6000, 4000, 0 })->Args ({ 6000, 4000, 30 })
+                           ->Iterations (1)->Unit (benchmark::kMillisecond);
+
 static void NoiseDistortion (benchmark::State& state)
 {
     auto destination = copyOfSource();
