@@ -1578,3 +1578,80 @@ namespace quill::test
         frame.setCompareMode (3);
     }
 }
+
+namespace quill::test
+{
+    TEST_F (FileCommandsTest, AFileThatCannotBeReadLeavesTheProjectItWouldReplaceAsItWas)
+    {
+        open();
+        auto* kept = content().openImage (writePhotoFile ("filecommands-kept.png", 30, 20).getFullPathName());
+        ASSERT_NE (kept, nullptr);
+        content().showSimpleLayout();
+        ASSERT_TRUE (content().isSimpleLayout());
+        content().getProject()->setName ("Kept");
+        auto* before = content().getProject();
+        const auto undoBefore = undoText();
+
+        // The hostile files a new user meets: a text named as a picture, a JPEG cut short, an
+        // empty PSD file and a brush file.
+        auto text = tempFile ("notes.png");
+        text.replaceWithText ("Shopping: milk, eggs.");
+        auto cut = tempFile ("cut.jpg");
+        {
+            juce::Image picture (juce::Image::RGB, 64, 48, true);
+            picture.clear ({ 0, 0, 32, 48 }, juce::Colours::teal);
+            juce::MemoryOutputStream jpeg;
+            juce::JPEGImageFormat().writeImageToStream (picture, jpeg);
+            cut.replaceWithData (jpeg.getData(), jpeg.getDataSize() / 2);
+        }
+        auto psd = tempFile ("empty.psd");
+        psd.create();
+        auto brush = tempFile ("tips.abr");
+        brush.replaceWithText ("8BIM");
+
+        CommandLineFiles commandLine (content());
+        struct Way { const char* name; std::function<void (const juce::File&)> open; };
+        const Way ways[] = {
+            { "Load Image", [&] (const juce::File&) { content().loadImage(); } },
+            { "drop", [&] (const juce::File& f) { content().filesDropped ({ f.getFullPathName() }); } },
+            { "recent image", [&] (const juce::File& f)
+              {
+                  QuillContentComponent::getRecentImages().clear();
+                  QuillContentComponent::getRecentImages().addFile (f);
+                  content().openRecentImage (0);
+              } },
+            { "second start", [&] (const juce::File& f) { commandLine.openFileFromCommandLine (f.getFullPathName(), false); } },
+        };
+        for (const auto& way : ways)
+            for (const auto& file : { text, cut, psd, brush })
+            {
+                if (file == brush && (std::string_view (way.name) == "drop" || std::string_view (way.name) == "second start"))
+                    continue;   // drops and the command line take no brush files at all
+                dialogs.clear();
+                if (std::string_view (way.name) == "Load Image")
+                    dialogs.addAnswer (pick (file));
+                for (int i = 0; i < 4; ++i)
+                    dialogs.addAnswer (2);   // "No" to a save question, should one come
+                way.open (file);
+                const auto where = juce::String (way.name) + ", " + file.getFileName();
+                EXPECT_EQ (content().getProject(), before) << where;
+                ASSERT_EQ (objectCount(), 1) << where;
+                EXPECT_EQ (variation().getObject (0), kept) << where;
+                EXPECT_EQ (content().getProject()->getName(), "Kept") << where;
+                EXPECT_EQ (undoText(), undoBefore) << where;
+                for (const auto& call : dialogs.getCalls())
+                    if (call.kind == Kind::yesNoCancel || call.kind == Kind::yesNoCancelWithCheckBox)
+                        ADD_FAILURE() << where << ": nothing is put aside, so nothing is asked: " << call.message;
+                EXPECT_FALSE (messages().isEmpty()) << where << ": the user is told";
+            }
+
+        // A readable picture still replaces the project in this layout.
+        dialogs.clear();
+        dialogs.addAnswer (2);
+        auto* next = content().openImage (writePhotoFile ("filecommands-next.png", 20, 10).getFullPathName());
+        ASSERT_NE (next, nullptr);
+        EXPECT_NE (content().getProject(), before);
+        ASSERT_EQ (objectCount(), 1);
+        EXPECT_EQ (variation().getObject (0), next);
+    }
+}
