@@ -520,114 +520,36 @@ namespace quill
     }
 
     //==============================================================================
-    namespace
-    {
-        /** What the checks before decoding found out about a file. */
-        struct ProbedFile
-        {
-            juce::File file;
-            std::string utf8;
-            FREE_IMAGE_FORMAT fif = FIF_UNKNOWN;
-            bool isPsd = false;
-            bool tiffHasProfile = false;
-            std::unique_ptr<juce::MemoryBlock> jpeg;
-        };
-
-        // Everything a load finds out before it decodes pixels: the file is there and not empty,
-        // its format is known, a JPEG's segments can be walked to the end of its picture and the
-        // declared size is loadable. A PSD file is only recognised (its own reader checks it).
-        bool probeFile (const juce::String& path, ProbedFile& probe)
-        {
-            ensureFreeImage();
-            probe.file = imageFileFromPath (path);
-            const auto& file = probe.file;
-            if (! file.existsAsFile())
-            {
-                logFailure (path, file.isDirectory() ? "it is a folder" : "it does not exist");
-                return false;
-            }
-            if (file.getSize() == 0)
-            {
-                logFailure (path, "the file is empty");
-                return false;
-            }
-
-            probe.utf8 = file.getFullPathName().toStdString();
-            FREE_IMAGE_FORMAT fif = FreeImage_GetFileType (probe.utf8.c_str(), 0);
-            if (fif == FIF_UNKNOWN)
-                fif = FreeImage_GetFIFFromFilename (probe.utf8.c_str());
-            if (fif == FIF_UNKNOWN || ! FreeImage_FIFSupportsReading (fif))
-            {
-                logFailure (path, "its format is not known");
-                return false;
-            }
-            probe.fif = fif;
-
-            if (fif == FIF_PSD || file.hasFileExtension ("psd;psb"))
-            {
-                probe.isPsd = true;
-                return true;
-            }
-
-            // A JPEG reaches FreeImage from memory, without its metadata blocks; one cut short is
-            // refused rather than shown with its missing part grey.
-            if (fif == FIF_JPEG)
-            {
-                juce::MemoryBlock bytes;
-                if (file.getSize() >= 0xffffffffLL || ! file.loadFileAsData (bytes))
-                {
-                    logFailure (path, "the file cannot be read");
-                    return false;
-                }
-                bool complete = false;
-                probe.jpeg = std::make_unique<juce::MemoryBlock> (jpegWithoutMetadata (bytes, complete));
-                if (probe.jpeg->isEmpty())
-                {
-                    logFailure (path, "its JPEG segments cannot be read");
-                    return false;
-                }
-                if (! complete)
-                {
-                    logFailure (path, "the JPEG data ends before the picture does (the file is cut short)");
-                    return false;
-                }
-            }
-
-            return checkDeclaredSize (file, fif, probe.utf8.c_str(), path, probe.tiffHasProfile, probe.jpeg.get());
-        }
-    }
-
-    bool FreeImageLoader::canLoad (const juce::String& path)
-    {
-        if (getPathExtension (path).equalsIgnoreCase (".bin"))
-            return imageFileFromPath (path).getSize() >= 8;
-        try
-        {
-            ProbedFile probe;
-            return probeFile (path, probe);
-        }
-        catch (const InvalidFileException&)
-        {
-            return false;
-        }
-    }
-
     std::unique_ptr<XImage> FreeImageLoader::load (const juce::String& path, ImageFileInfo* info, CMM::ICCProfileImpl* profile)
     {
         if (getPathExtension (path).equalsIgnoreCase (".bin"))
             return loadRawDump (path);
 
-        ProbedFile probe;
-        if (! probeFile (path, probe))
+        ensureFreeImage();
+        const auto file = imageFileFromPath (path);
+        if (! file.existsAsFile())
+        {
+            logFailure (path, file.isDirectory() ? "it is a folder" : "it does not exist");
             return nullptr;
-        const auto& file = probe.file;
-        const auto& utf8 = probe.utf8;
-        const auto fif = probe.fif;
-        const bool tiffHasProfile = probe.tiffHasProfile;
-        auto& jpeg = probe.jpeg;
+        }
+        if (file.getSize() == 0)
+        {
+            logFailure (path, "the file is empty");
+            return nullptr;
+        }
+
+        const auto utf8 = file.getFullPathName().toStdString();
+        FREE_IMAGE_FORMAT fif = FreeImage_GetFileType (utf8.c_str(), 0);
+        if (fif == FIF_UNKNOWN)
+            fif = FreeImage_GetFIFFromFilename (utf8.c_str());
+        if (fif == FIF_UNKNOWN || ! FreeImage_FIFSupportsReading (fif))
+        {
+            logFailure (path, "its format is not known");
+            return nullptr;
+        }
 
         // PSD files never reach FreeImage: its PSD reader copies negative lengths from valid files.
-        if (probe.isPsd)
+        if (fif == FIF_PSD || file.hasFileExtension ("psd;psb"))
         {
             auto* reader = PsdPictureReader::get();
             if (reader == nullptr)
@@ -644,6 +566,35 @@ namespace quill
             }
             return picture;
         }
+
+        // A JPEG reaches FreeImage from memory, without its metadata blocks; one cut short is
+        // refused rather than shown with its missing part grey.
+        std::unique_ptr<juce::MemoryBlock> jpeg;
+        if (fif == FIF_JPEG)
+        {
+            juce::MemoryBlock bytes;
+            if (file.getSize() >= 0xffffffffLL || ! file.loadFileAsData (bytes))
+            {
+                logFailure (path, "the file cannot be read");
+                return nullptr;
+            }
+            bool complete = false;
+            jpeg = std::make_unique<juce::MemoryBlock> (jpegWithoutMetadata (bytes, complete));
+            if (jpeg->isEmpty())
+            {
+                logFailure (path, "its JPEG segments cannot be read");
+                return nullptr;
+            }
+            if (! complete)
+            {
+                logFailure (path, "the JPEG data ends before the picture does (the file is cut short)");
+                return nullptr;
+            }
+        }
+
+        bool tiffHasProfile = false;
+        if (! checkDeclaredSize (file, fif, utf8.c_str(), path, tiffHasProfile, jpeg.get()))
+            return nullptr;
 
         // Every format is decoded by FreeImage. JUCE's own PNG, JPEG and GIF readers (over the
         // system libpng and libjpeg) crash on damaged files, which a load must survive.

@@ -70,11 +70,6 @@ namespace quill
         static std::unique_ptr<XImage> load (const juce::String& path, ImageFileInfo* info = nullptr,
                                              CMM::ICCProfileImpl* profile = nullptr);
 
-        /** Whether a load of the file would get past everything it checks before decoding (the
-            file, its format, a JPEG's segments and end, the declared size), without decoding it:
-            a caller can find out before it puts anything aside. A PSD file is only recognised. */
-        static bool canLoad (const juce::String& path);
-
         /** Writes the image in the format the path's extension names; true when the file was
             written (the metadata step does not change that). An existing file is replaced only
             once the new one is complete. */

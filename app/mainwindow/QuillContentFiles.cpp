@@ -22,6 +22,7 @@
 #include "foundation/DialogService.h"
 #include "foundation/EmbeddedCache.h"
 #include "foundation/FileFinder.h"
+#include "foundation/ImageFile.h"
 #include "foundation/ImageLoadingCtx.h"
 #include "foundation/MessageBoxes.h"
 #include "graph/RenderSuspendGuard.h"
@@ -276,7 +277,10 @@ namespace quill
         }
         else
         {
-            readable = FreeImageLoader::canLoad (path);
+            // Decoded once to be sure: a file whose header reads well may still fail in its
+            // pixels (damaged data), and the project must not be put aside for it.
+            std::unique_ptr<XImage> picture;
+            readable = loadImageFile (path, picture) == imageFileOk && picture != nullptr;
         }
         if (! readable)
             warnLoadingError();

@@ -1592,8 +1592,8 @@ namespace quill::test
         auto* before = content().getProject();
         const auto undoBefore = undoText();
 
-        // The hostile files a new user meets: a text named as a picture, a JPEG cut short, an
-        // empty PSD file and a brush file.
+        // The hostile files a new user meets: a text named as a picture, a JPEG cut short, a
+        // damaged PNG, an empty PSD file and a brush file.
         auto text = tempFile ("notes.png");
         text.replaceWithText ("Shopping: milk, eggs.");
         auto cut = tempFile ("cut.jpg");
@@ -1603,6 +1603,18 @@ namespace quill::test
             juce::MemoryOutputStream jpeg;
             juce::JPEGImageFormat().writeImageToStream (picture, jpeg);
             cut.replaceWithData (jpeg.getData(), jpeg.getDataSize() / 2);
+        }
+        // A PNG whose header reads well and whose pixel data is damaged.
+        auto damaged = tempFile ("damaged.png");
+        {
+            juce::Image picture (juce::Image::RGB, 64, 48, true);
+            picture.clear ({ 0, 0, 32, 48 }, juce::Colours::teal);
+            juce::MemoryOutputStream png;
+            juce::PNGImageFormat().writeImageToStream (picture, png);
+            juce::MemoryBlock bytes (png.getData(), png.getDataSize());
+            for (size_t i = bytes.getSize() / 2; i < bytes.getSize() - 16; ++i)
+                bytes[i] = (char) 0x5a;
+            damaged.replaceWithData (bytes.getData(), bytes.getSize());
         }
         auto psd = tempFile ("empty.psd");
         psd.create();
@@ -1623,7 +1635,7 @@ namespace quill::test
             { "second start", [&] (const juce::File& f) { commandLine.openFileFromCommandLine (f.getFullPathName(), false); } },
         };
         for (const auto& way : ways)
-            for (const auto& file : { text, cut, psd, brush })
+            for (const auto& file : { text, cut, damaged, psd, brush })
             {
                 if (file == brush && (std::string_view (way.name) == "drop" || std::string_view (way.name) == "second start"))
                     continue;   // drops and the command line take no brush files at all
