@@ -40,6 +40,8 @@ namespace quill::test
             juce::Colour colour = juce::Colours::red;
             int width = 40, height = 30;
             SaveOptions options;
+            bool writeTheResult = false;    ///< answer the result the dialog was handed, as its Save does
+            juce::Point<int> handedSize;
 
             int calls = 0;
             juce::String proposedName;
@@ -52,12 +54,20 @@ namespace quill::test
                 proposedIndex = request.typeIndex;
                 sourceFlags = request.sourceFlags;
                 imageKind = request.imageKind;
+                handedSize = request.image != nullptr ? juce::Point<int> (request.image->getWidth(), request.image->getHeight()) : juce::Point<int>();
                 if (! confirm)
                     return false;
-                // The dialog renders the result when it was handed none.
-                juce::Image picture (juce::Image::ARGB, width, height, true);
-                picture.clear (picture.getBounds(), colour);
-                answer.image = std::make_unique<XImage> (picture);
+                if (writeTheResult)
+                {
+                    answer.image = std::move (request.image);
+                }
+                else
+                {
+                    // The dialog renders the result when it was handed none.
+                    juce::Image picture (juce::Image::ARGB, width, height, true);
+                    picture.clear (picture.getBounds(), colour);
+                    answer.image = std::make_unique<XImage> (picture);
+                }
                 answer.path = path;
                 answer.typeIndex = typeIndex;
                 answer.options = options;
@@ -1665,5 +1675,61 @@ namespace quill::test
         EXPECT_NE (content().getProject(), before);
         ASSERT_EQ (objectCount(), 1);
         EXPECT_EQ (variation().getObject (0), next);
+    }
+}
+
+#include "graph/RenderManager.h"
+#include "ui/viewports/ViewportState.h"
+
+namespace quill::test
+{
+    TEST_F (FileCommandsTest, APhotoLargerThanThePreviewIsSavedAtItsOwnSizeAfterTheFinalRender)
+    {
+        // A 24-megapixel photo: the preview is smaller, the final render and the file are not.
+        auto photo = tempFile ("big.jpg");
+        {
+            juce::Image picture (juce::Image::RGB, 6000, 4000, true);
+            juce::Graphics g (picture);
+            g.setGradientFill (juce::ColourGradient (juce::Colours::orange, 0, 0, juce::Colours::navy, 6000, 4000, false));
+            g.fillAll();
+            juce::FileOutputStream out (photo);
+            juce::JPEGImageFormat().writeImageToStream (picture, out);
+        }
+        open();
+        for (int i = 0; i < 4; ++i)
+            dialogs.addAnswer (1);
+        ASSERT_NE (content().openImage (photo.getFullPathName()), nullptr);
+        auto& canvas = content().getProject()->getCanvasSetup();
+        ASSERT_EQ (juce::Point<int> (canvas.getWidth(), canvas.getHeight()), juce::Point<int> (6000, 4000));
+        auto* viewport = content().getViewport2D();
+        content().renderPreview();
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return viewport->getRenderStatus() == ViewportState::previewFinished; }, 60000));
+
+        saveDialog.writeTheResult = true;
+        const auto target = tempFile ("big-result.png");
+        saveDialog.path = target.getFullPathName();
+        saveDialog.typeIndex = 1;
+        if (canvas.getPreviewScale() < 1.0f)
+        {
+            // The preview is what there is: the dialog is handed it as such.
+            saveDialog.confirm = false;
+            perform (CommandIds::save);
+            EXPECT_EQ (saveDialog.imageKind, 1);
+            EXPECT_LT (saveDialog.handedSize.x, 6000);
+            saveDialog.confirm = true;
+        }
+
+        dialogs.clear();
+        dialogs.addAnswer (1);
+        ASSERT_TRUE (content().startFinalRender());
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return viewport->getRenderStatus() == ViewportState::finalFinished; }, 120000));
+        ASSERT_TRUE (perform (CommandIds::save));
+        EXPECT_EQ (saveDialog.imageKind, 2) << "the full-size result is proposed";
+        EXPECT_EQ (saveDialog.handedSize, juce::Point<int> (6000, 4000));
+        std::unique_ptr<XImage> back;
+        ASSERT_EQ (loadImageFile (target.getFullPathName(), back), 0);
+        EXPECT_EQ (juce::Point<int> (back->getWidth(), back->getHeight()), juce::Point<int> (6000, 4000));
+        target.deleteFile();
+        photo.deleteFile();
     }
 }
