@@ -111,17 +111,59 @@ namespace quill
         return true;
     }
 
+    namespace
+    {
+        /** The class library's own chooser box, as its FileChooser builds it, except for a full
+            path typed into the name box: Return there chooses that file at once. (The library
+            only moves to the file's folder, and the list's selection, which comes back when the
+            folder is read, then takes the name box's place: a second Return opened another file.) */
+        bool runFileChooser (const juce::String& title, const juce::File& initialLocation, const juce::String& filePatterns,
+                             int flags, juce::File& result)
+        {
+            const bool warnAboutOverwriting = (flags & juce::FileBrowserComponent::warnAboutOverwriting) != 0;
+            juce::WildcardFileFilter filter (filePatterns.containsNonWhitespaceChars() ? filePatterns : juce::String ("*"), {}, {});
+            juce::FileBrowserComponent browser (flags, initialLocation, &filter, nullptr);
+            juce::FileChooserDialogBox box (title, {}, browser, warnAboutOverwriting,
+                                            browser.findColour (juce::AlertWindow::backgroundColourId), nullptr);
+
+            for (auto* child : browser.getChildren())
+                if (auto* nameBox = dynamic_cast<juce::TextEditor*> (child))
+                {
+                    auto libraryReturn = nameBox->onReturnKey;
+                    nameBox->onReturnKey = [&browser, nameBox, libraryReturn, flags]
+                    {
+                        const auto typed = nameBox->getText().trim().unquoted();
+                        if (juce::File::isAbsolutePath (typed))
+                        {
+                            const juce::File file (typed);
+                            const bool saving = (flags & juce::FileBrowserComponent::saveMode) != 0;
+                            if (file.existsAsFile() || (saving && ! file.isDirectory() && file.getParentDirectory().isDirectory()))
+                            {
+                                // The name box keeps the full path, which the box then takes as chosen.
+                                nameBox->setText (typed, false);
+                                browser.fileDoubleClicked (file);
+                                return;
+                            }
+                        }
+                        if (libraryReturn)
+                            libraryReturn();
+                    };
+                }
+
+            if (! box.show())
+                return false;
+
+            result = browser.getSelectedFile (0);
+            return result != juce::File();
+        }
+    }
+
     bool JuceDialogService::chooseFileToOpen (const juce::String& title, const juce::File& initialLocation,
                                               const juce::String& filePatterns, juce::File& result)
     {
         const RepaintWindowsAfterwards repaint;
-        juce::FileChooser chooser (title, initialLocation, filePatterns, false);
-
-        if (! chooser.browseForFileToOpen())
-            return false;
-
-        result = chooser.getResult();
-        return result != juce::File();
+        return runFileChooser (title, initialLocation, filePatterns,
+                               juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles, result);
     }
 
     bool JuceDialogService::chooseFileToSave (const juce::String& title, const juce::File& initialLocation,
@@ -130,13 +172,10 @@ namespace quill
     {
         const RepaintWindowsAfterwards repaint;
         // The class library's chooser shows patterns only; the description has no place in it.
-        juce::FileChooser chooser (title, initialLocation, filePatterns, false);
-
-        if (! chooser.browseForFileToSave (warnAboutOverwriting))
-            return false;
-
-        result = chooser.getResult();
-        return result != juce::File();
+        return runFileChooser (title, initialLocation, filePatterns,
+                               juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                                   | (warnAboutOverwriting ? juce::FileBrowserComponent::warnAboutOverwriting : 0),
+                               result);
     }
 
     bool JuceDialogService::chooseFolder (const juce::String& title, const juce::File& initialLocation, juce::File& result)

@@ -531,7 +531,7 @@ namespace quill
             return stated == defaultHeadlessBudget ? 800 : (stated == noHeadlessBudget ? 65000 : juce::jmax (1, stated));
         }
 
-        return juce::jmax (1, AppSettings::getInt ("rendermanager.maxpreviewsize", 4096));
+        return juce::jmax (1, AppSettings::getInt ("rendermanager.maxpreviewsize", defaultDisplayBudget));
     }
 
     void RenderManager::setHeadlessRenderSizeBudget (int pixels) noexcept

@@ -147,8 +147,14 @@ namespace quill
 
         /** The largest preview render size: 65000 in plug-in mode; while no display component is
             registered, the headless budget a caller stated (800 unless one did); else
-            "rendermanager.maxpreviewsize" (default 4096). */
+            "rendermanager.maxpreviewsize" (default defaultDisplayBudget). */
         int getRenderSizeBudget();
+
+        /** The budget with a display unless the settings say otherwise: the largest side of a
+            picture the program opens (the image sources lower their Resize (%) to the budget,
+            so a smaller one made the final render and the saved file of a large photo smaller
+            than the photo; the previews are fitted to the viewport anyway). */
+        static constexpr int defaultDisplayBudget = 30000;
 
         /** What a caller without a display (batch work, tools, tests) wants as its render size
             budget: pixels, noHeadlessBudget for none (the largest size), or defaultHeadlessBudget

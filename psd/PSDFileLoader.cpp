@@ -5,6 +5,16 @@
 
 namespace quill
 {
+    namespace
+    {
+        // The message names the source file, never where the build machine kept it.
+        juce::String sourceFileName (const char* sourceFile)
+        {
+            return juce::String (sourceFile).fromLastOccurrenceOf ("/", false, false)
+                                            .fromLastOccurrenceOf ("\\", false, false);
+        }
+    }
+
     PSDFileLoader::PSDFileLoader (juce::String p, int f) : path (std::move (p)), flags (f) {}
 
     juce::String PSDFileLoader::describeFault (const char* kind, const char* sourceFile, int line)
@@ -22,7 +32,7 @@ namespace quill
 
         for (const auto& [name, text] : texts)
             if (std::strcmp (name, kind) == 0)
-                return juce::String (text) + juce::String (sourceFile) + "\nat line" + juce::String (line);
+                return juce::String (text) + sourceFileName (sourceFile) + "\nat line" + juce::String (line);
 
         return "File cannot be loaded because of an internal error.";
     }

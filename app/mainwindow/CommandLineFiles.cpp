@@ -41,6 +41,13 @@ namespace quill
         // The queue refuses requests while blocked, so the preview is asked for after the block.
         auto block = std::make_optional<RenderBlockGuard>();
 
+        // Replacing the project comes after the file is known to be readable.
+        if (! content.checkImageFileReadable (file.getFullPathName()))
+        {
+            step.setNoChange();
+            return true;
+        }
+
         if (askReplaceOrAdd (file.getFullPathName(), several))
         {
             step.setNoChange();

@@ -24,6 +24,7 @@
 #include "shell/ClipboardImages.h"
 #include "shell/ProjectLevelUndoHistoryDialog.h"
 #include "foundation/ScopedWaitCursor.h"
+#include "foundation/WebPages.h"
 #include "model/ProjectStateSaver.h"
 #include "ui/viewports/Viewport2D.h"
 #include "ui/viewports/DecoratedViewportFrame.h"
@@ -443,7 +444,7 @@ namespace quill
                 StyleDatabaseMerges::importPriorVersionData (this);
                 break;
             case showDataFolder:
-                getMainSettingsFile().getParentDirectory().startAsProcess();
+                showFolder (getMainSettingsFile().getParentDirectory());
                 break;
             case checkForUpdates:
             case releaseNotes:
@@ -511,6 +512,6 @@ namespace quill
 
     void QuillContentComponent::openWebPage (const char* settingKey, const char* defaultAddress)
     {
-        juce::URL (AppSettings::getString (settingKey, defaultAddress)).launchInDefaultBrowser();
+        showWebPage (AppSettings::getString (settingKey, defaultAddress));
     }
 }

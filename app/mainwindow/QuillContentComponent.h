@@ -96,6 +96,11 @@ namespace quill
         Object* openImage (const juce::String& path, bool addAsNew = true, const juce::String& name = {},
                            std::unique_ptr<XImage> image = nullptr, ImageObjectFactory factory = {}, int mode = 0);
 
+        /** Whether the file named can be read as the image addImageObject would make of it,
+            found out before anything of the current project is put aside; one that cannot says so
+            in the box its load would show. True for an empty path (the picture is in memory). */
+        bool checkImageFileReadable (const juce::String& path);
+
         /** Adds an object for the file by its extension (".svg", ".psd" through the PSD importer,
             ".abr", any other an image object) to the current variation; null when it cannot be
             loaded (the user was told). An empty path with an image makes that image the source. */
@@ -106,8 +111,8 @@ namespace quill
             project was opened. */
         bool loadImage();
         void openProjectWithDialog();
-        /** Replaces the current project by the file's (asking to save first); a failing file leaves a
-            new empty project and leaves the recent projects. */
+        /** Replaces the current project by the file's (asking to save first); a file that cannot be
+            read leaves the current project as it was and leaves the recent projects. */
         void openProject (const juce::File& file, bool addToRecent);
         /** Takes a project file that could not be opened off the recent list. */
         void forgetRecentProject (const juce::File& file);

@@ -22,10 +22,12 @@
 #include "foundation/DialogService.h"
 #include "foundation/EmbeddedCache.h"
 #include "foundation/FileFinder.h"
+#include "foundation/ImageFile.h"
 #include "foundation/ImageLoadingCtx.h"
 #include "foundation/MessageBoxes.h"
 #include "graph/RenderSuspendGuard.h"
 #include "graph/sources/BaseImageSourceFilter.h"
+#include "psd/PSDFileLoader.h"
 #include "model/ProjectStateSaver.h"
 #include "ui/stylebrowser/SimpleGUI.h"
 #include "ui/viewports/Viewport2D.h"
@@ -64,6 +66,12 @@ namespace quill
         void warnCannotLoad()
         {
             showMessageBox (juce::MessageBoxIconType::WarningIcon, productName, TRANS (cannotLoadText));
+        }
+
+        void warnLoadingError()
+        {
+            showMessageBox (juce::MessageBoxIconType::WarningIcon, TRANS ("Loading image"),
+                            TRANS ("There was an error while loading the selected image."), TRANS ("OK"));
         }
     }
 
@@ -232,6 +240,10 @@ namespace quill
         }
         else
         {
+            // The simple layout puts the current project aside for the picture: only once it
+            // is known that the file can be read.
+            if (! checkImageFileReadable (path))
+                return nullptr;
             if (! newProject (true, false))
                 return nullptr;
             if (simpleGUI != nullptr)
@@ -239,6 +251,40 @@ namespace quill
             stopRenders();
         }
         return addImageObject (path, addAsNew, name, std::move (image), std::move (factory), mode);
+    }
+
+    bool QuillContentComponent::checkImageFileReadable (const juce::String& path)
+    {
+        if (path.isEmpty())
+            return true;
+        if (hasExtension (path, ".abr"))
+        {
+            warnCannotLoad();     // brush files need the brush library, which this program does not have
+            return false;
+        }
+        if (hasExtension (path, ".psd"))
+        {
+            // The PSD reader says itself what is wrong with a file and where it found it.
+            PSDFileLoader loader (juce::File::getCurrentWorkingDirectory().getChildFile (path).getFullPathName(), 0);
+            loader.load (1, {});
+            return ! loader.wasLoadFailed();
+        }
+        bool readable = false;
+        if (hasExtension (path, ".svg"))
+        {
+            const auto drawing = juce::parseXML (juce::File::getCurrentWorkingDirectory().getChildFile (path));
+            readable = drawing != nullptr && drawing->hasTagNameIgnoringNamespace ("svg");
+        }
+        else
+        {
+            // Decoded once to be sure: a file whose header reads well may still fail in its
+            // pixels (damaged data), and the project must not be put aside for it.
+            std::unique_ptr<XImage> picture;
+            readable = loadImageFile (path, picture) == imageFileOk && picture != nullptr;
+        }
+        if (! readable)
+            warnLoadingError();
+        return readable;
     }
 
     Object* QuillContentComponent::addImageObject (const juce::String& path, bool addAsNew, const juce::String& givenName,
@@ -306,8 +352,7 @@ namespace quill
         }
         if (result != 0)
         {
-            showMessageBox (juce::MessageBoxIconType::WarningIcon, TRANS ("Loading image"),
-                            TRANS ("There was an error while loading the selected image."), TRANS ("OK"));
+            warnLoadingError();
             return nullptr;
         }
 
@@ -480,8 +525,11 @@ namespace quill
             try
             {
                 ProjectStateSaver step (TRANS ("Add Objects from dropped Files"));
+                bool added = false;
                 for (const auto& path : paths)
-                    openImage (path, true, juce::File (path).getFileNameWithoutExtension(), nullptr, {}, 0);
+                    added = openImage (path, true, juce::File (path).getFileNameWithoutExtension(), nullptr, {}, 0) != nullptr || added;
+                if (! added)
+                    step.setNoChange();     // no step for drops of files that could not be read
             }
             catch (const LoadingAbortedException&)
             {

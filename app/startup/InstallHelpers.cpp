@@ -5,6 +5,7 @@
 #include "shell/VersionText.h"
 #include "foundation/MessageFormat.h"
 #include "platform/PlatformFolders.h"
+#include "foundation/WebPages.h"
 
 namespace quill
 {
@@ -237,6 +238,6 @@ namespace quill
 
     void InstallHelpers::openDataFolder()
     {
-        platform::getUserDataFolder().startAsProcess();
+        showFolder (platform::getUserDataFolder());
     }
 }

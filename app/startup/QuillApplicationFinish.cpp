@@ -289,7 +289,8 @@ namespace quill
         if (contentComponent == nullptr || ! findEmbeddedResource ("sample.jpg", data, size))
             return;
         const auto sample = platform::getTempFolder().getChildFile ("Quillmont sample.jpg");
-        if (SafeFileWriter::writeFile (sample, data, (size_t) size))
-            contentComponent->openImage (sample.getFullPathName());
+        if (SafeFileWriter::writeFile (sample, data, (size_t) size)
+            && contentComponent->openImage (sample.getFullPathName()) != nullptr)
+            contentComponent->refreshPreview();     // the viewport shows it too, not only the thumbnails
     }
 }

@@ -7,6 +7,7 @@
 #include "foundation/MessageBoxes.h"
 #include "foundation/MessageFormat.h"
 #include "foundation/ScopedWaitCursor.h"
+#include "foundation/WebPages.h"
 #include "foundation/io/XmlReader.h"
 
 namespace quill
@@ -180,7 +181,7 @@ namespace quill
                 AppSettings::set (skipKey, juce::String());
                 const auto page = AppSettings::getString ("updatechecker.downloadpage", AppSettings::getString (siteKey));
                 if (page.isNotEmpty())
-                    juce::URL (page).launchInDefaultBrowser();
+                    showWebPage (page);
                 break;
             }
             case UpdateCheckerDialog::remindLater:

@@ -5,7 +5,7 @@
 #include "shell/dialogs/AlwaysOnTopModalFrame.h"
 #include "core/AppProperties.h"
 #include "foundation/DialogService.h"
-#include "platform/UrlLauncher.h"
+#include "foundation/WebPages.h"
 
 namespace quill::fotolia
 {
@@ -140,7 +140,7 @@ namespace quill::fotolia
         }
         else if (button == &signUpButton)
         {
-            platform::openWebPage (AppSettings::getString (signUpAddressKey, defaultSignUpAddress));
+            showWebPage (AppSettings::getString (signUpAddressKey, defaultSignUpAddress));
         }
     }
 

@@ -213,3 +213,84 @@ TEST (MessageBoxes, EveryWindowIsPaintedAnewOnceAModalWindowIsGone)
     EXPECT_EQ (JuceDialogService::getInstance()->runModalWindow (dialog, "Dialog", nullptr), 1);
     EXPECT_TRUE (quill::test::runMessageLoopUntil ([&] { return window.paints > before; }, 3000));
 }
+
+namespace
+{
+    /** Waits for the chooser box to be up, types into its name box and presses Return there. */
+    struct ChooserTypist : juce::Timer
+    {
+        explicit ChooserTypist (juce::String t) : typed (std::move (t))     { startTimer (20); }
+
+        void timerCallback() override
+        {
+            auto* box = dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent());
+            if (box == nullptr)
+            {
+                if (++waited > 250)
+                    stopTimer();
+                return;
+            }
+            // Let the folder's list be read and its selection come back first.
+            if (++settled < 10)
+                return;
+            stopTimer();
+            for (auto* browser : box->getChildren())
+                for (auto* inner : browser->getChildren())
+                    if (auto* b = dynamic_cast<juce::FileBrowserComponent*> (inner))
+                        for (auto* child : b->getChildren())
+                            if (auto* nameBox = dynamic_cast<juce::TextEditor*> (child))
+                            {
+                                nameBox->setText (typed, true);
+                                nameBox->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+                                typedIt = true;
+                            }
+            // A box the Return did not close is closed as cancelled.
+            juce::Timer::callAfterDelay (2000, [] {
+                if (auto* still = dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent()))
+                    still->exitModalState (0);
+            });
+        }
+
+        juce::String typed;
+        int waited = 0, settled = 0;
+        bool typedIt = false;
+    };
+}
+
+TEST (JuceChoosers, AFullPathTypedIntoTheNameBoxWithReturnChoosesThatFile)
+{
+    auto folder = quill::test::makeTempFolder ("typedpath");
+    auto here = folder.getChildFile ("here");
+    auto there = folder.getChildFile ("there");
+    here.createDirectory();
+    there.createDirectory();
+    const auto selected = here.getChildFile ("cat.png");
+    const auto wanted = there.getChildFile ("portrait.png");
+    selected.replaceWithText ("x");
+    here.getChildFile ("coffee.png").replaceWithText ("x");
+    wanted.replaceWithText ("x");
+
+    {
+        // The chooser starts on another file of another folder, which the list selects.
+        ChooserTypist typist (wanted.getFullPathName());
+        juce::File chosen;
+        EXPECT_TRUE (JuceDialogService::getInstance()->chooseFileToOpen ("Open", selected, "*.png", chosen));
+        EXPECT_TRUE (typist.typedIt);
+        EXPECT_EQ (chosen.getFullPathName(), wanted.getFullPathName());
+    }
+    {
+        // A new file's full path in the save box is the file saved to.
+        const auto target = there.getChildFile ("new picture.png");
+        ChooserTypist typist (target.getFullPathName());
+        juce::File chosen;
+        EXPECT_TRUE (JuceDialogService::getInstance()->chooseFileToSave ("Save", selected, "PNG", "*.png", false, chosen));
+        EXPECT_EQ (chosen.getFullPathName(), target.getFullPathName());
+    }
+    {
+        // A path that names no file is the library's as before: the box stays, and is cancelled here.
+        ChooserTypist typist (there.getChildFile ("missing.png").getFullPathName());
+        juce::File chosen;
+        EXPECT_FALSE (JuceDialogService::getInstance()->chooseFileToOpen ("Open", selected, "*.png", chosen));
+    }
+    folder.deleteRecursively();
+}

@@ -216,7 +216,7 @@ TEST_F (RenderQueue, RenderSizeBudget)
 
     TestDisplay display;
     manager().setDisplayComponent (&display);
-    EXPECT_EQ (manager().getRenderSizeBudget(), 4096);
+    EXPECT_EQ (manager().getRenderSizeBudget(), 30000) << "a 24-megapixel photo keeps its size";
 
     AppFlags::pluginMode = true;
     EXPECT_EQ (manager().getRenderSizeBudget(), 65000);

@@ -40,6 +40,8 @@ namespace quill::test
             juce::Colour colour = juce::Colours::red;
             int width = 40, height = 30;
             SaveOptions options;
+            bool writeTheResult = false;    ///< answer the result the dialog was handed, as its Save does
+            juce::Point<int> handedSize;
 
             int calls = 0;
             juce::String proposedName;
@@ -52,12 +54,20 @@ namespace quill::test
                 proposedIndex = request.typeIndex;
                 sourceFlags = request.sourceFlags;
                 imageKind = request.imageKind;
+                handedSize = request.image != nullptr ? juce::Point<int> (request.image->getWidth(), request.image->getHeight()) : juce::Point<int>();
                 if (! confirm)
                     return false;
-                // The dialog renders the result when it was handed none.
-                juce::Image picture (juce::Image::ARGB, width, height, true);
-                picture.clear (picture.getBounds(), colour);
-                answer.image = std::make_unique<XImage> (picture);
+                if (writeTheResult)
+                {
+                    answer.image = std::move (request.image);
+                }
+                else
+                {
+                    // The dialog renders the result when it was handed none.
+                    juce::Image picture (juce::Image::ARGB, width, height, true);
+                    picture.clear (picture.getBounds(), colour);
+                    answer.image = std::make_unique<XImage> (picture);
+                }
                 answer.path = path;
                 answer.typeIndex = typeIndex;
                 answer.options = options;
@@ -1643,5 +1653,147 @@ namespace quill::test
                 ASSERT_TRUE (content().saveProjectAs (project.getFullPathName()));
         }
         project.deleteFile();
+    }
+
+    TEST_F (FileCommandsTest, AFileThatCannotBeReadLeavesTheProjectItWouldReplaceAsItWas)
+    {
+        open();
+        auto* kept = content().openImage (writePhotoFile ("filecommands-kept.png", 30, 20).getFullPathName());
+        ASSERT_NE (kept, nullptr);
+        content().showSimpleLayout();
+        ASSERT_TRUE (content().isSimpleLayout());
+        content().getProject()->setName ("Kept");
+        auto* before = content().getProject();
+        const auto undoBefore = undoText();
+
+        // The hostile files a new user meets: a text named as a picture, a JPEG cut short, a
+        // damaged PNG, an empty PSD file and a brush file.
+        auto text = tempFile ("notes.png");
+        text.replaceWithText ("Shopping: milk, eggs.");
+        auto cut = tempFile ("cut.jpg");
+        {
+            juce::Image picture (juce::Image::RGB, 64, 48, true);
+            picture.clear ({ 0, 0, 32, 48 }, juce::Colours::teal);
+            juce::MemoryOutputStream jpeg;
+            juce::JPEGImageFormat().writeImageToStream (picture, jpeg);
+            cut.replaceWithData (jpeg.getData(), jpeg.getDataSize() / 2);
+        }
+        // A PNG whose header reads well and whose pixel data is damaged.
+        auto damaged = tempFile ("damaged.png");
+        {
+            juce::Image picture (juce::Image::RGB, 64, 48, true);
+            picture.clear ({ 0, 0, 32, 48 }, juce::Colours::teal);
+            juce::MemoryOutputStream png;
+            juce::PNGImageFormat().writeImageToStream (picture, png);
+            juce::MemoryBlock bytes (png.getData(), png.getDataSize());
+            for (size_t i = bytes.getSize() / 2; i < bytes.getSize() - 16; ++i)
+                bytes[i] = (char) 0x5a;
+            damaged.replaceWithData (bytes.getData(), bytes.getSize());
+        }
+        auto psd = tempFile ("empty.psd");
+        psd.create();
+        auto brush = tempFile ("tips.abr");
+        brush.replaceWithText ("8BIM");
+
+        CommandLineFiles commandLine (content());
+        struct Way { const char* name; std::function<void (const juce::File&)> open; };
+        const Way ways[] = {
+            { "Load Image", [&] (const juce::File&) { content().loadImage(); } },
+            { "drop", [&] (const juce::File& f) { content().filesDropped ({ f.getFullPathName() }); } },
+            { "recent image", [&] (const juce::File& f)
+              {
+                  QuillContentComponent::getRecentImages().clear();
+                  QuillContentComponent::getRecentImages().addFile (f);
+                  content().openRecentImage (0);
+              } },
+            { "second start", [&] (const juce::File& f) { commandLine.openFileFromCommandLine (f.getFullPathName(), false); } },
+        };
+        for (const auto& way : ways)
+            for (const auto& file : { text, cut, damaged, psd, brush })
+            {
+                if (file == brush && (std::string_view (way.name) == "drop" || std::string_view (way.name) == "second start"))
+                    continue;   // drops and the command line take no brush files at all
+                dialogs.clear();
+                if (std::string_view (way.name) == "Load Image")
+                    dialogs.addAnswer (pick (file));
+                for (int i = 0; i < 4; ++i)
+                    dialogs.addAnswer (2);   // "No" to a save question, should one come
+                way.open (file);
+                const auto where = juce::String (way.name) + ", " + file.getFileName();
+                EXPECT_EQ (content().getProject(), before) << where;
+                ASSERT_EQ (objectCount(), 1) << where;
+                EXPECT_EQ (variation().getObject (0), kept) << where;
+                EXPECT_EQ (content().getProject()->getName(), "Kept") << where;
+                EXPECT_EQ (undoText(), undoBefore) << where;
+                for (const auto& call : dialogs.getCalls())
+                    if (call.kind == Kind::yesNoCancel || call.kind == Kind::yesNoCancelWithCheckBox)
+                        ADD_FAILURE() << where << ": nothing is put aside, so nothing is asked: " << call.message;
+                EXPECT_FALSE (messages().isEmpty()) << where << ": the user is told";
+            }
+
+        // A readable picture still replaces the project in this layout.
+        dialogs.clear();
+        dialogs.addAnswer (2);
+        auto* next = content().openImage (writePhotoFile ("filecommands-next.png", 20, 10).getFullPathName());
+        ASSERT_NE (next, nullptr);
+        EXPECT_NE (content().getProject(), before);
+        ASSERT_EQ (objectCount(), 1);
+        EXPECT_EQ (variation().getObject (0), next);
+    }
+}
+
+#include "graph/RenderManager.h"
+#include "ui/viewports/ViewportState.h"
+
+namespace quill::test
+{
+    TEST_F (FileCommandsTest, APhotoLargerThanThePreviewIsSavedAtItsOwnSizeAfterTheFinalRender)
+    {
+        // A 24-megapixel photo: the preview is smaller, the final render and the file are not.
+        auto photo = tempFile ("big.jpg");
+        {
+            juce::Image picture (juce::Image::RGB, 6000, 4000, true);
+            juce::Graphics g (picture);
+            g.setGradientFill (juce::ColourGradient (juce::Colours::orange, 0, 0, juce::Colours::navy, 6000, 4000, false));
+            g.fillAll();
+            juce::FileOutputStream out (photo);
+            juce::JPEGImageFormat().writeImageToStream (picture, out);
+        }
+        open();
+        for (int i = 0; i < 4; ++i)
+            dialogs.addAnswer (1);
+        ASSERT_NE (content().openImage (photo.getFullPathName()), nullptr);
+        auto& canvas = content().getProject()->getCanvasSetup();
+        ASSERT_EQ (juce::Point<int> (canvas.getWidth(), canvas.getHeight()), juce::Point<int> (6000, 4000));
+        auto* viewport = content().getViewport2D();
+        content().renderPreview();
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return viewport->getRenderStatus() == ViewportState::previewFinished; }, 60000));
+
+        saveDialog.writeTheResult = true;
+        const auto target = tempFile ("big-result.png");
+        saveDialog.path = target.getFullPathName();
+        saveDialog.typeIndex = 1;
+        if (canvas.getPreviewScale() < 1.0f)
+        {
+            // The preview is what there is: the dialog is handed it as such.
+            saveDialog.confirm = false;
+            perform (CommandIds::save);
+            EXPECT_EQ (saveDialog.imageKind, 1);
+            EXPECT_LT (saveDialog.handedSize.x, 6000);
+            saveDialog.confirm = true;
+        }
+
+        dialogs.clear();
+        dialogs.addAnswer (1);
+        ASSERT_TRUE (content().startFinalRender());
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return viewport->getRenderStatus() == ViewportState::finalFinished; }, 120000));
+        ASSERT_TRUE (perform (CommandIds::save));
+        EXPECT_EQ (saveDialog.imageKind, 2) << "the full-size result is proposed";
+        EXPECT_EQ (saveDialog.handedSize, juce::Point<int> (6000, 4000));
+        std::unique_ptr<XImage> back;
+        ASSERT_EQ (loadImageFile (target.getFullPathName(), back), 0);
+        EXPECT_EQ (juce::Point<int> (back->getWidth(), back->getHeight()), juce::Point<int> (6000, 4000));
+        target.deleteFile();
+        photo.deleteFile();
     }
 }

@@ -118,6 +118,10 @@ TEST_F (PSDImportTest, LoaderReportsFaultsOnTheMessageThreadAndOnlyLogsElsewhere
     EXPECT_TRUE (dialogs.getCalls()[0].message.startsWith ("File cannot be loaded because signature mismatch has been detected in\n"))
         << dialogs.getCalls()[0].message;
     EXPECT_TRUE (dialogs.getCalls()[0].message.contains ("\nat line"));
+    // The box names the source file by its own name, not by the build machine's path.
+    const auto where = dialogs.getCalls()[0].message.fromFirstOccurrenceOf ("in\n", false, false)
+                                                     .upToFirstOccurrenceOf ("\nat line", false, false);
+    EXPECT_TRUE (where.endsWith (".cpp") && ! where.containsAnyOf ("/\\")) << where;
 
     std::thread worker ([&] { PSDFileLoader other (broken.getFullPathName(), 0); other.load (1, {}); });
     worker.join();
@@ -125,6 +129,10 @@ TEST_F (PSDImportTest, LoaderReportsFaultsOnTheMessageThreadAndOnlyLogsElsewhere
 
     EXPECT_EQ (PSDFileLoader::describeFault ("Other", "f.cpp", 3), "File cannot be loaded because of an internal error.");
     EXPECT_EQ (PSDFileLoader::describeFault ("PSDFileInvalidCompressionException", "f.cpp", 3), "Invalid compression info inf.cpp\nat line3");
+    EXPECT_EQ (PSDFileLoader::describeFault ("PSDFileBlockBoundaryValidatedException", "/home/build/q/psd/PSDField.cpp", 39),
+               "File cannot be loaded because block boundary is violated in\nPSDField.cpp\nat line39");
+    EXPECT_EQ (PSDFileLoader::describeFault ("PSDFileUnsupportedColorModeException", "C:\\q\\psd\\PSDField.cpp", 7),
+               "Unsupported color mode inPSDField.cpp\nat line7");
 }
 
 TEST (PSDLoadingStrategies, TheTwoDispatchersDifferOnLetterCase)

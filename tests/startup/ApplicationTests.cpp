@@ -25,6 +25,7 @@
 #include "platform/UserRegistry.h"
 #include "model/filter/FilterRenderEnvironment.h"
 #include "styledb/StyleDB.h"
+#include "ui/viewports/Viewport2D.h"
 #include "tests/common/TestSupport.h"
 #include "tests/startup/StartupTestSupport.h"
 
@@ -327,6 +328,35 @@ namespace quill::test
             endRun();
         }
         EXPECT_EQ (platform::UserRegistry::getValue ("UserDataRoot"), "/elsewhere");
+    }
+
+    TEST_F (ApplicationTest, AStartWithoutAFileShowsTheSamplePhotographInTheViewport)
+    {
+        make();
+        ASSERT_TRUE (startAndWait ({}));
+        auto* content = app->getContent();
+        ASSERT_NE (content, nullptr);
+        auto* variation = content->getProject()->getCurrentVariation();
+        ASSERT_EQ (variation->getNumObjects(), 1);
+        EXPECT_FALSE (QuillContentComponent::hasNoImageToRender (variation->getObject (0)));
+        auto* viewport = content->getViewport2D();
+        ASSERT_NE (viewport, nullptr);
+        // Without a style clicked: the preview of the sample comes by itself, and it is no blank.
+        std::unique_ptr<XImage> shown;
+        ASSERT_TRUE (pumpUntil ([&]
+        {
+            shown = viewport->copyPreviewImage();
+            if (shown == nullptr || shown->getWidth() <= 1)
+                return false;
+            const auto picture = shown->getImage();
+            juce::Colour first = picture.getPixelAt (0, 0);
+            for (int y = 0; y < picture.getHeight(); y += 7)
+                for (int x = 0; x < picture.getWidth(); x += 7)
+                    if (picture.getPixelAt (x, y) != first)
+                        return true;
+            return false;
+        }, 20000)) << "the viewport stays blank";
+        app->shutdown();
     }
 
     TEST_F (ApplicationTest, QuitInTheAgreementEndsBeforeTheDataLoad)

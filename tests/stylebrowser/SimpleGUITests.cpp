@@ -221,6 +221,29 @@ TEST_F (SimpleGUITest, ThePageTargetsTheFilterAfterTheFirstResultFilterElseTheOb
     EXPECT_EQ (nullptr, gui.getCompositing().getContent());
 }
 
+TEST_F (SimpleGUITest, ShownAgainTheThumbnailsTakeThePictureOfTheObjectActiveNow)
+{
+    // The standard layout opened another project while this one was hidden; nobody told it.
+    auto first = makeImage (makePicture (60, 40));
+    auto second = makeImage (makePicture (30, 20));
+    setActive (first.get());
+    SimpleGUI gui (&shell);
+    gui.setSize (900, 600);
+    gui.activate();
+    auto* photo = gui.getStyleBrowser().getStrip (0);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! photo->getRenderThread().isThreadRunning(); }, 20000));
+    ASSERT_NE (nullptr, gui.getStyleBrowser().getSourceImage());
+    EXPECT_EQ (60, gui.getStyleBrowser().getSourceImage()->getWidth());
+
+    gui.clearViewAndPage();
+    setActive (second.get());
+    gui.activate();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! photo->getRenderThread().isThreadRunning(); }, 20000));
+    ASSERT_NE (nullptr, gui.getStyleBrowser().getSourceImage());
+    EXPECT_EQ (30, gui.getStyleBrowser().getSourceImage()->getWidth());
+    gui.clearViewAndPage();
+}
+
 TEST_F (SimpleGUITest, HidingTheLayoutDestroysThePopup)
 {
     SimpleGUI gui (&shell);

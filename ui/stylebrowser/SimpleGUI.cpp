@@ -126,6 +126,9 @@ namespace quill
 
     void SimpleGUI::activate()
     {
+        // While the layout was hidden nothing told it of new projects and pictures: the
+        // thumbnails take the picture of the active object now.
+        styleBrowser->clearSourceImage();
         styleBrowser->rebuildOrRefresh();
 
         if (! registered)
