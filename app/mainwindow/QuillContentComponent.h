@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/thumbnails/RecentlyOpenedImageList.h"
+#include "document/Variation.h"
 #include "app/mainwindow/CommandStateRefresher.h"
 #include "app/mainwindow/ISplitContainer.h"
 #include "app/mainwindow/RenderPriorities.h"
@@ -157,7 +159,7 @@ namespace quill
         bool startFinalRender();
 
         /** The recent images of the File menu (at most 10). */
-        static juce::RecentlyOpenedFilesList& getRecentImages();
+        static RecentlyOpenedImageList& getRecentImages();
 
         //==============================================================================
         /** Tab changes, with the refusals that send the tabs back. */
@@ -340,6 +342,7 @@ namespace quill
         bool constructing = true;
         bool performing = false;
         CurrentCanvasXml::Scoped canvasXmlInstallation;
+        RecentImageSink::Scoped recentImageInstallation;
         juce::Time simpleLayoutSwitchTime;
         int refreshFlags = 0;       // bit 0: the picture changed while the simple layout was away; bit 1: a folder style was applied
         GuideSelectorInstallation guideSelectorInstallation;   // the guide filters' "..." button
