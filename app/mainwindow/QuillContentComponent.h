@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/thumbnails/ProjectBrowser.h"
 #include "ui/thumbnails/RecentlyOpenedImageList.h"
 #include "document/Variation.h"
 #include "app/mainwindow/CommandStateRefresher.h"
@@ -47,7 +48,8 @@ namespace quill
                                   public IRenderDisplayComponent,
                                   public IViewportOwner,
                                   public IFilesDropListener,
-                                  public StyleFolderContentListener
+                                  public StyleFolderContentListener,
+                                  public ProjectBrowserHost
     {
     public:
         static constexpr int toolbarHeight = 30;
@@ -120,6 +122,12 @@ namespace quill
 
         /** The recent projects (setting "LastUsedProjects"). */
         static juce::RecentlyOpenedFilesList& getRecentProjects();
+
+        // What the project browser asks of the content.
+        void startNewProject() override                                  { newProject (true, true); }
+        void openProjectFile (const juce::File& file) override           { openProject (file, true); }
+        juce::RecentlyOpenedFilesList& getRecentProjectList() override   { return getRecentProjects(); }
+        void saveRecentProjectList() override                            { saveRecentProjects(); }
         static void saveRecentProjects();
         /** Adds a path to the recent images and writes "LastUsedObjects" at once. */
         static void addRecentObject (const juce::String& path);
