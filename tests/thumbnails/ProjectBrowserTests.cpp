@@ -27,6 +27,7 @@ namespace
     protected:
         ProjectBrowserTest() : ShellTestEnvironment (ScopedSettingsStore::clearAtBothEnds) { host.list.setMaxNumberOfItems (50); }
 
+        ScopedPinnedDefaultTypeface typeface;   // the "+" tile's glyphs are then the screenshot's
         juce::File folder = makeTempFolder ("projects");
         Host host;
 

@@ -36,12 +36,20 @@ namespace
     }
 
     XImage snapshot (juce::Component& c) { return XImage (c.createComponentSnapshot (c.getLocalBounds(), false)); }
+
+    /** The pinned typeface, with no glyph of another font left in the cache by earlier tests. */
+    struct PinnedText
+    {
+        PinnedText()  { juce::Typeface::clearTypefaceCache(); }
+        ~PinnedText() { juce::Typeface::clearTypefaceCache(); }
+        ScopedPinnedDefaultTypeface typeface;
+    };
 }
 
 TEST (ThumbnailScreenshots, ProjectBrowserWithTheNewTileAndThreeProjects)
 {
     ScopedSettingsStore settings (ScopedSettingsStore::clearAtBothEnds);
-    ScopedPinnedDefaultTypeface typeface;
+    PinnedText text;
     const auto folder = makeTempFolder ("shots");
     Host host;
     struct Made { const char* name; juce::Colour sky, ground, disc; };
@@ -68,7 +76,7 @@ TEST (ThumbnailScreenshots, ProjectBrowserWithTheNewTileAndThreeProjects)
 
 TEST (ThumbnailScreenshots, ListModeBrowserWithItsHighlight)
 {
-    ScopedPinnedDefaultTypeface typeface;
+    PinnedText text;
     ThumbnailBrowser browser (nullptr, 0);
     browser.setMaxColumns (1);
     browser.setCellSize (60, false, false);
