@@ -468,14 +468,11 @@ namespace quill
     //==============================================================================
     void Variation::addRecentlyUsedImage (const juce::String& path)
     {
-        if (path.isEmpty())
-            return;
-
-        juce::RecentlyOpenedFilesList list;
-        list.setMaxNumberOfItems (10);
-        list.restoreFromString (AppSettings::getString ("LastUsedObjects"));
-        list.addFile (juce::File (path));
-        AppSettings::set ("LastUsedObjects", list.toString());
+        // One list and one writer of its settings entry: a list of its own here would drop the
+        // shell's newest entry (and the shell's would drop this one's).
+        if (path.isNotEmpty())
+            if (auto* sink = RecentImageSink::get())
+                (*sink) (path);
     }
 
     void Variation::sourceChanged (Object* object, GenericFilter* source, const SourceChangeRecord* record)

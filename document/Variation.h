@@ -1,11 +1,18 @@
 #pragma once
 
+#include "foundation/ServiceSlot.h"
+#include <functional>
+
 #include "document/Object.h"
 #include "document/ObjectListener.h"
 #include "graph/RenderScene.h"
 
 namespace quill
 {
+    /** Installed by the shell: its one list of recently opened images, told of each image a
+        source filter starts to use (the shell keeps the list and its settings entry). */
+    struct RecentImageSink : ServiceSlot<RecentImageSink, std::function<void (const juce::String&)>> {};
+
     class Project;
     class Object2D;
     class Scene;
@@ -108,7 +115,7 @@ namespace quill
         int saveToXml (juce::XmlElement& element);
         int loadFromXml (const juce::XmlElement& element);
 
-        /** The recently used image files (settings key "LastUsedObjects"). */
+        /** Tells the shell's recent-images list (RecentImageSink) that an image was used. */
         static void addRecentlyUsedImage (const juce::String& path);
 
         /** A kept picture of the variation's result (owned; null when none). It stops matching

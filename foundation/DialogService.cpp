@@ -68,7 +68,8 @@ namespace quill
         box.setEnabled (checkBoxEnabled);
         window.addCustomComponent (&box);
         window.addButton (yesText, 1, juce::KeyPress (juce::KeyPress::returnKey));
-        window.addButton (noText, 2);
+        if (noText.isNotEmpty())
+            window.addButton (noText, 2);
         window.addButton (cancelText, 0, juce::KeyPress (juce::KeyPress::escapeKey));
         const int result = window.runModalLoop();
         window.removeCustomComponent (0);

@@ -29,7 +29,8 @@ namespace quill
                                         const juce::String& yesText, const juce::String& noText,
                                         const juce::String& cancelText, juce::Component* parent) = 0;
 
-        /** A yes/no/cancel box with a check box (250 x 21) under the message: 1 yes, 2 no, 0 cancel.
+        /** A yes/no/cancel box with a check box (250 x 21) under the message: 1 yes, 2 no, 0 cancel;
+            an empty `noText` leaves that button out (a yes/cancel question).
             `ticked` gives the check box's first state and receives its last; a disabled check box
             cannot be changed. This base form shows the plain box and leaves `ticked` as it was. */
         virtual int showYesNoCancelBoxWithCheckBox (juce::MessageBoxIconType icon, const juce::String& title,

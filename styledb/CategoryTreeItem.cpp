@@ -512,7 +512,7 @@ namespace quill
         if (userThumbnail != nullptr)
         {
             if (listener != nullptr)
-                listener->thumbnailLoaded (userThumbnail.get(), 0);
+                listener->thumbnailLoaded (userThumbnail.get(), nullptr);
 
             return {};
         }
@@ -523,7 +523,7 @@ namespace quill
         auto folder = FileFinder::getInstance()->findFile ("folder.png").loadImage();
 
         if (listener != nullptr)
-            listener->thumbnailLoaded (folder.get(), 0);
+            listener->thumbnailLoaded (folder.get(), nullptr);
 
         return {};
     }

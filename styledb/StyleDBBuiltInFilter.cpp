@@ -27,7 +27,7 @@ namespace quill
         auto* image = getThumbnail();
 
         if (listener != nullptr)
-            listener->thumbnailLoaded (image, 0);
+            listener->thumbnailLoaded (image, nullptr);
 
         return {};
     }

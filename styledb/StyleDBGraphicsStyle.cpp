@@ -28,7 +28,7 @@ namespace quill
         {
             if (thumbnail != nullptr)
             {
-                listener->thumbnailLoaded (thumbnail.get(), 0);
+                listener->thumbnailLoaded (thumbnail.get(), nullptr);
                 return {};
             }
 
@@ -284,11 +284,82 @@ namespace quill
     //==============================================================================
     ThumbnailRequest::ThumbnailRequest (StyleDBItem* i, IThumbnailLoaderListener* l) : item (i), listener (l) {}
 
-    void ThumbnailRequest::serve()
+    ThumbnailRequest::~ThumbnailRequest()
     {
-        auto* image = item != nullptr ? item->getThumbnail() : nullptr;
+        IThumbnailLoaderListener* toTell = nullptr;
+        {
+            const std::lock_guard<std::mutex> sl (lock);
+            if (! done)
+                toTell = listener;
+        }
+        if (toTell != nullptr)
+            toTell->forgetRequest (this);
+    }
 
-        if (listener != nullptr)
-            listener->thumbnailLoaded (image, 0);
+    void ThumbnailRequest::cancel()
+    {
+        std::unique_lock<std::mutex> sl (lock);
+        done = true;
+        listener = nullptr;
+        // A delivery started before the cancel runs to its end first (unless it is this very
+        // thread calling from inside it).
+        deliveryEnded.wait (sl, [this] { return ! delivering || deliveringThread == std::this_thread::get_id(); });
+    }
+
+    bool ThumbnailRequest::isDone() const
+    {
+        const std::lock_guard<std::mutex> sl (lock);
+        return done;
+    }
+
+    void ThumbnailRequest::setStarted()
+    {
+        const std::lock_guard<std::mutex> sl (lock);
+        started = true;
+    }
+
+    bool ThumbnailRequest::isStarted() const
+    {
+        const std::lock_guard<std::mutex> sl (lock);
+        return started;
+    }
+
+    void ThumbnailRequest::setDone()
+    {
+        const std::lock_guard<std::mutex> sl (lock);
+        done = true;
+    }
+
+    IThumbnailLoaderListener* ThumbnailRequest::getListener() const
+    {
+        const std::lock_guard<std::mutex> sl (lock);
+        return listener;
+    }
+
+    bool ThumbnailRequest::deliver (const XImage* image)
+    {
+        IThumbnailLoaderListener* target = nullptr;
+        {
+            const std::lock_guard<std::mutex> sl (lock);
+            if (done || listener == nullptr)
+                return false;
+            target = listener;
+            delivering = true;
+            deliveringThread = std::this_thread::get_id();
+        }
+
+        struct EndDelivery
+        {
+            ThumbnailRequest& r;
+            ~EndDelivery()
+            {
+                const std::lock_guard<std::mutex> sl (r.lock);
+                r.delivering = false;
+                r.deliveryEnded.notify_all();
+            }
+        } end { *this };
+
+        target->thumbnailLoaded (image, this);
+        return true;
     }
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include "styledb/StyleDBItem.h"
 #include "styledb/GraphicsStyle.h"
 #include "styledb/StyleVendorInfo.h"
@@ -83,18 +87,38 @@ namespace quill
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StyleDBGraphicsStyle)
     };
 
-    /** A request served by a thumbnail loader thread: the item's thumbnail for one listener. */
+    /** A request served by the thumbnail loading thread: the item's thumbnail for one listener.
+        It holds a reference to the item for its whole life. */
     class ThumbnailRequest : public IThumbnailRequest
     {
     public:
         ThumbnailRequest (StyleDBItem* item, IThumbnailLoaderListener* listener);
 
-        void serve() override;
-        IThumbnailLoaderListener* getListener() const noexcept override   { return listener; }
+        /** Tells a listener that was never finished to forget the request. */
+        ~ThumbnailRequest() override;
+
+        /** Also waits for a delivery running on another thread, so that a listener that cancels
+            before it goes away is never called afterwards. */
+        void cancel() override;
+        bool isDone() const override;
+        void setStarted() override;
+        bool isStarted() const override;
+        void setDone() override;
+
+        /** Hands the image to the listener unless the request is done; true when it was called. */
+        bool deliver (const XImage* image);
+
         StyleDBItem* getItem() const noexcept                             { return item.get(); }
+        IThumbnailLoaderListener* getListener() const;
 
     private:
         StyleDBItem::Ptr item;
         IThumbnailLoaderListener* listener;
+        mutable std::mutex lock;
+        std::condition_variable deliveryEnded;
+        bool done = false, started = false, delivering = false;
+        std::thread::id deliveringThread;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ThumbnailRequest)
     };
 }

@@ -18,7 +18,7 @@ namespace quill
         if (listener != nullptr && thumbnailName.isNotEmpty())
         {
             auto image = FileFinder::getInstance()->findFile (thumbnailName).loadImage();
-            listener->thumbnailLoaded (image.get(), 0);
+            listener->thumbnailLoaded (image.get(), nullptr);
         }
 
         return {};

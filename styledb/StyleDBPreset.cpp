@@ -81,7 +81,7 @@ namespace quill
             return std::make_unique<ThumbnailRequest> (this, listener);
 
         if (listener != nullptr)
-            listener->thumbnailLoaded (record->getThumbnail(), 0);
+            listener->thumbnailLoaded (record->getThumbnail(), nullptr);
 
         return {};
     }

@@ -42,7 +42,8 @@ namespace quill
 
     QuillContentComponent::QuillContentComponent (QuillMainWindow* window)
         : mainWindow (window),
-          canvasXmlInstallation (std::function<std::unique_ptr<juce::XmlElement>()> ([this] { return getCurrentCanvasXml(); }))
+          canvasXmlInstallation (std::function<std::unique_ptr<juce::XmlElement>()> ([this] { return getCurrentCanvasXml(); })),
+          recentImageInstallation (std::function<void (const juce::String&)> ([] (const juce::String& path) { addRecentObject (path); }))
     {
         const void* data = nullptr;
         int size = 0;
@@ -130,21 +131,14 @@ namespace quill
     {
         simpleGUI = std::make_unique<SimpleGUI> (this);
         SimpleGUI::RecentImages recent;
-        recent.entries = []
-        {
-            juce::StringArray names;
-            auto& list = getRecentImages();
-            for (int i = 0; i < list.getNumFiles(); ++i)
-                names.add (list.getFile (i).getFileName());
-            return names;
-        };
+        recent.list = &getRecentImages();
         recent.open = [this] (int index) { openRecentImage (index); };
         simpleGUI->setRecentImages (std::move (recent));
     }
 
-    juce::RecentlyOpenedFilesList& QuillContentComponent::getRecentImages()
+    RecentlyOpenedImageList& QuillContentComponent::getRecentImages()
     {
-        static juce::RecentlyOpenedFilesList list;
+        static RecentlyOpenedImageList list;   // the one list of the run, the one writer of "LastUsedObjects"
         return list;
     }
 

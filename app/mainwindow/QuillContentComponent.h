@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ui/thumbnails/ProjectBrowser.h"
+#include "ui/thumbnails/RecentlyOpenedImageList.h"
+#include "document/Variation.h"
 #include "app/mainwindow/CommandStateRefresher.h"
 #include "app/mainwindow/ISplitContainer.h"
 #include "app/mainwindow/RenderPriorities.h"
@@ -46,7 +49,8 @@ namespace quill
                                   public IRenderDisplayComponent,
                                   public IViewportOwner,
                                   public IFilesDropListener,
-                                  public StyleFolderContentListener
+                                  public StyleFolderContentListener,
+                                  public ProjectBrowserHost
     {
     public:
         static constexpr int toolbarHeight = 30;
@@ -124,6 +128,12 @@ namespace quill
 
         /** The recent projects (setting "LastUsedProjects"). */
         static juce::RecentlyOpenedFilesList& getRecentProjects();
+
+        // What the project browser asks of the content.
+        void startNewProject() override                                  { newProject (true, true); }
+        void openProjectFile (const juce::File& file) override           { openProject (file, true); }
+        juce::RecentlyOpenedFilesList& getRecentProjectList() override   { return getRecentProjects(); }
+        void saveRecentProjectList() override                            { saveRecentProjects(); }
         static void saveRecentProjects();
         /** Adds a path to the recent images and writes "LastUsedObjects" at once. */
         static void addRecentObject (const juce::String& path);
@@ -163,7 +173,7 @@ namespace quill
         bool startFinalRender();
 
         /** The recent images of the File menu (at most 10). */
-        static juce::RecentlyOpenedFilesList& getRecentImages();
+        static RecentlyOpenedImageList& getRecentImages();
 
         //==============================================================================
         /** Tab changes, with the refusals that send the tabs back. */
@@ -346,6 +356,7 @@ namespace quill
         bool constructing = true;
         bool performing = false;
         CurrentCanvasXml::Scoped canvasXmlInstallation;
+        RecentImageSink::Scoped recentImageInstallation;
         juce::Time simpleLayoutSwitchTime;
         int refreshFlags = 0;       // bit 0: the picture changed while the simple layout was away; bit 1: a folder style was applied
         GuideSelectorInstallation guideSelectorInstallation;   // the guide filters' "..." button

@@ -136,7 +136,8 @@ namespace quill
     {
         static juce::RecentlyOpenedFilesList* list = []
         {
-            static juce::RecentlyOpenedFilesList l;
+            static juce::RecentlyOpenedFilesList l;   // the one list of the run
+            l.setMaxNumberOfItems (50);
             l.restoreFromString (AppSettings::getString ("LastUsedProjects"));
             return &l;
         }();

@@ -222,7 +222,7 @@ namespace quill
                 {
                     juce::PopupMenu files;
                     for (int i = 0; i < recent.getNumFiles() && i <= lastRecentImage - firstRecentImage; ++i)
-                        files.addItem (firstRecentImage + i, recent.getFile (i).getFileName());
+                        recent.addMenuItem (files, firstRecentImage, i, false);
                     menu.addSubMenu (TRANS ("Recent Images"), files);
                 }
                 add (save);

@@ -257,8 +257,14 @@ namespace quill
         loadApplicationData();
     }
 
+    juce::RecentlyOpenedFilesList& QuillApplication::getRecentProjects() noexcept
+    {
+        return QuillContentComponent::getRecentProjects();
+    }
+
     bool QuillApplication::loadApplicationData()
     {
+        auto& recentProjects = getRecentProjects();
         recentProjects.setMaxNumberOfItems (50);
         recentProjects.restoreFromString (AppSettings::getString ("LastUsedProjects"));
         writeToLog ("recentFiles.restoreFromString done");

@@ -87,7 +87,8 @@ namespace quill
         bool wasQuitRequested() const noexcept               { return quitRequested; }
         const StartupCommandLine& getCommandLine() const noexcept { return commandLine; }
         InstallHelpers* getInstallHelpers() const noexcept   { return installHelpers.get(); }
-        juce::RecentlyOpenedFilesList& getRecentProjects() noexcept  { return recentProjects; }
+        /** The one recent-projects list (the content component's). */
+        juce::RecentlyOpenedFilesList& getRecentProjects() noexcept;
 
         /** The running application object, or null. */
         static QuillApplication* getInstance() noexcept;
@@ -116,7 +117,6 @@ namespace quill
         std::unique_ptr<juce::InterProcessLock> standaloneLock;
         std::unique_ptr<InstallHelpers> installHelpers;
         std::unique_ptr<InstanceChannel> instanceChannel;
-        juce::RecentlyOpenedFilesList recentProjects;
 
         std::unique_ptr<EngineServices> engineServices;
         std::unique_ptr<DocumentServices> documentServices;

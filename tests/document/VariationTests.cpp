@@ -1,6 +1,7 @@
 #include "tests/document/DocumentTestSupport.h"
 #include "graph/RenderResultFiles.h"
 #include "model/pins/OutputPin.h"
+#include "core/AppProperties.h"
 
 using namespace quill;
 using namespace quill::test;
@@ -315,4 +316,18 @@ TEST_F (VariationTest, TheBackMostObjectGivesTheCanvasItsResolution)
 
     back->notifyResolutionChanged();   // the same resolution again: no new render
     EXPECT_EQ (shell.count ("render 2 0"), 1);
+}
+
+TEST_F (VariationTest, ImagesInUseGoToTheShellsRecentListAndNoListOfTheirOwn)
+{
+    const auto before = AppSettings::getString ("LastUsedObjects");
+    juce::StringArray told;
+    {
+        const RecentImageSink::Scoped sink (std::function<void (const juce::String&)> ([&] (const juce::String& p) { told.add (p); }));
+        Variation::addRecentlyUsedImage ("/photos/beach.jpg");
+        Variation::addRecentlyUsedImage ({});
+    }
+    Variation::addRecentlyUsedImage ("/photos/unheard.jpg");   // no shell: nobody keeps it
+    EXPECT_EQ (juce::StringArray ("/photos/beach.jpg"), told);
+    EXPECT_EQ (before, AppSettings::getString ("LastUsedObjects"));
 }

@@ -69,4 +69,86 @@ namespace quill::test
         juce::PopupMenu::dismissAllActiveMenus();
         expectMatchesGolden (shot, "mainwindow", "file-menu");
     }
+
+    namespace
+    {
+        /** A small made-up photograph: a sky over a ground, with a sun or a tree on it. */
+        juce::File writeScenePhoto (const juce::String& name, juce::Colour sky, juce::Colour ground, bool sun)
+        {
+            juce::Image image (juce::Image::RGB, 120, 80, true);
+            juce::Graphics g (image);
+            g.setGradientFill (juce::ColourGradient (sky.brighter (0.4f), 0, 0, sky, 0, 50, false));
+            g.fillRect (0, 0, 120, 50);
+            g.setColour (ground);
+            g.fillRect (0, 50, 120, 30);
+            g.setColour (sun ? juce::Colours::yellow : juce::Colours::darkgreen);
+            if (sun)
+                g.fillEllipse (78, 10, 24, 24);
+            else
+                g.fillEllipse (30, 14, 36, 44);
+            auto file = testTempFolder().getChildFile (name);
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            juce::JPEGImageFormat().writeImageToStream (image, out);
+            return file;
+        }
+    }
+
+    TEST_F (MainWindowTest, RecentImagesSubmenuShowsTheThumbnails)
+    {
+        ProjectLevelUndo::getInstance()->clearHistory();
+        auto& recent = QuillContentComponent::getRecentImages();
+        recent.clear();
+        auto& w = open();
+        for (const auto& photo : { writeScenePhoto ("beach.jpg", juce::Colours::skyblue, juce::Colours::sandybrown, true),
+                                   writeScenePhoto ("forest.jpg", juce::Colours::lightblue, juce::Colours::olivedrab, false),
+                                   writeScenePhoto ("harbour.jpg", juce::Colours::orange, juce::Colours::steelblue, true) })
+            ASSERT_NE (content().openImage (photo.getFullPathName()), nullptr);
+        ASSERT_EQ (3, recent.getNumFiles());
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE (recent.getThumbnailFile (recent.getFile (i)).existsAsFile()) << i;
+
+        const auto windowShot = snapshotActiveWindow (w);
+        ASSERT_TRUE (activateWindow (w));
+        auto menu = gui().getMenuForIndex (0, "File");
+        menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ w.getScreenX() + 10, w.getScreenY() + 40, 1, 1 }));
+        auto* fileMenu = findOpenMenu (w);
+        ASSERT_NE (fileMenu, nullptr);
+
+        // Down to "Recent Images" (the second item) and open it, as the keys would.
+        fileMenu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+        fileMenu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+        fileMenu->keyPressed (juce::KeyPress (juce::KeyPress::rightKey));
+        juce::Component* subMenu = nullptr;
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = desktop.getNumComponents(); --i >= 0;)
+            if (auto* c = desktop.getComponent (i); c != &w && c != fileMenu && c->isShowing() && dynamic_cast<juce::TooltipWindow*> (c) == nullptr)
+                subMenu = c;
+        ASSERT_NE (subMenu, nullptr);
+
+        // The window with both menus where they stand on the screen.
+        juce::Image shot (juce::Image::ARGB, w.getWidth(), w.getHeight(), true);
+        {
+            juce::Graphics g (shot);
+            g.drawImageAt (windowShot, 0, 0);
+            for (auto* m : { fileMenu, subMenu })
+                g.drawImageAt (paintOverWhite (*m), m->getScreenX() - w.getScreenX(), m->getScreenY() - w.getScreenY());
+        }
+        juce::PopupMenu::dismissAllActiveMenus();
+
+        // Three items, newest first, each with its picture.
+        const auto fileItems = gui().getMenuForIndex (0, "File");
+        juce::PopupMenu::MenuItemIterator it (fileItems);
+        it.next();
+        it.next();
+        ASSERT_NE (nullptr, it.getItem().subMenu);
+        juce::StringArray names;
+        for (juce::PopupMenu::MenuItemIterator r (*it.getItem().subMenu); r.next();)
+        {
+            names.add (r.getItem().text);
+            EXPECT_NE (nullptr, r.getItem().image) << r.getItem().text;
+        }
+        EXPECT_EQ (juce::StringArray ({ "harbour.jpg", "forest.jpg", "beach.jpg" }), names);
+        expectMatchesGolden (XImage (shot), "mainwindow", "recent-images-menu");
+    }
 }

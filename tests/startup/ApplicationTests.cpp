@@ -176,6 +176,8 @@ namespace quill::test
         EXPECT_NE (CMM::ColourSettingsHost::get(), nullptr);
         EXPECT_NE (RenderExecutionThread::DisplayTransform::get(), nullptr);
         EXPECT_NE (ProjectLevelUndo::getLiveInstance(), nullptr);
+        // One recent-projects list: the application's is the content's.
+        EXPECT_EQ (&app->getRecentProjects(), &QuillContentComponent::getRecentProjects());
 
         // A stamp draws: a white stamp coloured red comes out red (within the rounding of its alpha).
         {

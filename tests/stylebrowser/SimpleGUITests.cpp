@@ -1,3 +1,4 @@
+#include "ui/thumbnails/RecentlyOpenedImageList.h"
 #include "tests/stylebrowser/StyleBrowserTestSupport.h"
 #include "ui/stylebrowser/PopupViewer.h"
 #include "ui/stylebrowser/SimpleGUI.h"
@@ -177,7 +178,10 @@ TEST_F (SimpleGUITest, TheMenusFollowTheTableAndPluginMode)
     AppFlags::pluginMode = false;
 
     // Recent images only when there are some, and not in plug-in mode.
-    gui.setRecentImages ({ [] { return juce::StringArray { "a.jpg", "b.jpg" }; }, nullptr });
+    RecentlyOpenedImageList recent (makeTempFolder ("thumbs"));
+    gui.setRecentImages ({ &recent, nullptr });
+    EXPECT_EQ ("8214 8195 0 8192 8193 0 8204 0 8245 8246 4097", idsOf (gui.getMenuForIndex (0, {})));
+    recent.restoreFromString (juce::StringArray ({ "/photos/a.jpg", "/photos/b.jpg" }).joinIntoString ("\n"));
     EXPECT_EQ ("8214 -1 8195 0 8192 8193 0 8204 0 8245 8246 4097", idsOf (gui.getMenuForIndex (0, {})));
 
     // The languages: every one but the current, as 8291 + its id.

@@ -238,21 +238,63 @@ namespace quill::test
     {
         struct Listener : IThumbnailLoaderListener
         {
-            void thumbnailLoaded (const XImage* image, int) override { images.push_back (image); }
+            void thumbnailLoaded (const XImage* image, IThumbnailRequest* r) override { images.push_back (image); requests.push_back (r); }
+            void forgetRequest (IThumbnailRequest* r) override                        { forgotten.push_back (r); }
             std::vector<const XImage*> images;
+            std::vector<IThumbnailRequest*> requests, forgotten;
         } listener;
 
         auto written = writeStyleFile ("Thumb", "thumb.style");
         auto request = written->requestThumbnail (&listener);
         ASSERT_NE (nullptr, request);
         EXPECT_TRUE (listener.images.empty());
+        auto* typed = dynamic_cast<ThumbnailRequest*> (request.get());
+        ASSERT_NE (nullptr, typed);
+        EXPECT_EQ (written.get(), typed->getItem());
 
-        request->serve();
+        // What the loading thread does with it: read, keep, deliver.
+        auto image = written->loadFileThumbnail();
+        ASSERT_NE (nullptr, image);
+        written->setThumbnail (image.get(), false);
+        EXPECT_TRUE (typed->deliver (image.get()));
         ASSERT_EQ (1u, listener.images.size());
-        EXPECT_NE (nullptr, listener.images[0]);
+        EXPECT_EQ (request.get(), listener.requests[0]);
+
+        auto* raw = request.get();
+        request.reset();   // not started, not done: the listener forgets it
+        EXPECT_EQ (std::vector<IThumbnailRequest*> { raw }, listener.forgotten);
 
         EXPECT_EQ (nullptr, written->requestThumbnail (&listener));
-        EXPECT_EQ (2u, listener.images.size());
+        ASSERT_EQ (2u, listener.images.size());
+        EXPECT_NE (nullptr, listener.images[1]);
+        EXPECT_EQ (nullptr, listener.requests[1]);
         EXPECT_EQ (nullptr, written->requestThumbnail (nullptr));
+    }
+
+    TEST_F (StyleDBTest, ACancelledOrFinishedThumbnailRequestIsNeitherDeliveredNorForgotten)
+    {
+        struct Listener : IThumbnailLoaderListener
+        {
+            void thumbnailLoaded (const XImage*, IThumbnailRequest*) override { ++loaded; }
+            void forgetRequest (IThumbnailRequest*) override                  { ++forgotten; }
+            int loaded = 0, forgotten = 0;
+        } listener;
+
+        auto written = writeStyleFile ("Thumb", "thumb.style");
+        for (bool cancelIt : { true, false })
+        {
+            auto request = written->requestThumbnail (&listener);
+            auto* typed = dynamic_cast<ThumbnailRequest*> (request.get());
+            ASSERT_NE (nullptr, typed);
+            if (cancelIt)
+                request->cancel();
+            else
+                request->setDone();
+            EXPECT_TRUE (request->isDone());
+            EXPECT_FALSE (typed->deliver (nullptr));
+            EXPECT_EQ (cancelIt ? nullptr : &listener, typed->getListener());
+        }
+        EXPECT_EQ (0, listener.loaded);
+        EXPECT_EQ (0, listener.forgotten);
     }
 }

@@ -1,4 +1,5 @@
 #include "ui/stylebrowser/SimpleGUI.h"
+#include "ui/thumbnails/RecentlyOpenedImageList.h"
 #include "ui/stylebrowser/PopupViewer.h"
 #include "ui/stylebrowser/StyleCommands.h"
 #include "core/AppFlags.h"
@@ -216,19 +217,12 @@ namespace quill
                 addCommand (menu, 8214);
 
                 // The resize dialog does not exist yet, so it is never closing.
-                if (! plugin && recentImages.entries)
+                if (! plugin && recentImages.list != nullptr && recentImages.list->getNumFiles() > 0)
                 {
-                    const auto entries = recentImages.entries();
-
-                    if (! entries.isEmpty())
-                    {
-                        juce::PopupMenu recent;
-
-                        for (int i = 0; i < entries.size() && i < 10; ++i)
-                            recent.addItem (recentImagesBase + i, entries[i]);
-
-                        menu.addSubMenu (TRANS ("Recent Images"), recent);
-                    }
+                    juce::PopupMenu recent;
+                    for (int i = 0; i < recentImages.list->getNumFiles() && i < 10; ++i)
+                        recentImages.list->addMenuItem (recent, recentImagesBase, i, false);
+                    menu.addSubMenu (TRANS ("Recent Images"), recent);
                 }
 
                 addCommands (menu, { 8195, 0, 8192, 8193, 0, 8204, 0 });

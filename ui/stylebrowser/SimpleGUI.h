@@ -7,6 +7,7 @@
 
 namespace quill
 {
+    class RecentlyOpenedImageList;
     class Object;
     class HasProperties;
 
@@ -28,10 +29,10 @@ namespace quill
             std::function<void()> clearPropertyPane;
         };
 
-        /** What the File menu lists of recently opened images (no provider: none). */
+        /** What the File menu lists of recently opened images (no list: none). */
         struct RecentImages
         {
-            std::function<juce::StringArray()> entries;
+            const RecentlyOpenedImageList* list = nullptr;
             std::function<void (int)> open;
         };
 

@@ -25,7 +25,7 @@ and the property page's images: its bottom bar's buttons refresh, apply_preset, 
     toggletriangledown.png and toggletriangleup.png (10 x 10), "icon eye open.png" and
     "icon eye closed.png" (20 x 11)
 and the graphic selector's bottom-bar buttons settings, list_browser and thumb_browse (each with
-    "_hover" and "_on")
+    "_hover" and "_on"), and the project browser's sort_alpha and sort_date (each with "_hover" and "_on")
 """
 
 import math
@@ -304,6 +304,15 @@ def page_symbols():
     return (("refresh", refresh), ("apply_preset", apply_preset), ("trash", trash_shape), ("reset_properties", reset))
 
 
+def browser_symbols():
+    """The project browser's sort buttons: a letter A over a downward arrow (by name) and a clock
+    face (by recent access)."""
+    letter = union(segment(5, 25, 10.5, 6, 2.5), segment(10.5, 6, 16, 25, 2.5), segment(7.5, 18, 13.5, 18, 2))
+    arrow = union(segment(23, 6, 23, 22, 2.5), triangle(18, 20, 28, 20, 23, 27))
+    clock = union(ring(16, 16, 10, 2.5), segment(16, 16, 16, 9, 2.5), segment(16, 16, 21, 19, 2.5))
+    return (("sort_alpha", union(letter, arrow)), ("sort_date", clock))
+
+
 def write_header_images():
     """The property container header's small images, at their own sizes."""
     ink = (60, 60, 60, 255)
@@ -354,7 +363,7 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     write_header_images()
     write_png(os.path.join(OUT, "psd_waiting.png"), psd_waiting_picture())
-    for stem, symbol in (("camera_move", four_way_arrow()), ("zoom", magnifier()), ("fit_to_window", fit_frame())) + toolbar_symbols() + TOOLBAR + page_symbols() + selector_symbols():
+    for stem, symbol in (("camera_move", four_way_arrow()), ("zoom", magnifier()), ("fit_to_window", fit_frame())) + toolbar_symbols() + TOOLBAR + page_symbols() + browser_symbols() + selector_symbols():
         for suffix, (background, ink) in PLATES.items():
             layers = [] if background[3] == 0 else [plate(background)]
             layers.append((symbol, ink))
