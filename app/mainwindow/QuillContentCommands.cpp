@@ -26,6 +26,7 @@
 #include "foundation/ScopedWaitCursor.h"
 #include "model/ProjectStateSaver.h"
 #include "ui/viewports/Viewport2D.h"
+#include "ui/grapheditor/GraphEditorFrame.h"
 #include "ui/viewports/DecoratedViewportFrame.h"
 
 namespace quill
@@ -161,7 +162,7 @@ namespace quill
                 }
                 break;
             case mergeStyleDatabase:  set ("Merge Style Database", true); break;
-            case autoArrange:         set ("Auto Arrange Filter Nodes", false); break;
+            case autoArrange:         set ("Auto Arrange Filter Nodes", haveGUI && tab == 1 && active != nullptr); break;
             case render:
                 set ("Render", false);
                 if (haveGUI && tab == 0)
@@ -331,6 +332,11 @@ namespace quill
                 break;
             case mergeStyleDatabase:
                 StyleDatabaseMerges::mergeShippedDatabase (this);
+                break;
+            case autoArrange:
+                if (standardGUI != nullptr)
+                    if (auto* frame = standardGUI->getGraphEditorFrame(); frame != nullptr && frame->getEditor().isVisible())
+                        frame->arrangeNodes (false);
                 break;
             case paletteManager:
                 PaletteChooserDialog::openPaletteManager();

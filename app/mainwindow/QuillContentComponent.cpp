@@ -10,6 +10,9 @@
 #include "app/mainwindow/QuillContentComponent.h"
 #include "app/mainwindow/PropertiesPageFilling.h"
 #include "ui/properties/PropertyPage.h"
+#include "ui/grapheditor/GraphEditor.h"
+#include "graph/RenderManager.h"
+#include "graph/RenderExecutionThread.h"
 #include "app/mainwindow/CommandIds.h"
 #include "app/mainwindow/LayoutPersistence.h"
 #include "app/mainwindow/QuillMainWindow.h"
@@ -73,6 +76,8 @@ namespace quill
         {
             standardGUI = std::make_unique<StandardGUI> (*this);
             standardGUI->getViewportFrame().setViewportFrame (viewportFrame.get());
+            if (auto* editor = standardGUI->getGraphEditor())
+                editor->addListener (viewportFrame->getViewport());
             addAndMakeVisible (*standardGUI);
         }
         else
@@ -414,14 +419,47 @@ namespace quill
         }
     }
 
-    void QuillContentComponent::onSelectStyleEditor (bool, bool, bool)
+    void QuillContentComponent::onSelectStyleEditor (bool showEditor, bool clearFirst, bool arrange)
     {
-        // The graph editor is not built yet; its tab stays empty.
-        if (standardGUI != nullptr)
+        auto* editor = getGraphEditor();
+        if (standardGUI == nullptr || editor == nullptr)
+            return;
+        auto* active = getActiveObject();
+        writeTraceToLog ("onSelectStyleEditor 1");
+        if (active == nullptr)
         {
-            const int mode = standardGUI->getLayoutMode();
-            standardGUI->setLayoutMode ((mode | StandardGUI::modeStyleEditorShown) & ~StandardGUI::modeCompositingShown);
+            editor->setVisible (false);
+            return;
         }
+        if (quill::isFinalRenderRunning())
+            return;
+        if (clearFirst)
+            editor->clearGraph();
+        writeTraceToLog ("onSelectStyleEditor 4");
+        editor->setGraph (active->getGraphManager(), active);
+        if (arrange)
+            editor->autoArrange (true);
+        const int mode = standardGUI->getLayoutMode();
+        standardGUI->setLayoutMode ((mode | StandardGUI::modeStyleEditorShown) & ~StandardGUI::modeCompositingShown);
+        if (showEditor)
+            editor->setVisible (true);
+        auto* graph = active->getGraphManager();
+        if (auto* source = graph != nullptr ? graph->getSourceFilter() : nullptr; source != nullptr && editor->findNodeForFilter (source) != nullptr)
+            editor->selectFilter (source);
+        else if (auto* result = graph != nullptr ? graph->getResultFilter() : nullptr; result != nullptr && editor->findNodeForFilter (result) != nullptr)
+            editor->selectFilter (result);
+        else
+            editor->setVisible (false);
+        writeTraceToLog ("onSelectStyleEditor 26");
+        if (auto* result = graph != nullptr ? graph->getResultFilter() : nullptr)
+            if (auto* pin = result->getNumOutputPins() > 0 ? result->getOutputPin (0) : nullptr)
+                if (auto* viewport = getViewport2D())
+                    viewport->pinSelected (editor, pin);
+    }
+
+    GraphEditor* QuillContentComponent::getGraphEditor() const
+    {
+        return standardGUI != nullptr ? standardGUI->getGraphEditor() : nullptr;
     }
 
     //==============================================================================

@@ -223,7 +223,7 @@ namespace quill
         DecoratedViewportFrame* getViewportFrame() const override       { return viewportFrame.get(); }
         PropertyPage* getPropertyPage() const override                  { return layoutMode == 0 && standardGUI != nullptr ? standardGUI->getPropertyPage() : nullptr; }
         BitmapEditorControl* getBitmapEditorControl() const override    { return nullptr; }
-        GraphEditor* getGraphEditor() const override                    { return nullptr; }
+        GraphEditor* getGraphEditor() const override;
         ObjectBrowser* getObjectBrowser() const override                { return nullptr; }
         LayerBrowser* getLayerBrowser() const override                  { return nullptr; }
         PropertyPane* getPropertyPane() const override                  { return nullptr; }
