@@ -450,11 +450,41 @@ namespace quill
             editor->selectFilter (result);
         else
             editor->setVisible (false);
+        // The tab change holds rendering suspended: the previews are asked for once it is done.
+        juce::Component::SafePointer<QuillContentComponent> self (this);
+        juce::MessageManager::callAsync ([self] { if (self != nullptr) self->renderNodePreviews(); });
         writeTraceToLog ("onSelectStyleEditor 26");
         if (auto* result = graph != nullptr ? graph->getResultFilter() : nullptr)
             if (auto* pin = result->getNumOutputPins() > 0 ? result->getOutputPin (0) : nullptr)
                 if (auto* viewport = getViewport2D())
                     viewport->pinSelected (editor, pin);
+    }
+
+    void QuillContentComponent::renderNodePreviews()
+    {
+        auto* editor = getGraphEditor();
+        auto* graph = editor != nullptr ? editor->getGraphManager() : nullptr;
+        if (layoutMode != 0 || getCurrentTab() != 1 || graph == nullptr || ! editor->isVisible())
+            return;
+        // The ends of the chains: every other node's picture is computed on the way.
+        for (int i = 0; i < graph->getNumFilters(); ++i)
+            if (auto* f = graph->getFilter (i); f != nullptr && f->getNumOutputPins() > 0)
+            {
+                juce::ReferenceCountedArray<GenericFilter> consumers;
+                f->getAllOutputFilters (consumers);
+                if (consumers.isEmpty())
+                    RenderManager::getInstance()->enqueuePinPreview (f->getOutputPin (0), nullptr, RenderManager::askDisplayPriority);
+            }
+    }
+
+    void QuillContentComponent::refreshRenderDisplay()
+    {
+        // The graph editor's nodes take their new pictures; the other views refresh themselves.
+        if (auto* editor = getGraphEditor(); editor != nullptr && layoutMode == 0 && getCurrentTab() == 1 && editor->isVisible())
+        {
+            editor->refreshAllPreviews();
+            editor->repaint();
+        }
     }
 
     GraphEditor* QuillContentComponent::getGraphEditor() const

@@ -196,8 +196,8 @@ namespace quill
         // IRenderDisplayComponent: the priorities of renders queued asking for one
         int getRenderPriority (OutputPin* pin, IRenderCallbacks* callbacks) override;
         int getVariationRenderPriority (IRenderVariation* variation, IRenderCallbacks* callbacks) override;
-        void refreshRenderDisplay() override {}
-        void renderNodePreviews() override {}
+        void refreshRenderDisplay() override;
+        void renderNodePreviews() override;
 
         // IUndoAppContext: restoring a project re-selects its active object; the other parts of
         // the selection belong to the browsers, the graph editor and the property page.
