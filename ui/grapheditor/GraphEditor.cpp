@@ -199,7 +199,7 @@ namespace quill
         }
         if (const int code = createNodeForFilter (filter, context); code != 0)
             return code;
-        auto* node = findNodeForFilter (filter);
+        auto* node = internals->nodes.getLast();   // the one just made
         if (node != nullptr && node->isOrdinaryNode() && x > 0 && y > 0)
         {
             node->setTopLeftPosition (x, y);
