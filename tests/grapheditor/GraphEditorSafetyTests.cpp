@@ -105,19 +105,9 @@ namespace quill::test
 
     TEST_F (EditorTest, TheSpeedMeasurementOfAFilterThatDidNoRunDividesByNothing)
     {
-        struct NoRun : GenericFilter
+        struct NoRun : ImageInOutFilter
         {
-            NoRun() : GenericFilter ("No run", {})   { setKind (filterKind); initialize(); }
-            void createPins() override
-            {
-                auto* in = new InputPin (this, "In");
-                in->setType (PinType::image, 1);
-                addInputPin (in);
-                auto* out = new ImageOutputPin (this, "Out");
-                out->setType (PinType::image, 1);
-                addOutputPin (out);
-            }
-            void declareProperties() override {}
+            NoRun() : ImageInOutFilter ("No run")   { initialize(); }
             int runOnTestImage() override   { return 0; }
         };
         GenericFilter::Ptr f (new NoRun());

@@ -46,6 +46,23 @@ namespace quill::test
         return f;
     }
 
+    /** A plain filter with one image input and one image output; nothing computed. */
+    struct ImageInOutFilter : GenericFilter
+    {
+        explicit ImageInOutFilter (const juce::String& name, const juce::String& description = {})
+            : GenericFilter (name, description)    { setKind (filterKind); }
+        void createPins() override
+        {
+            auto* in = new InputPin (this, "Image");
+            in->setType (PinType::image, 1);
+            addInputPin (in);
+            auto* out = new ImageOutputPin (this, "Output");
+            out->setType (PinType::image, 1);
+            addOutputPin (out);
+        }
+        void declareProperties() override {}
+    };
+
     /** A mouse event on a component at a point, each one later than the one before. */
     inline juce::MouseEvent mouseOn (juce::Component& c, juce::Point<float> p, juce::ModifierKeys mods,
                                      juce::Point<float> downAt, bool dragged, int clicks = 1)
