@@ -230,6 +230,29 @@ namespace quill::test
         EXPECT_EQ (undo.steps.joinIntoString ("|"), "Move Filter");
     }
 
+    TEST_F (EditorTest, DisconnectingALayersOutputTakesItsRowAwayAndRenumbersTheLinks)
+    {
+        buildFixture();
+        show();
+        auto* node = nodeOf (blur.get());
+        const auto at = pin (node, false, 0) - node->getPosition().toFloat();
+        node->mouseDown (mouseOn (*node, at, leftButton, at, false));
+        node->mouseUp (mouseOn (*node, at, leftButton, at, false));
+        ASSERT_EQ (node->getDownPinRecord(), node->getOutputPinRecords()[0]);
+        EXPECT_EQ (node->performCommand (3, nullptr), 1);
+        EXPECT_EQ (result().getNumLayers(), 1);
+        auto* r = editor.getResultNode();
+        ASSERT_EQ (r->getInputPinRecords().size(), 1);
+        EXPECT_EQ (r->getInputPinRecords()[0]->getPin(), result().getInputPin (0));
+        for (auto* c : editor.getConnections())
+            if (c->getInputNode() == r)
+            {
+                EXPECT_EQ (c->getOutputNode(), nodeOf (invert2.get()));
+                EXPECT_EQ (c->getInputIndex(), 0);
+            }
+        EXPECT_EQ (undo.steps.joinIntoString ("|"), "Disconnect Pin");
+    }
+
     TEST_F (EditorTest, MenuIdsDecodeToReplaceInsertBeforeAndInsertAfter)
     {
         struct Case { int id; NodeCommandId::Action action; int pin, link, entry; };

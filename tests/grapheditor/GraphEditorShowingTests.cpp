@@ -36,6 +36,15 @@ namespace quill::test
         ASSERT_EQ (editor.getNumNodes(), 2);
         EXPECT_NE (editor.getResultNode(), nullptr);
         EXPECT_EQ (editor.getSourceColumn().size(), 1);
+
+        // The source's pins sit at its right edge: x = width - 15 with small pins, width - 20 with
+        // large ones (the square one pixel to the left of that).
+        auto* s = editor.getSourceColumn()[0];
+        EXPECT_EQ (s->getOutputPinRecords()[0]->getBounds(), juce::Rectangle<int> (95 - 15 - 1, 250 - 5, 10, 10));
+        s->setLargePins (true);
+        s->updatePinRects();
+        EXPECT_EQ (s->getOutputPinRecords()[0]->getBounds(), juce::Rectangle<int> (95 - 20 - 1, 250 - 10, 20, 20));
+        EXPECT_EQ (s->getWidth(), 95);
     }
 
     TEST_F (EditorTest, ClearingDropsEveryNodeAndTellsTheListeners)

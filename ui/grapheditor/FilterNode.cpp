@@ -1,6 +1,7 @@
 #include "ui/grapheditor/FilterNode.h"
 #include "ui/grapheditor/GraphEditor.h"
 #include "ui/grapheditor/NodeCommandIds.h"
+#include "ui/grapheditor/ResultFilterNode.h"
 #include "document/undo/FilterBypassAction.h"
 #include "foundation/DialogService.h"
 #include "graph/RenderExecutionThread.h"
@@ -958,6 +959,8 @@ namespace quill
                     step.setNoChange();
                     ed->handleError (code, "Failed to disconnect pin on filter " + name);
                 }
+                if (auto* r = ed->getResultNode())
+                    r->pruneUnconnectedRows();
                 return 1;
             }
             case 4:

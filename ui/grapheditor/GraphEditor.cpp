@@ -786,6 +786,8 @@ namespace quill
         draggingLink = false;
         hoverNode = dragSourceNode = nullptr;
         dragSourcePin = nullptr;
+        if (resultNode != nullptr)
+            resultNode->pruneUnconnectedRows();   // a layer whose link went has gone from the result filter
         openAction.reset();
         if (triedLink)
             if (auto* rm = RenderManager::getInstanceWithoutCreating())
