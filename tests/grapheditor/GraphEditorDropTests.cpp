@@ -12,8 +12,12 @@ namespace quill::test
     {
         struct NamedItem : StyleDBItem
         {
-            explicit NamedItem (const juce::String& n) : StyleDBItem (n) {}
+            explicit NamedItem (const juce::String& n, int in = 0xFFFFF, int out = 0xFFFFF)
+                : StyleDBItem (n), inputMask (in), outputMask (out) {}
             void getItemInfo (StyleItemInfo&) override {}
+            int getInputPinMask() override    { return inputMask; }
+            int getOutputPinMask() override   { return outputMask; }
+            int inputMask, outputMask;
         };
 
         /** Makes a built-in filter, or answers a code; an optional preset element. */
@@ -155,5 +159,47 @@ namespace quill::test
         const juce::Point<float> title (60, 8);
         node->mouseDoubleClick (mouseOn (*node, title, leftButton, title, false, 2));
         EXPECT_TRUE (node->isCollapsed());
+    }
+
+    TEST_F (EditorTest, ReplacingAFilterTakesAFittingItemAndRefusesOneThatDoesNotFitWith14)
+    {
+        buildFixture();
+        show();
+        StyleDBItem::Ptr curves (new NamedItem ("Curves only", 2, 2));   // curve in, curve out
+        ScriptedFactory unfitting (curves.get(), 2, 0);
+        EXPECT_EQ (nodeOf (blur.get())->replaceFilter (&unfitting, curves.get()), 14);
+        ASSERT_EQ (dialogs.getCalls().size(), 1u);
+        EXPECT_EQ (dialogs.getCalls()[0].message, "This filter or style is not compatible with the current one.\nReplacing it is not possible.");
+        EXPECT_GE (graph().indexOfFilter (blur.get()), 0);
+
+        StyleDBItem::Ptr images (new NamedItem ("Invert", 1, 1));
+        ScriptedFactory fitting (images.get(), 2, 0);
+        EXPECT_EQ (nodeOf (blur.get())->replaceFilter (&fitting, images.get()), 0);
+        EXPECT_EQ (graph().indexOfFilter (blur.get()), -1);
+        auto* replacement = result().getInputPin (0)->getConnectedOutputPin()->getOwner();
+        EXPECT_EQ (replacement->getTypeIndex(), 2);
+        EXPECT_EQ (replacement->getInputPin (0)->getConnectedOutputPin(), invert->getOutputPin (0));
+        EXPECT_TRUE (nodeOf (replacement)->isSelected());
+        EXPECT_EQ (undo.steps.joinIntoString ("|"), "Replace Filter");
+    }
+
+    TEST_F (EditorTest, InsertingNextToTheSingleSelectedNodeIsOneStep)
+    {
+        buildFixture();
+        show();
+        StyleDBItem::Ptr item (new NamedItem ("Invert"));
+        ScriptedFactory factory (item.get(), 2, 0);
+        EXPECT_EQ (editor.insertFilter (&factory, 1), 1);   // nothing selected
+        editor.selectFilter (invert2.get());
+        EXPECT_EQ (editor.insertFilter (&factory, 0), 1);   // neither before nor after
+        EXPECT_EQ (editor.insertFilter (&factory, 1), 0);
+        auto* inserted = invert2->getOutputFilter (0, 0);
+        ASSERT_NE (inserted, nullptr);
+        EXPECT_NE (inserted, &result());
+        EXPECT_EQ (inserted->getOutputFilter (0, 0), &result());
+        EXPECT_TRUE (nodeOf (inserted)->isSelected());
+        EXPECT_EQ (editor.insertFilter (&factory, -1), 0);   // before the new one
+        EXPECT_EQ (inserted->getInputFilter (0)->getInputFilter (0), invert2.get());
+        EXPECT_EQ (undo.steps.joinIntoString ("|"), "Insert Filter|Insert Filter");
     }
 }
