@@ -1,4 +1,5 @@
 #include "ui/browsers/LayerBrowser.h"
+#include "foundation/BlendModes.h"
 #include "graph/GraphManager.h"
 #include "graph/RenderExecutionThread.h"
 #include "graph/RenderSuspendGuard.h"
@@ -11,15 +12,6 @@
 
 namespace quill
 {
-    const juce::StringArray& LayerBrowser::getBlendModeNames()
-    {
-        static const juce::StringArray names { "Normal", "Dissolve", "Darken", "Multiply", "Color Burn", "Linear Burn",
-                                               "Lighten", "Screen", "Color Dodge", "Linear Dodge", "Overlay", "Soft Light",
-                                               "Hard Light", "Vivid Light", "Linear Light", "PinLight", "Difference",
-                                               "Exclusion", "Hue", "Saturation", "Color", "Luminosity", "Xor" };
-        return names;
-    }
-
     LayerBrowser::LayerBrowser()
     {
         setName ("Style Layers");
@@ -30,8 +22,9 @@ namespace quill
         blendMode.setEditableText (false);
         blendMode.setJustificationType (juce::Justification::centredLeft);
         blendMode.setColour (juce::ComboBox::backgroundColourId, juce::Colours::white.withAlpha (0.5f));
-        for (int i = 0; i < getBlendModeNames().size(); ++i)
-            blendMode.addItem (TRANS (getBlendModeNames()[i]), i + 1);
+        const auto labels = BlendModes::getLayerLabels();
+        for (int i = 0; i < labels.size(); ++i)
+            blendMode.addItem (TRANS (labels[i]), i + 1);
         blendMode.setSelectedId (1, juce::dontSendNotification);
         blendMode.addListener (this);
         addAndMakeVisible (blendMode);

@@ -39,9 +39,6 @@ namespace quill
         juce::Slider& getOpacitySlider() noexcept               { return opacity; }
         ObjectBrowserWidget& getList() noexcept                 { return list; }
 
-        /** The 23 blend modes' names, by id 1 .. 23. */
-        static const juce::StringArray& getBlendModeNames();
-
         void paint (juce::Graphics&) override;
         void resized() override;
         void sliderValueChanged (juce::Slider*) override;
