@@ -1,7 +1,9 @@
-// Styles and presets arriving from the style browser, the double-click question and the painting
-// editor's filter (a scripted stand-in of type 22 here).
+// Styles and presets arriving from the style browser, replacing and inserting, unpacking a style,
+// the double-click question and the painting editor's filter (a scripted stand-in of type 22 here).
 
 #include "tests/grapheditor/GraphEditorTestSupport.h"
+#include "graph/complex/ComplexFilter.h"
+#include "graph/xml/ComplexFilterXml.h"
 #include "styledb/IStyleFactoryProvider.h"
 #include "styledb/StyleDBItem.h"
 #include "styledb/StyleFactories.h"
@@ -201,5 +203,37 @@ namespace quill::test
         EXPECT_EQ (editor.insertFilter (&factory, -1), 0);   // before the new one
         EXPECT_EQ (inserted->getInputFilter (0)->getInputFilter (0), invert2.get());
         EXPECT_EQ (undo.steps.joinIntoString ("|"), "Insert Filter|Insert Filter");
+    }
+
+    TEST_F (EditorTest, UnpackingAStyleNodeOpensItsFiltersIntoTheGraphAsOneStep)
+    {
+        // A style of its own source, Blur and Invert, as a style file holds it.
+        GraphManager::Ptr inner (new GraphManager());
+        auto innerSource = makeFilter (0), innerBlur = makeFilter (12), innerInvert = makeFilter (2);
+        ASSERT_EQ (0, inner->addFilter (innerSource.get(), "Source"));
+        ASSERT_EQ (0, inner->addFilter (innerBlur.get(), "Inner Blur"));
+        ASSERT_EQ (0, inner->addFilter (innerInvert.get(), "Inner Invert"));
+        ASSERT_EQ (0, inner->connectPins (innerSource->getOutputPin (0), innerBlur->getInputPin (0)));
+        ASSERT_EQ (0, inner->connectPins (innerBlur->getOutputPin (0), innerInvert->getInputPin (0)));
+        ASSERT_NE (nullptr, inner->getResultFilter()->getInputPinForInsert (innerInvert->getOutputPin (0), 1, 0));
+        std::unique_ptr<juce::XmlElement> element;
+        ASSERT_EQ (0, createComplexFilterXml (*inner, element, true, nullptr, nullptr));
+        GenericFilter::Ptr style;
+        ASSERT_EQ (0, createComplexFilterFromXml (element.get(), -1, &style, nullptr));
+        ASSERT_NE (dynamic_cast<ComplexFilter*> (style.get()), nullptr);
+
+        buildFixture();
+        ASSERT_EQ (0, graph().addFilter (style.get(), "Style"));
+        ASSERT_EQ (0, graph().connectPins (source().getOutputPin (0), style->getInputPin (0)));
+        ASSERT_NE (nullptr, result().getInputPinForInsert (style->getOutputPin (0), 1, 0));
+        show();
+        const int filtersBefore = graph().getNumFilters();
+        EXPECT_EQ (nodeOf (style.get())->performCommand (16, nullptr), 3);
+        EXPECT_EQ (graph().indexOfFilter (style.get()), -1);
+        EXPECT_EQ (nodeOf (style.get()), nullptr);
+        EXPECT_EQ (graph().getNumFilters(), filtersBefore - 1 + 2);   // the style goes, Blur and Invert come
+        EXPECT_EQ (editor.getNumNodes(), graph().getNumFilters());
+        EXPECT_EQ (undo.steps.joinIntoString ("|"), "Unpack Style");
+        EXPECT_TRUE (editor.getSourceColumn()[0]->isSelected());
     }
 }
