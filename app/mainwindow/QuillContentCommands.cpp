@@ -27,6 +27,7 @@
 #include "foundation/WebPages.h"
 #include "model/ProjectStateSaver.h"
 #include "ui/viewports/Viewport2D.h"
+#include "ui/grapheditor/GraphEditorFrame.h"
 #include "ui/viewports/DecoratedViewportFrame.h"
 
 namespace quill
@@ -162,7 +163,7 @@ namespace quill
                 }
                 break;
             case mergeStyleDatabase:  set ("Merge Style Database", true); break;
-            case autoArrange:         set ("Auto Arrange Filter Nodes", false); break;
+            case autoArrange:         set ("Auto Arrange Filter Nodes", haveGUI && tab == 1 && active != nullptr); break;
             case render:
                 set ("Render", false);
                 if (haveGUI && tab == 0)
@@ -332,6 +333,11 @@ namespace quill
                 break;
             case mergeStyleDatabase:
                 StyleDatabaseMerges::mergeShippedDatabase (this);
+                break;
+            case autoArrange:
+                if (standardGUI != nullptr)
+                    if (auto* frame = standardGUI->getGraphEditorFrame(); frame != nullptr && frame->getEditor().isVisible())
+                        frame->arrangeNodes (false);
                 break;
             case paletteManager:
                 PaletteChooserDialog::openPaletteManager();

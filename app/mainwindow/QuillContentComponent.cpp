@@ -10,6 +10,9 @@
 #include "app/mainwindow/QuillContentComponent.h"
 #include "app/mainwindow/PropertiesPageFilling.h"
 #include "ui/properties/PropertyPage.h"
+#include "ui/grapheditor/GraphEditor.h"
+#include "graph/RenderManager.h"
+#include "graph/RenderExecutionThread.h"
 #include "app/mainwindow/CommandIds.h"
 #include "app/mainwindow/LayoutPersistence.h"
 #include "app/mainwindow/QuillMainWindow.h"
@@ -74,6 +77,8 @@ namespace quill
         {
             standardGUI = std::make_unique<StandardGUI> (*this);
             standardGUI->getViewportFrame().setViewportFrame (viewportFrame.get());
+            if (auto* editor = standardGUI->getGraphEditor())
+                editor->addListener (viewportFrame->getViewport());
             addAndMakeVisible (*standardGUI);
         }
         else
@@ -408,14 +413,77 @@ namespace quill
         }
     }
 
-    void QuillContentComponent::onSelectStyleEditor (bool, bool, bool)
+    void QuillContentComponent::onSelectStyleEditor (bool showEditor, bool clearFirst, bool arrange)
     {
-        // The graph editor is not built yet; its tab stays empty.
-        if (standardGUI != nullptr)
+        auto* editor = getGraphEditor();
+        if (standardGUI == nullptr || editor == nullptr)
+            return;
+        auto* active = getActiveObject();
+        writeTraceToLog ("onSelectStyleEditor 1");
+        if (active == nullptr)
         {
-            const int mode = standardGUI->getLayoutMode();
-            standardGUI->setLayoutMode ((mode | StandardGUI::modeStyleEditorShown) & ~StandardGUI::modeCompositingShown);
+            editor->setVisible (false);
+            return;
         }
+        if (quill::isFinalRenderRunning())
+            return;
+        if (clearFirst)
+            editor->clearGraph();
+        writeTraceToLog ("onSelectStyleEditor 4");
+        editor->setGraph (active->getGraphManager(), active);
+        if (arrange)
+            editor->autoArrange (true);
+        const int mode = standardGUI->getLayoutMode();
+        standardGUI->setLayoutMode ((mode | StandardGUI::modeStyleEditorShown) & ~StandardGUI::modeCompositingShown);
+        if (showEditor)
+            editor->setVisible (true);
+        auto* graph = active->getGraphManager();
+        if (auto* source = graph != nullptr ? graph->getSourceFilter() : nullptr; source != nullptr && editor->findNodeForFilter (source) != nullptr)
+            editor->selectFilter (source);
+        else if (auto* result = graph != nullptr ? graph->getResultFilter() : nullptr; result != nullptr && editor->findNodeForFilter (result) != nullptr)
+            editor->selectFilter (result);
+        else
+            editor->setVisible (false);
+        // The tab change holds rendering suspended: the previews are asked for once it is done.
+        juce::Component::SafePointer<QuillContentComponent> self (this);
+        juce::MessageManager::callAsync ([self] { if (self != nullptr) self->renderNodePreviews(); });
+        writeTraceToLog ("onSelectStyleEditor 26");
+        if (auto* result = graph != nullptr ? graph->getResultFilter() : nullptr)
+            if (auto* pin = result->getNumOutputPins() > 0 ? result->getOutputPin (0) : nullptr)
+                if (auto* viewport = getViewport2D())
+                    viewport->pinSelected (editor, pin);
+    }
+
+    void QuillContentComponent::renderNodePreviews()
+    {
+        auto* editor = getGraphEditor();
+        auto* graph = editor != nullptr ? editor->getGraphManager() : nullptr;
+        if (layoutMode != 0 || getCurrentTab() != 1 || graph == nullptr || ! editor->isVisible())
+            return;
+        // The ends of the chains: every other node's picture is computed on the way.
+        for (int i = 0; i < graph->getNumFilters(); ++i)
+            if (auto* f = graph->getFilter (i); f != nullptr && f->getNumOutputPins() > 0)
+            {
+                juce::ReferenceCountedArray<GenericFilter> consumers;
+                f->getAllOutputFilters (consumers);
+                if (consumers.isEmpty())
+                    RenderManager::getInstance()->enqueuePinPreview (f->getOutputPin (0), nullptr, RenderManager::askDisplayPriority);
+            }
+    }
+
+    void QuillContentComponent::refreshRenderDisplay()
+    {
+        // The graph editor's nodes take their new pictures; the other views refresh themselves.
+        if (auto* editor = getGraphEditor(); editor != nullptr && layoutMode == 0 && getCurrentTab() == 1 && editor->isVisible())
+        {
+            editor->refreshAllPreviews();
+            editor->repaint();
+        }
+    }
+
+    GraphEditor* QuillContentComponent::getGraphEditor() const
+    {
+        return standardGUI != nullptr ? standardGUI->getGraphEditor() : nullptr;
     }
 
     //==============================================================================

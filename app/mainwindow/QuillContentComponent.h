@@ -212,8 +212,8 @@ namespace quill
         // IRenderDisplayComponent: the priorities of renders queued asking for one
         int getRenderPriority (OutputPin* pin, IRenderCallbacks* callbacks) override;
         int getVariationRenderPriority (IRenderVariation* variation, IRenderCallbacks* callbacks) override;
-        void refreshRenderDisplay() override {}
-        void renderNodePreviews() override {}
+        void refreshRenderDisplay() override;
+        void renderNodePreviews() override;
 
         // IUndoAppContext: restoring a project re-selects its active object; the other parts of
         // the selection belong to the browsers, the graph editor and the property page.
@@ -239,7 +239,7 @@ namespace quill
         DecoratedViewportFrame* getViewportFrame() const override       { return viewportFrame.get(); }
         PropertyPage* getPropertyPage() const override                  { return layoutMode == 0 && standardGUI != nullptr ? standardGUI->getPropertyPage() : nullptr; }
         BitmapEditorControl* getBitmapEditorControl() const override    { return nullptr; }
-        GraphEditor* getGraphEditor() const override                    { return nullptr; }
+        GraphEditor* getGraphEditor() const override;
         ObjectBrowser* getObjectBrowser() const override                { return nullptr; }
         LayerBrowser* getLayerBrowser() const override                  { return nullptr; }
         PropertyPane* getPropertyPane() const override                  { return nullptr; }

@@ -1,6 +1,7 @@
 // Styles clicked or dropped in the browsers, applied to the active object as one undoable step.
 
 #include "app/mainwindow/QuillContentComponent.h"
+#include "ui/grapheditor/GraphEditor.h"
 #include "core/Log.h"
 #include "app/mainwindow/PropertiesPageFilling.h"
 #include "document/Object2D.h"
@@ -90,9 +91,10 @@ namespace quill
                 ProjectStateSaver step (caption ("Replace the entire style with {0}", factory.get()));
                 if (tab == 1)
                 {
-                    // The graph editor that would take the style as a node is not part of this
-                    // program yet, so a plain click on the Style Editor tab changes nothing.
-                    step.setNoChange();
+                    // The style becomes a node of the graph editor at the mouse.
+                    if (auto* editor = getGraphEditor())
+                        filter = editor->createFilterFromStyle (entry, -1, -1);
+                    applied = true;
                     break;
                 }
                 ObjectStateSaver saved (*active);
@@ -126,7 +128,14 @@ namespace quill
             {
                 ProjectStateSaver step (caption ("Add {0} to the active layer", factory.get()));
                 const int placement = modifierBits (modifiers) == altBit ? 1 : -1;
-                applied = tab == 0 && graph != nullptr && graph->applyStyleToLayer (factory.get(), 0, 0, placement, &filter) == 0;
+                if (tab == 1)
+                {
+                    // The editor inserts the style next to its selection; the step records it.
+                    if (auto* editor = getGraphEditor(); editor == nullptr || editor->insertFilter (factory.get(), placement) != 0)
+                        step.setNoChange();
+                    break;
+                }
+                applied = graph != nullptr && graph->applyStyleToLayer (factory.get(), 0, 0, placement, &filter) == 0;
                 if (! applied)
                     step.setNoChange();
                 break;
@@ -138,6 +147,17 @@ namespace quill
 
         if (applied)
             active->rebuildLayers();
+        if (applied && tab == 1 && layoutMode == 0)
+        {
+            onSelectStyleEditor (true, true, true);
+            if (auto* editor = getGraphEditor(); editor != nullptr && filter != nullptr)
+            {
+                editor->selectFilter (filter.get());
+                if (factory->isHistoryStyle())
+                    if (auto* node = editor->findNodeForFilter (filter.get()))
+                        node->performCommand (16, nullptr);
+            }
+        }
         if (applied || filter != nullptr)
         {
             if (standardGUI != nullptr)

@@ -8,6 +8,7 @@
 #include "document/Variation.h"
 #include "document/Project.h"
 #include "ui/properties/PropertyPage.h"
+#include "ui/grapheditor/GraphEditorFrame.h"
 
 namespace quill
 {
@@ -21,6 +22,20 @@ namespace quill
             c.getProperties().set ("deleteByTabComp_", true);
         }
     }
+
+    /** The "Style Editor" tab's page: the graph editor in its frame, filling the tab. */
+    class StandardGUI::StyleEditorPage : public juce::Component
+    {
+    public:
+        StyleEditorPage() : frame (editor)   { addAndMakeVisible (frame); }
+        void resized() override              { frame.setBounds (getLocalBounds()); }
+
+        GraphEditor editor;
+        GraphEditorFrame frame;
+    };
+
+    GraphEditor* StandardGUI::getGraphEditor() const noexcept            { return styleEditorPage != nullptr ? &styleEditorPage->editor : nullptr; }
+    GraphEditorFrame* StandardGUI::getGraphEditorFrame() const noexcept  { return styleEditorPage != nullptr ? &styleEditorPage->frame : nullptr; }
 
     StandardGUI::StandardGUI (QuillContentComponent& c) : content (c)
     {
@@ -36,8 +51,9 @@ namespace quill
         splitter1 = std::make_unique<Splitter> (&layout1, 1, true, 1, &content);
         addAndMakeVisible (*splitter1);
 
-        // Style Editor and Freehand Painting hold their editors once those exist.
-        auto* styleEditor = new ContainerComponent();
+        // Freehand Painting holds its editor once that exists.
+        auto* styleEditor = new StyleEditorPage();
+        styleEditorPage = styleEditor;
         auto* painting = new ContainerComponent();
         auto* batch = new BatchProcessingPanel();
         for (auto* page : { (juce::Component*) compositing, (juce::Component*) styleEditor,
@@ -68,6 +84,8 @@ namespace quill
         propertyPage->setContentComponent (&content);
         propertyPaneArea.addAndMakeVisible (*propertyPage);
         propertyPage->installAsPropertiesPage();
+        styleEditorPage->editor.setPropertyPage (propertyPage.get());
+        styleEditorPage->editor.addListener (propertyPage.get());
 
         guideVisible = AppSettings::getBool ("composingguidevisible", true);
         viewportArea.getHelpSurface().onFilesDropped = [this] (const juce::StringArray& files)

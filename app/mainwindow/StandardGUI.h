@@ -10,6 +10,8 @@
 namespace quill
 {
     class PropertyPage;
+    class GraphEditor;
+    class GraphEditorFrame;
     class QuillContentComponent;
 
     /** The standard layout: the editor tabs on the left and the property pane on the right, the
@@ -48,6 +50,9 @@ namespace quill
         ViewportFrame& getViewportFrame() noexcept      { return viewportArea; }
         /** The properties page, which fills the property pane's area (and is the layouts' page). */
         PropertyPage* getPropertyPage() const noexcept  { return propertyPage.get(); }
+        /** The "Style Editor" tab's graph editor and its frame. */
+        GraphEditor* getGraphEditor() const noexcept;
+        GraphEditorFrame* getGraphEditorFrame() const noexcept;
 
         juce::StretchableLayoutManager& getLayout1() noexcept  { return layout1; }
         juce::StretchableLayoutManager& getLayout2() noexcept  { return layout2; }
@@ -72,6 +77,8 @@ namespace quill
         QuillContentComponent& content;
         std::unique_ptr<EditorTabs> editorTabs;
         ContainerComponent* compositing = nullptr;          // owned by the tabs
+        class StyleEditorPage;
+        StyleEditorPage* styleEditorPage = nullptr;         // owned by the tabs
         BatchProcessingPanel* batchPanel = nullptr;         // owned by the tabs
         ViewportFrame viewportArea;
         ContainerComponent layerBrowserArea, objectBrowserArea, propertyPaneArea;

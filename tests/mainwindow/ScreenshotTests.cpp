@@ -6,6 +6,14 @@
 #include "tests/common/GoldenImages.h"
 #include "tests/common/SharedDisplay.h"
 #include "tests/common/TestSupport.h"
+#include "app/mainwindow/CommandIds.h"
+#include "document/Object.h"
+#include "filters/BuiltInFilters.h"
+#include "graph/catalogue/FilterFactory.h"
+#include "graph/RenderExecutionThread.h"
+#include "graph/RenderManager.h"
+#include "ui/grapheditor/GraphEditor.h"
+#include "ui/grapheditor/SourceFilterNode.h"
 
 namespace quill::test
 {
@@ -21,6 +29,19 @@ namespace quill::test
             juce::FileOutputStream out (file);
             juce::PNGImageFormat().writeImageToStream (image, out);
             return file;
+        }
+
+        /** Runs the message loop until every queued render is done, then for one display refresh
+            (the graph editor's nodes take their pictures then). */
+        void waitForRenders()
+        {
+            for (int i = 0; i < 200; ++i)
+            {
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+                if (RenderManager::getInstance()->getQueuedRequests().empty() && ! RenderExecutionThread::getInstance()->isRenderRunning())
+                    break;
+            }
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
         }
 
         /** The top-level window of an open popup menu, null when none is open. */
@@ -45,6 +66,8 @@ namespace quill::test
         {
             gui().getEditorTabs().setCurrentTabIndex (tab);
             ASSERT_EQ (gui().getCurrentTab(), tab);
+            if (tab == 1)
+                waitForRenders();   // the style editor's node previews
             if (tab == 3)
             {
                 // The batch tab's first editor takes the focus when first painted; its caret blinks.
@@ -150,5 +173,32 @@ namespace quill::test
         }
         EXPECT_EQ (juce::StringArray ({ "harbour.jpg", "forest.jpg", "beach.jpg" }), names);
         expectMatchesGolden (XImage (shot), "mainwindow", "recent-images-menu");
+    }
+
+    TEST_F (MainWindowTest, StyleEditorShowsThePhotosThreeFilterStyle)
+    {
+        ProjectLevelUndo::getInstance()->clearHistory();
+        ASSERT_EQ (0, installBuiltInFilters());
+        auto& w = open();
+        ASSERT_NE (content().openImage (writePhotoFile ("style-editor-photo.png", 96, 64).getFullPathName()), nullptr);
+        auto* graph = content().getActiveObject()->getGraphManager();
+        GenericFilter* previous = graph->getSourceFilter();
+        for (int type : { 10, 12, 2 })   // Brightness Contrast, Blur, Invert in a chain
+        {
+            GenericFilter::Ptr f;
+            ASSERT_EQ (0, createFilter (type, &f));
+            ASSERT_EQ (0, graph->insertFilterAfter (previous, 0, 0, f.get(), f->getName(), 1));
+            previous = f.get();
+        }
+        EXPECT_FALSE (isCommandActive (CommandIds::autoArrange));
+        gui().getEditorTabs().setCurrentTabIndex (1);
+        auto* editor = content().getGraphEditor();
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (editor->getNumNodes(), 5);
+        EXPECT_TRUE (editor->isShowing());
+        EXPECT_TRUE (editor->getSourceColumn()[0]->isSelected());
+        EXPECT_TRUE (isCommandActive (CommandIds::autoArrange));
+        waitForRenders();
+        expectMatchesGolden (XImage (snapshotActiveWindow (w)), "mainwindow", "style-editor-three-filters");
     }
 }

@@ -166,7 +166,7 @@ namespace quill::test
         auto a = makeChain (16, 16);
         auto b = makeChain (16, 16);
         Viewport2D pane (0);
-        pane.pinSelected (a.result->getOutputPin (0));
+        pane.pinSelected (nullptr, a.result->getOutputPin (0));
         ASSERT_EQ (pane.getPreviewTarget(), a.result->getOutputPin (0));
 
         pane.renderStarted (16, 16, 0, b.result->getOutputPin (0));
@@ -187,15 +187,15 @@ namespace quill::test
         a.result->setGraphManager (&graph, {});
         b.result->setGraphManager (&graph, {});
         Viewport2D pane (0);
-        pane.pinSelected (a.result->getOutputPin (0));
+        pane.pinSelected (nullptr, a.result->getOutputPin (0));
         pane.setLockPreview (true);
-        pane.pinSelected (b.result->getOutputPin (0));
+        pane.pinSelected (nullptr, b.result->getOutputPin (0));
         EXPECT_EQ (pane.getPreviewTarget(), a.result->getOutputPin (0));
 
-        pane.filterRemoving (a.result.get());
+        pane.filterRemoving (nullptr, a.result.get());
         a.result->setGraphManager (nullptr, {});
         EXPECT_EQ (pane.getPreviewTarget(), nullptr);
-        pane.pinSelected (b.result->getOutputPin (0));
+        pane.pinSelected (nullptr, b.result->getOutputPin (0));
         EXPECT_EQ (pane.getPreviewTarget(), b.result->getOutputPin (0));
         b.result->setGraphManager (nullptr, {});
     }
@@ -205,13 +205,13 @@ namespace quill::test
         auto a = makeChain (16, 16);
         auto b = makeChain (16, 16);
         Viewport2D pane (0);
-        pane.pinSelected (a.result->getOutputPin (0));
+        pane.pinSelected (nullptr, a.result->getOutputPin (0));
         pane.setBusy (true);
-        pane.pinSelected (b.result->getOutputPin (0));
+        pane.pinSelected (nullptr, b.result->getOutputPin (0));
         EXPECT_EQ (pane.getPreviewTarget(), a.result->getOutputPin (0));
 
         Viewport2D main (Viewport2D::mainViewerFlag);
-        main.pinSelected (a.result->getOutputPin (0));
+        main.pinSelected (nullptr, a.result->getOutputPin (0));
         EXPECT_EQ (main.getPreviewTarget(), nullptr);
     }
 

@@ -446,7 +446,7 @@ namespace quill
         setTarget (object, -1, 0);
     }
 
-    void PropertyPage::filterRemoving (GenericFilter* filter)
+    void PropertyPage::filterRemoving (GraphEditor*, GenericFilter* filter)
     {
         for (auto* c : containers)
             if (c->getTarget() != nullptr && c->getTarget() == static_cast<HasProperties*> (filter))

@@ -97,7 +97,7 @@ namespace quill
         void rebuildContainers (const juce::Array<PropertyHolderEntry>& holders) override;
         void selectionChanged (juce::Component* sender, const juce::Array<HasProperties*>& objects) override;
         void objectSelected (juce::Component* sender, HasProperties* object);
-        void filterRemoving (GenericFilter* filter) override;
+        void filterRemoving (GraphEditor* editor, GenericFilter* filter) override;
 
         //==============================================================================
         int getNumContainers() const noexcept                           { return containers.size(); }

@@ -157,10 +157,10 @@ namespace quill
         Pin* getPreviewTarget() const;
 
         /** A node was selected in the graph editor (preview viewers only). */
-        void pinSelected (OutputPin* pin) override;
+        void pinSelected (GraphEditor* editor, OutputPin* pin) override;
 
         /** A filter is being deleted: a preview target among its outputs is released. */
-        void filterRemoving (GenericFilter* filter) override;
+        void filterRemoving (GraphEditor* editor, GenericFilter* filter) override;
 
         /** The rendering controls' Abort: the owner runs the command "Abort". */
         void abortRequested() override;

@@ -22,7 +22,7 @@ namespace quill
         return state.previewTarget.get();
     }
 
-    void Viewport2D::pinSelected (OutputPin* pin)
+    void Viewport2D::pinSelected (GraphEditor*, OutputPin* pin)
     {
         if (mainViewer || pin == nullptr)
             return;
@@ -44,7 +44,7 @@ namespace quill
         startPreviewRender();
     }
 
-    void Viewport2D::filterRemoving (GenericFilter* filter)
+    void Viewport2D::filterRemoving (GraphEditor*, GenericFilter* filter)
     {
         const juce::ScopedLock sl (lock);
         if (state.previewTarget != nullptr && state.previewTarget->getOwner() == filter)

@@ -25,7 +25,10 @@ and the property page's images: its bottom bar's buttons refresh, apply_preset, 
     toggletriangledown.png and toggletriangleup.png (10 x 10), "icon eye open.png" and
     "icon eye closed.png" (20 x 11)
 and the graphic selector's bottom-bar buttons settings, list_browser and thumb_browse (each with
-    "_hover" and "_on"), and the project browser's sort_alpha and sort_date (each with "_hover" and "_on")
+    "_hover" and "_on"), the project browser's sort_alpha and sort_date (each with "_hover" and "_on")
+and the graph editor's toolbar buttons, each with "_hover" and "_on": graph_arrange, graph_delete,
+    graph_insert_after, graph_insert_before, graph_replace, graph_curved, graph_straight,
+    graph_small_pins, graph_large_pins, graph_expand_all, graph_collapse_all
 """
 
 import math
@@ -359,11 +362,45 @@ def selector_symbols():
     return (("settings", gear), ("list_browser", lines), ("thumb_browse", thumbs))
 
 
+def graph_symbols():
+    """The graph editor's toolbar: small boxes (nodes) joined by links, pins as squares."""
+    def node(x0, y0, x1, y1):
+        return frame(x0, y0, x1, y1, 1.8)
+    def s_curve(x0, y0, x1, y1, width):
+        # A link drawn as a chain of short segments along a cubic with horizontal tangents.
+        points = []
+        for k in range(13):
+            t = k / 12
+            mx = (x0 + x1) / 2
+            x = (1 - t) ** 3 * x0 + 3 * (1 - t) ** 2 * t * mx + 3 * (1 - t) * t * t * mx + t ** 3 * x1
+            y = (1 - t) ** 3 * y0 + 3 * (1 - t) ** 2 * t * y0 + 3 * (1 - t) * t * t * y1 + t ** 3 * y1
+            points.append((x, y))
+        return union(*[segment(a[0], a[1], b[0], b[1], width) for a, b in zip(points, points[1:])])
+    arrange = union(node(4, 5, 12, 12), node(4, 20, 12, 27), node(20, 12, 28, 19),
+                    segment(12, 8.5, 20, 15.5, 1.6), segment(12, 23.5, 20, 15.5, 1.6))
+    delete = union(node(8, 9, 24, 23), segment(5, 5, 27, 27, 2.5), segment(27, 5, 5, 27, 2.5))
+    after = union(node(3, 10, 13, 22), segment(13, 16, 19, 16, 1.6), segment(24, 9, 24, 23, 2.5), segment(17, 16, 31, 16, 2.5))
+    before = union(segment(8, 9, 8, 23, 2.5), segment(1, 16, 15, 16, 2.5), segment(13, 16, 19, 16, 1.6), node(19, 10, 29, 22))
+    replace = union(node(3, 6, 13, 16), node(19, 16, 29, 26), segment(13, 11, 24, 11, 1.8), triangle(24, 7, 28, 11, 24, 15),
+                    segment(19, 21, 8, 21, 1.8), triangle(8, 17, 4, 21, 8, 25))
+    curved = union(rect(3, 6, 8, 11), rect(24, 21, 29, 26), s_curve(8, 8.5, 24, 23.5, 1.8))
+    straight = union(rect(3, 6, 8, 11), rect(24, 21, 29, 26), segment(8, 8.5, 12, 8.5, 1.8),
+                     segment(12, 8.5, 20, 23.5, 1.8), segment(20, 23.5, 24, 23.5, 1.8))
+    small_pins = union(node(9, 6, 23, 26), rect(6, 14, 10, 18), rect(22, 14, 26, 18))
+    large_pins = union(node(10, 6, 22, 26), rect(4, 12, 12, 20), rect(20, 12, 28, 20))
+    expand_all = union(node(4, 4, 28, 28), segment(16, 9, 16, 23, 2.5), segment(9, 16, 23, 16, 2.5))
+    collapse_all = union(node(4, 4, 28, 28), segment(9, 16, 23, 16, 2.5))
+    return (("graph_arrange", arrange), ("graph_delete", delete), ("graph_insert_after", after),
+            ("graph_insert_before", before), ("graph_replace", replace), ("graph_curved", curved),
+            ("graph_straight", straight), ("graph_small_pins", small_pins), ("graph_large_pins", large_pins),
+            ("graph_expand_all", expand_all), ("graph_collapse_all", collapse_all))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     write_header_images()
     write_png(os.path.join(OUT, "psd_waiting.png"), psd_waiting_picture())
-    for stem, symbol in (("camera_move", four_way_arrow()), ("zoom", magnifier()), ("fit_to_window", fit_frame())) + toolbar_symbols() + TOOLBAR + page_symbols() + browser_symbols() + selector_symbols():
+    for stem, symbol in (("camera_move", four_way_arrow()), ("zoom", magnifier()), ("fit_to_window", fit_frame())) + toolbar_symbols() + TOOLBAR + page_symbols() + browser_symbols() + selector_symbols() + graph_symbols():
         for suffix, (background, ink) in PLATES.items():
             layers = [] if background[3] == 0 else [plate(background)]
             layers.append((symbol, ink))

@@ -1,0 +1,214 @@
+// The "Style Layers" panel: its controls without an object, the rows and selection of a
+// three-layer style, the page it shows, and the blend-mode, opacity, visibility and name edits
+// as one undo step each.
+
+#include "tests/browsers/BrowserTestSupport.h"
+#include "tests/common/DocumentObjects.h"
+#include "document/ObjectFactories.h"
+#include "filters/BuiltInFilters.h"
+#include "graph/GraphManager.h"
+#include "graph/RenderSuspendGuard.h"
+#include "graph/catalogue/FilterFactory.h"
+#include "graph/result/ResultFilter.h"
+#include "ui/browsers/LayerBrowser.h"
+#include "ui/properties/PropertyPage.h"
+
+namespace quill::test
+{
+    namespace
+    {
+        /** Writes each outermost step down with layer 1's opacity from when it (or the scope it
+            copied from) opened. */
+        class OpacityRecorder : public IProjectUndoBackend
+        {
+        public:
+            explicit OpacityRecorder (ResultFilter*& r) : result (r) {}
+            struct Snapshot : ProjectStateSaverData { int opacity = -1; };
+            struct Step { juce::String description; int opacityBefore; };
+
+            int now() const  { return result != nullptr && result->getNumLayers() > 1 ? result->getLayerOpacity (1) : -1; }
+            bool openSaver (ProjectStateSaver& s, bool) override
+            {
+                ++depth;
+                auto d = std::make_unique<Snapshot>();
+                d->opacity = now();
+                s.data = std::move (d);
+                return true;
+            }
+            void closeSaver (ProjectStateSaver& s) override
+            {
+                if (--depth == 0 && ! s.isNoChange())
+                    steps.push_back ({ s.getDescription(), static_cast<Snapshot*> (s.data.get())->opacity });
+            }
+            void takeDetachedSnapshot (ProjectStateSaver& s, bool) override
+            {
+                auto d = std::make_unique<Snapshot>();
+                d->opacity = now();
+                s.data = std::move (d);
+            }
+            void suspendRendering (ProjectStateSaver&) override {}
+            void copySnapshot (ProjectStateSaver& to, const ProjectStateSaver& from) override
+            {
+                auto d = std::make_unique<Snapshot>();
+                d->opacity = static_cast<Snapshot*> (from.data.get())->opacity;
+                to.data = std::move (d);
+            }
+            bool isOutermost (const ProjectStateSaver&) const override  { return depth == 1; }
+
+            ResultFilter*& result;
+            std::vector<Step> steps;
+            int depth = 0;
+            InstalledProjectUndoBackend::Scoped installation { *this };
+        };
+
+        struct LayerBrowserTest : BrowserTest
+        {
+            static void SetUpTestSuite()
+            {
+                registerObjectFactories();
+                ASSERT_EQ (0, installBuiltInFilters());
+            }
+
+            void SetUp() override
+            {
+                BrowserTest::SetUp();
+                object = makeImageObject (std::make_unique<XImage> (32, 24, true));
+                auto* graph = object->getGraphManager();
+                // Three layers: the source again on top of layer 0, twice; Invert on layer 0.
+                ASSERT_EQ (0, graph->addSourceLayer (-1, 0));
+                ASSERT_EQ (0, graph->addSourceLayer (-1, 0));
+                invert = makeInvert();
+                ASSERT_EQ (0, graph->insertFilterAfter (graph->getSourceFilter(), 0, 0, invert.get(), "Invert", 1));
+                object->rebuildLayersAndRefresh();
+                result = dynamic_cast<ResultFilter*> (graph->getResultFilter());
+                browser.setSize (300, 400);
+                page.setSize (300, 500);
+                browser.setPropertyPage (&page);
+            }
+
+            void TearDown() override
+            {
+                browser.clear();
+                RenderSuspendGuard::exchangeSuspendCount (0);
+                BrowserTest::TearDown();
+            }
+
+            static GenericFilter::Ptr makeInvert()
+            {
+                GenericFilter::Ptr f;
+                EXPECT_EQ (0, createFilter (2, &f));
+                return f;
+            }
+
+            Object2D::Ptr object;
+            GenericFilter::Ptr invert;
+            ResultFilter* result = nullptr;
+            OpacityRecorder undo { result };
+            PropertyPage page { nullptr, true, nullptr };
+            LayerBrowser browser;
+        };
+    }
+
+    TEST_F (LayerBrowserTest, WithoutAnObjectTheControlsAreDisabledShowingNormalAndAHundred)
+    {
+        browser.setObject (nullptr);
+        EXPECT_FALSE (browser.getBlendModeBox().isEnabled());
+        EXPECT_FALSE (browser.getOpacitySlider().isEnabled());
+        EXPECT_EQ (browser.getBlendModeBox().getText(), "Normal");
+        EXPECT_EQ (browser.getOpacitySlider().getValue(), 100.0);
+        EXPECT_EQ (browser.getCaption().getText(), "Style Layers");
+        EXPECT_EQ (browser.getBlendModeBox().getNumItems(), 23);
+        EXPECT_EQ (browser.getBlendModeBox().getItemText (15), "PinLight");
+        EXPECT_EQ (browser.getOpacitySlider().getTextValueSuffix(), "%");
+        EXPECT_EQ (browser.getList().getBounds(), juce::Rectangle<int> (1, 55, 297, 400 - 88));
+    }
+
+    TEST_F (LayerBrowserTest, AnObjectsLayersBecomeRowsTheFirstSelectedAndTheControlsFollowTheSelection)
+    {
+        ASSERT_EQ (object->getNumLayers(), 3);
+        result->setLayerBlendMode (2, 4);
+        result->setLayerOpacity (2, 35);
+        object->rebuildLayersAndRefresh();
+        browser.setObject (object.get());
+        EXPECT_EQ (browser.getList().getAllRows().size(), 3);
+        EXPECT_EQ (browser.getSelectedLayer(), object->getLayer (0));
+        EXPECT_TRUE (browser.getBlendModeBox().isEnabled());
+        // Selecting the layer that holds Invert, as a click does, shows its properties.
+        int withInvert = -1;
+        for (int i = 0; i < object->getNumLayers(); ++i)
+            if (object->getLayer (i)->getFilters().contains (invert.get()))
+                withInvert = i;
+        ASSERT_GE (withInvert, 0);
+        browser.selectLayerByIndex (withInvert, true);
+        ASSERT_EQ (page.getNumContainers(), 1);
+        EXPECT_EQ (page.getContainer (0)->getTarget(), static_cast<HasProperties*> (invert.get()));
+
+        browser.selectLayerByIndex (2, false);
+        EXPECT_EQ (browser.getSelectedLayer(), object->getLayer (2));
+        EXPECT_EQ (browser.getBlendModeBox().getSelectedId(), 4);
+        EXPECT_EQ (browser.getOpacitySlider().getValue(), 35.0);
+        EXPECT_TRUE (undo.steps.empty());
+
+        // A rebuild of the layers makes new Layer objects: layer 0 takes the selection.
+        browser.rebuild (true);
+        EXPECT_EQ (browser.getSelectedLayer(), object->getLayer (0));
+    }
+
+    TEST_F (LayerBrowserTest, ChangingTheBlendModeIsOneStepOnTheSelectedLayer)
+    {
+        browser.setObject (object.get());
+        browser.selectLayerByIndex (1, false);
+        browser.getBlendModeBox().setSelectedId (8, juce::sendNotificationSync);
+        ASSERT_EQ (undo.steps.size(), 1u);
+        EXPECT_EQ (undo.steps[0].description, "Change Blending Mode");
+        EXPECT_EQ (result->getLayerBlendMode (1), 8);
+        EXPECT_EQ (result->getLayerBlendMode (0), 1);
+    }
+
+    TEST_F (LayerBrowserTest, AnOpacityDragIsOneStepThatRestoresTheValueFromBeforeTheDrag)
+    {
+        browser.setObject (object.get());
+        browser.selectLayerByIndex (1, false);
+        auto& slider = browser.getOpacitySlider();
+        browser.sliderDragStarted (&slider);
+        for (double v : { 90.0, 70.0, 55.5, 40.0 })
+            slider.setValue (v, juce::sendNotificationSync);
+        EXPECT_TRUE (undo.steps.empty());   // no step while dragging
+        EXPECT_EQ (result->getLayerOpacity (1), 40);
+        browser.sliderDragEnded (&slider);
+        ASSERT_EQ (undo.steps.size(), 1u);
+        EXPECT_EQ (undo.steps[0].description, "Change Layer Opacity");
+        EXPECT_EQ (undo.steps[0].opacityBefore, 100);
+        EXPECT_FLOAT_EQ (object->getLayer (1)->getOpacity(), 0.4f);
+
+        // A click on the bar is a step of its own.
+        slider.setValue (55.0, juce::sendNotificationSync);
+        ASSERT_EQ (undo.steps.size(), 2u);
+        EXPECT_EQ (undo.steps[1].opacityBefore, 40);
+        EXPECT_EQ (result->getLayerOpacity (1), 55);
+    }
+
+    TEST_F (LayerBrowserTest, HidingALayerShowsThePageMessageAndRenamingIsOneStep)
+    {
+        browser.setObject (object.get());
+        Layer* layer = nullptr;
+        for (int i = 0; i < object->getNumLayers(); ++i)
+            if (object->getLayer (i)->getFilters().contains (invert.get()))
+                layer = object->getLayer (i);
+        ASSERT_NE (layer, nullptr);
+        browser.selectLayer (layer, true);
+        ASSERT_EQ (page.getNumContainers(), 1);
+        EXPECT_NE (page.getContainer (0)->getTarget(), nullptr);
+        browser.visibilityToggleRequested (&browser.getList(), layer);
+        EXPECT_FALSE (layer->isVisible());
+        ASSERT_EQ (page.getNumContainers(), 1);
+        EXPECT_EQ (page.getContainer (0)->getTarget(), nullptr);   // the hidden layer's message
+        browser.visibilityToggleRequested (&browser.getList(), layer);
+        EXPECT_EQ (page.getContainer (0)->getTarget(), static_cast<HasProperties*> (invert.get()));
+
+        browser.nameEdited (layer, "Sky");
+        ASSERT_EQ (undo.steps.size(), 1u);
+        EXPECT_EQ (undo.steps[0].description, "Changing layer name");
+        EXPECT_EQ (result->getLayerName (object->indexOfLayer (layer)), "Sky");
+    }
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "document/Object.h"
+#include "model/ProjectStateSaver.h"
+#include "ui/browsers/ObjectBrowserWidget.h"
+
+namespace quill
+{
+    class PropertyPage;
+
+    /** The "Style Layers" panel: the layers of the active object's style as rows, the selected
+        layer's blend mode and opacity above them. Selecting a layer shows its filters' properties;
+        every edit is one undoable step followed by a preview render. Message thread. */
+    class LayerBrowser : public juce::Component,
+                         public juce::Slider::Listener,
+                         public juce::ComboBox::Listener,
+                         public ObjectBrowserWidgetListener,
+                         public IInplaceEditorListener
+    {
+    public:
+        LayerBrowser();
+        ~LayerBrowser() override;
+
+        /** Shows the layers of a scene object (null: none). */
+        void setObject (Object* object);
+        Object* getObject() const noexcept                      { return currentObject.get(); }
+        /** Refills the rows, with rebuildLayers after making the object's layers anew. */
+        void rebuild (bool rebuildLayers);
+        void selectLayer (Layer* layer, bool notify);
+        void selectLayerByIndex (int index, bool notify);
+        Layer* getSelectedLayer() const noexcept                { return selectedLayer.get(); }
+        /** Empties the list and releases the layer and the object. */
+        void clear();
+        void updateCaption();
+        void setPropertyPage (PropertyPage* page) noexcept      { propertyPage = page; }
+
+        juce::Label& getCaption() noexcept                      { return caption; }
+        juce::ComboBox& getBlendModeBox() noexcept              { return blendMode; }
+        juce::Slider& getOpacitySlider() noexcept               { return opacity; }
+        ObjectBrowserWidget& getList() noexcept                 { return list; }
+
+        void paint (juce::Graphics&) override;
+        void resized() override;
+        void sliderValueChanged (juce::Slider*) override;
+        void sliderDragStarted (juce::Slider*) override;
+        void sliderDragEnded (juce::Slider*) override;
+        void comboBoxChanged (juce::ComboBox*) override;
+
+        void selectionChanged (ObjectBrowserWidget*, IObjectBrowserElement*, const juce::MouseEvent*, int) override;
+        void elementIndexChanged (ObjectBrowserWidget*, IObjectBrowserElement*, int) override {}
+        void deleteRequested (ObjectBrowserWidget*, IObjectBrowserElement*) override {}
+        void contextMenuRequested (ObjectBrowserWidget*, IObjectBrowserElement*) override {}
+        void visibilityToggleRequested (ObjectBrowserWidget*, IObjectBrowserElement*) override;
+        bool isInterestedInDragSource (ObjectBrowserWidget*, const juce::String&) override   { return true; }
+        void itemDropped (ObjectBrowserWidget*, const juce::String&, juce::Component*, IObjectBrowserElement*, int, int) override {}
+        void rowAdded (ObjectBrowserWidget*, IObjectBrowserElement*, IObjectBrowserElement*) override {}
+        void rowRemoved (ObjectBrowserWidget*, IObjectBrowserElement*, IObjectBrowserElement*) override {}
+        void beginMove (ObjectBrowserWidget*, void*&) override {}
+        void endMove (ObjectBrowserWidget*, bool, void*) override {}
+        void nameDoubleClicked (ObjectBrowserWidget*, IObjectBrowserElement*, bool&) override;
+        void canInteract (ObjectBrowserWidget*, bool& allow) override;
+        void nameEdited (IObjectBrowserElement* element, const juce::String& text) override;
+
+    private:
+        void setControlsEnabled (bool enabled);
+        void followLayer();
+        void showLayer();
+        void applyOpacity (bool asStep);
+        void renderPreview();
+
+        juce::Label caption { "Caption" }, opacityLabel { "Opacity Label" };
+        juce::ComboBox blendMode { "Blending Mode" };
+        juce::Slider opacity { "Opacity Slider" };
+        ObjectBrowserWidget list { 2 };
+        PropertyPage* propertyPage = nullptr;
+        Object::Ptr currentObject;
+        Layer::Ptr selectedLayer;
+        bool dragging = false;
+        std::unique_ptr<ProjectStateSaver> dragSaver;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LayerBrowser)
+    };
+}
