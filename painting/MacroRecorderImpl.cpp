@@ -8,6 +8,8 @@
 #include "painting/MacroPlayer.h"
 #include "painting/BitmapEditorFilter.h"
 #include "painting/PaintingRecallProps.h"
+#include "painting/PaintingEditorTools.h"
+#include "painting/BitmapEditorToolFactory.h"
 #include "graph/catalogue/FilterFactory.h"
 #include <mutex>
 #include <set>
@@ -332,11 +334,13 @@ namespace quill
           recallFactory (std::function<RecallProps::Ptr()> ([] { return RecallProps::Ptr (new PaintingRecallProps()); }))
     {
         registerMacroItemFactories();
+        registerPaintingEditorTools();
         registerPaintingFilters();
     }
 
     PaintingServices::~PaintingServices()
     {
         unregisterFilterClass (BitmapEditorFilter::typeIndex);
+        BitmapEditorToolFactory::getInstance().removeTool ("Rectangle Fill");
     }
 }
