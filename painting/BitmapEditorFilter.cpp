@@ -12,6 +12,7 @@
 #include "graph/catalogue/FilterFactory.h"
 #include "model/result/ResultFilterEnvironment.h"
 #include "painting/MacroPlayer.h"
+#include "painting/BitmapEditorControl.h"
 
 namespace quill
 {
@@ -566,6 +567,13 @@ namespace quill
 
         auto unpainted = getInputImage();
         const bool sizeChanged = control->setImage (painted.release(), true, false, unpainted.get());
+
+        if (auto* editor = dynamic_cast<BitmapEditorControl*> (control))
+        {
+            std::unique_ptr<XImage> reference;
+            if (getReferenceImage (reference) == 0 && reference != nullptr)
+                editor->setReferenceImage (std::move (reference), true);
+        }
 
         control->activatePaintTool();
         control->focusEditor();

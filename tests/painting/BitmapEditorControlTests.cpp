@@ -425,3 +425,126 @@ TEST_F (BitmapEditorControlTest, CanvasChangesBecomeStepsOnlyWhenTheyChangeSomet
     }
     EXPECT_EQ (0xff0000ffu, control.getCanvasImage()->getPixelWord (5, 5));
 }
+
+namespace
+{
+    struct PaintingSessionTest : ResultTest
+    {
+        void SetUp() override
+        {
+            ResultTest::SetUp();
+            environment.control = &control;
+            control.setBounds (0, 0, 800, 600);
+            graph = makeGraph (0xffffffffu, 40, 30);   // the preview: half the final size
+            GenericFilter::Ptr made;
+            ASSERT_EQ (0, createFilter (BitmapEditorFilter::typeIndex, &made));
+            filter = dynamic_cast<BitmapEditorFilter*> (made.get());
+            graph->addFilter (filter.get(), "Painting");
+            ASSERT_EQ (0, graph->connectPins (source->getOutputPin (0), filter->getInputPin (0)));
+            source->invalidate();
+        }
+
+        void TearDown() override
+        {
+            control.closeSession();
+            filter = nullptr;
+            graph = nullptr;
+            source = nullptr;
+            finalSource = nullptr;
+            ResultTest::TearDown();
+        }
+
+        /** The final render: a source of twice the size in place of the preview one. */
+        std::unique_ptr<XImage> renderFinal()
+        {
+            finalSource = new ColourFilter (0xffffffffu, 80, 60, GenericFilter::generatorKind, "Final");
+            graph->addFilter (finalSource.get());
+            EXPECT_EQ (0, graph->connectPins (finalSource->getOutputPin (0), filter->getInputPin (0)));
+            finalSource->invalidate();
+            return filter->getOutputPin (0)->getResult (Rect (80, 60));
+        }
+
+        PaintingServices services;
+        BitmapEditorControl control;
+        GraphManager::Ptr graph;
+        BitmapEditorFilter::Ptr filter;
+        juce::ReferenceCountedObjectPtr<ColourFilter> finalSource;
+    };
+}
+
+TEST_F (PaintingSessionTest, AFillPaintedInThePreviewRendersAtTheFinalSizeAsImageMagickDrawsIt)
+{
+    ASSERT_EQ (0, filter->openInBitmapEditor (&control));
+    ASSERT_TRUE (control.invokeCommand (BitmapEditorControl::rectangleFillTool));
+    auto* tool = dynamic_cast<RectangleFillTool*> (control.getEditor().getCurrentTool());
+    ASSERT_NE (nullptr, tool);
+    static_cast<RectangleFillPropertiesModel*> (control.getToolModel ("Rectangle Fill"))->getGroup()->setOpacity (50.0f);
+    control.setSelectedColor (juce::Colours::red);
+
+    tool->canvasMouseDown ({ 4, 5 });
+    tool->canvasMouseDrag ({ 9, 9 });
+    tool->canvasMouseDrag ({ 14, 15 });
+    tool->canvasMouseUp ({ 14, 15 });
+    ASSERT_TRUE (control.getUndoManager().canUndo());
+    EXPECT_EQ ("Rectangle fill", control.getUndoManager().getUndoDescription());
+
+    // While open, the output is the editor's canvas.
+    filter->bitmapChanged (&control, 1, nullptr);
+    auto preview = filter->getOutputPin (0)->getResult (Rect (40, 30));
+    ASSERT_NE (nullptr, preview);
+    EXPECT_TRUE (samePixels (control.getCanvasImage(), preview.get()));
+
+    control.endSession();
+    EXPECT_FALSE (filter->isEditing());
+    EXPECT_NE (nullptr, filter->getRecallProps());
+
+    auto final = renderFinal();
+    ASSERT_NE (nullptr, final);
+
+    const auto scratch = makeTempFolder ("fill");
+    const auto raw = scratch.getChildFile ("expected.rgba");
+    const auto r = runTool ({ "/usr/bin/convert", "-size", "80x60", "xc:white", "-fill", "rgba(255,0,0,0.5)", "-stroke", "none",
+                              "-draw", "rectangle 8,10 27,29", "-depth", "8", "rgba:" + raw.getFullPathName() });
+    ASSERT_EQ (0, r.exitCode) << r.output;
+    juce::MemoryBlock expected;
+    ASSERT_TRUE (raw.loadFileAsData (expected));
+    ASSERT_EQ ((size_t) 80 * 60 * 4, expected.getSize());
+
+    int worst = 0;
+    auto* bytes = static_cast<const juce::uint8*> (expected.getData());
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 80; ++x)
+        {
+            const auto c = juce::Colour (final->getPixelWord (x, y));
+            const auto* e = bytes + (y * 80 + x) * 4;
+            worst = juce::jmax (worst, std::abs (c.getRed() - e[0]), std::abs (c.getGreen() - e[1]), std::abs (c.getBlue() - e[2]));
+        }
+    EXPECT_LE (worst, 1);
+
+    // Saved and loaded again, the painting renders the same pixels.
+    std::unique_ptr<juce::XmlElement> xml;
+    ASSERT_EQ (0, filter->saveToXml (xml));
+    BitmapEditorFilter::Ptr loaded (new BitmapEditorFilter ("Loaded", {}));
+    ASSERT_EQ (0, loaded->loadFromXml (xml.get()));
+    graph->addFilter (loaded.get(), "Loaded");
+    ASSERT_EQ (0, graph->connectPins (finalSource->getOutputPin (0), loaded->getInputPin (0)));
+    finalSource->invalidate();
+    EXPECT_TRUE (samePixels (final.get(), loaded->getOutputPin (0)->getResult (Rect (80, 60)).get()));
+}
+
+TEST_F (PaintingSessionTest, AnUndoneFillLeavesThePaintingThatRendersFinal)
+{
+    ASSERT_EQ (0, filter->openInBitmapEditor (&control));
+    control.invokeCommand (BitmapEditorControl::rectangleFillTool);
+    auto* tool = dynamic_cast<RectangleFillTool*> (control.getEditor().getCurrentTool());
+    ASSERT_NE (nullptr, tool);
+    control.setSelectedColor (juce::Colours::red);
+    tool->canvasMouseDown ({ 4, 5 });
+    tool->canvasMouseDrag ({ 14, 15 });
+    tool->canvasMouseUp ({ 14, 15 });
+    control.getUndoManager().undo();
+    control.commitChanges (true, true);   // keeps the undone step for a redo
+    auto final = renderFinal();
+    ASSERT_NE (nullptr, final);
+    EXPECT_EQ (0xffffffffu, final->getPixelWord (12, 14));
+}
