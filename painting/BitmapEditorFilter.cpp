@@ -11,6 +11,7 @@
 #include "graph/cache/ImageCacheManager.h"
 #include "graph/catalogue/FilterFactory.h"
 #include "model/result/ResultFilterEnvironment.h"
+#include "model/sources/SourceFilter.h"
 #include "painting/MacroPlayer.h"
 #include "painting/BitmapEditorControl.h"
 
@@ -496,7 +497,7 @@ namespace quill
         }
 
         auto input = sourceOf (0);
-        auto base = input != nullptr ? input->renderNow() : nullptr;
+        auto base = input != nullptr ? renderInput (*input) : nullptr;
         if (base == nullptr)
             base = makeBlankImage();
         if (base == nullptr)
@@ -541,10 +542,32 @@ namespace quill
         return ResultCode::ok;
     }
 
+    std::unique_ptr<XImage> BitmapEditorFilter::renderInput (OutputPin& pin)
+    {
+        // A picture nothing has rendered yet has no area: its filter gives it one first. It is
+        // computed here, on this thread: the painting tab opens while rendering is suspended.
+        if (! pin.getOutputArea().has_value())
+            if (auto* owner = pin.getOwner())
+                owner->invalidate();
+        if (auto whole = pin.getOutputArea())
+            if (auto image = pin.getResult (whole))
+                return image;
+
+        // A source that no render has sized yet (the picture just opened) prepares its picture.
+        if (auto* source = dynamic_cast<SourceFilter*> (pin.getOwner()))
+        {
+            RenderContext context (nullptr, std::nullopt, false, 3);
+            std::unique_ptr<XImage> image;
+            if (source->prepareImage (&context, image, 1 | 2) == 0 && image != nullptr)
+                return image;
+        }
+        return nullptr;
+    }
+
     std::unique_ptr<XImage> BitmapEditorFilter::getInputImage()
     {
         if (auto src = sourceOf (0))
-            if (auto image = src->renderNow())
+            if (auto image = renderInput (*src))
                 return image;
         return makeBlankImage();
     }

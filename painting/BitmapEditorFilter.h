@@ -112,6 +112,7 @@ namespace quill
 
     private:
         OutputPin::Ptr sourceOf (int inputIndex);
+        std::unique_ptr<XImage> renderInput (OutputPin& pin);
         juce::Rectangle<int> renderArea (OutputPin* input);
         std::unique_ptr<XImage> replayOnto (std::unique_ptr<XImage> work, juce::Rectangle<int> area, RenderContext* context);
         juce::File sideFile();

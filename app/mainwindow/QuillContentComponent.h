@@ -222,7 +222,7 @@ namespace quill
         Viewport2D* getViewport2D() const override;
         DecoratedViewportFrame* getViewportFrame() const override       { return viewportFrame.get(); }
         PropertyPage* getPropertyPage() const override                  { return layoutMode == 0 && standardGUI != nullptr ? standardGUI->getPropertyPage() : nullptr; }
-        BitmapEditorControl* getBitmapEditorControl() const override    { return nullptr; }
+        BitmapEditorControl* getBitmapEditorControl() const override;
         GraphEditor* getGraphEditor() const override                    { return nullptr; }
         ObjectBrowser* getObjectBrowser() const override                { return nullptr; }
         LayerBrowser* getLayerBrowser() const override                  { return nullptr; }
@@ -235,8 +235,8 @@ namespace quill
         void refreshPropertyPanePreview() override {}
         void showPropertyPane() override {}
         void showStyleEditorTab() override                  { if (getCurrentTab() != 1) setCurrentEditorTab (1); }
-        void openInPaintingEditor (GenericFilter*) override {}
-        void stopPainting() override {}
+        void openInPaintingEditor (GenericFilter* filter) override;
+        void stopPainting() override;
         void refreshHelpText() override {}
         void refreshMainWindowFrame() override              { repaint(); }
         int rebuildAllLayers() override;
@@ -321,6 +321,12 @@ namespace quill
             painting tab, no render of the viewport running. */
         bool hostMayTakeTheResult() const;
         void switchToStandardLayoutMode (int modeBits);
+        /** The painting tab was selected: the requested filter, the one painted last, or the first
+            painting filter of the active object opens in the painting editor. False when there
+            is none. */
+        bool enterPainting();
+        /** The painting tab was left: the painting is handed over and the session ends. */
+        void leavePainting();
         /** Drops the queued renders and stops the running one; rendering stays enabled. */
         void stopRenders();
         void openWebPage (const char* settingKey, const char* defaultAddress);
@@ -343,6 +349,7 @@ namespace quill
         juce::Time simpleLayoutSwitchTime;
         int refreshFlags = 0;       // bit 0: the picture changed while the simple layout was away; bit 1: a folder style was applied
         GuideSelectorInstallation guideSelectorInstallation;   // the guide filters' "..." button
+        GenericFilter::Ptr requestedPaintingFilter;             // asked for by openInPaintingEditor until the tab opens it
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillContentComponent)
     };
