@@ -6,6 +6,7 @@
 #include "painting/MacroPlayer.h"
 #include "ui/editor/ToolContext.h"
 #include <cmath>
+#include <cstring>
 
 namespace quill
 {
@@ -28,6 +29,28 @@ namespace quill
             if (saved != nullptr)
                 copyImageArea (&canvas, 0, 0, saved, 0, 0, canvas.getWidth(), canvas.getHeight(), nullptr);
         }
+    }
+
+    juce::Rectangle<int> changedArea (const XImage& a, const XImage& b)
+    {
+        const int w = juce::jmin (a.getWidth(), b.getWidth()), h = juce::jmin (a.getHeight(), b.getHeight());
+        int left = w, right = -1, top = -1, bottom = -1;
+        for (int y = 0; y < h; ++y)
+        {
+            const auto* ra = a.getLine (y);
+            const auto* rb = b.getLine (y);
+            if (std::memcmp (ra, rb, (size_t) w * sizeof (juce::uint32)) == 0)
+                continue;
+            if (top < 0)
+                top = y;
+            bottom = y;
+            int x0 = 0, x1 = w - 1;
+            while (ra[x0] == rb[x0]) ++x0;
+            while (ra[x1] == rb[x1]) --x1;
+            left = juce::jmin (left, x0);
+            right = juce::jmax (right, x1);
+        }
+        return top < 0 ? juce::Rectangle<int>() : juce::Rectangle<int> (left, top, right - left + 1, bottom - top + 1);
     }
 
     ImageTile::Ptr cutImageTile (const XImage* image, float x, float y, float width, float height)
@@ -180,7 +203,7 @@ namespace quill
         if (canvas == nullptr || start == nullptr)
             return true;
 
-        savedCanvas = fullCopy (canvas);
+        const auto before = fullCopy (canvas);
         auto& model = host.getCanvasSetModel();
         restoreCanvasBase (*canvas, start, model.getMode(), model.getCanvasColour());
 
@@ -192,13 +215,25 @@ namespace quill
                 recorder->removeItems (*removedItems);
         }
         replayOntoCanvas (host);
+
+        // Only the block that the clear changed is kept for the undo: a full copy of a large
+        // canvas per step would fill the memory with the thirty steps the history keeps.
+        savedCanvas.reset();
+        if (before != nullptr)
+        {
+            const auto changed = changedArea (*before, *canvas);
+            if (! changed.isEmpty())
+                savedCanvas = cutImageTile (before.get(), (float) changed.getX(), (float) changed.getY(),
+                                            (float) changed.getWidth(), (float) changed.getHeight());
+        }
         return true;
     }
 
     bool ClearAction::undo()
     {
-        if (auto* canvas = host.getCanvasImage())
-            copyBack (*canvas, savedCanvas.get());
+        if (auto* canvas = host.getCanvasImage(); canvas != nullptr && savedCanvas != nullptr)
+            copyImageArea (canvas, savedCanvas->x, savedCanvas->y, savedCanvas->image.get(), 0, 0,
+                           savedCanvas->width, savedCanvas->height, nullptr);
         savedCanvas.reset();
 
         if (auto* recorder = host.getActionRecorder(); recorder != nullptr && removedItems != nullptr)
@@ -209,7 +244,7 @@ namespace quill
 
     int ClearAction::getSizeInUnits()
     {
-        return undoUnitsForPixels (pixelsOf (savedCanvas.get()));
+        return undoUnitsForPixels (savedCanvas != nullptr ? (juce::int64) savedCanvas->width * savedCanvas->height : 0);
     }
 
     //==============================================================================

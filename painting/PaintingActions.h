@@ -107,7 +107,7 @@ namespace quill
     private:
         IPaintingActionHost& host;
         const bool allItems;
-        std::unique_ptr<XImage> savedCanvas;
+        ImageTile::Ptr savedCanvas;   // the block the clear changed, as it was
         std::unique_ptr<MacroList> removedItems;
     };
 
@@ -153,6 +153,10 @@ namespace quill
         int performCount = 0;
         std::unique_ptr<XImage> savedCanvas;
     };
+
+    /** The bounding box of the pixels in which two images differ (over their common size); empty
+        when they are the same. */
+    juce::Rectangle<int> changedArea (const XImage& a, const XImage& b);
 
     /** The canvas base for a mode: the starting picture (0), the colour (1), transparent (2). */
     void restoreCanvasBase (XImage& canvas, const XImage* startImage, int mode, juce::Colour colour);

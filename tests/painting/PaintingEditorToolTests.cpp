@@ -292,9 +292,17 @@ TEST_F (PaintingEditorToolTest, ActionsWeighTheirPixelsInTheUndoLimit)
 {
     EditorRig rig;
     rig.undo.beginNewTransaction ("Clear");
+    auto* nothingToClear = new ClearAction (rig);
+    rig.undo.perform (nothingToClear);
+    EXPECT_EQ (1, nothingToClear->getSizeInUnits());   // keeps no pixels
+    rig.brushStroke ({ 3, 4, 6, 5 }, juce::Colour (blue));
+    rig.undo.beginNewTransaction ("Clear");
     auto* clear = new ClearAction (rig);
     rig.undo.perform (clear);
-    EXPECT_EQ (undoUnitsForPixels (40 * 30), clear->getSizeInUnits());
+    EXPECT_EQ (undoUnitsForPixels (6 * 5), clear->getSizeInUnits());   // only the block it changed
+    rig.undo.undo();
+    EXPECT_EQ (blue, at (*rig.canvas, 8, 8));
+    EXPECT_EQ (white, at (*rig.canvas, 9, 9));
     EXPECT_GT (undoUnitsForPixels (8000 * 8000), 30000);   // a full copy of a big canvas fills the limit alone
     EXPECT_EQ (1, undoUnitsForPixels (0));
 
