@@ -5,6 +5,8 @@
 #include "tests/common/ResultTestSupport.h"
 #include "tests/common/TestImages.h"
 #include "graph/catalogue/FilterFactory.h"
+#include "document/DocumentState.h"
+#include "document/undo/UndoSnapshotFiles.h"
 #include "painting/BitmapEditorFilter.h"
 #include "painting/BitmapEditorToolFactory.h"
 #include "painting/PaintingRecallProps.h"
@@ -393,4 +395,30 @@ TEST (PaintingRecallPropsTest, KeepsEveryKeyAndRefusesAnElementWithoutProperties
     const juce::XmlElement bare ("recallinfo");
     EXPECT_EQ (1, read.loadFromXml (bare));
     EXPECT_EQ (4, read.properties.getAllProperties().size());
+}
+
+TEST_F (BitmapEditorFilterTest, AnUndoSnapshotKeepsThePaintingInASideFileOfTheUndoFolder)
+{
+    paintBox (*filter, { 1, 1, 6, 6 }, juce::Colour (red));
+    const juce::Uuid snapshot;
+    std::unique_ptr<juce::XmlElement> xml;
+    {
+        const SnapshotState::Writing writing (snapshot);
+        ASSERT_EQ (0, filter->saveToXml (xml));
+    }
+    const auto side = UndoSnapshotFiles::getSideFile (snapshot, filter->getGlobalId(), "painting");
+    EXPECT_TRUE (side.existsAsFile());
+    EXPECT_EQ (UndoSnapshotFiles::getFolder(), side.getParentDirectory());
+    EXPECT_EQ (".painting", side.getFileExtension());
+    EXPECT_EQ (1, xml->getChildByName ("macro")->getIntAttribute ("binary"));
+
+    BitmapEditorFilter::Ptr restored (new BitmapEditorFilter ("Painting", {}));
+    {
+        const SnapshotState::Restoring restoring (snapshot);
+        ASSERT_EQ (0, restored->loadFromXml (xml.get()));
+    }
+    ASSERT_NE (nullptr, restored->getMacro());
+    EXPECT_EQ (filter->getMacro()->size(), restored->getMacro()->size());
+    UndoSnapshotFiles::deleteFilesOf (snapshot);
+    EXPECT_FALSE (side.existsAsFile());
 }
