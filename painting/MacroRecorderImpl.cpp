@@ -6,6 +6,11 @@
 #include "foundation/XmlHelpers.h"
 #include "foundation/io/SafeFileWriter.h"
 #include "painting/MacroPlayer.h"
+#include "painting/BitmapEditorFilter.h"
+#include "painting/PaintingRecallProps.h"
+#include "painting/PaintingEditorTools.h"
+#include "painting/BitmapEditorToolFactory.h"
+#include "graph/catalogue/FilterFactory.h"
 #include <mutex>
 #include <set>
 
@@ -223,6 +228,12 @@ namespace quill
         return player.play (noClear ? MacroPlayer::keepTarget : 0, context);
     }
 
+    Macro::Ptr MacroRecorderImpl::createSnapshot()
+    {
+        const juce::ScopedLock sl (lock);
+        return macro != nullptr ? macro->createSnapshot() : nullptr;
+    }
+
     juce::MemoryBlock MacroRecorderImpl::writeStream()
     {
         auto& m = getOrCreateMacro();
@@ -319,10 +330,17 @@ namespace quill
 
     //==============================================================================
     PaintingServices::PaintingServices()
-        : factory ([] () -> std::unique_ptr<IMacroRecorder> { return std::make_unique<MacroRecorderImpl>(); })
+        : factory ([] () -> std::unique_ptr<IMacroRecorder> { return std::make_unique<MacroRecorderImpl>(); }),
+          recallFactory (std::function<RecallProps::Ptr()> ([] { return RecallProps::Ptr (new PaintingRecallProps()); }))
     {
         registerMacroItemFactories();
+        registerPaintingEditorTools();
+        registerPaintingFilters();
     }
 
-    PaintingServices::~PaintingServices() = default;
+    PaintingServices::~PaintingServices()
+    {
+        unregisterFilterClass (BitmapEditorFilter::typeIndex);
+        BitmapEditorToolFactory::getInstance().removeTool ("Rectangle Fill");
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/macro/IMacroRecorder.h"
+#include "model/macro/RecallProps.h"
 #include "painting/Macro.h"
 #include <atomic>
 
@@ -54,6 +55,10 @@ namespace quill
         const juce::Uuid& getDrawingId() const noexcept     { return drawingId; }
         int getItemCounter() const noexcept                 { return itemCounter; }
 
+        /** A snapshot of the macro taken under the recorder's lock (what a replay walks while
+            recording goes on); null without a macro. Any thread. */
+        Macro::Ptr createSnapshot();
+
         /** The stream of the macro as saved (with the leading canvas item). */
         juce::MemoryBlock writeStream();
 
@@ -73,8 +78,10 @@ namespace quill
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MacroRecorderImpl)
     };
 
-    /** Registers the macro item classes and installs the recorder factory (IMacroRecorder::Factory)
-        for the lifetime of the object: what start-up holds. */
+    /** Registers the macro item classes, installs the recorder factory (IMacroRecorder::Factory)
+        and that of the recalled tool settings (RecallProps::Factory), and installs the painting
+        filter's class (type 22) into the filter factory, for the lifetime of the object: what
+        start-up holds. */
     class PaintingServices
     {
     public:
@@ -82,6 +89,7 @@ namespace quill
         ~PaintingServices();
     private:
         IMacroRecorder::Factory::Scoped factory;
+        RecallProps::Factory::Scoped recallFactory;
         JUCE_DECLARE_NON_COPYABLE (PaintingServices)
     };
 }

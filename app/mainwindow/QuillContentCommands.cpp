@@ -20,6 +20,8 @@
 #include "styledb/StyleDB.h"
 #include "ui/stylebrowser/StyleCommands.h"
 #include "document/undo/ProjectLevelUndo.h"
+#include "foundation/ScopedWaitCursor.h"
+#include "painting/BitmapEditorControl.h"
 #include "shell/services/PluginConnection.h"
 #include "shell/ClipboardImages.h"
 #include "shell/ProjectLevelUndoHistoryDialog.h"
@@ -112,12 +114,16 @@ namespace quill
             case undo:
             case redo:
             {
-                // The painting editor's own undo joins these once it exists.
+                // On the painting tab the painting editor's steps come first.
                 auto* projectUndo = ProjectLevelUndo::getLiveInstance();
                 const bool isUndo = id == undo;
-                const bool can = projectUndo != nullptr && (isUndo ? projectUndo->canUndo() : projectUndo->canRedo());
+                auto* painting = standard && haveGUI && tab == 2 && getBitmapEditorControl() != nullptr
+                                   ? &getBitmapEditorControl()->getUndoManager() : nullptr;
+                const bool paintingCan = painting != nullptr && (isUndo ? painting->canUndo() : painting->canRedo());
+                const bool can = paintingCan || (projectUndo != nullptr && (isUndo ? projectUndo->canUndo() : projectUndo->canRedo()));
                 const juce::String word = TRANS (isUndo ? "Undo" : "Redo");
-                const juce::String description = can ? (isUndo ? projectUndo->getUndoDescription() : projectUndo->getRedoDescription()) : word;
+                const juce::String description = paintingCan ? (isUndo ? painting->getUndoDescription() : painting->getRedoDescription())
+                                               : can ? (isUndo ? projectUndo->getUndoDescription() : projectUndo->getRedoDescription()) : word;
                 info.setInfo (description == word || description.isEmpty() ? word : word + " " + description, {}, TRANS ("General"), 0);
                 info.setActive (can);
                 key (isUndo ? 'z' : 'y');
@@ -227,10 +233,16 @@ namespace quill
             case useRenderArea:
                 set ("Use render area", haveGUI && tab == 0, project != nullptr && project->getRenderArea().getRectangle().has_value());
                 break;
-            case freehandPainting:    set ("Freehand Painting", false); break;
-            case returnToSimpleLayout: set ("Return to the Simple Layout", false); break;
+            case freehandPainting:    set ("Freehand Painting", layoutMode == 1 && getActiveObject() != nullptr); break;
+            case returnToSimpleLayout:
+                set ("Return to the Simple Layout", haveGUI && getBitmapEditorControl() != nullptr
+                                                      && getBitmapEditorControl()->isEnteredFromSimpleLayout());
+                break;
             case simpleLayout:        set ("Simple layout", ! batch && ! plugin, layoutMode == 1); break;
-            case paintingEditorCommand: break;   // the painting editor gives it, once it exists
+            case paintingEditorCommand:
+                if (auto* control = haveGUI ? getBitmapEditorControl() : nullptr)
+                    control->getCommandInfo (id, info);
+                break;
             default: break;
         }
     }
@@ -419,7 +431,15 @@ namespace quill
                 break;
             case undo:
             case redo:
-                if (auto* projectUndo = ProjectLevelUndo::getLiveInstance())
+                if (auto* control = layoutMode == 0 && getCurrentTab() == 2 ? getBitmapEditorControl() : nullptr;
+                    control != nullptr && (id == undo ? control->getUndoManager().canUndo() : control->getUndoManager().canRedo()))
+                {
+                    if (id == undo)
+                        control->getUndoManager().undo();
+                    else
+                        control->getUndoManager().redo();
+                }
+                else if (auto* projectUndo = ProjectLevelUndo::getLiveInstance())
                 {
                     juce::MouseCursor::showWaitCursor();
                     // Either way the project was replaced: its preview is rendered anew.
@@ -483,6 +503,39 @@ namespace quill
                 break;
             case simpleLayout:
                 showSimpleLayout();
+                break;
+            case freehandPainting:
+            {
+                const ScopedWaitCursor waitCursor;
+                showStandardLayout();
+                switchToStandardLayoutMode (StandardGUI::modeAdvanced);
+                if (standardGUI != nullptr)
+                {
+                    setCurrentEditorTab (2);
+                    if (auto* control = getBitmapEditorControl())
+                        control->setEnteredFromSimpleLayout (getCurrentTab() == 2);
+                }
+                if (toolbarController != nullptr)
+                    toolbarController->update();
+                break;
+            }
+            case returnToSimpleLayout:
+                if (layoutMode == 0)
+                    setCurrentEditorTab (0);
+                if (auto* control = getBitmapEditorControl())
+                    control->setEnteredFromSimpleLayout (false);
+                juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<QuillContentComponent> (this)]
+                {
+                    if (safe != nullptr)
+                    {
+                        safe->showSimpleLayout();
+                        safe->resized();
+                    }
+                });
+                break;
+            case paintingEditorCommand:
+                if (auto* control = getBitmapEditorControl())
+                    control->invokeCommand (id);
                 break;
             case updateStyle:
                 updateLastLoadedStyle();

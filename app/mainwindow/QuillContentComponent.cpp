@@ -30,6 +30,10 @@
 #include "foundation/FunctionScheduler.h"
 #include "graph/sources/BaseImageSourceFilter.h"
 #include "graph/RenderSuspendGuard.h"
+#include "graph/catalogue/FilterFactory.h"
+#include "foundation/ScopedWaitCursor.h"
+#include "painting/BitmapEditorControl.h"
+#include "painting/BitmapEditorFilter.h"
 #include "shell/dialogs/PopupMenuRunning.h"
 #include "styledb/StyleFactories.h"
 #include "ui/stylebrowser/SimpleGUI.h"
@@ -176,6 +180,14 @@ namespace quill
     {
         jassert (newProject != nullptr);
         stopRenders();   // a job still reading the old project's variation must end before it goes
+        // The painting editor lets go of what it painted in the old project.
+        if (auto* control = getBitmapEditorControl())
+        {
+            auto& canvas = newProject->getCanvasSetup();
+            control->setBlankImage (canvas.getWidth(), canvas.getHeight());
+            control->resetForProject();
+            control->closeSession();
+        }
         CurrentDocument::setActiveObject (nullptr);
         project = std::move (newProject);
         CurrentDocument::setProject (project.get());
@@ -370,6 +382,14 @@ namespace quill
                 if (auto* widget = getBatchWidget())
                     widget->saveSettings();
             writeTraceToLog ("currentTabChanged 1");
+            if (previous == 2 && newIndex != 2)
+                leavePainting();
+            if (newIndex == 2 && ! enterPainting())
+            {
+                if (previous >= 0 && previous != newIndex)
+                    tabs.setCurrentTabIndex (previous);
+                return;
+            }
             if (newIndex == 3)
             {
                 if (auto* panel = standardGUI->getBatchPanel())
@@ -569,9 +589,10 @@ namespace quill
 
     bool QuillContentComponent::isToolbarCommandAllowed (int commandID)
     {
-        // Return to the Simple Layout only after the painting editor was opened from there, which
-        // needs the simple layout.
-        return commandID != CommandIds::returnToSimpleLayout;
+        // Return to the Simple Layout only after the painting editor was opened from there.
+        if (commandID == CommandIds::returnToSimpleLayout)
+            return getBitmapEditorControl() != nullptr && getBitmapEditorControl()->isEnteredFromSimpleLayout();
+        return true;
     }
 
     //==============================================================================
@@ -673,5 +694,107 @@ namespace quill
         if (auto* hub = AppEnvironment::getInstance())
             hub->notifyKeyStateChanged (isKeyDown, handled);
         return handled;
+    }
+}
+
+namespace quill
+{
+    //==============================================================================
+    // The painting tab
+    BitmapEditorControl* QuillContentComponent::getBitmapEditorControl() const
+    {
+        return standardGUI != nullptr ? standardGUI->getPaintingEditor() : nullptr;
+    }
+
+    void QuillContentComponent::openInPaintingEditor (GenericFilter* filter)
+    {
+        if (standardGUI == nullptr && layoutMode == 0)
+            return;
+        const ScopedWaitCursor waitCursor;
+        if (layoutMode != 0)
+        {
+            showStandardLayout();
+            switchToStandardLayoutMode (StandardGUI::modeAdvanced);
+        }
+        if (standardGUI == nullptr)
+            return;
+
+        requestedPaintingFilter = filter;
+        if (getCurrentTab() != 2)
+            setCurrentEditorTab (2);
+        else
+            enterPainting();
+        requestedPaintingFilter = nullptr;
+    }
+
+    void QuillContentComponent::stopPainting()
+    {
+        leavePainting();
+    }
+
+    void QuillContentComponent::leavePainting()
+    {
+        if (auto* control = getBitmapEditorControl())
+            if (! control->getEditedObjectId().isNull())
+                control->endSession();
+    }
+
+    bool QuillContentComponent::enterPainting()
+    {
+        auto* control = getBitmapEditorControl();
+        auto* active = getActiveObject();
+        if (control == nullptr || active == nullptr)
+            return false;
+
+        GenericFilter::Ptr requested = requestedPaintingFilter;
+        // The result filter opens its masks itself once the tab shows.
+        if (requested != nullptr && requested->getKind() == GenericFilter::resultKind)
+            return true;
+
+        auto* previous = control->getEditedObject();
+        if (! control->getEditedObjectId().isNull())
+            control->endSession();
+
+        const RenderSuspendGuard guard (true, true);
+        IEditableInBitmapEditor* target = nullptr;
+        if (requested != nullptr)
+            target = dynamic_cast<IEditableInBitmapEditor*> (requested.get());
+        else if (auto* again = dynamic_cast<BitmapEditorFilter*> (previous))
+            target = again;
+
+        auto* graph = dynamic_cast<GraphManager*> (active->getGraphManager());
+        if (target == nullptr && requested == nullptr && graph != nullptr)
+        {
+            juce::ReferenceCountedArray<GenericFilter> filters;
+            graph->getAllFilters (filters);
+            for (auto* f : filters)
+                if (auto* painter = dynamic_cast<BitmapEditorFilter*> (f))
+                {
+                    target = painter;
+                    break;
+                }
+
+            // None yet: a new painting layer over the picture, as the layer browser would add it.
+            auto* source = active->getSourceFilter();
+            auto* result = graph->getResultFilter();
+            GenericFilter::Ptr made;
+            if (target == nullptr && source != nullptr && result != nullptr
+                && createFilter (BitmapEditorFilter::typeIndex, &made) == 0 && made != nullptr)
+            {
+                graph->addFilter (made.get(), TRANS ("Painting"));
+                if (graph->connectPins (source->getOutputPin (0), made->getInputPin (0)) == 0
+                    && result->getInputPinForInsert (made->getOutputPin (0), 1, 0) != nullptr)
+                {
+                    active->rebuildLayers();
+                    target = dynamic_cast<BitmapEditorFilter*> (made.get());
+                }
+                else
+                {
+                    graph->removeFilter (made.get());
+                }
+            }
+        }
+
+        return target != nullptr && target->openInBitmapEditor (control) == 0;
     }
 }

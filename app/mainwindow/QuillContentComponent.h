@@ -238,7 +238,7 @@ namespace quill
         Viewport2D* getViewport2D() const override;
         DecoratedViewportFrame* getViewportFrame() const override       { return viewportFrame.get(); }
         PropertyPage* getPropertyPage() const override                  { return layoutMode == 0 && standardGUI != nullptr ? standardGUI->getPropertyPage() : nullptr; }
-        BitmapEditorControl* getBitmapEditorControl() const override    { return nullptr; }
+        BitmapEditorControl* getBitmapEditorControl() const override;
         GraphEditor* getGraphEditor() const override;
         ObjectBrowser* getObjectBrowser() const override                { return nullptr; }
         LayerBrowser* getLayerBrowser() const override                  { return nullptr; }
@@ -251,8 +251,8 @@ namespace quill
         void refreshPropertyPanePreview() override {}
         void showPropertyPane() override {}
         void showStyleEditorTab() override                  { if (getCurrentTab() != 1) setCurrentEditorTab (1); }
-        void openInPaintingEditor (GenericFilter*) override {}
-        void stopPainting() override {}
+        void openInPaintingEditor (GenericFilter* filter) override;
+        void stopPainting() override;
         void refreshHelpText() override {}
         void refreshMainWindowFrame() override              { repaint(); }
         int rebuildAllLayers() override;
@@ -337,6 +337,12 @@ namespace quill
             painting tab, no render of the viewport running. */
         bool hostMayTakeTheResult() const;
         void switchToStandardLayoutMode (int modeBits);
+        /** The painting tab was selected: the requested filter, the one painted last, or the first
+            painting filter of the active object opens in the painting editor. False when there
+            is none. */
+        bool enterPainting();
+        /** The painting tab was left: the painting is handed over and the session ends. */
+        void leavePainting();
         /** Drops the queued renders and stops the running one; rendering stays enabled. */
         void stopRenders();
         void openWebPage (const char* settingKey, const char* defaultAddress);
@@ -363,6 +369,7 @@ namespace quill
         // The viewport's size for the preview scale a new canvas size fits (after the frame it asks).
         WindowDocumentShell documentShell { [this] { return getViewport2D(); } };
         DocumentShell::Scoped documentShellInstallation { documentShell };
+        GenericFilter::Ptr requestedPaintingFilter;             // asked for by openInPaintingEditor until the tab opens it
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillContentComponent)
     };

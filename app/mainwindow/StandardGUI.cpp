@@ -1,6 +1,7 @@
 #include "app/mainwindow/StandardGUI.h"
 #include "app/mainwindow/CommandIds.h"
 #include "app/mainwindow/QuillContentComponent.h"
+#include "app/mainwindow/PaintingTab.h"
 #include "core/AppFlags.h"
 #include "core/AppProperties.h"
 #include "shell/services/LanguageMgr.h"
@@ -51,10 +52,10 @@ namespace quill
         splitter1 = std::make_unique<Splitter> (&layout1, 1, true, 1, &content);
         addAndMakeVisible (*splitter1);
 
-        // Freehand Painting holds its editor once that exists.
         auto* styleEditor = new StyleEditorPage();
         styleEditorPage = styleEditor;
-        auto* painting = new ContainerComponent();
+        auto* painting = new PaintingTab();
+        paintingTab = painting;
         auto* batch = new BatchProcessingPanel();
         for (auto* page : { (juce::Component*) compositing, (juce::Component*) styleEditor,
                             (juce::Component*) painting, (juce::Component*) batch })
@@ -101,7 +102,15 @@ namespace quill
         // The tabs delete their pages; the areas and splitters inside the compositing page are ours.
         compositing->removeAllChildren();
         propertyPage = nullptr;
+        // The painting editor is no longer offered while its page goes: a painted filter it
+        // lets go of asks for it from its destructor.
+        paintingTab = nullptr;
         editorTabs = nullptr;
+    }
+
+    BitmapEditorControl* StandardGUI::getPaintingEditor() const noexcept
+    {
+        return paintingTab != nullptr ? &paintingTab->getEditor() : nullptr;
     }
 
     void StandardGUI::setDefaultLayout1()

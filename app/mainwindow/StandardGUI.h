@@ -9,6 +9,8 @@
 
 namespace quill
 {
+    class BitmapEditorControl;
+    class PaintingTab;
     class PropertyPage;
     class GraphEditor;
     class GraphEditorFrame;
@@ -45,6 +47,8 @@ namespace quill
         EditorTabs& getEditorTabs() noexcept            { return *editorTabs; }
         int getCurrentTab() const                       { return editorTabs->getCurrentTabIndex(); }
         ContainerComponent& getCompositingContainer()   { return *compositing; }
+        /** The painting editor of the "Freehand Painting" tab. */
+        BitmapEditorControl* getPaintingEditor() const noexcept;
         /** The "Batch Processing" tab; null in plug-in mode. */
         BatchProcessingPanel* getBatchPanel() const noexcept   { return batchPanel; }
         ViewportFrame& getViewportFrame() noexcept      { return viewportArea; }
@@ -80,6 +84,7 @@ namespace quill
         class StyleEditorPage;
         StyleEditorPage* styleEditorPage = nullptr;         // owned by the tabs
         BatchProcessingPanel* batchPanel = nullptr;         // owned by the tabs
+        PaintingTab* paintingTab = nullptr;                 // owned by the tabs
         ViewportFrame viewportArea;
         ContainerComponent layerBrowserArea, objectBrowserArea, propertyPaneArea;
         std::unique_ptr<PropertyPage> propertyPage;         // in the property pane's area, so it goes first

@@ -165,6 +165,8 @@ namespace quill
         documentServices = std::make_unique<DocumentServices> (shellHooks.get());
         paintingServices = std::make_unique<PaintingServices>();   // masks and retouched sources record from here on
         shellServices = std::make_unique<ShellServices> (*AppEnvironment::getInstance());
+        // Painted masks, retouched sources and painting filters reach the painting editor here.
+        paintingEnvironmentInstallation = std::make_unique<ResultFilterEnvironment::Scoped> (paintingEnvironment);
         shellHooks->install();
         // The stock client names new objects after the titles of downloaded stock images.
         stockServices = std::make_unique<fotolia::StockServices>();

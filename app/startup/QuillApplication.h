@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/mainwindow/PaintingEnvironment.h"
 #include "app/startup/InstanceChannel.h"
 #include "app/startup/StartupCommandLine.h"
 #include "platform/QuillJuce.h"
@@ -122,6 +123,8 @@ namespace quill
         std::unique_ptr<DocumentServices> documentServices;
         std::unique_ptr<PaintingServices> paintingServices;
         std::unique_ptr<ShellServices> shellServices;
+        PaintingEnvironment paintingEnvironment;
+        std::unique_ptr<ResultFilterEnvironment::Scoped> paintingEnvironmentInstallation;
         std::unique_ptr<ShellHooks> shellHooks;
         std::unique_ptr<fotolia::StockServices> stockServices;
         std::unique_ptr<WindowCommandHooks> windowCommandHooks;

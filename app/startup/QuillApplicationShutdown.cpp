@@ -259,6 +259,7 @@ namespace quill
         fotolia::FotoliaSettings::deleteInstance();
         if (shellHooks != nullptr)
             shellHooks->remove();
+        paintingEnvironmentInstallation = nullptr;
         shellServices = nullptr;
         documentServices = nullptr;
         shellHooks = nullptr;

@@ -2,27 +2,12 @@
 #include "tests/common/ScriptedDialogService.h"
 #include "shell/services/PaintingFilterCheck.h"
 #include "shell/dialogs/OptionDialog.h"
+#include "painting/BitmapEditorFilter.h"
 
 namespace quill::test
 {
     namespace
     {
-        /** Stands for the painting filter: type 22, an inversion that can be bypassed. */
-        class TestPaintingFilter : public StyleInvert, public IBypassingFilter
-        {
-        public:
-            TestPaintingFilter (const juce::String& name, const juce::String& description) : StyleInvert (name, description)
-            {
-                setTypeIndex (paintingFilterTypeIndex);
-            }
-
-            bool canBeBypassed() override                      { return true; }
-            void setBypassMode (juce::uint8 mode) override     { bypass = mode; }
-            juce::uint8 getBypassMode() override               { return bypass; }
-
-            juce::uint8 bypass = 0;
-        };
-
         juce::String xmlText (GraphManager& graph)
         {
             return writeGraph (graph)->toString();
@@ -45,14 +30,12 @@ namespace quill::test
         void SetUp() override
         {
             StyleTest::SetUp();
-            static const FilterClassRegistration painting[] = {
-                { paintingFilterTypeIndex, "BitmapEditorFilter", makeStyleFilter<TestPaintingFilter> } };
-            ASSERT_EQ (0, registerFilterClasses (painting, 1));
+            painting.emplace();   // the painting filter's class among the rest
         }
 
         void TearDown() override
         {
-            unregisterFilterClass (paintingFilterTypeIndex);
+            painting.reset();
             StyleTest::TearDown();
         }
 
@@ -60,7 +43,12 @@ namespace quill::test
         GraphManager::Ptr makePaintedChain()
         {
             auto graph = makeChain();
-            painted = make<TestPaintingFilter> (paintingFilterTypeIndex);
+            painted = make<BitmapEditorFilter> (paintingFilterTypeIndex);
+            EXPECT_NE (nullptr, painted);
+            // Painted: a bitmap stroke (of no registered tool) and an inversion of the picture.
+            painted->recordStrokeBegin (2, "none", {}, {}, juce::Colours::black, 0, 1, 0, 40, 30, 0, nullptr, nullptr);
+            painted->recordStrokeEnd (0, 0);
+            painted->recordInvertImage();
             EXPECT_EQ (0, graph->insertFilterBefore (invert.get(), 0, painted.get(), "Painting"));
             return graph;
         }
@@ -86,7 +74,8 @@ namespace quill::test
 
         ScriptedDialogService dialogs;
         ScopedDialogService dialogScope { dialogs };
-        juce::ReferenceCountedObjectPtr<TestPaintingFilter> painted;
+        std::optional<PaintingServices> painting;
+        BitmapEditorFilter::Ptr painted;
     };
 
     TEST_F (PaintingFilterCheckTest, TheAnswersAndWhatTheySaveTheGivenGraphNeverChanges)
@@ -113,7 +102,7 @@ namespace quill::test
             ASSERT_EQ (1u, dialogs.getCalls().size());
             EXPECT_EQ ("Quillmont", dialogs.getCalls()[0].title);
             EXPECT_EQ (before, xmlText (*original));
-            EXPECT_EQ (0, painted->bypass);
+            EXPECT_EQ (0, painted->getBypassMode());
             EXPECT_EQ (c.replaced, graph != original);
             EXPECT_EQ (c.paintingLeft, countOfType (*graph, paintingFilterTypeIndex));
             EXPECT_EQ (1, countOfType (*graph, 2));
@@ -142,7 +131,7 @@ namespace quill::test
         {
             auto original = bypassed ? makePaintedChain() : makeChain();
             if (bypassed)
-                painted->bypass = 1;
+                painted->setBypassMode (1);
 
             GraphManager::Ptr graph = original;
             EXPECT_TRUE (checkPaintingFilters (graph));

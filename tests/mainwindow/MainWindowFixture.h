@@ -9,6 +9,7 @@
 #include "app/mainwindow/QuillMainWindow.h"
 #include "core/AppFlags.h"
 #include "core/AppProperties.h"
+#include "painting/MacroRecorderImpl.h"
 #include "shell/dialogs/PromptForFileName.h"
 #include "tests/common/ShellTestEnvironment.h"
 #include <gtest/gtest.h>
@@ -86,6 +87,7 @@ namespace quill::test
 
         ScopedSettingsStore settings { ScopedSettingsStore::clearAtBothEnds };
         ScopedFileNamePrompt fileNamePrompt;   // as start-up installs it
+        PaintingServices painting;             // so is the painting filter, which the painting tab uses
         QuitTarget quitTarget;
         std::unique_ptr<QuillMainWindow> window;
     };

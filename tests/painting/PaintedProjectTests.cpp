@@ -51,10 +51,13 @@ TEST (PaintedProject, TheFixtureHoldsAMaskPaintingThatReplays)
     EXPECT_EQ (macro->getCanvasMode(), 1);
     EXPECT_EQ (macro->size(), 4);
 
-    // Replayed at twice the size: the dark grey canvas (no tool for the fill in this program).
+    // Replayed at twice the size: the dark grey canvas and the white fill at doubled coordinates.
     XImage mask (600, 400, true);
     fillImage (mask, juce::Colours::white, nullptr);
     map->replayPaintMacro (mask, 600, 400, nullptr);
     EXPECT_EQ (mask.getImage().getPixelAt (10, 10), juce::Colour (0xff404040u));
     EXPECT_EQ (mask.getImage().getPixelAt (599, 399), juce::Colour (0xff404040u));
+    EXPECT_EQ (mask.getImage().getPixelAt (302, 102), juce::Colours::white);
+    EXPECT_EQ (mask.getImage().getPixelAt (558, 358), juce::Colours::white);
+    EXPECT_EQ (mask.getImage().getPixelAt (298, 98), juce::Colour (0xff404040u));
 }

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "model/result/ResultFilterEnvironment.h"
+
+namespace quill
+{
+    /** What the painted filters (the result filter's masks, retouched sources, painting filters)
+        and the graph editing operations reach of the application: the painting editor of the
+        standard layout, the switch to its tab, the active object and the refreshes. Answers
+        through the application's environment, so it follows whichever content is current. */
+    class PaintingEnvironment : public IResultFilterEnvironment
+    {
+    public:
+        IBitmapEditorControl* getBitmapEditorControl() override;
+        void openInPaintingEditor (GenericFilter* filter) override;
+        void refreshPreview() override;
+        void refreshPropertyPanePreview() override;
+        void rebuildAllLayers() override;
+        std::optional<juce::String> getActiveObjectName() override;
+        std::optional<juce::Point<int>> getActiveSourceImageSize() override;
+        /** The layer browser is not built: no layer is selected. */
+        std::optional<juce::String> getCurrentLayerName() override    { return std::nullopt; }
+        int getSelectedLayerIndex() override                          { return -1; }
+        bool hasNoOpenUndoScope() override                            { return true; }
+        std::unique_ptr<IUndoScope> openUndoScope (const juce::String&, bool) override  { return nullptr; }
+    };
+}

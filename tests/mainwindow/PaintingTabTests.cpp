@@ -1,0 +1,64 @@
+// The painting editor on the main window's "Freehand Painting" tab.
+
+#include "tests/mainwindow/MainWindowFixture.h"
+#include "app/mainwindow/CommandIds.h"
+#include "document/undo/ProjectLevelUndo.h"
+#include "painting/BitmapEditorControl.h"
+#include "painting/BitmapEditorFilter.h"
+#include "model/sources/SourceFilter.h"
+#include "tests/common/GoldenImages.h"
+#include "tests/common/SharedDisplay.h"
+#include "tests/common/TestSupport.h"
+
+namespace quill::test
+{
+    TEST_F (MainWindowTest, ThePaintingTabPaintsANewPaintingLayerWithTheRectangleFill)
+    {
+        ProjectLevelUndo::getInstance()->clearHistory();
+        auto& w = open();
+        ASSERT_NE (content().openImage (writePhotoFile ("painting-photo.png", 320, 240).getFullPathName()), nullptr);
+        auto* control = content().getBitmapEditorControl();
+        ASSERT_NE (nullptr, control);
+        EXPECT_FALSE (isCommandActive (CommandIds::returnToSimpleLayout));
+        gui().getEditorTabs().setCurrentTabIndex (2);
+        ASSERT_EQ (2, gui().getCurrentTab());
+        ASSERT_FALSE (control->getEditedObjectId().isNull());
+        auto* painter = dynamic_cast<BitmapEditorFilter*> (control->getEditedObject());
+        ASSERT_NE (nullptr, painter);
+        EXPECT_TRUE (painter->isEditing());
+        ASSERT_NE (nullptr, control->getCanvasImage());
+        EXPECT_EQ (320, control->getCanvasImage()->getWidth());
+        EXPECT_EQ (0xffu, control->getCanvasImage()->getPixelWord (5, 5) >> 24);   // the photo under the painting
+        ASSERT_TRUE (control->invokeCommand (BitmapEditorControl::rectangleFillTool));
+        auto* tool = dynamic_cast<RectangleFillTool*> (control->getEditor().getCurrentTool());
+        ASSERT_NE (nullptr, tool);
+        control->setSelectedColor (juce::Colours::red);
+        tool->canvasMouseDown ({ 40, 30 });
+        tool->canvasMouseDrag ({ 200, 150 });
+        tool->canvasMouseUp ({ 200, 150 });
+        EXPECT_EQ (0xffff0000u, control->getCanvasImage()->getPixelWord (100, 100));
+
+        // Edit > Undo takes the painting step here.
+        EXPECT_TRUE (isCommandActive (CommandIds::undo));
+        juce::ApplicationCommandInfo info (CommandIds::undo);
+        content().getCommandInfo (CommandIds::undo, info);
+        EXPECT_TRUE (info.shortName.contains ("Rectangle fill")) << info.shortName;
+        expectMatchesGolden (XImage (snapshotActiveWindow (w)), "mainwindow", "tab2-painted-fill");
+
+        content().perform (juce::ApplicationCommandTarget::InvocationInfo (CommandIds::undo));
+        EXPECT_NE (0xffff0000u, control->getCanvasImage()->getPixelWord (100, 100));
+        content().perform (juce::ApplicationCommandTarget::InvocationInfo (CommandIds::redo));
+        EXPECT_EQ (0xffff0000u, control->getCanvasImage()->getPixelWord (100, 100));
+
+        // Leaving the tab hands the painting over: the layer renders it.
+        gui().getEditorTabs().setCurrentTabIndex (0);
+        EXPECT_FALSE (painter->isEditing());
+        auto rendered = painter->getOutputPin (0)->getResult (juce::Rectangle<int> (320, 240));
+        ASSERT_NE (nullptr, rendered);
+        EXPECT_EQ (0xffff0000u, rendered->getPixelWord (100, 100));
+
+        // Back on the tab, the same painting filter opens again.
+        gui().getEditorTabs().setCurrentTabIndex (2);
+        EXPECT_EQ (painter, control->getEditedObject());
+    }
+}
