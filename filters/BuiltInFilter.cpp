@@ -232,9 +232,6 @@ namespace quill
         return code;
     }
 
-    int BuiltInFilter::enumIndex (int index) const                                 { return declared::enumIndex (*this, index); }
-    juce::Colour BuiltInFilter::colourValue (int index, juce::Colour fallback) const { return declared::colourValue (*this, index, fallback); }
-
     void BuiltInFilter::setVisible (int index, bool visible)
     {
         if (auto* p = getProperty (index))
@@ -261,8 +258,4 @@ namespace quill
         auto* output = source != nullptr ? source->getOutputPin (0) : nullptr;
         return output != nullptr ? output->getOutputArea() : Area();
     }
-
-    int BuiltInFilter::intValue (int index, int fallback) const       { return declared::intValue (*this, index, fallback); }
-    bool BuiltInFilter::boolValue (int index, bool fallback) const    { return declared::boolValue (*this, index, fallback); }
-    double BuiltInFilter::doubleValue (int index, double fallback) const { return declared::doubleValue (*this, index, fallback); }
 }

@@ -317,14 +317,6 @@ namespace quill
         // The declare calls (declareInt, declareBool, ...) come from PropertyDeclarer: each answers
         // the handle the class keeps as a member; the property is shown in the panels.
 
-        /** Current values by property index (their own locks; a wrong kind gives the fallback). */
-        int intValue (int index, int fallback = 0) const;
-        bool boolValue (int index, bool fallback = false) const;
-        double doubleValue (int index, double fallback = 0.0) const;
-        /** The selected item's index; -1 when nothing valid is selected. */
-        int enumIndex (int index) const;
-        juce::Colour colourValue (int index, juce::Colour fallback = {}) const;
-
         /** Shows or hides a property in the panels (range rules). */
         void setVisible (int index, bool visible);
 

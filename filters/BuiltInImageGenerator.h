@@ -126,10 +126,16 @@ namespace quill
             rectangle on this thread (ImageOutputPin::handOverStoredImage). */
         void storeResult (std::unique_ptr<XImage>& image, juce::Rectangle<int> rectangle);
 
-        /** Appends a property (declared::... makes them). */
-        Property* declare (std::unique_ptr<Property> property)    { return addProperty (std::move (property)); }
-
         void setCostFactor (float factor) noexcept                 { costFactor = factor; }
+
+        /** "Image size", the first property, kept as imageSize. */
+        void declareImageSize()
+        {
+            ImageGeneratorFilter::declareImageSize();
+            imageSize = EnumHandle (*this, getNumProperties() - 1);
+        }
+
+        EnumHandle imageSize;
 
     private:
         float costFactor = 1.0f;

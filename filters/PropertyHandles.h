@@ -159,6 +159,45 @@ namespace quill
         int index = -1;
     };
 
+    /** A declared file property (a source's file): value() is a copy of its file record, an empty
+        record when the property is missing or of another kind; setPath changes the record's path. */
+    class FileHandle
+    {
+    public:
+        FileHandle() = default;
+        FileHandle (GenericFilter& filter, int propertyIndex) : owner (&filter), index (propertyIndex) {}
+
+        int getIndex() const noexcept       { return index; }
+
+        FileSourceProperty value() const
+        {
+            auto* v = slot();
+            return v != nullptr ? v->getValue() : FileSourceProperty();
+        }
+
+        void setPath (const juce::String& path) const
+        {
+            if (auto* v = slot())
+            {
+                auto source = v->getValue();
+                source.setPath (path);
+                v->setValue (source);
+            }
+        }
+
+        Property* property() const          { return owner != nullptr ? owner->getProperty (index) : nullptr; }
+
+    private:
+        FilterProperty<FileSourceProperty>* slot() const
+        {
+            auto* p = property();
+            return p != nullptr ? p->asFileSourceProperty() : nullptr;
+        }
+
+        GenericFilter* owner = nullptr;
+        int index = -1;
+    };
+
     /** The declare calls of the built-in frames (filters and image generators), over the class
         they are written on: each appends a property in the class's order and answers the handle
         the class keeps as a member to read it. */
@@ -238,6 +277,16 @@ namespace quill
         TextHandle declareText (std::unique_ptr<Property> property, const juce::String& value)
         {
             return { *this, add (std::move (property)), value };
+        }
+
+        EnumHandle declareEnum (std::unique_ptr<Property> property)
+        {
+            return { *this, add (std::move (property)) };
+        }
+
+        FileHandle declareFile (std::unique_ptr<Property> property)
+        {
+            return { *this, add (std::move (property)) };
         }
 
     private:

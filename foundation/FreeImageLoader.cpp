@@ -222,6 +222,11 @@ namespace quill
                 if (m >= n)
                     break;
                 const int marker = b[m];
+                if (marker == 0x00)
+                {
+                    pos = m + 1;   // a stuffed zero is no marker: the decoder discards it and looks on
+                    continue;
+                }
                 if (marker == 0xDA)
                 {
                     reachedScan = true;   // the scan: copied with the rest

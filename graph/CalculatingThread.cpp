@@ -114,6 +114,12 @@ namespace quill
             owner.tileFailed.store (true);
             postRenderErrorAndAbort (e.getMessage());
         }
+        catch (const std::bad_alloc&)
+        {
+            // Memory a kernel asked for itself (not through the cache): the same message.
+            owner.tileFailed.store (true);
+            postRenderErrorAndAbort (ImageCacheException::notEnoughMemoryToCalculateImage());
+        }
         catch (const std::exception& e)
         {
             owner.tileFailed.store (true);

@@ -217,6 +217,10 @@ namespace quill
         {
             postRenderErrorAndAbort (e.getMessage());
         }
+        catch (const std::bad_alloc&)
+        {
+            postRenderErrorAndAbort (ImageCacheException::notEnoughMemoryToCalculateImage());
+        }
         catch (const std::exception& e)
         {
             RenderErrors::passToHandler (&e, RenderErrors::executionSource, executionExceptionLine);

@@ -6,9 +6,11 @@
 #include "document/Object2D.h"
 #include "document/CanvasResizer.h"
 #include "document/Variation.h"
+#include "graph/RenderExecutionThread.h"
 #include "graph/RenderSuspendGuard.h"
 #include "graph/sources/BaseImageSourceFilter.h"
 #include "model/PropertyChangeContext.h"
+#include "foundation/ImageCacheException.h"
 #include "foundation/ImageFile.h"
 #include "foundation/RenderContext.h"
 #include "foundation/cmm/ColorManager.h"
@@ -134,6 +136,17 @@ namespace quill
             {
                 loadCode = imageSource->loadImage (file, probe, false, true);
             }
+            catch (const ImageCacheException& e)
+            {
+                // Too large for the memory: the user is told why, as a render would tell.
+                loadCode = ResultCode::failed;
+                postRenderErrorAndAbort (e.getMessage());
+            }
+            catch (const std::bad_alloc&)
+            {
+                loadCode = ResultCode::failed;
+                postRenderErrorAndAbort (ImageCacheException::notEnoughMemoryToHandleImage());
+            }
             catch (...)
             {
                 loadCode = ResultCode::failed;
@@ -151,34 +164,57 @@ namespace quill
         std::unique_ptr<RenderCallbackImpl> target;
         bool setUp = false;
         const auto area = renderArea;
+        bool outOfMemory = false;
         const bool ran = callOnMessageThread (this, [&]
         {
-            auto* variation = BatchRendering::getCurrentVariation();
-            auto* source = object->getSourceFilter();
-            if (variation == nullptr || source == nullptr)
-                return;
-
-            RenderSuspendGuard guard (true, true);
-
-            // Asking about the canvas for every file would stop the batch at each one.
-            PropertyChangeContext context;
-            context.setMayAsk (false);
-            loadCode = source->setImageFile (file, {}, {}, 3, &context);
-            if (loadCode != 0)
-                return;
-
-            setUp = true;
-            listener->fileProgressChanged (0);
-            object->centreOnCanvas();
-            if (auto* object2D = dynamic_cast<Object2D*> (object.get()))
+            // A picture too large for the memory can fail here (the source's copy of it, the
+            // canvas image) as it can in a render: the user is told and the batch goes on.
+            try
             {
-                CanvasResizer resizer (object2D, variation, false);
-                resizer.setCanvasToObjectSize (true, false);
-            }
-            object->invalidateSource();
+                auto* variation = BatchRendering::getCurrentVariation();
+                auto* source = object->getSourceFilter();
+                if (variation == nullptr || source == nullptr)
+                    return;
 
-            target = BatchRendering::enqueueFinalRender (*variation, listener, area);
+                RenderSuspendGuard guard (true, true);
+
+                // Asking about the canvas for every file would stop the batch at each one.
+                PropertyChangeContext context;
+                context.setMayAsk (false);
+                loadCode = source->setImageFile (file, {}, {}, 3, &context);
+                if (loadCode != 0)
+                    return;
+
+                setUp = true;
+                listener->fileProgressChanged (0);
+                object->centreOnCanvas();
+                if (auto* object2D = dynamic_cast<Object2D*> (object.get()))
+                {
+                    CanvasResizer resizer (object2D, variation, false);
+                    resizer.setCanvasToObjectSize (true, false);
+                }
+                object->invalidateSource();
+
+                target = BatchRendering::enqueueFinalRender (*variation, listener, area);
+            }
+            catch (const ImageCacheException& e)
+            {
+                outOfMemory = true;
+                showRenderErrorAndAbort (e.getMessage());
+            }
+            catch (const std::bad_alloc&)
+            {
+                outOfMemory = true;
+                showRenderErrorAndAbort (ImageCacheException::notEnoughMemoryToHandleImage());
+            }
         });
+
+        if (ran && outOfMemory)
+        {
+            BatchRendering::release (this, std::move (target), false);
+            listener->logStatus ("Rendering " + file + " ended without a result.");
+            return;
+        }
 
         if (! ran)
             return;
@@ -203,7 +239,15 @@ namespace quill
         auto result = BatchRendering::waitForRender (*target, stop);
 
         // A render stopped by someone else (the program suspending rendering for a moment) is
-        // queued once more before the file is given up.
+        // queued once more before the file is given up; one aborted by an error the user was
+        // shown (a picture too large for the memory) is not tried again.
+        if (result == BatchRendering::WaitResult::cancelled && BatchRendering::isRenderingAborted())
+        {
+            listener->logStatus ("Rendering " + file + " ended without a result.");
+            BatchRendering::release (this, std::move (target), false);
+            return;
+        }
+
         if (result == BatchRendering::WaitResult::cancelled)
         {
             BatchRendering::release (this, std::move (target), false);

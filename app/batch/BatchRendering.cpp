@@ -67,6 +67,12 @@ namespace quill
         return manager->hasCurrentItem() || isRenderRunning();
     }
 
+    bool BatchRendering::isRenderingAborted()
+    {
+        auto* manager = RenderManager::getInstanceWithoutCreating();
+        return manager != nullptr && ! manager->isRenderingEnabled() && RenderSuspendGuard::getSuspendCount() == 0;
+    }
+
     BatchRendering::WaitResult BatchRendering::waitForRender (RenderCallbackImpl& target, const std::function<bool()>& stop)
     {
         for (int idlePolls = 0;;)
@@ -77,7 +83,8 @@ namespace quill
             if (stop())
                 return WaitResult::interrupted;
 
-            idlePolls = isPending (target) ? 0 : idlePolls + 1;
+            // A request queued behind an aborted render would wait for ever.
+            idlePolls = isPending (target) && ! isRenderingAborted() ? 0 : idlePolls + 1;
             if (idlePolls >= 3)
                 return target.isFinished() ? (target.wasCancelled() ? WaitResult::cancelled : WaitResult::finished)
                                            : WaitResult::lost;

@@ -28,11 +28,17 @@ namespace quill
 
         /** Polls the target every 100 ms until its render has ended (finished, or cancelled), until
             `stop` answers true (interrupted), or until for three polls in a row no render can be
-            working for it: neither queued nor running (lost). Any thread but the message thread. */
+            working for it: neither queued nor running, or only queued while rendering is aborted
+            (lost). Any thread but the message thread. */
         WaitResult waitForRender (RenderCallbackImpl& target, const std::function<bool()>& stop);
 
         /** True while a request of the target is queued or a render runs that may be its. */
         bool isPending (RenderCallbackImpl& target);
+
+        /** True when rendering was stopped without a suspension that will start it again: a render
+            aborted by an error the user was shown (not enough memory for the picture). Nothing
+            queued runs until something enables rendering again. */
+        bool isRenderingAborted();
 
         /** Drops the target's requests (stopping its running render with `stopRendering`, as a
             suspend guard with its clear flag does) on the message thread, then deletes it once no

@@ -389,7 +389,7 @@ namespace quill
 
     //==============================================================================
     PaletteGeneratorFilter::PaletteGeneratorFilter (const juce::String& name, const juce::String& description)
-        : GeneratorFilter (name, description)
+        : PropertyDeclarer<GeneratorFilter> (name, description)
     {
         initialize();
     }
@@ -402,7 +402,7 @@ namespace quill
     void PaletteGeneratorFilter::declareProperties()
     {
         auto colours = declared::namedPalette ("Default Palette", { 0xff000000u, 0xffffa500u, 0xffffffffu });
-        addProperty (declared::paletteProperty ("Palette Colors", colours.get()));
+        paletteColours = declarePalette ("Palette Colors", colours.get());
     }
 
     int PaletteGeneratorFilter::process (RenderContext*)
@@ -411,7 +411,7 @@ namespace quill
         if (auto* incoming = getInputPalette (getGeneratorInput()))
             result = incoming;
         else
-            result = declared::paletteValue (*this, 0);
+            result = paletteColours.value();
         publish (*this, result.get());
         return 0;
     }
@@ -427,11 +427,11 @@ namespace quill
             return false;
 
         const ProjectStateSaver change ("Edit Palette");
-        XPalette::Ptr before = declared::paletteValue (*this, 0);
+        XPalette::Ptr before = paletteColours.value();
         if (before == nullptr)
             before = new XPalette();
 
-        if (auto edited = runPaletteEditor (*this, 0, *before))
+        if (auto edited = runPaletteEditor (*this, paletteColours.getIndex(), *before))
             ProjectStateSaver::perform (new PaletteEdit (*this, [before, edited] (GenericFilter& f, bool forwards)
             {
                 static_cast<PaletteGeneratorFilter&> (f).applyPalette (forwards ? edited.get() : before.get());
@@ -445,7 +445,7 @@ namespace quill
 
     void PaletteGeneratorFilter::applyPalette (const XPalette* colours)
     {
-        setPaletteValue (*this, 0, colours);
+        setPaletteValue (*this, paletteColours.getIndex(), colours);
         propertiesChanged (nullptr);
     }
 }

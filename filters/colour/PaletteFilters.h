@@ -97,7 +97,7 @@ namespace quill
 
     //==============================================================================
     /** Delivers the hand-edited "Palette Colors", or the palette arriving at its generator input. */
-    class PaletteGeneratorFilter : public GeneratorFilter
+    class PaletteGeneratorFilter : public PropertyDeclarer<GeneratorFilter>
     {
     public:
         static constexpr int editPaletteAction = 18;
@@ -113,5 +113,8 @@ namespace quill
 
         /** Sets "Palette Colors" and invalidates (the edit command and its undo). */
         void applyPalette (const XPalette* colours);
+
+    private:
+        PaletteHandle paletteColours;
     };
 }

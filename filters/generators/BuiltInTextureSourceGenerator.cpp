@@ -44,12 +44,13 @@ namespace quill
 
     void BuiltInTextureSourceGenerator::declareProperties()
     {
-        textureProperty = declare (std::make_unique<Property> (Property::stringType,
-            new FilterProperty<juce::String> (juce::String(), juce::String(), noTextureChosen, "Texture", juce::String(), false, "Texture"), true));
+        texture = declareText (std::make_unique<Property> (Property::stringType,
+            new FilterProperty<juce::String> (juce::String(), juce::String(), noTextureChosen, "Texture", juce::String(), false, "Texture"), true),
+            juce::String());
 
         // The row finds its picker through the registry entry of this type.
-        if (textureProperty != nullptr)
-            textureProperty->setRegistryId (typeIndex);
+        if (auto* property = texture.property())
+            property->setRegistryId (typeIndex);
 
         // The picker is bound once per run; later filters of this type find it in place.
         if (auto* registry = PropertyRegistry::getInstance())
@@ -68,7 +69,7 @@ namespace quill
 
     bool BuiltInTextureSourceGenerator::loadTexture()
     {
-        const auto resource = resourceNameFor (textOf (textureProperty));
+        const auto resource = resourceNameFor (texture.value());
         const juce::ScopedLock sl (textureLock);
 
         if (textureImage != nullptr && resource == textureName)
@@ -180,7 +181,7 @@ namespace quill
         {
             const auto name = textOf (text);
             if (name.isNotEmpty())
-                if (auto* value = textureProperty != nullptr ? textureProperty->asStringProperty() : nullptr)
+                if (auto* value = texture.property() != nullptr ? texture.property()->asStringProperty() : nullptr)
                     value->setValue (name);
         }
 

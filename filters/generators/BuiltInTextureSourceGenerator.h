@@ -60,7 +60,7 @@ namespace quill
         /** The output size at the render scale, at least 1 x 1; none without a texture. */
         Area scaledSize();
 
-        Property* textureProperty = nullptr;
+        TextHandle texture;
         std::unique_ptr<XImage> textureImage;
         juce::String textureName;          // the resource textureImage was decoded from
         juce::CriticalSection textureLock;

@@ -5,7 +5,7 @@
 namespace quill
 {
     BuiltInCurveFilter::BuiltInCurveFilter (const juce::String& name, const juce::String& description)
-        : CurveGeneratorFilter (name, description)
+        : PropertyDeclarer<CurveGeneratorFilter> (name, description)
     {
     }
 
@@ -43,30 +43,18 @@ namespace quill
         return 0;
     }
 
-    double BuiltInCurveFilter::hundredths (int index) const   { return declared::boundedInt (*this, index) / 100.0; }
-    int BuiltInCurveFilter::integer (int index) const         { return declared::boundedInt (*this, index); }
-    bool BuiltInCurveFilter::flag (int index) const           { return declared::boolValue (*this, index); }
-
-    Property* BuiltInCurveFilter::declareInt (const juce::String& name, int value, int minimum, int maximum)
+    BuiltInCurveFilter::RangeGroup BuiltInCurveFilter::declareRangeGroup (bool withInputRange)
     {
-        return addProperty (declared::intProperty (name, value, minimum, maximum));
-    }
-
-    Property* BuiltInCurveFilter::declareBool (const juce::String& name, bool value)
-    {
-        return addProperty (declared::boolProperty (name, value));
-    }
-
-    void BuiltInCurveFilter::declareRangeGroup (bool withInputRange)
-    {
+        RangeGroup group;
         if (withInputRange)
         {
-            declareInt ("Start", 0, 0, 100);
-            declareInt ("End", 100, 0, 100);
+            group.start = declareInt ("Start", 0, 0, 100);
+            group.end = declareInt ("End", 100, 0, 100);
         }
-        declareInt ("Min", 0, 0, 100);
-        declareInt ("Max", 100, 0, 100);
-        declareBool ("Invert", false);
+        group.minimum = declareInt ("Min", 0, 0, 100);
+        group.maximum = declareInt ("Max", 100, 0, 100);
+        group.invert = declareBool ("Invert", false);
+        return group;
     }
 
     //==============================================================================
@@ -75,13 +63,14 @@ namespace quill
 
     void CurveGeneratorBiasFilter::declareProperties()
     {
-        declareInt ("Bias", 0, -100, 100);
-        declareRangeGroup();
+        bias = declareInt ("Bias", 0, -100, 100);
+        range = declareRangeGroup();
     }
 
     void CurveGeneratorBiasFilter::configure (RenderContext*)
     {
-        curve.setBias (hundredths (0), hundredths (1), hundredths (2), hundredths (3), hundredths (4), flag (5));
+        curve.setBias (hundredths (bias), hundredths (range.start), hundredths (range.end), hundredths (range.minimum),
+                       hundredths (range.maximum), range.invert.value());
     }
 
     CurveGeneratorCircularArcFilter::CurveGeneratorCircularArcFilter (const juce::String& name, const juce::String& description)
@@ -89,13 +78,14 @@ namespace quill
 
     void CurveGeneratorCircularArcFilter::declareProperties()
     {
-        declareInt ("Sector", 0, -90, 90);
-        declareRangeGroup();
+        sector = declareInt ("Sector", 0, -90, 90);
+        range = declareRangeGroup();
     }
 
     void CurveGeneratorCircularArcFilter::configure (RenderContext*)
     {
-        curve.setArc ((double) integer (0), hundredths (1), hundredths (2), hundredths (3), hundredths (4), flag (5));
+        curve.setArc ((double) sector.value(), hundredths (range.start), hundredths (range.end), hundredths (range.minimum),
+                      hundredths (range.maximum), range.invert.value());
     }
 
     CurveGeneratorGainFilter::CurveGeneratorGainFilter (const juce::String& name, const juce::String& description)
@@ -103,13 +93,14 @@ namespace quill
 
     void CurveGeneratorGainFilter::declareProperties()
     {
-        declareInt ("Gain", 0, -100, 100);
-        declareRangeGroup();
+        gain = declareInt ("Gain", 0, -100, 100);
+        range = declareRangeGroup();
     }
 
     void CurveGeneratorGainFilter::configure (RenderContext* context)
     {
-        curve.setGain (hundredths (0), hundredths (1), hundredths (2), hundredths (3), hundredths (4), flag (5), context);
+        curve.setGain (hundredths (gain), hundredths (range.start), hundredths (range.end), hundredths (range.minimum),
+                       hundredths (range.maximum), range.invert.value(), context);
     }
 
     CurveGeneratorGammaFilter::CurveGeneratorGammaFilter (const juce::String& name, const juce::String& description)
@@ -117,13 +108,14 @@ namespace quill
 
     void CurveGeneratorGammaFilter::declareProperties()
     {
-        declareInt ("Gamma", 0, -100, 100);
-        declareRangeGroup();
+        gamma = declareInt ("Gamma", 0, -100, 100);
+        range = declareRangeGroup();
     }
 
     void CurveGeneratorGammaFilter::configure (RenderContext*)
     {
-        curve.setGamma (hundredths (0), hundredths (1), hundredths (2), hundredths (3), hundredths (4), flag (5));
+        curve.setGamma (hundredths (gamma), hundredths (range.start), hundredths (range.end), hundredths (range.minimum),
+                        hundredths (range.maximum), range.invert.value());
     }
 
     CurveGeneratorGaussianFilter::CurveGeneratorGaussianFilter (const juce::String& name, const juce::String& description)
@@ -131,13 +123,13 @@ namespace quill
 
     void CurveGeneratorGaussianFilter::declareProperties()
     {
-        declareInt ("Width", 50, 0, 100);
-        declareRangeGroup (false);
+        width = declareInt ("Width", 50, 0, 100);
+        range = declareRangeGroup (false);
     }
 
     void CurveGeneratorGaussianFilter::configure (RenderContext*)
     {
-        curve.setWidth (hundredths (0), hundredths (1), hundredths (2), flag (3));
+        curve.setWidth (hundredths (width), hundredths (range.minimum), hundredths (range.maximum), range.invert.value());
     }
 
     CurveGeneratorImpulseFilter::CurveGeneratorImpulseFilter (const juce::String& name, const juce::String& description)
@@ -145,22 +137,23 @@ namespace quill
 
     void CurveGeneratorImpulseFilter::declareProperties()
     {
-        declareInt ("Position", 0, -100, 100);
-        declareInt ("Width", 50, 0, 100);
-        declareInt ("Plateau", 50, 0, 100);
-        declareInt ("Shape 1", 0, -100, 100);
-        declareInt ("Shape 2", 0, -100, 100);
-        declareInt ("Balance", 50, 0, 100);
-        declareInt ("Min", 0, 0, 100);
-        declareInt ("Max", 100, 0, 100);
-        declareBool ("Smooth", false);
-        declareBool ("Invert", false);
+        position = declareInt ("Position", 0, -100, 100);
+        width = declareInt ("Width", 50, 0, 100);
+        plateau = declareInt ("Plateau", 50, 0, 100);
+        shape1 = declareInt ("Shape 1", 0, -100, 100);
+        shape2 = declareInt ("Shape 2", 0, -100, 100);
+        balance = declareInt ("Balance", 50, 0, 100);
+        minimum = declareInt ("Min", 0, 0, 100);
+        maximum = declareInt ("Max", 100, 0, 100);
+        smooth = declareBool ("Smooth", false);
+        invert = declareBool ("Invert", false);
     }
 
     void CurveGeneratorImpulseFilter::configure (RenderContext*)
     {
-        curve.setImpulse (hundredths (0), hundredths (1), hundredths (2), hundredths (3), hundredths (4), hundredths (5),
-                          hundredths (6), hundredths (7), flag (8), flag (9));
+        curve.setImpulse (hundredths (position), hundredths (width), hundredths (plateau), hundredths (shape1),
+                          hundredths (shape2), hundredths (balance), hundredths (minimum), hundredths (maximum),
+                          smooth.value(), invert.value());
     }
 
     CurveGeneratorLinearFilter::CurveGeneratorLinearFilter (const juce::String& name, const juce::String& description)
@@ -168,12 +161,13 @@ namespace quill
 
     void CurveGeneratorLinearFilter::declareProperties()
     {
-        declareRangeGroup();
+        range = declareRangeGroup();
     }
 
     void CurveGeneratorLinearFilter::configure (RenderContext*)
     {
-        curve.setParameters (hundredths (0), hundredths (1), hundredths (2), hundredths (3), flag (4));
+        curve.setParameters (hundredths (range.start), hundredths (range.end), hundredths (range.minimum),
+                             hundredths (range.maximum), range.invert.value());
     }
 
     CurveGeneratorStairsFilter::CurveGeneratorStairsFilter (const juce::String& name, const juce::String& description)
@@ -181,17 +175,18 @@ namespace quill
 
     void CurveGeneratorStairsFilter::declareProperties()
     {
-        declareInt ("Steps", 1, 1, 100);
-        declareInt ("Threshold", 50, 0, 100);
-        declareInt ("Smooth ", 0, 0, 100);
-        declareBool ("Linear", false);
-        declareRangeGroup();
+        steps = declareInt ("Steps", 1, 1, 100);
+        threshold = declareInt ("Threshold", 50, 0, 100);
+        smoothness = declareInt ("Smooth ", 0, 0, 100);
+        linear = declareBool ("Linear", false);
+        range = declareRangeGroup();
     }
 
     void CurveGeneratorStairsFilter::configure (RenderContext*)
     {
-        curve.setStairs (integer (0), hundredths (1), hundredths (2), flag (3),
-                         hundredths (4), hundredths (5), hundredths (6), hundredths (7), flag (8));
+        curve.setStairs (steps.value(), hundredths (threshold), hundredths (smoothness), linear.value(),
+                         hundredths (range.start), hundredths (range.end), hundredths (range.minimum),
+                         hundredths (range.maximum), range.invert.value());
     }
 
     CurveGeneratorStepFilter::CurveGeneratorStepFilter (const juce::String& name, const juce::String& description)
@@ -199,16 +194,16 @@ namespace quill
 
     void CurveGeneratorStepFilter::declareProperties()
     {
-        declareInt ("Threshold", 50, 0, 100);
-        declareInt ("Smooth ", 0, 0, 100);
-        declareInt ("Shape ", 0, -100, 100);
-        declareBool ("Linear", false);
-        declareBool ("Invert", false);
+        threshold = declareInt ("Threshold", 50, 0, 100);
+        smoothness = declareInt ("Smooth ", 0, 0, 100);
+        shape = declareInt ("Shape ", 0, -100, 100);
+        linear = declareBool ("Linear", false);
+        invert = declareBool ("Invert", false);
     }
 
     void CurveGeneratorStepFilter::configure (RenderContext*)
     {
-        curve.setStep (hundredths (0), hundredths (1), hundredths (2), flag (3), flag (4));
+        curve.setStep (hundredths (threshold), hundredths (smoothness), hundredths (shape), linear.value(), invert.value());
     }
 
     CurveGeneratorWaveFilter::CurveGeneratorWaveFilter (const juce::String& name, const juce::String& description)
@@ -216,25 +211,26 @@ namespace quill
 
     void CurveGeneratorWaveFilter::declareProperties()
     {
-        addProperty (declared::enumProperty ("Wave type", { "Sine", "Rectangle", "Triangle", "Bounce" }));
-        declareInt ("Frequency", 1, 0, 100);
-        declareInt ("Shape ", 0, -100, 100);
-        declareInt ("Amplitude Variance", 0, 0, 100);
-        declareInt ("Frequency Variance", 0, 0, 100);
-        declareInt ("Phase ", 0, -100, 100);
-        declareInt ("Min", 0, 0, 100);
-        declareInt ("Max", 100, 0, 100);
-        declareInt ("Variation", 0, 0, 30000);
-        declareBool ("Invert", false);
+        waveType = declareEnum ("Wave type", { "Sine", "Rectangle", "Triangle", "Bounce" });
+        frequency = declareInt ("Frequency", 1, 0, 100);
+        shape = declareInt ("Shape ", 0, -100, 100);
+        amplitudeVariance = declareInt ("Amplitude Variance", 0, 0, 100);
+        frequencyVariance = declareInt ("Frequency Variance", 0, 0, 100);
+        phase = declareInt ("Phase ", 0, -100, 100);
+        minimum = declareInt ("Min", 0, 0, 100);
+        maximum = declareInt ("Max", 100, 0, 100);
+        variation = declareInt ("Variation", 0, 0, 30000);
+        invert = declareBool ("Invert", false);
     }
 
     void CurveGeneratorWaveFilter::configure (RenderContext*)
     {
         // A damaged file's selection falls back to the default, the sine.
-        const int type = declared::enumIndex (*this, 0);
-        curve.setWave (hundredths (2), hundredths (3), hundredths (4), hundredths (5), hundredths (6), hundredths (7),
+        const int type = waveType.selected();
+        curve.setWave (hundredths (shape), hundredths (amplitudeVariance), hundredths (frequencyVariance), hundredths (phase),
+                       hundredths (minimum), hundredths (maximum),
                        juce::isPositiveAndBelow (type, 4) ? type : (int) CurveGeneratorWave::sine,
-                       integer (1), integer (8), flag (9));
+                       frequency.value(), variation.value(), invert.value());
     }
 
     CurveGeneratorNoiseFilter::CurveGeneratorNoiseFilter (const juce::String& name, const juce::String& description)
@@ -242,19 +238,19 @@ namespace quill
 
     void CurveGeneratorNoiseFilter::declareProperties()
     {
-        declareInt ("Roughness", 50, 0, 100);
-        declareInt ("Amplitude", 50, 0, 100);
-        declareInt ("Min", 0, 0, 100);
-        declareInt ("Max", 100, 0, 100);
-        declareInt ("Scale", 50, 0, 100);
-        declareInt ("Details", 50, 0, 100);
-        declareInt ("Variation", 0, 0, 30000);
-        declareBool ("Periodic", false);
+        roughness = declareInt ("Roughness", 50, 0, 100);
+        amplitude = declareInt ("Amplitude", 50, 0, 100);
+        minimum = declareInt ("Min", 0, 0, 100);
+        maximum = declareInt ("Max", 100, 0, 100);
+        scale = declareInt ("Scale", 50, 0, 100);
+        details = declareInt ("Details", 50, 0, 100);
+        variation = declareInt ("Variation", 0, 0, 30000);
+        periodic = declareBool ("Periodic", false);
     }
 
     void CurveGeneratorNoiseFilter::configure (RenderContext*)
     {
-        curve.setNoise (hundredths (0), hundredths (1), hundredths (2), hundredths (3), integer (4), hundredths (5),
-                        integer (6), flag (7));
+        curve.setNoise (hundredths (roughness), hundredths (amplitude), hundredths (minimum), hundredths (maximum),
+                        scale.value(), hundredths (details), variation.value(), periodic.value());
     }
 }

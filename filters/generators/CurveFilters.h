@@ -1,6 +1,6 @@
 #pragma once
 
-#include "filters/PropertyDeclarations.h"
+#include "filters/PropertyHandles.h"
 #include "graph/curves/CurveGeneratorFilter.h"
 #include "model/generators/CurveGeneratorNoise.h"
 #include "model/generators/CurveGeneratorWave.h"
@@ -14,7 +14,7 @@ namespace quill
         The curve is reconfigured under the output pin's lock, and consumers sample it under the
         same lock (sampleInputCurve), so a tile of a consumer never reads a curve half rewritten.
     */
-    class BuiltInCurveFilter : public CurveGeneratorFilter
+    class BuiltInCurveFilter : public PropertyDeclarer<CurveGeneratorFilter>
     {
     public:
         BuiltInCurveFilter (const juce::String& name, const juce::String& description);
@@ -32,15 +32,17 @@ namespace quill
         /** Copies the properties into the own curve. */
         virtual void configure (RenderContext* context) = 0;
 
-        /** The int at the index bounded by its range, / 100. */
-        double hundredths (int index) const;
-        int integer (int index) const;
-        bool flag (int index) const;
+        /** A percentage property's value (bounded by its range) as a fraction. */
+        static double hundredths (const IntHandle& percent)     { return percent.value() / 100.0; }
 
-        Property* declareInt (const juce::String& name, int value, int minimum, int maximum);
-        Property* declareBool (const juce::String& name, bool value);
-        /** "Start", "End", "Min", "Max", "Invert" (or only the last three). */
-        void declareRangeGroup (bool withInputRange = true);
+        /** "Start", "End" (only withInputRange), "Min", "Max", "Invert". */
+        struct RangeGroup
+        {
+            IntHandle start, end, minimum, maximum;
+            BoolHandle invert;
+        };
+
+        RangeGroup declareRangeGroup (bool withInputRange = true);
     };
 
     /** A curve filter owning a curve of the given class. */
@@ -55,7 +57,7 @@ namespace quill
         Curve curve;
     };
 
-#define QUILL_CURVE_FILTER(ClassName, CurveClass)                                         \
+#define QUILL_CURVE_FILTER(ClassName, CurveClass, ...)                                    \
     class ClassName : public CurveFilterOf<CurveClass>                                    \
     {                                                                                     \
     public:                                                                               \
@@ -63,19 +65,28 @@ namespace quill
         void declareProperties() override;                                                \
     protected:                                                                            \
         void configure (RenderContext* context) override;                                 \
+    private:                                                                              \
+        __VA_ARGS__                                                                       \
     };
 
-    QUILL_CURVE_FILTER (CurveGeneratorBiasFilter, CurveGeneratorBias)
-    QUILL_CURVE_FILTER (CurveGeneratorCircularArcFilter, CurveGeneratorCircularArc)
-    QUILL_CURVE_FILTER (CurveGeneratorGainFilter, CurveGeneratorGain)
-    QUILL_CURVE_FILTER (CurveGeneratorGammaFilter, CurveGeneratorGamma)
-    QUILL_CURVE_FILTER (CurveGeneratorGaussianFilter, CurveGeneratorGaussian)
-    QUILL_CURVE_FILTER (CurveGeneratorImpulseFilter, CurveGeneratorImpulse)
-    QUILL_CURVE_FILTER (CurveGeneratorLinearFilter, CurveGeneratorLinear)
-    QUILL_CURVE_FILTER (CurveGeneratorStairsFilter, CurveGeneratorStairs)
-    QUILL_CURVE_FILTER (CurveGeneratorStepFilter, CurveGeneratorStep)
-    QUILL_CURVE_FILTER (CurveGeneratorWaveFilter, CurveGeneratorWave)
-    QUILL_CURVE_FILTER (CurveGeneratorNoiseFilter, CurveGeneratorNoise)
+    QUILL_CURVE_FILTER (CurveGeneratorBiasFilter, CurveGeneratorBias, IntHandle bias; RangeGroup range;)
+    QUILL_CURVE_FILTER (CurveGeneratorCircularArcFilter, CurveGeneratorCircularArc, IntHandle sector; RangeGroup range;)
+    QUILL_CURVE_FILTER (CurveGeneratorGainFilter, CurveGeneratorGain, IntHandle gain; RangeGroup range;)
+    QUILL_CURVE_FILTER (CurveGeneratorGammaFilter, CurveGeneratorGamma, IntHandle gamma; RangeGroup range;)
+    QUILL_CURVE_FILTER (CurveGeneratorGaussianFilter, CurveGeneratorGaussian, IntHandle width; RangeGroup range;)
+    QUILL_CURVE_FILTER (CurveGeneratorImpulseFilter, CurveGeneratorImpulse,
+                        IntHandle position, width, plateau, shape1, shape2, balance, minimum, maximum;
+                        BoolHandle smooth, invert;)
+    QUILL_CURVE_FILTER (CurveGeneratorLinearFilter, CurveGeneratorLinear, RangeGroup range;)
+    QUILL_CURVE_FILTER (CurveGeneratorStairsFilter, CurveGeneratorStairs,
+                        IntHandle steps, threshold, smoothness; BoolHandle linear; RangeGroup range;)
+    QUILL_CURVE_FILTER (CurveGeneratorStepFilter, CurveGeneratorStep,
+                        IntHandle threshold, smoothness, shape; BoolHandle linear, invert;)
+    QUILL_CURVE_FILTER (CurveGeneratorWaveFilter, CurveGeneratorWave,
+                        EnumHandle waveType; IntHandle frequency, shape, amplitudeVariance, frequencyVariance, phase,
+                        minimum, maximum, variation; BoolHandle invert;)
+    QUILL_CURVE_FILTER (CurveGeneratorNoiseFilter, CurveGeneratorNoise,
+                        IntHandle roughness, amplitude, minimum, maximum, scale, details, variation; BoolHandle periodic;)
 
 #undef QUILL_CURVE_FILTER
 }

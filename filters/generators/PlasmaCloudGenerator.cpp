@@ -59,7 +59,7 @@ namespace quill
             return noOutputSize;
 
         Settings settings;
-        settings.sizeMode = declared::enumIndex (*this, 0);
+        settings.sizeMode = imageSize.selected();
         settings.roughness = roughness.value();
         settings.resize = resize.value();
         settings.seed = seedValue.value();

@@ -12,7 +12,7 @@ namespace quill
     }
 
     ThreeDSourceFilter::ThreeDSourceFilter (const juce::String& name, const juce::String& description)
-        : SourceFilter (name, description)
+        : PropertyDeclarer<SourceFilter> (name, description)
     {
         initialize();
         setTypeIndex (typeIndex);
@@ -40,10 +40,12 @@ namespace quill
     void ThreeDSourceFilter::declareProperties()
     {
         const FileSourceProperty none;
-        auto* property = addProperty (new Property (Property::fileType,
-                                                    new FilterProperty<FileSourceProperty> (none, none, none, "Object Path", {}, false, "Object Path"),
-                                                    true));
-        property->setListed (false);
+        objectPath = declareFile (std::make_unique<Property> (Property::fileType,
+                                                              new FilterProperty<FileSourceProperty> (none, none, none, "Object Path", juce::String(),
+                                                                                                      false, "Object Path"),
+                                                              true));
+        if (auto* property = objectPath.property())
+            property->setListed (false);
     }
 
     int ThreeDSourceFilter::slotOf (int format) noexcept
@@ -87,12 +89,7 @@ namespace quill
         if (! file.existsAsFile() || file.getSize() > maxObjectFileSize)
             return doesNotExist;
 
-        if (auto* value = getProperty (0)->asFileSourceProperty())
-        {
-            auto source = value->getValue();
-            source.setPath (path);
-            value->setValue (source);
-        }
+        objectPath.setPath (path);
 
         invalidateAll();
         onPropertiesChanged (context);
@@ -110,9 +107,7 @@ namespace quill
 
     juce::String ThreeDSourceFilter::getSourceFileName()
     {
-        if (auto* value = getProperty (0)->asFileSourceProperty())
-            return value->getValue().getPath();
-        return {};
+        return objectPath.value().getPath();
     }
 
     void ThreeDSourceFilter::setMeshObject (IMeshPayload* mesh)

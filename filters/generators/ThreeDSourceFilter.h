@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filters/PropertyHandles.h"
 #include "model/sources/SourceFilter.h"
 
 namespace quill
@@ -11,7 +12,7 @@ namespace quill
         normal map and the mesh). It renders nothing: process stores nothing and answers 8, and
         the outputs have no area. It cannot be bypassed.
     */
-    class ThreeDSourceFilter : public SourceFilter
+    class ThreeDSourceFilter : public PropertyDeclarer<SourceFilter>
     {
     public:
         ThreeDSourceFilter (const juce::String& name, const juce::String& description);
@@ -61,6 +62,7 @@ namespace quill
     private:
         static int slotOf (int format) noexcept;
 
+        FileHandle objectPath;
         InputPin* exportedInputPins[5] = {};
         IMeshPayload* meshObject = nullptr;   // the document's; not owned
 

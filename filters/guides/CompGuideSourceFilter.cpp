@@ -59,7 +59,7 @@ namespace quill
 
     //==============================================================================
     CompGuideSourceFilter::CompGuideSourceFilter (const juce::String& name, const juce::String& description)
-        : SourceFilter (name, description)
+        : PropertyDeclarer<SourceFilter> (name, description)
     {
         initialize();
         setTypeIndex (typeIndex);
@@ -85,31 +85,28 @@ namespace quill
             guides.addItem (record->getName(), record->getDisplayName(), -1);
 
         guides.setSelected (-1);
-        addProperty (std::make_unique<Property> (Property::enumType,
-                                                 std::make_unique<FilterProperty<EnumProperty>> (guides, guides, guides, "Compositing Guide",
-                                                                                                 juce::String(), false, "Compositing Guide"),
-                                                 true));
-        addProperty (declared::enumProperty ("Layout", { "Portrait", "Landscape" }));
-        addProperty (declared::boolProperty ("Invert", false));
-        addProperty (declared::boolProperty ("Keep Aspect Ratio", true));
-        addProperty (declared::boolProperty ("Fit to Canvas", true));
-        addProperty (declared::intProperty ("Resize (%)", 100, 1, 500))->setListed (false);
+        guide = declareEnum (std::make_unique<Property> (Property::enumType,
+                                                         std::make_unique<FilterProperty<EnumProperty>> (guides, guides, guides, "Compositing Guide",
+                                                                                                         juce::String(), false, "Compositing Guide"),
+                                                         true));
+        layout = declareEnum ("Layout", { "Portrait", "Landscape" });
+        invert = declareBool ("Invert", false);
+        keepAspect = declareBool ("Keep Aspect Ratio", true);
+        fitToCanvas = declareBool ("Fit to Canvas", true);
+        resize = declareInt ("Resize (%)", 100, 1, 500);
+        if (auto* p = resize.property())
+            p->setListed (false);
     }
 
     //==============================================================================
-    bool CompGuideSourceFilter::boolAt (int index) const
-    {
-        return declared::boolValue (*this, index);
-    }
-
     bool CompGuideSourceFilter::isFitToCanvas() const
     {
-        return boolAt (fitToCanvasIndex);
+        return fitToCanvas.value();
     }
 
     juce::String CompGuideSourceFilter::getGuideName() const
     {
-        if (auto* p = getProperty (guideIndex))
+        if (auto* p = guide.property())
             if (auto* value = p->asEnumProperty())
                 return value->getValue().getSelectedName();
 
@@ -118,13 +115,13 @@ namespace quill
 
     void CompGuideSourceFilter::setListedResize (bool listed)
     {
-        if (auto* p = getProperty (resizeIndex))
+        if (auto* p = resize.property())
             p->setListed (listed);
     }
 
     void CompGuideSourceFilter::resetResize()
     {
-        if (auto* p = getProperty (resizeIndex))
+        if (auto* p = resize.property())
             if (auto* value = p->asIntProperty())
                 value->setValue (100);
     }
@@ -178,7 +175,7 @@ namespace quill
             bounds = drawing->getDrawableBounds();
         }
 
-        if (auto* p = getProperty (layoutIndex))
+        if (auto* p = layout.property())
         {
             if (auto* value = p->asEnumProperty())
             {
@@ -188,7 +185,7 @@ namespace quill
             }
         }
 
-        if (auto* p = getProperty (keepAspectIndex))
+        if (auto* p = keepAspect.property())
             setUncounted (p->asBoolProperty(), true);
     }
 
@@ -205,7 +202,7 @@ namespace quill
             bounds = drawing->getDrawableBounds();
         }
 
-        const bool portrait = declared::enumIndex (*this, layoutIndex) != 1;
+        const bool portrait = layout.selected() != 1;
         return bounds.getWidth() > bounds.getHeight() ? portrait : ! portrait;
     }
 
@@ -224,7 +221,7 @@ namespace quill
 
         guides.setSelected (selected);
 
-        if (auto* p = getProperty (guideIndex))
+        if (auto* p = guide.property())
         {
             if (auto* value = p->asEnumProperty())
             {
@@ -311,7 +308,7 @@ namespace quill
         }
 
         const auto canvas = currentCanvas();
-        return computeTransform (bounds, needsRotation(), state.load(), fit, boolAt (keepAspectIndex),
+        return computeTransform (bounds, needsRotation(), state.load(), fit, keepAspect.value(),
                                  originalWidth.load(), originalHeight.load(), canvas.scaledWidth, canvas.scaledHeight,
                                  canvas.previewScale, transform, width, height);
     }
@@ -360,7 +357,7 @@ namespace quill
             drawing->draw (g, 1.0f, t);
         }
 
-        if (boolAt (invertIndex))
+        if (invert.value())
             invertColours (image.get(), context);
 
         return image;
@@ -408,64 +405,59 @@ namespace quill
 
     void CompGuideSourceFilter::propertyChanged (int index, PropertyChangeContext* context)
     {
-        switch (index)
+        if (index < 0)
+            return;
+
+        if (index == guide.getIndex())
         {
-            case guideIndex:
-                dropDrawing();
-                if (loadGuideDrawing())
-                    applyGuideOrientation();
-                recalculateForRenderArea (context);
-                notifyListenersPropertyChanged (getProperty (guideIndex), context);
-                break;
-
-            case layoutIndex:
-            case keepAspectIndex:
-                recalculateForRenderArea (context);
-                notifyListenersPropertyChanged (getProperty (layoutIndex), context);
-                break;
-
-            case fitToCanvasIndex:
-                if (isFitToCanvas())
-                {
-                    setListedResize (false);
-                }
-                else
-                {
-                    // The guide keeps the size it has now: what the fitted drawing measures, in
-                    // canvas pixels. (Measured, not read from the output, which has no picture
-                    // before the first render.)
-                    float w = 0, h = 0;
-                    const float scale = currentCanvas().previewScale;
-
-                    if (loadGuideDrawing() && computeGuideSize (true, w, h))
-                    {
-                        originalWidth = (float) roundHalfEven (w) / scale;
-                        originalHeight = (float) roundHalfEven (h) / scale;
-                    }
-
-                    resetResize();
-                    setListedResize (true);
-                }
-
-                notifyListenersPropertyChanged (getProperty (layoutIndex), context);
-                break;
-
-            case resizeIndex:
+            dropDrawing();
+            if (loadGuideDrawing())
+                applyGuideOrientation();
+            recalculateForRenderArea (context);
+            notifyListenersPropertyChanged (guide.property(), context);
+        }
+        else if (index == layout.getIndex() || index == keepAspect.getIndex())
+        {
+            recalculateForRenderArea (context);
+            notifyListenersPropertyChanged (layout.property(), context);
+        }
+        else if (index == fitToCanvas.getIndex())
+        {
+            if (isFitToCanvas())
             {
-                const float factor = (float) declared::intValue (*this, resizeIndex, 100) * 0.01f;
-                originalWidth = originalWidth.load() * factor;
-                originalHeight = originalHeight.load() * factor;
-                resetResize();
-                recalculateForRenderArea (context);
-                notifyListenersPropertyChanged (getProperty (resizeIndex), context);
+                setListedResize (false);
+            }
+            else
+            {
+                // The guide keeps the size it has now: what the fitted drawing measures, in
+                // canvas pixels. (Measured, not read from the output, which has no picture
+                // before the first render.)
+                float w = 0, h = 0;
+                const float scale = currentCanvas().previewScale;
 
-                if (context != nullptr)
-                    context->countChange();
-                break;
+                if (loadGuideDrawing() && computeGuideSize (true, w, h))
+                {
+                    originalWidth = (float) roundHalfEven (w) / scale;
+                    originalHeight = (float) roundHalfEven (h) / scale;
+                }
+
+                resetResize();
+                setListedResize (true);
             }
 
-            default:
-                break;
+            notifyListenersPropertyChanged (layout.property(), context);
+        }
+        else if (index == resize.getIndex())
+        {
+            const float factor = (float) resize.raw() * 0.01f;
+            originalWidth = originalWidth.load() * factor;
+            originalHeight = originalHeight.load() * factor;
+            resetResize();
+            recalculateForRenderArea (context);
+            notifyListenersPropertyChanged (resize.property(), context);
+
+            if (context != nullptr)
+                context->countChange();
         }
     }
 
@@ -587,7 +579,7 @@ namespace quill
 
         auto* context = observer != nullptr ? observer->getChangeContext() : nullptr;
 
-        if (auto* p = getProperty (guideIndex))
+        if (auto* p = guide.property())
         {
             if (auto* value = p->asEnumProperty())
             {
@@ -597,7 +589,7 @@ namespace quill
             }
         }
 
-        propertyChanged (guideIndex, context);
+        propertyChanged (guide.getIndex(), context);
         invalidate();
 
         if (context != nullptr)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filters/PropertyHandles.h"
 #include "model/sources/SourceFilter.h"
 #include "model/sources/FilterAction.h"
 #include <atomic>
@@ -19,14 +20,15 @@ namespace quill
         It offers the property panel the buttons "Mirror" and "Flip" and a "..." button beside the
         guide property that runs the guide selector (GuideSelectorService).
     */
-    class CompGuideSourceFilter : public SourceFilter,
+    class CompGuideSourceFilter : public PropertyDeclarer<SourceFilter>,
                                   public IFilterAction,
                                   public IFilterActionHandler
     {
     public:
         static constexpr int typeIndex = 81;
 
-        /** Property positions. */
+        /** Property positions, for callers that reach a property by its place; the filter itself
+            reads them through its handles. */
         enum PropertyIndex { guideIndex = 0, layoutIndex, invertIndex, keepAspectIndex, fitToCanvasIndex, resizeIndex };
 
         /** Bits of the state. */
@@ -134,11 +136,14 @@ namespace quill
         void recalculateForRenderArea (PropertyChangeContext* context);
         void toggleState (int bit, IFilterActionObserver* observer);
         void dropDrawing();
-        bool boolAt (int index) const;
         void setListedResize (bool listed);
         /** The transform and size with "Fit to Canvas" taken as given. */
         bool computeGuideTransform (bool fitToCanvas, juce::AffineTransform& transform, float& width, float& height);
         bool computeGuideSize (bool fitToCanvas, float& width, float& height);
+
+        EnumHandle guide, layout;
+        BoolHandle invert, keepAspect, fitToCanvas;
+        IntHandle resize;
 
         mutable juce::CriticalSection drawingLock;
         std::unique_ptr<juce::Drawable> drawing;

@@ -168,9 +168,12 @@ namespace quill
                     break;
                 auto start = t;
                 const double v = juce::CharacterFunctions::readDoubleValue (t);
-                if (t == start || ! std::isfinite (v))
+                if (t == start)
                     break;
-                values.add (v);
+                // It reads each number as a float and takes one a float cannot hold as 0 (a
+                // zero dash, which it makes 0.001 long), not as a long dash.
+                const auto f = (float) v;
+                values.add (std::isfinite (f) ? (double) f : 0.0);
                 while (! t.isEmpty() && (t.isLetter() || *t == '%'))
                     ++t;
                 if (! t.isEmpty() && ! t.isWhitespace() && *t != ',')

@@ -820,7 +820,8 @@ TEST_F (ImageFiles, HostileFilesAreRefusedOrReadSafely)
 {
     const auto hostile = juce::File (QUILL_TEST_DATA).getChildFile ("fuzz/hostile");
     for (auto name : { "freeimage-exif-segv-344bytes.jpg", "freeimage-exif-negative-memcpy.jpg",
-                       "freeimage-indexed-psd-segv-imagemagick.psd" })
+                       "freeimage-indexed-psd-segv-imagemagick.psd", "jpeg-exif-behind-extraneous-bytes.jpg",
+                       "jpeg-exif-behind-stuffed-zero.jpg" })
     {
         const auto file = hostile.getChildFile (name);
         ASSERT_TRUE (file.existsAsFile()) << name;

@@ -334,6 +334,27 @@ TEST_F (RenderExecution, ImageCacheFailureInAWorkerShowsOneBoxAndAbortsTheRender
     EXPECT_FALSE (manager->isRenderingEnabled());
 }
 
+// Memory a kernel asks for itself (a vector, not the cache) is told the same way, not logged as
+// an unknown exception while the user sees nothing.
+TEST_F (RenderExecution, AnAllocationFailureInAWorkerIsShownAsNotEnoughMemory)
+{
+    auto chain = makeChain (512, 256);
+    chain.generator->onProcess = [] (RenderContext*) { throw std::bad_alloc(); };
+
+    RecordingCallbacks callbacks;
+    ASSERT_TRUE (exec().startPinJob (chain.invert->getOutputPin (0), &callbacks, {}, nullptr, false, nullptr));
+    ASSERT_TRUE (callbacks.waitForFinish());
+    ASSERT_TRUE (waitUntil ([&] { return ! dialogs.getCalls().empty(); }));
+    test::runMessageLoopUntil ([] { return false; }, 100);
+
+    // Workers that fail after the box was shown may show it again; each says the same.
+    ASSERT_FALSE (dialogs.getCalls().empty());
+    for (const auto& call : dialogs.getCalls())
+        EXPECT_TRUE (call.message.startsWith ("Not enough memory to calculate this image.\n\n1. Try quitting")) << call.message;
+    EXPECT_EQ (callbacks.count ("tile"), 0);
+    EXPECT_EQ (lastOf (callbacks.getLifecycle()), "finished cancelled");
+}
+
 TEST_F (RenderExecution, OtherWorkerExceptionsGoToTheHandlerAndTheJobGoesOn)
 {
     struct Report { bool hasException; juce::String what, source; int line; };

@@ -241,6 +241,15 @@ namespace quill
             EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 20000.0) << "no gigabytes of dashes";
         }
 
+        // A gap too long for a float: the class library takes it as 0, a dash of 0.001 long.
+        {
+            const juce::String text ("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60\" height=\"40\">"
+                                     "<path d=\"M0,0 L1e5,1e5\" stroke=\"black\" stroke-dasharray=\"0,1e39\"/></svg>");
+            test::LogCapture tooLong;
+            EXPECT_NE (S::parseDrawing (text.toRawUTF8(), text.getNumBytesAsUTF8()), nullptr);
+            EXPECT_TRUE (tooLong.contains ("drawn plain"));
+        }
+
         // A dashed line of ordinary cost keeps its dashes: gaps along it.
         const juce::String dashed ("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"10\">"
                                    "<path d=\"M0,5 L100,5\" stroke=\"black\" stroke-width=\"4\" stroke-dasharray=\"10 10\"/></svg>");
