@@ -283,32 +283,57 @@ namespace quill
 
         std::vector<uint16_t> best (n);
         std::vector<float> lead (n);
-        for (size_t p = 0; p < n; ++p)
+        const bool ranked = inParallel (h, workers, context, [&] (int row)
         {
-            float a = -1.0f, b = -1.0f;
-            uint16_t ia = 0;
-            for (size_t c = 0; c < k; ++c)
+            for (size_t p = (size_t) row * (size_t) w; p < (size_t) (row + 1) * (size_t) w; ++p)
             {
-                const float v = fields[c][p];
-                if (v > a)
+                float a = -1.0f, b = -1.0f;
+                uint16_t ia = 0;
+                for (size_t c = 0; c < k; ++c)
                 {
-                    b = a;
-                    a = v;
-                    ia = (uint16_t) c;
+                    const float v = fields[c][p];
+                    if (v > a)
+                    {
+                        b = a;
+                        a = v;
+                        ia = (uint16_t) c;
+                    }
+                    else if (v > b)
+                    {
+                        b = v;
+                    }
                 }
-                else if (v > b)
-                {
-                    b = v;
-                }
+                best[p] = ia;
+                lead[p] = a - b;
             }
-            best[p] = ia;
-            lead[p] = a - b;
-        }
+        });
+        if (! ranked)
+            return false;
 
         // How much a lead changes across one output pixel at a border: the blurred step's
         // steepest slope (two colours, one rising, one falling), or the plain step's.
         const float sigma = std::sqrt ((float) (radius * radius + radius));
         const float perOutputPixel = radius > 0 ? 0.8f / (sigma * scale) : 2.0f / scale;
+
+        // A cell between four region pixels whose corners share the leading colour, each by more
+        // than a pixel's change, is that colour everywhere inside (what is interpolated between
+        // the corners keeps the lead): its output pixels need no further look.
+        std::vector<uint16_t> solid (n);
+        const bool marked = inParallel (h, workers, context, [&] (int row)
+        {
+            const size_t r0 = (size_t) row * (size_t) w, r1 = (size_t) juce::jmin (h - 1, row + 1) * (size_t) w;
+            for (int x = 0; x < w; ++x)
+            {
+                const size_t x1 = (size_t) juce::jmin (w - 1, x + 1);
+                const size_t p00 = r0 + (size_t) x, p01 = r0 + x1, p10 = r1 + (size_t) x, p11 = r1 + x1;
+                const auto c = best[p00];
+                const bool same = best[p01] == c && best[p10] == c && best[p11] == c
+                                   && juce::jmin (juce::jmin (lead[p00], lead[p01]), juce::jmin (lead[p10], lead[p11])) >= perOutputPixel;
+                solid[p00] = same ? (uint16_t) (c + 1) : 0;
+            }
+        });
+        if (! marked)
+            return false;
 
         return inParallel (bands, workers, context, [&] (int band)
         {
@@ -317,20 +342,17 @@ namespace quill
                 auto* out = dst.getLine (y);
                 const auto ty = rows[(size_t) y];
                 const size_t r0 = (size_t) ty.i0 * (size_t) w, r1 = (size_t) ty.i1 * (size_t) w;
+                const auto* solidRow = solid.data() + r0;
                 for (int x = 0; x < W; ++x)
                 {
                     const auto tx = columns[(size_t) x];
-                    const size_t p00 = r0 + (size_t) tx.i0, p01 = r0 + (size_t) tx.i1, p10 = r1 + (size_t) tx.i0, p11 = r1 + (size_t) tx.i1;
-                    const auto c = best[p00];
-                    if (best[p01] == c && best[p10] == c && best[p11] == c
-                         && juce::jmin (juce::jmin (lead[p00], lead[p01]), juce::jmin (lead[p10], lead[p11])) >= perOutputPixel)
+                    if (const auto s = solidRow[tx.i0]; s != 0)
                     {
-                        // The same colour leads at all four corners by more than a pixel's change:
-                        // it leads everywhere between them.
-                        out[x] = regions.colours[c];
+                        out[x] = regions.colours[(size_t) (s - 1)];
                         continue;
                     }
 
+                    const size_t p00 = r0 + (size_t) tx.i0, p01 = r0 + (size_t) tx.i1, p10 = r1 + (size_t) tx.i0, p11 = r1 + (size_t) tx.i1;
                     float a = -1.0f, b = -1.0f;
                     size_t ia = 0, ib = 0;
                     for (size_t i = 0; i < k; ++i)
