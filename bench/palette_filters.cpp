@@ -3,9 +3,15 @@
 // 1024 x 1024 tiles pulled by 1 and 8 workers (the palettes and the turbulence texture are made
 // once per render, the texture once; the tiles only sample the texture, so 8 workers should scale); a radial gradient over an
 // 8000 x 6000 picture in 1024 x 1024 tiles (time, and the peak resident memory, which stays at a
-// few tiles because no tile draws more than itself); the cutout of a 12-megapixel photo.
+// few tiles because no tile draws more than itself); the cutout of a 12-megapixel photo with 1
+// and 8 workers for its fill; the
+// cutout's patches (found on its 512-pixel working copy) filled into a 24-megapixel output by 1
+// and 8 workers, and the patch analysis alone, which the workers do not share.
 
 #include "bench/FilterBenchGraph.h"
+#include "filters/artistic/CutoutTF.h"
+#include "graph/RenderOrderGenerator.h"
+#include "kernels/CutoutKernels.h"
 #include "kernels/PaletteKernels.h"
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -110,16 +116,52 @@ namespace
     void BM_Cutout12Megapixels (benchmark::State& state)
     {
         Chain chain (99);
+        auto& order = *RenderOrderGenerator::getInstance();
+        const int threads = order.getNumThreads();
+        order.setNumThreads ((int) state.range (0));
         for (auto _ : state)
         {
             chain.filter->invalidate();
             benchmark::DoNotOptimize (chain.filter->getOutputPin (0)->getResult (juce::Rectangle<int> (0, 0, 256, 256)));
         }
         state.counters["peak RSS MB"] = peakResidentMegabytes();
+        order.setNumThreads (threads);
     }
 }
 
+namespace
+{
+    /** A 6000 x 4000 photo-like picture's working copy (768 x 512) mapped to eight colours. */
+    std::unique_ptr<XImage> cutoutWorkingCopy()
+    {
+        auto working = photoLike (768, 512);
+        juce::Array<juce::Colour> colours;
+        extractPalette (nullptr, *working, colours, 8, learningPalette);
+        XPalette::Ptr palette (new XPalette());
+        palette->setColours (colours);
+        mapToPalette (working.get(), palette.get(), 3, false, nullptr);
+        return working;
+    }
+
+    void BM_CutoutFill24Megapixels (benchmark::State& state)
+    {
+        const auto working = cutoutWorkingCopy();
+        for (auto _ : state)
+            benchmark::DoNotOptimize (CutoutTF::cut (*working, 8, 6000.0f / 768.0f, 6000, 4000, (int) state.range (0), nullptr));
+        state.counters["MP/s"] = benchmark::Counter (24.0, benchmark::Counter::kIsIterationInvariantRate);
+    }
+
+    void BM_CutoutPatchAnalysis (benchmark::State& state)
+    {
+        const auto working = cutoutWorkingCopy();
+        for (auto _ : state)
+            benchmark::DoNotOptimize (findCutoutRegions (*working, CutoutTF::minimumRim (8), nullptr));
+    }
+}
+
+BENCHMARK (BM_CutoutFill24Megapixels)->Arg (1)->Arg (8)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_CutoutPatchAnalysis)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_MapToPalette32Colours)->Arg (0)->Arg (5)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_WatercolourTiles)->Arg (1)->Arg (8)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_RadialGradient8000x6000)->Arg (1)->Arg (8)->Unit (benchmark::kMillisecond)->UseRealTime();
-BENCHMARK (BM_Cutout12Megapixels)->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (BM_Cutout12Megapixels)->Arg (1)->Arg (8)->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();

@@ -1,5 +1,7 @@
 #include "filters/artistic/CutoutTF.h"
+#include "graph/RenderOrderGenerator.h"
 #include "kernels/ColourToneKernels.h"
+#include "kernels/CutoutKernels.h"
 #include "kernels/PaletteKernels.h"
 
 namespace quill
@@ -28,114 +30,15 @@ namespace quill
         return { juce::jmax (1, (int) ((float) width / d)), juce::jmax (1, (int) ((float) height / d)) };
     }
 
-    namespace
+    std::unique_ptr<XImage> CutoutTF::cut (const XImage& mapped, int n, float d, int W, int H, int workers, RenderContext* context)
     {
-        /** Every pixel whose four neighbours all have its colour keeps it; the others, and
-            everything beyond the border, become transparent black. */
-        bool keepInterior (const XImage& from, XImage& to, RenderContext* context)
-        {
-            const int w = from.getWidth(), h = from.getHeight();
-            auto at = [&] (int x, int y) -> uint32_t { return x < 0 || y < 0 || x >= w || y >= h ? 0u : from.getLine (y)[x]; };
-            for (int y = 0; y < h; ++y)
-            {
-                auto* out = to.getLine (y);
-                for (int x = 0; x < w; ++x)
-                {
-                    if (y % 10 == 0 && x % 10 == 0 && RenderContext::isCancelled (context))
-                        return false;
-                    const auto c = at (x, y);
-                    out[x] = at (x + 1, y) == c && at (x - 1, y) == c && at (x, y - 1) == c && at (x, y + 1) == c ? c : 0u;
-                }
-            }
-            return true;
-        }
-    }
-
-    std::vector<CutoutTF::Outline> CutoutTF::traceOutlines (const XImage& mapped, int n, RenderContext* context)
-    {
-        const int w = mapped.getWidth(), h = mapped.getHeight();
-        XImage regions (w, h, false), rims (w, h, false);
-        if (! keepInterior (mapped, regions, context))
+        const auto regions = findCutoutRegions (mapped, minimumRim (n), context);
+        if (regions.width == 0)
             return {};
-
-        // The rim: the pixels of the interiors that touch something else.
-        copyPixels (&rims, &regions, nullptr);
-        for (int y = 0; y < h; ++y)
-        {
-            auto* out = rims.getLine (y);
-            for (int x = 0; x < w; ++x)
-            {
-                const auto c = regions.getLine (y)[x];
-                auto at = [&] (int px, int py) -> uint32_t { return px < 0 || py < 0 || px >= w || py >= h ? 0u : regions.getLine (py)[px]; };
-                if (at (x + 1, y) == c && at (x - 1, y) == c && at (x, y - 1) == c && at (x, y + 1) == c)
-                    out[x] = 0u;
-            }
-        }
-
-        // Walk each rim, erasing what is visited: right, up, left, down, then the diagonals.
-        static constexpr int dx[] = { 1, 0, -1, 0, -1, 1, 1, -1 };
-        static constexpr int dy[] = { 0, -1, 0, 1, -1, -1, 1, 1 };
-        std::vector<Outline> traced;
-        for (int y = 0; y < h; ++y)
-        {
-            for (int x = 0; x < w; ++x)
-            {
-                if (y % 10 == 0 && x % 10 == 0 && RenderContext::isCancelled (context))
-                    return {};
-                const auto m = rims.getLine (y)[x];
-                if (m == 0)
-                    continue;
-
-                Outline outline;
-                outline.colour = juce::Colour (unpremultiplyARGB (m));
-                int px = x, py = y;
-                for (bool moved = true; moved;)
-                {
-                    moved = false;
-                    for (int d = 0; d < 8; ++d)
-                    {
-                        for (;;)
-                        {
-                            const int nx = px + dx[d], ny = py + dy[d];
-                            if (nx < 0 || ny < 0 || nx >= w || ny >= h || rims.getLine (ny)[nx] != m)
-                                break;
-                            outline.points.push_back ({ (float) px, (float) py });
-                            rims.getLine (py)[px] = 0u;
-                            px = nx;
-                            py = ny;
-                            moved = true;
-                        }
-                    }
-                }
-                if (outline.points.size() >= 40)
-                    traced.push_back (std::move (outline));
-            }
-        }
-
-        // Smoothing: runs of n points averaged; short rims vanish.
-        std::vector<Outline> smoothed;
-        const size_t run = (size_t) juce::jmax (1, n);
-        for (auto& o : traced)
-        {
-            if (o.points.size() < 4 * run)
-                continue;
-            Outline s;
-            s.colour = o.colour;
-            for (size_t start = 0; start < o.points.size(); start += run)
-            {
-                const size_t end = juce::jmin (o.points.size(), start + run);
-                float sx = 0.0f, sy = 0.0f;
-                for (size_t i = start; i < end; ++i)
-                {
-                    sx += o.points[i].x;
-                    sy += o.points[i].y;
-                }
-                s.points.push_back ({ sx / (float) (end - start), sy / (float) (end - start) });
-            }
-            s.points.push_back (o.points.back());
-            smoothed.push_back (std::move (s));
-        }
-        return smoothed;
+        auto out = std::make_unique<XImage> (W, H, false);
+        if (! out->hasData() || ! fillCutoutRegions (*out, regions, borderSmoothing (n), d, workers, context))
+            return {};
+        return out;
     }
 
     int CutoutTF::process (RenderContext* context)
@@ -167,27 +70,12 @@ namespace quill
             if (RenderContext::isCancelled (context))
                 return 0;
 
-            const auto outlines = traceOutlines (*working, edgeSimplification.value(), &sub);
-            working.reset();
-            if (RenderContext::isCancelled (context))
-                return 0;
-
-            work.result = std::make_unique<XImage> (W, H, true);
-            auto view = work.result->getImage();
-            juce::Graphics g (view);
-            for (size_t i = 0; i < outlines.size(); ++i)
-            {
-                if (i % 2 == 0 && RenderContext::isCancelled (context))
-                    return 0;
-                const auto& o = outlines[i];
-                juce::Path path;
-                path.startNewSubPath (o.points[0] * d);
-                for (size_t k = 1; k + 1 < o.points.size(); ++k)
-                    path.lineTo (o.points[k] * d);
-                path.closeSubPath();
-                g.setColour (o.colour);
-                g.fillPath (path);
-            }
+            // The patches are found on the working copy; the full-size fill is split between
+            // the render's workers (the filter runs once for the whole output).
+            work.result = cut (*working, edgeSimplification.value(), d, W, H,
+                               RenderOrderGenerator::getInstance()->getNumThreads(), &sub);
+            if (work.result == nullptr && ! RenderContext::isCancelled (context))
+                work.stop (noImage);
             return 0;
         });
     }

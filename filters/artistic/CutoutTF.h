@@ -5,9 +5,10 @@
 namespace quill
 {
     /** A paper cut: the picture reduced to a few flat colours on a working copy of about 512
-        pixels on its shorter side, the colour regions simplified, each region's rim traced as a
-        polygon, the polygons smoothed and filled at full size on a transparent canvas. Computed
-        once for the whole output. */
+        pixels on its shorter side, the colour regions simplified, the patches too small for the
+        edge simplification dissolved into their neighbours, the borders rounded and the patches
+        filled at full size. Every output pixel is covered by the patch it lies in. Computed once
+        for the whole output, the full-size fill on the render's workers. */
     class CutoutTF : public BuiltInFilter
     {
     public:
@@ -26,17 +27,16 @@ namespace quill
             maximumWorkingPixels; each side at least 1. */
         static juce::Point<int> workingSize (int width, int height, float& d);
 
-        /** One traced rim: its colour and its points in working pixels. */
-        struct Outline
-        {
-            juce::Colour colour;
-            std::vector<juce::Point<float>> points;
-            bool visible = true;
-        };
+        /** The shortest rim a patch keeps for an edge simplification n: 4 n, at least 40 pixels. */
+        static int minimumRim (int edgeSimplification) noexcept     { return juce::jmax (40, 4 * edgeSimplification); }
 
-        /** The outlines of a working image already mapped to its colours, traced and smoothed as
-            process does (invisible ones left out). Empty when cancelled. */
-        static std::vector<Outline> traceOutlines (const XImage& mapped, int edgeSimplification, RenderContext* context);
+        /** The rounding of the borders for an edge simplification n, in working pixels. */
+        static float borderSmoothing (int edgeSimplification) noexcept  { return (float) edgeSimplification / 8.0f; }
+
+        /** The cut of a working image already mapped to its colours, at `d` output pixels per
+            working pixel, into a W x H output, with `workers` threads; null when cancelled. */
+        static std::unique_ptr<XImage> cut (const XImage& mapped, int edgeSimplification, float d, int W, int H,
+                                            int workers, RenderContext* context);
 
     private:
         IntHandle numberOfColours, formSimplification, edgeSimplification;

@@ -7,6 +7,7 @@
 #include "filters/colour/PaletteFilters.h"
 #include "filters/generators/PlasmaCloudGenerator.h"
 #include "kernels/ColouringKernels.h"
+#include "kernels/CutoutKernels.h"
 #include "kernels/WatercolourKernels.h"
 
 using namespace quill;
@@ -147,7 +148,7 @@ TEST_F (FilterTest, CutoutWorksOnAboutFiveHundredPixelsAndCapsExtremeShapes)
     }
 }
 
-TEST_F (FilterTest, CutoutOfAFlatColourIsOnePolygonWithATransparentRim)
+TEST_F (FilterTest, CutoutOfAFlatColourCoversTheCanvasInOneColour)
 {
     PaletteGraph g (flatPhoto (juce::Colour (0xff3366ccu)));
     auto& cut = g.addOnSource (99);
@@ -155,29 +156,143 @@ TEST_F (FilterTest, CutoutOfAFlatColourIsOnePolygonWithATransparentRim)
     ASSERT_NE (image, nullptr);
     EXPECT_EQ (juce::Rectangle<int> (0, 0, 300, 200), image->getBounds());
 
-    for (auto [x, y] : { std::pair { 150, 100 }, std::pair { 3, 100 }, std::pair { 150, 3 }, std::pair { 296, 100 }, std::pair { 150, 196 } })
-    {
-        // The learnt colour: close to the picture's, opaque, the same everywhere.
-        const auto c = juce::Colour (image->getPixelWord (x, y));
-        EXPECT_EQ (image->getPixelWord (150, 100), image->getPixelWord (x, y)) << x << "," << y;
-        EXPECT_EQ (255, c.getAlpha());
-        EXPECT_NEAR (0x33, c.getRed(), 24);
-        EXPECT_NEAR (0x66, c.getGreen(), 24);
-        EXPECT_NEAR (0xcc, c.getBlue(), 24);
-    }
-    for (auto [x, y] : { std::pair { 0, 0 }, std::pair { 299, 199 }, std::pair { 150, 0 } })
-        EXPECT_LT ((int) (image->getPixelWord (x, y) >> 24), 255) << "the rim at " << x << "," << y;
+    // The learnt colour: close to the picture's, opaque, the same everywhere, the border too.
+    const auto centre = image->getPixelWord (150, 100);
+    const auto c = juce::Colour (centre);
+    EXPECT_EQ (255, c.getAlpha());
+    EXPECT_NEAR (0x33, c.getRed(), 24);
+    EXPECT_NEAR (0x66, c.getGreen(), 24);
+    EXPECT_NEAR (0xcc, c.getBlue(), 24);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+            ASSERT_EQ (centre, image->getPixelWord (x, y)) << x << "," << y;
 
-    // On the working copy: exactly one outline.
-    auto working = test::makeFilledImage (768, 512, 0xff3366ccu);
-    EXPECT_EQ (1u, CutoutTF::traceOutlines (*working, 30, nullptr).size());
-
-    // A region whose rim is too short for the simplification vanishes.
+    // A patch whose rim is too short for the simplification is dissolved into what surrounds it.
     auto dotted = test::makeFilledImage (200, 200, 0xffffffffu);
     for (int y = 90; y < 96; ++y)
         for (int x = 90; x < 96; ++x)
             dotted->setPixelWord (x, y, 0xff000000u);
-    EXPECT_EQ (1u, CutoutTF::traceOutlines (*dotted, 2, nullptr).size());
+    const auto regions = findCutoutRegions (*dotted, CutoutTF::minimumRim (2), nullptr);
+    EXPECT_EQ (2, regions.regionCount);
+    EXPECT_EQ (1, regions.keptCount);
+    EXPECT_EQ (regions.index[0], regions.index[93 * 200 + 93]) << "the dot takes the white around it";
+    const auto kept = findCutoutRegions (*dotted, 20, nullptr);
+    EXPECT_EQ (2, kept.keptCount);
+    EXPECT_NE (kept.index[0], kept.index[93 * 200 + 93]);
+}
+
+namespace
+{
+    // A photograph-like picture: a lit background, a head, a shirt and a small bright badge
+    // under sensor noise. Each pixel's region is known.
+    struct RegionPhoto
+    {
+        static constexpr int w = 360, h = 240;
+        juce::Image image { juce::Image::ARGB, w, h, false };
+        std::vector<int> region = std::vector<int> ((size_t) (w * h));
+        const juce::Colour colours[4] { juce::Colour (0xff8fb8deu), juce::Colour (0xffc08a64u),
+                                        juce::Colour (0xff2a3a6cu), juce::Colour (0xfff2d23au) };
+
+        RegionPhoto()
+        {
+            juce::Random noise (7);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                {
+                    const float hx = (float) (x - 180) / 60.0f, hy = (float) (y - 90) / 75.0f;
+                    int r = 0;
+                    if (hx * hx + hy * hy < 1.0f)
+                        r = 1;
+                    else if (y > 160 && x > 70 && x < 290)
+                        r = 2;
+                    if (r == 2 && x > 210 && x < 250 && y > 185 && y < 215)
+                        r = 3;
+                    region[(size_t) (y * w + x)] = r;
+                    const auto c = colours[r];
+                    auto jitter = [&] (juce::uint8 v) { return (juce::uint8) juce::jlimit (0, 255, (int) v + noise.nextInt (25) - 12 - y / 40); };
+                    image.setPixelAt (x, y, juce::Colour (jitter (c.getRed()), jitter (c.getGreen()), jitter (c.getBlue())));
+                }
+        }
+    };
+}
+
+TEST_F (FilterTest, CutoutPatchesFollowThePictureAndCoverTheCanvas)
+{
+    // The rim walk this replaces zig-zagged across its regions and left the canvas bare between
+    // its polygons: on this picture 5 % of the pixels came out transparent, 8 % in another
+    // region's colour, and the mean error was 19 levels.
+    RegionPhoto photo;
+    PaletteGraph g (test::writeImageFile (photo.image, "regions.png"));
+    auto& cut = g.addOnSource (99);
+    test::setNumber (cut, 0, 4);
+    test::setNumber (cut, 1, 3);
+    test::setNumber (cut, 2, 10);
+    cut.invalidate();
+    auto image = PaletteGraph::render (cut);
+    ASSERT_NE (image, nullptr);
+
+    // Stated bounds: every pixel opaque; at least 97 % take their own region's colour (the rest
+    // lie on the rounded borders); the mean colour error against the region colours within 16
+    // levels a channel.
+    int opaque = 0, own = 0;
+    double error = 0.0;
+    for (int y = 0; y < photo.h; ++y)
+        for (int x = 0; x < photo.w; ++x)
+        {
+            const auto c = juce::Colour (unpremultiplyARGB (image->getPixelWord (x, y)));
+            opaque += c.getAlpha() == 255 ? 1 : 0;
+            int nearest = 0, nearestDistance = 1 << 30;
+            for (int r = 0; r < 4; ++r)
+            {
+                const auto& p = photo.colours[r];
+                const int dr = c.getRed() - p.getRed(), dg = c.getGreen() - p.getGreen(), db = c.getBlue() - p.getBlue();
+                if (dr * dr + dg * dg + db * db < nearestDistance)
+                {
+                    nearestDistance = dr * dr + dg * dg + db * db;
+                    nearest = r;
+                }
+            }
+            const int truth = photo.region[(size_t) (y * photo.w + x)];
+            own += nearest == truth ? 1 : 0;
+            const auto& t = photo.colours[truth];
+            error += (std::abs (c.getRed() - t.getRed()) + std::abs (c.getGreen() - t.getGreen()) + std::abs (c.getBlue() - t.getBlue())) / 3.0;
+        }
+    const int pixels = photo.w * photo.h;
+    EXPECT_EQ (pixels, opaque) << "the canvas is covered";
+    EXPECT_GE ((double) own / pixels, 0.97);
+    EXPECT_LE (error / pixels, 16.0);
+
+    // The tiles equal the whole.
+    cut.invalidate();
+    EXPECT_TRUE (test::imagesEqual (*image, *PaletteGraph::render (cut, 64, 4)));
+}
+
+TEST_F (FilterTest, CutoutFillIsTheSameWhateverTheNumberOfWorkers)
+{
+    // A working copy of ragged patches in five colours, scaled up and down.
+    auto mapped = test::makeFilledImage (160, 110, 0xff202020u);
+    const uint32_t words[] { 0xffe0e0e0u, 0xff8040c0u, 0xff40c080u, 0xffc08040u, 0xff202020u };
+    juce::Random random (3);
+    for (int y = 0; y < 110; ++y)
+        for (int x = 0; x < 160; ++x)
+            mapped->setPixelWord (x, y, words[((x / 23 + y / 17) + (int) (std::sin (x * 0.1f + y * 0.07f) * 2.0f) + 5) % 5]);
+
+    for (auto [d, smoothing] : { std::pair { 3.3f, 30 }, std::pair { 0.6f, 30 }, std::pair { 1.0f, 2 } })
+    {
+        const int W = (int) (160 * d), H = (int) (110 * d);
+        auto one = CutoutTF::cut (*mapped, smoothing, d, W, H, 1, nullptr);
+        ASSERT_NE (one, nullptr);
+        for (int workers : { 2, 8 })
+            EXPECT_TRUE (test::imagesEqual (*one, *CutoutTF::cut (*mapped, smoothing, d, W, H, workers, nullptr)))
+                << workers << " workers at " << d;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                ASSERT_EQ (255u, one->getPixelWord (x, y) >> 24) << x << "," << y << " at " << d;
+    }
+
+    RenderContext cancelled;
+    cancelled.setCancelled();
+    EXPECT_EQ (nullptr, CutoutTF::cut (*mapped, 30, 2.0f, 320, 220, 4, &cancelled));
 }
 
 //==============================================================================

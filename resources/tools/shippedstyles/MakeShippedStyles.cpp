@@ -15,6 +15,7 @@
 // filters they use change, so that installed databases take the new ones over.
 
 #include "filters/BuiltInFilters.h"
+#include "foundation/BlendModes.h"
 #include "foundation/EmbeddedResources.h"
 #include "foundation/XImage.h"
 #include "graph/EngineServices.h"
@@ -24,6 +25,7 @@
 #include "graph/sources/BaseImageSourceFilter.h"
 #include "graph/xml/ComplexFilterXml.h"
 #include "model/filter/FilterRenderEnvironment.h"
+#include "model/Property.h"
 #include "model/pins/OutputPin.h"
 #include "platform/PlatformFolders.h"
 #include "styledb/StyleDB.h"
@@ -38,49 +40,125 @@ using namespace quill;
 
 namespace
 {
-    constexpr int databaseVersion = 1;
+    constexpr int databaseVersion = 2;
 
     // The sample photograph is 960 x 640, rendered at half its size: the filters' lengths are in
     // canvas pixels, so at a smaller scale strokes and lines shrink below a pixel and the looks
     // lose what makes them. The style writer scales the picture down to the thumbnail's 200.
     constexpr float previewScale = 0.5f;
 
+    /** A property of a step set by its name: ints, floats, doubles, bools (0 / 1) and
+        enumerations (the item's index) take the number; colours take it as 0xAARRGGBB. */
+    struct Setting
+    {
+        const char* property;
+        double value;
+    };
+
+    constexpr int previousStep = -1, imageSource = -2, noStep = -3;
+
+    /** One filter of a look, fed by the step before it, by the image source or by an earlier step;
+        a filter of two inputs has its second fed by `secondInput`. */
+    struct Step
+    {
+        int type;
+        std::vector<Setting> settings = {};
+        int input = previousStep;
+        int secondInput = noStep;
+    };
+
+    /** A layer of the result filter: the step it shows, its blend mode and opacity. */
+    struct Layer
+    {
+        int step;
+        int blendMode = blendNormal;
+        int opacity = 100;
+    };
+
     struct Look
     {
         const char* category;
         const char* name;
         const char* description;
-        std::vector<int> chain;   // filter type indexes, source to result
+        std::vector<Step> steps;
+        std::vector<Layer> layers = {};   // top first; none: the last step alone
     };
 
+    // The looks are tuned by their filters' own properties, in the terms of the 960 x 640 canvas
+    // a style is made for (lengths are adapted to the picture's size when it is applied).
     const std::vector<Look>& looks()
     {
         static const std::vector<Look> all {
-            { "Painted",    "Watercolour",          "Soft washes of colour that bleed into each other.",          { 20 } },
-            { "Painted",    "Crisp Watercolour",    "Watercolour washes over a sharpened picture.",               { 80, 20 } },
-            { "Painted",    "Cutout",               "Flat shapes of cut paper.",                                  { 99 } },
-            { "Painted",    "Smooth Cutout",        "Cut paper shapes over a picture smoothed first.",            { 13, 99 } },
-            { "Painted",    "Dabbed",               "Short dabs of paint that merge nearby colours.",             { 98, 65 } },
-            { "Painted",    "Mosaic",               "Small square tiles of colour.",                              { 69 } },
-            { "Drawn",      "Pencil Sketch",        "A pencil drawing of the picture.",                           { 8 } },
-            { "Drawn",      "Sketch",               "Loose sketched lines.",                                      { 7 } },
-            { "Drawn",      "Grey Pencil",          "A pencil drawing of the picture in grey.",                   { 55, 8 } },
-            { "Inked",      "Hatching",             "Parallel strokes of ink.",                                   { 5 } },
-            { "Inked",      "Cross-Hatching",       "Crossing strokes of ink.",                                   { 21 } },
-            { "Inked",      "Etched",               "Only the fine detail of the picture, etched into grey.",     { 72 } },
-            { "Inked",      "Black and White",      "Ink on white: every tone either black or white.",            { 55, 37 } },
-            { "Halftoned",  "Colour Halftone",      "Printed in dots of four inks.",                              { 67 } },
-            { "Halftoned",  "Dot Halftone",         "Printed in dots of one ink.",                                { 14 } },
-            { "Halftoned",  "Raster",               "A coarse printing raster.",                                  { 6 } },
-            { "Halftoned",  "Manga Dots",           "The dot screens of comic books.",                            { 85 } },
-            { "Halftoned",  "Manga Lines",          "The line screens of comic books.",                           { 86 } },
-            { "Cartoon",    "Cartoon",              "Flat cartoon shapes from a smoothed picture.",               { 13, 99, 80 } },
-            { "Cartoon",    "Comic Print",          "A cartoon printed in comic-book dots.",                      { 13, 85 } },
-            { "Toned",      "Grey",                 "The picture in shades of grey.",                             { 55 } },
-            { "Toned",      "Equalized",            "Tones spread over the whole range.",                         { 61 } },
-            { "Toned",      "Negative",             "Every colour turned into its opposite.",                     { 2 } },
-            { "Toned",      "Soft Focus",           "A gentle blur.",                                             { 12 } },
-            { "Toned",      "Motion",               "The picture moving past.",                                   { 95 } },
+            // Watercolour keeps the photograph's hues: enough colours for a face and its
+            // surroundings, little simplification, a wash of underpaint in more colours.
+            { "Painted", "Watercolour", "Soft washes of colour that bleed into each other.",
+              { { 20, { { "Number of colors", 10 }, { "Underpaint colors", 6 }, { "Simplification level", 3 },
+                        { "Extra saturation", 15 }, { "Edge darkening level", 20 } } } } },
+            { "Painted", "Crisp Watercolour", "Watercolour washes over a sharpened picture.",
+              { { 80, { { "Effect strength", 60 } } },
+                { 20, { { "Number of colors", 10 }, { "Underpaint colors", 4 }, { "Simplification level", 2 },
+                        { "Use paint turbulence", 0 }, { "Edge darkening level", 40 }, { "Extra saturation", 20 } } } } },
+            { "Painted", "Cutout", "Flat shapes of cut paper.",
+              { { 99, { { "Number of colors", 8 }, { "Form simplification", 2 }, { "Edge simplification", 6 } } } } },
+            { "Painted", "Smooth Cutout", "Cut paper shapes over a picture smoothed first.",
+              { { 13, { { "Radius", 6 } } },
+                { 99, { { "Number of colors", 6 }, { "Form simplification", 5 }, { "Edge simplification", 24 } } } } },
+            { "Painted", "Dabbed", "Short dabs of paint that merge nearby colours.",
+              { { 19, { { "Brush width", 40 }, { "Brush length", 30 }, { "Brush opacity", 1.0 }, { "Number of passes", 3 },
+                        { "Coverage", 8 }, { "Use palette", 1 }, { "Number of Colors", 14 } } } } },
+            { "Painted", "Brush Strokes", "Long strokes of a loaded brush following the picture.",
+              { { 30 }, { 19, { { "Brush width", 16 }, { "Brush length", 70 }, { "Brush opacity", 0.9 }, { "Number of passes", 3 },
+                                { "Coverage", 8 } }, imageSource, 0 } } },
+            { "Painted", "Impasto", "Thick random strokes of paint in layers from large to small.",
+              { { 89, { { "Min Brush Size", 24 }, { "Max Brush Size", 120 }, { "Number of strokes", 8000 }, { "Brush opacity", 100 } } } } },
+            { "Painted", "Mosaic", "Small square tiles of colour.", { { 69 } } },
+
+            // The pencils span the whole tonal range: dark lines in the shadows, paper in the lights.
+            { "Drawn", "Pencil Sketch", "A pencil drawing of the picture.",
+              { { 61 }, { 8, { { "Number of passes", 8 }, { "Line width", 0.2 } } }, { 10, { { "Contrast", 60 } } } } },
+            { "Drawn", "Sketch", "Loose sketched lines.", { { 7 } } },
+            { "Drawn", "Grey Pencil", "A pencil drawing of the picture in grey.",
+              { { 55 }, { 61 }, { 8, { { "Number of passes", 8 }, { "Line width", 0.2 } } }, { 10, { { "Contrast", 40 } } } } },
+            { "Drawn", "Pen and Ink", "Pen outlines over crossed hatch strokes.",
+              { { 21, { { "Wobble", 30 }, { "Line distance", 4 }, { "Threshold 1", 30 }, { "Threshold 2", 60 } } },
+                { 7, {}, imageSource } },
+              { { 1, blendMultiply }, { 0 } } },
+
+            { "Inked", "Hatching", "Parallel strokes of ink.", { { 5 } } },
+            { "Inked", "Cross-Hatching", "Crossing strokes of ink.", { { 21 } } },
+            { "Inked", "Etched", "Only the fine detail of the picture, etched into grey.", { { 72 } } },
+            { "Inked", "Black and White", "Ink on white: every tone either black or white.", { { 55 }, { 37 } } },
+
+            { "Halftoned", "Colour Halftone", "Printed in dots of four inks.", { { 67 } } },
+            { "Halftoned", "Dot Halftone", "Printed in dots of one ink.", { { 14 } } },
+            { "Halftoned", "Raster", "A coarse printing raster.", { { 6 } } },
+            { "Halftoned", "Manga Dots", "The dot screens of comic books.", { { 85 } } },
+            { "Halftoned", "Manga Lines", "The line screens of comic books.", { { 86 } } },
+
+            // Cartoons: flat colours from a smoothed picture under dark outlines of its edges.
+            { "Cartoon", "Cartoon", "Flat cartoon colours under dark outlines.",
+              { { 13, { { "Radius", 4 } } },
+                { 99, { { "Number of colors", 8 }, { "Form simplification", 3 }, { "Edge simplification", 8 } } },
+                { 11, { { "Saturation", 20 } } },
+                { 7, {}, imageSource } },
+              { { 3, blendMultiply }, { 2 } } },
+            { "Cartoon", "Bold Cartoon", "Few bold colours and heavy ink outlines.",
+              { { 13, { { "Radius", 8 } } },
+                { 99, { { "Number of colors", 4 }, { "Form simplification", 6 }, { "Edge simplification", 16 } } },
+                { 7, { { "Line width", 4 } }, imageSource } },
+              { { 2, blendMultiply }, { 1 } } },
+            { "Cartoon", "Comic Print", "A coloured comic page: flat inks, dot screens and outlines.",
+              { { 13, { { "Radius", 4 } } },
+                { 99, { { "Number of colors", 7 }, { "Form simplification", 3 }, { "Edge simplification", 10 } } },
+                { 85, { { "Cell size", 6 } }, 0 },
+                { 7, {}, imageSource } },
+              { { 3, blendMultiply }, { 2, blendMultiply, 45 }, { 1 } } },
+
+            { "Toned", "Grey", "The picture in shades of grey.", { { 55 } } },
+            { "Toned", "Equalized", "Tones spread over the whole range.", { { 61 } } },
+            { "Toned", "Negative", "Every colour turned into its opposite.", { { 2 } } },
+            { "Toned", "Soft Focus", "A gentle blur.", { { 12 } } },
+            { "Toned", "Motion", "The picture moving past.", { { 95 } } },
         };
         return all;
     }
@@ -142,6 +220,32 @@ namespace
         return false;
     }
 
+    bool applySetting (GenericFilter& filter, const Setting& setting)
+    {
+        auto* p = filter.getPropertyByName (setting.property);
+        if (p == nullptr)
+            return false;
+        if (auto* i = p->asIntProperty())
+            i->setValue ((int) setting.value);
+        else if (auto* f = p->asFloatProperty())
+            f->setValue ((float) setting.value);
+        else if (auto* d = p->asDoubleProperty())
+            d->setValue (setting.value);
+        else if (auto* b = p->asBoolProperty())
+            b->setValue (setting.value != 0.0);
+        else if (auto* c = p->asColourProperty())
+            c->setValue (juce::Colour ((juce::uint32) setting.value));
+        else if (auto* e = p->asEnumProperty())
+        {
+            auto items = e->getValue();
+            items.setSelected ((int) setting.value);
+            e->setValue (items);
+        }
+        else
+            return false;
+        return true;
+    }
+
     // The look's graph as a style element, and its thumbnail rendered from the photograph.
     bool buildLook (const Look& look, const juce::File& photo, Environment& env,
                     std::unique_ptr<juce::XmlElement>& element, std::unique_ptr<XImage>& thumbnail)
@@ -154,22 +258,48 @@ namespace
             return fail ("no image source");
 
         graph->addFilter (source.get());
-        GenericFilter::Ptr previous = source;
+        juce::Array<GenericFilter::Ptr> steps;
 
-        for (int type : look.chain)
+        for (auto& step : look.steps)
         {
             GenericFilter::Ptr next;
-            if (createFilter (type, &next) != 0)
-                return fail (juce::String (look.name) + ": the factory has no filter of type " + juce::String (type));
+            if (createFilter (step.type, &next) != 0)
+                return fail (juce::String (look.name) + ": the factory has no filter of type " + juce::String (step.type));
             graph->addFilter (next.get());
-            if (graph->connectPins (previous->getOutputPin (0), next->getInputPin (0)) != 0)
-                return fail (juce::String (look.name) + ": cannot chain type " + juce::String (type));
-            previous = next;
+            for (auto& setting : step.settings)
+                if (! applySetting (*next, setting))
+                    return fail (juce::String (look.name) + ": type " + juce::String (step.type) + " has no property \""
+                                 + setting.property + "\" of that kind");
+            next->propertiesChanged (nullptr);
+
+            for (auto [pin, input] : { std::pair { 0, step.input }, std::pair { 1, step.secondInput } })
+            {
+                if (input == noStep)
+                    continue;
+                if (input == previousStep)
+                    input = steps.size() - 1;
+                auto* from = input < 0 ? source.get() : steps[input].get();
+                if (input >= steps.size() || graph->connectPins (from->getOutputPin (0), next->getInputPin (pin)) != 0)
+                    return fail (juce::String (look.name) + ": cannot feed type " + juce::String (step.type));
+            }
+            steps.add (next);
         }
 
         auto* result = dynamic_cast<ResultFilter*> (graph->getResultFilter());
-        if (result == nullptr || result->getInputPinForInsert (previous->getOutputPin (0), 1, 0) == nullptr)
-            return fail (juce::String (look.name) + ": cannot reach the result");
+        if (result == nullptr)
+            return fail (juce::String (look.name) + ": the graph has no result");
+        auto layers = look.layers;
+        if (layers.empty())
+            layers.push_back ({ (int) look.steps.size() - 1 });
+        for (size_t i = 0; i < layers.size(); ++i)
+        {
+            // Each new layer goes below the ones before it: the list is top first.
+            auto* step = steps[layers[i].step].get();
+            if (step == nullptr || result->getInputPinForInsert (step->getOutputPin (0), 1, 0) == nullptr)
+                return fail (juce::String (look.name) + ": cannot reach the result");
+            result->setLayerBlendMode ((int) i, layers[i].blendMode);
+            result->setLayerOpacity ((int) i, layers[i].opacity);
+        }
 
         // The style file keeps the graph without the photograph's path.
         if (createComplexFilterXml (*graph, element, true, nullptr, nullptr) != 0 || element == nullptr)

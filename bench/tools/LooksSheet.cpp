@@ -1,0 +1,325 @@
+// The shipped looks on real photographs, beside the free tools' nearest commands.
+//
+//   looks_sheet PHOTO... OUT.png
+//
+// Every shipped style of the database is taken through the style factory onto an image object of
+// each photograph and rendered twice: by the final render of the project at the photograph's
+// full size, and as the style strip renders its thumbnails (the picture fitted into 300 x 300,
+// rendered at once, shown at the strip's panel width). Below them come G'MIC's and ImageMagick's
+// nearest commands on the same photographs, where those programs are installed. OUT.png is the
+// labelled sheet; the full-size renders also go into the folder OUT-full beside it, one PNG each.
+
+#include "document/CanvasResizer.h"
+#include "document/DocumentServices.h"
+#include "document/DocumentState.h"
+#include "document/Object2D.h"
+#include "document/ObjectFactories.h"
+#include "document/Project.h"
+#include "document/Variation.h"
+#include "filters/BuiltInFilters.h"
+#include "foundation/ImageFile.h"
+#include "graph/EngineServices.h"
+#include "graph/RenderExecutionThread.h"
+#include "graph/RenderManager.h"
+#include "graph/RenderTargetContext.h"
+#include "graph/RenderTargetRegistry.h"
+#include "graph/RenderVirtualTarget.h"
+#include "platform/PlatformFolders.h"
+#include "styledb/StyleDB.h"
+#include "styledb/StyleDBGraphicsStyle.h"
+#include "styledb/StyleDBLoader.h"
+#include "styledb/StyleFactories.h"
+#include "graph/sources/BaseImageSourceFilter.h"
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace quill;
+
+namespace
+{
+    constexpr int fullCellWidth = 384, stripCellWidth = 130, labelWidth = 190, captionHeight = 18;
+
+    struct Look
+    {
+        juce::String category, name;
+        CategoryTreeItem* node = nullptr;
+    };
+
+    struct FreeTool
+    {
+        const char* label;
+        juce::StringArray command;   // "IN" and "OUT" stand for the files
+    };
+
+    const std::vector<FreeTool>& freeTools()
+    {
+        static const std::vector<FreeTool> tools {
+            { "G'MIC cartoon",      { "gmic", "-v", "-1", "IN", "cartoon", ",", "-o", "OUT" } },
+            { "G'MIC pencilbw",     { "gmic", "-v", "-1", "IN", "pencilbw", ",", "-o", "OUT" } },
+            { "G'MIC sketchbw",     { "gmic", "-v", "-1", "IN", "sketchbw", ",", "-o", "OUT" } },
+            { "G'MIC halftone",     { "gmic", "-v", "-1", "IN", "halftone", ",", "-o", "OUT" } },
+            { "G'MIC fx_painting",  { "gmic", "-v", "-1", "IN", "fx_painting", "10,1.5,1.5,0,50,50", "-o", "OUT" } },
+            { "IM -paint 4",        { "convert", "IN", "-paint", "4", "OUT" } },
+            { "IM -charcoal 2",     { "convert", "IN", "-charcoal", "2", "OUT" } },
+            { "IM -sketch",         { "convert", "IN", "-colorspace", "gray", "-sketch", "0x20+120", "OUT" } },
+        };
+        return tools;
+    }
+
+    /** Final render of the current variation (an object of the photo with the look applied). */
+    struct FinalTarget : RenderVirtualTarget
+    {
+        void renderFinished (bool, OutputPin*) override  { done = true; }
+        std::atomic<bool> done { false };
+    };
+
+    bool runMessageLoopUntil (const std::function<bool()>& ready, int milliseconds)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+        while (! ready())
+        {
+            if (juce::Time::getMillisecondCounter() > end)
+                return false;
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        }
+        return true;
+    }
+
+    std::unique_ptr<XImage> renderFinal (Project& project, const juce::File& photo, CategoryTreeItem& node)
+    {
+        auto& variation = *project.getCurrentVariation();
+        Object2D::Ptr object (new Object2D());
+        object->declarePropertiesNow();
+        if (object->setImageFile (photo.getFullPathName()) != 0 || object->loadContent() != 0)
+            return nullptr;
+        variation.addObject (object.get());
+        object->centreOnCanvas();
+        CanvasResizer (object.get(), &variation, false).setCanvasToObjectSize (true, false);
+
+        auto factory = node.createStyleFactory();
+        std::unique_ptr<XImage> image;
+        if (factory != nullptr && object->applyStyle (factory.get(), nullptr, {}) == 0)
+        {
+            object->rebuildLayers();
+            object->invalidateSource();
+            FinalTarget target;
+            auto* manager = RenderManager::getInstance();
+            if (manager->enqueueFinalRender (&variation, &target, nullptr, nullptr) == 0)
+            {
+                manager->enableRendering();
+                if (runMessageLoopUntil ([&] { return target.done.load(); }, 600000))
+                    image = target.takeImage();
+            }
+            for (int i = 0; i < 100 && manager->cancelRequestsFor (&target); ++i) {}
+        }
+        variation.removeObject (object.get());
+        return image;
+    }
+
+    /** As the style strip renders a thumbnail: the look on the small picture, at once. */
+    std::unique_ptr<XImage> renderStrip (const XImage& picture, CategoryTreeItem& node)
+    {
+        RenderTargetContextFixedImpl context (picture.getWidth(), picture.getHeight(), 1.0f);
+        const ThreadRenderTargetRegistry::Scope scope (&context);
+        Object2D::Ptr object (new Object2D());
+        object->declarePropertiesNow();
+        object->getImageSource()->setSourceImage (XImage::copy (&picture, nullptr), true);
+        object->invalidateSource();
+        object->rebuildLayers();
+        object->getGraphManager()->setRenderTargetContext (&context);
+        auto factory = node.createStyleFactory();
+        if (factory == nullptr)
+            return nullptr;
+        factory->setRenderTargetContext (&context);
+        if (object->getGraphManager()->applyStyleFromFactory (factory.get(), nullptr, {}) != 0)
+            return nullptr;
+        auto* pin = object->getGraphManager()->getResultFilter()->getOutputPin (0);
+        return pin->getResult (juce::Rectangle<int> (picture.getWidth(), picture.getHeight()));
+    }
+
+    juce::Image runFreeTool (const FreeTool& tool, const juce::File& input)
+    {
+        const auto out = juce::File::createTempFile (".png");
+        juce::StringArray args;
+        for (auto& a : tool.command)
+            args.add (a == "IN" ? input.getFullPathName() : a == "OUT" ? out.getFullPathName() : a);
+        juce::ChildProcess process;
+        juce::Image image;
+        if (process.start (args, 0) && process.waitForProcessToFinish (600000) && process.getExitCode() == 0)
+            image = juce::ImageFileFormat::loadFrom (out);
+        out.deleteFile();
+        return image;
+    }
+
+    /** A look's image over white, as it would show on a white canvas. */
+    juce::Image onWhite (const juce::Image& image, int width)
+    {
+        if (! image.isValid())
+            return {};
+        const int height = juce::jmax (1, image.getHeight() * width / juce::jmax (1, image.getWidth()));
+        juce::Image cell (juce::Image::RGB, width, height, true);
+        juce::Graphics g (cell);
+        g.fillAll (juce::Colours::white);
+        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        g.drawImage (image, 0, 0, width, height, 0, 0, image.getWidth(), image.getHeight());
+        return cell;
+    }
+
+    struct Row
+    {
+        juce::String label;
+        std::vector<juce::Image> cells;   // per photo: full, strip
+    };
+
+    void writeSheet (const std::vector<Row>& rows, const juce::StringArray& photoNames, const juce::File& file)
+    {
+        int rowHeight = 0;
+        for (auto& r : rows)
+            for (auto& c : r.cells)
+                rowHeight = juce::jmax (rowHeight, c.getHeight());
+        const int columnWidth = fullCellWidth + stripCellWidth + 12;
+        const int width = labelWidth + columnWidth * photoNames.size();
+        const int height = captionHeight + (rowHeight + 6) * (int) rows.size();
+        juce::Image sheet (juce::Image::RGB, width, height, true);
+        juce::Graphics g (sheet);
+        g.fillAll (juce::Colour (0xffd8d8d8));
+        g.setFont (13.0f);
+        g.setColour (juce::Colours::black);
+        for (int p = 0; p < photoNames.size(); ++p)
+            g.drawText (photoNames[p] + ": full size | strip", labelWidth + p * columnWidth, 0, columnWidth, captionHeight,
+                        juce::Justification::centredLeft);
+        for (size_t r = 0; r < rows.size(); ++r)
+        {
+            const int y = captionHeight + (int) r * (rowHeight + 6);
+            g.setColour (juce::Colours::black);
+            g.drawFittedText (rows[r].label, 4, y, labelWidth - 8, rowHeight, juce::Justification::centredLeft, 3);
+            for (size_t c = 0; c < rows[r].cells.size(); ++c)
+            {
+                const int x = labelWidth + (int) (c / 2) * columnWidth + (c % 2 == 0 ? 0 : fullCellWidth + 6);
+                if (rows[r].cells[c].isValid())
+                    g.drawImageAt (rows[r].cells[c], x, y);
+            }
+        }
+        file.deleteFile();
+        juce::FileOutputStream png (file);
+        juce::PNGImageFormat().writeImageToStream (sheet, png);
+    }
+
+    void collectLooks (CategoryTreeItem& node, const juce::String& category, std::vector<Look>& looks)
+    {
+        for (int i = 0; i < node.getNumChildren(); ++i)
+        {
+            auto* child = node.getChild (i);
+            if (dynamic_cast<StyleDBGraphicsStyle*> (child->getItem()) != nullptr)
+                looks.push_back ({ category, child->getCaption(), child });
+            else
+                collectLooks (*child, category, looks);
+        }
+    }
+
+    int run (const juce::StringArray& photoPaths, const juce::File& out)
+    {
+        const auto engine = installEngineServices();
+        installBuiltInFilters();
+        registerObjectFactories();
+        RenderExecutionThread::getInstance();
+        DocumentServices services;
+        Project project;
+        CurrentDocument::setProject (&project);
+        RenderManager::getInstance()->startThread();
+
+        if (StyleDBLoader().loadOrCreateDatabase ("StyleDatabase.xml") != 0)
+        {
+            std::fprintf (stderr, "looks_sheet: the shipped style database cannot be read\n");
+            return 1;
+        }
+        std::vector<Look> looks;
+        juce::Array<CategoryTreeItem*> roots;
+        StyleDB::getInstance()->getRootCategories (roots);
+        for (auto* root : roots)
+            if (root->getCaption() != "User" && root->getCaption() != "Filters")
+                collectLooks (*root, root->getCaption(), looks);
+
+        const auto fullFolder = out.getSiblingFile (out.getFileNameWithoutExtension() + "-full");
+        fullFolder.createDirectory();
+
+        std::vector<Row> rows;
+        for (auto& look : looks)
+            rows.push_back ({ look.category + " / " + look.name, {} });
+        for (auto& tool : freeTools())
+            rows.push_back ({ tool.label, {} });
+
+        juce::StringArray names;
+        for (auto& path : photoPaths)
+        {
+            const juce::File photo (path);
+            names.add (photo.getFileNameWithoutExtension());
+            std::unique_ptr<XImage> picture;
+            if (loadImageFile (photo.getFullPathName(), picture) != 0 || picture == nullptr)
+            {
+                std::fprintf (stderr, "looks_sheet: cannot read %s\n", path.toRawUTF8());
+                return 1;
+            }
+            auto small = scaleImageToFit (picture.get(), 300, 300);
+            const auto smallFile = juce::File::createTempFile (".png");
+            saveImageFile (small.get(), smallFile.getFullPathName());
+
+            for (size_t i = 0; i < looks.size(); ++i)
+            {
+                const auto started = juce::Time::getMillisecondCounterHiRes();
+                auto full = renderFinal (project, photo, *looks[i].node);
+                const auto finalMs = juce::Time::getMillisecondCounterHiRes() - started;
+                auto strip = renderStrip (*small, *looks[i].node);
+                std::printf ("%-14s %-22s %-16s final %7.0f ms%s%s\n", names.end()[-1].toRawUTF8(), looks[i].name.toRawUTF8(),
+                             looks[i].category.toRawUTF8(), finalMs, full == nullptr ? " (no final render)" : "",
+                             strip == nullptr ? " (no strip render)" : "");
+                std::fflush (stdout);
+                if (full != nullptr)
+                    saveImageFile (full.get(), fullFolder.getChildFile (names.end()[-1] + " " + looks[i].name + ".png").getFullPathName());
+                rows[i].cells.push_back (onWhite (full != nullptr ? full->getImage() : juce::Image(), fullCellWidth));
+                rows[i].cells.push_back (onWhite (strip != nullptr ? strip->getImage() : juce::Image(), stripCellWidth));
+            }
+            for (size_t t = 0; t < freeTools().size(); ++t)
+            {
+                auto& row = rows[looks.size() + t];
+                row.cells.push_back (onWhite (runFreeTool (freeTools()[t], photo), fullCellWidth));
+                row.cells.push_back (onWhite (runFreeTool (freeTools()[t], smallFile), stripCellWidth));
+            }
+            smallFile.deleteFile();
+        }
+
+        writeSheet (rows, names, out);
+        RenderManager::getInstance()->stopThread (5000);
+        CurrentDocument::setProject (nullptr);
+        StyleDB::deleteInstance();
+        return 0;
+    }
+}
+
+int main (int argc, char** argv)
+{
+    if (argc < 3)
+    {
+        std::fprintf (stderr, "usage: looks_sheet PHOTO... OUT.png\n");
+        return 2;
+    }
+
+    // A private configuration folder: the database is written there on first use.
+    const auto scratch = juce::File::createTempFile ("quillmont-looks-sheet");
+    scratch.createDirectory();
+    setenv (platform::configRootVariable, scratch.getFullPathName().toRawUTF8(), 1);
+
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    juce::StringArray photos;
+    for (int i = 1; i < argc - 1; ++i)
+        photos.add (cwd.getChildFile (argv[i]).getFullPathName());
+
+    int result = 1;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        result = run (photos, cwd.getChildFile (argv[argc - 1]));
+    }
+    scratch.deleteRecursively();
+    return result;
+}

@@ -1,0 +1,383 @@
+#include "kernels/CutoutKernels.h"
+#include <atomic>
+#include <cmath>
+#include <thread>
+#include <unordered_map>
+
+namespace quill
+{
+    namespace
+    {
+        /** Runs work (i) for i in [0, items) on up to `workers` threads, the calling one among
+            them; only the calling thread asks the context (a context is not shared between
+            threads), the others stop when it says so. False when cancelled. */
+        template <typename Work>
+        bool inParallel (int items, int workers, RenderContext* context, Work&& work)
+        {
+            std::atomic<int> next { 0 };
+            std::atomic<bool> stop { false };
+            auto loop = [&] (bool asks)
+            {
+                for (;;)
+                {
+                    if (stop.load (std::memory_order_relaxed))
+                        return;
+                    if (asks && RenderContext::isCancelled (context))
+                    {
+                        stop.store (true);
+                        return;
+                    }
+                    const int i = next.fetch_add (1);
+                    if (i >= items)
+                        return;
+                    work (i);
+                }
+            };
+
+            std::vector<std::thread> threads;
+            const int extra = juce::jlimit (0, 63, juce::jmin (workers, items) - 1);
+            try
+            {
+                for (int t = 0; t < extra; ++t)
+                    threads.emplace_back (loop, false);
+            }
+            catch (const std::system_error&)
+            {
+                // Fewer threads than asked for: the ones there are share the work.
+            }
+            loop (true);
+            for (auto& t : threads)
+                t.join();
+            return ! stop.load();
+        }
+
+        /** Three box passes of radius r along rows and then columns, borders repeated. */
+        void blurField (std::vector<float>& f, int w, int h, int r)
+        {
+            std::vector<float> line ((size_t) juce::jmax (w, h)), out (line.size());
+            const float scale = 1.0f / (float) (2 * r + 1);
+            auto pass = [&] (int n)
+            {
+                // A running sum over the window, its ends held at the first and last sample.
+                float sum = 0.0f;
+                for (int k = -r; k <= r; ++k)
+                    sum += line[(size_t) juce::jlimit (0, n - 1, k)];
+                for (int i = 0; i < n; ++i)
+                {
+                    out[(size_t) i] = sum * scale;
+                    sum += line[(size_t) juce::jmin (n - 1, i + r + 1)] - line[(size_t) juce::jmax (0, i - r)];
+                }
+                std::copy (out.begin(), out.begin() + n, line.begin());
+            };
+
+            for (int y = 0; y < h; ++y)
+            {
+                std::copy (f.begin() + (ptrdiff_t) y * w, f.begin() + (ptrdiff_t) (y + 1) * w, line.begin());
+                for (int p = 0; p < 3; ++p)
+                    pass (w);
+                std::copy (line.begin(), line.begin() + w, f.begin() + (ptrdiff_t) y * w);
+            }
+            for (int x = 0; x < w; ++x)
+            {
+                for (int y = 0; y < h; ++y)
+                    line[(size_t) y] = f[(size_t) y * (size_t) w + (size_t) x];
+                for (int p = 0; p < 3; ++p)
+                    pass (h);
+                for (int y = 0; y < h; ++y)
+                    f[(size_t) y * (size_t) w + (size_t) x] = line[(size_t) y];
+            }
+        }
+
+        uint32_t blendWords (uint32_t a, uint32_t b, float t) noexcept
+        {
+            uint32_t word = 0;
+            for (int shift = 0; shift < 32; shift += 8)
+            {
+                const float ca = (float) ((a >> shift) & 0xff), cb = (float) ((b >> shift) & 0xff);
+                word |= (uint32_t) juce::jlimit (0, 255, (int) (cb + (ca - cb) * t + 0.5f)) << shift;
+            }
+            return word;
+        }
+
+        // Beyond this many colours the borders are not rounded (a field a colour would be too much).
+        constexpr size_t maximumSmoothedColours = 32;
+    }
+
+    CutoutRegions findCutoutRegions (const XImage& mapped, int minimumRim, RenderContext* context)
+    {
+        CutoutRegions regions;
+        const int w = mapped.getWidth(), h = mapped.getHeight();
+        if (w <= 0 || h <= 0)
+            return regions;
+
+        const size_t n = (size_t) w * (size_t) h;
+        std::vector<uint16_t> index (n);
+        std::vector<uint32_t> colours;
+        std::unordered_map<uint32_t, uint16_t> known;
+        for (int y = 0; y < h; ++y)
+        {
+            const auto* line = mapped.getLine (y);
+            for (int x = 0; x < w; ++x)
+            {
+                auto found = known.find (line[x]);
+                if (found == known.end())
+                {
+                    if (colours.size() < 0xffff)
+                        colours.push_back (line[x]);
+                    found = known.emplace (line[x], (uint16_t) (colours.size() - 1)).first;
+                }
+                index[(size_t) y * (size_t) w + (size_t) x] = found->second;
+            }
+        }
+
+        // The patches, flooded without recursion; a pixel is on its patch's rim when a neighbour
+        // is of another colour or beyond the border.
+        std::vector<int> label (n, -1), rim;
+        std::vector<size_t> stack;
+        int count = 0;
+        for (size_t start = 0; start < n; ++start)
+        {
+            if (label[start] >= 0)
+                continue;
+            if (start % ((size_t) w * 10) == 0 && RenderContext::isCancelled (context))
+                return {};
+            const int id = count++;
+            rim.push_back (0);
+            label[start] = id;
+            stack.push_back (start);
+            while (! stack.empty())
+            {
+                const size_t p = stack.back();
+                stack.pop_back();
+                const int x = (int) (p % (size_t) w), y = (int) (p / (size_t) w);
+                bool onRim = false;
+                auto visit = [&] (bool inside, size_t q)
+                {
+                    if (! inside || index[q] != index[p])
+                    {
+                        onRim = true;
+                        return;
+                    }
+                    if (label[q] < 0)
+                    {
+                        label[q] = id;
+                        stack.push_back (q);
+                    }
+                };
+                visit (x + 1 < w, p + 1);
+                visit (x > 0, p - 1);
+                visit (y > 0, p - (size_t) w);
+                visit (y + 1 < h, p + (size_t) w);
+                rim[(size_t) id] += onRim ? 1 : 0;
+            }
+        }
+
+        std::vector<bool> kept ((size_t) count);
+        int keptCount = 0, longest = 0;
+        for (int i = 0; i < count; ++i)
+        {
+            kept[(size_t) i] = rim[(size_t) i] >= minimumRim;
+            keptCount += kept[(size_t) i] ? 1 : 0;
+            if (rim[(size_t) i] > rim[(size_t) longest])
+                longest = i;
+        }
+        if (keptCount == 0)
+        {
+            kept[(size_t) longest] = true;
+            keptCount = 1;
+        }
+
+        // Dissolved patches grow in from the kept ones around them, nearest first.
+        std::vector<size_t> queue;
+        std::vector<bool> done (n);
+        queue.reserve (n);
+        for (size_t p = 0; p < n; ++p)
+            if (kept[(size_t) label[p]])
+            {
+                done[p] = true;
+                queue.push_back (p);
+            }
+        for (size_t head = 0; head < queue.size(); ++head)
+        {
+            const size_t p = queue[head];
+            const int x = (int) (p % (size_t) w), y = (int) (p / (size_t) w);
+            auto grow = [&] (bool inside, size_t q)
+            {
+                if (inside && ! done[q])
+                {
+                    done[q] = true;
+                    index[q] = index[p];
+                    queue.push_back (q);
+                }
+            };
+            grow (x + 1 < w, p + 1);
+            grow (x > 0, p - 1);
+            grow (y > 0, p - (size_t) w);
+            grow (y + 1 < h, p + (size_t) w);
+        }
+
+        regions.width = w;
+        regions.height = h;
+        regions.colours = std::move (colours);
+        regions.index = std::move (index);
+        regions.regionCount = count;
+        regions.keptCount = keptCount;
+        return regions;
+    }
+
+    bool fillCutoutRegions (XImage& dst, const CutoutRegions& regions, float smoothing, float scale,
+                            int workers, RenderContext* context)
+    {
+        const int W = dst.getWidth(), H = dst.getHeight(), w = regions.width, h = regions.height;
+        const size_t k = regions.colours.size();
+        if (W <= 0 || H <= 0 || w <= 0 || h <= 0 || k == 0 || ! (scale > 0.0f))
+            return true;
+
+        // Where each output column and row falls between region pixels (pixel centres matched).
+        struct Tap { int i0, i1; float f; };
+        auto taps = [scale] (int count, int size)
+        {
+            std::vector<Tap> t ((size_t) count);
+            for (int i = 0; i < count; ++i)
+            {
+                const float u = juce::jlimit (0.0f, (float) (size - 1), ((float) i + 0.5f) / scale - 0.5f);
+                const int i0 = juce::jmin (size - 1, (int) u);
+                t[(size_t) i] = { i0, juce::jmin (size - 1, i0 + 1), u - (float) i0 };
+            }
+            return t;
+        };
+        const auto columns = taps (W, w), rows = taps (H, h);
+        constexpr int bandRows = 16;
+        const int bands = (H + bandRows - 1) / bandRows;
+
+        if (k == 1 || k > maximumSmoothedColours)
+        {
+            return inParallel (bands, workers, context, [&] (int band)
+            {
+                for (int y = band * bandRows; y < juce::jmin (H, (band + 1) * bandRows); ++y)
+                {
+                    auto* out = dst.getLine (y);
+                    const auto* line = regions.index.data() + (size_t) rows[(size_t) y].i0 * (size_t) w;
+                    for (int x = 0; x < W; ++x)
+                        out[x] = regions.colours[line[columns[(size_t) x].i0]];
+                }
+            });
+        }
+
+        // Each colour's share of the pixels, rounded by the blur; then per region pixel the
+        // leading colour and its lead over the next.
+        const size_t n = (size_t) w * (size_t) h;
+        const int radius = juce::jmax (0, (int) std::lround (smoothing - 0.5f));
+        std::vector<std::vector<float>> fields (k);
+        const bool blurred = inParallel ((int) k, workers, context, [&] (int c)
+        {
+            auto& f = fields[(size_t) c];
+            f.resize (n);
+            for (size_t p = 0; p < n; ++p)
+                f[p] = regions.index[p] == c ? 1.0f : 0.0f;
+            if (radius > 0)
+                blurField (f, w, h, radius);
+        });
+        if (! blurred)
+            return false;
+
+        std::vector<uint16_t> best (n);
+        std::vector<float> lead (n);
+        const bool ranked = inParallel (h, workers, context, [&] (int row)
+        {
+            for (size_t p = (size_t) row * (size_t) w; p < (size_t) (row + 1) * (size_t) w; ++p)
+            {
+                float a = -1.0f, b = -1.0f;
+                uint16_t ia = 0;
+                for (size_t c = 0; c < k; ++c)
+                {
+                    const float v = fields[c][p];
+                    if (v > a)
+                    {
+                        b = a;
+                        a = v;
+                        ia = (uint16_t) c;
+                    }
+                    else if (v > b)
+                    {
+                        b = v;
+                    }
+                }
+                best[p] = ia;
+                lead[p] = a - b;
+            }
+        });
+        if (! ranked)
+            return false;
+
+        // How much a lead changes across one output pixel at a border: the blurred step's
+        // steepest slope (two colours, one rising, one falling), or the plain step's.
+        const float sigma = std::sqrt ((float) (radius * radius + radius));
+        const float perOutputPixel = radius > 0 ? 0.8f / (sigma * scale) : 2.0f / scale;
+
+        // A cell between four region pixels whose corners share the leading colour, each by more
+        // than a pixel's change, is that colour everywhere inside (what is interpolated between
+        // the corners keeps the lead): its output pixels need no further look.
+        std::vector<uint16_t> solid (n);
+        const bool marked = inParallel (h, workers, context, [&] (int row)
+        {
+            const size_t r0 = (size_t) row * (size_t) w, r1 = (size_t) juce::jmin (h - 1, row + 1) * (size_t) w;
+            for (int x = 0; x < w; ++x)
+            {
+                const size_t x1 = (size_t) juce::jmin (w - 1, x + 1);
+                const size_t p00 = r0 + (size_t) x, p01 = r0 + x1, p10 = r1 + (size_t) x, p11 = r1 + x1;
+                const auto c = best[p00];
+                const bool same = best[p01] == c && best[p10] == c && best[p11] == c
+                                   && juce::jmin (juce::jmin (lead[p00], lead[p01]), juce::jmin (lead[p10], lead[p11])) >= perOutputPixel;
+                solid[p00] = same ? (uint16_t) (c + 1) : 0;
+            }
+        });
+        if (! marked)
+            return false;
+
+        return inParallel (bands, workers, context, [&] (int band)
+        {
+            for (int y = band * bandRows; y < juce::jmin (H, (band + 1) * bandRows); ++y)
+            {
+                auto* out = dst.getLine (y);
+                const auto ty = rows[(size_t) y];
+                const size_t r0 = (size_t) ty.i0 * (size_t) w, r1 = (size_t) ty.i1 * (size_t) w;
+                const auto* solidRow = solid.data() + r0;
+                for (int x = 0; x < W; ++x)
+                {
+                    const auto tx = columns[(size_t) x];
+                    if (const auto s = solidRow[tx.i0]; s != 0)
+                    {
+                        out[x] = regions.colours[(size_t) (s - 1)];
+                        continue;
+                    }
+
+                    const size_t p00 = r0 + (size_t) tx.i0, p01 = r0 + (size_t) tx.i1, p10 = r1 + (size_t) tx.i0, p11 = r1 + (size_t) tx.i1;
+                    float a = -1.0f, b = -1.0f;
+                    size_t ia = 0, ib = 0;
+                    for (size_t i = 0; i < k; ++i)
+                    {
+                        const auto& f = fields[i];
+                        const float top = f[p00] + (f[p01] - f[p00]) * tx.f;
+                        const float bottom = f[p10] + (f[p11] - f[p10]) * tx.f;
+                        const float v = top + (bottom - top) * ty.f;
+                        if (v > a)
+                        {
+                            b = a;
+                            ib = ia;
+                            a = v;
+                            ia = i;
+                        }
+                        else if (v > b)
+                        {
+                            b = v;
+                            ib = i;
+                        }
+                    }
+                    const float t = juce::jlimit (0.5f, 1.0f, 0.5f + (a - b) / perOutputPixel);
+                    out[x] = t >= 1.0f || k < 2 ? regions.colours[ia] : blendWords (regions.colours[ia], regions.colours[ib], t);
+                }
+            }
+        });
+    }
+}

@@ -1,0 +1,300 @@
+// The shipped looks as a user gets them: each style of the shipped database, through its own
+// factory, on small pictures. Goldens hold every look on the program's sample photograph, and a
+// photograph-like fixture checks what the looks' names promise (hues kept, tones spread,
+// outlines drawn).
+#include "tests/common/GoldenImages.h"
+#include "tests/common/RenderTargets.h"
+#include "tests/common/SourceTestEnvironment.h"
+#include "tests/common/ScriptedDialogService.h"
+#include "filters/BuiltInFilters.h"
+#include "foundation/EmbeddedResources.h"
+#include "foundation/Premultiply.h"
+#include "graph/GraphManager.h"
+#include "graph/RenderExecutionThread.h"
+#include "graph/RenderTargetRegistry.h"
+#include "graph/catalogue/FilterFactory.h"
+#include "graph/sources/BaseImageSourceFilter.h"
+#include "model/pins/OutputPin.h"
+#include "styledb/StyleDB.h"
+#include "styledb/StyleDBGraphicsStyle.h"
+#include "styledb/StyleDBLoader.h"
+#include "styledb/StyleFactories.h"
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <map>
+
+namespace quill::test
+{
+    namespace
+    {
+        /** The program's sample photograph at 240 x 160. */
+        std::unique_ptr<XImage> samplePhoto()
+        {
+            const void* data = nullptr;
+            int size = 0;
+            if (! findEmbeddedResource ("sample.jpg", data, size))
+                return nullptr;
+            const auto image = juce::ImageFileFormat::loadFrom (data, (size_t) size);
+            XImage full (image.convertedToFormat (juce::Image::ARGB));
+            return scaleImageToFit (&full, 240, 160);
+        }
+
+        // A photograph-like picture: a light grey-blue wall, an orange suit, a green eye and a
+        // blue badge, under noise and a light falling from the top. Each pixel's region is known.
+        struct LookFixture
+        {
+            static constexpr int w = 300, h = 200;
+            std::unique_ptr<XImage> image = std::make_unique<XImage> (w, h, false);
+            std::vector<int> region = std::vector<int> ((size_t) (w * h));
+            const juce::Colour colours[4] { juce::Colour (0xffb8c4d0u), juce::Colour (0xffe8701cu),
+                                            juce::Colour (0xff3c9a32u), juce::Colour (0xff2850c8u) };
+
+            LookFixture()
+            {
+                juce::Random noise (11);
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                    {
+                        const float ex = (float) (x - 90) / 38.0f, ey = (float) (y - 70) / 30.0f;
+                        int r = 0;
+                        if (ex * ex + ey * ey < 1.0f)
+                            r = 2;
+                        else if (x > 160 && x < 280 && y > 40)
+                            r = (x > 200 && x < 240 && y > 110 && y < 150) ? 3 : 1;
+                        region[(size_t) (y * w + x)] = r;
+                        const auto c = colours[r].withMultipliedBrightness (1.05f - 0.15f * (float) y / (float) h);
+                        auto jitter = [&] (juce::uint8 v) { return (juce::uint8) juce::jlimit (0, 255, (int) v + noise.nextInt (21) - 10); };
+                        image->setPixelWord (x, y, 0xff000000u | (juce::uint32) jitter (c.getRed()) << 16
+                                                  | (juce::uint32) jitter (c.getGreen()) << 8 | jitter (c.getBlue()));
+                    }
+            }
+        };
+
+        float luminance (uint32_t word)
+        {
+            const auto c = juce::Colour (unpremultiplyARGB (word));
+            // Over white, as the look shows on a white canvas.
+            const float a = c.getFloatAlpha();
+            auto over = [a] (juce::uint8 v) { return (float) v * a + 255.0f * (1.0f - a); };
+            return 0.299f * over (c.getRed()) + 0.587f * over (c.getGreen()) + 0.114f * over (c.getBlue());
+        }
+
+        float percentile (std::vector<float> values, float p)
+        {
+            std::sort (values.begin(), values.end());
+            return values[(size_t) ((float) (values.size() - 1) * p)];
+        }
+    }
+
+    class ShippedLookTest : public ::testing::Test
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            ASSERT_EQ (0, installBuiltInFilters());
+            RenderExecutionThread::getInstance();   // sources size their output only with a pipeline
+        }
+
+        void SetUp() override
+        {
+            StyleDB::deleteInstance();
+            juce::File (StyleDBLoader::getStyleDBFolder()).getChildFile ("StyleDatabase.xml").deleteFile();
+            ASSERT_EQ (0, StyleDBLoader().loadOrCreateDatabase ("StyleDatabase.xml"));
+        }
+
+        void TearDown() override        { StyleDB::deleteInstance(); }
+
+        /** Category and name of every shipped look, in the database's order. */
+        static std::vector<std::pair<juce::String, StyleDBGraphicsStyle*>> looks()
+        {
+            std::vector<std::pair<juce::String, StyleDBGraphicsStyle*>> all;
+            juce::Array<CategoryTreeItem*> roots;
+            StyleDB::getInstance()->getRootCategories (roots);
+            for (auto* root : roots)
+                for (int i = 0; i < root->getNumChildren(); ++i)
+                    if (auto* style = dynamic_cast<StyleDBGraphicsStyle*> (root->getChild (i)->getItem()))
+                        all.push_back ({ root->getCaption(), style });
+            return all;
+        }
+
+        static StyleDBGraphicsStyle* look (const juce::String& name)
+        {
+            for (auto& [category, style] : looks())
+                if (style->getNameCopy() == name)
+                    return style;
+            return nullptr;
+        }
+
+        /** The style through its factory onto a graph of the picture, rendered whole at once. */
+        static std::unique_ptr<XImage> render (StyleDBGraphicsStyle* style, const XImage& picture)
+        {
+            if (style == nullptr)
+                return nullptr;
+            TestRenderEnvironment env (picture.getWidth(), picture.getHeight());
+            const ThreadRenderTargetRegistry::Scope scope (&env.target);
+            GraphManager::Ptr graph (new GraphManager());
+            graph->setRenderTargetContext (&env.target);
+            GenericFilter::Ptr source;
+            if (createFilter (0, &source) != 0)
+                return nullptr;
+            graph->addFilter (source.get());
+            const auto file = writeImageFile (picture.getImage(), "picture.png");
+            if (dynamic_cast<BaseImageSourceFilter&> (*source).setImageFile (file.getFullPathName(), {}, {}, 0, nullptr) != 0)
+                return nullptr;
+            auto factory = style->createStyleFactory();
+            const int code = factory == nullptr ? -1 : graph->applyStyleFromFactory (factory.get(), nullptr, {});
+            if (code != 0)
+                return nullptr;
+            auto* pin = graph->getResultFilter()->getOutputPin (0);
+            return pin->getResult (picture.getBounds());
+        }
+
+        ScriptedDialogService dialogs;
+        ScopedDialogService dialogScope { dialogs };
+    };
+
+    TEST_F (ShippedLookTest, EveryShippedLookMatchesItsGoldenOnTheSamplePhotograph)
+    {
+        auto photo = samplePhoto();
+        ASSERT_NE (photo, nullptr);
+        const auto all = looks();
+        ASSERT_GE (all.size(), 25u);
+
+        std::map<juce::String, int> perCategory;
+        for (auto& [category, style] : all)
+        {
+            const auto name = style->getNameCopy();
+            SCOPED_TRACE (name.toStdString());
+            ++perCategory[category];
+            auto image = render (style, *photo);
+            ASSERT_NE (image, nullptr);
+            ASSERT_EQ (photo->getBounds(), image->getBounds());
+
+            // The looks draw strokes and dots whose antialiasing may move by a few levels between
+            // builds; a spoilt look moves far more than that. Stated bound: every channel within
+            // 6 levels, except at most 0.5 % of the pixels.
+            const auto file = juce::File (QUILL_TEST_DATA).getChildFile ("looks").getChildFile (name + ".png");
+            if (juce::SystemStats::getEnvironmentVariable ("QUILL_UPDATE_GOLDENS", {}) == "1")
+            {
+                expectMatchesGolden (*image, "looks", name);
+                continue;
+            }
+            ASSERT_TRUE (file.existsAsFile()) << file.getFullPathName();
+            const auto golden = juce::ImageFileFormat::loadFrom (file);
+            const auto actual = roundTripThroughPng (image->getImage());
+            ASSERT_EQ (golden.getBounds(), actual.getBounds());
+            int off = 0;
+            for (int y = 0; y < golden.getHeight(); ++y)
+                for (int x = 0; x < golden.getWidth(); ++x)
+                {
+                    const auto a = actual.getPixelAt (x, y).getPixelARGB(), b = golden.getPixelAt (x, y).getPixelARGB();
+                    const int d = std::max ({ std::abs (a.getAlpha() - b.getAlpha()), std::abs (a.getRed() - b.getRed()),
+                                              std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue()) });
+                    off += d > 6 ? 1 : 0;
+                }
+            EXPECT_LE (off, golden.getWidth() * golden.getHeight() / 200) << off << " pixels differ from the golden";
+        }
+
+        // A user finds at least three looks in every category.
+        for (auto& [category, count] : perCategory)
+            EXPECT_GE (count, 3) << category;
+    }
+
+    TEST_F (ShippedLookTest, WatercolourLooksKeepThePhotographsHues)
+    {
+        // Posterised to a duotone the washes turned an orange suit pink and a green eye brown.
+        // Stated bound: in each saturated region the median hue of the washes moves by at most
+        // 15 degrees, and they stay coloured (median saturation at least 0.25).
+        LookFixture fixture;
+        for (auto* name : { "Watercolour", "Crisp Watercolour" })
+        {
+            SCOPED_TRACE (name);
+            auto image = render (look (name), *fixture.image);
+            ASSERT_NE (image, nullptr);
+            for (int r = 1; r < 4; ++r)
+            {
+                std::vector<float> moves, saturations;
+                const float hue = fixture.colours[r].getHue();
+                for (int p = 0; p < fixture.w * fixture.h; ++p)
+                {
+                    if (fixture.region[(size_t) p] != r)
+                        continue;
+                    const auto c = juce::Colour (unpremultiplyARGB (image->getLine (p / fixture.w)[p % fixture.w]));
+                    const float move = std::abs (c.getHue() - hue);
+                    moves.push_back (360.0f * std::min (move, 1.0f - move));
+                    saturations.push_back (c.getSaturation());
+                }
+                EXPECT_LE (percentile (moves, 0.5f), 15.0f) << "region " << r;
+                EXPECT_GE (percentile (saturations, 0.5f), 0.25f) << "region " << r;
+            }
+        }
+    }
+
+    TEST_F (ShippedLookTest, PencilLooksSpanTheTonalRange)
+    {
+        // Stated bound: the darkest 2 % of the drawing reach 64 or below, the lightest 2 % 235
+        // or above (the factory pencil stayed above 80 on every photograph).
+        LookFixture fixture;
+        auto photo = samplePhoto();
+        for (auto* name : { "Pencil Sketch", "Grey Pencil" })
+            for (auto* picture : { fixture.image.get(), photo.get() })
+            {
+                SCOPED_TRACE (name);
+                auto image = render (look (name), *picture);
+                ASSERT_NE (image, nullptr);
+                std::vector<float> tones;
+                for (int y = 0; y < image->getHeight(); ++y)
+                    for (int x = 0; x < image->getWidth(); ++x)
+                        tones.push_back (luminance (image->getPixelWord (x, y)));
+                EXPECT_LE (percentile (tones, 0.02f), 64.0f);
+                EXPECT_GE (percentile (tones, 0.98f), 235.0f);
+            }
+    }
+
+    TEST_F (ShippedLookTest, CartoonsDrawDarkOutlinesWhereSmoothCutoutHasNone)
+    {
+        // Ink: a luminance below 50, darker than any region of the fixture (its darkest, the
+        // blue badge, stays above 60). Stated bounds: on the pixels within 2 of a region border
+        // at least 15 % are ink in the cartoons, under 3 % in the paper cut; away from the
+        // borders under 3 % in all of them (the inks draw outlines, not shading).
+        LookFixture fixture;
+        for (auto [name, outlined] : { std::pair { "Cartoon", true }, std::pair { "Bold Cartoon", true },
+                                       std::pair { "Comic Print", true }, std::pair { "Smooth Cutout", false } })
+        {
+            SCOPED_TRACE (name);
+            auto image = render (look (name), *fixture.image);
+            ASSERT_NE (image, nullptr);
+            int border = 0, borderInk = 0, inside = 0, insideInk = 0;
+            for (int y = 3; y < fixture.h - 3; ++y)
+                for (int x = 3; x < fixture.w - 3; ++x)
+                {
+                    const int r = fixture.region[(size_t) (y * fixture.w + x)];
+                    int nearest = 99;
+                    for (int d = -8; d <= 8; ++d)
+                    {
+                        const int ry = fixture.region[(size_t) (juce::jlimit (0, fixture.h - 1, y + d) * fixture.w + x)];
+                        const int rx = fixture.region[(size_t) (y * fixture.w + juce::jlimit (0, fixture.w - 1, x + d))];
+                        if (ry != r || rx != r)
+                            nearest = std::min (nearest, std::abs (d));
+                    }
+                    const bool ink = luminance (image->getPixelWord (x, y)) < 50.0f;
+                    if (nearest <= 2)
+                    {
+                        ++border;
+                        borderInk += ink ? 1 : 0;
+                    }
+                    else if (nearest > 8)
+                    {
+                        ++inside;
+                        insideInk += ink ? 1 : 0;
+                    }
+                }
+            const double atBorder = (double) borderInk / border, away = (double) insideInk / inside;
+            if (outlined)
+                EXPECT_GE (atBorder, 0.15);
+            else
+                EXPECT_LT (atBorder, 0.03);
+            EXPECT_LT (away, 0.03);
+        }
+    }
+}
