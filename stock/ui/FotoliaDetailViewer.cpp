@@ -54,6 +54,7 @@ namespace quill::fotolia
     {
         if (model != nullptr)
             model->removeListener (this);
+        stopping = true;
         stopThreads (true);
         currentItem = nullptr;
         model = nullptr;
@@ -104,8 +105,15 @@ namespace quill::fotolia
     void FotoliaDetailViewer::showItem (GraphicSelectorItem* selected)
     {
         currentItem = dynamic_cast<SearchResultItem*> (selected);
-        // No answer for the previous item may arrive after this.
-        stopThreads (true);
+        // A selection made while the threads are being stopped (the wait handles messages) is
+        // shown by the call that waits: restarting them inside its wait would keep it waiting.
+        if (stopping)
+            return;
+        {
+            // No answer for the previous item may arrive after this.
+            const juce::ScopedValueSetter<bool> waiting (stopping, true);
+            stopThreads (true);
+        }
         preview.setEmptyText (TRANS ("Loading..."));
         preview.setImage (nullptr);
 
@@ -157,7 +165,7 @@ namespace quill::fotolia
         {
             auto* comp = success ? dynamic_cast<FotoliaGetMediaCompCommand*> (&command) : nullptr;
             image = comp != nullptr && comp->getImage() != nullptr ? XImage::copy (comp->getImage(), nullptr)
-                                                                   : getMissingImage (previewSize, previewSize);
+                                                                   : getMissingImageOfSize (previewSize, previewSize);
         }
         else if (auto* data = success ? dynamic_cast<FotoliaGetMediaDataCommand*> (&command) : nullptr)
         {

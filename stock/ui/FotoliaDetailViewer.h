@@ -80,6 +80,7 @@ namespace quill::fotolia
         juce::TextButton buyButton, downloadCompButton;
         juce::Label infoLabel;
         juce::Array<FotoliaDetailViewerListener*> listeners;
+        bool stopping = false;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FotoliaDetailViewer)
     };

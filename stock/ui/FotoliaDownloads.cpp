@@ -38,6 +38,17 @@ namespace quill::fotolia
         }
     }
 
+    std::unique_ptr<XImage> getMissingImageOfSize (int width, int height)
+    {
+        auto image = getMissingImage (width, height);
+        if (image == nullptr || (image->getWidth() == width && image->getHeight() == height))
+            return image;
+        auto sized = std::make_unique<XImage> (width, height, true);
+        juce::Graphics g (sized->getImage());
+        g.drawImage (image->getImage(), sized->getImage().getBounds().toFloat());
+        return sized;
+    }
+
     void ensureBrowserModel()
     {
         auto* stock = FotoliaStock::getInstance();
@@ -115,7 +126,7 @@ namespace quill::fotolia
                 return false;
             }
             image = command.getThumbnailImage() != nullptr ? XImage::copy (command.getThumbnailImage(), nullptr)
-                                                           : getMissingImage (512, 512);
+                                                           : getMissingImageOfSize (512, 512);
         }
         else
         {

@@ -17,6 +17,10 @@ namespace quill::fotolia
     /** The longest object name a stock image's title gives. */
     constexpr int maxObjectNameLength = 50;
 
+    /** The selector's missing-picture placeholder at exactly this size (the shared one keeps the
+        size it was first drawn at). */
+    std::unique_ptr<XImage> getMissingImageOfSize (int width, int height);
+
     /** Makes the hub's browser model when it has none: the result cells of 100 x 132 with three
         text rows under the thumbnail. */
     void ensureBrowserModel();

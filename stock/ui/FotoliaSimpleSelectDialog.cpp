@@ -354,8 +354,12 @@ namespace quill::fotolia
     {
         auto* stock = FotoliaStock::getInstance();
         auto* category = model->getDefaultCategory();
-        if (stock == nullptr || category == nullptr)
+        // The title's short pause handles messages: a click or the start tick then must not
+        // start a second search inside this one.
+        if (stock == nullptr || category == nullptr || searching)
             return;
+        const juce::ScopedValueSetter<bool> running (searching, true);
+        stopTimer();
         if (isNew)
             paging.setVisible (false);
         detailViewer.setVisible (false);

@@ -168,6 +168,7 @@ namespace quill::fotolia
         FotoliaDetailViewer detailViewer;
         std::unique_ptr<ResizeControlTimer> resizeTimer;
         bool focusPending = true;
+        bool searching = false;
         int resultCount = 0;
         int pageSize = browserPageSize;
         juce::Rectangle<int> lastBounds;
