@@ -62,8 +62,9 @@ namespace quill::fotolia
         category->setSmallIconSize (100, 132);
         category->setLargeIconSize (100, 132);
         stock->setBrowserModel (model);
-        // The thumbnails of the current source.
+        // The thumbnails of the current source: the hub's for the local one, ours for the service.
         stock->setDataSource (stock->getDataSource());
+        installBrowserImageFactory (*model);
     }
 
     bool browseAndAddImage (const StockImageOpener& opener)

@@ -368,8 +368,9 @@ namespace quill::fotolia
         const auto title = category->getEmptyText();
         category->setEmptyText (TRANS ("Searching..."));
         detailViewer.clear();
+        // The selector rebuilds its grid as the items go, showing the title; a rebuild of the
+        // empty category here would mark it loaded, and the new thumbnails would never come.
         category->clearItems();
-        selector.refreshGridAndLayout();
         resized();
         letMessagesRun (25);
         category->setEmptyText (title);

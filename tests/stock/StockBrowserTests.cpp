@@ -223,6 +223,22 @@ namespace quill::test
         EXPECT_TRUE (dialogs.getCalls().empty());
     }
 
+    TEST_F (StockBrowserTest, TheResultThumbnailsComeFromTheServiceAfterEverySearch)
+    {
+        ScriptedDialogService dialogs;
+        const ScopedDialogService scope (dialogs);
+        Browser browser (false);
+        auto& grid = browser.dialog->getGraphicSelector()->getGrid();
+        for (auto* words : { "red", "blue count:3" })
+        {
+            browser.searchFor (words);
+            ASSERT_GT (browser.category().getNumItems(), 0) << words;
+            auto* first = itemAt (*browser.model, 0);
+            ASSERT_TRUE (pumpUntil ([&] { return grid.findImage (first) != nullptr; })) << words;
+            EXPECT_EQ (grid.findImage (first)->getWidth(), 40) << words;
+        }
+    }
+
     TEST_F (StockBrowserTest, SearchFailuresAreShownAndLeaveTheDialogWithAnEmptyCategory)
     {
         ScriptedDialogService dialogs;
