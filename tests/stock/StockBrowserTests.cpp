@@ -372,6 +372,25 @@ namespace quill::test
         EXPECT_TRUE (dialogs.getCalls().empty());
     }
 
+    TEST_F (StockDetailTest, ClosingTheBrowserWhileTheDetailsLoadIsSafe)
+    {
+        ScriptedDialogService dialogs;
+        const ScopedDialogService scope (dialogs);
+        for (int round = 0; round < 3; ++round)
+        {
+            auto browser = std::make_unique<Browser>();
+            SearchResultItem::Ptr slow (new SearchResultItem (9, 1));
+            browser->category().addItem (slow);
+            browser->model->selectItem (slow.get(), nullptr, true);
+            juce::Thread::sleep (50 * round);
+            // The viewer's threads are stopped and waited for, the message thread handling messages meanwhile.
+            browser = nullptr;
+            EXPECT_EQ (slow->getReferenceCount(), 1) << "no command holds the item any more";
+        }
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        EXPECT_TRUE (dialogs.getCalls().empty());
+    }
+
     TEST_F (StockDetailTest, TheBuyButtonFollowsWhatWasBought)
     {
         ScriptedDialogService dialogs;
