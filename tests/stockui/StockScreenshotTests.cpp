@@ -269,6 +269,12 @@ namespace quill::test
             auto* window = content.findParentComponentOfClass<juce::DialogWindow>();
             ASSERT_NE (window, nullptr);
             EXPECT_EQ (window->getName(), "Quillmont - Fotolia Stock Image Browser");
+            EXPECT_EQ (content.getWidth(), 1000);
+            if (auto* limits = dynamic_cast<juce::ResizableWindow*> (window)->getConstrainer())
+            {
+                EXPECT_EQ (limits->getMinimumWidth(), 785);
+                EXPECT_EQ (limits->getMinimumHeight(), 600);
+            }
             browser.getKeywordEditor().setText ("red bicycle", false);
             click (browser.getSearchButton());
             auto& viewer = browser.getDetailViewer();
