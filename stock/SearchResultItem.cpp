@@ -243,6 +243,7 @@ namespace quill::fotolia
                 if (child->getTagName().equalsIgnoreCase ("keyword"))
                     keywords.add (child->getAllSubText());
         }
+        metadataRead = true;
         return true;
     }
 

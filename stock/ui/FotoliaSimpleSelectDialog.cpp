@@ -4,6 +4,7 @@
 #include "stock/FotoliaException.h"
 #include "stock/FotoliaLocalIndex.h"
 #include "stock/FotoliaSelectorModelBuilder.h"
+#include "stock/StockFiles.h"
 #include "shell/lookandfeel/MarvekLookAndFeel.h"
 #include "shell/dialogs/AlwaysOnTopModalFrame.h"
 #include "foundation/DialogService.h"
@@ -421,8 +422,17 @@ namespace quill::fotolia
         {
             items.clear();
         }
+        // Named and filled from their side-cars here, on the message thread: the thumbnails'
+        // threads then only read them.
         for (auto* item : items)
+        {
+            item->setName (juce::String (item->getMediaId()));
+            item->setImageSource (juce::String (item->getMediaId()));
+            juce::String error;
+            if (auto root = StockFiles::readSideCar (item->getMetadataFilePathIfAny(), error))
+                item->readMetadata (*root);
             category.addItem (item);
+        }
         if (isNew)
             setResultCount (info.numResults);
     }
