@@ -122,10 +122,15 @@ namespace quill::fotolia
             return;
         const bool vector = currentItem->getMediaTypeId() == 3;
         const int thumbnailSize = vector ? 400 : 30;
+        // The media data fill a scratch copy on the data thread; the shown item, which the grid
+        // paints, is brought up to date on the message thread.
+        SearchResultItem::Ptr scratch (new SearchResultItem (currentItem->getMediaId(), currentItem->getMediaTypeId()));
+        scratch->copyMediaDataFrom (*currentItem);
+        scratch->setLocalFolder (currentItem->getLocalFolder());
         if (stock->getDataSource() == FotoliaStock::Local)
         {
             compThread.addCommand (std::make_unique<GetCompMediaFromLocalSourceFakeCommand> (*currentItem));
-            dataThread.addCommand (std::make_unique<GetMediaDataFromLocalSourceFakeCommand> (*currentItem, thumbnailSize,
+            dataThread.addCommand (std::make_unique<GetMediaDataFromLocalSourceFakeCommand> (*scratch, thumbnailSize,
                                                                                              stock->getApiKey(), true));
         }
         else
@@ -135,7 +140,7 @@ namespace quill::fotolia
             if (! vector)
                 compThread.addCommand (std::make_unique<FotoliaGetMediaCompCommand> (currentItem->getMediaId(), currentItem->getMediaTypeId(),
                                                                                      stock->getApiKey()));
-            dataThread.addCommand (std::make_unique<FotoliaGetMediaDataCommand> (*currentItem, thumbnailSize, stock->getApiKey(), true));
+            dataThread.addCommand (std::make_unique<FotoliaGetMediaDataCommand> (*scratch, thumbnailSize, stock->getApiKey(), true));
         }
         updatePurchaseState();
     }
@@ -167,11 +172,9 @@ namespace quill::fotolia
             image = comp != nullptr && comp->getImage() != nullptr ? XImage::copy (comp->getImage(), nullptr)
                                                                    : getMissingImageOfSize (previewSize, previewSize);
         }
-        else if (auto* data = success ? dynamic_cast<FotoliaGetMediaDataCommand*> (&command) : nullptr)
-        {
-            if (data->getThumbnailImage() != nullptr)
-                image = XImage::copy (data->getThumbnailImage(), nullptr);
-        }
+        auto* data = fromComp ? nullptr : dynamic_cast<FotoliaGetMediaDataCommand*> (&command);
+        if (data != nullptr && success && data->getThumbnailImage() != nullptr)
+            image = XImage::copy (data->getThumbnailImage(), nullptr);
         const auto message = success ? juce::String() : command.getErrorMessage();
 
         onMessageThreadAndWait ([&]
@@ -193,6 +196,8 @@ namespace quill::fotolia
                 showPreview (std::move (image), *item);
             else
             {
+                if (success && data != nullptr)
+                    item->copyMediaDataFrom (data->getItem());
                 refreshTables (*item);
                 if (image != nullptr)
                     showPreview (std::move (image), *item);

@@ -243,7 +243,8 @@ namespace quill::test
         // Active on the compositing tab only, never in plug-in mode; in the File menu.
         auto menuItem = [this]
         {
-            for (juce::PopupMenu::MenuItemIterator it (gui().getMenuForIndex (0, "File")); it.next();)
+            const auto menu = gui().getMenuForIndex (0, "File");
+            for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
                 if (it.getItem().itemID == CommandIds::stock)
                     return juce::String (it.getItem().text) + (it.getItem().isEnabled ? "" : " (greyed)");
             return juce::String ("<none>");
