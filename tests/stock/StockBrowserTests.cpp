@@ -315,6 +315,30 @@ namespace quill::test
     //==============================================================================
     using StockDetailTest = StockServiceTest;
 
+    TEST (StockMediaData, TakingTheMediaDataKeepsThePurchaseAndTheFolderAndCopiesTheLicences)
+    {
+        juce::OwnedArray<LicenseInfo> licences;
+        licences.add (new LicenseInfo ("M", 5));
+        SearchResultItem::Ptr answer (new SearchResultItem (7, "Red bicycle", 110, 80, {}, "Ann", 3, 2, std::move (licences)));
+        answer->addKeyword ("bicycle");
+        answer->setCountryName ("Germany");
+        SearchResultItem::Ptr shown (new SearchResultItem (7, 1));
+        shown->setPurchasedLicence ("S", false);
+        shown->setPurchased (true);
+        shown->setLocalFolder ("/pictures");
+        shown->copyMediaDataFrom (*answer);
+        EXPECT_EQ (shown->getTitle(), "Red bicycle");
+        EXPECT_EQ (shown->getLabel(), "Red bicycle");
+        EXPECT_EQ (shown->getMediaTypeId(), 2);
+        EXPECT_EQ (shown->getKeywords(), juce::StringArray ("bicycle"));
+        EXPECT_EQ (shown->getCountryName(), "Germany");
+        ASSERT_EQ (shown->getNumLicences(), 1);
+        EXPECT_NE (shown->getLicence (0), answer->getLicence (0)) << "a copy, not shared";
+        EXPECT_EQ (shown->getPurchasedLicenceName(), "S");
+        EXPECT_TRUE (shown->isPurchased());
+        EXPECT_EQ (shown->getLocalFolder(), "/pictures");
+    }
+
     TEST_F (StockDetailTest, AVectorShowsItsLargeThumbnailAndNoCompIsAsked)
     {
         ScriptedDialogService dialogs;
