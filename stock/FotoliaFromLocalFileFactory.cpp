@@ -20,8 +20,15 @@ namespace quill::fotolia
         auto* item = dynamic_cast<SearchResultItem*> (request.item);
         if (item == nullptr)
             return nullptr;
-        item->setName (juce::String (item->getMediaId()));
-        item->setImageSource (juce::String (item->getMediaId()));
+        // The browser names its local results and reads their side-cars before they are shown;
+        // an item is written here only when nothing else has filled it (the message thread reads
+        // the items of a shown page).
+        const juce::String id (item->getMediaId());
+        if (item->getImageSource() != id)
+        {
+            item->setName (id);
+            item->setImageSource (id);
+        }
 
         const auto file = item->findDownloadedFile();
         if (! file.existsAsFile())
@@ -44,8 +51,9 @@ namespace quill::fotolia
 
         // Without a readable side-car the image is still shown, under its media id.
         juce::String error;
-        if (auto root = StockFiles::readSideCar (item->getMetadataFilePathIfAny(), error))
-            item->readMetadata (*root);
+        if (! item->hasReadMetadata())
+            if (auto root = StockFiles::readSideCar (item->getMetadataFilePathIfAny(), error))
+                item->readMetadata (*root);
         return image;
     }
 }

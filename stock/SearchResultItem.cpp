@@ -45,6 +45,33 @@ namespace quill::fotolia
         setLabel (t);
     }
 
+    void SearchResultItem::copyMediaDataFrom (const SearchResultItem& other)
+    {
+        if (&other == this)
+            return;
+        setTitle (other.title);
+        creatorName = other.creatorName;
+        creatorId = other.creatorId;
+        mediaTypeId = other.mediaTypeId;
+        keywords = other.keywords;
+        detailThumbnailUrl = other.detailThumbnailUrl;
+        detailThumbnailWidth = other.detailThumbnailWidth;
+        detailThumbnailHeight = other.detailThumbnailHeight;
+        countryName = other.countryName;
+        countryId = other.countryId;
+        availableForSubscription = other.availableForSubscription;
+        releases = other.releases;
+        category1Id = other.category1Id;
+        category1Name = other.category1Name;
+        category2Id = other.category2Id;
+        category2Name = other.category2Name;
+        numViews = other.numViews;
+        numDownloads = other.numDownloads;
+        licences.clear();
+        for (auto* licence : other.licences)
+            licences.add (new LicenseInfo (*licence));
+    }
+
     bool SearchResultItem::isHighestLicence (int index) const noexcept
     {
         auto* licence = licences[index];
@@ -243,6 +270,7 @@ namespace quill::fotolia
                 if (child->getTagName().equalsIgnoreCase ("keyword"))
                     keywords.add (child->getAllSubText());
         }
+        metadataRead = true;
         return true;
     }
 

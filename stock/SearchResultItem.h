@@ -2,6 +2,7 @@
 
 #include "ui/graphicselector/GraphicSelectorImageFactory.h"
 #include "stock/LicenseInfo.h"
+#include <atomic>
 
 namespace quill::fotolia
 {
@@ -128,6 +129,16 @@ namespace quill::fotolia
         /** Fills the item from a "fotoliainfo" element; false for another element. */
         bool readMetadata (const juce::XmlElement& element);
 
+        /** Takes over what the service's media data says of the image (title, creator, type,
+            keywords, licences, detail thumbnail, country, categories, counts), not the purchase
+            nor the folder: a request fills a scratch copy on its thread, the message thread then
+            brings the shown item up to date. */
+        void copyMediaDataFrom (const SearchResultItem& other);
+
+        /** A side-car has filled the item (read from any thread: the local thumbnail source
+            fills an item only while nobody else has). */
+        bool hasReadMetadata() const noexcept                { return metadataRead.load(); }
+
         /** Adds the side-car attributes and children to the element. */
         void writeMetadata (juce::XmlElement& element) const;
 
@@ -158,6 +169,7 @@ namespace quill::fotolia
         bool highestLicence = false;
         int numViews = 0, numDownloads = 0;
         juce::String localFolder;
+        std::atomic<bool> metadataRead { false };
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SearchResultItem)
     };

@@ -105,7 +105,7 @@ namespace quill
             case pluginApply:         set ("Plug-in Apply", plugin && hostMayTakeTheResult()); break;
             case pluginCancel:        set ("Plug-in Cancel", plugin && hostMayTakeTheResult()); break;
             case pluginApplyAndExit:  set ("Plug-in Apply and Exit", plugin && hostMayTakeTheResult()); break;
-            case stock:               set ("Fotolia Stock...", false); break;
+            case stock:               set ("Fotolia Stock...", ! plugin && tab == 0); break;
             // Copy and cut need the viewport's preview image.
             case copy:                set ("Copy", ! batch && tab == 0 && previewShown); key ('c'); break;
             case cut:                 set ("Cut", ! batch && tab == 0 && previewShown); break;
@@ -487,6 +487,9 @@ namespace quill
                 break;
             case CommandIds::loadImage:
                 loadImage();
+                break;
+            case stock:
+                addStockImage();
                 break;
             case save:
                 saveWithExtension ({});

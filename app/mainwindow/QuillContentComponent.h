@@ -114,6 +114,9 @@ namespace quill
         /** "Load Image...": the open dialog until an existing file or cancel; true when an image or
             project was opened. */
         bool loadImage();
+        /** "Fotolia Stock...": the stock image browser, the chosen image added as one undo step
+            ("Add Fotolia Media Content"); none when nothing was added. True when it was. */
+        bool addStockImage();
         void openProjectWithDialog();
         /** Replaces the current project by the file's (asking to save first); a file that cannot be
             read leaves the current project as it was and leaves the recent projects. */

@@ -29,6 +29,7 @@
 #include "graph/sources/BaseImageSourceFilter.h"
 #include "psd/PSDFileLoader.h"
 #include "model/ProjectStateSaver.h"
+#include "stock/ui/FotoliaDownloads.h"
 #include "ui/stylebrowser/SimpleGUI.h"
 #include "ui/viewports/Viewport2D.h"
 
@@ -229,6 +230,41 @@ namespace quill
         block.reset();
         refreshPreview();
         return true;
+    }
+
+    bool QuillContentComponent::addStockImage()
+    {
+        if (layoutMode == 0 && standardGUI != nullptr && getCurrentTab() != 0)
+            setCurrentEditorTab (0);
+        bool added = false, aborted = false;
+        {
+            ProjectStateSaver step (TRANS ("Add Fotolia Media Content"), true);
+            added = fotolia::browseAndAddImage ([this, &aborted] (const juce::String& path, const juce::String& name) -> Object*
+            {
+                try
+                {
+                    return openImage (path, true, name, nullptr, {}, 0);
+                }
+                catch (const LoadingAbortedException&)
+                {
+                    aborted = true;
+                }
+                catch (const InvalidFileException&)
+                {
+                    warnCannotLoad();
+                    aborted = true;
+                }
+                return nullptr;
+            });
+            if (! added && ! aborted)
+                step.setNoChange();
+        }
+        // What a failed open left behind goes with its step.
+        if (aborted)
+            undoLastStep();
+        if (added)
+            refreshPreview();
+        return added;
     }
 
     Object* QuillContentComponent::openImage (const juce::String& path, bool addAsNew, const juce::String& name,

@@ -7,6 +7,9 @@
 #include "app/mainwindow/QuillContentComponent.h"
 #include "app/mainwindow/QuillMainWindow.h"
 #include "app/mainwindow/StandardGUI.h"
+#include "app/mainwindow/CommandIds.h"
+#include "app/mainwindow/ToolbarController.h"
+#include "stock/ui/FotoliaBubble.h"
 #include "shell/services/PluginConnection.h"
 #include "app/startup/UpdateChecker.h"
 #include "document/AutoSaveMgr.h"
@@ -119,7 +122,8 @@ namespace quill
         else
         {
             if (contentComponent->getLayoutMode() == 0)
-                writeToLog ("The stock-photo hint is skipped: there is no stock-photo client in this build yet");
+                fotolia::FotoliaBubble::showBubbleIfNeeded (contentComponent,
+                                                            contentComponent->getToolbarController().findItem (CommandIds::stock));
             recoverOrStartProject (openPendingFiles());
         }
 

@@ -44,6 +44,11 @@ namespace quill
     MarvekLookAndFeel::~MarvekLookAndFeel() = default;
 
     //==============================================================================
+    juce::Colour MarvekLookAndFeel::getHalfTransparentColour()
+    {
+        return orange.withAlpha (0.5f);
+    }
+
     juce::Colour MarvekLookAndFeel::getButtonColour (juce::Colour base, bool on, bool mouseOver, bool down)
     {
         if (mouseOver || down)

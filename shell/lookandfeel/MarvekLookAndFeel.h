@@ -23,6 +23,10 @@ namespace quill
             otherwise; opaque orange while the mouse is over it or it is down. */
         static juce::Colour getButtonColour (juce::Colour base, bool on, bool mouseOver, bool down);
 
+        /** The program's accent at half opacity (the "on" colour of two-state choices such as
+            the stock browser's data sources). */
+        static juce::Colour getHalfTransparentColour();
+
         /** A rectangle with quarter arcs of `cornerSize` at the corners whose flag is set and straight
             corners elsewhere. */
         static juce::Path createRoundedRectanglePath (float x, float y, float width, float height, float cornerSize,

@@ -94,3 +94,55 @@ namespace quill::test
         int port = 0;
     };
 }
+
+#include "foundation/ImageFile.h"
+#include "platform/PlatformFolders.h"
+
+namespace quill::test
+{
+    /** A stock test against the fake service, with the pictures it serves made here: "thumb.png"
+        40 x 30, "comp.png" 64 x 32, "slow.png" 20 x 10 (the late comp), "bought.jpg" 10 x 10;
+        the local index starts empty. */
+    class StockServiceTest : public StockTest
+    {
+    protected:
+        void SetUp() override
+        {
+            StockTest::SetUp();
+            platform::getUserDataFolder().getChildFile ("fotolia.idx").deleteFile();
+            files = folder.getChildFile ("served");
+            files.createDirectory();
+            const struct { const char* name; int w, h; juce::uint32 colour; } pictures[] = {
+                { "thumb.png", 40, 30, 0xffff0000 }, { "comp.png", 64, 32, 0xff00a000 },
+                { "slow.png", 20, 10, 0xff0000ff }, { "bought.jpg", 10, 10, 0xffffa000 },
+            };
+            for (auto& p : pictures)
+            {
+                XImage picture (p.w, p.h, true);
+                picture.getImage().clear (picture.getImage().getBounds(), juce::Colour (p.colour));
+                ASSERT_EQ (saveImageFile (&picture, files.getChildFile (p.name).getFullPathName()), 0);
+            }
+            service = std::make_unique<FakeFotoliaService> (files);
+            ASSERT_TRUE (service->isRunning());
+            service->useFor();
+        }
+
+        void TearDown() override
+        {
+            service = nullptr;
+            platform::getUserDataFolder().getChildFile ("fotolia.idx").deleteFile();
+            StockTest::TearDown();
+        }
+
+        /** Lets the message thread run until `done` holds, at most ten seconds. */
+        static bool pumpUntil (std::function<bool()> done)
+        {
+            for (int i = 0; i < 400 && ! done(); ++i)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (25);
+            return done();
+        }
+
+        juce::File files;
+        std::unique_ptr<FakeFotoliaService> service;
+    };
+}

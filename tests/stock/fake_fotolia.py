@@ -8,6 +8,7 @@ import argparse
 import os
 import sys
 import threading
+import time
 import xmlrpc.client
 import xmlrpc.server
 from xmlrpc.client import Fault
@@ -112,19 +113,32 @@ def logout(key, session):
 
 
 def search(key, query):
-    items = {"nb_results": 250}
-    for i in range(query.get("limit", 2)):
-        mid = 1000 + query.get("offset", 0) + i
+    # "count:N" among the words answers N results in all; "vectors" answers vectors (ids from 3000);
+    # "fail" answers a fault.
+    words = query.get("words", "").split()
+    if "fail" in words:
+        raise Fault(5001, "Search is not available")
+    total, first_id, media_type = 250, 1000, 1
+    for w in words:
+        if w.startswith("count:"):
+            total = int(w[6:])
+        if w == "vectors":
+            first_id, media_type = 3000, 3
+    offset = query.get("offset", 0)
+    items = {"nb_results": total}
+    for i in range(max(0, min(query.get("limit", 2), total - offset))):
+        mid = first_id + offset + i
         items[str(i)] = {"id": mid, "title": "Image %d" % mid, "creator_name": "Ann", "creator_id": 7,
                          "thumbnail_url": base + "/files/thumb.png", "thumbnail_width": 110,
-                         "thumbnail_height": 80, "media_type_id": 1, "licenses": licences()}
+                         "thumbnail_height": 80, "media_type_id": media_type, "licenses": licences()}
     return items
 
 
 def media_data(key, mid, size):
     if mid == 666:
         raise Fault(2001, "Unknown media")
-    return {"ID": mid, "TITLE": "Red bicycle", "Creator_Name": "Ann", "creator_id": 7, "media_type_id": 1,
+    return {"ID": mid, "TITLE": "Red bicycle", "Creator_Name": "Ann", "creator_id": 7,
+            "media_type_id": 3 if 3000 <= mid < 4000 else 1,
             "thumbnail_url": base + "/files/thumb.png", "thumbnail_width": 400, "thumbnail_height": 300,
             "country_id": 49, "country_name": "Germany", "nb_views": 12, "nb_downloads": 3,
             "available_for_subscription": 1,
@@ -137,15 +151,23 @@ def media_data(key, mid, size):
 
 
 def media_comp(key, mid):
+    # 667 fails; 9 answers late (the slow picture); the search results' ids answer comp.png.
+    if mid == 667:
+        raise Fault(2002, "Comp is not available")
+    if mid == 9:
+        time.sleep(1.0)
+        return {"url": base + "/files/slow.png", "width": 64, "height": 32}
     names = {1: "comp.png", 2: "comp.svg", 3: "garbage.bin", 4: "missing.png"}
-    return {"url": base + "/files/" + names.get(mid, "missing.png"), "width": 64, "height": 32}
+    name = "comp.png" if 1000 <= mid < 3000 else names.get(mid, "missing.png")
+    return {"url": base + "/files/" + name, "width": 64, "height": 32}
 
 
 def media(key, session, mid, licence):
     names = {1: "bought.jpg", 2: "bought.eps", 3: "missing.jpg"}
     if session == "":
         raise Fault(3001, "Session is required")
-    return {"url": base + "/files/" + names.get(mid, "missing.jpg"), "width": 10, "height": 10}
+    name = "bought.jpg" if 1000 <= mid < 3000 else names.get(mid, "missing.jpg")
+    return {"url": base + "/files/" + name, "width": 10, "height": 10}
 
 
 def user_data(key, session):

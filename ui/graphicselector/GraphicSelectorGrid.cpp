@@ -66,7 +66,19 @@ namespace quill
         g.fillAll (juce::Colours::white);
         g.setColour (juce::Colours::black);
 
+        // The text rows keep their place while the thumbnail is still on its way.
         int textHeight = 0;
+        if ((flags & GraphicSelectorCategory::textRows) != 0)
+        {
+            textHeight = textRowHeight;
+            if (rows != nullptr)
+            {
+                textHeight = 0;
+                for (int r = 0; r < rows->getNumRows(); ++r)
+                    textHeight += rows->getRowHeight (r);
+                textHeight += 2 * rows->getNumRows();
+            }
+        }
         if (auto* thumb = getThumbnail())
         {
             const auto picture = thumb->getImage();
@@ -76,14 +88,6 @@ namespace quill
             }
             else
             {
-                textHeight = textRowHeight;
-                if (rows != nullptr)
-                {
-                    textHeight = 0;
-                    for (int r = 0; r < rows->getNumRows(); ++r)
-                        textHeight += rows->getRowHeight (r);
-                    textHeight += 2 * rows->getNumRows();
-                }
                 const auto placement = (flags & GraphicSelectorCategory::alignBottom) != 0
                                          ? juce::RectanglePlacement (juce::RectanglePlacement::xMid | juce::RectanglePlacement::yBottom)
                                          : juce::RectanglePlacement (juce::RectanglePlacement::centred);
