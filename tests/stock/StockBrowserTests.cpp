@@ -476,7 +476,7 @@ namespace quill::test
         ASSERT_EQ (dialogs.getCalls().size(), 1u);
         EXPECT_EQ (dialogs.getCalls()[0].title, "Quillmont - Fotolia Browser");
         EXPECT_EQ (dialogs.getCalls()[0].message, "Comp media downloaded as " + comp.getFullPathName());
-        EXPECT_EQ (opened, juce::StringArray (juce::URL (comp.getParentDirectory()).toString (false)));
+        EXPECT_EQ (opened, juce::StringArray (comp.getParentDirectory().getFullPathName()));
         EXPECT_FALSE (viewer.getDownloadCompButton().isEnabled());
         EXPECT_EQ (viewer.getBuyButton().getButtonText(), "Buy...");
     }
