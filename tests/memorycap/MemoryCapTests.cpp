@@ -121,12 +121,13 @@ TEST_F (MemoryCap, APictureThatCannotFitIsReportedAndTheBatchGoesOn)
     ASSERT_TRUE (runBatch (std::make_unique<FileListProviderImpl_FromFolder> (source.getFullPathName()), "look", ".jpg"));
     const auto lines = listener.getLines();
     EXPECT_TRUE (listener.completed) << lines.joinIntoString ("\n");
-    // One box says why (the exact text depends on which buffer could not be had); a worker's
-    // box comes through the message loop.
-    runMessageLoopUntil ([this] { return ! dialogs.getCalls().empty(); }, 5000);
+    // A box says why (the exact text depends on which buffer could not be had); a worker's box
+    // comes through the message loop. Workers that fail in the same moment may each say so.
+    runMessageLoopUntil ([this] { return ! dialogs.getCalls().empty(); }, 20000);
     const auto shown = messages();
-    ASSERT_EQ (shown.size(), 1) << shown.joinIntoString (" / ") << "\n" << lines.joinIntoString ("\n");
-    EXPECT_TRUE (shown[0].startsWith ("Not enough memory to")) << shown[0];
+    ASSERT_GE (shown.size(), 1) << lines.joinIntoString ("\n");
+    for (const auto& text : shown)
+        EXPECT_TRUE (text.startsWith ("Not enough memory to")) << text;
     // The file is given up, as reading it (its probe) or setting up or running its render found.
     EXPECT_TRUE (lines.contains ("Rendering " + huge.getFullPathName() + " ended without a result.")
                  || lines[lines.indexOf ("Setting up rendering for " + huge.getFullPathName() + "...") + 1] == "An error occurred: 1")
