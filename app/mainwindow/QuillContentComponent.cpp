@@ -32,6 +32,8 @@
 #include "graph/RenderSuspendGuard.h"
 #include "graph/catalogue/FilterFactory.h"
 #include "foundation/ScopedWaitCursor.h"
+#include "model/ProjectStateSaver.h"
+#include <optional>
 #include "painting/BitmapEditorControl.h"
 #include "painting/BitmapEditorFilter.h"
 #include "shell/dialogs/PopupMenuRunning.h"
@@ -756,7 +758,14 @@ namespace quill
             control->endSession();
 
         const RenderSuspendGuard guard (true, true);
+        // Choosing the target may add a painting layer: one undoable step, unless a change that
+        // is open already takes it in.
+        std::optional<ProjectStateSaver> step;
+        if (ProjectStateSaver::getDepth() == 0)
+            step.emplace (TRANS ("Bitmap Editor"), false);
+
         IEditableInBitmapEditor* target = nullptr;
+        bool addedLayer = false;
         if (requested != nullptr)
             target = dynamic_cast<IEditableInBitmapEditor*> (requested.get());
         else if (auto* again = dynamic_cast<BitmapEditorFilter*> (previous))
@@ -787,6 +796,7 @@ namespace quill
                 {
                     active->rebuildLayers();
                     target = dynamic_cast<BitmapEditorFilter*> (made.get());
+                    addedLayer = true;
                 }
                 else
                 {
@@ -795,6 +805,9 @@ namespace quill
             }
         }
 
+        // Opening a painting that exists changes nothing to undo.
+        if (step.has_value() && ! addedLayer)
+            step->setNoChange();
         return target != nullptr && target->openInBitmapEditor (control) == 0;
     }
 }

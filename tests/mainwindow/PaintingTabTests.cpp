@@ -26,6 +26,9 @@ namespace quill::test
         auto* painter = dynamic_cast<BitmapEditorFilter*> (control->getEditedObject());
         ASSERT_NE (nullptr, painter);
         EXPECT_TRUE (painter->isEditing());
+        // The new painting layer is one project step.
+        auto& projectUndo = *ProjectLevelUndo::getInstance();
+        EXPECT_EQ ("Bitmap Editor", projectUndo.getUndoDescription());
         ASSERT_NE (nullptr, control->getCanvasImage());
         EXPECT_EQ (320, control->getCanvasImage()->getWidth());
         EXPECT_EQ (0xffu, control->getCanvasImage()->getPixelWord (5, 5) >> 24);   // the photo under the painting
@@ -57,8 +60,10 @@ namespace quill::test
         ASSERT_NE (nullptr, rendered);
         EXPECT_EQ (0xffff0000u, rendered->getPixelWord (100, 100));
 
-        // Back on the tab, the same painting filter opens again.
+        // Back on the tab, the same painting filter opens again, with no project step of its own.
+        projectUndo.clearHistory();
         gui().getEditorTabs().setCurrentTabIndex (2);
         EXPECT_EQ (painter, control->getEditedObject());
+        EXPECT_FALSE (projectUndo.canUndo()) << projectUndo.getUndoDescription();
     }
 }
