@@ -22,7 +22,6 @@
 #include "shell/services/AppEnvironment.h"
 #include "shell/widgets/AppCommandManager.h"
 #include "document/DocumentState.h"
-#include "document/Object2D.h"
 #include "document/Project.h"
 #include "document/TextObject.h"
 #include "document/undo/ProjectLevelUndo.h"
@@ -33,6 +32,7 @@
 #include "graph/catalogue/FilterFactory.h"
 #include "foundation/ScopedWaitCursor.h"
 #include "model/ProjectStateSaver.h"
+#include "app/mainwindow/ViewportFrame.h"
 #include <optional>
 #include "painting/BitmapEditorControl.h"
 #include "painting/BitmapEditorFilter.h"
@@ -189,6 +189,7 @@ namespace quill
             control->setBlankImage (canvas.getWidth(), canvas.getHeight());
             control->resetForProject();
             control->closeSession();
+            control->addChangeListener (this);
         }
         CurrentDocument::setActiveObject (nullptr);
         project = std::move (newProject);
@@ -706,6 +707,48 @@ namespace quill
     BitmapEditorControl* QuillContentComponent::getBitmapEditorControl() const
     {
         return standardGUI != nullptr ? standardGUI->getPaintingEditor() : nullptr;
+    }
+
+    void QuillContentComponent::bitmapChanged (IBitmapEditorControl* control, int flags, RecallProps*)
+    {
+        if ((flags & 3) == 0 || control == nullptr || control->getEditedObjectId().isNull())
+            return;
+        ProjectLevelUndo::getInstance()->autosaveIfDue();
+        // The compositing area shows the painted result rather than the quick-start guide.
+        if (standardGUI != nullptr && standardGUI->getViewportFrame().getMode() == ViewportFrame::guide)
+            standardGUI->getViewportFrame().setMode (ViewportFrame::viewport);
+    }
+
+    double QuillContentComponent::getPreviewScale()
+    {
+        return project != nullptr ? (double) project->getCanvasSetup().getPreviewScale() : 1.0;
+    }
+
+    void QuillContentComponent::paintCanvas (juce::Component*, juce::Graphics& g, const juce::AffineTransform&,
+                                             juce::Rectangle<int> destination, juce::Rectangle<int> source)
+    {
+        if (project == nullptr || source.isEmpty() || destination.isEmpty())
+            return;
+        const auto* background = project->getCanvasSetup().getBackgroundImage();
+        if (background == nullptr)
+            return;
+
+        // The picture lies where the active object lies on the canvas.
+        juce::Point<int> at;
+        if (auto* object = getActiveObject())
+            at = { (int) object->getX(), (int) -object->getY() };
+
+        const auto wanted = source + at;
+        const auto shown = wanted.getIntersection (background->getBounds());
+        if (shown.isEmpty())
+            return;
+        const double sx = destination.getWidth() / (double) source.getWidth();
+        const double sy = destination.getHeight() / (double) source.getHeight();
+        const auto into = juce::Rectangle<double> (destination.getX() + (shown.getX() - wanted.getX()) * sx,
+                                                   destination.getY() + (shown.getY() - wanted.getY()) * sy,
+                                                   shown.getWidth() * sx, shown.getHeight() * sy).toNearestInt();
+        g.drawImage (background->getImage(), into.getX(), into.getY(), into.getWidth(), into.getHeight(),
+                     shown.getX(), shown.getY(), shown.getWidth(), shown.getHeight());
     }
 
     void QuillContentComponent::openInPaintingEditor (GenericFilter* filter)
