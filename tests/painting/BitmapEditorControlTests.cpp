@@ -9,6 +9,7 @@
 #include "tests/common/TestSupport.h"
 #include "brushes/engine/properties/SmallToolProperties.h"
 #include "graph/catalogue/FilterFactory.h"
+#include "document/DocumentAlphaMap.h"
 #include "painting/BitmapEditorControl.h"
 #include "painting/BitmapEditorFilter.h"
 #include "painting/PaintingRecallProps.h"
@@ -641,4 +642,41 @@ TEST_F (PaintingSessionTest, AnUndoneFillLeavesThePaintingThatRendersFinal)
     auto final = renderFinal();
     ASSERT_NE (nullptr, final);
     EXPECT_EQ (0xffffffffu, final->getPixelWord (12, 14));
+}
+
+TEST_F (PaintingSessionTest, ALayerMaskPaintedThroughTheResultFilterCompositesAsPainted)
+{
+    // The document's own masks, which record their painting.
+    alphaMaps.reset();
+    alphaMaps.emplace ([] { return AlphaMap::Ptr (DocumentAlphaMap::createMap().get()); });
+    auto* result = resultOf (*graph);
+    ASSERT_NE (nullptr, result);
+    auto layer = addColourLayer (*graph, 0xff806040u, 40, 30);
+    ASSERT_NE (nullptr, renderResult (*result, Rect (40, 30)));
+
+    result->editLayerMask (0, true);
+    ASSERT_EQ (result->getGlobalId(), control.getEditedObjectId());
+    EXPECT_EQ (1, control.getMaskEditing());
+    ASSERT_NE (nullptr, control.getCanvasImage());
+
+    // Black over the left half of the mask with the rectangle fill, then the session ends.
+    ASSERT_TRUE (control.invokeCommand (BitmapEditorControl::rectangleFillTool));
+    auto* tool = dynamic_cast<RectangleFillTool*> (control.getEditor().getCurrentTool());
+    ASSERT_NE (nullptr, tool);
+    control.setSelectedColor (juce::Colours::black);
+    tool->canvasMouseDown ({ 0, 0 });
+    tool->canvasMouseDrag ({ 20, 30 });
+    tool->canvasMouseUp ({ 20, 30 });
+    const auto painted = XImage::copy (control.getCanvasImage(), nullptr);
+    control.endSession();
+
+    auto composite = renderResult (*result, Rect (40, 30));
+    ASSERT_NE (nullptr, composite);
+    // The layer shows where the painted mask is not black, and only there.
+    for (int x : { 2, 10, 18, 25, 35 })
+        EXPECT_EQ (painted->getPixelWord (x, 15) == 0xff000000u, composite->getPixelWord (x, 15) != 0xff806040u)
+            << x << " mask " << std::hex << painted->getPixelWord (x, 15) << " composite " << composite->getPixelWord (x, 15);
+    EXPECT_EQ (0xff000000u, painted->getPixelWord (10, 15));
+    EXPECT_EQ (0xff806040u, composite->getPixelWord (35, 15));   // unpainted: the layer shows
+    EXPECT_NE (0xff806040u, composite->getPixelWord (10, 15));
 }
