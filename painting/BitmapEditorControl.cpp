@@ -242,7 +242,7 @@ namespace quill
         editedObject = object;
         editTarget = target;
         removeGuideObjects();
-        cloningImage.reset();
+        cloneGreyImage.reset();
 
         if (auto* recorder = getMacroRecorder (this))
             recorder->beginSession();
@@ -758,6 +758,7 @@ namespace quill
         auto* guides = static_cast<VisualGuidesPropertiesModel*> (getToolModel ("Visual Guides"))->getGroup();
         while (auto* object = editor.findDisplayObject (referenceObjectName))
             editor.removeDisplayObject (object);
+        refreshCloningGuide (getCloningSourceObject());
 
         if (guides->getState() == 5 && referenceImage != nullptr)
         {
@@ -779,8 +780,75 @@ namespace quill
         auto* filter = dynamic_cast<BitmapEditorFilter*> (getEditedObject());
         if (filter == nullptr)
             return;
-        cloningImage = kind == 2 ? filter->getCloningImage() : filter->getInputImage();
-        referenceGreyImage.reset();
+
+        // A painting filter's original is its unpainted input.
+        std::unique_ptr<XImage> image;
+        if (kind == 0 || kind == 1)
+            image = filter->getInputImage();
+        else if (kind == 2)
+            image = filter->getCloningImage();
+        cloneGreyImage.reset();
+        if (image == nullptr)
+            return;
+
+        CloningSourceLocation::Ptr location (new CloningSourceLocation (0.0f, 0.0f, kind));
+        auto* object = setCloningSourceObject (std::move (image), location.get());
+        editor.notifyCloningSourceChanged();
+        refreshCloningGuide (object);
+        editor.repaintSurfaces();
+    }
+
+    CloningSourceObject* BitmapEditorControl::getCloningSourceObject() const
+    {
+        return dynamic_cast<CloningSourceObject*> (editor.findDisplayObject (cloningObjectName));
+    }
+
+    XImage* BitmapEditorControl::getCloningSourceImage()
+    {
+        auto* object = getCloningSourceObject();
+        return object != nullptr ? object->getCloningSourceData() : nullptr;
+    }
+
+    CloningSourceObject* BitmapEditorControl::setCloningSourceObject (std::unique_ptr<XImage> image, CloningSourceLocation* location)
+    {
+        auto* object = getCloningSourceObject();
+        if (image == nullptr)
+        {
+            while (auto* old = editor.findDisplayObject (cloningObjectName))
+                editor.removeDisplayObject (old);
+            return nullptr;
+        }
+
+        if (object == nullptr)
+        {
+            DisplayObject::Ptr created (new CloningSourceObject());
+            object = static_cast<CloningSourceObject*> (created.get());
+            object->setVisible (false);
+            editor.addDisplayObject (object, guideLayer);
+        }
+
+        auto display = XImage::copy (image.get(), nullptr);
+        object->setOwnsImage (true);
+        object->setSourceImage (display.release(), image.release());
+        object->setLocation (location);
+        return object;
+    }
+
+    void BitmapEditorControl::refreshCloningGuide (CloningSourceObject* object)
+    {
+        if (object == nullptr || maskEditing == 1 || object->getCloningSourceData() == nullptr)
+            return;
+
+        auto* guides = static_cast<VisualGuidesPropertiesModel*> (getToolModel ("Visual Guides"))->getGroup();
+        const bool shown = guides->getState() == 4;
+        if (shown)
+        {
+            const ScopedWaitCursor waitCursor;
+            if (auto image = guideImageFor (*object->getCloningSourceData(), cloneGreyImage))
+                object->setImage (image.release());
+        }
+        object->setVisible (shown);
+        editor.repaintSurfaces();
     }
 
     //==============================================================================

@@ -4,6 +4,7 @@
 #include "brushes/engine/properties/CanvasSetPropertiesModel.h"
 #include "model/macro/RecallProps.h"
 #include "model/result/BitmapEditorInterfaces.h"
+#include "painting/CloningSourceObject.h"
 #include "painting/PaintingActions.h"
 #include "painting/PaintingEditorTools.h"
 #include "painting/PaintingRecallProps.h"
@@ -95,6 +96,10 @@ namespace quill
         /** The cloning source of that kind (0 main input, 1 original image, 2 connected); nothing
             while a mask is painted. */
         void setCloningSource (int kind);
+        /** Shows the cloning source (owned from now on) at that location on the guide layer,
+            hidden until the guides show it; no image removes it. Answers the object or null. */
+        CloningSourceObject* setCloningSourceObject (std::unique_ptr<XImage> image, CloningSourceLocation* location);
+        CloningSourceObject* getCloningSourceObject() const;
         /** Rebuilds the guide image for the visual-guides settings. */
         void refreshVisualGuide();
 
@@ -157,7 +162,7 @@ namespace quill
 
         // IPaintingActionHost
         const XImage* getStartImage() override                 { return startImage.get(); }
-        XImage* getCloningSourceImage() override               { return cloningImage.get(); }
+        XImage* getCloningSourceImage() override;
         CanvasSetPropertiesModel& getCanvasSetModel() override { return *canvasModel; }
         void setPropertyHandlingEnabled (bool enabled) override { propertyHandlingEnabled = enabled; }
         IMacroRecorder* getActionRecorder() override           { return getMacroRecorder (this); }
@@ -184,6 +189,7 @@ namespace quill
         bool belongsToCurrentTool (juce::Button* button) const;
         ImageObject* findImageObject (const juce::String& name) const;
         void removeGuideObjects();
+        void refreshCloningGuide (CloningSourceObject* object);
         std::unique_ptr<XImage> guideImageFor (const XImage& source, std::unique_ptr<XImage>& greyCache);
 
         std::unique_ptr<juce::UndoManager> undoManager;
@@ -203,7 +209,7 @@ namespace quill
 
         std::map<juce::String, juce::ReferenceCountedObjectPtr<ToolPropertiesModel>> toolModels;
         CanvasSetPropertiesModel::Ptr canvasModel;
-        std::unique_ptr<XImage> startImage, cloningImage, referenceImage, referenceGreyImage;
+        std::unique_ptr<XImage> startImage, referenceImage, referenceGreyImage, cloneGreyImage;
         bool propertyHandlingEnabled = true, inPropertyChange = false, autoCommit = false;
         bool enteredFromSimpleLayout = false;
         int contextFlags = 0;

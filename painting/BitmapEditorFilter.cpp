@@ -593,6 +593,7 @@ namespace quill
 
         if (auto* editor = dynamic_cast<BitmapEditorControl*> (control))
         {
+            editor->setCloningSourceObject (getCloningImage(), cloningLocation.get());
             std::unique_ptr<XImage> reference;
             if (getReferenceImage (reference) == 0 && reference != nullptr)
                 editor->setReferenceImage (std::move (reference), true);

@@ -22,7 +22,6 @@
 #include "shell/services/AppEnvironment.h"
 #include "shell/widgets/AppCommandManager.h"
 #include "document/DocumentState.h"
-#include "document/Object2D.h"
 #include "document/Project.h"
 #include "document/TextObject.h"
 #include "document/undo/ProjectLevelUndo.h"
@@ -32,6 +31,9 @@
 #include "graph/RenderSuspendGuard.h"
 #include "graph/catalogue/FilterFactory.h"
 #include "foundation/ScopedWaitCursor.h"
+#include "model/ProjectStateSaver.h"
+#include "app/mainwindow/ViewportFrame.h"
+#include <optional>
 #include "painting/BitmapEditorControl.h"
 #include "painting/BitmapEditorFilter.h"
 #include "shell/dialogs/PopupMenuRunning.h"
@@ -187,6 +189,7 @@ namespace quill
             control->setBlankImage (canvas.getWidth(), canvas.getHeight());
             control->resetForProject();
             control->closeSession();
+            control->addChangeListener (this);
         }
         CurrentDocument::setActiveObject (nullptr);
         project = std::move (newProject);
@@ -706,6 +709,48 @@ namespace quill
         return standardGUI != nullptr ? standardGUI->getPaintingEditor() : nullptr;
     }
 
+    void QuillContentComponent::bitmapChanged (IBitmapEditorControl* control, int flags, RecallProps*)
+    {
+        if ((flags & 3) == 0 || control == nullptr || control->getEditedObjectId().isNull())
+            return;
+        ProjectLevelUndo::getInstance()->autosaveIfDue();
+        // The compositing area shows the painted result rather than the quick-start guide.
+        if (standardGUI != nullptr && standardGUI->getViewportFrame().getMode() == ViewportFrame::guide)
+            standardGUI->getViewportFrame().setMode (ViewportFrame::viewport);
+    }
+
+    double QuillContentComponent::getPreviewScale()
+    {
+        return project != nullptr ? (double) project->getCanvasSetup().getPreviewScale() : 1.0;
+    }
+
+    void QuillContentComponent::paintCanvas (juce::Component*, juce::Graphics& g, const juce::AffineTransform&,
+                                             juce::Rectangle<int> destination, juce::Rectangle<int> source)
+    {
+        if (project == nullptr || source.isEmpty() || destination.isEmpty())
+            return;
+        const auto* background = project->getCanvasSetup().getBackgroundImage();
+        if (background == nullptr)
+            return;
+
+        // The picture lies where the active object lies on the canvas.
+        juce::Point<int> at;
+        if (auto* object = getActiveObject())
+            at = { (int) object->getX(), (int) -object->getY() };
+
+        const auto wanted = source + at;
+        const auto shown = wanted.getIntersection (background->getBounds());
+        if (shown.isEmpty())
+            return;
+        const double sx = destination.getWidth() / (double) source.getWidth();
+        const double sy = destination.getHeight() / (double) source.getHeight();
+        const auto into = juce::Rectangle<double> (destination.getX() + (shown.getX() - wanted.getX()) * sx,
+                                                   destination.getY() + (shown.getY() - wanted.getY()) * sy,
+                                                   shown.getWidth() * sx, shown.getHeight() * sy).toNearestInt();
+        g.drawImage (background->getImage(), into.getX(), into.getY(), into.getWidth(), into.getHeight(),
+                     shown.getX(), shown.getY(), shown.getWidth(), shown.getHeight());
+    }
+
     void QuillContentComponent::openInPaintingEditor (GenericFilter* filter)
     {
         if (standardGUI == nullptr && layoutMode == 0)
@@ -756,7 +801,14 @@ namespace quill
             control->endSession();
 
         const RenderSuspendGuard guard (true, true);
+        // Choosing the target may add a painting layer: one undoable step, unless a change that
+        // is open already takes it in.
+        std::optional<ProjectStateSaver> step;
+        if (ProjectStateSaver::getDepth() == 0)
+            step.emplace (TRANS ("Bitmap Editor"), false);
+
         IEditableInBitmapEditor* target = nullptr;
+        bool addedLayer = false;
         if (requested != nullptr)
             target = dynamic_cast<IEditableInBitmapEditor*> (requested.get());
         else if (auto* again = dynamic_cast<BitmapEditorFilter*> (previous))
@@ -787,6 +839,7 @@ namespace quill
                 {
                     active->rebuildLayers();
                     target = dynamic_cast<BitmapEditorFilter*> (made.get());
+                    addedLayer = true;
                 }
                 else
                 {
@@ -795,6 +848,9 @@ namespace quill
             }
         }
 
+        // Opening a painting that exists changes nothing to undo.
+        if (step.has_value() && ! addedLayer)
+            step->setNoChange();
         return target != nullptr && target->openInBitmapEditor (control) == 0;
     }
 }

@@ -19,6 +19,8 @@
 #include "ui/stylebrowser/StyleBrowserCallbacks.h"
 #include "ui/stylebrowser/StyleFolderContentListener.h"
 #include "ui/viewports/IViewportOwner.h"
+#include "ui/editor/IQueryCanvasInfo.h"
+#include "model/result/BitmapEditorInterfaces.h"
 #include "app/mainwindow/WindowDocumentShell.h"
 #include "shell/FilesDropListenerEventSource.h"
 
@@ -50,7 +52,9 @@ namespace quill
                                   public IViewportOwner,
                                   public IFilesDropListener,
                                   public StyleFolderContentListener,
-                                  public ProjectBrowserHost
+                                  public ProjectBrowserHost,
+                                  public BitmapEditorChangeListener,
+                                  public IQueryCanvasInfo
     {
     public:
         static constexpr int toolbarHeight = 30;
@@ -242,6 +246,14 @@ namespace quill
         DecoratedViewportFrame* getViewportFrame() const override       { return viewportFrame.get(); }
         PropertyPage* getPropertyPage() const override                  { return layoutMode == 0 && standardGUI != nullptr ? standardGUI->getPropertyPage() : nullptr; }
         BitmapEditorControl* getBitmapEditorControl() const override;
+
+        // BitmapEditorChangeListener: a painting reported a change
+        void bitmapChanged (IBitmapEditorControl* control, int flags, RecallProps* recallProps) override;
+
+        // IQueryCanvasInfo: the painting editor draws the project's canvas under the picture
+        double getPreviewScale() override;
+        void paintCanvas (juce::Component* owner, juce::Graphics& g, const juce::AffineTransform& viewTransform,
+                          juce::Rectangle<int> destination, juce::Rectangle<int> source) override;
         GraphEditor* getGraphEditor() const override;
         ObjectBrowser* getObjectBrowser() const override                { return nullptr; }
         LayerBrowser* getLayerBrowser() const override                  { return nullptr; }

@@ -56,6 +56,9 @@ namespace quill
         styleEditorPage = styleEditor;
         auto* painting = new PaintingTab();
         paintingTab = painting;
+        // The content component hears of every painting change and paints the canvas under it.
+        painting->getEditor().addChangeListener (&content);
+        painting->getEditor().setCanvasInfo (&content);
         auto* batch = new BatchProcessingPanel();
         for (auto* page : { (juce::Component*) compositing, (juce::Component*) styleEditor,
                             (juce::Component*) painting, (juce::Component*) batch })

@@ -9,6 +9,7 @@
 #include "app/mainwindow/QuillMainWindow.h"
 #include "core/AppFlags.h"
 #include "core/AppProperties.h"
+#include "document/undo/ProjectLevelUndo.h"
 #include "painting/MacroRecorderImpl.h"
 #include "shell/dialogs/PromptForFileName.h"
 #include "tests/common/ShellTestEnvironment.h"
@@ -65,6 +66,8 @@ namespace quill::test
         /** Builds the window (after the test set its flags and settings) and lays it out. */
         QuillMainWindow& open()
         {
+            // A new window starts with no project steps of an earlier test.
+            ProjectLevelUndo::getInstance()->clearHistory();
             window = std::make_unique<QuillMainWindow> (&quitTarget);
             usePinnedTypeface (content().getMarvekLookAndFeel());
             juce::Typeface::clearTypefaceCache();

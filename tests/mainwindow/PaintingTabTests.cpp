@@ -2,6 +2,9 @@
 
 #include "tests/mainwindow/MainWindowFixture.h"
 #include "app/mainwindow/CommandIds.h"
+#include "app/mainwindow/ViewportFrame.h"
+#include "document/CanvasSetup.h"
+#include "document/Project.h"
 #include "document/undo/ProjectLevelUndo.h"
 #include "painting/BitmapEditorControl.h"
 #include "painting/BitmapEditorFilter.h"
@@ -26,6 +29,9 @@ namespace quill::test
         auto* painter = dynamic_cast<BitmapEditorFilter*> (control->getEditedObject());
         ASSERT_NE (nullptr, painter);
         EXPECT_TRUE (painter->isEditing());
+        // The new painting layer is one project step.
+        auto& projectUndo = *ProjectLevelUndo::getInstance();
+        EXPECT_EQ ("Bitmap Editor", projectUndo.getUndoDescription());
         ASSERT_NE (nullptr, control->getCanvasImage());
         EXPECT_EQ (320, control->getCanvasImage()->getWidth());
         EXPECT_EQ (0xffu, control->getCanvasImage()->getPixelWord (5, 5) >> 24);   // the photo under the painting
@@ -57,8 +63,61 @@ namespace quill::test
         ASSERT_NE (nullptr, rendered);
         EXPECT_EQ (0xffff0000u, rendered->getPixelWord (100, 100));
 
-        // Back on the tab, the same painting filter opens again.
+        // Back on the tab, the same painting filter opens again, with no project step of its own.
+        projectUndo.clearHistory();
         gui().getEditorTabs().setCurrentTabIndex (2);
         EXPECT_EQ (painter, control->getEditedObject());
+        EXPECT_FALSE (projectUndo.canUndo()) << projectUndo.getUndoDescription();
+    }
+}
+
+namespace quill::test
+{
+    TEST_F (MainWindowTest, ThePaintingEditorDrawsTheProjectCanvasWhereThePictureLiesOnIt)
+    {
+        open();
+        ASSERT_NE (content().openImage (writePhotoFile ("canvas-photo.png", 320, 240).getFullPathName()), nullptr);
+        auto& canvas = content().getProject()->getCanvasSetup();
+        canvas.setColour (juce::Colours::red);
+        canvas.setBackgroundType (IRenderCanvasSetup::colourBackground);
+        const int canvasWidth = canvas.getWidth();
+        auto* object = content().getActiveObject();
+        ASSERT_NE (nullptr, object);
+        EXPECT_EQ (1.0, content().getPreviewScale());
+
+        // The painting editor asks for the canvas under picture pixels; the picture lies where
+        // its object lies, so only the part over the canvas is drawn (at twice the size here).
+        struct Case { float objectX; int drawnWidth; };
+        for (const auto& c : { Case { 0.0f, 40 }, Case { -20.0f, 80 }, Case { 30.0f, 0 } })
+        {
+            object->setPosX (c.objectX);
+            object->setPosY (0.0f);
+            juce::Image target (juce::Image::ARGB, 80, 80, true);
+            {
+                juce::Graphics g (target);
+                content().paintCanvas (nullptr, g, {}, { 0, 0, 80, 80 }, { canvasWidth - 20, 0, 40, 40 });
+            }
+            for (int x : { 1, 38, 42, 78 })
+            {
+                const bool drawn = x < c.drawnWidth;
+                EXPECT_EQ (drawn ? juce::Colours::red.getARGB() : 0u, target.getPixelAt (x, 40).getARGB())
+                    << "object at " << c.objectX << ", x " << x;
+            }
+        }
+    }
+
+    TEST_F (MainWindowTest, APaintingChangeShowsTheCompositingViewportInsteadOfTheGuide)
+    {
+        open();
+        ASSERT_NE (content().openImage (writePhotoFile ("listener-photo.png", 64, 48).getFullPathName()), nullptr);
+        gui().getEditorTabs().setCurrentTabIndex (2);
+        auto* control = content().getBitmapEditorControl();
+        ASSERT_FALSE (control->getEditedObjectId().isNull());
+        auto& frame = gui().getViewportFrame();
+        frame.setMode (ViewportFrame::guide);
+        control->notifyListeners (0);   // a hand-over without a change leaves it
+        EXPECT_EQ (ViewportFrame::guide, frame.getMode());
+        control->notifyListeners (1);
+        EXPECT_EQ (ViewportFrame::viewport, frame.getMode());
     }
 }

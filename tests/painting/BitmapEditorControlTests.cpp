@@ -9,6 +9,7 @@
 #include "tests/common/TestSupport.h"
 #include "brushes/engine/properties/SmallToolProperties.h"
 #include "graph/catalogue/FilterFactory.h"
+#include "document/DocumentAlphaMap.h"
 #include "painting/BitmapEditorControl.h"
 #include "painting/BitmapEditorFilter.h"
 #include "painting/PaintingRecallProps.h"
@@ -189,14 +190,54 @@ TEST_F (BitmapEditorControlTest, ReferenceGuideStaysUntilTheNextSessionAndIsFade
     control.refreshVisualGuide();
     control.refreshVisualGuide();
     EXPECT_EQ (1, control.getGreyCopiesMade());
-    control.setCloningSource (0);   // another source kind: the grey copy is made again
-    control.refreshVisualGuide();
-    EXPECT_EQ (2, control.getGreyCopiesMade());
 
     control.closeSession();
     EXPECT_NE (nullptr, control.getEditor().findDisplayObject ("referenceimage"));
     control.beginSession (painted.get(), nullptr);
     EXPECT_EQ (nullptr, control.getEditor().findDisplayObject ("referenceimage"));
+}
+
+TEST_F (BitmapEditorControlTest, TheCloningSourceObjectHoldsTheFirstLocationAndGoesWithoutImage)
+{
+    open();
+    auto source = std::make_unique<XImage> (20, 10, true);
+    fillImage (*source, juce::Colour (0xff00ff00u), nullptr);
+    auto* sourcePixels = source.get();
+    CloningSourceLocation::Ptr first (new CloningSourceLocation (3.0f, 4.0f, 2));
+    auto* object = control.setCloningSourceObject (std::move (source), first.get());
+    ASSERT_NE (nullptr, object);
+    EXPECT_EQ (object, control.getCloningSourceObject());
+    EXPECT_FALSE (object->isVisible());   // hidden until the guides show it
+    EXPECT_EQ (sourcePixels, control.getCloningSourceImage());
+    ASSERT_NE (nullptr, object->getImage());
+    EXPECT_NE (sourcePixels, object->getImage());   // the display copy
+    EXPECT_EQ (20, object->getImage()->getWidth());
+    EXPECT_EQ (first.get(), object->getLocation());
+
+    // The tools find the source and its location through their context.
+    ToolContextImpl context (*control.getEditor().getSurface (BitmapEditorControl::toolLayer));
+    EXPECT_EQ (sourcePixels, context.getCloningSourceData (2));
+    EXPECT_EQ (first.get(), context.getCloningSourceLocation());
+
+    // A second source and location: the object keeps the first location with the new values.
+    CloningSourceLocation::Ptr second (new CloningSourceLocation (7.0f, 8.0f, 0));
+    EXPECT_EQ (object, control.setCloningSourceObject (std::make_unique<XImage> (5, 5, true), second.get()));
+    EXPECT_EQ (first.get(), object->getLocation());
+    EXPECT_EQ (juce::AffineTransform::translation (7.0f, 8.0f), first->transform);
+    EXPECT_EQ (0, first->mode);
+    EXPECT_EQ (5, control.getCloningSourceImage()->getWidth());
+
+    // Dragging the object moves the shared location.
+    object->setTransform (juce::AffineTransform::translation (1.0f, 2.0f));
+    EXPECT_EQ (juce::AffineTransform::translation (1.0f, 2.0f), first->transform);
+
+    EXPECT_EQ (nullptr, control.setCloningSourceObject (nullptr, second.get()));
+    EXPECT_EQ (nullptr, control.getEditor().findDisplayObject ("cloningsource"));
+    EXPECT_EQ (nullptr, control.getCloningSourceImage());
+
+    control.setCloningSourceObject (std::make_unique<XImage> (5, 5, true), first.get());
+    control.closeSession();
+    EXPECT_EQ (nullptr, control.getEditor().findDisplayObject ("cloningsource"));
 }
 
 TEST_F (BitmapEditorControlTest, AReferenceImageTheObjectCannotSupplyIsReported)
@@ -472,6 +513,60 @@ namespace
     };
 }
 
+TEST_F (PaintingSessionTest, TheCloningGuideShowsTheSourceFadedAndGreyOncePerSource)
+{
+    // Opened without a connected cloning source: none is shown.
+    ASSERT_EQ (0, filter->openInBitmapEditor (&control));
+    EXPECT_EQ (nullptr, control.getCloningSourceObject());
+
+    auto* guides = static_cast<VisualGuidesPropertiesModel*> (control.getToolModel ("Visual Guides"))->getGroup();
+    guides->setGuideOpacity (50.0f);
+    guides->setState (4);
+    control.setCloningSource (0);   // the painting filter's input: the white preview
+    auto* object = control.getCloningSourceObject();
+    ASSERT_NE (nullptr, object);
+    ASSERT_NE (nullptr, control.getCloningSourceImage());
+    EXPECT_EQ (0, object->getLocation()->mode);
+    EXPECT_TRUE (object->isVisible());
+    const auto sourceWord = control.getCloningSourceImage()->getPixelWord (1, 1);
+    const auto shownWord = object->getImage()->getPixelWord (1, 1);
+    EXPECT_EQ ((sourceWord >> 24) / 2, shownWord >> 24) << std::hex << sourceWord << " " << shownWord;
+
+    const int before = control.getGreyCopiesMade();
+    guides->setColourMode (7);
+    control.refreshVisualGuide();
+    control.refreshVisualGuide();
+    EXPECT_EQ (before + 1, control.getGreyCopiesMade());
+    control.setCloningSource (0);   // a new source: the grey copy is made again
+    EXPECT_EQ (before + 2, control.getGreyCopiesMade());
+
+    guides->setState (3);
+    control.refreshVisualGuide();
+    EXPECT_FALSE (object->isVisible());
+}
+
+TEST_F (PaintingSessionTest, OpeningAFilterWithAConnectedCloningSourceShowsItAtTheFiltersLocation)
+{
+    juce::ReferenceCountedObjectPtr<ColourFilter> clone (new ColourFilter (0xff0000ffu, 40, 30, GenericFilter::generatorKind, "Clone"));
+    graph->addFilter (clone.get());
+    ASSERT_EQ (0, graph->connectPins (clone->getOutputPin (0), filter->getInputPin (1)));
+    clone->invalidate();
+    filter->getCloningLocation().transform = juce::AffineTransform::translation (5.0f, 6.0f);
+
+    ASSERT_EQ (0, filter->openInBitmapEditor (&control));
+    auto* object = control.getCloningSourceObject();
+    ASSERT_NE (nullptr, object);
+    EXPECT_EQ (&filter->getCloningLocation(), object->getLocation());
+    EXPECT_EQ (juce::AffineTransform::translation (5.0f, 6.0f), object->getTransform());
+    ASSERT_NE (nullptr, control.getCloningSourceImage());
+    EXPECT_EQ (0xff0000ffu, control.getCloningSourceImage()->getPixelWord (3, 3));
+
+    // Moving the source on the canvas moves the place the filter keeps.
+    object->setTransform (juce::AffineTransform::translation (9.0f, 1.0f));
+    EXPECT_EQ (juce::AffineTransform::translation (9.0f, 1.0f), filter->getCloningLocation().transform);
+    graph->removeFilter (clone.get());
+}
+
 TEST_F (PaintingSessionTest, AFillPaintedInThePreviewRendersAtTheFinalSizeAsImageMagickDrawsIt)
 {
     ASSERT_EQ (0, filter->openInBitmapEditor (&control));
@@ -547,4 +642,41 @@ TEST_F (PaintingSessionTest, AnUndoneFillLeavesThePaintingThatRendersFinal)
     auto final = renderFinal();
     ASSERT_NE (nullptr, final);
     EXPECT_EQ (0xffffffffu, final->getPixelWord (12, 14));
+}
+
+TEST_F (PaintingSessionTest, ALayerMaskPaintedThroughTheResultFilterCompositesAsPainted)
+{
+    // The document's own masks, which record their painting.
+    alphaMaps.reset();
+    alphaMaps.emplace ([] { return AlphaMap::Ptr (DocumentAlphaMap::createMap().get()); });
+    auto* result = resultOf (*graph);
+    ASSERT_NE (nullptr, result);
+    auto layer = addColourLayer (*graph, 0xff806040u, 40, 30);
+    ASSERT_NE (nullptr, renderResult (*result, Rect (40, 30)));
+
+    result->editLayerMask (0, true);
+    ASSERT_EQ (result->getGlobalId(), control.getEditedObjectId());
+    EXPECT_EQ (1, control.getMaskEditing());
+    ASSERT_NE (nullptr, control.getCanvasImage());
+
+    // Black over the left half of the mask with the rectangle fill, then the session ends.
+    ASSERT_TRUE (control.invokeCommand (BitmapEditorControl::rectangleFillTool));
+    auto* tool = dynamic_cast<RectangleFillTool*> (control.getEditor().getCurrentTool());
+    ASSERT_NE (nullptr, tool);
+    control.setSelectedColor (juce::Colours::black);
+    tool->canvasMouseDown ({ 0, 0 });
+    tool->canvasMouseDrag ({ 20, 30 });
+    tool->canvasMouseUp ({ 20, 30 });
+    const auto painted = XImage::copy (control.getCanvasImage(), nullptr);
+    control.endSession();
+
+    auto composite = renderResult (*result, Rect (40, 30));
+    ASSERT_NE (nullptr, composite);
+    // The layer shows where the painted mask is not black, and only there.
+    for (int x : { 2, 10, 18, 25, 35 })
+        EXPECT_EQ (painted->getPixelWord (x, 15) == 0xff000000u, composite->getPixelWord (x, 15) != 0xff806040u)
+            << x << " mask " << std::hex << painted->getPixelWord (x, 15) << " composite " << composite->getPixelWord (x, 15);
+    EXPECT_EQ (0xff000000u, painted->getPixelWord (10, 15));
+    EXPECT_EQ (0xff806040u, composite->getPixelWord (35, 15));   // unpainted: the layer shows
+    EXPECT_NE (0xff806040u, composite->getPixelWord (10, 15));
 }
