@@ -1,6 +1,8 @@
 #include "kernels/HalftoneKernels.h"
 #include "kernels/ColourToneKernels.h"
+#include "kernels/SideBySide.h"
 #include "kernels/conversions/ColourConversions.h"
+#include <atomic>
 #include <cmath>
 
 namespace quill
@@ -249,38 +251,51 @@ namespace quill
                               { (int) ChannelKind::yellow, yellowAngle, cmykToColour (0, 0, 255, 0) },
                               { (int) ChannelKind::black, keyAngle, cmykToColour (0, 0, 0, 255) } };
 
+        // The four screens are independent: each ink on a thread of its own.
         std::unique_ptr<XImage> screens[4];
-        for (int i = 0; i < 4; ++i)
+        std::atomic<bool> failed { false };
+        runSideBySide (4, context, [&] (int i, RenderContext* own)
         {
-            if (RenderContext::isCancelled (context))
-                return KernelResult::ok;
             auto channel = separate (*image, inks[i].kind, extent);
             if (channel == nullptr)
-                return KernelResult::failed;
-            RenderContext::reportProgress (context, (juce::int64) extent.columns * extent.rows);
-            screens[i] = screen (*channel, inks[i].angle, cellSize, inks[i].colour, context);
-            if (screens[i] == nullptr)
-                return RenderContext::isCancelled (context) ? KernelResult::ok : KernelResult::failed;
-        }
-
-        fillWith (*image, opaqueWhite);
+            {
+                failed = true;
+                return;
+            }
+            RenderContext::reportProgress (own, (juce::int64) extent.columns * extent.rows);
+            screens[i] = screen (*channel, inks[i].angle, cellSize, inks[i].colour, own);
+        });
+        if (RenderContext::isCancelled (context))
+            return KernelResult::ok;
         for (auto& s : screens)
+            if (s == nullptr)
+                failed = true;
+        if (failed)
+            return KernelResult::failed;
+
+        // The inks mixed in their order, pixel by pixel: bands of rows side by side.
+        runBandsSideBySide (extent.rows, 64, context, [&] (int top, int bottom, RenderContext* own)
         {
-            if (RenderContext::isCancelled (context))
-                return KernelResult::ok;
-            for (int y = 0; y < extent.rows; ++y)
+            for (int y = top; y < bottom; ++y)
             {
                 auto* line = image->getLine (y);
-                const auto* ink = s->getLine (y);
-                for (int x = 0; x < extent.columns; ++x)
+                std::fill_n (line, image->getWidth(), opaqueWhite);
+                for (auto& s : screens)
                 {
-                    const auto mixed = mixColoursSubtractive (juce::Colour (unpremultiplyARGB (line[x])),
-                                                              juce::Colour (unpremultiplyARGB (ink[x])));
-                    line[x] = premultiplyARGB (mixed.getARGB());
+                    const auto* ink = s->getLine (y);
+                    for (int x = 0; x < extent.columns; ++x)
+                    {
+                        const auto mixed = mixColoursSubtractive (juce::Colour (unpremultiplyARGB (line[x])),
+                                                                  juce::Colour (unpremultiplyARGB (ink[x])));
+                        line[x] = premultiplyARGB (mixed.getARGB());
+                    }
                 }
             }
-            RenderContext::reportProgress (context, (juce::int64) extent.columns * extent.rows);
-        }
+            RenderContext::reportProgress (own, (juce::int64) extent.columns * (bottom - top) * 4);
+        });
+        if (image->getHeight() > extent.rows)
+            for (int y = extent.rows; y < image->getHeight(); ++y)
+                std::fill_n (image->getLine (y), image->getWidth(), opaqueWhite);
         return KernelResult::ok;
     }
 
