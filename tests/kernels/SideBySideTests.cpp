@@ -4,6 +4,7 @@
 
 #include "tests/common/KernelTestSupport.h"
 #include "tests/common/TestImages.h"
+#include "kernels/ColourToneKernels.h"
 #include "kernels/HalftoneKernels.h"
 #include "kernels/HatchingKernels.h"
 #include "kernels/SideBySide.h"
@@ -55,6 +56,8 @@ TEST (SideBySide, WholePictureKernelsGiveTheOneThreadBytesOnAnyNumberOfThreads)
           { return crossHatch (&i, { 0, 0, i.getWidth(), i.getHeight() }, 85, 170, 3, 1, 20, 0.7854f, 1.5708f, 0.0f, 0, nullptr); } },
         { "cross-hatching, wobbly", 8523686706006136120ull, [] (XImage& i)
           { return crossHatch (&i, { 0, 0, i.getWidth(), i.getHeight() }, 60, 200, 4, 2, 30, 0.3f, 1.1f, 0.4f, 17, nullptr); } },
+        { "equalize", 7226121618974663844ull, [] (XImage& i) { return equalizeImage (&i, false, nullptr); } },
+        { "equalize, stretched", 5657851189128116822ull, [] (XImage& i) { return equalizeImage (&i, true, nullptr); } },
     };
 
     const auto picture = test::makeSmoothImage (301, 207);
