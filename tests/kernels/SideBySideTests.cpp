@@ -52,6 +52,9 @@ TEST (SideBySide, WholePictureKernelsGiveTheOneThreadBytesOnAnyNumberOfThreads)
     const std::vector<WholePictureCase> cases {
         { "colour halftone", 9644037305927290643ull, [] (XImage& i) { return colorHalftone (&i, 6.0f, 0.0f, 0.5236f, 0.7854f, 1.0472f, nullptr); } },
         { "colour halftone, coarse", 4708328318187263518ull, [] (XImage& i) { return colorHalftone (&i, 13.0f, 0.3f, 0.9f, 0.1f, 1.4f, nullptr); } },
+        { "dot halftone", 11008420434288422463ull, [] (XImage& i) { return dotHalftone (&i, 6.0f, juce::Colours::black, nullptr, std::nullopt); } },
+        { "dot halftone, a limit that grows the cell", 2101758213256839106ull, [] (XImage& i)
+          { return dotHalftone (&i, 5.0f, juce::Colour (0xc0203080), nullptr, juce::Point<int> (200, 150)); } },
         { "cross-hatching", 2006703164214508648ull, [] (XImage& i)
           { return crossHatch (&i, { 0, 0, i.getWidth(), i.getHeight() }, 85, 170, 3, 1, 20, 0.7854f, 1.5708f, 0.0f, 0, nullptr); } },
         { "cross-hatching, wobbly", 8523686706006136120ull, [] (XImage& i)
