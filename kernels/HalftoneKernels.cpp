@@ -209,23 +209,6 @@ namespace quill
             return channel;
         }
 
-        /** Draws the picture through the transform over the canvas, in bands of rows side by
-            side: each band's own graphics context clipped to its rows, so that each pixel is
-            drawn as one draw over the whole canvas draws it. */
-        void drawTurnedInBands (XImage& canvas, const XImage& picture, const juce::AffineTransform& transform,
-                                RenderContext* context)
-        {
-            const auto image = canvas.getImage();
-            const auto source = picture.getImage();
-            runBandsSideBySide (canvas.getHeight(), 256, context, [&] (int top, int bottom, RenderContext*)
-            {
-                juce::Image target (image);
-                juce::Graphics g (target);
-                g.reduceClipRegion (0, top, canvas.getWidth(), bottom - top);
-                g.drawImageTransformed (source, transform);
-            });
-        }
-
         /** The channel screened at an angle: turned about the image centre onto a white canvas
             large enough for the turned picture, screened, turned back; the top-left W x H part of
             the answer lines up with the image. */
@@ -241,7 +224,7 @@ namespace quill
 
             auto canvas = std::make_unique<XImage> (Bw, Bh, false);
             fillWith (*canvas, opaqueWhite);
-            drawTurnedInBands (*canvas, channel, juce::AffineTransform::translation (-(float) W / 2.0f, -(float) H / 2.0f)
+            drawTransformedInBands (*canvas, channel, juce::AffineTransform::translation (-(float) W / 2.0f, -(float) H / 2.0f)
                                                      .rotated (angle)
                                                      .translated ((float) Bw / 2.0f, (float) Bh / 2.0f), context);
 
@@ -253,7 +236,7 @@ namespace quill
             if (turned == nullptr)
                 return nullptr;
             fillWith (*canvas, opaqueWhite);
-            drawTurnedInBands (*canvas, *turned, juce::AffineTransform::translation (-(float) Bw / 2.0f, -(float) Bh / 2.0f)
+            drawTransformedInBands (*canvas, *turned, juce::AffineTransform::translation (-(float) Bw / 2.0f, -(float) Bh / 2.0f)
                                                      .rotated (-angle)
                                                      .translated ((float) W / 2.0f, (float) H / 2.0f), context);
             return canvas;

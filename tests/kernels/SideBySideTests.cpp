@@ -7,6 +7,7 @@
 #include "kernels/ColourToneKernels.h"
 #include "kernels/HalftoneKernels.h"
 #include "kernels/HatchingKernels.h"
+#include "kernels/MangaKernels.h"
 #include "kernels/SideBySide.h"
 #include <atomic>
 #include <algorithm>
@@ -50,20 +51,25 @@ namespace
 TEST (SideBySide, WholePictureKernelsGiveTheOneThreadBytesOnAnyNumberOfThreads)
 {
     const std::vector<WholePictureCase> cases {
-        { "colour halftone", 9644037305927290643ull, [] (XImage& i) { return colorHalftone (&i, 6.0f, 0.0f, 0.5236f, 0.7854f, 1.0472f, nullptr); } },
-        { "colour halftone, coarse", 4708328318187263518ull, [] (XImage& i) { return colorHalftone (&i, 13.0f, 0.3f, 0.9f, 0.1f, 1.4f, nullptr); } },
-        { "dot halftone", 11008420434288422463ull, [] (XImage& i) { return dotHalftone (&i, 6.0f, juce::Colours::black, nullptr, std::nullopt); } },
-        { "dot halftone, a limit that grows the cell", 2101758213256839106ull, [] (XImage& i)
+        { "colour halftone", 14806078359767457534ull, [] (XImage& i) { return colorHalftone (&i, 6.0f, 0.0f, 0.5236f, 0.7854f, 1.0472f, nullptr); } },
+        { "colour halftone, coarse", 14216974011124885080ull, [] (XImage& i) { return colorHalftone (&i, 13.0f, 0.3f, 0.9f, 0.1f, 1.4f, nullptr); } },
+        { "dot halftone", 4807655405213601603ull, [] (XImage& i) { return dotHalftone (&i, 6.0f, juce::Colours::black, nullptr, std::nullopt); } },
+        { "dot halftone, a limit that grows the cell", 2323545604765930657ull, [] (XImage& i)
           { return dotHalftone (&i, 5.0f, juce::Colour (0xc0203080), nullptr, juce::Point<int> (200, 150)); } },
-        { "cross-hatching", 2006703164214508648ull, [] (XImage& i)
+        { "cross-hatching", 14589396024898825501ull, [] (XImage& i)
           { return crossHatch (&i, { 0, 0, i.getWidth(), i.getHeight() }, 85, 170, 3, 1, 20, 0.7854f, 1.5708f, 0.0f, 0, nullptr); } },
-        { "cross-hatching, wobbly", 8523686706006136120ull, [] (XImage& i)
+        { "cross-hatching, wobbly", 9535164538437355819ull, [] (XImage& i)
           { return crossHatch (&i, { 0, 0, i.getWidth(), i.getHeight() }, 60, 200, 4, 2, 30, 0.3f, 1.1f, 0.4f, 17, nullptr); } },
-        { "equalize", 7226121618974663844ull, [] (XImage& i) { return equalizeImage (&i, false, nullptr); } },
-        { "equalize, stretched", 5657851189128116822ull, [] (XImage& i) { return equalizeImage (&i, true, nullptr); } },
+        { "manga dots, turned", 5257180557756114052ull, [] (XImage& i)
+          { auto density = test::copyOf (i); return mangaDotsFromDensity (&i, density.get(), nullptr, 0, 0, 1.0f, 0, 8, 0.5f, 0.0f, 0.0f, 30, false, nullptr); } },
+        { "manga lines, turned", 7619239948597702043ull, [] (XImage& i)
+          { auto density = test::copyOf (i); return mangaLinesFromDensity (&i, density.get(), nullptr, 6, 0.0f, 0.0f, 20, false, nullptr); } },
+        { "equalize", 7111989619569633021ull, [] (XImage& i) { return equalizeImage (&i, false, nullptr); } },
+        { "equalize, stretched", 5124264554068845377ull, [] (XImage& i) { return equalizeImage (&i, true, nullptr); } },
     };
 
-    const auto picture = test::makeSmoothImage (301, 207);
+    // Tall enough that the bands of 64 and 256 rows meet inside the picture and its turned canvases.
+    const auto picture = test::makeSmoothImage (301, 530);
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
