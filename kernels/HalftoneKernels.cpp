@@ -224,9 +224,12 @@ namespace quill
 
             auto canvas = std::make_unique<XImage> (Bw, Bh, false);
             fillWith (*canvas, opaqueWhite);
-            drawTransformedInBands (*canvas, channel, juce::AffineTransform::translation (-(float) W / 2.0f, -(float) H / 2.0f)
-                                                     .rotated (angle)
-                                                     .translated ((float) Bw / 2.0f, (float) Bh / 2.0f), context);
+            {
+                juce::Graphics g (canvas->getImage());
+                g.drawImageTransformed (channel.getImage(), juce::AffineTransform::translation (-(float) W / 2.0f, -(float) H / 2.0f)
+                                                              .rotated (angle)
+                                                              .translated ((float) Bw / 2.0f, (float) Bh / 2.0f));
+            }
 
             dotHalftone (canvas.get(), cellSize, ink, context, juce::Point<int> (Bw, Bh));
             if (RenderContext::isCancelled (context))
@@ -236,9 +239,12 @@ namespace quill
             if (turned == nullptr)
                 return nullptr;
             fillWith (*canvas, opaqueWhite);
-            drawTransformedInBands (*canvas, *turned, juce::AffineTransform::translation (-(float) Bw / 2.0f, -(float) Bh / 2.0f)
-                                                     .rotated (-angle)
-                                                     .translated ((float) W / 2.0f, (float) H / 2.0f), context);
+            {
+                juce::Graphics g (canvas->getImage());
+                g.drawImageTransformed (turned->getImage(), juce::AffineTransform::translation (-(float) Bw / 2.0f, -(float) Bh / 2.0f)
+                                                              .rotated (-angle)
+                                                              .translated ((float) W / 2.0f, (float) H / 2.0f));
+            }
             return canvas;
         }
     }

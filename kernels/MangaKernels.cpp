@@ -1,5 +1,4 @@
 #include "kernels/MangaKernels.h"
-#include "kernels/SideBySide.h"
 #include "kernels/ColourToneKernels.h"
 #include "foundation/Strokes.h"
 #include <cmath>
@@ -94,7 +93,8 @@ namespace quill
             if (! image->hasData())
                 return nullptr;
             fillImage (*image, yellow, nullptr);
-            drawTransformedInBands (*image, density, canvas.pictureToCanvas(), nullptr);
+            juce::Graphics g (image->getImage());
+            g.drawImageTransformed (density.getImage(), canvas.pictureToCanvas());
             return image;
         }
 
@@ -115,7 +115,10 @@ namespace quill
         {
             // Over opaque white, so the resampled pattern leaves no pixel translucent.
             fillWith (output, opaqueWhite);
-            drawTransformedInBands (output, pattern, canvas.canvasToPicture(), context);
+            {
+                juce::Graphics g (output.getImage());
+                g.drawImageTransformed (pattern.getImage(), canvas.canvasToPicture());
+            }
             if (RenderContext::isCancelled (context))
                 return KernelResult::ok;
             if (density != nullptr)

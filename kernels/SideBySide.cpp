@@ -59,18 +59,4 @@ namespace quill
             job (top, std::min (rows, top + bandRows), c);
         });
     }
-
-    void drawTransformedInBands (XImage& canvas, const XImage& picture, const juce::AffineTransform& transform,
-                                 RenderContext* context)
-    {
-        const auto image = canvas.getImage();
-        const auto source = picture.getImage();
-        runBandsSideBySide (canvas.getHeight(), 256, context, [&] (int top, int bottom, RenderContext*)
-        {
-            juce::Image target (image);
-            juce::Graphics g (target);
-            g.reduceClipRegion (0, top, canvas.getWidth(), bottom - top);
-            g.drawImageTransformed (source, transform);
-        });
-    }
 }

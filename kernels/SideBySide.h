@@ -1,7 +1,6 @@
 #pragma once
 
 #include "foundation/RenderContext.h"
-#include "foundation/XImage.h"
 #include <functional>
 
 namespace quill
@@ -27,10 +26,4 @@ namespace quill
         job (top, bottom, context) for each band side by side. */
     void runBandsSideBySide (int rows, int bandRows, RenderContext* context,
                              const std::function<void (int, int, RenderContext*)>& job);
-
-    /** Draws the picture through the transform over the canvas (as juce::Graphics's
-        drawImageTransformed does) in bands of rows side by side, each band's graphics clipped to
-        its rows: every pixel is drawn as one draw over the whole canvas draws it. */
-    void drawTransformedInBands (XImage& canvas, const XImage& picture, const juce::AffineTransform& transform,
-                                 RenderContext* context);
 }
