@@ -1,6 +1,7 @@
 #include "graph/RenderOrderGenerator.h"
 #include "graph/RenderTargetContext.h"
 #include "core/AppProperties.h"
+#include "kernels/SideBySide.h"
 #include <atomic>
 
 namespace quill
@@ -86,6 +87,7 @@ namespace quill
         finalWidth    = atLeastOne (AppSettings::getInt (finalWidthKey, 1024));
         algorithm     = AppSettings::getInt (algorithmKey, automatic);
         numThreads    = AppSettings::getInt (numThreadsKey, juce::SystemStats::getNumCpus());
+        setSideBySideThreads (numThreads);   // the whole-picture stages use as many threads as the tiles
     }
 
     RenderOrderGenerator::~RenderOrderGenerator() = default;
@@ -139,6 +141,7 @@ namespace quill
     void RenderOrderGenerator::setNumThreads (int value)
     {
         numThreads = value;
+        setSideBySideThreads (value);
         AppSettings::set (numThreadsKey, value);
     }
 

@@ -1,6 +1,8 @@
 #include "kernels/ColourToneKernels.h"
 #include "kernels/conversions/ColourConversions.h"
+#include "kernels/SideBySide.h"
 #include "foundation/VectorDispatch.h"
+#include <array>
 #include <cstring>
 #include <limits>
 #include <cmath>
@@ -463,22 +465,33 @@ namespace quill
             return juce::jlimit (0, 255, (int) (brightness * 255.0f));
         };
 
-        int histogram[256] = {};
         const int w = image->getWidth(), h = image->getHeight();
 
-        for (int y = 0; y < h; ++y)
+        // The histogram of the whole image, counted in bands of rows side by side and added up.
+        constexpr int bandRows = 64;
+        const int bands = (h + bandRows - 1) / bandRows;
+        std::vector<std::array<int, 256>> bandHistograms ((size_t) juce::jmax (0, bands));
+        runSideBySide (bands, context, [&] (int band, RenderContext* own)
         {
-            const auto* line = image->getLine (y);
-            for (int x = 0; x < w; ++x)
+            auto& counts = bandHistograms[(size_t) band];
+            counts.fill (0);
+            for (int y = band * bandRows; y < juce::jmin (h, (band + 1) * bandRows); ++y)
             {
-                if (y % 10 == 0 && x % 10 == 0 && RenderContext::isCancelled (context))
-                    return KernelResult::ok;
-                ++histogram[binOf (unpremultiplyARGB (line[x]))];
+                const auto* line = image->getLine (y);
+                if (y % 10 == 0 && RenderContext::isCancelled (own))
+                    return;
+                for (int x = 0; x < w; ++x)
+                    ++counts[(size_t) binOf (unpremultiplyARGB (line[x]))];
             }
-        }
+        });
 
         if (RenderContext::isCancelled (context))
             return KernelResult::ok;
+
+        int histogram[256] = {};
+        for (const auto& counts : bandHistograms)
+            for (int i = 0; i < 256; ++i)
+                histogram[i] += counts[(size_t) i];
 
         int table[256];
         buildEqualizationTable (histogram, stretch, table);
@@ -486,25 +499,27 @@ namespace quill
         // The equalize filter renders whole images; an area reaching beyond the image is clipped.
         const auto area = RenderContext::getArea (context).value_or (image->getBounds()).getIntersection (image->getBounds());
 
-        RenderProgressTally progress (context);
-        for (int y = area.getY(); y < area.getBottom(); ++y)
+        runBandsSideBySide (area.getHeight(), bandRows, context, [&] (int top, int bottom, RenderContext* own)
         {
-            auto* line = image->getLine (y);
-            const int row = y - area.getY();
-
-            for (int x = area.getX(); x < area.getRight(); ++x)
+            RenderProgressTally progress (own);
+            for (int row = top; row < bottom; ++row)
             {
-                if (row % 10 == 0 && (x - area.getX()) % 10 == 0 && RenderContext::isCancelled (context))
-                    return KernelResult::ok;
+                const int y = area.getY() + row;
+                auto* line = image->getLine (y);
+                if (row % 10 == 0 && RenderContext::isCancelled (own))
+                    return;
 
-                const auto straight = unpremultiplyARGB (line[x]);
-                const auto colour = juce::Colour (straight)
-                                        .withBrightness (juce::jmin (1.0f, (float) table[binOf (straight)] / 255.0f));
-                line[x] = packPremultiplied (straight >> 24, colour.getRed(), colour.getGreen(), colour.getBlue());
+                for (int x = area.getX(); x < area.getRight(); ++x)
+                {
+                    const auto straight = unpremultiplyARGB (line[x]);
+                    const auto colour = juce::Colour (straight)
+                                            .withBrightness (juce::jmin (1.0f, (float) table[binOf (straight)] / 255.0f));
+                    line[x] = packPremultiplied (straight >> 24, colour.getRed(), colour.getGreen(), colour.getBlue());
+                }
+
+                progress.add (area.getWidth());
             }
-
-            progress.add (area.getWidth());
-        }
+        });
 
         return KernelResult::ok;
     }

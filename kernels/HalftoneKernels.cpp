@@ -1,6 +1,8 @@
 #include "kernels/HalftoneKernels.h"
 #include "kernels/ColourToneKernels.h"
+#include "kernels/SideBySide.h"
 #include "kernels/conversions/ColourConversions.h"
+#include <atomic>
 #include <cmath>
 
 namespace quill
@@ -24,17 +26,19 @@ namespace quill
                  + unpremultiplyChannel (word & 0xff, a);
         }
 
-        /** An anti-aliased disc in a straight colour, blended over the image: a pixel's coverage
-            falls off linearly over the pixel that the outline crosses. */
-        void fillDisc (XImage& image, float cx, float cy, float radius, juce::Colour colour) noexcept
+        /** An anti-aliased disc in a straight colour, blended over the rows [rowTop, rowBottom)
+            of the image: a pixel's coverage falls off linearly over the pixel that the outline
+            crosses. */
+        void fillDisc (XImage& image, float cx, float cy, float radius, juce::Colour colour,
+                       int rowTop, int rowBottom) noexcept
         {
             if (! (radius > 0.0f))
                 return;
 
             const int x0 = juce::jmax (0, (int) std::floor (cx - radius - 1.0f));
             const int x1 = juce::jmin (image.getWidth() - 1, (int) std::ceil (cx + radius + 1.0f));
-            const int y0 = juce::jmax (0, (int) std::floor (cy - radius - 1.0f));
-            const int y1 = juce::jmin (image.getHeight() - 1, (int) std::ceil (cy + radius + 1.0f));
+            const int y0 = juce::jmax (rowTop, (int) std::floor (cy - radius - 1.0f));
+            const int y1 = juce::jmin (rowBottom - 1, (int) std::ceil (cy + radius + 1.0f));
             // A disc smaller than a pixel darkens it in proportion, not fully.
             const float small = radius < 0.5f ? 2.0f * radius : 1.0f;
             const float alpha = colour.getFloatAlpha();
@@ -129,39 +133,52 @@ namespace quill
         limitW = juce::jlimit (0, W, limitW);
         limitH = juce::jlimit (0, H, limitH);
 
-        float c = std::isfinite (cellSize) && cellSize >= 1.0f ? cellSize : 1.0f;
-        BandSums band;
-        bool startsHalfway = true;
+        const float cellAtStart = std::isfinite (cellSize) && cellSize >= 1.0f ? cellSize : 1.0f;
 
-        for (float y = 0.0f; y < (float) H; y += c / 2.0f, startsHalfway = ! startsHalfway)
+        // Bands of rows side by side. A dot's disc reaches rows of its neighbours, and the discs
+        // that overlap blend in drawing order, so every band walks all dots in that order (the
+        // cell grows where a window is empty, as in one walk) and draws, clipped to its own rows,
+        // those that can reach them: each pixel gets the same blends in the same order.
+        runBandsSideBySide (H, 64, context, [&] (int bandTop, int bandBottom, RenderContext* own)
         {
-            if (RenderContext::isCancelled (context))
-                return KernelResult::ok;
+            float c = cellAtStart;
+            BandSums band;
+            bool startsHalfway = true;
 
-            for (float x = startsHalfway ? c / 2.0f : 0.0f; x < (float) W; x += c)
+            for (float y = 0.0f; y < (float) H; y += c / 2.0f, startsHalfway = ! startsHalfway)
             {
-                const float half = c / 2.0f;
-                int left, columns, top, rows;
-                windowRun (juce::jmax (x - half, 0.0f), juce::jmin (juce::jmax (x + half, 0.0f), (float) limitW), left, columns);
-                windowRun (juce::jmax (y - half, 0.0f), juce::jmin (juce::jmax (y + half, 0.0f), (float) limitH), top, rows);
-                columns = juce::jmin (columns, limitW - left);
-                rows = juce::jmin (rows, limitH - top);
+                if (RenderContext::isCancelled (own))
+                    return;
 
-                if (columns <= 0 || rows <= 0)
+                for (float x = startsHalfway ? c / 2.0f : 0.0f; x < (float) W; x += c)
                 {
-                    c += 1.0f;
-                    continue;
+                    const float half = c / 2.0f;
+                    int left, columns, top, rows;
+                    windowRun (juce::jmax (x - half, 0.0f), juce::jmin (juce::jmax (x + half, 0.0f), (float) limitW), left, columns);
+                    windowRun (juce::jmax (y - half, 0.0f), juce::jmin (juce::jmax (y + half, 0.0f), (float) limitH), top, rows);
+                    columns = juce::jmin (columns, limitW - left);
+                    rows = juce::jmin (rows, limitH - top);
+
+                    if (columns <= 0 || rows <= 0)
+                    {
+                        c += 1.0f;
+                        continue;
+                    }
+                    // A disc is at most the cell times root two across (tone 0).
+                    if (y + c + 2.0f < (float) bandTop || y - c - 2.0f >= (float) bandBottom)
+                        continue;
+
+                    band.build (*source, limitW, top, top + rows);
+                    const auto sum = band.prefix[(size_t) (left + columns)] - band.prefix[(size_t) left];
+                    const float tone = (float) ((double) sum / (3.0 * (double) columns * (double) rows));
+                    const float diameter = (255.0f - tone) / 255.0f * c * 1.4142135f;
+                    fillDisc (*image, x, y, diameter / 2.0f, dotColour, bandTop, bandBottom);
                 }
 
-                band.build (*source, limitW, top, top + rows);
-                const auto sum = band.prefix[(size_t) (left + columns)] - band.prefix[(size_t) left];
-                const float tone = (float) ((double) sum / (3.0 * (double) columns * (double) rows));
-                const float diameter = (255.0f - tone) / 255.0f * c * 1.4142135f;
-                fillDisc (*image, x, y, diameter / 2.0f, dotColour);
+                if (y >= (float) bandTop && y < (float) bandBottom)
+                    RenderContext::reportProgress (own, W);
             }
-
-            RenderContext::reportProgress (context, W);
-        }
+        });
         return KernelResult::ok;
     }
 
@@ -249,38 +266,51 @@ namespace quill
                               { (int) ChannelKind::yellow, yellowAngle, cmykToColour (0, 0, 255, 0) },
                               { (int) ChannelKind::black, keyAngle, cmykToColour (0, 0, 0, 255) } };
 
+        // The four screens are independent: each ink on a thread of its own.
         std::unique_ptr<XImage> screens[4];
-        for (int i = 0; i < 4; ++i)
+        std::atomic<bool> failed { false };
+        runSideBySide (4, context, [&] (int i, RenderContext* own)
         {
-            if (RenderContext::isCancelled (context))
-                return KernelResult::ok;
             auto channel = separate (*image, inks[i].kind, extent);
             if (channel == nullptr)
-                return KernelResult::failed;
-            RenderContext::reportProgress (context, (juce::int64) extent.columns * extent.rows);
-            screens[i] = screen (*channel, inks[i].angle, cellSize, inks[i].colour, context);
-            if (screens[i] == nullptr)
-                return RenderContext::isCancelled (context) ? KernelResult::ok : KernelResult::failed;
-        }
-
-        fillWith (*image, opaqueWhite);
+            {
+                failed = true;
+                return;
+            }
+            RenderContext::reportProgress (own, (juce::int64) extent.columns * extent.rows);
+            screens[i] = screen (*channel, inks[i].angle, cellSize, inks[i].colour, own);
+        });
+        if (RenderContext::isCancelled (context))
+            return KernelResult::ok;
         for (auto& s : screens)
+            if (s == nullptr)
+                failed = true;
+        if (failed)
+            return KernelResult::failed;
+
+        // The inks mixed in their order, pixel by pixel: bands of rows side by side.
+        runBandsSideBySide (extent.rows, 64, context, [&] (int top, int bottom, RenderContext* own)
         {
-            if (RenderContext::isCancelled (context))
-                return KernelResult::ok;
-            for (int y = 0; y < extent.rows; ++y)
+            for (int y = top; y < bottom; ++y)
             {
                 auto* line = image->getLine (y);
-                const auto* ink = s->getLine (y);
-                for (int x = 0; x < extent.columns; ++x)
+                std::fill_n (line, image->getWidth(), opaqueWhite);
+                for (auto& s : screens)
                 {
-                    const auto mixed = mixColoursSubtractive (juce::Colour (unpremultiplyARGB (line[x])),
-                                                              juce::Colour (unpremultiplyARGB (ink[x])));
-                    line[x] = premultiplyARGB (mixed.getARGB());
+                    const auto* ink = s->getLine (y);
+                    for (int x = 0; x < extent.columns; ++x)
+                    {
+                        const auto mixed = mixColoursSubtractive (juce::Colour (unpremultiplyARGB (line[x])),
+                                                                  juce::Colour (unpremultiplyARGB (ink[x])));
+                        line[x] = premultiplyARGB (mixed.getARGB());
+                    }
                 }
             }
-            RenderContext::reportProgress (context, (juce::int64) extent.columns * extent.rows);
-        }
+            RenderContext::reportProgress (own, (juce::int64) extent.columns * (bottom - top) * 4);
+        });
+        if (image->getHeight() > extent.rows)
+            for (int y = extent.rows; y < image->getHeight(); ++y)
+                std::fill_n (image->getLine (y), image->getWidth(), opaqueWhite);
         return KernelResult::ok;
     }
 

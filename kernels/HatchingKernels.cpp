@@ -1,4 +1,5 @@
 #include "kernels/HatchingKernels.h"
+#include "kernels/SideBySide.h"
 #include "kernels/ColourToneKernels.h"
 #include "kernels/ImageRowTable.h"
 #include <algorithm>
@@ -177,17 +178,22 @@ namespace quill
             { threshold1, angle1, &layers.first }, { threshold2, angle1 + angleDifference, &layers.second }
         };
 
-        for (auto& pass : passes)
+        // The two layers are traced independently (each from its own threshold and angle), side
+        // by side; their outlines are kept in layer order.
+        struct Traced { std::vector<juce::Path> outlines; std::vector<juce::Colour> colours; bool done = false; };
+        Traced traced[2];
+        runSideBySide (2, context, [&] (int p, RenderContext* own)
         {
+            const auto& pass = passes[p];
             auto binary = XImage::copy (&image, nullptr);
-            if (binary == nullptr || RenderContext::isCancelled (context))
-                return {};
+            if (binary == nullptr || RenderContext::isCancelled (own))
+                return;
             thresholdGreyRange (binary.get(), pass.threshold, pass.threshold, nullptr);
 
             Strokes::Ptr strokes (new Strokes());
-            strokes->traceHatchLines (*binary, fullRect, (float) distance, pass.angle, wobble, maxLength, seed, context);
-            if (RenderContext::isCancelled (context))
-                return {};
+            strokes->traceHatchLines (*binary, fullRect, (float) distance, pass.angle, wobble, maxLength, seed, own);
+            if (RenderContext::isCancelled (own))
+                return;
             finishHatchStrokes (*strokes, width);
             *pass.into = strokes;
 
@@ -196,9 +202,18 @@ namespace quill
                 const auto& stroke = strokes->getStroke (i);
                 if (stroke.getNumPoints() == 0)
                     continue;
-                layers.outlines.push_back (polygonOutline (stroke));
-                layers.colours.push_back (stroke.getPoint (stroke.getNumPoints() / 2).colour);
+                traced[p].outlines.push_back (polygonOutline (stroke));
+                traced[p].colours.push_back (stroke.getPoint (stroke.getNumPoints() / 2).colour);
             }
+            traced[p].done = true;
+        });
+        if (! traced[0].done || ! traced[1].done || RenderContext::isCancelled (context))
+            return {};
+        for (auto& t : traced)
+        {
+            for (auto& o : t.outlines)
+                layers.outlines.push_back (std::move (o));
+            layers.colours.insert (layers.colours.end(), t.colours.begin(), t.colours.end());
         }
         layers.index (fullRect.getWidth(), fullRect.getHeight());
         return layers;

@@ -1,0 +1,149 @@
+// The 25 shipped looks on a photo: each look's chain of built-in filters (as the shipped style
+// database builds them) behind an image source whose tiles are already cached, every 256 x 256
+// tile of the look's output recomputed each iteration and pulled by 1 or 8 workers at once, as
+// the render workers take tiles.
+// - "Look/<look>/mp:M/workers:N": s/MP is seconds per megapixel of the picture; the picture is
+//   2 MP (1732 x 1155) or 24 MP (6000 x 4000), photo-like (gradients, noise, edges).
+// `--benchmark_filter='Look/Cartoon/'` and the like pick looks. Run both worker counts of a look
+// in one process so that they share the machine's load.
+
+#include "bench/FilterBenchGraph.h"
+#include "graph/RenderOrderGenerator.h"
+#include <benchmark/benchmark.h>
+#include <map>
+#include <random>
+
+using namespace quill;
+
+namespace
+{
+    using namespace quill::bench;
+
+    struct Look
+    {
+        const char* name;
+        std::vector<int> chain;   // filter type indexes, source to result
+    };
+
+    // The shipped looks' chains, as resources/tools/shippedstyles builds the shipped styles.
+    const std::vector<Look>& looks()
+    {
+        static const std::vector<Look> all {
+            { "Watercolour", { 20 } },          { "Crisp Watercolour", { 80, 20 } }, { "Cutout", { 99 } },
+            { "Smooth Cutout", { 13, 99 } },    { "Dabbed", { 98, 65 } },            { "Mosaic", { 69 } },
+            { "Pencil Sketch", { 8 } },         { "Sketch", { 7 } },                 { "Grey Pencil", { 55, 8 } },
+            { "Hatching", { 5 } },              { "Cross-Hatching", { 21 } },        { "Etched", { 72 } },
+            { "Black and White", { 55, 37 } },  { "Colour Halftone", { 67 } },       { "Dot Halftone", { 14 } },
+            { "Raster", { 6 } },                { "Manga Dots", { 85 } },            { "Manga Lines", { 86 } },
+            { "Cartoon", { 13, 99, 80 } },      { "Comic Print", { 13, 85 } },       { "Grey", { 55 } },
+            { "Equalized", { 61 } },            { "Negative", { 2 } },               { "Soft Focus", { 12 } },
+            { "Motion", { 95 } },
+        };
+        return all;
+    }
+
+    /** A photo-like PNG of w x h, written once per size: soft gradients, shapes with hard edges
+        and some noise, so that region, edge and tone filters all find work. */
+    juce::File photoOfSize (int w, int h)
+    {
+        static std::map<int, juce::File> written;
+        auto& file = written[w];
+        if (file != juce::File())
+            return file;
+
+        juce::Image image (juce::Image::RGB, w, h, false);
+        std::mt19937 random (7);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const int n = (int) (random() % 24);
+                const bool disc = juce::square (x - w / 3) + juce::square (y - h / 2) < juce::square (h / 4);
+                const bool bar = (x / (w / 12)) % 3 == 0 && y > h / 5;
+                const int r = disc ? 200 : (x * 180 / w) + n;
+                const int g = bar ? 40 + n : (y * 200 / h) + n / 2;
+                const int b = ((x + y) * 120 / (w + h)) + (disc ? 90 : 20) + n;
+                image.setPixelAt (x, y, juce::Colour ((juce::uint8) juce::jmin (255, r), (juce::uint8) juce::jmin (255, g),
+                                                      (juce::uint8) juce::jmin (255, b)));
+            }
+        file = fixture().folder.getChildFile ("look-photo-" + juce::String (w) + ".png");
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (image, out);
+        return file;
+    }
+
+    /** source -> the look's filters; the source's tiles prepared and cached once. */
+    struct LookGraph
+    {
+        LookGraph (const Look& look, int w, int h) : target (w, h)
+        {
+            const auto photo = photoOfSize (w, h);
+            graph = new GraphManager();
+            graph->setRenderTargetContext (&target);
+            createFilter (0, &source);
+            graph->addFilter (source.get());
+            GenericFilter::Ptr previous = source;
+            for (int type : look.chain)
+            {
+                GenericFilter::Ptr next;
+                createFilter (type, &next);
+                graph->addFilter (next.get());
+                graph->connectPins (previous->getOutputPin (0), next->getInputPin (0));
+                filters.push_back (next);
+                previous = next;
+            }
+            dynamic_cast<BaseImageSourceFilter&> (*source).setImageFile (photo.getFullPathName(), {}, {}, 0, nullptr);
+            for (auto r : tiles (w, h))
+                source->getOutputPin (0)->getResult (r);
+        }
+
+        void invalidate()
+        {
+            for (auto& f : filters)
+                f->invalidate();
+        }
+
+        OutputPin& output() { return *filters.back()->getOutputPin (0); }
+
+        BenchRenderTarget target;
+        GraphManager::Ptr graph;
+        GenericFilter::Ptr source;
+        std::vector<GenericFilter::Ptr> filters;
+    };
+
+    void renderLook (benchmark::State& state, const Look& look)
+    {
+        const bool large = state.range (0) == 24;
+        const int w = large ? 6000 : 1732, h = large ? 4000 : 1155;
+        const int workers = (int) state.range (1);
+        fixture();
+        // The thread setting the render workers follow, which the whole-picture stages use too.
+        RenderOrderGenerator::getInstance()->setNumThreads (workers);
+        LookGraph graph (look, w, h);
+        const auto list = tiles (w, h);
+
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            graph.invalidate();
+            state.ResumeTiming();
+            runOnWorkers (list.size(), workers, [&] (size_t i)
+            {
+                auto piece = graph.output().getResult (list[i]);
+                benchmark::DoNotOptimize (piece.get());
+            });
+        }
+        state.counters["s/MP"] = benchmark::Counter ((double) w * h / 1.0e6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        graph.invalidate();
+        ImageCacheManager::resetForTesting();
+    }
+
+    const bool registered = []
+    {
+        for (auto& look : looks())
+            benchmark::RegisterBenchmark ((juce::String ("Look/") + look.name).toRawUTF8(),
+                                          [&look] (benchmark::State& s) { renderLook (s, look); })
+                ->ArgsProduct ({ { 2, 24 }, { 1, 8 } })->ArgNames ({ "mp", "workers" })
+                ->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+        return true;
+    }();
+}

@@ -1,0 +1,62 @@
+#include "kernels/SideBySide.h"
+#include <algorithm>
+#include <atomic>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace quill
+{
+    namespace
+    {
+        std::atomic<int> sideBySideThreads { 1 };
+    }
+
+    int getSideBySideThreads() noexcept                 { return std::max (1, sideBySideThreads.load()); }
+    void setSideBySideThreads (int threads) noexcept    { sideBySideThreads = std::max (1, threads); }
+
+    void runSideBySide (int count, RenderContext* context, const std::function<void (int, RenderContext*)>& job)
+    {
+        if (count <= 0)
+            return;
+
+        std::atomic<int> next { 0 };
+        auto work = [&]
+        {
+            // A context belongs to one thread: each thread asks its own copy.
+            std::optional<RenderContext> own;
+            if (context != nullptr)
+                own.emplace (context->createSubContext());
+            RenderContext* mine = own.has_value() ? &*own : nullptr;
+            for (int i; (i = next++) < count;)
+            {
+                if (RenderContext::isCancelled (mine))
+                    break;
+                job (i, mine);
+            }
+        };
+
+        const int threads = std::min (count, getSideBySideThreads());
+        std::vector<std::thread> pool;
+        pool.reserve ((size_t) threads);
+        for (int t = 1; t < threads; ++t)
+            pool.emplace_back (work);
+        work();
+        for (auto& t : pool)
+            t.join();
+    }
+
+    void runBandsSideBySide (int rows, int bandRows, RenderContext* context,
+                             const std::function<void (int, int, RenderContext*)>& job)
+    {
+        if (rows <= 0)
+            return;
+        bandRows = std::max (1, bandRows);
+        const int bands = (rows + bandRows - 1) / bandRows;
+        runSideBySide (bands, context, [&] (int band, RenderContext* c)
+        {
+            const int top = band * bandRows;
+            job (top, std::min (rows, top + bandRows), c);
+        });
+    }
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "foundation/RenderContext.h"
+#include <functional>
+
+namespace quill
+{
+    // Whole-picture stages (a filter that renders its whole output in one request) run on one
+    // render worker while the others wait for that output; such a stage hands independent pieces
+    // of its work (bands of rows, separate screens) to runSideBySide, which spreads them over as
+    // many threads as the render has workers. Each piece writes only its own pixels, so the
+    // result does not depend on the number of threads.
+
+    /** The number of threads runSideBySide uses (at least 1): the render's worker count, set by
+        the render order's thread setting. */
+    int getSideBySideThreads() noexcept;
+    void setSideBySideThreads (int threads) noexcept;
+
+    /** Runs job (i, context) for i = 0 .. count - 1, on up to getSideBySideThreads() threads
+        (the calling thread is one of them); returns when every job has returned. Each thread has
+        its own sub-context of `context` (the same area, target and cancel state; null for a null
+        context); once that context is cancelled the remaining jobs are not started. */
+    void runSideBySide (int count, RenderContext* context, const std::function<void (int, RenderContext*)>& job);
+
+    /** Splits rows [0, rows) into bands of about `bandRows` (at least one row) and runs
+        job (top, bottom, context) for each band side by side. */
+    void runBandsSideBySide (int rows, int bandRows, RenderContext* context,
+                             const std::function<void (int, int, RenderContext*)>& job);
+}

@@ -1,0 +1,119 @@
+// The whole-picture kernels that hand independent pieces of their work to runSideBySide: the
+// result must not depend on the number of threads, and must be the bytes the kernel gave when it
+// ran every piece on one thread (the digests below were taken from that form).
+
+#include "tests/common/KernelTestSupport.h"
+#include "tests/common/TestImages.h"
+#include "kernels/ColourToneKernels.h"
+#include "kernels/HalftoneKernels.h"
+#include "kernels/HatchingKernels.h"
+#include "kernels/MangaKernels.h"
+#include "kernels/SideBySide.h"
+#include <atomic>
+#include <algorithm>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <thread>
+
+using namespace quill;
+
+namespace
+{
+    /** FNV-1a over the pixel words. */
+    juce::uint64 digestOf (const XImage& image)
+    {
+        juce::uint64 h = 14695981039346656037ull;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                h ^= image.getPixelWord (x, y);
+                h *= 1099511628211ull;
+            }
+        return h;
+    }
+
+    struct ScopedThreads
+    {
+        explicit ScopedThreads (int n) : before (getSideBySideThreads())    { setSideBySideThreads (n); }
+        ~ScopedThreads()                                                    { setSideBySideThreads (before); }
+        int before;
+    };
+
+    struct WholePictureCase
+    {
+        const char* name;
+        juce::uint64 oneThreadDigest;
+        std::function<int (XImage&)> kernel;
+    };
+}
+
+TEST (SideBySide, WholePictureKernelsGiveTheOneThreadBytesOnAnyNumberOfThreads)
+{
+    const std::vector<WholePictureCase> cases {
+        { "colour halftone", 14806078359767457534ull, [] (XImage& i) { return colorHalftone (&i, 6.0f, 0.0f, 0.5236f, 0.7854f, 1.0472f, nullptr); } },
+        { "colour halftone, coarse", 14216974011124885080ull, [] (XImage& i) { return colorHalftone (&i, 13.0f, 0.3f, 0.9f, 0.1f, 1.4f, nullptr); } },
+        { "dot halftone", 4807655405213601603ull, [] (XImage& i) { return dotHalftone (&i, 6.0f, juce::Colours::black, nullptr, std::nullopt); } },
+        { "dot halftone, a limit that grows the cell", 2323545604765930657ull, [] (XImage& i)
+          { return dotHalftone (&i, 5.0f, juce::Colour (0xc0203080), nullptr, juce::Point<int> (200, 150)); } },
+        { "cross-hatching", 14589396024898825501ull, [] (XImage& i)
+          { return crossHatch (&i, { 0, 0, i.getWidth(), i.getHeight() }, 85, 170, 3, 1, 20, 0.7854f, 1.5708f, 0.0f, 0, nullptr); } },
+        { "cross-hatching, wobbly", 9535164538437355819ull, [] (XImage& i)
+          { return crossHatch (&i, { 0, 0, i.getWidth(), i.getHeight() }, 60, 200, 4, 2, 30, 0.3f, 1.1f, 0.4f, 17, nullptr); } },
+        { "manga dots, turned", 5257180557756114052ull, [] (XImage& i)
+          { auto density = test::copyOf (i); return mangaDotsFromDensity (&i, density.get(), nullptr, 0, 0, 1.0f, 0, 8, 0.5f, 0.0f, 0.0f, 30, false, nullptr); } },
+        { "manga lines, turned", 7619239948597702043ull, [] (XImage& i)
+          { auto density = test::copyOf (i); return mangaLinesFromDensity (&i, density.get(), nullptr, 6, 0.0f, 0.0f, 20, false, nullptr); } },
+        { "equalize", 7111989619569633021ull, [] (XImage& i) { return equalizeImage (&i, false, nullptr); } },
+        { "equalize, stretched", 5124264554068845377ull, [] (XImage& i) { return equalizeImage (&i, true, nullptr); } },
+    };
+
+    // Tall enough that the bands of 64 and 256 rows meet inside the picture and its turned canvases.
+    const auto picture = test::makeSmoothImage (301, 530);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::set<juce::uint64> digests;
+        for (int threads : { 1, 2, 3, 8 })
+        {
+            ScopedThreads scoped (threads);
+            auto image = test::copyOf (*picture);
+            ASSERT_EQ (0, c.kernel (*image));
+            digests.insert (digestOf (*image));
+        }
+        EXPECT_EQ (1u, digests.size());
+        EXPECT_EQ (c.oneThreadDigest, *digests.begin());
+    }
+}
+
+TEST (SideBySide, EveryJobRunsOnceAndACancelledContextStartsNoMore)
+{
+    for (int threads : { 1, 4, 16 })
+    {
+        SCOPED_TRACE (threads);
+        ScopedThreads scoped (threads);
+        std::vector<std::atomic<int>> runs (37);
+        runSideBySide (37, nullptr, [&] (int i, RenderContext* c)
+        {
+            EXPECT_EQ (nullptr, c);
+            ++runs[(size_t) i];
+        });
+        for (auto& r : runs)
+            EXPECT_EQ (1, r.load());
+
+        std::vector<std::pair<int, int>> bands;
+        std::mutex lock;
+        runBandsSideBySide (130, 64, nullptr, [&] (int top, int bottom, RenderContext*)
+        {
+            const std::lock_guard<std::mutex> l (lock);
+            bands.emplace_back (top, bottom);
+        });
+        std::sort (bands.begin(), bands.end());
+        EXPECT_EQ ((std::vector<std::pair<int, int>> { { 0, 64 }, { 64, 128 }, { 128, 130 } }), bands);
+
+        RenderContext cancelled (nullptr, juce::Rectangle<int> (10, 10), true);
+        std::atomic<int> started { 0 };
+        runSideBySide (20, &cancelled, [&] (int, RenderContext*) { ++started; });
+        EXPECT_EQ (0, started.load());
+    }
+}
