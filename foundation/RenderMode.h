@@ -13,8 +13,9 @@ namespace quill
         /** Refresh the display after each delivered tile, each progress report and at the end of
             the job. */
         inline constexpr int refreshDisplay = 2;
-        /** For the filters: the result filter's effect strength draws the result over the source
-            instead of the source over the result. */
+        /** Handed to the filters; the simple layout's viewport sets it. The result filter's
+            effect strength mixes the same way with or without it, so that the preview shows
+            what the other paths write. */
         inline constexpr int resultOverSource = 4;
     }
 }

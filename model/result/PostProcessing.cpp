@@ -151,24 +151,17 @@ namespace quill
         if (RenderContext::isCancelled (context))
             return 0;
 
-        const bool resultOverSource = (RenderContext::getRenderMode (context) & RenderMode::resultOverSource) != 0;
-
+        // One mix for every path (preview, thumbnails, final render, saved files): the source
+        // drawn onto the result at 100 - e percent, whatever the render mode. Drawing the result
+        // onto the source (bit 4, the simple layout's viewport) gives the same opaque pixels but
+        // fills the result's transparent parts with the untouched photo: the preview would show
+        // the photo through the gaps of a style where every other path shows the canvas.
         // Drawing the source at opacity 0 leaves every pixel as it is: the source is not needed.
-        if (! resultOverSource && e >= 100)
+        if (e >= 100)
             return 0;
 
         if (auto* src = getSource())
-        {
-            if (resultOverSource)
-            {
-                blendImages (src, image.get(), 0, 0, blendPaintNormal, (float) e, context);
-                image = std::move (source);
-            }
-            else
-            {
-                blendImages (image.get(), src, 0, 0, blendPaintNormal, (float) (100 - e), context);
-            }
-        }
+            blendImages (image.get(), src, 0, 0, blendPaintNormal, (float) (100 - e), context);
 
         return 0;
     }

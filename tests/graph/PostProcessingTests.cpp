@@ -178,11 +178,13 @@ TEST_F (PostProcessingTest, EffectStrengthMixesWithTheSource)
 {
     const juce::uint32 sourceColour = 0xff2050a0u;
 
+    // The simple layout's viewport renders with bit 4: its preview mixes as every other path.
     struct Case { const char* what; int strength; int renderMode; };
     const Case cases[] = { { "strength 0 covers with the source", 0, 0 },
                            { "strength 35", 35, 0 },
-                           { "result over source at 100", 100, 4 },
-                           { "result over source at 60", 60, 6 } };
+                           { "the viewport's mode at 100", 100, 4 },
+                           { "the viewport's mode at 60", 60, 6 },
+                           { "the viewport's mode at 0", 0, 6 } };
 
     for (auto& c : cases)
     {
@@ -194,26 +196,24 @@ TEST_F (PostProcessingTest, EffectStrengthMixesWithTheSource)
         XImage src (w, h, false);
         fillImage (src, juce::Colour (sourceColour), nullptr);
 
-        std::unique_ptr<XImage> expected;
-        if ((c.renderMode & 4) != 0)
-        {
-            expected = copyOf (src);
-            blendImages (expected.get(), image.get(), 0, 0, blendPaintNormal, (float) c.strength);
-        }
-        else
-        {
-            expected = copyOf (*image);
-            blendImages (expected.get(), &src, 0, 0, blendPaintNormal, (float) (100 - c.strength));
-        }
+        auto expected = copyOf (*image);
+        blendImages (expected.get(), &src, 0, 0, blendPaintNormal, (float) (100 - c.strength));
 
         RenderContext context (r, Rect (w, h), false, c.renderMode);
         EXPECT_EQ (r->getPostProcessing()->apply (image, &context), 0) << c.what;
         EXPECT_EQ (sameAs (*image, *expected), "") << c.what;
 
-        if (c.strength == 0 && c.renderMode == 0)
-            EXPECT_EQ (image->getPixelWord (0, 0), sourceColour);   // transparent parts included
+        if (c.strength == 0)
+            EXPECT_EQ (image->getPixelWord (0, 0), sourceColour) << c.what;   // transparent parts included
         if (c.strength == 100)
-            EXPECT_EQ (image->getPixelWord (0, 0), sourceColour);   // the source shows through
+            EXPECT_EQ (image->getPixelWord (0, 0), 0u) << c.what;   // a transparent part stays so: the canvas shows
+        if (c.strength == 60)
+        {
+            // An opaque pixel is the same mix either way round.
+            auto other = copyOf (src);
+            blendImages (other.get(), makePicture().get(), 0, 0, blendPaintNormal, 60.0f);
+            EXPECT_NEAR ((int) (image->getPixelWord (w - 1, 0) & 0xff), (int) (other->getPixelWord (w - 1, 0) & 0xff), 2) << c.what;
+        }
     }
 }
 
