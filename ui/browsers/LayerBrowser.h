@@ -18,6 +18,9 @@ namespace quill
                          public IInplaceEditorListener
     {
     public:
+        /** The priority of the scene render queued when a layer is shown. */
+        static constexpr int layerRenderPriority = 2;
+
         LayerBrowser();
         ~LayerBrowser() override;
 
@@ -29,6 +32,11 @@ namespace quill
         void selectLayer (Layer* layer, bool notify);
         void selectLayerByIndex (int index, bool notify);
         Layer* getSelectedLayer() const noexcept                { return selectedLayer.get(); }
+        /** The filter that feeds the selected layer (the first of its filters), or null. */
+        GenericFilter* getSelectedLayerFilter() const noexcept
+        {
+            return selectedLayer != nullptr && ! selectedLayer->getFilters().isEmpty() ? selectedLayer->getFilters().getFirst() : nullptr;
+        }
         /** Empties the list and releases the layer and the object. */
         void clear();
         void updateCaption();
@@ -65,6 +73,8 @@ namespace quill
         void setControlsEnabled (bool enabled);
         void followLayer();
         void showLayer();
+        /** Shows the layer's output pin in the viewport and queues the scene for it. */
+        void showLayerOutput (OutputPin* pin);
         void applyOpacity (bool asStep);
         void renderPreview();
 
