@@ -89,6 +89,11 @@ namespace quill
         layerBrowser = std::make_unique<LayerBrowser>();
         layerBrowser->setPropertyPage (propertyPage.get());
         layerBrowserArea.addAndMakeVisible (*layerBrowser);
+        layerBrowser->onGraphChanged = [this]
+        {
+            if (editorTabs->getCurrentTabIndex() == 1)
+                content.onSelectStyleEditor (true, true, false);
+        };
         styleEditorPage->editor.setPropertyPage (propertyPage.get());
         styleEditorPage->editor.addListener (propertyPage.get());
 

@@ -211,4 +211,42 @@ namespace quill::test
         EXPECT_EQ (undo.steps[0].description, "Changing layer name");
         EXPECT_EQ (result->getLayerName (object->indexOfLayer (layer)), "Sky");
     }
+
+    TEST_F (LayerBrowserTest, ThePagesRemoveRequestBridgesTheFilterOutThenRemovesItAndRefreshesTheLayer)
+    {
+        browser.setObject (object.get());
+        auto* graph = object->getGraphManager();
+        int changes = 0;
+        browser.onGraphChanged = [&changes] { ++changes; };
+        Layer* layer = nullptr;
+        int index = -1;
+        for (int i = 0; i < object->getNumLayers(); ++i)
+            if (object->getLayer (i)->getFilters().contains (invert.get()))
+                layer = object->getLayer (index = i);
+        ASSERT_NE (layer, nullptr);
+        browser.selectLayer (layer, true);
+
+        // Refused: no filter, a filter of no graph here; nothing changes and nothing is told.
+        GenericFilter::Ptr stranger = makeInvert();
+        struct Case { HasProperties* target; bool refused11; };
+        for (auto c : { Case { nullptr, true }, Case { object.get(), true }, Case { stranger.get(), false } })
+        {
+            const int code = browser.removeFilterFromLayer (c.target);
+            EXPECT_NE (code, 0);
+            if (c.refused11)
+                EXPECT_EQ (code, ResultCode::notPossible);
+        }
+        EXPECT_EQ (changes, 0);
+        EXPECT_GE (graph->indexOfFilter (invert.get()), 0);
+
+        // The request as the page sends it: the layer is fed by the source again, Invert is gone.
+        browser.dropFilterRequested (&page, invert.get());
+        EXPECT_LT (graph->indexOfFilter (invert.get()), 0);
+        EXPECT_EQ (changes, 1);
+        auto* feeding = result->getInputPin (index)->getConnectedOutputPin();
+        ASSERT_NE (feeding, nullptr);
+        EXPECT_EQ (feeding->getOwner(), graph->getSourceFilter());
+        EXPECT_TRUE (layer->getFilters().isEmpty());
+        EXPECT_EQ (browser.getSelectedLayer(), layer);
+    }
 }

@@ -54,7 +54,38 @@ namespace quill
 
     LayerBrowser::~LayerBrowser()
     {
+        setPropertyPage (nullptr);
         list.clear();
+    }
+
+    void LayerBrowser::setPropertyPage (PropertyPage* page)
+    {
+        if (propertyPage != nullptr)
+            propertyPage->removeListener (this);
+        propertyPage = page;
+        if (propertyPage != nullptr)
+            propertyPage->addListener (this);
+    }
+
+    int LayerBrowser::removeFilterFromLayer (HasProperties* target)
+    {
+        auto* graph = currentObject != nullptr ? currentObject->getGraphManager() : nullptr;
+        const GenericFilter::Ptr filter (dynamic_cast<GenericFilter*> (target));
+        if (graph == nullptr || filter == nullptr)
+            return ResultCode::notPossible;
+        // Bridged before it goes, so the chain stays whole; a filter that cannot be bridged stays.
+        if (const int code = graph->bridgeFilter (filter.get()); code != 0)
+            return code;
+        const int code = graph->removeFilter (filter.get());
+        if (code != 0)
+            return code;
+        if (onGraphChanged)
+            onGraphChanged();
+        currentObject->refreshLayers();
+        if (selectedLayer != nullptr)
+            list.selectElement (selectedLayer.get(), true);
+        renderPreview();
+        return code;
     }
 
     //==============================================================================

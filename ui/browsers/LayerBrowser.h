@@ -3,6 +3,8 @@
 #include "document/Object.h"
 #include "model/ProjectStateSaver.h"
 #include "ui/browsers/ObjectBrowserWidget.h"
+#include "ui/properties/PropertyPageListener.h"
+#include <functional>
 
 namespace quill
 {
@@ -15,7 +17,8 @@ namespace quill
                          public juce::Slider::Listener,
                          public juce::ComboBox::Listener,
                          public ObjectBrowserWidgetListener,
-                         public IInplaceEditorListener
+                         public IInplaceEditorListener,
+                         public PropertyPageListener
     {
     public:
         /** The priority of the scene render queued when a layer is shown. */
@@ -40,7 +43,20 @@ namespace quill
         /** Empties the list and releases the layer and the object. */
         void clear();
         void updateCaption();
-        void setPropertyPage (PropertyPage* page) noexcept      { propertyPage = page; }
+        /** The page whose filters the panel shows; the panel hears its remove requests. */
+        void setPropertyPage (PropertyPage* page);
+
+        /** Takes a filter of the layer out of the graph: bridged out of its chain first (a
+            failure stops there), then removed; then the layers are refreshed, the selected row
+            is picked again and the preview rendered. 11 without an object, a graph or a filter;
+            else the bridge's or the removal's code. */
+        int removeFilterFromLayer (HasProperties* target);
+
+        /** Called after a filter left the graph from this panel (the main window reloads the
+            style editor when it shows). */
+        std::function<void()> onGraphChanged;
+
+        void dropFilterRequested (PropertyPage*, HasProperties* target) override  { removeFilterFromLayer (target); }
 
         juce::Label& getCaption() noexcept                      { return caption; }
         juce::ComboBox& getBlendModeBox() noexcept              { return blendMode; }
