@@ -249,4 +249,27 @@ namespace quill::test
         EXPECT_TRUE (layer->getFilters().isEmpty());
         EXPECT_EQ (browser.getSelectedLayer(), layer);
     }
+
+    TEST_F (LayerBrowserTest, ADragNearTheListsEndsScrollsOneRowAfterSixPixelsOfMovement)
+    {
+        for (int i = 0; i < 6; ++i)
+            ASSERT_EQ (0, object->getGraphManager()->addSourceLayer (-1, 0));
+        object->rebuildLayersAndRefresh();
+        browser.setSize (300, 200);   // h - 33 = 167
+        browser.setObject (object.get());
+        auto& view = browser.getList().getViewport();
+        const int row = getThumbnailRowHeight();
+        ASSERT_GT (browser.getList().getContent().getHeight(), view.getViewHeight() + 2 * row);
+
+        // y, rows the view moved by (down positive): a still pointer and the middle do nothing.
+        struct Step { int y, rows; };
+        const Step steps[] = { { 100, 0 }, { 170, 1 }, { 172, 0 }, { 176, 1 }, { 176, 0 }, { 167, 0 },
+                               { 54, -1 }, { 50, 0 }, { 48, -1 }, { 55, 0 }, { 30, 0 } };   // the last at the top already
+        for (auto& s : steps)
+        {
+            const int before = view.getViewPositionY();
+            browser.dragMovedTo (s.y);
+            EXPECT_EQ (view.getViewPositionY() - before, s.rows * row) << "y " << s.y;
+        }
+    }
 }

@@ -67,6 +67,19 @@ namespace quill
             propertyPage->addListener (this);
     }
 
+    void LayerBrowser::dragMovedTo (int y)
+    {
+        if (std::abs (y - lastDragY) < 6)
+            return;   // a pointer held still scrolls no further
+        if (y <= 54)
+            list.scrollUpOneRow();
+        else if (y > getHeight() - 33)
+            list.scrollDownOneRow();
+        else
+            return;
+        lastDragY = y;
+    }
+
     int LayerBrowser::removeFilterFromLayer (HasProperties* target)
     {
         auto* graph = currentObject != nullptr ? currentObject->getGraphManager() : nullptr;

@@ -14,6 +14,7 @@ namespace quill
         layer's blend mode and opacity above them. Selecting a layer shows its filters' properties;
         every edit is one undoable step followed by a preview render. Message thread. */
     class LayerBrowser : public juce::Component,
+                         public juce::DragAndDropTarget,
                          public juce::Slider::Listener,
                          public juce::ComboBox::Listener,
                          public ObjectBrowserWidgetListener,
@@ -57,6 +58,15 @@ namespace quill
         std::function<void()> onGraphChanged;
 
         void dropFilterRequested (PropertyPage*, HasProperties* target) override  { removeFilterFromLayer (target); }
+
+        /** Every drag over the panel scrolls the list near its ends; drops on the panel itself
+            are ignored. */
+        bool isInterestedInDragSource (const SourceDetails&) override            { return true; }
+        void itemDragMove (const SourceDetails& details) override                { dragMovedTo (details.localPosition.y); }
+        void itemDropped (const SourceDetails&) override {}
+        /** A drag's pointer at y in the panel: one row up at y <= 54, down at y > h - 33, each
+            only after 6 pixels of movement since the last scroll. */
+        void dragMovedTo (int y);
 
         juce::Label& getCaption() noexcept                      { return caption; }
         juce::ComboBox& getBlendModeBox() noexcept              { return blendMode; }
@@ -102,6 +112,7 @@ namespace quill
         Object::Ptr currentObject;
         Layer::Ptr selectedLayer;
         bool dragging = false;
+        int lastDragY = 0;
         std::unique_ptr<ProjectStateSaver> dragSaver;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LayerBrowser)
