@@ -87,16 +87,8 @@ namespace quill
     //==============================================================================
     void Layer::enterPreviewLock()
     {
-        auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-        const bool onMessageThread = mm != nullptr && mm->isThisTheMessageThread();
-
         while (! previewLock.tryEnter())
-        {
-            if (onMessageThread)
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-            else
-                juce::Thread::sleep (9);
-        }
+            juce::Thread::sleep (9);
     }
 
     void Layer::updatePreview (InputPin* inputPin, bool force)
@@ -109,7 +101,24 @@ namespace quill
         if (output == nullptr || ! output->getOutputArea().has_value() || output->isDirty())
             return;
 
-        enterPreviewLock();
+        auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+        if (mm != nullptr && mm->isThisTheMessageThread())
+        {
+            // A render thread is making the picture: the message thread neither waits nor runs the
+            // message loop inside this call (whatever it dispatched could delete the layer); it
+            // tries again shortly.
+            if (! previewLock.tryEnter())
+            {
+                const Ptr self (this);
+                const InputPin::Ptr pin (inputPin);
+                juce::Timer::callAfterDelay (retryDelayMs, [self, pin, force] { self->updatePreview (pin.get(), force); });
+                return;
+            }
+        }
+        else
+        {
+            enterPreviewLock();
+        }
         const int version = output->getThumbnail (preview, previewSize, force ? previewVersion - 1 : previewVersion);
 
         if (version != 0)

@@ -89,7 +89,8 @@ namespace quill
         //==============================================================================
         /** Renews the preview from the output pin that feeds the input pin; nothing for a null or
             unconnected pin or an output that was never computed. With `force` a new thumbnail is
-            always made. */
+            always made. On the message thread a preview busy on a render thread is tried again
+            after retryDelayMs instead of waited for. */
         void updatePreview (InputPin* inputPin, bool force);
 
         /** updatePreview for the input this layer mirrors, without force. */
@@ -122,13 +123,15 @@ namespace quill
         /** The browser row height previews are made for. */
         static constexpr int previewSize = 64;
 
+        /** How long the message thread waits before it tries a busy preview again. */
+        static constexpr int retryDelayMs = 10;
+
     private:
         /** The result filter and this layer's input index in it, when the layer is in its owner's
             array; else null. */
         GenericFilter* findResultInput (int& index) const;
 
-        /** Enters previewLock: on other threads sleeping 9 ms between tries, on the message thread
-            running the message loop. */
+        /** Enters previewLock off the message thread, sleeping 9 ms between tries. */
         void enterPreviewLock();
 
         juce::ReferenceCountedArray<GenericFilter> filters;

@@ -8,6 +8,7 @@
 // layout; ...Rendering the priorities of queued renders and the final render; ...Guides the
 // command that adds a compositing guide.
 #include "app/mainwindow/QuillContentComponent.h"
+#include "ui/browsers/LayerBrowser.h"
 #include "app/mainwindow/PropertiesPageFilling.h"
 #include "ui/properties/PropertyPage.h"
 #include "ui/grapheditor/GraphEditor.h"
@@ -261,18 +262,41 @@ namespace quill
         }
     }
 
+    LayerBrowser* QuillContentComponent::getLayerBrowser() const
+    {
+        return layoutMode == 0 && standardGUI != nullptr ? standardGUI->getLayerBrowser() : nullptr;
+    }
+
+    GenericFilter* QuillContentComponent::getSelectedLayerFilter()
+    {
+        auto* browser = getLayerBrowser();
+        return browser != nullptr ? browser->getSelectedLayerFilter() : nullptr;
+    }
+
     void QuillContentComponent::refreshStandardPropertyPage()
     {
         auto* page = layoutMode == 0 && standardGUI != nullptr ? standardGUI->getPropertyPage() : nullptr;
         if (page == nullptr)
             return;
         auto* active = getActiveObject();
+        auto* browser = getLayerBrowser();
         if (active == nullptr)
         {
+            if (browser != nullptr)
+                browser->clear();
             page->showMessage ({});   // nothing of a project that is gone stays on the page
             return;
         }
         active->rebuildLayers();
+        // The panel follows the active object and its new layers; the page then shows the object
+        // as a whole until a layer is picked in the panel.
+        if (browser != nullptr)
+        {
+            if (browser->getObject() != active)
+                browser->setObject (active);
+            else
+                browser->rebuild (false);
+        }
         page->rebuildContainers (collectPropertyHolders (active, true));
     }
 

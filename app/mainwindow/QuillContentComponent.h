@@ -256,7 +256,7 @@ namespace quill
                           juce::Rectangle<int> destination, juce::Rectangle<int> source) override;
         GraphEditor* getGraphEditor() const override;
         ObjectBrowser* getObjectBrowser() const override                { return nullptr; }
-        LayerBrowser* getLayerBrowser() const override                  { return nullptr; }
+        LayerBrowser* getLayerBrowser() const override;
         PropertyPane* getPropertyPane() const override                  { return nullptr; }
         Viewport2D* getPropertyPanePreviewViewport() const override     { return nullptr; }
         juce::Rectangle<int> getRenderArea() const override;
@@ -271,7 +271,7 @@ namespace quill
         void refreshHelpText() override {}
         void refreshMainWindowFrame() override              { repaint(); }
         int rebuildAllLayers() override;
-        GenericFilter* getSelectedLayerFilter() override    { return nullptr; }
+        GenericFilter* getSelectedLayerFilter() override;
         juce::String getImageFileFilters (int flags, bool withExtras, juce::StringArray* list, bool includeProjects) override;
         void repaintObjectBrowser() override {}
         void showFilterInMainViewport (GenericFilter*) override {}

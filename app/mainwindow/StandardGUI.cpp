@@ -10,6 +10,7 @@
 #include "document/Project.h"
 #include "ui/properties/PropertyPage.h"
 #include "ui/grapheditor/GraphEditorFrame.h"
+#include "ui/browsers/LayerBrowser.h"
 
 namespace quill
 {
@@ -88,6 +89,14 @@ namespace quill
         propertyPage->setContentComponent (&content);
         propertyPaneArea.addAndMakeVisible (*propertyPage);
         propertyPage->installAsPropertiesPage();
+        layerBrowser = std::make_unique<LayerBrowser>();
+        layerBrowser->setPropertyPage (propertyPage.get());
+        layerBrowserArea.addAndMakeVisible (*layerBrowser);
+        layerBrowser->onGraphChanged = [this]
+        {
+            if (editorTabs->getCurrentTabIndex() == 1)
+                content.onSelectStyleEditor (true, true, false);
+        };
         styleEditorPage->editor.setPropertyPage (propertyPage.get());
         styleEditorPage->editor.addListener (propertyPage.get());
 
@@ -104,6 +113,7 @@ namespace quill
     {
         // The tabs delete their pages; the areas and splitters inside the compositing page are ours.
         compositing->removeAllChildren();
+        layerBrowser = nullptr;
         propertyPage = nullptr;
         // The painting editor is no longer offered while its page goes: a painted filter it
         // lets go of asks for it from its destructor.

@@ -14,6 +14,7 @@ namespace quill
     class PropertyPage;
     class GraphEditor;
     class GraphEditorFrame;
+    class LayerBrowser;
     class QuillContentComponent;
 
     /** The standard layout: the editor tabs on the left and the property pane on the right, the
@@ -56,6 +57,8 @@ namespace quill
         PropertyPage* getPropertyPage() const noexcept  { return propertyPage.get(); }
         /** The "Style Editor" tab's graph editor and its frame. */
         GraphEditor* getGraphEditor() const noexcept;
+        /** The "Style Layers" panel in the Compositing tab's layer-browser area. */
+        LayerBrowser* getLayerBrowser() const noexcept  { return layerBrowser.get(); }
         GraphEditorFrame* getGraphEditorFrame() const noexcept;
 
         juce::StretchableLayoutManager& getLayout1() noexcept  { return layout1; }
@@ -86,7 +89,14 @@ namespace quill
         BatchProcessingPanel* batchPanel = nullptr;         // owned by the tabs
         PaintingTab* paintingTab = nullptr;                 // owned by the tabs
         ViewportFrame viewportArea;
-        ContainerComponent layerBrowserArea, objectBrowserArea, propertyPaneArea;
+        /** An area whose children fill it whenever the layout moves it. */
+        struct FilledArea : ContainerComponent
+        {
+            void resized() override     { for (auto* c : getChildren()) c->setBounds (getLocalBounds()); }
+        };
+        FilledArea layerBrowserArea;
+        ContainerComponent objectBrowserArea, propertyPaneArea;
+        std::unique_ptr<LayerBrowser> layerBrowser;         // in the layer-browser area
         std::unique_ptr<PropertyPage> propertyPage;         // in the property pane's area, so it goes first
         juce::StretchableLayoutManager layout1, layout2, layout3;
         std::unique_ptr<Splitter> splitter1, splitter2;

@@ -211,4 +211,65 @@ namespace quill::test
         EXPECT_EQ (undo.steps[0].description, "Changing layer name");
         EXPECT_EQ (result->getLayerName (object->indexOfLayer (layer)), "Sky");
     }
+
+    TEST_F (LayerBrowserTest, ThePagesRemoveRequestBridgesTheFilterOutThenRemovesItAndRefreshesTheLayer)
+    {
+        browser.setObject (object.get());
+        auto* graph = object->getGraphManager();
+        int changes = 0;
+        browser.onGraphChanged = [&changes] { ++changes; };
+        Layer* layer = nullptr;
+        int index = -1;
+        for (int i = 0; i < object->getNumLayers(); ++i)
+            if (object->getLayer (i)->getFilters().contains (invert.get()))
+                layer = object->getLayer (index = i);
+        ASSERT_NE (layer, nullptr);
+        browser.selectLayer (layer, true);
+
+        // Refused: no filter, a filter of no graph here; nothing changes and nothing is told.
+        GenericFilter::Ptr stranger = makeInvert();
+        struct Case { HasProperties* target; bool refused11; };
+        for (auto c : { Case { nullptr, true }, Case { object.get(), true }, Case { stranger.get(), false } })
+        {
+            const int code = browser.removeFilterFromLayer (c.target);
+            EXPECT_NE (code, 0);
+            if (c.refused11)
+                EXPECT_EQ (code, ResultCode::notPossible);
+        }
+        EXPECT_EQ (changes, 0);
+        EXPECT_GE (graph->indexOfFilter (invert.get()), 0);
+
+        // The request as the page sends it: the layer is fed by the source again, Invert is gone.
+        browser.dropFilterRequested (&page, invert.get());
+        EXPECT_LT (graph->indexOfFilter (invert.get()), 0);
+        EXPECT_EQ (changes, 1);
+        auto* feeding = result->getInputPin (index)->getConnectedOutputPin();
+        ASSERT_NE (feeding, nullptr);
+        EXPECT_EQ (feeding->getOwner(), graph->getSourceFilter());
+        EXPECT_TRUE (layer->getFilters().isEmpty());
+        EXPECT_EQ (browser.getSelectedLayer(), layer);
+    }
+
+    TEST_F (LayerBrowserTest, ADragNearTheListsEndsScrollsOneRowAfterSixPixelsOfMovement)
+    {
+        for (int i = 0; i < 6; ++i)
+            ASSERT_EQ (0, object->getGraphManager()->addSourceLayer (-1, 0));
+        object->rebuildLayersAndRefresh();
+        browser.setSize (300, 200);   // h - 33 = 167
+        browser.setObject (object.get());
+        auto& view = browser.getList().getViewport();
+        const int row = getThumbnailRowHeight();
+        ASSERT_GT (browser.getList().getContent().getHeight(), view.getViewHeight() + 2 * row);
+
+        // y, rows the view moved by (down positive): a still pointer and the middle do nothing.
+        struct Step { int y, rows; };
+        const Step steps[] = { { 100, 0 }, { 170, 1 }, { 172, 0 }, { 176, 1 }, { 176, 0 }, { 167, 0 },
+                               { 54, -1 }, { 50, 0 }, { 48, -1 }, { 55, 0 }, { 30, 0 } };   // the last at the top already
+        for (auto& s : steps)
+        {
+            const int before = view.getViewPositionY();
+            browser.dragMovedTo (s.y);
+            EXPECT_EQ (view.getViewPositionY() - before, s.rows * row) << "y " << s.y;
+        }
+    }
 }

@@ -621,3 +621,38 @@ TEST_F (SceneObject, SourceFactsComeFromTheSourceFilterAndAreEmptyWithoutOne)
     EXPECT_TRUE (group->querySource (1).isVoid());
     EXPECT_TRUE (image->querySource (1).isVoid()) << "an image source answers no query value";
 }
+
+TEST_F (SceneObject, TheMessageThreadNeverWaitsForABusyLayerPreviewAndTriesAgainLater)
+{
+    auto image = makeImage (makeFilledImage (8, 8, 0xffffffff));
+    variation().addObject (image.get());
+    ASSERT_NE (resultOf (*image), nullptr);   // the layer's input computed
+    auto* result = image->getResultFilter();
+    Layer::Ptr layer (image->getLayer (0));
+    ASSERT_EQ (layer->getThumbnail (0), nullptr);
+
+    // A render thread holds the picture for a while (at most 200 ms, so that a call that waits
+    // shows as a failure, not a hang).
+    std::atomic<bool> held { false }, release { false };
+    std::thread renderer ([&]
+    {
+        const juce::ScopedLock sl (layer->getPreviewLock());
+        held = true;
+        for (int i = 0; i < 200 && ! release; ++i)
+            juce::Thread::sleep (1);
+    });
+    while (! held)
+        juce::Thread::sleep (1);
+
+    bool dispatchedInside = false;
+    juce::MessageManager::callAsync ([&dispatchedInside] { dispatchedInside = true; });
+    layer->updatePreview (result->getInputPin (0), true);
+    EXPECT_FALSE (dispatchedInside) << "the call ran the message loop";
+    EXPECT_EQ (layer->getThumbnail (0), nullptr);
+
+    release = true;
+    renderer.join();
+    for (int i = 0; i < 100 && layer->getThumbnail (0) == nullptr; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    EXPECT_NE (layer->getThumbnail (0), nullptr);   // made by the later try
+}

@@ -1199,6 +1199,9 @@ namespace quill::test
         {
             TargetRecordingInvert (const juce::String& name, const juce::String& description) : StyleInvert (name, description)
             {
+                // Only the style the command makes: preview and thumbnail renders make theirs elsewhere.
+                if (! juce::MessageManager::existsAndIsCurrentThread())
+                    return;
                 seenTarget = {};
                 if (auto* target = ThreadRenderTargetRegistry::getInstance()->findForCurrentThread())
                 {

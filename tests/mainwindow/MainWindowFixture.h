@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/DocumentServices.h"
 #include <unistd.h>
 
 // The main window over a fresh settings store in the standard layout, its texts in the pinned
@@ -90,6 +91,7 @@ namespace quill::test
 
         ScopedSettingsStore settings { ScopedSettingsStore::clearAtBothEnds };
         ScopedFileNamePrompt fileNamePrompt;   // as start-up installs it
+        DocumentServices documentServices;     // the canvas and document the sources size themselves by, as start-up installs them
         PaintingServices painting;             // so is the painting filter, which the painting tab uses
         QuitTarget quitTarget;
         std::unique_ptr<QuillMainWindow> window;

@@ -199,6 +199,14 @@ namespace quill::test
         EXPECT_TRUE (editor->getSourceColumn()[0]->isSelected());
         EXPECT_TRUE (isCommandActive (CommandIds::autoArrange));
         waitForRenders();
+        // Every node shows its pin's picture of the 96 x 64 photo, not the square warning picture.
+        for (int i = 0; i < editor->getNumNodes(); ++i)
+            if (auto* node = editor->getNode (i); node->getFilter() != nullptr && node->getFilter()->getKind() == GenericFilter::filterKind)
+            {
+                const auto picture = node->getPreviewImage();
+                ASSERT_TRUE (picture.isValid()) << node->getFilter()->getName();
+                EXPECT_NE (picture.getWidth(), picture.getHeight()) << node->getFilter()->getName();
+            }
         expectMatchesGolden (XImage (snapshotActiveWindow (w)), "mainwindow", "style-editor-three-filters");
     }
 }

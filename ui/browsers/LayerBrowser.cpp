@@ -1,6 +1,10 @@
 #include "ui/browsers/LayerBrowser.h"
 #include "foundation/BlendModes.h"
+#include "document/DocumentState.h"
+#include "document/Project.h"
+#include "document/Variation.h"
 #include "graph/GraphManager.h"
+#include "graph/RenderManager.h"
 #include "graph/RenderExecutionThread.h"
 #include "graph/RenderSuspendGuard.h"
 #include "graph/result/ResultFilter.h"
@@ -9,6 +13,7 @@
 #include "styledb/StyleDB.h"
 #include "styledb/StyleDBItem.h"
 #include "ui/properties/PropertyPage.h"
+#include "ui/viewports/Viewport2D.h"
 
 namespace quill
 {
@@ -49,7 +54,51 @@ namespace quill
 
     LayerBrowser::~LayerBrowser()
     {
+        setPropertyPage (nullptr);
         list.clear();
+    }
+
+    void LayerBrowser::setPropertyPage (PropertyPage* page)
+    {
+        if (propertyPage != nullptr)
+            propertyPage->removeListener (this);
+        propertyPage = page;
+        if (propertyPage != nullptr)
+            propertyPage->addListener (this);
+    }
+
+    void LayerBrowser::dragMovedTo (int y)
+    {
+        if (std::abs (y - lastDragY) < 6)
+            return;   // a pointer held still scrolls no further
+        if (y <= 54)
+            list.scrollUpOneRow();
+        else if (y > getHeight() - 33)
+            list.scrollDownOneRow();
+        else
+            return;
+        lastDragY = y;
+    }
+
+    int LayerBrowser::removeFilterFromLayer (HasProperties* target)
+    {
+        auto* graph = currentObject != nullptr ? currentObject->getGraphManager() : nullptr;
+        const GenericFilter::Ptr filter (dynamic_cast<GenericFilter*> (target));
+        if (graph == nullptr || filter == nullptr)
+            return ResultCode::notPossible;
+        // Bridged before it goes, so the chain stays whole; a filter that cannot be bridged stays.
+        if (const int code = graph->bridgeFilter (filter.get()); code != 0)
+            return code;
+        const int code = graph->removeFilter (filter.get());
+        if (code != 0)
+            return code;
+        if (onGraphChanged)
+            onGraphChanged();
+        currentObject->refreshLayers();
+        if (selectedLayer != nullptr)
+            list.selectElement (selectedLayer.get(), true);
+        renderPreview();
+        return code;
     }
 
     //==============================================================================
@@ -220,7 +269,15 @@ namespace quill
         auto& filters = selectedLayer->getFilters();
         if (filters.isEmpty())
         {
+            // A layer straight from the source: its picture is the source's.
+            auto* graph = currentObject != nullptr ? currentObject->getGraphManager() : nullptr;
+            auto* result = graph != nullptr ? dynamic_cast<ResultFilter*> (graph->getResultFilter()) : nullptr;
+            const int index = currentObject != nullptr ? currentObject->indexOfLayer (selectedLayer.get()) : -1;
+            auto* feeding = result != nullptr && index >= 0 ? result->getInputFilter (index) : nullptr;
+            if (feeding == nullptr || feeding->getKind() != GenericFilter::sourceKind)
+                return;
             propertyPage->showMessage ({});
+            showLayerOutput (feeding->getNumOutputPins() > 0 ? feeding->getOutputPin (0) : nullptr);
             return;
         }
         if (! selectedLayer->isVisible())
@@ -234,6 +291,22 @@ namespace quill
                 targets.add (f);
             propertyPage->buildContainers (targets, nullptr, nullptr);
         }
+        const GenericFilter::Ptr first = filters.getFirst();
+        showLayerOutput (first->getNumOutputPins() > 0 ? first->getOutputPin (0) : nullptr);
+    }
+
+    void LayerBrowser::showLayerOutput (OutputPin* pin)
+    {
+        auto* hub = AppEnvironment::getInstance();
+        auto* viewport = hub != nullptr ? hub->getViewport2D() : nullptr;
+        if (viewport == nullptr)
+            return;
+        viewport->pinSelected (nullptr, pin);
+        // The scene for the viewer behind it, before the queued previews of lower priority.
+        auto* project = CurrentDocument::getProject();
+        auto* variation = project != nullptr ? project->getCurrentVariation() : nullptr;
+        if (auto* manager = RenderManager::getInstanceWithoutCreating(); manager != nullptr && variation != nullptr)
+            manager->enqueueVariation (variation, viewport, nullptr, hub->getRenderArea(), SceneRenderMode::allObjects, layerRenderPriority);
     }
 
     //==============================================================================

@@ -61,6 +61,7 @@ namespace quill
 
         //==============================================================================
         void addListener (PropertyPageListener* listener);
+        void removeListener (PropertyPageListener* listener)            { listeners.removeAllInstancesOf (listener); }
         void setChangeContextFactory (std::unique_ptr<IPropertyChangeContextFactory> factory);
         IPropertyChangeContextFactory* getChangeContextFactory() const noexcept  { return changeContextFactory.get(); }
         void setTransactionFactory (ITransactionFactory::Ptr factory)   { state->transactionFactory = factory; }

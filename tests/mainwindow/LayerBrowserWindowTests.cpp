@@ -1,0 +1,113 @@
+// The "Style Layers" panel in the real main window: where it stands, what the window answers
+// about it, and what picking a layer shows. QUILL_UPDATE_GOLDENS=1 rewrites tests/data/mainwindow.
+
+#include "tests/mainwindow/MainWindowFixture.h"
+#include "document/undo/ProjectLevelUndo.h"
+#include "tests/common/GoldenImages.h"
+#include "tests/common/SharedDisplay.h"
+#include "document/Object.h"
+#include "filters/BuiltInFilters.h"
+#include "graph/catalogue/FilterFactory.h"
+#include "graph/GraphManager.h"
+#include "graph/RenderExecutionThread.h"
+#include "graph/RenderManager.h"
+#include "graph/RenderSuspendGuard.h"
+#include "graph/result/ResultFilter.h"
+#include "shell/services/AppEnvironment.h"
+#include "ui/browsers/LayerBrowser.h"
+#include "ui/properties/PropertyPage.h"
+#include "ui/viewports/Viewport2D.h"
+
+namespace quill::test
+{
+    namespace
+    {
+        void settleRenders()
+        {
+            for (int i = 0; i < 200; ++i)
+            {
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+                if (RenderManager::getInstance()->getQueuedRequests().empty() && ! RenderExecutionThread::getInstance()->isRenderRunning())
+                    break;
+            }
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
+        }
+    }
+
+    TEST_F (MainWindowTest, TheLayerPanelFillsTheCompositingTabsLayerAreaAndFollowsTheActiveObject)
+    {
+        ProjectLevelUndo::getInstance()->clearHistory();
+        ASSERT_EQ (0, installBuiltInFilters());
+        auto& w = open();
+        auto* browser = content().getLayerBrowser();
+        ASSERT_NE (browser, nullptr);
+        EXPECT_EQ (AppEnvironment::getInstance()->getLayerBrowser(), browser);
+        EXPECT_EQ (content().getSelectedLayerFilter(), nullptr);
+        EXPECT_FALSE (browser->getBlendModeBox().isEnabled());
+
+        ASSERT_NE (content().openImage (writePhotoFile ("layer-panel-photo.png", 96, 64).getFullPathName()), nullptr);
+        auto* active = content().getActiveObject();
+        auto* graph = active->getGraphManager();
+        auto* result = dynamic_cast<ResultFilter*> (graph->getResultFilter());
+        ASSERT_NE (result, nullptr);
+
+        // Three layers: the photo's own and two more, Blur and Invert, each straight from the source.
+        juce::ReferenceCountedArray<GenericFilter> made;
+        for (int type : { 12, 2 })
+        {
+            GenericFilter::Ptr f;
+            ASSERT_EQ (0, createFilter (type, &f));
+            ASSERT_EQ (0, graph->addFilter (f.get(), f->getName()));
+            ASSERT_EQ (0, graph->connectPins (graph->getSourceFilter()->getOutputPin (0), f->getInputPin (0)));
+            ASSERT_NE (nullptr, result->getInputPinForInsert (f->getOutputPin (0), 1, 0));
+            made.add (f);
+        }
+        graph->getSourceFilter()->invalidate();
+        content().setActiveObject (active);   // as the object browser's pick does
+        ASSERT_EQ (active->getNumLayers(), 3);
+        EXPECT_EQ (browser->getObject(), active);
+        EXPECT_EQ (browser->getList().getAllRows().size(), 3);
+        EXPECT_EQ (browser->getSelectedLayer(), active->getLayer (0));
+        EXPECT_EQ (content().getSelectedLayerFilter(), active->getLayer (0)->getFilters().isEmpty() ? nullptr
+                                                         : active->getLayer (0)->getFilters().getFirst().get());
+        EXPECT_TRUE (browser->getBlendModeBox().isEnabled());
+
+        // It stands in the Compositing tab, under the viewport, filling its area.
+        EXPECT_TRUE (browser->isShowing());
+        ASSERT_NE (browser->getParentComponent(), nullptr);
+        EXPECT_EQ (browser->getBounds(), browser->getParentComponent()->getLocalBounds());
+        EXPECT_GT (browser->getHeight(), 60);
+
+        // Picking a filter's layer as a click does: its filters on the page, the viewport told of its output and
+        // the scene queued for the viewer at priority 2.
+        settleRenders();
+        Layer* layer2 = nullptr;
+        for (int i = 1; i < active->getNumLayers(); ++i)
+            if (active->getLayer (i)->getFilterCount() == 1)
+                layer2 = active->getLayer (i);
+        ASSERT_NE (layer2, nullptr);
+        RenderSuspendGuard::exchangeSuspendCount (RenderSuspendGuard::exchangeSuspendCount (0) + 1);   // keep the queue still
+        browser->getList().selectElement (layer2, true);
+        EXPECT_EQ (browser->getSelectedLayer(), layer2);
+        EXPECT_EQ (content().getSelectedLayerFilter(), layer2->getFilters().getFirst().get());
+        auto* page = content().getPropertyPage();
+        ASSERT_EQ (page->getNumContainers(), 1);
+        EXPECT_EQ (page->getContainer (0)->getTarget(), static_cast<HasProperties*> (layer2->getFilters().getFirst().get()));
+        // The main viewer keeps showing the whole scene (it takes no pin target); the scene is queued.
+        EXPECT_EQ (content().getViewport2D()->getPreviewTarget(), nullptr);
+        bool queuedAtTwo = false;
+        for (auto& r : RenderManager::getInstance()->getQueuedRequests())
+            queuedAtTwo = queuedAtTwo || (r.callbacks == content().getViewport2D() && r.variation != nullptr && r.priority == LayerBrowser::layerRenderPriority);
+        EXPECT_TRUE (queuedAtTwo);
+        RenderSuspendGuard::exchangeSuspendCount (0);
+
+        gui().getViewportFrame().setMode (ViewportFrame::viewport);   // the photo rather than the guide
+        settleRenders();
+        expectMatchesGolden (XImage (snapshotActiveWindow (w)), "mainwindow", "layer-panel-three-layers");
+
+        // Without an active object the panel lets go of it.
+        content().setActiveObject (nullptr);
+        EXPECT_EQ (browser->getObject(), nullptr);
+        EXPECT_EQ (content().getSelectedLayerFilter(), nullptr);
+    }
+}
