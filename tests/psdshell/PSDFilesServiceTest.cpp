@@ -56,12 +56,16 @@ namespace quill::test
         EXPECT_EQ (file->getWidth(), 60);
         EXPECT_EQ (file->getMergedImage()->getPixelWord (1, 1), 0xff102030u);
 
-        // Layers need the objects' rendered results: none exist before a render.
+        // Layers from the objects' results: one layer per object (the exporter's own tests
+        // cover an object without a result).
         options.psdMode = 1;
         dialogs.clear();
-        EXPECT_EQ (service.exportFile (request), 1);
-        ASSERT_EQ (dialogs.getCalls().size(), 1u);
-        EXPECT_EQ (dialogs.getCalls()[0].message, "Render result for object is not found.");
+        EXPECT_EQ (service.exportFile (request), 0);
+        EXPECT_TRUE (dialogs.getCalls().empty());
+        PSDFileLoader layered (request.path, 0);
+        auto layeredFile = layered.load (1, {});
+        ASSERT_FALSE (layered.wasLoadFailed());
+        EXPECT_EQ (layeredFile->getLayerCount(), 2);
 
         options.psdMode = 9;
         EXPECT_EQ (service.exportFile (request), 8);
