@@ -175,6 +175,8 @@ namespace quill
             context->getUserParameters (paintTools, params);
         readCommonParameters();
         takePalette();
+        if (code == 1001 || code == 20001)
+            releaseTips();   // a forced reload
         prepareTips (false);
         rebuildCursor();
     }
@@ -740,6 +742,7 @@ namespace quill
                     previousExtent = e;
                     float distance = 0.0f;
                     const float i = a0;
+                    const auto path = segment;   // scatter moves the segment's end; the path stays
                     while (L + 0.01f - w > distance)
                     {
                         distance += w;
@@ -805,8 +808,10 @@ namespace quill
                         if (w <= 0.0f)
                             break;
                     }
-                    // The path is consumed up to here only after a walk: shorter moves add up.
-                    lastPoint = P;
+                    // The path is consumed up to the last dab, and only after a walk: shorter
+                    // moves add up, and the rest of a longer one carries over, so that dabs keep
+                    // their spacing however the pointer events fall.
+                    lastPoint = path.getPointAlongLine (juce::jmin (distance, path.getLength()));
                 }
             }
         }

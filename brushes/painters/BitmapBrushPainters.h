@@ -109,6 +109,8 @@ namespace quill
         //==============================================================================
         /** Loads or prepares the tips for the current parameters; false when none is usable. */
         virtual void prepareTips (bool atStrokeStart) = 0;
+        /** Drops the loaded tips so that the next preparation loads them again. */
+        virtual void releaseTips() {}
         /** The tool's choice of tip for the next dab step. */
         virtual void chooseTip() {}
         /** What the size factor measures against. */
@@ -228,6 +230,7 @@ namespace quill
     protected:
         void prepareTips (bool atStrokeStart) override;
         void chooseTip() override;
+        void releaseTips() override  { release(); }
         float sizeBase() const override;
         bool limitsJitteredSize() const override  { return false; }
         const juce::StringArray* activeBrushNames() const override  { return &activeMembers; }
