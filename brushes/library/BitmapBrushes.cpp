@@ -64,12 +64,17 @@ namespace quill
     {
         if (! folder.isDirectory())
             return;
+        // In name order: the directory's own order differs between file systems, and a family's
+        // member numbers in recorded strokes follow this order.
+        juce::StringArray found;
         for (const auto& entry : juce::RangedDirectoryIterator (folder, recursive, wildcard, juce::File::findFiles))
         {
             const auto name = entry.getFile().getFileName();
             if (hasTipExtension (name))
-                names.add (name);
+                found.add (name);
         }
+        found.sortNatural();
+        names.addArray (found);
     }
 
     void collectBrushFileNames (const juce::Array<juce::File>& folders, bool recursive, juce::StringArray& names,

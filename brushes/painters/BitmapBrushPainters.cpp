@@ -1018,33 +1018,29 @@ namespace quill
         loadedSize = S;
         loadedRoundness = R;
 
-        std::vector<std::unique_ptr<XImage>> sized, original;
-        juce::StringArray names;
         if (recordedMembers != nullptr)
-        {
             activeMembers = *recordedMembers;
-            loadBrushTipsByName (activeMembers, juce::roundToInt (S), juce::roundToInt (S), sized, true, R, nullptr);
-            loadBrushTipsByName (activeMembers, 0, 0, original, true, R, nullptr);
-            names = activeMembers;
-        }
         else
-        {
-            loadBrushFamilyTips (familyName, juce::roundToInt (S), juce::roundToInt (S), sized, true, names, R, nullptr);
-            juce::StringArray again;
-            loadBrushFamilyTips (familyName, 0, 0, original, true, again, R, nullptr);
-            activeMembers = names;
-        }
+            activeMembers = BrushCache::listTips ("brush_" + familyName);
 
-        const size_t count = juce::jmin (sized.size(), original.size());
-        if (count > (size_t) maxMembers)
-            writeToLog ("MultiBrushPainterTool: family " + familyName + " has " + juce::String ((int) count)
+        if (activeMembers.size() > maxMembers)
+            writeToLog ("MultiBrushPainterTool: family " + familyName + " has " + juce::String (activeMembers.size())
                         + " members; the first " + juce::String (maxMembers) + " are painted");
-        for (size_t i = 0; i < juce::jmin (count, (size_t) maxMembers); ++i)
+
+        // Member by member, so that a member that cannot be loaded keeps its place (and its
+        // index in recorded strokes) without an image.
+        for (int i = 0; i < juce::jmin (activeMembers.size(), maxMembers); ++i)
         {
             Tip tip;
-            tip.name = i < (size_t) names.size() ? names[(int) i] : juce::String();
-            tip.source = std::move (sized[i]);
-            tip.original = std::move (original[i]);
+            tip.name = activeMembers[i];
+            std::vector<std::unique_ptr<XImage>> sized, original;
+            loadBrushTipsByName (juce::StringArray (tip.name), juce::roundToInt (S), juce::roundToInt (S), sized, true, R, nullptr);
+            loadBrushTipsByName (juce::StringArray (tip.name), 0, 0, original, true, R, nullptr);
+            if (! sized.empty() && ! original.empty())
+            {
+                tip.source = std::move (sized.front());
+                tip.original = std::move (original.front());
+            }
             if (tip.source != nullptr)
             {
                 tip.width = (float) tip.source->getWidth();

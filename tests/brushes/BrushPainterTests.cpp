@@ -478,3 +478,25 @@ TEST_F (BrushPainterTest, FamilyToolOneMemberLikeSingleEmptyFamilyNothingAndHeld
     family->canvasMouseUp ({ 450, 450 });
     EXPECT_EQ (rig.performed, steps);
 }
+
+TEST_F (BrushPainterTest, AFamilyMemberThatCannotBeReadIsLoggedAndLeftOut)
+{
+    writeSquareTip ("brush_Gap-01.png", 40);
+    ASSERT_TRUE (getBrushesFolder().getChildFile ("brush_Gap-02.png").replaceWithText ("not a picture"));
+    writeSquareTip ("brush_Gap-03.png", 40, 10);
+    rig.values.setString ("brushName", "Gap");
+    rig.values.setFloat ("brushSize", 40.0f);
+    test::LogCapture log;
+    auto tool = makeTool<MultiBrushPainterTool>();
+    ASSERT_EQ (tool->getMemberCount(), 3);   // the unreadable member keeps its place
+    tool->canvasMouseDown ({ 20, 100 });
+    tool->canvasMouseDrag ({ 490, 100 });
+    tool->canvasMouseDrag ({ 490, 400 });
+    tool->canvasMouseUp ({ 490, 400 });
+    EXPECT_TRUE (log.contains ("Illegal brush family member detected [Gap][1]"));
+    ASSERT_FALSE (rig.recorder.samples.empty());
+    std::set<int> used;
+    for (auto& s : rig.recorder.samples)
+        used.insert (s.second.brushIndex);
+    EXPECT_EQ (used, (std::set<int> { 0, 2 }));
+}
