@@ -360,8 +360,8 @@ static void BitmapBrushStroke (benchmark::State& state)
     for (auto _ : state)
         dabs += strokeOnce (*tool);
     state.counters["dabs/s"] = benchmark::Counter ((double) dabs, benchmark::Counter::kIsRate);
-    state.counters["ms/event"] = benchmark::Counter ((double) state.iterations() * 101 / 1000.0,
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["time/event"] = benchmark::Counter ((double) state.iterations() * 101,   // seconds per pointer event
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK (BitmapBrushStroke)->Args ({ 0, 100 })->Args ({ 1, 100 })->Args ({ 2, 100 })->Args ({ 3, 100 })->Args ({ 3, 500 })
     ->Unit (benchmark::kMillisecond);
