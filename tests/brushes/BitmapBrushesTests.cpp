@@ -94,6 +94,11 @@ TEST_F (BrushFolderTest, FamiliesGroupMembersByIndexWithDemoAndFreeNumbers)
     ASSERT_NE (f[0]->getDemoImage(), nullptr);
     EXPECT_EQ (f[0]->getDemoImage()->getWidth(), 8);
     EXPECT_EQ (f[0]->getKind(), 2);
+
+    // A ".xbr" beside a family's first member makes it an algorithmic family.
+    ASSERT_TRUE (getBrushesFolder().getChildFile ("brush_Chalk.xbr").replaceWithText ("x"));
+    auto again = families ({ "brush_Chalk.png" });
+    EXPECT_EQ (again[0]->getKind(), 1);
 }
 
 TEST_F (BrushFolderTest, DisplayImageIsOverBlackInvertedAndUpright)

@@ -351,6 +351,15 @@ TEST_F (BrushPainterTest, AngleMenuKeysAndBaseAngle)
     EXPECT_FLOAT_EQ (rig.values.getFloat ("brushSizeInFinalImageSys", 0), 20.0f);
     EXPECT_TRUE (tool->keyPressed (juce::KeyPress ('a', 0, 'a')));
     EXPECT_NEAR (rig.values.getFloat ("transparency", 0), 0.9f, 1e-5f);
+    EXPECT_TRUE (tool->keyPressed (juce::KeyPress ('S', 0, 'S')));
+    EXPECT_TRUE (tool->keyPressed (juce::KeyPress ('s', 0, 's')));
+    EXPECT_FLOAT_EQ (rig.values.getFloat ("transparency", 0), 1.0f);   // at most 1
+    EXPECT_FLOAT_EQ (tool->getParameters().getFloat ("transparency", 0), 1.0f);
+    rig.values.setFloat ("brushSizeInFinalImageSys", 500.0f);
+    tool->settingsChanged (0, nullptr);
+    EXPECT_TRUE (tool->keyPressed (juce::KeyPress ('f', 0, 'f')));
+    EXPECT_FLOAT_EQ (rig.values.getFloat ("brushSizeInFinalImageSys", 0), 500.0f);   // "maxSize"
+
     EXPECT_FALSE (tool->keyPressed (juce::KeyPress ('d', juce::ModifierKeys::ctrlModifier, 'd')));
 }
 
