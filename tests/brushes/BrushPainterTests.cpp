@@ -509,3 +509,59 @@ TEST_F (BrushPainterTest, AFamilyMemberThatCannotBeReadIsLoggedAndLeftOut)
         used.insert (s.second.brushIndex);
     EXPECT_EQ (used, (std::set<int> { 0, 2 }));
 }
+
+#include "painting/MacroPlayer.h"
+#include "painting/MacroRecorderImpl.h"
+
+namespace
+{
+    /** The rig with the painting editor's own recorder. */
+    struct RecordingRig : Rig
+    {
+        IMacroRecorder* getMacroRecorder() override  { return &macro; }
+        MacroRecorderImpl macro;
+    };
+}
+
+TEST_F (BrushPainterTest, RecordedStrokesReplayThroughTheMacroPlayerAtAnotherSize)
+{
+    struct Case { const char* what; int type; };
+    for (auto c : { Case { "single tip", 2 }, Case { "family", 4 } })
+    {
+        SCOPED_TRACE (c.what);
+        writeSquareTip ("brush_Duo-01.png", 40);
+        writeSquareTip ("brush_Duo-02.png", 40, 10);
+        RecordingRig painted;
+        baseSettings (painted.values, 40.0f);
+        painted.values.setString ("brushName", "Duo");
+        painted.values.setInt ("angleType", 1);
+        const ScopedBrushPainterTools painters;
+        Tool::Ptr tool = c.type == 2 ? Tool::Ptr (new SingleBrushPainterTool()) : Tool::Ptr (new MultiBrushPainterTool());
+        tool->setContext (&painted);
+        tool->activate();
+        tool->canvasMouseDown ({ 60, 60 });
+        tool->canvasMouseDrag ({ 260, 420 });
+        tool->canvasMouseDrag ({ 460, 100 });
+        tool->canvasMouseUp ({ 460, 100 });
+        ASSERT_NE (painted.macro.getMacro(), nullptr);
+
+        // Replayed onto a white picture of half the size.
+        XImage half (256, 256, true);
+        fillImage (half, juce::Colours::white, nullptr);
+        MacroPlayer player (half, nullptr, nullptr, painted.macro.getMacro(), 256, 256);
+        ASSERT_EQ (player.play (MacroPlayer::keepTarget, nullptr), 0);
+        auto expected = painted.canvas.createCopy (256, 256, juce::Graphics::mediumResamplingQuality, nullptr);
+        int dark = 0, differing = 0;
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x)
+            {
+                const bool a = isDark (half.getPixelWord (x, y)), b = (expected->getPixelWord (x, y) & 0xff) < 128;
+                dark += a ? 1 : 0;
+                differing += a != b ? 1 : 0;
+            }
+        // The same dabs in the same places; only the rims of turned dabs resample differently
+        // from a tip of half the size.
+        EXPECT_GT (dark, 2000);
+        EXPECT_LT (differing, dark / 5);
+    }
+}
