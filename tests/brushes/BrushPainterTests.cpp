@@ -565,3 +565,29 @@ TEST_F (BrushPainterTest, RecordedStrokesReplayThroughTheMacroPlayerAtAnotherSiz
         EXPECT_LT (differing, dark / 5);
     }
 }
+
+TEST_F (BrushPainterTest, PenPressureDrivesTheDabSizeOnlyWithThePenInUse)
+{
+    struct Case { int pen; float pressure, expectedWidth; };
+    const Case cases[] = {
+        { PenValues::penTip, 0.25f, 10.0f },   // 0.25 of inputs 0..0.5 maps onto 0.5 of outputs 0..1
+        { PenValues::penTip, 0.9f, 20.0f },    // clamped to the input maximum
+        { PenValues::mouse, 0.25f, 20.0f },    // pressure mappings act only with the pen
+    };
+    rig.values.setInt ("tabletproperties.pressurehandling", 1);
+    rig.values.setFloat ("tabletproperties.inputmin", 0.0f);
+    rig.values.setFloat ("tabletproperties.inputmax", 0.5f);
+    rig.values.setFloat ("tabletproperties.sizeoutputmin", 0.0f);
+    rig.values.setFloat ("tabletproperties.sizeoutputmax", 1.0f);
+    for (auto& c : cases)
+    {
+        rig.recorder.samples.clear();
+        auto tool = makeTool<SingleBrushPainterTool>();
+        tool->pen (c.pen, c.pressure);
+        tool->canvasMouseDown ({ 100, 100 });
+        tool->canvasMouseDrag ({ 300, 100 });
+        tool->canvasMouseUp ({ 300, 100 });
+        ASSERT_GT (rig.recorder.samples.size(), 2u);
+        EXPECT_FLOAT_EQ (rig.recorder.samples[1].second.brushWidth, c.expectedWidth) << c.pen << " " << c.pressure;
+    }
+}
