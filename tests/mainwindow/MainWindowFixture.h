@@ -10,8 +10,6 @@
 #include "core/AppFlags.h"
 #include "core/AppProperties.h"
 #include "painting/MacroRecorderImpl.h"
-#include "brushes/library/BitmapBrushes.h"
-#include "brushes/painters/BitmapBrushPainters.h"
 #include "shell/dialogs/PromptForFileName.h"
 #include "tests/common/ShellTestEnvironment.h"
 #include <gtest/gtest.h>
@@ -90,8 +88,6 @@ namespace quill::test
         ScopedSettingsStore settings { ScopedSettingsStore::clearAtBothEnds };
         ScopedFileNamePrompt fileNamePrompt;   // as start-up installs it
         PaintingServices painting;             // so is the painting filter, which the painting tab uses
-        ScopedBrushPainterTools brushPainters; // and the paint tools of its brushes
-        ScopedBrushLibraryListing brushListing;
         QuitTarget quitTarget;
         std::unique_ptr<QuillMainWindow> window;
     };

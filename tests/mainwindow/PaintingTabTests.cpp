@@ -6,6 +6,7 @@
 #include "painting/BitmapEditorControl.h"
 #include "painting/BitmapEditorFilter.h"
 #include "painting/PaintingActions.h"
+#include "brushes/library/BitmapBrushes.h"
 #include "brushes/painters/BitmapBrushPainters.h"
 #include "model/sources/SourceFilter.h"
 #include "tests/common/GoldenImages.h"
@@ -69,6 +70,8 @@ namespace quill::test
 {
     TEST_F (MainWindowTest, ThePaintToolPaintsAStrokeWithTheShippedBrushFamily)
     {
+        const ScopedBrushPainterTools painters;   // as start-up installs them
+        const ScopedBrushLibraryListing listing;
         ProjectLevelUndo::getInstance()->clearHistory();
         auto& w = open();
         ASSERT_NE (content().openImage (writePhotoFile ("painting-photo.png", 320, 240).getFullPathName()), nullptr);
