@@ -133,7 +133,6 @@ namespace quill
             cursor = new BitmapCursor();
             context->addDisplayObject (cursor.get());
         }
-        std::unique_ptr<XImage> black;
         if (colourAndScaleTip (*tip, juce::Colours::black, juce::roundToInt (tip->width), juce::roundToInt (tip->height)))
             cursor->setSize (params.getFloat ("brushSize", 0.0f), tip->dab.get(), true);
         cursor->setAngle (getAngleType() == 0 ? baseAngle : 0.0f);
@@ -293,8 +292,7 @@ namespace quill
         }
         menu.addItem (1002, brushType == 4 ? "Rotate to the next 45 degree stop" : juce::String (juce::CharPointer_UTF8 ("Rotate to the next 45\xc2\xb0 stop")));
         menu.addItem (1003, brushType == 4 ? "Rotate to the next 45 degree stop to the left" : juce::String (juce::CharPointer_UTF8 ("Rotate to the next 45\xc2\xb0 stop to the left")));
-        juce::WeakReference<juce::ReferenceCountedObject> guard;
-        Tool::Ptr self (this);
+        Tool::Ptr self (this);   // the tool lives until the menu answers
         menu.showMenuAsync ({}, [self] (int id) { static_cast<BitmapBrushPainterTool*> (self.get())->applyAngleCommand (id); });
         return true;
     }
@@ -1110,8 +1108,8 @@ namespace quill
     bool MultiBrushPainterTool::keyPressed (const juce::KeyPress& key)
     {
         const auto c = juce::CharacterFunctions::toLowerCase (key.getTextCharacter());
-        const bool sizeKey = c == 'd' || c == 'f';
-        if (sizeKey)
+        const auto mods = key.getModifiers();
+        if ((c == 'd' || c == 'f') && ! (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown()))
             sizeKeyHeld = true;
         return BitmapBrushPainterTool::keyPressed (key);
     }
