@@ -230,3 +230,168 @@ static void CoverageStampDrawing (benchmark::State& state)
     state.SetItemsProcessed ((int64_t) state.iterations() * 20000 * 40 * 80);
 }
 BENCHMARK (CoverageStampDrawing)->Unit (benchmark::kMillisecond);
+
+//==============================================================================
+// The bitmap brush painter tools on a 4000 x 3000 canvas: a 2000-pixel stroke of a 200 x 200
+// tip at size 100 and spacing 0.3 (plain, with every jitter, cloning at each dab), angle type 2
+// at sizes 100 and 500, the stroke start (a copy of the canvas) at 4k and 8k, and loading a
+// family of 50 tips of 300 x 300. Counters: dabs per second and time per pointer event.
+#include "brushes/library/BitmapBrushes.h"
+#include "brushes/painters/BitmapBrushPainters.h"
+#include "foundation/FileFinder.h"
+#include "foundation/FolderHelpers.h"
+#include "tests/common/ScopedConfigFolder.h"
+#include "tests/common/ScriptedMacroRecorder.h"
+#include "ui/editor/ToolContext.h"
+
+namespace
+{
+    struct PainterBench : ToolContext
+    {
+        PainterBench (int w, int h) : canvas (w, h, false)
+        {
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    canvas.getLine (y)[x] = 0xff000000u | (uint32_t) ((x / 7) & 0xff) << 16 | (uint32_t) ((y / 5) & 0xff) << 8;
+            values.setString ("bitmapBrushName", "brush_BenchTip-01.png");
+            values.setString ("brushName", "BenchFamily");
+            values.setFloat ("brushSize", 100.0f);
+            values.setFloat ("transparency", 0.8f);
+            values.setFloat ("spacing", 0.3f);
+            values.setInt ("cloningMode", 9);
+            values.setColour ("brushcolor", juce::Colours::darkblue);
+        }
+
+        void repaintArea (float, float, float, float, const float*) override  {}
+        void repaintSurface() override                                        {}
+        void repaintLayer (int) override                                      {}
+        IMacroRecorder* getMacroRecorder() override                           { return &recorder; }
+        void getUserParameters (const juce::String&, BITMAPEDITORUSERPARAMS& p) override { p.assignFrom (values); }
+        XImage* getCanvasImage() override                                     { return &canvas; }
+        void repaintAll() override                                            {}
+        void beginNewTransaction (const juce::String&) override               {}
+        bool perform (juce::UndoableAction* a) override                       { delete a; return true; }
+        void removeDisplayObject (DisplayObject*) override                    {}
+        void addDisplayObject (DisplayObject*) override                       {}
+        juce::AffineTransform getViewTransform() override                     { return {}; }
+        void performPendingRepaints() override                                {}
+        DisplayObject* findDisplayObject (const juce::String&) override       { return nullptr; }
+        IHasSelectedColor* getSelectedColorTarget() override                  { return nullptr; }
+        CloningSourceLocation* getCloningSourceLocation() override            { return nullptr; }
+        XImage* getCloningSourceData (int) override                           { return &canvas; }
+        juce::Point<float> globalToEditor (juce::Point<int>) override         { return {}; }
+        void setBrushSizeInFinalImage (float, int) override                   {}
+        void requestCloningSource (int) override                              {}
+        void setBaseAngle (float, int) override                               {}
+        void setTransparency (float, int) override                            {}
+        XImage* getOriginalImage() override                                   { return nullptr; }
+
+        XImage canvas;
+        BITMAPEDITORUSERPARAMS values;
+        test::ScriptedMacroRecorder recorder;
+    };
+
+    /** The benchmark's own Brushes folder: a round 200 x 200 tip and a family of 50 tips of 300 x 300. */
+    struct BenchBrushes
+    {
+        BenchBrushes()
+        {
+            writeRound ("brush_BenchTip-01.png", 200);
+            for (int i = 1; i <= 50; ++i)
+                writeRound ("brush_BenchFamily-" + juce::String (i).paddedLeft ('0', 2) + ".png", 300);
+            FileFinder::getInstance()->addSearchFolder (getBrushesFolder().getFullPathName(), false);
+        }
+
+        static void writeRound (const juce::String& name, int size)
+        {
+            juce::Image img (juce::Image::RGB, size, size, true);
+            juce::Graphics g (img);
+            g.fillAll (juce::Colours::black);
+            g.setColour (juce::Colours::white);
+            g.fillEllipse (img.getBounds().reduced (size / 10).toFloat());
+            juce::MemoryOutputStream out;
+            juce::PNGImageFormat().writeImageToStream (img, out);
+            getBrushesFolder().getChildFile (name).replaceWithData (out.getData(), out.getDataSize());
+        }
+
+        test::ScopedConfigFolder config { "bench-brushpainters" };
+        const ScopedBrushLibraryListing listing;
+    };
+
+    BenchBrushes& benchBrushes()
+    {
+        static BenchBrushes b;
+        return b;
+    }
+
+    /** One 2000-pixel stroke in 100 events; returns the dabs painted. */
+    int strokeOnce (SingleBrushPainterTool& tool)
+    {
+        tool.canvasMouseDown ({ 500, 1500 });
+        for (int i = 1; i <= 100; ++i)
+            tool.canvasMouseDrag ({ 500.0f + 20.0f * (float) i, 1500.0f + 300.0f * std::sin ((float) i / 15.0f) });
+        tool.canvasMouseUp ({ 2500, 1500 });
+        return tool.getDabCount();
+    }
+}
+
+/** range(0): 0 plain, 1 every jitter, 2 clone mode 11, 3 angle type 2 (range(1) the size). */
+static void BitmapBrushStroke (benchmark::State& state)
+{
+    benchBrushes();
+    PainterBench rig (4000, 3000);
+    const int variant = (int) state.range (0);
+    rig.values.setFloat ("brushSize", (float) state.range (1));
+    if (variant == 1)
+        for (auto* key : { "sizejitter", "anglejitter", "opacityjitter", "huejitter", "saturationjitter", "brightnessjitter" })
+            rig.values.setFloat (key, 0.5f);
+    if (variant == 2)
+        rig.values.setInt ("cloningMode", 11);
+    if (variant == 3)
+    {
+        rig.values.setInt ("angleType", 2);
+        rig.values.setInt ("cloningMode", 11);
+    }
+    juce::ReferenceCountedObjectPtr<SingleBrushPainterTool> tool (new SingleBrushPainterTool());
+    tool->setContext (&rig);
+    tool->setRandomSeed (5);
+    tool->activate();
+    juce::int64 dabs = 0;
+    for (auto _ : state)
+        dabs += strokeOnce (*tool);
+    state.counters["dabs/s"] = benchmark::Counter ((double) dabs, benchmark::Counter::kIsRate);
+    state.counters["time/event"] = benchmark::Counter ((double) state.iterations() * 101,   // seconds per pointer event
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK (BitmapBrushStroke)->Args ({ 0, 100 })->Args ({ 1, 100 })->Args ({ 2, 100 })->Args ({ 3, 100 })->Args ({ 3, 500 })
+    ->Unit (benchmark::kMillisecond);
+
+/** The stroke start and end of a click on a canvas of range(0) x range(0) * 3/4. */
+static void BitmapBrushStrokeStart (benchmark::State& state)
+{
+    benchBrushes();
+    const int w = (int) state.range (0);
+    PainterBench rig (w, w * 3 / 4);
+    juce::ReferenceCountedObjectPtr<SingleBrushPainterTool> tool (new SingleBrushPainterTool());
+    tool->setContext (&rig);
+    tool->activate();
+    for (auto _ : state)
+    {
+        tool->canvasMouseDown ({ 100, 100 });
+        tool->canvasMouseUp ({ 100, 100 });
+    }
+}
+BENCHMARK (BitmapBrushStrokeStart)->Arg (4000)->Arg (8000)->Unit (benchmark::kMillisecond);
+
+/** Loading a family of 50 tips of 300 x 300 at size 100 (each load asks the brush cache twice). */
+static void BrushFamilyLoad (benchmark::State& state)
+{
+    benchBrushes();
+    PainterBench rig (512, 512);
+    juce::ReferenceCountedObjectPtr<MultiBrushPainterTool> tool (new MultiBrushPainterTool());
+    tool->setContext (&rig);
+    for (auto _ : state)
+        tool->settingsChanged (1001, nullptr);
+    state.counters["members"] = tool->getMemberCount();
+}
+BENCHMARK (BrushFamilyLoad)->Unit (benchmark::kMillisecond);

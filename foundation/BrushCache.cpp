@@ -1,6 +1,7 @@
 #include "foundation/BrushCache.h"
 #include "foundation/EmbeddedResources.h"
 #include "foundation/FileFinder.h"
+#include "foundation/FolderHelpers.h"
 #include "foundation/ImageFile.h"
 #include "foundation/Premultiply.h"
 #include "foundation/RenderContext.h"
@@ -111,7 +112,9 @@ namespace quill
     std::unique_ptr<XImage> BrushCache::loadTip (const juce::String& name, Outcome& outcome)
     {
         auto* finder = FileFinder::getInstance();
-        const auto found = finder != nullptr ? finder->findFileInFolders (name, {}, {}, nullptr, false, {}) : FoundFile (name);
+        // The user's own tips live in the Brushes folder: it is searched first.
+        const auto found = finder != nullptr ? finder->findFileInFolders (name, getBrushesFolder().getFullPathName(), {}, nullptr, false, {})
+                                             : FoundFile (name);
         if (found.isMissing())
         {
             writeToLog ("Brush tip not found: " + name);

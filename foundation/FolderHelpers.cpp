@@ -15,6 +15,13 @@ namespace quill
         return folder;
     }
 
+    juce::File getTexturesFolder()
+    {
+        auto folder = getUserDataFolder().getChildFile ("Textures");
+        folder.createDirectory();
+        return folder;
+    }
+
     juce::File getSettingsFile (const juce::String& applicationName, const juce::String& suffix,
                                 const juce::String& folderName, bool commonToAllUsers)
     {

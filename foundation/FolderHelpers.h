@@ -14,6 +14,9 @@ namespace quill
         created when missing. */
     juce::File getBrushesFolder();
 
+    /** The user's "Textures" folder in the data folder, created when missing. */
+    juce::File getTexturesFolder();
+
     /** Where a settings file of that application, suffix and folder lives: the folder common to all
         users (the common application-data folder) or the user's own configuration folder, joined
         with the folder name, then "<application name>.<suffix>". */

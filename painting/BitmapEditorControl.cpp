@@ -1,4 +1,5 @@
 #include "painting/BitmapEditorControl.h"
+#include "painting/PaintToolCreators.h"
 #include "brushes/engine/properties/SmallToolProperties.h"
 #include "brushes/engine/properties/TabletProperties.h"
 #include "foundation/DialogService.h"
@@ -859,6 +860,16 @@ namespace quill
             model->saveSettings (parameters, 0, nullptr);
         if (groupName == "Paint Tools" || groupName == "Rectangle Fill")
             parameters.setColour ("brushcolor", colourButton.getColour());
+        if (groupName == "Paint Tools" && ! parameters.containsKey ("brushSize"))   // the picture is painted at its final size
+            parameters.setFloat ("brushSize", parameters.getFloat ("brushSizeInFinalImageSys", 0.0f));
+    }
+
+    std::unique_ptr<ToolFactory> BitmapEditorControl::makePaintTool()
+    {
+        auto* creators = PaintToolCreators::get();
+        if (creators == nullptr || ! *creators)
+            return nullptr;
+        return (*creators) (getPaintToolsModel().getBrushTypeSet()->getBrushType(), new ToolClassData (paintBrushButton.get()));
     }
 
     void BitmapEditorControl::setUserParameters (Editor*, const juce::String& groupName, const BITMAPEDITORUSERPARAMS& parameters, int)
@@ -929,7 +940,13 @@ namespace quill
             case backToStyleEditor:
                 return true;
             case paintTool:
-                // The brushes come with the brush library: no brush is found, nothing changes.
+                // The painters of the brush type come with the brush library; without one nothing changes.
+                if (auto factory = makePaintTool())
+                {
+                    installTool (std::move (factory));
+                    paintBrushButton->setToggleState (true, juce::dontSendNotification);
+                    break;
+                }
                 refresh = false;
                 break;
             case brushProperties:

@@ -183,6 +183,8 @@ namespace quill
         std::unique_ptr<juce::DrawableButton> makeButton (const juce::String& name, const juce::String& tooltip,
                                                           const juce::String& stem, int command, int radioGroup);
         void installTool (std::unique_ptr<ToolFactory> factory);
+        /** The paint tool of the selected brush type, from the brush painters; null without them. */
+        std::unique_ptr<ToolFactory> makePaintTool();
         void refreshTool();
         void applyCanvasModeNow();
         void stopPresetTimer();

@@ -24,6 +24,8 @@
 #include "document/ObjectFactories.h"
 #include "document/undo/ProjectLevelUndo.h"
 #include "painting/MacroRecorderImpl.h"
+#include "brushes/library/BitmapBrushes.h"
+#include "brushes/painters/BitmapBrushPainters.h"
 #include "filters/BuiltInFilters.h"
 #include "foundation/DialogService.h"
 #include "foundation/EmbeddedResources.h"
@@ -164,6 +166,8 @@ namespace quill
         shellHooks = std::make_unique<ShellHooks> ([this]() -> juce::Component* { return mainWindow.get(); });
         documentServices = std::make_unique<DocumentServices> (shellHooks.get());
         paintingServices = std::make_unique<PaintingServices>();   // masks and retouched sources record from here on
+        brushPainters = std::make_unique<ScopedBrushPainterTools>();      // the painting editor's paint tools
+        brushListing = std::make_unique<ScopedBrushLibraryListing>();     // families paint with their active members
         shellServices = std::make_unique<ShellServices> (*AppEnvironment::getInstance());
         // Painted masks, retouched sources and painting filters reach the painting editor here.
         paintingEnvironmentInstallation = std::make_unique<ResultFilterEnvironment::Scoped> (paintingEnvironment);

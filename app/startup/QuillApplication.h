@@ -11,6 +11,8 @@ namespace quill
     class DisableProjectLevelUndo;
     class DocumentServices;
     class PaintingServices;
+    class ScopedBrushPainterTools;
+    class ScopedBrushLibraryListing;
     class EngineServices;
     class InstallHelpers;
     class Object;
@@ -122,6 +124,8 @@ namespace quill
         std::unique_ptr<EngineServices> engineServices;
         std::unique_ptr<DocumentServices> documentServices;
         std::unique_ptr<PaintingServices> paintingServices;
+        std::unique_ptr<ScopedBrushPainterTools> brushPainters;
+        std::unique_ptr<ScopedBrushLibraryListing> brushListing;
         std::unique_ptr<ShellServices> shellServices;
         PaintingEnvironment paintingEnvironment;
         std::unique_ptr<ResultFilterEnvironment::Scoped> paintingEnvironmentInstallation;

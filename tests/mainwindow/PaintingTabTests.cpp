@@ -8,6 +8,9 @@
 #include "document/undo/ProjectLevelUndo.h"
 #include "painting/BitmapEditorControl.h"
 #include "painting/BitmapEditorFilter.h"
+#include "painting/PaintingActions.h"
+#include "brushes/library/BitmapBrushes.h"
+#include "brushes/painters/BitmapBrushPainters.h"
 #include "model/sources/SourceFilter.h"
 #include "tests/common/GoldenImages.h"
 #include "tests/common/SharedDisplay.h"
@@ -119,5 +122,51 @@ namespace quill::test
         EXPECT_EQ (ViewportFrame::guide, frame.getMode());
         control->notifyListeners (1);
         EXPECT_EQ (ViewportFrame::viewport, frame.getMode());
+    }
+}
+
+namespace quill::test
+{
+    TEST_F (MainWindowTest, ThePaintToolPaintsAStrokeWithTheShippedBrushFamily)
+    {
+        const ScopedBrushPainterTools painters;   // as start-up installs them
+        const ScopedBrushLibraryListing listing;
+        ProjectLevelUndo::getInstance()->clearHistory();
+        auto& w = open();
+        ASSERT_NE (content().openImage (writePhotoFile ("painting-photo.png", 320, 240).getFullPathName()), nullptr);
+        auto* control = content().getBitmapEditorControl();
+        ASSERT_NE (nullptr, control);
+        gui().getEditorTabs().setCurrentTabIndex (2);
+        ASSERT_EQ (2, gui().getCurrentTab());
+
+        // The brush family type, a 40-pixel brush; the family painted is "Paint_Brush_01".
+        auto& model = control->getPaintToolsModel();
+        model.getBrushTypeSet()->setBrushType (4);
+        BITMAPEDITORUSERPARAMS size;
+        size.setFloat ("brushSizeInFinalImageSys", 40.0f);
+        model.loadSettings (size, nullptr, nullptr);
+        control->setSelectedColor (juce::Colour (0xff1040c0));
+        ASSERT_TRUE (control->invokeCommand (BitmapEditorControl::paintTool));
+        auto* tool = dynamic_cast<MultiBrushPainterTool*> (control->getEditor().getCurrentTool());
+        ASSERT_NE (nullptr, tool);
+        tool->setRandomSeed (3);
+        EXPECT_EQ (tool->getFamilyName(), "Paint_Brush_01");
+        EXPECT_EQ (tool->getMemberCount(), 9);
+
+        const auto before = XImage::copy (control->getCanvasImage(), nullptr);
+        tool->canvasMouseDown ({ 40, 60 });
+        for (int i = 1; i <= 24; ++i)
+            tool->canvasMouseDrag ({ 40.0f + 10.0f * (float) i, 60.0f + 120.0f * std::sin ((float) i / 8.0f) });
+        tool->canvasMouseUp ({ 280, 180 });
+        EXPECT_GT (tool->getDabCount(), 5);
+        EXPECT_FALSE (changedArea (*control->getCanvasImage(), *before).isEmpty());
+
+        juce::ApplicationCommandInfo info (CommandIds::undo);
+        content().getCommandInfo (CommandIds::undo, info);
+        EXPECT_TRUE (info.shortName.contains ("Brush stroke")) << info.shortName;
+        expectMatchesGolden (XImage (snapshotActiveWindow (w)), "mainwindow", "tab2-painted-brush-family", 12);
+
+        content().perform (juce::ApplicationCommandTarget::InvocationInfo (CommandIds::undo));
+        EXPECT_TRUE (changedArea (*control->getCanvasImage(), *before).isEmpty());
     }
 }

@@ -29,14 +29,9 @@ namespace quill::StyleCommands
             return f;
         }
 
-        juce::File orDefault (const juce::File& f, const char* child)
+        juce::File orDefault (const juce::File& f, juce::File (*folder)())
         {
-            if (f != juce::File())
-                return f;
-
-            auto folder = getUserDataFolder().getChildFile (child);
-            folder.createDirectory();
-            return folder;
+            return f != juce::File() ? f : folder();
         }
 
         /** A styles-folder file name nobody uses yet: the wanted one, else "stem 2", "stem 3", ... */
@@ -58,7 +53,7 @@ namespace quill::StyleCommands
 
     PackageFolders getPackageFolders()
     {
-        return { orDefault (folders().brushes, "Brushes"), orDefault (folders().textures, "Textures"),
+        return { orDefault (folders().brushes, getBrushesFolder), orDefault (folders().textures, getTexturesFolder),
                  folders().temporary != juce::File() ? folders().temporary : juce::File::getSpecialLocation (juce::File::tempDirectory) };
     }
 
