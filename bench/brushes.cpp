@@ -246,7 +246,7 @@ BENCHMARK (CoverageStampDrawing)->Unit (benchmark::kMillisecond);
 
 namespace
 {
-    struct PainterBench : ToolContext
+    struct PainterBench : OffscreenToolContext
     {
         PainterBench (int w, int h) : canvas (w, h, false)
         {
@@ -262,29 +262,11 @@ namespace
             values.setColour ("brushcolor", juce::Colours::darkblue);
         }
 
-        void repaintArea (float, float, float, float, const float*) override  {}
-        void repaintSurface() override                                        {}
-        void repaintLayer (int) override                                      {}
         IMacroRecorder* getMacroRecorder() override                           { return &recorder; }
         void getUserParameters (const juce::String&, BITMAPEDITORUSERPARAMS& p) override { p.assignFrom (values); }
         XImage* getCanvasImage() override                                     { return &canvas; }
-        void repaintAll() override                                            {}
-        void beginNewTransaction (const juce::String&) override               {}
         bool perform (juce::UndoableAction* a) override                       { delete a; return true; }
-        void removeDisplayObject (DisplayObject*) override                    {}
-        void addDisplayObject (DisplayObject*) override                       {}
-        juce::AffineTransform getViewTransform() override                     { return {}; }
-        void performPendingRepaints() override                                {}
-        DisplayObject* findDisplayObject (const juce::String&) override       { return nullptr; }
-        IHasSelectedColor* getSelectedColorTarget() override                  { return nullptr; }
-        CloningSourceLocation* getCloningSourceLocation() override            { return nullptr; }
         XImage* getCloningSourceData (int) override                           { return &canvas; }
-        juce::Point<float> globalToEditor (juce::Point<int>) override         { return {}; }
-        void setBrushSizeInFinalImage (float, int) override                   {}
-        void requestCloningSource (int) override                              {}
-        void setBaseAngle (float, int) override                               {}
-        void setTransparency (float, int) override                            {}
-        XImage* getOriginalImage() override                                   { return nullptr; }
 
         XImage canvas;
         BITMAPEDITORUSERPARAMS values;

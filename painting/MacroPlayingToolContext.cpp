@@ -15,10 +15,4 @@ namespace quill
         parameters.setString ("brushFamilyName", familyName);
         parameters.setFloat ("roundness", roundness);
     }
-
-    bool MacroPlayingToolContext::perform (juce::UndoableAction* action)
-    {
-        const std::unique_ptr<juce::UndoableAction> owned (action);
-        return owned != nullptr && owned->perform();
-    }
 }

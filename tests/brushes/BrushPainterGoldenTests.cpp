@@ -14,7 +14,7 @@ using namespace quill;
 namespace
 {
     /** A canvas, its "Paint Tools" values and a cloning source of diagonal colour stripes. */
-    struct GoldenRig : ToolContext
+    struct GoldenRig : OffscreenToolContext
     {
         GoldenRig() : canvas (512, 512, true), source (512, 512, true)
         {
@@ -27,29 +27,11 @@ namespace
                 }
         }
 
-        void repaintArea (float, float, float, float, const float*) override  {}
-        void repaintSurface() override                                        {}
-        void repaintLayer (int) override                                      {}
         IMacroRecorder* getMacroRecorder() override                           { return &recorder; }
         void getUserParameters (const juce::String&, BITMAPEDITORUSERPARAMS& p) override { p.assignFrom (values); }
         XImage* getCanvasImage() override                                     { return &canvas; }
-        void repaintAll() override                                            {}
-        void beginNewTransaction (const juce::String&) override               {}
         bool perform (juce::UndoableAction* a) override                       { delete a; return true; }
-        void removeDisplayObject (DisplayObject*) override                    {}
-        void addDisplayObject (DisplayObject*) override                       {}
-        juce::AffineTransform getViewTransform() override                     { return {}; }
-        void performPendingRepaints() override                                {}
-        DisplayObject* findDisplayObject (const juce::String&) override       { return nullptr; }
-        IHasSelectedColor* getSelectedColorTarget() override                  { return nullptr; }
-        CloningSourceLocation* getCloningSourceLocation() override            { return nullptr; }
         XImage* getCloningSourceData (int) override                           { return &source; }
-        juce::Point<float> globalToEditor (juce::Point<int>) override         { return {}; }
-        void setBrushSizeInFinalImage (float, int) override                   {}
-        void requestCloningSource (int) override                              {}
-        void setBaseAngle (float, int) override                               {}
-        void setTransparency (float, int) override                            {}
-        XImage* getOriginalImage() override                                   { return nullptr; }
 
         XImage canvas, source;
         BITMAPEDITORUSERPARAMS values;

@@ -43,36 +43,22 @@ namespace
     };
 
     /** A painting editor in miniature: a canvas, the "Paint Tools" values, an undo manager. */
-    struct Rig : ToolContext
+    struct Rig : OffscreenToolContext
     {
         explicit Rig (int w = 512, int h = 512) : canvas (w, h, true)
         {
             fillImage (canvas, juce::Colours::white, nullptr);
         }
 
-        void repaintArea (float, float, float, float, const float*) override  {}
-        void repaintSurface() override                                        {}
-        void repaintLayer (int) override                                      {}
         IMacroRecorder* getMacroRecorder() override                           { return &recorder; }
         void getUserParameters (const juce::String&, BITMAPEDITORUSERPARAMS& p) override { p.assignFrom (values); }
         XImage* getCanvasImage() override                                     { return &canvas; }
-        void repaintAll() override                                            {}
         void beginNewTransaction (const juce::String& n) override             { undo.beginNewTransaction (n); transactions.add (n); }
         bool perform (juce::UndoableAction* a) override                       { ++performed; return undo.perform (a); }
-        void removeDisplayObject (DisplayObject*) override                    {}
-        void addDisplayObject (DisplayObject*) override                       {}
-        juce::AffineTransform getViewTransform() override                     { return {}; }
-        void performPendingRepaints() override                                {}
-        DisplayObject* findDisplayObject (const juce::String&) override       { return nullptr; }
-        IHasSelectedColor* getSelectedColorTarget() override                  { return nullptr; }
-        CloningSourceLocation* getCloningSourceLocation() override            { return nullptr; }
         XImage* getCloningSourceData (int) override                           { return source.get(); }
-        juce::Point<float> globalToEditor (juce::Point<int>) override         { return {}; }
         void setBrushSizeInFinalImage (float v, int) override                 { values.setFloat ("brushSizeInFinalImageSys", v); values.setFloat ("brushSize", v); }
-        void requestCloningSource (int) override                              {}
         void setBaseAngle (float v, int) override                             { values.setFloat ("baseAngle", v); }
         void setTransparency (float v, int) override                          { values.setFloat ("transparency", v); }
-        XImage* getOriginalImage() override                                   { return nullptr; }
 
         XImage canvas;
         std::unique_ptr<XImage> source;

@@ -38,7 +38,7 @@ namespace
 
     /** The editor as tools and actions see it: a 40 x 30 white canvas, its starting picture, the
         canvas model, a real recorder and undo manager, parameter groups set by the test. */
-    struct EditorRig : ToolContext, IPaintingActionHost, IHasSelectedColor
+    struct EditorRig : OffscreenToolContext, IPaintingActionHost, IHasSelectedColor
     {
         EditorRig()
         {
@@ -51,29 +51,18 @@ namespace
 
         ~EditorRig() override { undo.clearUndoHistory(); }
 
-        // ToolContext
+        // ToolContext (what differs from an offscreen context)
         void repaintArea (float, float, float, float, const float*) override  { ++repaints; }
         void repaintSurface() override                                        { ++repaints; }
-        void repaintLayer (int) override                                      {}
         IMacroRecorder* getMacroRecorder() override                           { return &recorder; }
         void getUserParameters (const juce::String& group, BITMAPEDITORUSERPARAMS& p) override { p.assignFrom (groups[group]); }
         XImage* getCanvasImage() override                                     { return canvas; }
-        void repaintAll() override                                            {}
         void beginNewTransaction (const juce::String& n) override             { undo.beginNewTransaction (n); transactions.add (n); }
         bool perform (juce::UndoableAction* action) override                  { return undo.perform (action); }
         void removeDisplayObject (DisplayObject* o) override                  { shown.removeObject (o); }
         void addDisplayObject (DisplayObject* o) override                     { shown.addIfNotAlreadyThere (o); }
-        juce::AffineTransform getViewTransform() override                     { return {}; }
-        void performPendingRepaints() override                                {}
         DisplayObject* findDisplayObject (const juce::String& n) override     { return n == "backgroundimage" ? picture.get() : nullptr; }
         IHasSelectedColor* getSelectedColorTarget() override                  { return this; }
-        CloningSourceLocation* getCloningSourceLocation() override            { return nullptr; }
-        XImage* getCloningSourceData (int) override                           { return nullptr; }
-        juce::Point<float> globalToEditor (juce::Point<int>) override         { return {}; }
-        void setBrushSizeInFinalImage (float, int) override                   {}
-        void requestCloningSource (int) override                              {}
-        void setBaseAngle (float, int) override                               {}
-        void setTransparency (float, int) override                            {}
         XImage* getOriginalImage() override                                   { return start.get(); }
 
         // IPaintingActionHost

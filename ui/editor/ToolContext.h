@@ -88,4 +88,40 @@ namespace quill
         /** The editor's original image, or null. */
         virtual XImage* getOriginalImage() = 0;
     };
+
+    /** A tool context without a window (replays, offscreen painting): repaints, display objects and
+        the owner's settings go nowhere, lookups answer null, and an action runs at once and is
+        deleted. Subclasses give the canvas, the settings and the recorder they have. */
+    class OffscreenToolContext : public ToolContext
+    {
+    public:
+        void repaintArea (float, float, float, float, const float*) override  {}
+        void repaintSurface() override                                        {}
+        void repaintLayer (int) override                                      {}
+        IMacroRecorder* getMacroRecorder() override                           { return nullptr; }
+        void getUserParameters (const juce::String&, BITMAPEDITORUSERPARAMS&) override {}
+        XImage* getCanvasImage() override                                     { return nullptr; }
+        void repaintAll() override                                            {}
+        void beginNewTransaction (const juce::String&) override               {}
+        bool perform (juce::UndoableAction* action) override
+        {
+            const bool done = action != nullptr && action->perform();
+            delete action;
+            return done;
+        }
+        void removeDisplayObject (DisplayObject*) override                    {}
+        void addDisplayObject (DisplayObject*) override                       {}
+        juce::AffineTransform getViewTransform() override                     { return {}; }
+        void performPendingRepaints() override                                {}
+        DisplayObject* findDisplayObject (const juce::String&) override       { return nullptr; }
+        IHasSelectedColor* getSelectedColorTarget() override                  { return nullptr; }
+        CloningSourceLocation* getCloningSourceLocation() override            { return nullptr; }
+        XImage* getCloningSourceData (int) override                           { return nullptr; }
+        juce::Point<float> globalToEditor (juce::Point<int>) override         { return {}; }
+        void setBrushSizeInFinalImage (float, int) override                   {}
+        void requestCloningSource (int) override                              {}
+        void setBaseAngle (float, int) override                               {}
+        void setTransparency (float, int) override                            {}
+        XImage* getOriginalImage() override                                   { return nullptr; }
+    };
 }
