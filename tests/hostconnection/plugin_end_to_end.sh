@@ -34,15 +34,6 @@ mkdir -p "$data"
 printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="layout.gui.mode" val="std"/>\n</PROPERTIES>\n' > "$data/Quillmont 3.ini"
 
 fail() { echo "plugin_end_to_end: $*" >&2; [ -d "$data/Logs" ] && tail -n 30 "$data"/Logs/*.txt >&2; [ -f "$work/peer.txt" ] && cat "$work/peer.txt" >&2; exit 1; }
-poll() {
-    local tries=$1; shift
-    for _ in $(seq "$tries"); do
-        if "$@" >/dev/null 2>&1; then return 0; fi
-        sleep 0.1
-    done
-    return 1
-}
-window_named() { xdotool search --onlyvisible --name "$1" | head -1 | grep -q .; }
 log_has() { grep -qF -- "$1" "$data"/Logs/*.txt; }
 peer_has() { grep -qF -- "$1" "$work/peer.txt"; }
 click_accept() {

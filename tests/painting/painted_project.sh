@@ -26,15 +26,6 @@ data="$QUILLMONT_CONFIG_ROOT/Marvek/Quillmont 3 64"
 cp "$project" "$work/painted.prj"
 
 fail() { echo "painted_project: $*" >&2; [ -d "$data/Logs" ] && tail -n 20 "$data"/Logs/*.txt >&2; exit 1; }
-poll() {
-    local tries=$1; shift
-    for _ in $(seq "$tries"); do
-        if "$@" >/dev/null 2>&1; then return 0; fi
-        sleep 0.1
-    done
-    return 1
-}
-window_named() { xdotool search --onlyvisible --name "$1" | head -1 | grep -q .; }
 log_has() { grep -qF -- "$1" "$data"/Logs/*.txt; }
 
 "$program" "$work/painted.prj" &

@@ -27,15 +27,6 @@ fail() { echo "end_to_end: $*" >&2; [ -d "$data/Logs" ] && tail -n 20 "$data"/Lo
 
 # Waits up to $1 tenths of a second for the command to succeed (generous: a busy machine starts
 # the program slowly, and a passing run never waits for the limit).
-poll() {
-    local tries=$1; shift
-    for _ in $(seq "$tries"); do
-        if "$@" >/dev/null 2>&1; then return 0; fi
-        sleep 0.1
-    done
-    return 1
-}
-window_named() { xdotool search --onlyvisible --name "$1" | head -1 | grep -q .; }
 # Sends the key to the visible window of that name until the check holds (a window may come and
 # go between the search and the key); up to 10 seconds.
 press_until() {

@@ -28,15 +28,6 @@ data="$QUILLMONT_CONFIG_ROOT/Marvek/Quillmont 3 64"
 ini="$data/Quillmont 3.ini"
 
 fail() { echo "main_road: $*" >&2; import -window root "$out/main-road-failure.png" 2>/dev/null || true; [ -d "$data/Logs" ] && tail -n 20 "$(ls -t "$data"/Logs/*.txt | head -1)" >&2; exit 1; }
-poll() {
-    local tries=$1; shift
-    for _ in $(seq "$tries"); do
-        if "$@" >/dev/null 2>&1; then return 0; fi
-        sleep 0.1
-    done
-    return 1
-}
-window_named() { xdotool search --onlyvisible --name "$1" | head -1 | grep -q .; }
 newest_log() { ls -t "$data"/Logs/*.txt | head -1; }
 newest_log_has() { grep -qF -- "$1" "$(newest_log)"; }
 ini_has() { grep -qF -- "$1" "$ini"; }

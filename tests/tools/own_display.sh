@@ -15,3 +15,15 @@ if [ -z "${QUILL_E2E_INNER:-}" ]; then
     rm -f "$displayfile"
     exit $rc
 fi
+
+# The scripts' shared waits: poll TRIES COMMAND... retries the command every 0.1 s until it
+# succeeds (false after TRIES tries); window_named NAME is true while a window of that title shows.
+poll() {
+    local tries=$1; shift
+    for _ in $(seq "$tries"); do
+        if "$@" >/dev/null 2>&1; then return 0; fi
+        sleep 0.1
+    done
+    return 1
+}
+window_named() { xdotool search --onlyvisible --name "$1" | head -1 | grep -q .; }
