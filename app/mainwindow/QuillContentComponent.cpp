@@ -8,6 +8,7 @@
 // layout; ...Rendering the priorities of queued renders and the final render; ...Guides the
 // command that adds a compositing guide.
 #include "app/mainwindow/QuillContentComponent.h"
+#include "ui/propertypane/PropertyPane.h"
 #include "app/mainwindow/PropertiesPageFilling.h"
 #include "ui/properties/PropertyPage.h"
 #include "ui/grapheditor/GraphEditor.h"
@@ -518,7 +519,16 @@ namespace quill
                 LayoutPersistence::saveItemLayout (layouts[l], i, itemPrefixes[l], splitters[l]);
         LayoutPersistence::saveSplitterState (standardGUI->getSplitter1(), "splitter1");
         LayoutPersistence::saveSplitterState (standardGUI->getSplitter2(), "splitter2");
-        // The property pane's two layouts are written by the pane once it exists.
+        if (auto* pane = standardGUI->getPropertyPane())
+        {
+            pane->saveLayout();
+            auto& preview = pane->getPreviewLayout();
+            for (int i = 0; i < 3; ++i)
+                LayoutPersistence::saveItemLayout (&preview, i, "layout.propertypane.preview", nullptr);
+            if (auto* split = pane->getDockedSplitLayout())
+                for (int i = 0; i < 3; ++i)
+                    LayoutPersistence::saveItemLayout (split, i, "layout.propertypane.docked", nullptr);
+        }
     }
 
     void QuillContentComponent::restoreLayoutCurrentState()
