@@ -579,7 +579,7 @@ namespace quill
             standardGUI->layOut (flags, false);
     }
 
-    void QuillContentComponent::splitterToggled (int flags)
+    void QuillContentComponent::toggleCollapsed (int flags)
     {
         if (standardGUI != nullptr)
             standardGUI->layOut (flags, true);

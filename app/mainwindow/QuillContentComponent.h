@@ -207,7 +207,7 @@ namespace quill
 
         // ISplitContainer
         void layoutChanged (int flags) override;
-        void splitterToggled (int flags) override;
+        void toggleCollapsed (int flags) override;
 
         // IRenderDisplayComponent: the priorities of renders queued asking for one
         int getRenderPriority (OutputPin* pin, IRenderCallbacks* callbacks) override;

@@ -3,6 +3,10 @@
 
 #include "tests/common/LogCapture.h"
 #include "tests/common/ScriptedDialogService.h"
+#include "tests/common/GoldenImages.h"
+#include "tests/common/PinnedTypeface.h"
+#include "tests/common/SharedDisplay.h"
+#include "shell/lookandfeel/MarvekLookAndFeel.h"
 #include "tests/stylebrowser/StyleBrowserTestSupport.h"
 #include "foundation/FileFinder.h"
 #include "styledb/StyleDBLoader.h"
@@ -339,4 +343,32 @@ TEST_F (PresetViewerTest, APresetFileNameLeadingOutOfTheStylesFolderDeletesNothi
         evil = addPreset ("Evil", 20);
     }
     outside.deleteFile();
+}
+
+TEST_F (PresetViewerTest, ScreenshotOfTheOpenViewerWithSevenRenderedPresetsAt300Pixels)
+{
+    for (int i = 0; i < 7; ++i)
+        addPreset ("Preset " + juce::String (i + 1), i * 15);
+    auto model = PropertyContainerPresetModel::createForItem (style->getUuid());
+    ASSERT_NE (nullptr, model);
+    ViewerFixture f (*model);
+    auto& v = *f.viewer;
+    manager().startThread();
+    v.timerCallback();
+    ASSERT_TRUE (runMessageLoopUntil ([&] {
+        for (int i = 0; i < model->size(); ++i)
+            if (auto* r = model->findRenderer (model->getPreset (i)); r == nullptr || r->getState() != PropertyContainerPresetRenderer::finished)
+                return false;
+        return true; }, 20000));
+    settle();
+
+    v.getThumbnail (2)->setSelected (true);
+    MarvekLookAndFeel look;
+    if (auto typeface = getPinnedTestTypeface())
+        look.setDefaultSansSerifTypeface (typeface);
+    v.setLookAndFeel (&look);
+    v.setSize (300, v.getHeightForWidth (300));
+    ASSERT_EQ (270, v.getHeight());
+    expectMatchesGolden (XImage (paintOverWhite (v)), "properties", "preset-viewer-7-at-300");
+    v.setLookAndFeel (nullptr);
 }
