@@ -260,9 +260,16 @@ namespace quill
     {
         // An exploded pane leaves its column to the editor tabs.
         if (exploded)
+        {
+            layout1.setItemLayout (0, 600, -1.0, -1.0);
             layout1.setItemLayout (2, 0, 0, 0);
+        }
         else
+        {
             setDefaultLayout1();
+        }
+        splitter1->setVisible (! exploded);
+        propertyPaneArea.setVisible (! exploded);
         layOut (0, false);
     }
 

@@ -72,6 +72,12 @@ namespace quill::test
         EXPECT_TRUE (pane->isExploded());
         EXPECT_TRUE (isCommandActive (CommandIds::showStyleBrowser));
         EXPECT_EQ (3, pane->getFloatingWindows().size());
+        // Without "floatwindowsondesktop" they float over the standard layout, which takes the
+        // pane's column back.
+        for (int i = 0; i < 3; ++i)
+            pane->getFloatingWindows()[i]->setBounds (60 + 330 * i, 140 + 40 * i, 320, 420);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        expectMatchesGolden (XImage (snapshotActiveWindow (w)), "mainwindow", "propertypane-exploded");
         content().invokeDirectly (CommandIds::separatePanel, false);
         EXPECT_FALSE (pane->isExploded());
 

@@ -5,6 +5,7 @@
 #include "tests/common/TestSupport.h"
 #include "core/AppFlags.h"
 #include "core/AppProperties.h"
+#include "shell/AppStatusMgr.h"
 #include "ui/properties/PropertyPage.h"
 #include "ui/propertypane/PropertyPane.h"
 #include "ui/thumbnails/ProjectBrowser.h"
@@ -224,6 +225,13 @@ TEST_F (PropertyPaneTest, ExplodingUndocksFirstAndUnexplodingRestoresTheThreeTab
     }
     EXPECT_TRUE (p.isPropertiesWindowVisible());
     EXPECT_EQ (1, builds);   // the styles window shows the browser
+
+    // A floating window's activation reaches the status manager like the main window's.
+    juce::Array<bool> activations;
+    AppStatusMgr::getInstance()->setActivationHandler ([&] (bool active) { activations.add (active); });
+    p.getFloatingWindows()[0]->activeWindowStatusChanged();
+    AppStatusMgr::getInstance()->setActivationHandler ({});
+    EXPECT_EQ (juce::Array<bool> ({ juce::TopLevelWindow::getActiveTopLevelWindow() != nullptr }), activations);
 
     p.setStylesWindowVisible (false);
     EXPECT_FALSE (p.isStylesWindowVisible());

@@ -2,6 +2,7 @@
 #include "core/AppFlags.h"
 #include "core/AppProperties.h"
 #include "foundation/MessageBoxes.h"
+#include "shell/AppStatusMgr.h"
 #include "ui/grapheditor/GraphEditor.h"
 #include "ui/properties/PresetViewer.h"
 #include "ui/properties/PropertyPage.h"
@@ -138,6 +139,12 @@ namespace quill
     {
         setUsingNativeTitleBar (false);
         setResizable (true, true);
+    }
+
+    void PropertyPaneFloatingWindow::activeWindowStatusChanged()
+    {
+        juce::DocumentWindow::activeWindowStatusChanged();
+        AppStatusMgr::getInstance()->onActivationChanged (juce::TopLevelWindow::getActiveTopLevelWindow() != nullptr);
     }
 
     void PropertyPaneFloatingWindow::saveBounds() const

@@ -50,6 +50,8 @@ namespace quill
         PropertyPaneFloatingWindow (const juce::String& title, const juce::String& settingsPrefix);
 
         void closeButtonPressed() override               { setVisible (false); }
+        /** Tells the application's status manager, as the main window does. */
+        void activeWindowStatusChanged() override;
         bool escapeKeyPressed()                          { return false; }
 
         const juce::String& getSettingsPrefix() const noexcept { return prefix; }
