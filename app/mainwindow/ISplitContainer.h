@@ -13,6 +13,6 @@ namespace quill
         virtual void layoutChanged (int flags) = 0;
 
         /** The pane collapsed or expanded. */
-        virtual void splitterToggled (int flags) = 0;
+        virtual void toggleCollapsed (int flags) = 0;
     };
 }

@@ -1,6 +1,7 @@
 // The command table of the main window's content: registration, information and dispatch.
 
 #include "app/mainwindow/QuillContentComponent.h"
+#include "ui/propertypane/PropertyPane.h"
 #include "colour/palettes/PaletteChooserDialog.h"
 #include "app/mainwindow/ContentPreferencesHost.h"
 #include "app/mainwindow/CommandIds.h"
@@ -200,10 +201,27 @@ namespace quill
                 set ("Visible compositing guide", false, haveGUI && standardGUI->guideVisible);
                 info.description = TRANS ("Preferences");
                 break;
-            case separatePanel:       set ("Separate Projects/Styles/Properties Panel", false); break;
-            case showStyleBrowser:    set ("Show Style Browser", false); break;
-            case showProperties:      set ("Show Properties + Preview", false); break;
-            case showProjectBrowser:  set ("Show Project Browser", false); break;
+            case separatePanel:
+            {
+                auto* pane = getPropertyPane();
+                set ("Separate Projects/Styles/Properties Panel", pane != nullptr, pane != nullptr && pane->isExploded());
+                break;
+            }
+            case showStyleBrowser:
+            case showProperties:
+            case showProjectBrowser:
+            {
+                // The three windows of an exploded pane.
+                auto* pane = getPropertyPane();
+                const bool on = pane != nullptr && pane->isExploded();
+                if (id == showStyleBrowser)
+                    set ("Show Style Browser", on, on && pane->isStylesWindowVisible());
+                else if (id == showProperties)
+                    set ("Show Properties + Preview", on, on && pane->isPropertiesWindowVisible());
+                else
+                    set ("Show Project Browser", on && ! isPluginMode(), on && pane->isProjectsWindowVisible());
+                break;
+            }
             case help:                set ("Help", true); break;
             case tutorials:           set ("Tutorials", true); break;
             case quickStartGuide:
@@ -411,6 +429,22 @@ namespace quill
             }
             case newTextObject:
                 addTextObject();
+                break;
+            case separatePanel:
+                if (auto* pane = getPropertyPane())
+                    pane->setExploded (! pane->isExploded());
+                break;
+            case showStyleBrowser:
+                if (auto* pane = getPropertyPane())
+                    pane->setStylesWindowVisible (! pane->isStylesWindowVisible());
+                break;
+            case showProperties:
+                if (auto* pane = getPropertyPane())
+                    pane->setPropertiesWindowVisible (! pane->isPropertiesWindowVisible());
+                break;
+            case showProjectBrowser:
+                if (auto* pane = getPropertyPane())
+                    pane->setProjectsWindowVisible (! pane->isProjectsWindowVisible());
                 break;
             case undoHistory:
                 ProjectLevelUndoHistoryDialog::show();

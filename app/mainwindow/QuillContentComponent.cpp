@@ -9,6 +9,7 @@
 // command that adds a compositing guide.
 #include "app/mainwindow/QuillContentComponent.h"
 #include "ui/browsers/LayerBrowser.h"
+#include "ui/propertypane/PropertyPane.h"
 #include "app/mainwindow/PropertiesPageFilling.h"
 #include "ui/properties/PropertyPage.h"
 #include "ui/grapheditor/GraphEditor.h"
@@ -545,7 +546,16 @@ namespace quill
                 LayoutPersistence::saveItemLayout (layouts[l], i, itemPrefixes[l], splitters[l]);
         LayoutPersistence::saveSplitterState (standardGUI->getSplitter1(), "splitter1");
         LayoutPersistence::saveSplitterState (standardGUI->getSplitter2(), "splitter2");
-        // The property pane's two layouts are written by the pane once it exists.
+        if (auto* pane = standardGUI->getPropertyPane())
+        {
+            pane->saveLayout();
+            auto& preview = pane->getPreviewLayout();
+            for (int i = 0; i < 3; ++i)
+                LayoutPersistence::saveItemLayout (&preview, i, "layout.propertypane.preview", nullptr);
+            if (auto* split = pane->getDockedSplitLayout())
+                for (int i = 0; i < 3; ++i)
+                    LayoutPersistence::saveItemLayout (split, i, "layout.propertypane.docked", nullptr);
+        }
     }
 
     void QuillContentComponent::restoreLayoutCurrentState()
@@ -596,7 +606,7 @@ namespace quill
             standardGUI->layOut (flags, false);
     }
 
-    void QuillContentComponent::splitterToggled (int flags)
+    void QuillContentComponent::toggleCollapsed (int flags)
     {
         if (standardGUI != nullptr)
             standardGUI->layOut (flags, true);

@@ -214,7 +214,7 @@ namespace quill
 
         // ISplitContainer
         void layoutChanged (int flags) override;
-        void splitterToggled (int flags) override;
+        void toggleCollapsed (int flags) override;
 
         // IRenderDisplayComponent: the priorities of renders queued asking for one
         int getRenderPriority (OutputPin* pin, IRenderCallbacks* callbacks) override;
@@ -257,14 +257,14 @@ namespace quill
         GraphEditor* getGraphEditor() const override;
         ObjectBrowser* getObjectBrowser() const override                { return nullptr; }
         LayerBrowser* getLayerBrowser() const override;
-        PropertyPane* getPropertyPane() const override                  { return nullptr; }
-        Viewport2D* getPropertyPanePreviewViewport() const override     { return nullptr; }
+        PropertyPane* getPropertyPane() const override;
+        Viewport2D* getPropertyPanePreviewViewport() const override;
         juce::Rectangle<int> getRenderArea() const override;
         QuillMainWindow* getMainWindow() const override                 { return mainWindow; }
         void refreshPreview() override                      { renderPreview(); }
         void renderPreview() override;
-        void refreshPropertyPanePreview() override {}
-        void showPropertyPane() override {}
+        void refreshPropertyPanePreview() override;
+        void showPropertyPane() override;
         void showStyleEditorTab() override                  { if (getCurrentTab() != 1) setCurrentEditorTab (1); }
         void openInPaintingEditor (GenericFilter* filter) override;
         void stopPainting() override;

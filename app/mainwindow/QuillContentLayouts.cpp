@@ -3,6 +3,7 @@
 
 #include "foundation/FunctionScheduler.h"
 #include "app/mainwindow/QuillContentComponent.h"
+#include "ui/propertypane/PropertyPane.h"
 #include "app/mainwindow/QuillMainWindow.h"
 #include "core/AppProperties.h"
 #include "app/mainwindow/LayoutPersistence.h"
@@ -232,5 +233,29 @@ namespace quill
         suspension.release();
         juce::ignoreUnused (variation);
         renderPreview();
+    }
+
+    //==============================================================================
+    PropertyPane* QuillContentComponent::getPropertyPane() const
+    {
+        return layoutMode == 0 && standardGUI != nullptr ? standardGUI->getPropertyPane() : nullptr;
+    }
+
+    Viewport2D* QuillContentComponent::getPropertyPanePreviewViewport() const
+    {
+        auto* pane = getPropertyPane();
+        return pane != nullptr ? pane->getPreviewViewport() : nullptr;
+    }
+
+    void QuillContentComponent::refreshPropertyPanePreview()
+    {
+        if (auto* preview = getPropertyPanePreviewViewport())
+            preview->startPreviewRender();
+    }
+
+    void QuillContentComponent::showPropertyPane()
+    {
+        if (auto* pane = getPropertyPane())
+            pane->showPropertiesPage();
     }
 }

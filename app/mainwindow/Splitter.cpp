@@ -13,7 +13,7 @@ namespace quill
     {
         collapsed = ! collapsed;
         if (listener != nullptr)
-            listener->splitterToggled (identifier);
+            listener->toggleCollapsed (identifier);
     }
 
     void Splitter::rememberItem (int itemIndex)

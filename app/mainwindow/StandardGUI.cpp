@@ -11,6 +11,8 @@
 #include "ui/properties/PropertyPage.h"
 #include "ui/grapheditor/GraphEditorFrame.h"
 #include "ui/browsers/LayerBrowser.h"
+#include "ui/properties/PresetViewer.h"
+#include "ui/stylebrowser/SimpleStyleBrowser.h"
 
 namespace quill
 {
@@ -84,10 +86,10 @@ namespace quill
         compositing->addChildComponent (*splitter3);
 
         addAndMakeVisible (propertyPaneArea);
-        // Until the property pane holds it in its tabs, the page with its bottom bar fills the area.
-        propertyPage = std::make_unique<PropertyPage> (nullptr, true, nullptr);
+        presetPanel = std::make_unique<PresetPanel>();
+        addChildComponent (*presetPanel);
+        propertyPage = std::make_unique<PropertyPage> (presetPanel.get(), true, nullptr);
         propertyPage->setContentComponent (&content);
-        propertyPaneArea.addAndMakeVisible (*propertyPage);
         propertyPage->installAsPropertiesPage();
         layerBrowser = std::make_unique<LayerBrowser>();
         layerBrowser->setPropertyPage (propertyPage.get());
@@ -97,6 +99,15 @@ namespace quill
             if (editorTabs->getCurrentTabIndex() == 1)
                 content.onSelectStyleEditor (true, true, false);
         };
+        // The styles tab shows the style browser once it is first shown.
+        propertyPane = std::make_unique<PropertyPane> (&content, content, *this, presetPanel.get(), propertyPage.get(),
+                                                       [this]() -> std::unique_ptr<juce::Component>
+                                                       {
+                                                           return std::make_unique<SimpleStyleBrowser> (&content);
+                                                       });
+        propertyPaneArea.addAndMakeVisible (*propertyPane);
+        propertyPane->connectPreviewToGraphEditor (&styleEditorPage->editor, true);
+        propertyPane->addLayoutListener (this);
         styleEditorPage->editor.setPropertyPage (propertyPage.get());
         styleEditorPage->editor.addListener (propertyPage.get());
 
@@ -114,6 +125,9 @@ namespace quill
         // The tabs delete their pages; the areas and splitters inside the compositing page are ours.
         compositing->removeAllChildren();
         layerBrowser = nullptr;
+        if (propertyPane != nullptr)
+            propertyPane->saveAndCloseFloatingWindows();
+        propertyPane = nullptr;
         propertyPage = nullptr;
         // The painting editor is no longer offered while its page goes: a painted filter it
         // lets go of asks for it from its destructor.
@@ -181,7 +195,8 @@ namespace quill
 
         juce::Component* row[] = { editorTabs.get(), splitter1.get(), &propertyPaneArea };
         layout1.layOutComponents (row, 3, 0, 3, width, getHeight() - 3, false, true);
-        propertyPage->setBounds (propertyPaneArea.getLocalBounds());
+        propertyPane->setBounds (propertyPaneArea.getLocalBounds());
+        propertyPane->autoDock (getLocalBounds());
 
         if ((layoutMode & modeLegacy) != 0)
             layoutMode = (layoutMode & ~modeLegacy) | modeClassic;
@@ -233,6 +248,55 @@ namespace quill
             return;
         layOut (1 | 2, firstResizeInRun);
         firstResizeInRun = false;
+    }
+
+    //==============================================================================
+    double StandardGUI::getPaneColumnMinimum() const
+    {
+        double minimum = 0, maximum = 0, preferred = 0;
+        const_cast<juce::StretchableLayoutManager&> (layout1).getItemLayout (2, minimum, maximum, preferred);
+        return minimum;
+    }
+
+    void StandardGUI::setPaneColumn (double minimum, double preferred)
+    {
+        layout1.setItemLayout (2, minimum, -0.7, preferred);
+        layOut (0, false);
+    }
+
+    double StandardGUI::getPaneColumnProportion() const
+    {
+        return const_cast<juce::StretchableLayoutManager&> (layout1).getItemCurrentRelativeSize (2);
+    }
+
+    void StandardGUI::paneExplodedChanged (bool exploded)
+    {
+        // An exploded pane leaves its column to the editor tabs.
+        if (exploded)
+        {
+            layout1.setItemLayout (0, 600, -1.0, -1.0);
+            layout1.setItemLayout (2, 0, 0, 0);
+        }
+        else
+        {
+            setDefaultLayout1();
+        }
+        splitter1->setVisible (! exploded);
+        propertyPaneArea.setVisible (! exploded);
+        layOut (0, false);
+    }
+
+    void StandardGUI::layoutChanged (PropertyPane* pane)
+    {
+        double minimum = 0, maximum = 0, preferred = 0;
+        layout1.getItemLayout (2, minimum, maximum, preferred);
+        layout1.setItemLayout (2, pane->getMinimumWidth(), maximum, juce::jmax (preferred, (double) pane->getMinimumWidth()));
+        layOut (0, false);
+    }
+
+    juce::Component* StandardGUI::getFloatingWindowParent()
+    {
+        return AppSettings::getBool ("floatwindowsondesktop", false) ? nullptr : this;
     }
 
     //==============================================================================

@@ -5,6 +5,7 @@
 #include "app/mainwindow/ViewportFrame.h"
 #include "shell/widgets/ContainerComponent.h"
 #include "app/batch/BatchProcessingWidget.h"
+#include "ui/propertypane/PropertyPane.h"
 #include <array>
 
 namespace quill
@@ -21,7 +22,9 @@ namespace quill
         viewport frame and the browsers inside the Compositing tab. It is also the window's menu bar.
         The parts that are not built yet leave their areas empty. */
     class StandardGUI : public juce::Component,
-                        public juce::MenuBarModel
+                        public juce::MenuBarModel,
+                        public PropertyPaneHost,
+                        public IPropertyPanelEventListener
     {
     public:
         /** Layout mode bits. */
@@ -55,6 +58,8 @@ namespace quill
         ViewportFrame& getViewportFrame() noexcept      { return viewportArea; }
         /** The properties page, which fills the property pane's area (and is the layouts' page). */
         PropertyPage* getPropertyPage() const noexcept  { return propertyPage.get(); }
+        /** The side pane holding the page, the project browser and the style browser. */
+        PropertyPane* getPropertyPane() const noexcept  { return propertyPane.get(); }
         /** The "Style Editor" tab's graph editor and its frame. */
         GraphEditor* getGraphEditor() const noexcept;
         /** The "Style Layers" panel in the Compositing tab's layer-browser area. */
@@ -80,6 +85,16 @@ namespace quill
         juce::PopupMenu getMenuForIndex (int topLevelMenuIndex, const juce::String& menuName) override;
         void menuItemSelected (int menuItemID, int topLevelMenuIndex) override;
 
+        // PropertyPaneHost
+        int getContentWidth() const override            { return getWidth(); }
+        double getPaneColumnMinimum() const override;
+        void setPaneColumn (double minimum, double preferred) override;
+        double getPaneColumnProportion() const override;
+        void paneExplodedChanged (bool exploded) override;
+        juce::Component* getFloatingWindowParent() override;
+        /** The pane's column takes the pane's minimum width after a dock or undock. */
+        void layoutChanged (PropertyPane* pane) override;
+
     private:
         QuillContentComponent& content;
         std::unique_ptr<EditorTabs> editorTabs;
@@ -97,7 +112,9 @@ namespace quill
         FilledArea layerBrowserArea;
         ContainerComponent objectBrowserArea, propertyPaneArea;
         std::unique_ptr<LayerBrowser> layerBrowser;         // in the layer-browser area
-        std::unique_ptr<PropertyPage> propertyPage;         // in the property pane's area, so it goes first
+        std::unique_ptr<PropertyPage> propertyPage;         // shown by the property pane
+        std::unique_ptr<PresetPanel> presetPanel;           // hidden, handed to the pane
+        std::unique_ptr<PropertyPane> propertyPane;         // in the property pane's area
         juce::StretchableLayoutManager layout1, layout2, layout3;
         std::unique_ptr<Splitter> splitter1, splitter2;
         std::unique_ptr<UnfoldableSplitter> splitter3;

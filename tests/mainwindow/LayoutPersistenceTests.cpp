@@ -25,7 +25,7 @@ namespace quill
         struct NoListener : ISplitContainer
         {
             void layoutChanged (int) override {}
-            void splitterToggled (int f) override { ++toggles; lastFlags = f; }
+            void toggleCollapsed (int f) override { ++toggles; lastFlags = f; }
             int toggles = 0, lastFlags = 0;
         };
     }

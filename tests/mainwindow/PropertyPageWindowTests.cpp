@@ -62,7 +62,9 @@ namespace quill::test
         ASSERT_NE (page, nullptr);
         EXPECT_EQ (PropertiesPageSlot::get(), static_cast<IPropertiesPage*> (page));
         ASSERT_NE (page->getParentComponent(), nullptr);
-        EXPECT_EQ (page->getBounds(), page->getParentComponent()->getLocalBounds());
+        // Below the preview in the pane's "Properties + Preview" panel, across its width.
+        EXPECT_EQ (page->getWidth(), page->getParentComponent()->getWidth());
+        EXPECT_EQ (page->getBottom(), page->getParentComponent()->getHeight());
         EXPECT_GT (page->getWidth(), 300);
 
         auto* object = content().openImage (writePhotoFile ("property-page-photo.png", 160, 120).getFullPathName());
@@ -93,6 +95,8 @@ namespace quill::test
                 break;
         }
         juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        content().showPropertyPane();   // the pane's "Properties + Preview" tab
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
         expectMatchesGolden (XImage (snapshotActiveWindow (w)), "mainwindow", "property-page-with-style");
     }
 }

@@ -1,4 +1,5 @@
 #include "ui/properties/PropertiesHeader.h"
+#include "graph/editing/ICanAcceptPresets.h"
 #include "document/undo/FilterBypassAction.h"
 #include "foundation/InterfaceImages.h"
 #include "graph/result/ResultFilter.h"
@@ -111,6 +112,8 @@ namespace quill
         if (set != nullptr && ! (expanded ? set->canExpand() : set->canCollapse()))
             return false;
 
+        if (presetViewer != nullptr)
+            presetViewer->setVisible (expanded);
         if (container != nullptr)
             container->setExpanded (expanded);
         toggle->setImages (expanded ? &images().up : &images().down);
@@ -171,13 +174,60 @@ namespace quill
             lockButton->setVisible (false);
             unlockButton->setVisible (false);
         }
-        // The preset viewer below the title comes with the preset thumbnails.
-        return false;
+
+        // Only styles carry presets; any other set leaves a viewer as it is.
+        auto* acceptor = dynamic_cast<ICanAcceptPresets*> (set);
+        if (acceptor == nullptr || ! acceptor->canAcceptPresets())
+            return false;
+
+        const int width = container->getWidth();
+
+        if (presetModel != nullptr)
+        {
+            presetModel->refreshPresets();
+
+            if (presetModel->isEmpty())
+            {
+                presetViewer.reset();
+                presetModel = nullptr;
+            }
+            else if (presetViewer != nullptr)
+            {
+                presetViewer->rebuildThumbnails();
+                presetViewer->setSize (width, presetViewer->getHeightForWidth (width));
+                presetViewer->layoutThumbnails (width);
+            }
+
+            return true;
+        }
+
+        presetModel = PropertyContainerPresetModel::createForItem (set->getAppliedPresetOrStyleId());
+
+        if (presetModel == nullptr)
+            return false;
+
+        presetViewer = std::make_unique<PropertyContainerPresetViewer> (*presetModel, container);
+        presetViewer->setBounds (0, titleHeight, getWidth(), presetViewer->getHeightForWidth (width));
+        addChildComponent (*presetViewer);
+        presetViewer->setVisible (container->isExpanded());
+        presetViewer->rebuildThumbnails();
+        presetViewer->layoutThumbnails (presetViewer->getWidth());
+        repaint();
+        return true;
     }
 
-    int PropertiesHeader::getHeightForWidth (int)
+    int PropertiesHeader::getPresetViewerRows() const
+    {
+        return presetViewer != nullptr && presetViewer->isVisible() ? presetViewer->getRows() : 0;
+    }
+
+    int PropertiesHeader::getHeightForWidth (int width)
     {
         height = titleHeight;
+
+        if (presetViewer != nullptr && presetViewer->isVisible())
+            height += presetViewer->getHeightForWidth (width != 0 ? width : getWidth());
+
         return height;
     }
 
@@ -203,6 +253,8 @@ namespace quill
         }
         lockButton->setBounds (x, 5, 11, 21);
         unlockButton->setBounds (x, 5, 11, 21);
+        if (presetViewer != nullptr && presetViewer->isVisible())
+            presetViewer->setBounds (0, titleHeight, w, getHeight() - titleHeight);
     }
 
     void PropertiesHeader::mouseDown (const juce::MouseEvent& e)

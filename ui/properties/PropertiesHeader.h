@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/QuillJuce.h"
+#include "ui/properties/PresetViewer.h"
 
 namespace quill
 {
@@ -34,7 +35,9 @@ namespace quill
         bool refresh();
         int getHeightForWidth (int width);
         int getStoredHeight() const noexcept            { return height; }
-        int getPresetViewerRows() const                 { return 0; }
+        int getPresetViewerRows() const;
+        /** The style's preset viewer below the title, or null. */
+        PropertyContainerPresetViewer* getPresetViewer() const noexcept { return presetViewer.get(); }
 
         juce::Label& getTitleLabel() noexcept           { return title; }
         juce::Button& getToggleButton() noexcept        { return *toggle; }
@@ -62,6 +65,8 @@ namespace quill
         juce::ImageComponent eye;
         int bypassState = 0;
         int height = titleHeight;
+        PropertyContainerPresetModel::Ptr presetModel;
+        std::unique_ptr<PropertyContainerPresetViewer> presetViewer;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PropertiesHeader)
     };
