@@ -172,6 +172,11 @@ namespace quill
                 l->filesDropped (this, files);
     }
 
+    bool StyleThumbnailComponent::isCategoryWithChildren() const
+    {
+        return node != nullptr && node->getItem() == nullptr && node->hasChildren();
+    }
+
     StyleThumbnailBrowser* StyleThumbnailComponent::getGrid() const
     {
         return dynamic_cast<StyleThumbnailBrowser*> (getParentComponent());
@@ -462,6 +467,20 @@ namespace quill
         if (cell->getY() < 0)
             setScrollOffset (juce::jmax (0, juce::jmin (getScrollOffset() + cell->getY(), 0)));
         relayout();
+    }
+
+    void StyleThumbnailBrowser::moveCursorTo (IStyleThumbnailCell* cell)
+    {
+        if (auto* styleCell = dynamic_cast<StyleThumbnailComponent*> (cell); styleCell != nullptr && listener != nullptr)
+        {
+            listener->cellSelected (this, styleCell, false);
+            styleCell->repaint();
+        }
+    }
+
+    void StyleThumbnailBrowser::scrollToMakeVisible (IStyleThumbnailCell* cell)
+    {
+        scrollIntoView (dynamic_cast<StyleThumbnailComponent*> (cell));
     }
 
     void StyleThumbnailBrowser::setCaptionFont (float height, float minHorizontalScale)

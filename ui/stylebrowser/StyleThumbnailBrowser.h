@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/thumbnails/ThumbnailBrowser.h"
+#include "ui/stylebrowser/IStyleThumbnailBrowser.h"
 #include "ui/stylebrowser/ContentScroller.h"
 #include "styledb/CategoryTreeItem.h"
 #include "styledb/IStyleFactoryProvider.h"
@@ -46,7 +46,8 @@ namespace quill
                                     public IStyleFactoryProvider,
                                     public juce::FileDragAndDropTarget,
                                     public IThumbnailLoaderListener,
-                                    public IStyleNodeListener
+                                    public IStyleNodeListener,
+                                    public IStyleThumbnailCell
     {
     public:
         /** The image may be null; the node is not owned (the owner's tree holds it). */
@@ -70,6 +71,11 @@ namespace quill
         void releaseImages();
 
         bool isRequestPending() const;
+
+        ThumbnailComponent& getThumbnailComponent() override    { return *this; }
+        bool hasCursor() const override                         { return current; }
+        bool isCategoryWithChildren() const override;
+        IStyleFactoryProvider* getStyleFactoryProvider() override { return this; }
 
         //==============================================================================
         void thumbnailLoaded (const XImage* image, IThumbnailRequest* request) override;
@@ -113,7 +119,8 @@ namespace quill
     class StyleThumbnailBrowser : public ThumbnailBrowser,
                                   public juce::DragAndDropTarget,
                                   public juce::FileDragAndDropTarget,
-                                  public IScrollableContentHost
+                                  public IScrollableContentHost,
+                                  public IStyleThumbnailBrowser
     {
     public:
         /** The prefix of type-ahead restarts after this long without a key. */
@@ -189,6 +196,13 @@ namespace quill
         void repaintArea (juce::Rectangle<int> area) override;
 
         StyleThumbnailBrowserListener* getListener() const noexcept    { return listener; }
+
+        // The keyboard navigator's view of the grid; the cursor moves as a keyboard selection.
+        ThumbnailBrowser& getThumbnailBrowser() override                { return *this; }
+        IStyleThumbnailCell* thumbnailAt (int index) override           { return getCell (index); }
+        IStyleThumbnailCell* getSelectedStyleThumbnail() override       { return getFirstSelectedCell(); }
+        void moveCursorTo (IStyleThumbnailCell* cell) override;
+        void scrollToMakeVisible (IStyleThumbnailCell* cell) override;
 
     private:
         StyleThumbnailComponent* cellOf (const juce::MouseEvent& e) const;
