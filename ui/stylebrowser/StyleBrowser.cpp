@@ -46,8 +46,8 @@ namespace quill
             column->clearThumbnails();
         cellsByNode.clear();
         doubleClickTimer.reset();
+        keyNavigator.reset();   // it stops listening to the columns' keys
         columns.clear();
-        keyNavigator.reset();
         if (lastInstance == this)
             lastInstance = nullptr;
     }

@@ -1,0 +1,386 @@
+#include "tests/styledb/StyleDBTestSupport.h"
+#include "ui/stylebrowser/StyleBrowser.h"
+#include "ui/stylebrowser/ChildCategoryDialog.h"
+#include "ui/stylebrowser/StyleCommands.h"
+#include "core/AppProperties.h"
+#include <unistd.h>
+
+using namespace quill;
+using namespace quill::test;
+
+namespace
+{
+    struct BrowserEvents : StyleBrowserCallbacks
+    {
+        void styleClicked (juce::Component*, IStyleFactoryProvider*) override                              { events.add ("clicked"); }
+        void styleDoubleClicked (juce::Component*, IStyleFactoryProvider*, const juce::MouseEvent*) override { events.add ("double"); }
+        void nodeSelected (juce::Component*, CategoryTreeItem* node) override
+        {
+            events.add ("selected " + (node != nullptr ? node->getCaption() : juce::String ("none")));
+        }
+        bool acceptCategory (juce::Component*, const juce::String& caption, const juce::Uuid&) override    { return ! hidden.contains (caption); }
+
+        juce::StringArray events, hidden;
+    };
+
+    class BrowserTest : public StyleDBTest
+    {
+    protected:
+        void SetUp() override
+        {
+            StyleDBTest::SetUp();
+            createAppProperties();
+            work = juce::File::createTempFile ("stylebrowser");
+            work.getChildFile ("in").createDirectory();
+            StyleCommands::setPackageFolders ({ work.getChildFile ("Brushes"), work.getChildFile ("Textures"), work.getChildFile ("tmp") });
+            user = makeUserRoot();
+            photo = db().addCategory (nullptr, "Photo", nullptr);
+            db().addCategory (photo, "Portrait", nullptr);
+            db().setFileName ("browser-test-" + juce::String ((int) getpid()) + ".xml");
+            databaseFile = juce::File (StyleDBLoader::getStyleDBFolder()).getChildFile (db().getFileName());
+            databaseFile.deleteFile();
+            browser = std::make_unique<StyleBrowser> (8);
+            browser->setSize (600, 400);
+            browser->addStyleBrowserCallbacks (&events);
+        }
+
+        void TearDown() override
+        {
+            browser.reset();
+            databaseFile.deleteFile();
+            StyleCommands::setPackageFolders ({});
+            work.deleteRecursively();
+            destroyAppProperties();
+            getMainSettingsFile().deleteFile();
+            StyleDBTest::TearDown();
+        }
+
+        /** A style file outside the styles folder, as a user would drop one. */
+        juce::File styleFile (const juce::String& name)
+        {
+            auto style = makeStyle (name, name + ".style");
+            StyleDBLoader loader;
+            EXPECT_EQ (0, loader.saveGraphicsStyle2File (*style, {}, {}, true));
+            auto outside = work.getChildFile ("in").getChildFile (name + ".style");
+            EXPECT_TRUE (stylesFolder.getChildFile (name + ".style").moveFileTo (outside));
+            return outside;
+        }
+
+        void installStyles (juce::StringArray names)
+        {
+            for (auto& name : names)
+            {
+                juce::Array<CategoryTreeItem*> touched;
+                juce::String renamed;
+                ASSERT_EQ (0, StyleCommands::installStyleFile (styleFile (name), myStyles, 0, renamed, touched));
+            }
+        }
+
+        StyleThumbnailComponent* cellOf (int column, CategoryTreeItem* node)
+        {
+            return browser->getColumn (column)->findCell (node);
+        }
+
+        juce::File work;
+        CategoryTreeItem* user = nullptr;
+        CategoryTreeItem* photo = nullptr;
+        /** The database file, written by every save. */
+        juce::File databaseFile;
+        BrowserEvents events;
+        ScriptedDialogService dialogs;
+        ScopedDialogService dialogInstallation { dialogs };
+        std::unique_ptr<StyleBrowser> browser;
+    };
+}
+
+TEST_F (BrowserTest, ACategoryClickOpensOneColumnPerLevelDownToItsFirstLeafInAWideGrid)
+{
+    installStyles ({ "Ink", "Chalk", "Wash" });
+    browser->rebuild();
+    ASSERT_TRUE (browser->isBuilt());
+
+    // Roots in column 0 ("Photo", "User" sorted); "Photo" selected first opens "Portrait", empty.
+    auto* col0 = browser->getColumn (0);
+    ASSERT_NE (nullptr, cellOf (0, user));
+    col0->selectNode (user);
+
+    EXPECT_EQ (3, browser->getNumVisibleColumns());
+    auto* col1 = browser->getColumn (1);
+    auto* col2 = browser->getColumn (2);
+    ASSERT_NE (nullptr, col1->getFirstSelectedCell());
+    EXPECT_EQ (juce::String ("Favorites"), col1->getFirstSelectedCell()->getCaption());   // folders sort by caption
+
+    col1->selectNode (myStyles);
+    EXPECT_EQ (3, col2->getNumThumbnails());
+
+    // Width min(600 / 3, 95); the last column takes the rest; before it fewer than 3 grid
+    // columns, so it becomes a grid of 96; the default cell size is column 0's width - 20.
+    EXPECT_EQ (juce::Rectangle<int> (0, 0, 95, 400), col0->getBounds());
+    EXPECT_EQ (juce::Rectangle<int> (95, 0, 95, 400), col1->getBounds());
+    EXPECT_EQ (juce::Rectangle<int> (190, 0, 410, 400), col2->getBounds());
+    EXPECT_EQ (1, col0->getMaxColumns());
+    EXPECT_EQ (1, col1->getMaxColumns());
+    EXPECT_EQ (96, col2->getMaxColumns());
+    EXPECT_EQ (75, col2->getCellSize());
+
+    // The empty favourites open as an empty column with its text.
+    col1->selectNode (favorites);
+    EXPECT_EQ (3, browser->getNumVisibleColumns());
+    EXPECT_EQ (0, col2->getNumThumbnails());
+    EXPECT_TRUE (col2->getEmptyLabel().isVisible());
+    EXPECT_EQ (juce::String ("This category does not contain any styles"), col2->getEmptyLabel().getText());
+}
+
+TEST_F (BrowserTest, ASingleClickShowsAtOnceAndClicksLaterWhileADoubleClickOnlyApplies)
+{
+    installStyles ({ "Ink" });
+    browser->rebuild();
+    browser->showNode (myStyles->getChild (0));
+    auto* column = browser->findColumnShowing (myStyles->getChild (0));
+    ASSERT_NE (nullptr, column);
+    auto* cell = column->findCell (myStyles->getChild (0));
+
+    events.events.clear();
+    browser->cellSelected (column, cell, true);
+    EXPECT_EQ (juce::StringArray ({ "selected Ink" }), events.events);
+    EXPECT_TRUE (cell->isCurrent());
+    runMessageLoopUntil ([] { return false; }, 600);
+    EXPECT_EQ (juce::StringArray ({ "selected Ink", "clicked" }), events.events);
+
+    events.events.clear();
+    browser->cellSelected (column, cell, true);
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                              cell, cell, now, {}, now, 2, false);
+    browser->cellDoubleClicked (column, cell, e);
+    runMessageLoopUntil ([] { return false; }, 600);
+    EXPECT_EQ (juce::StringArray ({ "selected Ink", "double" }), events.events);
+
+    // A category is never applied.
+    events.events.clear();
+    browser->cellDoubleClicked (browser->getColumn (0), cellOf (0, user), e);
+    EXPECT_TRUE (events.events.isEmpty());
+}
+
+TEST_F (BrowserTest, ARefusedCategoryIsNotShown)
+{
+    events.hidden.add ("Photo");
+    browser->rebuild();
+    EXPECT_EQ (nullptr, cellOf (0, photo));
+    EXPECT_NE (nullptr, cellOf (0, user));
+}
+
+TEST_F (BrowserTest, CtrlWheelChangesOneColumnAndWithShiftAllWritingTheSetting)
+{
+    browser->rebuild();
+    browser->getColumn (0)->selectNode (user);
+    browser->cellSizeChanged (1, 120, false);
+    EXPECT_EQ (120, browser->getColumn (1)->getUserCellSize());
+    EXPECT_EQ (-1, browser->getColumn (2)->getUserCellSize());
+    EXPECT_FALSE (AppSettings::contains (StyleBrowser::cellSizeKey));
+
+    browser->cellSizeChanged (1, 140, true);
+    for (int i = 0; i < browser->getMaxDepth(); ++i)
+    {
+        EXPECT_EQ (140, browser->getColumn (i)->getUserCellSize()) << i;
+        if (i != 1)
+            EXPECT_EQ (140, browser->getColumn (i)->getCellSize()) << i;
+    }
+    EXPECT_EQ (140, AppSettings::getInt (StyleBrowser::cellSizeKey, 0));
+}
+
+TEST_F (BrowserTest, DroppedFilesInstallIntoMyStylesAndAreNamedInOneBox)
+{
+    browser->rebuild();
+    browser->getColumn (0)->selectNode (user);
+    auto* folderCell = cellOf (1, myStyles);
+    ASSERT_NE (nullptr, folderCell);
+
+    // A preset of an installed style, and a style file.
+    installStyles ({ "Base" });
+    auto* base = myStyles->findChildByName ("Base")->getItem();
+    auto preset = makePreset ("Soft", "soft.preset", base);
+    StyleDBLoader loader;
+    ASSERT_EQ (0, loader.savePresetFile (*preset, work.getChildFile ("in").getFullPathName()));
+    auto a = styleFile ("Aqua");
+    auto b = work.getChildFile ("in/b.txt");
+    b.replaceWithText ("not a style");
+    databaseFile.deleteFile();
+
+    browser->filesDropped (folderCell, { a.getFullPathName(), b.getFullPathName(), work.getChildFile ("in/soft.preset").getFullPathName() });
+    EXPECT_NE (nullptr, myStyles->findChildByName ("Aqua"));
+    ASSERT_EQ (1u, dialogs.getCalls().size());
+    EXPECT_EQ (juce::String ("The following styles have been installed:\nAqua\nsoft"), dialogs.getCalls()[0].message)
+        << dialogs.getCalls()[0].message.replace ("\n", "|");
+    EXPECT_EQ (juce::String ("Quillmont"), dialogs.getCalls()[0].title);
+    EXPECT_TRUE (databaseFile.existsAsFile());
+
+    // Onto a style cell, onto column 0's free area (no folder cell): nothing.
+    dialogs.clear();
+    auto c = styleFile ("Coral");
+    browser->filesDropped (nullptr, { c.getFullPathName() });
+    browser->showNode (myStyles->findChildByName ("Aqua"));
+    browser->filesDropped (browser->findColumnShowing (myStyles->findChildByName ("Aqua"))->findCell (myStyles->findChildByName ("Aqua")),
+                           { c.getFullPathName() });
+    EXPECT_EQ (nullptr, myStyles->findChildByName ("Coral"));
+    EXPECT_TRUE (dialogs.getCalls().empty());
+}
+
+TEST_F (BrowserTest, APackageWithoutStylesEndsTheDropAfterNamingAndSavingWhatCameBefore)
+{
+    browser->rebuild();
+    browser->getColumn (0)->selectNode (user);
+    auto a = styleFile ("Aqua");
+    auto c = styleFile ("Coral");
+    auto empty = work.getChildFile ("in/empty.stylez");
+    {
+        juce::ZipFile::Builder zip;
+        auto readme = work.getChildFile ("in/readme.txt");
+        readme.replaceWithText ("no styles");
+        zip.addFile (readme, 0, "readme.txt");
+        juce::FileOutputStream out (empty);
+        ASSERT_TRUE (zip.writeToStream (out, nullptr));
+    }
+    databaseFile.deleteFile();
+
+    browser->filesDropped (cellOf (1, myStyles), { a.getFullPathName(), empty.getFullPathName(), c.getFullPathName() });
+    EXPECT_NE (nullptr, myStyles->findChildByName ("Aqua"));
+    EXPECT_EQ (nullptr, myStyles->findChildByName ("Coral")) << "the files after the package are not installed";
+    ASSERT_EQ (2u, dialogs.getCalls().size());
+    EXPECT_EQ (juce::String ("The following style has been installed:\nAqua"), dialogs.getCalls()[0].message);
+    EXPECT_EQ (empty.getFullPathName() + " cannot be installed because it does not contain any style.", dialogs.getCalls()[1].message);
+    EXPECT_TRUE (databaseFile.existsAsFile()) << "what was installed is saved";
+}
+
+TEST_F (BrowserTest, TheContextMenuFollowsTheCapabilitiesAndEveryOutcomeSaves)
+{
+    installStyles ({ "Ink" });
+    browser->rebuild();
+    browser->showNode (myStyles->getChild (0));
+    auto* column = browser->findColumnShowing (myStyles);
+    auto* cell = column->findCell (myStyles);
+
+    juce::StringArray texts;
+    browser->setMenuRunner ([&] (const juce::PopupMenu& menu)
+    {
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            if (! it.getItem().isSeparator)
+                texts.add (it.getItem().text);
+        return 0;   // dismissed
+    });
+    databaseFile.deleteFile();
+    browser->contextMenuRequested (column, cell, 1, 1);
+    EXPECT_TRUE (databaseFile.existsAsFile()) << "a dismissed menu saves too";
+    EXPECT_EQ (juce::String ("Merge Log..."), texts[texts.size() - 1]);
+
+    // The entries come in the fixed order of their capabilities.
+    const juce::StringArray order { "Add Child Category...", "Delete Category", "Delete Style", "Delete Preset", "Delete Shortcut",
+                                    "Delete Built-in Filter", "Edit Category", "Update the ID in the style XML", "Install...",
+                                    "Save style to file...", "Add new built in filters here", "Move to", "Send shortcut to ...",
+                                    "Send shortcut to favorites", "Merge Log..." };
+    int last = -1;
+    for (auto& text : texts)
+    {
+        const int at = order.indexOf (text);
+        EXPECT_GT (at, last) << text;
+        last = at;
+    }
+    const int caps = myStyles->getPermittedOperations();
+    EXPECT_EQ ((caps & StyleBrowser::addChildCategoryCap) != 0, texts.contains ("Add Child Category..."));
+    EXPECT_EQ ((caps & StyleBrowser::installCap) != 0, texts.contains ("Install..."));
+}
+
+TEST_F (BrowserTest, MovingACategoryIntoItsOwnSubTreeIsRefusedAndADuplicateIsReported)
+{
+    auto* inner = db().addCategory (myStyles, "Inner", nullptr);
+    browser->rebuild();
+    browser->showNode (inner);
+    auto* column = browser->findColumnShowing (myStyles);
+    browser->moveNode (column, column->findCell (myStyles), inner);
+    EXPECT_EQ (user, myStyles->getParent());
+    EXPECT_EQ (myStyles, inner->getParent());
+
+    installStyles ({ "Ink" });
+    auto* ink = myStyles->findChildByName ("Ink");
+    auto shortcut = db().createShortcut (ink, true);
+    favorites->addChild (shortcut.get());
+    browser->rebuild();
+    browser->showNode (ink);
+    auto* inkColumn = browser->findColumnShowing (ink);
+    browser->moveNode (inkColumn, inkColumn->findCell (ink), favorites);
+    ASSERT_EQ (1u, dialogs.getCalls().size());
+    EXPECT_EQ (juce::String ("Style Browser"), dialogs.getCalls()[0].title);
+    EXPECT_EQ (juce::String ("The selected category already has a child with the selected node."), dialogs.getCalls()[0].message);
+    EXPECT_EQ (myStyles, ink->getParent());
+}
+
+TEST_F (BrowserTest, InstallIntoAPathAnswers5ForAnUnknownOneAnd17WhenTheChooserIsCancelled)
+{
+    browser->rebuild();
+    EXPECT_EQ (5, browser->installIntoCategoryPath ("User/Nowhere"));
+    dialogs.addAnswer (0);
+    EXPECT_EQ (17, browser->installIntoCategoryPath (StyleBrowser::myStylesPath));
+    EXPECT_NE (nullptr, browser->findColumnShowing (myStyles)) << "the columns were opened down to it";
+    ASSERT_FALSE (dialogs.getCalls().empty());
+    EXPECT_EQ (juce::String ("Select a style to be loaded"), dialogs.getCalls().back().title);
+}
+
+//==============================================================================
+TEST_F (BrowserTest, TheCategoryEditorProposesNumberedNamesAndKeepsWhatItCannotChange)
+{
+    // A cancelled dialog still uses up its number.
+    const int first = getNextCategoryNumber();
+    juce::String name, emptyText;
+    bool isRoot = false, isSystem = false;
+    std::unique_ptr<XImage> thumbnail;
+    dialogs.addAnswer (0);
+    EXPECT_FALSE (showNewCategoryDialog (name, emptyText, isRoot, isSystem, thumbnail));
+    EXPECT_EQ ("User category " + juce::String (first), name);
+    dialogs.addAnswer (1);
+    EXPECT_TRUE (showNewCategoryDialog (name, emptyText, isRoot, isSystem, thumbnail));
+    EXPECT_EQ ("User category " + juce::String (first + 1), name);
+    EXPECT_EQ (nullptr, thumbnail);
+
+    // An edited root stays a root; its thumbnail unticked comes back as none.
+    ChildCategoryDialog dialog;
+    dialog.setSize (380, 130);
+    auto picture = std::make_unique<XImage> (30, 20, true);
+    dialog.setValues ("Mine", "nothing yet", true, false, false, picture.get());
+    EXPECT_FALSE (dialog.getRootToggle().isEnabled());
+    EXPECT_FALSE (dialog.getRootToggle().isVisible());
+    EXPECT_TRUE (dialog.getThumbnailToggle().getToggleState());
+    EXPECT_TRUE (dialog.getBrowseButton().isVisible());
+    EXPECT_EQ (juce::Rectangle<int> (90, 83, 200, 200), dialog.getViewerFrame().getBounds());
+    EXPECT_EQ (juce::Rectangle<int> (87, 293, 100, 21), dialog.getOkButton().getBounds());
+    EXPECT_EQ (juce::Rectangle<int> (192, 293, 100, 21), dialog.getCancelButton().getBounds());
+    EXPECT_EQ (293 + 21 + 35, dialog.getWantedHeight());
+
+    // A file that is no image keeps the thumbnail; a real one becomes 200 on its longer side.
+    auto notImage = work.getChildFile ("in/fake.jpg");
+    notImage.replaceWithText ("not a picture");
+    EXPECT_FALSE (dialog.takeThumbnailFrom (notImage));
+    ASSERT_NE (nullptr, dialog.getThumbnail());
+    EXPECT_EQ (30, dialog.getThumbnail()->getWidth());
+    auto jpeg = work.getChildFile ("in/real.jpg");
+    {
+        juce::Image image (juce::Image::RGB, 400, 100, true);
+        juce::FileOutputStream out (jpeg);
+        ASSERT_TRUE (juce::JPEGImageFormat().writeImageToStream (image, out));
+    }
+    EXPECT_TRUE (dialog.takeThumbnailFrom (jpeg));
+    EXPECT_EQ (200, dialog.getThumbnail()->getWidth());
+    EXPECT_EQ (50, dialog.getThumbnail()->getHeight());
+
+    dialog.getThumbnailToggle().setToggleState (false, juce::sendNotificationSync);
+    EXPECT_EQ (nullptr, dialog.getThumbnail());
+    EXPECT_FALSE (dialog.getViewerFrame().isVisible());
+    juce::String outName, outEmpty;
+    bool outRoot = false, outSystem = true;
+    std::unique_ptr<XImage> outThumb = std::make_unique<XImage> (1, 1, true);
+    dialog.readValues (outName, outEmpty, outRoot, outSystem, outThumb);
+    EXPECT_EQ (juce::String ("Mine"), outName);
+    EXPECT_EQ (juce::String ("nothing yet"), outEmpty);
+    EXPECT_TRUE (outRoot);
+    EXPECT_FALSE (outSystem);
+    EXPECT_EQ (nullptr, outThumb);
+}
