@@ -2,6 +2,9 @@
 #include "ui/stylebrowser/StyleBrowser.h"
 #include "ui/stylebrowser/ChildCategoryDialog.h"
 #include "ui/stylebrowser/StyleCommands.h"
+#include "ui/thumbnails/StyleThumbnailLoaderThread.h"
+#include "tests/common/GoldenImages.h"
+#include "tests/common/PinnedTypeface.h"
 #include "core/AppProperties.h"
 #include <unistd.h>
 
@@ -383,4 +386,90 @@ TEST_F (BrowserTest, TheCategoryEditorProposesNumberedNamesAndKeepsWhatItCannotC
     EXPECT_TRUE (outRoot);
     EXPECT_FALSE (outSystem);
     EXPECT_EQ (nullptr, outThumb);
+}
+
+//==============================================================================
+namespace
+{
+    /** The browser of a small database, three columns open, in the pinned typeface, with every
+        thumbnail loaded. */
+    class BrowserScreenshot : public BrowserTest
+    {
+    protected:
+        void SetUp() override
+        {
+            BrowserTest::SetUp();
+            if (auto typeface = getPinnedTestTypeface())
+                juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (typeface);
+            ThumbnailRequestQueue::getInstance()->resetForTests();
+        }
+
+        void TearDown() override
+        {
+            ThumbnailRequestQueue::getInstance()->resetForTests();
+            juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (nullptr);
+            BrowserTest::TearDown();
+        }
+
+        /** Paints until no thumbnail is pending, serving the queue in between. */
+        XImage settledSnapshot()
+        {
+            StyleThumbnailLoaderThread loader;
+            loader.setQueueHeadPriorityQuery ([] { return 0; });
+            for (int round = 0; round < 5; ++round)
+            {
+                browser->createComponentSnapshot (browser->getLocalBounds(), false);
+                while (loader.runOnePass() != StyleThumbnailLoaderThread::Pass::idle) {}
+                runMessageLoopUntil ([] { return false; }, 20);
+            }
+            return XImage (browser->createComponentSnapshot (browser->getLocalBounds(), false));
+        }
+    };
+}
+
+TEST_F (BrowserScreenshot, ThreeColumnsInBothDrawModes)
+{
+    installStyles ({ "Ink", "Chalk", "Wash", "Sepia Dust", "Night" });
+    auto folderPicture = std::make_unique<XImage> (60, 40, false);
+    folderPicture->getImage().clear (folderPicture->getImage().getBounds(), juce::Colours::indianred);
+    myStyles->setUserThumbnail (std::move (folderPicture));
+    favorites->addChild (db().createShortcut (myStyles->findChildByName ("Ink"), true).get());
+
+    browser->setSize (560, 330);
+    browser->rebuild();
+    browser->getColumn (0)->selectNode (user);
+    browser->getColumn (1)->selectNode (myStyles);
+    ASSERT_EQ (3, browser->getNumVisibleColumns());
+
+    browser->setDrawMode (1);
+    expectMatchesGolden (settledSnapshot(), "stylebrowser", "browser-three-columns");
+    browser->setDrawMode (0);
+    expectMatchesGolden (settledSnapshot(), "stylebrowser", "browser-three-columns-captions");
+
+    browser->setDrawMode (1);
+    browser->getColumn (1)->selectNode (favorites);
+    expectMatchesGolden (settledSnapshot(), "stylebrowser", "browser-favorites-shortcut");
+}
+
+TEST_F (BrowserScreenshot, TheCategoryEditorWithAThumbnail)
+{
+    ChildCategoryDialog dialog;
+    dialog.setSize (380, 130);
+    auto picture = std::make_unique<XImage> (200, 120, false);
+    {
+        auto view = picture->getImage();
+        juce::Graphics g (view);
+        g.setGradientFill (juce::ColourGradient (juce::Colours::steelblue, 0.0f, 0.0f, juce::Colours::orange, 200.0f, 120.0f, false));
+        g.fillAll();
+    }
+    dialog.setValues ("User category 7", {}, false, true, false, picture.get());
+    dialog.setSize (380, dialog.getWantedHeight());
+    dialog.getViewer().fitToWindow();
+    juce::Image canvas (juce::Image::ARGB, dialog.getWidth(), dialog.getHeight(), true);
+    {
+        juce::Graphics g (canvas);
+        g.fillAll (juce::Colour (0xFFD3D3D3));
+        dialog.paintEntireComponent (g, false);
+    }
+    expectMatchesGolden (XImage (canvas), "stylebrowser", "category-editor");
 }

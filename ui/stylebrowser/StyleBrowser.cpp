@@ -34,7 +34,7 @@ namespace quill
             auto* column = columns.add (new StyleThumbnailBrowser (this, this, i, false, cellSizeKey));
             column->setMaxColumns (99);
             addChildComponent (column);
-            column->setColour (juce::ResizableWindow::backgroundColourId, columnColour);
+            column->setBackgroundColour (columnColour);
             keyNavigator->addBrowser (column);
         }
         lastInstance = this;

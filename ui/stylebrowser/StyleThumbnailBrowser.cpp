@@ -546,6 +546,13 @@ namespace quill
     }
 
     //==============================================================================
+    void StyleThumbnailBrowser::paint (juce::Graphics& g)
+    {
+        if (! background.isTransparent())
+            g.fillAll (background);
+        ThumbnailBrowser::paint (g);
+    }
+
     void StyleThumbnailBrowser::resized()
     {
         ThumbnailBrowser::resized();

@@ -161,6 +161,10 @@ namespace quill
 
         void setCaptionFont (float height, float minHorizontalScale);
 
+        /** Filled behind the cells (transparent: nothing). */
+        void setBackgroundColour (juce::Colour colour)          { background = colour; repaint(); }
+        void paint (juce::Graphics& g) override;
+
         ContentScroller& getTopScroller() noexcept              { return topScroller; }
         ContentScroller& getBottomScroller() noexcept           { return bottomScroller; }
 
@@ -221,6 +225,7 @@ namespace quill
         int userCellSize = -1;
         juce::String cellSizeKey;
         std::function<juce::int64()> clock;
+        juce::Colour background { 0x00000000u };
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StyleThumbnailBrowser)
     };
