@@ -317,6 +317,59 @@ TEST_F (BrowserTest, MovingACategoryIntoItsOwnSubTreeIsRefusedAndADuplicateIsRep
     EXPECT_EQ (myStyles, ink->getParent());
 }
 
+TEST_F (BrowserTest, ADroppedCellMovesOnlyOntoAnotherCategoryAndBothPlacesFollow)
+{
+    installStyles ({ "Ink", "Wash" });
+    auto* ink = myStyles->findChildByName ("Ink");
+    browser->rebuild();
+    browser->getColumn (0)->selectNode (user);
+    browser->getColumn (1)->selectNode (myStyles);
+    auto* col1 = browser->getColumn (1);
+    auto* col2 = browser->getColumn (2);
+    ASSERT_NE (nullptr, col2->findCell (ink));
+    browser->setShiftQuery ([] { return false; });
+
+    // Onto its own parent, onto itself: nothing changes and nothing is saved.
+    databaseFile.deleteFile();
+    const auto mine = col1->findCell (myStyles)->getBounds().getCentre();
+    browser->styleThumbnailDropped (col1, ink, mine.x, mine.y);
+    const auto self = col2->findCell (ink)->getBounds().getCentre();
+    browser->styleThumbnailDropped (col2, ink, self.x, self.y);
+    EXPECT_EQ (myStyles, ink->getParent());
+    EXPECT_FALSE (databaseFile.existsAsFile());
+
+    // Onto the favourites: moved, the column of "My Styles" loses the cell, the database is saved.
+    const auto fav = col1->findCell (favorites)->getBounds().getCentre();
+    CategoryTreeItem::Ptr keep (ink);
+    browser->styleThumbnailDropped (col1, ink, fav.x, fav.y);
+    EXPECT_EQ (favorites, ink->getParent());
+    EXPECT_EQ (nullptr, col2->findCell (ink));
+    EXPECT_NE (nullptr, col2->findCell (myStyles->findChildByName ("Wash")));
+    EXPECT_TRUE (databaseFile.existsAsFile());
+    EXPECT_TRUE (col1->findCell (myStyles)->isSelected()) << "the dropping column keeps its selection";
+}
+
+TEST_F (BrowserTest, ADeletedCellIsFollowedByTheOneInItsPlaceOrAfterTheLastByTheOneBefore)
+{
+    installStyles ({ "Alpha", "Beta", "Gamma", "Delta" });
+    browser->rebuild();
+    browser->getColumn (0)->selectNode (user);
+    browser->getColumn (1)->selectNode (myStyles);
+    auto* col2 = browser->getColumn (2);
+    ASSERT_EQ (4, col2->getNumThumbnails());   // Alpha, Beta, Delta, Gamma
+
+    struct Case { const char* deleted; const char* selected; };
+    for (auto c : { Case { "Beta", "Delta" }, Case { "Gamma", "Delta" } })
+    {
+        auto* cell = col2->findCell (myStyles->findChildByName (c.deleted));
+        ASSERT_NE (nullptr, cell) << c.deleted;
+        browser->deleteNodeCommand (col2, cell, true);
+        EXPECT_EQ (nullptr, myStyles->findChildByName (c.deleted));
+        ASSERT_NE (nullptr, col2->getFirstSelectedCell()) << c.deleted;
+        EXPECT_EQ (juce::String (c.selected), col2->getFirstSelectedCell()->getCaption()) << c.deleted;
+    }
+}
+
 TEST_F (BrowserTest, InstallIntoAPathAnswers5ForAnUnknownOneAnd17WhenTheChooserIsCancelled)
 {
     browser->rebuild();
