@@ -2,6 +2,7 @@
 #include "ui/stylebrowser/StyleBrowser.h"
 #include "ui/stylebrowser/ChildCategoryDialog.h"
 #include "ui/stylebrowser/StyleCommands.h"
+#include "ui/stylebrowser/MergingWindow.h"
 #include "ui/thumbnails/StyleThumbnailLoaderThread.h"
 #include "tests/common/GoldenImages.h"
 #include "tests/common/PinnedTypeface.h"
@@ -22,6 +23,7 @@ namespace
             events.add ("selected " + (node != nullptr ? node->getCaption() : juce::String ("none")));
         }
         bool acceptCategory (juce::Component*, const juce::String& caption, const juce::Uuid&) override    { return ! hidden.contains (caption); }
+        void viewCleared (juce::Component*) override                                                      { events.add ("cleared"); }
 
         juce::StringArray events, hidden;
     };
@@ -525,4 +527,31 @@ TEST_F (BrowserScreenshot, TheCategoryEditorWithAThumbnail)
         dialog.paintEntireComponent (g, false);
     }
     expectMatchesGolden (XImage (canvas), "stylebrowser", "category-editor");
+}
+
+TEST_F (BrowserTest, MergingShowsTheWindowFinishesAndClosingItRebuildsTheBrowser)
+{
+    browser->rebuild();
+    auto* before = cellOf (0, user);
+    ASSERT_NE (nullptr, before);
+
+    StyleBrowser::mergeWithSystemDatabase (browser.get(), true);
+    MergingWindow* window = nullptr;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* document = dynamic_cast<juce::DocumentWindow*> (desktop.getComponent (i)))
+            if (auto* content = dynamic_cast<MergingWindow*> (document->getContentComponent()))
+                window = content;
+    ASSERT_NE (nullptr, window);
+    EXPECT_TRUE (window->isFinished());
+    events.events.clear();
+
+    juce::Component::SafePointer<juce::Component> top (window->getTopLevelComponent());
+    window->getOkButton().triggerClick();
+    runMessageLoopUntil ([&] { return top == nullptr; }, 3000);
+    EXPECT_EQ (nullptr, top.getComponent());
+    EXPECT_TRUE (browser->isBuilt());
+    EXPECT_TRUE (events.events.contains ("cleared")) << "the columns were reset before the rebuild";
+    EXPECT_GT (browser->getColumn (0)->getNumThumbnails(), 0) << "rebuilt from the merged database";
+    juce::ignoreUnused (before);
 }
