@@ -13,7 +13,7 @@ namespace quill
     class StyleDBGraphicsStyle;
     class StyleDBBuiltInFilter;
     class StyleDBPreset;
-    class StyleBrowser;
+    class IStyleBrowser;
     class StyleBrowserFrame;
 
     /** Receives the progress of a merge: one step per item and per category node. */
@@ -144,7 +144,7 @@ namespace quill
             file" box, when the file cannot be written; a new style is then taken out again. */
         StyleDBGraphicsStyle* saveStyle (const juce::String& name, const juce::String& description, CategoryTreeItem* category,
                                          const juce::XmlElement* graphXml, const XImage* image, StyleDBGraphicsStyle* existing,
-                                         StyleBrowser* browser, juce::Uuid* outUuid, bool system);
+                                         IStyleBrowser* browser, juce::Uuid* outUuid, bool system);
 
         /** Adds a preset of the style under every node of the style (shortcut nodes get shortcut
             presets), writes its file under a name no other preset file has, and saves the database.

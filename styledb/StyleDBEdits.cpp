@@ -1,6 +1,6 @@
 // The edits of the style database that reach files, records and the style browser.
 #include "styledb/StyleDB.h"
-#include "styledb/StyleBrowser.h"
+#include "styledb/IStyleBrowser.h"
 #include "styledb/StyleBrowserFrame.h"
 #include "styledb/StyleDBBuiltInFilter.h"
 #include "styledb/StyleDBGraphicsStyle.h"
@@ -15,7 +15,7 @@ namespace quill
 {
     StyleDBGraphicsStyle* StyleDB::saveStyle (const juce::String& name, const juce::String& description, CategoryTreeItem* category,
                                               const juce::XmlElement* graphXml, const XImage* image, StyleDBGraphicsStyle* existing,
-                                              StyleBrowser* browser, juce::Uuid* outUuid, bool system)
+                                              IStyleBrowser* browser, juce::Uuid* outUuid, bool system)
     {
         std::unique_ptr<XImage> thumbnail;
 
@@ -87,7 +87,7 @@ namespace quill
             *outUuid = style->getUuid();
 
         if (browser != nullptr && node != nullptr)
-            browser->showNode (node, true);
+            browser->showNode (node);
 
         loader.saveDatabase();
         fireItemAdded (style.get(), node);

@@ -4,6 +4,8 @@
 #include "styledb/StyleDBOperation.h"
 #include "styledb/StyleDBVisitor.h"
 #include "styledb/StyleFactories.h"
+#include <atomic>
+#include <map>
 
 namespace quill
 {
@@ -282,10 +284,49 @@ namespace quill
     }
 
     //==============================================================================
-    ThumbnailRequest::ThumbnailRequest (StyleDBItem* i, IThumbnailLoaderListener* l) : item (i), listener (l) {}
+    namespace
+    {
+        // Held while a request is deleted and while a listener cancels by serial: a listener's
+        // cancel either finds its request alive or has been told to forget it.
+        std::mutex& liveRequestsLock()
+        {
+            static std::mutex m;
+            return m;
+        }
+
+        std::map<juce::uint64, ThumbnailRequest*>& liveRequests()
+        {
+            static std::map<juce::uint64, ThumbnailRequest*> requests;
+            return requests;
+        }
+
+        std::atomic<juce::uint64> nextSerial { 1 };
+    }
+
+    ThumbnailRequest::ThumbnailRequest (StyleDBItem* i, IThumbnailLoaderListener* l)
+        : item (i), listener (l), serial (nextSerial++)
+    {
+        const std::lock_guard<std::mutex> live (liveRequestsLock());
+        liveRequests()[serial] = this;
+    }
+
+    bool ThumbnailRequest::cancelIfAlive (juce::uint64 serialToCancel)
+    {
+        const std::lock_guard<std::mutex> live (liveRequestsLock());
+        auto found = liveRequests().find (serialToCancel);
+        if (found == liveRequests().end())
+            return false;
+        found->second->cancel();
+        return true;
+    }
 
     ThumbnailRequest::~ThumbnailRequest()
     {
+        // Telling the listener happens under the lock too, so a listener cancelling by serial
+        // waits until it is told and cannot go away during the call.
+        const std::lock_guard<std::mutex> live (liveRequestsLock());
+        liveRequests().erase (serial);
+
         IThumbnailLoaderListener* toTell = nullptr;
         {
             const std::lock_guard<std::mutex> sl (lock);

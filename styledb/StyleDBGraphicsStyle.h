@@ -111,6 +111,16 @@ namespace quill
         StyleDBItem* getItem() const noexcept                             { return item.get(); }
         IThumbnailLoaderListener* getListener() const;
 
+        /** A number no other request of the run has; a listener keeps it instead of the pointer,
+            which the loading thread may delete at any time. */
+        juce::uint64 getSerial() const noexcept                           { return serial; }
+
+        /** Cancels the request of that serial when it still exists (waiting for a delivery in
+            flight); true when it did. While this runs no request is deleted, so a listener may
+            go away right after it without the loading thread reaching it. The caller must not
+            hold a lock that its thumbnailLoaded takes. */
+        static bool cancelIfAlive (juce::uint64 serial);
+
     private:
         StyleDBItem::Ptr item;
         IThumbnailLoaderListener* listener;
@@ -118,6 +128,7 @@ namespace quill
         std::condition_variable deliveryEnded;
         bool done = false, started = false, delivering = false;
         std::thread::id deliveringThread;
+        const juce::uint64 serial;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ThumbnailRequest)
     };

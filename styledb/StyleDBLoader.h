@@ -11,7 +11,7 @@ namespace quill
 {
     class StyleDBGraphicsStyle;
     class StyleDBPreset;
-    class StyleBrowser;
+    class IStyleBrowser;
 
     /** Installed by the document: the current project's "canvas" element, written into a style
         file when a style is saved for the current canvas. */
@@ -128,7 +128,7 @@ namespace quill
         /** Adds every entry of the built-in filter catalogue (sources, transformation filters,
             generators) under category, keyed by its class identifier, then lets the browser
             refresh the category. */
-        void addAllBuiltInFilters (CategoryTreeItem* category, StyleBrowser* browser);
+        void addAllBuiltInFilters (CategoryTreeItem* category, IStyleBrowser* browser);
 
         /** The version read last. */
         int getLoadedVersion() const noexcept       { return content->version; }

@@ -1,6 +1,6 @@
 // The database file of the style database: loading, first-run creation and saving.
 #include "styledb/StyleDBLoader.h"
-#include "styledb/StyleBrowser.h"
+#include "styledb/IStyleBrowser.h"
 #include "graph/catalogue/FilterTypeCatalogue.h"
 #include "styledb/StyleDBPreset.h"
 #include "styledb/StyleDBVisitors.h"
@@ -419,7 +419,7 @@ namespace quill
     }
 
     //==============================================================================
-    void StyleDBLoader::addAllBuiltInFilters (CategoryTreeItem* category, StyleBrowser* browser)
+    void StyleDBLoader::addAllBuiltInFilters (CategoryTreeItem* category, IStyleBrowser* browser)
     {
         juce::Array<const FilterTypeDescriptor*> entries;
         listSourceFilterTypes (&entries);
@@ -431,6 +431,6 @@ namespace quill
             db->addBuiltInFilter (entry->name, entry->description, entry->typeId, entry->icon.get(), category, entry->guid);
 
         if (browser != nullptr && category != nullptr)
-            browser->refreshNodeEverywhere (category, false);
+            browser->refreshNodeCells (category, false);
     }
 }

@@ -1,5 +1,5 @@
 #include "styledb/StyleHistoryMgr.h"
-#include "styledb/StyleBrowser.h"
+#include "styledb/IStyleBrowser.h"
 #include "styledb/StyleDBLoader.h"
 #include "graph/GraphManager.h"
 #include "graph/xml/ComplexFilterXml.h"
@@ -197,8 +197,8 @@ namespace quill
         {
             historyNode->addChild (new CategoryTreeItem (entry.get()));
 
-            if (styleBrowser != nullptr && styleBrowser->hasViewFor (historyNode.get()))
-                styleBrowser->showNode (historyNode.get(), true);
+            if (styleBrowser != nullptr && styleBrowser->findColumnShowing (historyNode.get()) != nullptr)
+                styleBrowser->showNode (historyNode.get());
         }
 
         if (entries.size() > maxEntries)

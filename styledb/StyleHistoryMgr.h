@@ -6,7 +6,7 @@
 namespace quill
 {
     class GraphManager;
-    class StyleBrowser;
+    class IStyleBrowser;
 
     /** A style kept in the history: a ".style" file of the history folder. */
     class StyleInHistory : public StyleDBGraphicsStyle
@@ -71,7 +71,7 @@ namespace quill
         /** Builds the "History" node under "User" and puts every entry into db. */
         void installHistoryFolder (StyleDB& db);
 
-        void setStyleBrowser (StyleBrowser* browser) noexcept    { styleBrowser = browser; }
+        void setStyleBrowser (IStyleBrowser* browser) noexcept    { styleBrowser = browser; }
 
         /** A new entry from a graph (or its exported element) and the rendered image; nothing
             without an image. Two entries of one second get a suffix, never one file. */
@@ -107,7 +107,7 @@ namespace quill
     private:
         juce::ReferenceCountedArray<StyleInHistory> entries;
         CategoryTreeItem::Ptr historyNode;
-        StyleBrowser* styleBrowser = nullptr;
+        IStyleBrowser* styleBrowser = nullptr;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StyleHistoryMgr)
     };

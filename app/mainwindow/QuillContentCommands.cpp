@@ -20,6 +20,7 @@
 #include "app/preferences/PreferencesDialog.h"
 #include "styledb/StyleDB.h"
 #include "ui/stylebrowser/StyleCommands.h"
+#include "ui/stylebrowser/StyleBrowser.h"
 #include "document/undo/ProjectLevelUndo.h"
 #include "foundation/ScopedWaitCursor.h"
 #include "painting/BitmapEditorControl.h"
@@ -157,8 +158,9 @@ namespace quill
             case newStyleFromLayer:   set ("New Style from Layer...", active != nullptr && (active->getFlags() & (1 << 12)) == 0 && ! batch); break;
             case saveCurrentStyle:    set ("Save Current Style", false); break;
             case newStyleFromVariation: set ("New Style from Variation", ! batch); break;
-            // The standard layout installs through the property pane's style browser, not built yet.
-            case installStyles:       set ("Install New Styles...", ! batch && layoutMode == 1); break;
+            // The standard layout installs through the style browser of the property pane's
+            // "Styles" tab, once one exists.
+            case installStyles:       set ("Install New Styles...", ! batch && (layoutMode == 1 || StyleBrowser::getInstance() != nullptr)); break;
             case brushManager:        set ("Brush Manager...", false); break;
             case paletteManager:      set ("Palette Manager...", true); break;
             case updateStyle:
@@ -375,6 +377,8 @@ namespace quill
             case installStyles:
                 if (layoutMode == 1)
                     StyleCommands::installStylesFromFileDialog ("User/My Styles", true);
+                else if (auto* browser = StyleBrowser::getInstance())
+                    browser->installIntoCategoryPath (StyleBrowser::myStylesPath);
                 break;
             case render:
                 if (auto* manager = RenderManager::getInstance())

@@ -1,6 +1,6 @@
 #include "tests/styledb/StyleDBTestSupport.h"
 #include "tests/common/ScopedFileSizeLimit.h"
-#include "styledb/StyleBrowser.h"
+#include "styledb/IStyleBrowser.h"
 #include "styledb/StyleBrowserFrame.h"
 #include "graph/catalogue/FilterTypeCatalogue.h"
 
@@ -8,11 +8,11 @@ namespace quill::test
 {
     namespace
     {
-        struct Browser : StyleBrowser
+        struct Browser : IStyleBrowser
         {
-            void showNode (CategoryTreeItem* node, bool) override           { shown.add (node); }
-            void refreshNodeEverywhere (CategoryTreeItem*, bool) override   {}
-            bool hasViewFor (CategoryTreeItem*) override                    { return false; }
+            void showNode (CategoryTreeItem* node) override                 { shown.add (node); }
+            void refreshNodeCells (CategoryTreeItem*, bool) override        {}
+            juce::Component* findColumnShowing (CategoryTreeItem*) override { return nullptr; }
             bool deleteNode (CategoryTreeItem*, bool) override              { return false; }
             juce::Array<CategoryTreeItem*> shown;
         };

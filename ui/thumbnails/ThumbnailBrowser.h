@@ -38,6 +38,7 @@ namespace quill
         int getMaxColumns() const noexcept                  { return maxColumns; }
 
         void setCellsShowImage (bool flag);
+        bool getCellsShowImage() const noexcept             { return cellsShowImage; }
         void setListHighlightColour (juce::Colour c)        { listHighlightColour = c; }
 
         int getScrollOffset() const noexcept                { return scrollOffset; }

@@ -16,18 +16,18 @@ SIZE = 64
 
 
 def png(pixels):
-    """pixels: rows of (r, g, b, a) tuples."""
+    """pixels: rows of (r, g, b, a) tuples, all of one length."""
     raw = b"".join(b"\x00" + bytes(c for p in row for c in p) for row in pixels)
 
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
+    header = struct.pack(">IIBBBBB", len(pixels[0]), len(pixels), 8, 6, 0, 0, 0)
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
 
 
-def canvas():
-    return [[(0, 0, 0, 0) for _ in range(SIZE)] for _ in range(SIZE)]
+def canvas(size=SIZE):
+    return [[(0, 0, 0, 0) for _ in range(size)] for _ in range(size)]
 
 
 def fill(image, x0, y0, x1, y1, colour):
@@ -58,9 +58,23 @@ def page():
     return image
 
 
+def shortcut():
+    """A bent arrow on a white square with a dark edge, pointing up and right."""
+    image = canvas(24)
+    edge, paper, arrow = (60, 60, 70, 255), (255, 255, 255, 230), (30, 90, 200, 255)
+    fill(image, 0, 0, 24, 24, edge)
+    fill(image, 1, 1, 23, 23, paper)
+    fill(image, 5, 12, 9, 20, arrow)        # the upright stem
+    fill(image, 5, 10, 16, 14, arrow)       # the bar to the right
+    for i in range(6):                      # the head, pointing right
+        fill(image, 15 + i, 6 + i, 16 + i, 18 - i, arrow)
+    return image
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
-    for name, image in (("folder.png", folder()), ("page.png", page())):
+    for name, image in (("folder.png", folder()), ("page.png", page()),
+                        ("icon Shortcut Transp.png", shortcut())):
         with open(os.path.join(OUT, name), "wb") as f:
             f.write(png(image))
 
