@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 // Source filters live in two libraries. The base every source shares (SourceFilter, in
 // model/sources) needs only the filter model. The sources here load and prepare a picture, and
 // for that they use the render pipeline: the render manager's preview size budget, a failed load
@@ -297,7 +299,8 @@ namespace quill
         juce::String infoText;
         bool selfRendered = false;
         bool noMetadata = false;
-        float lastPreparedWidth = 0, lastPreparedHeight = 0;
+        // Written by whichever render thread prepared the picture last (several may at once).
+        std::atomic<float> lastPreparedWidth { 0 }, lastPreparedHeight { 0 };
         juce::String itemName, itemDisplayName;
         float transX = 0, transY = 0;
         int originalWidth = 0, originalHeight = 0;
