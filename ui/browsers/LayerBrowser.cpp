@@ -109,17 +109,7 @@ namespace quill
         g.fillRect (0, 0, w - 2, h - 2);
         g.setColour (juce::Colour (192, 192, 192));
         g.fillRect (0, 0, w - 2, 24);
-        g.setColour (juce::Colours::black.withAlpha (0.3f));
-        g.fillRect (0, 24, w - 2, 1);
-        g.setColour (juce::Colours::white.withAlpha (0.5f));
-        g.fillRect (0, 0, 1, h - 2);
-        g.fillRect (0, 0, w - 2, 1);
-        g.setColour (juce::Colours::black.withAlpha (0.2f));
-        g.fillRect (w - 2, 1, 1, h - 2);
-        g.fillRect (1, h - 2, w - 2, 1);
-        g.setColour (juce::Colours::black.withAlpha (0.1f));
-        g.fillRect (w - 2, 1, 2, h - 2);
-        g.fillRect (1, h - 2, w - 2, 2);
+        drawPanelEdges (g, w, h);
         drawEtchedFrame (g, 0, h - 33, w - 1, 35);
     }
 

@@ -1,4 +1,5 @@
 #include "ui/properties/PresetViewer.h"
+#include "shell/widgets/EtchedFrame.h"
 #include "core/Log.h"
 #include "foundation/DialogService.h"
 #include "foundation/MessageFormat.h"
@@ -405,17 +406,7 @@ namespace quill
         g.fillRect (0, 24, w - 2, h - 26);
         g.setColour (juce::Colours::black.withAlpha (0.1f));
         g.fillRect (0, 0, w - 2, 24);
-        g.setColour (juce::Colours::black.withAlpha (0.3f));
-        g.fillRect (0, 24, w - 2, 1);
-        g.setColour (juce::Colours::white.withAlpha (0.5f));
-        g.fillRect (0, 0, 1, h - 2);
-        g.fillRect (0, 0, w - 2, 1);
-        g.setColour (juce::Colours::black.withAlpha (0.2f));
-        g.fillRect (w - 2, 1, 1, h - 2);
-        g.fillRect (1, h - 2, w - 2, 1);
-        g.setColour (juce::Colours::black.withAlpha (0.1f));
-        g.fillRect (w - 2, 1, 2, h - 2);
-        g.fillRect (1, h - 2, w - 2, 2);
+        drawPanelEdges (g, w, h);
     }
 
     void PresetPanel::resized()
