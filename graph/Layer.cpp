@@ -1,4 +1,5 @@
 #include "graph/Layer.h"
+#include "foundation/FunctionScheduler.h"
 #include "graph/GraphManager.h"
 #include "graph/result/ResultFilter.h"
 #include "model/pins/InputPin.h"
@@ -111,7 +112,7 @@ namespace quill
             {
                 const Ptr self (this);
                 const InputPin::Ptr pin (inputPin);
-                juce::Timer::callAfterDelay (retryDelayMs, [self, pin, force] { self->updatePreview (pin.get(), force); });
+                FunctionScheduler::callAfterDelay (retryDelayMs, [self, pin, force] { self->updatePreview (pin.get(), force); });
                 return;
             }
         }

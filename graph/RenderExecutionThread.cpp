@@ -198,6 +198,17 @@ namespace quill
         cancelFlag.store (false);
     }
 
+    void RenderExecutionThread::cancelJobFor (IRenderCallbacks* callbacksGoing)
+    {
+        bool running = false;
+        {
+            const juce::ScopedLock sl (startLock);
+            running = callbacksGoing != nullptr && callbacks == callbacksGoing && isThreadRunning();
+        }
+        if (running)
+            cancelAndWait();
+    }
+
     void RenderExecutionThread::requestCancel()
     {
         cancelFlag.store (true);

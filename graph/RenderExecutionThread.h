@@ -97,6 +97,10 @@ namespace quill
         /** Sets the cancel flag and tells the thread to exit, without waiting. */
         void requestCancel();
 
+        /** cancelAndWait when the running job reports to these callbacks: their owner calls it on
+            its way to deletion, so the job's last reports do not reach freed memory. */
+        void cancelJobFor (IRenderCallbacks* callbacksGoing);
+
         //==============================================================================
         /** True while a job runs. */
         bool isRenderRunning() const noexcept           { return isThreadRunning(); }

@@ -869,7 +869,11 @@ namespace quill
         auto* creators = PaintToolCreators::get();
         if (creators == nullptr || ! *creators)
             return nullptr;
-        return (*creators) (getPaintToolsModel().getBrushTypeSet()->getBrushType(), new ToolClassData (paintBrushButton.get()));
+        auto classData = std::make_unique<ToolClassData> (paintBrushButton.get());
+        auto factory = (*creators) (getPaintToolsModel().getBrushTypeSet()->getBrushType(), classData.get());
+        if (factory != nullptr)
+            classData.release();    // the factory made owns it
+        return factory;
     }
 
     void BitmapEditorControl::setUserParameters (Editor*, const juce::String& groupName, const BITMAPEDITORUSERPARAMS& parameters, int)

@@ -8,7 +8,8 @@
 namespace quill
 {
     /** The paint tool of a brush type (2 a scanned tip, 4 a brush family), made by the brush
-        painters that start-up installs; null for a type they do not paint. */
+        painters that start-up installs; null for a type they do not paint. A factory it makes
+        owns the class data; with null the caller keeps it. */
     struct PaintToolCreators : ServiceSlot<PaintToolCreators,
                                            std::function<std::unique_ptr<ToolFactory> (int brushType, ToolClassData* classData)>> {};
 }

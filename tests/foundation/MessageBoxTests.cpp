@@ -1,4 +1,5 @@
 #include "foundation/MessageBoxes.h"
+#include "foundation/FunctionScheduler.h"
 #include "tests/common/ScriptedDialogService.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/EnvelopeTestHelpers.h"
@@ -245,7 +246,7 @@ namespace
                                 typedIt = true;
                             }
             // A box the Return did not close is closed as cancelled.
-            juce::Timer::callAfterDelay (2000, [] {
+            quill::FunctionScheduler::callAfterDelay (2000, [] {
                 if (auto* still = dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent()))
                     still->exitModalState (0);
             });

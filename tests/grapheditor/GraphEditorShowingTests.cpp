@@ -63,6 +63,7 @@ namespace quill::test
         EXPECT_EQ (editor.getNumNodes(), 0);
         EXPECT_EQ (editor.getNumChildComponents(), 0);
         EXPECT_EQ (listener.log.joinIntoString ("|"), "added " + source().getName() + "|added Invert|added Blur|added Invert 2|cleared");
+        editor.removeListener (&listener);   // the fixture's editor outlives it
     }
 
     //==============================================================================

@@ -10,6 +10,7 @@
 #include "ui/viewports/ViewportGeometry.h"
 #include "core/AppProperties.h"
 #include "graph/RenderManager.h"
+#include "graph/RenderExecutionThread.h"
 #include "document/DocumentState.h"
 #include "document/Project.h"
 #include "model/ProjectStateSaver.h"
@@ -49,6 +50,10 @@ namespace quill
             manager->removeRequestsMatching ([this] (IRenderCallbacks* c) { return c == this; }, false);
             manager->cancelRequestsFor (this);
         }
+        // A job the execution thread runs for this viewport outside the queue's current item
+        // (a preview started at start-up, say) would report its end into a dead viewport.
+        if (auto* thread = RenderExecutionThread::getInstanceWithoutCreating())
+            thread->cancelJobFor (this);
         masterReference.clear();
         const juce::ScopedLock sl (lock);
         previewImage.reset();
