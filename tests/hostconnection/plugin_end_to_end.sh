@@ -34,16 +34,7 @@ mkdir -p "$data"
 printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="layout.gui.mode" val="std"/>\n</PROPERTIES>\n' > "$data/Quillmont 3.ini"
 
 fail() { echo "plugin_end_to_end: $*" >&2; [ -d "$data/Logs" ] && tail -n 30 "$data"/Logs/*.txt >&2; [ -f "$work/peer.txt" ] && cat "$work/peer.txt" >&2; exit 1; }
-log_has() { grep -qF -- "$1" "$data"/Logs/*.txt; }
 peer_has() { grep -qF -- "$1" "$work/peer.txt"; }
-click_accept() {
-    local w
-    w=$(xdotool search --onlyvisible --name '^Quillmont$' 2>/dev/null | head -1 || true)
-    [ -n "$w" ] || return 1
-    eval "$(xdotool getwindowgeometry --shell "$w")"
-    xdotool mousemove --window "$w" $((WIDTH - 1 - 140)) $((HEIGHT - 1 - 31)) click 1 2>/dev/null || true
-    poll 30 log_has "EULAWindow done"
-}
 
 "$program" runasplugin &
 pid=$!
@@ -62,26 +53,10 @@ main=$(xdotool search --onlyvisible --name '^Quillmont 3 - ' | head -1)
 sleep 2
 import -window root "$out/plugin-mode-main-window.png"
 
-# "Apply": the frame's host button with the "save" picture. The frame's bottom strip is the first
-# row of its grey (C0C0C0) in the window's middle column; the button is searched on that strip.
+# "Apply": the frame's host button with the "save" picture.
 icons="$(dirname "$(realpath "$0")")/../../resources/data/032-interface"
 eval "$(xdotool getwindowgeometry --shell "$main")"
-click_host_button() {
-    local picture=$1 row top at
-    import -window root "$work/shot.png"
-    row=$(convert "$work/shot.png" -crop "1x${HEIGHT}+$((X + WIDTH / 2))+${Y}" +repage txt:- \
-          | grep -i '#C0C0C0' | head -1 | sed -n 's/^0,\([0-9]*\):.*/\1/p')
-    [ -n "$row" ] || return 1
-    top=$((Y + row))
-    convert "$work/shot.png" -crop "${WIDTH}x40+${X}+${top}" +repage "$work/strip.png"
-    convert "$icons/$picture" -background '#C0C0C0' -flatten "$work/button.png"
-    at=$(compare -metric RMSE -subimage-search "$work/strip.png" "$work/button.png" null: 2>&1 | sed -n 's/.*@ \([0-9]*\),\([0-9]*\).*/\1 \2/p')
-    [ -n "$at" ] || return 1
-    set -- $at
-    xdotool mousemove $((X + $1 + 16)) $((top + $2 + 16)) click 1
-    poll 100 peer_has "got PipeMessageTilingStarted"
-}
-click_host_button save.png || fail "Apply did not start the return"
+click_host_button save.png && poll 100 peer_has "got PipeMessageTilingStarted" || fail "Apply did not start the return"
 poll 600 peer_has "sent PipeMessageExit" || fail "the result did not come back"
 wait "$peerpid" || fail "the peer failed"
 peerpid=""
@@ -120,7 +95,7 @@ kill -0 "$pid" || fail "the program ended"
 peerpid=$!
 poll 300 peer_has "sent 2 tiles" || fail "the third invocation did not start"
 sleep 3
-click_host_button apply_and_exit.png || fail "Apply & Exit did not start the return"
+click_host_button apply_and_exit.png && poll 100 peer_has "got PipeMessageTilingStarted" || fail "Apply & Exit did not start the return"
 poll 600 peer_has "sent PipeMessageExit" || fail "the third result did not come back"
 wait "$peerpid" || true
 peerpid=""

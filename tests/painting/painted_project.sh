@@ -26,19 +26,10 @@ data="$QUILLMONT_CONFIG_ROOT/Marvek/Quillmont 3 64"
 cp "$project" "$work/painted.prj"
 
 fail() { echo "painted_project: $*" >&2; [ -d "$data/Logs" ] && tail -n 20 "$data"/Logs/*.txt >&2; exit 1; }
-log_has() { grep -qF -- "$1" "$data"/Logs/*.txt; }
 
 "$program" "$work/painted.prj" &
 pid=$!
 poll 300 window_named '^Quillmont$' || fail "no agreement window"
-click_accept() {
-    local w
-    w=$(xdotool search --onlyvisible --name '^Quillmont$' 2>/dev/null | head -1 || true)
-    [ -n "$w" ] || return 1
-    eval "$(xdotool getwindowgeometry --shell "$w")"
-    xdotool mousemove --window "$w" $((WIDTH - 1 - 140)) $((HEIGHT - 1 - 31)) click 1 2>/dev/null || true
-    poll 30 log_has "EULAWindow done"
-}
 poll 10 log_has "EULAWindow done" || poll 20 click_accept || fail "the agreement was not accepted"
 poll 450 log_has "Startup sequence finished." || fail "start-up did not finish"
 poll 150 window_named '^Quillmont 3 - ' || fail "no main window"

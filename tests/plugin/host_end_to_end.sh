@@ -38,7 +38,6 @@ mkdir -p "$data"
 printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="layout.gui.mode" val="std"/>\n</PROPERTIES>\n' > "$data/Quillmont 3.ini"
 
 fail() { echo "host_end_to_end: $*" >&2; [ -d "$data/Logs" ] && tail -n 30 "$data"/Logs/*.txt >&2; [ -f "$work/host.txt" ] && cat "$work/host.txt" >&2; exit 1; }
-log_has() { grep -qF -- "$1" "$data"/Logs/*.txt; }
 host_has() { grep -qF -- "$1" "$work/host.txt"; }
 # Whether the program that the plug-in started (it has this run's configuration folder) still runs.
 program_running() {
@@ -48,14 +47,6 @@ program_running() {
         tr '\0' ' ' < "/proc/$p/cmdline" 2>/dev/null | grep -q "runasplugin" && return 0
     done
     return 1
-}
-click_accept() {
-    local w
-    w=$(xdotool search --onlyvisible --name '^Quillmont$' 2>/dev/null | head -1 || true)
-    [ -n "$w" ] || return 1
-    eval "$(xdotool getwindowgeometry --shell "$w")"
-    xdotool mousemove --window "$w" $((WIDTH - 1 - 140)) $((HEIGHT - 1 - 31)) click 1 2>/dev/null || true
-    poll 30 log_has "EULAWindow done"
 }
 
 # One stand-alone start writes "qlmlocation.64".
@@ -81,20 +72,6 @@ import -window root "$out/plugin-host-main-window.png"
 
 icons="$(dirname "$(realpath "$0")")/../../resources/data/032-interface"
 eval "$(xdotool getwindowgeometry --shell "$main")"
-click_host_button() {
-    local picture=$1 row top at
-    import -window root "$work/shot.png"
-    row=$(convert "$work/shot.png" -crop "1x${HEIGHT}+$((X + WIDTH / 2))+${Y}" +repage txt:- \
-          | grep -i '#C0C0C0' | head -1 | sed -n 's/^0,\([0-9]*\):.*/\1/p')
-    [ -n "$row" ] || return 1
-    top=$((Y + row))
-    convert "$work/shot.png" -crop "${WIDTH}x40+${X}+${top}" +repage "$work/strip.png"
-    convert "$icons/$picture" -background '#C0C0C0' -flatten "$work/button.png"
-    at=$(compare -metric RMSE -subimage-search "$work/strip.png" "$work/button.png" null: 2>&1 | sed -n 's/.*@ \([0-9]*\),\([0-9]*\).*/\1 \2/p')
-    [ -n "$at" ] || return 1
-    set -- $at
-    xdotool mousemove $((X + $1 + 16)) $((top + $2 + 16)) click 1
-}
 click_host_button save.png || fail "no Apply button"
 poll 900 host_has "result " || fail "the host got no result"
 wait "$hostpid" || true

@@ -25,8 +25,6 @@ ini="$data/Quillmont 3.ini"
 
 fail() { echo "end_to_end: $*" >&2; [ -d "$data/Logs" ] && tail -n 20 "$data"/Logs/*.txt >&2; exit 1; }
 
-# Waits up to $1 tenths of a second for the command to succeed (generous: a busy machine starts
-# the program slowly, and a passing run never waits for the limit).
 # Sends the key to the visible window of that name until the check holds (a window may come and
 # go between the search and the key); up to 10 seconds.
 press_until() {
@@ -39,7 +37,6 @@ press_until() {
     done
     return 1
 }
-log_has() { grep -qF -- "$1" "$data"/Logs/*.txt; }
 ini_has() { grep -qF -- "$1" "$ini"; }
 
 convert -size 640x480 xc:orange "$work/pictures/a/first photo.jpg"
@@ -52,14 +49,6 @@ poll 300 window_named '^Quillmont$' || fail "no agreement window"
 # "Accept" sits 180 pixels left of the content's right edge, 41 above its bottom. A busy machine
 # may map the window before its final size or take the click before the button is live, so the
 # click is repeated until the log says the agreement is done.
-click_accept() {
-    local w
-    w=$(xdotool search --onlyvisible --name '^Quillmont$' 2>/dev/null | head -1 || true)
-    [ -n "$w" ] || return 1
-    eval "$(xdotool getwindowgeometry --shell "$w")"
-    xdotool mousemove --window "$w" $((WIDTH - 1 - 140)) $((HEIGHT - 1 - 31)) click 1 2>/dev/null || true
-    poll 30 log_has "EULAWindow done"
-}
 poll 10 log_has "EULAWindow done" || poll 20 click_accept || fail "the agreement was not accepted"
 poll 450 log_has "Startup sequence finished." || fail "start-up did not finish"
 poll 150 window_named '^Quillmont 3 - ' || fail "no main window"

@@ -1,6 +1,6 @@
-# Sourced by the end-to-end scripts: unless already inside, runs the calling script again on a
-# display of its own and exits with its status. Xvfb picks a free number itself, so runs side by
-# side never meet.
+# Sourced by the end-to-end scripts, with the helpers they share below. Unless already inside, runs
+# the calling script again on a display of its own and exits with its status. Xvfb picks a free
+# number itself, so runs side by side never meet.
 #   source own_display.sh NAME "$@"     (NAME names the script in its messages)
 if [ -z "${QUILL_E2E_INNER:-}" ]; then
     own_display_name=$1; shift
@@ -27,3 +27,36 @@ poll() {
     return 1
 }
 window_named() { xdotool search --onlyvisible --name "$1" | head -1 | grep -q .; }
+
+# log_has TEXT: the program's log ("$data"/Logs, the calling script's data folder) holds the text.
+log_has() { grep -qF -- "$1" "$data"/Logs/*.txt; }
+
+# Clicks the first start's agreement "Accept" (180 pixels left of the content's right edge, 41
+# above its bottom) and waits for the log to say it was taken. A busy machine may map the window
+# before its final size or take the click before the button is live: callers repeat it with poll.
+click_accept() {
+    local w
+    w=$(xdotool search --onlyvisible --name '^Quillmont$' 2>/dev/null | head -1 || true)
+    [ -n "$w" ] || return 1
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    xdotool mousemove --window "$w" $((WIDTH - 1 - 140)) $((HEIGHT - 1 - 31)) click 1 2>/dev/null || true
+    poll 30 log_has "EULAWindow done"
+}
+
+# click_host_button PICTURE: clicks the plug-in mode frame's host button that shows PICTURE (a file
+# of "$icons"). The frame's bottom strip is the first row of its grey (C0C0C0) in the middle column
+# of the main window (X, Y, WIDTH, HEIGHT from xdotool's geometry); the button is searched on it.
+click_host_button() {
+    local picture=$1 row top at
+    import -window root "$work/shot.png"
+    row=$(convert "$work/shot.png" -crop "1x${HEIGHT}+$((X + WIDTH / 2))+${Y}" +repage txt:- \
+          | grep -i '#C0C0C0' | head -1 | sed -n 's/^0,\([0-9]*\):.*/\1/p')
+    [ -n "$row" ] || return 1
+    top=$((Y + row))
+    convert "$work/shot.png" -crop "${WIDTH}x40+${X}+${top}" +repage "$work/strip.png"
+    convert "$icons/$picture" -background '#C0C0C0' -flatten "$work/button.png"
+    at=$(compare -metric RMSE -subimage-search "$work/strip.png" "$work/button.png" null: 2>&1 | sed -n 's/.*@ \([0-9]*\),\([0-9]*\).*/\1 \2/p')
+    [ -n "$at" ] || return 1
+    set -- $at
+    xdotool mousemove $((X + $1 + 16)) $((top + $2 + 16)) click 1
+}
