@@ -942,6 +942,18 @@ namespace quill
         }
     }
 
+    GenericFilter::Ptr GraphEditor::makeFilter (IStyleFactory& factory)
+    {
+        GenericFilter::Ptr filter;
+        FilterInfo info;
+        const int code = factory.create (filter, &info, {});
+        if (code == 0 && filter != nullptr)
+            return filter;
+        if (code != GenericFilter::cancelled)
+            handleError (code, "Failed to create Filter: ");
+        return {};
+    }
+
     GenericFilter::Ptr GraphEditor::createFilterFromStyle (IStyleFactoryProvider* provider, int x, int y)
     {
         if (provider == nullptr || getGraphManager() == nullptr)
@@ -951,17 +963,8 @@ namespace quill
             return {};
         const auto itemName = factory->getItem() != nullptr ? factory->getItem()->getName() : juce::String();
         ProjectStateSaver step (TRANS ("Drop {0} to Style Editor").replace ("{0}", itemName));
-        GenericFilter::Ptr filter;
-        FilterInfo info;
-        const int code = factory->create (filter, &info, {});
-        if (code != 0 || filter == nullptr)
-        {
-            if (code != GenericFilter::cancelled)
-                handleError (code, "Failed to create Filter: ");
-            step.setNoChange();
-            return {};
-        }
-        if (addFilterNode (filter.get(), getContext(), x, y) != 0)
+        auto filter = makeFilter (*factory);
+        if (filter == nullptr || addFilterNode (filter.get(), getContext(), x, y) != 0)
         {
             step.setNoChange();
             return {};
@@ -1090,17 +1093,8 @@ namespace quill
             step.setNoChange();
             return;
         }
-        GenericFilter::Ptr filter;
-        FilterInfo info;
-        const int code = factory->create (filter, &info, {});
-        if (code != 0 || filter == nullptr)
-        {
-            if (code != GenericFilter::cancelled)
-                handleError (code, "Failed to create Filter: ");
-            step.setNoChange();
-            return;
-        }
-        if (addFilterNode (filter.get(), getContext(), at.x, at.y) != 0)
+        auto filter = makeFilter (*factory);
+        if (filter == nullptr || addFilterNode (filter.get(), getContext(), at.x, at.y) != 0)
         {
             step.setNoChange();
             return;

@@ -161,6 +161,10 @@ namespace quill
         }
 
     private:
+        /** The factory's new filter; null when it made none, after telling the user why (a
+            cancelled factory is silent). */
+        GenericFilter::Ptr makeFilter (IStyleFactory& factory);
+
         friend class FilterNode;
         friend class ResultFilterNode;
 

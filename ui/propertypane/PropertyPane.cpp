@@ -562,7 +562,7 @@ namespace quill
         stylesPanel->build();
     }
 
-    void PropertyPane::unexplode()
+    void PropertyPane::closeFloatingWindows()
     {
         for (auto* w : floatingWindows)
         {
@@ -576,6 +576,11 @@ namespace quill
         }
 
         floatingWindows.clear();
+    }
+
+    void PropertyPane::unexplode()
+    {
+        closeFloatingWindows();
         addPaneTab (projectsTabName(), projectBrowser.get());
         addPaneTab (stylesTabName(), stylesPanel.get());
         addPaneTab (propertiesTabName(), previewPanel.get());
@@ -593,19 +598,7 @@ namespace quill
     void PropertyPane::saveAndCloseFloatingWindows()
     {
         AppSettings::set ("propertypane.exploded", exploded);
-
-        for (auto* w : floatingWindows)
-        {
-            w->saveBounds();
-            w->clearContentComponent();
-
-            if (w->parentComponent != nullptr)
-                w->parentComponent->removeChildComponent (w);
-            else
-                w->removeFromDesktop();
-        }
-
-        floatingWindows.clear();
+        closeFloatingWindows();
     }
 
     void PropertyPane::hideFloatingWindows()

@@ -159,6 +159,8 @@ namespace quill
         void tellListeners();
         void explode (bool resizeToContent);
         void unexplode();
+        /** Saves each floating window's bounds, takes its tab back and closes it. */
+        void closeFloatingWindows();
         void addPaneTab (const juce::String& name, juce::Component* c);
         void removeTabNamed (const juce::String& name);
         PropertyPaneFloatingWindow* findWindowOf (juce::Component* content) const;
