@@ -1,4 +1,6 @@
 #include "shell/services/AppEnvironment.h"
+#include "document/Object.h"
+#include "graph/GraphManager.h"
 #include "core/AppProperties.h"
 #include "core/AppFlags.h"
 
@@ -117,5 +119,19 @@ namespace quill
     {
         return contentComponent != nullptr ? contentComponent->getImageFileFilters (flags, withExtras, list, includeProjects)
                                            : juce::String();
+    }
+
+    std::unique_ptr<XImage> getActiveObjectSourcePicture (int maxSide)
+    {
+        auto* object = AppEnvironment::getInstance()->getActiveObject();
+
+        if (object != nullptr && ! object->isEmptyImagePlaceholder())
+            if (auto* graph = object->getGraphManager())
+                if (auto* source = graph->getSourceFilter())
+                    if (auto* pin = source->getOutputPin (0))
+                        if (auto area = pin->getOutputArea(); area.has_value() && ! area->isEmpty())
+                            if (auto image = pin->getResult (*area))
+                                return scaleImageToFit (image.get(), maxSide, maxSide);
+        return nullptr;
     }
 }

@@ -3,6 +3,7 @@
 #include "shell/services/GlobalEventSource.h"
 #include "shell/services/IAppContent.h"
 #include "foundation/Singleton.h"
+#include "foundation/XImage.h"
 
 namespace quill
 {
@@ -63,4 +64,9 @@ namespace quill
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AppEnvironment)
     };
+
+    /** The active object's source picture fitted into maxSide x maxSide, or null while there is no
+        object, only the empty placeholder, or no rendered source yet (what thumbnails of styles and
+        presets are drawn from). */
+    std::unique_ptr<XImage> getActiveObjectSourcePicture (int maxSide);
 }

@@ -19,17 +19,7 @@ namespace quill
         /** The active object's source picture, at most 300 pixels on either side. */
         std::unique_ptr<XImage> activeObjectPicture()
         {
-            auto* object = AppEnvironment::getInstance()->getActiveObject();
-
-            if (object != nullptr && ! object->isEmptyImagePlaceholder())
-                if (auto* graph = object->getGraphManager())
-                    if (auto* source = graph->getSourceFilter())
-                        if (auto* pin = source->getOutputPin (0))
-                            if (auto area = pin->getOutputArea(); area.has_value() && ! area->isEmpty())
-                                if (auto image = pin->getResult (*area))
-                                    return scaleImageToFit (image.get(), PropertyContainerPresetViewer::sourcePictureSize,
-                                                            PropertyContainerPresetViewer::sourcePictureSize);
-            return nullptr;
+            return getActiveObjectSourcePicture (PropertyContainerPresetViewer::sourcePictureSize);
         }
     }
 

@@ -112,15 +112,7 @@ namespace quill
     {
         if (sourceImage == nullptr)
         {
-            auto* object = AppEnvironment::getInstance()->getActiveObject();
-
-            if (object != nullptr && ! object->isEmptyImagePlaceholder())
-                if (auto* graph = object->getGraphManager())
-                    if (auto* source = graph->getSourceFilter())
-                        if (auto* pin = source->getOutputPin (0))
-                            if (auto area = pin->getOutputArea(); area.has_value() && ! area->isEmpty())
-                                if (auto image = pin->getResult (*area))
-                                    sourceImage = scaleImageToFit (image.get(), 300, 300);
+            sourceImage = getActiveObjectSourcePicture (300);
         }
 
         return XImage::copy (sourceImage.get(), nullptr);
