@@ -12,6 +12,7 @@
 #include "model/macro/IMacroRecorder.h"
 #include "painting/BitmapEditorToolFactory.h"
 #include "painting/PaintToolCreators.h"
+#include "brushes/mypaint/MybBrushReader.h"
 #include "painting/PaintingActions.h"
 #include "ui/editor/ToolContext.h"
 #include "core/Log.h"
@@ -1159,6 +1160,7 @@ namespace quill
     //==============================================================================
     struct ScopedBrushPainterTools::Impl
     {
+        ScopedMyPaintServices myPaint;   // replays and the MyPaint tool paint on libmypaint
         PaintToolCreators::Scoped creators { PaintToolCreators::ServiceType ([] (int type, ToolClassData* data) -> std::unique_ptr<ToolFactory>
         {
             if (type == 2)
