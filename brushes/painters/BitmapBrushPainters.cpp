@@ -13,6 +13,7 @@
 #include "painting/BitmapEditorToolFactory.h"
 #include "painting/PaintToolCreators.h"
 #include "brushes/mypaint/MybBrushReader.h"
+#include "brushes/painters/MyPaintBrushPainter.h"
 #include "painting/PaintingActions.h"
 #include "ui/editor/ToolContext.h"
 #include "core/Log.h"
@@ -1163,6 +1164,8 @@ namespace quill
         ScopedMyPaintServices myPaint;   // replays and the MyPaint tool paint on libmypaint
         PaintToolCreators::Scoped creators { PaintToolCreators::ServiceType ([] (int type, ToolClassData* data) -> std::unique_ptr<ToolFactory>
         {
+            if (type == 1)
+                return std::make_unique<ToolCreator<PainterWithMyPaintBrushTool>> (data);
             if (type == 2)
                 return std::make_unique<ToolCreator<SingleBrushPainterTool>> (data);
             if (type == 4)
