@@ -381,6 +381,18 @@ namespace quill
         return owned;
     }
 
+    std::unique_ptr<BrushPreset> BrushPresetCategory::detachPreset (BrushPreset* preset)
+    {
+        auto it = std::find_if (presets.begin(), presets.end(), [preset] (auto& p) { return p.get() == preset; });
+
+        if (it == presets.end())
+            return {};
+
+        auto owned = std::move (*it);
+        presets.erase (it);
+        return owned;
+    }
+
     juce::String BrushPresetCategory::makeStorageName (const BrushPreset& preset) const
     {
         const auto base = BrushPresetMgr::legalName (name + "." + preset.getName());

@@ -125,6 +125,8 @@ namespace quill
         /** Deletes the preset's file and takes it out of the list; the object is given back
             unless `deleteObject`. */
         std::unique_ptr<BrushPreset> removePreset (BrushPreset* preset, bool deleteObject);
+        /** Takes the preset out of the list, leaving its file. */
+        std::unique_ptr<BrushPreset> detachPreset (BrushPreset* preset);
         /** Writes every new or modified preset. False when a file could not be written. */
         bool saveModifiedPresets();
         void deleteAllPresetFiles();
