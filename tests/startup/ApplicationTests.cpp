@@ -24,6 +24,8 @@
 #include "graph/sources/ImageSourceServices.h"
 #include "platform/UserRegistry.h"
 #include "model/filter/FilterRenderEnvironment.h"
+#include "brushes/library/BrushCatalog.h"
+#include "ui/graphicselector/GraphicSelectorLoaders.h"
 #include "styledb/StyleDB.h"
 #include "ui/viewports/Viewport2D.h"
 #include "tests/common/TestSupport.h"
@@ -248,7 +250,13 @@ namespace quill::test
         ASSERT_TRUE (pumpUntil ([&] { return ! undoFolder.getChildFile ("left.undo1").exists(); }, 3000));
         EXPECT_EQ (ProjectLevelUndo::getInstance()->getDisableCount(), 0);
 
+        // The brush catalogue was loaded (the program's own brushes at least) and answers the pickers.
+        ASSERT_NE (BrushCatalog::getInstance(), nullptr);
+        EXPECT_NE (BrushCatalog::getInstance()->findCategory ("basic"), nullptr);
+        EXPECT_NE (BrushCatalogService::get(), nullptr);
+
         app->shutdown();
+        EXPECT_EQ (BrushCatalog::getInstanceWithoutCreating(), nullptr);   // released
         EXPECT_EQ (FilterRenderEnvironment::get(), nullptr);
         EXPECT_EQ (ImageSourceServices::get(), nullptr);
         EXPECT_EQ (MainWindowLookup::get(), nullptr);
@@ -266,7 +274,7 @@ namespace quill::test
             "recentFiles.restoreFromString done", "FileFinder::getInstance()->readConfig done",
             "builtInGeneratorFilters done", "builtInGenericFilters done", "builtInSourceFilters done",
             "installHelpers->doInstallCompletion done", "loadOrCreateDatabase done [xr=0]",
-            "SaveDialogExPersistence::getInstance()->loadSettings done", "StyleHistoryMgr::getInstance()->loadHistory done",
+            "BrushCatalog::getInstance()->load done", "SaveDialogExPersistence::getInstance()->loadSettings done", "StyleHistoryMgr::getInstance()->loadHistory done",
             "QuillApplication::finishStartup called", "StyleDB::getInstance()->checkIfMergeRequired done",
             "new QuillMainWindow done", "mergeDBIfNeeded IN", "mergeDBIfNeeded done",
             "ImageCacheManager::getInstance()->readSettings() done", "buildStyleBrowserFolders done", "setStyleBrowser done",
@@ -278,7 +286,7 @@ namespace quill::test
             "shutdown 17", "shutdown 18", "shutdown finished", "Style database deallocated" });
         EXPECT_EQ (log[log.size() - 1], "Style database deallocated");
         // The services that have not come yet say so instead of "done".
-        for (auto* missing : { "BrushCatalog::getInstance()->load", "tabletSupport.init" })
+        for (auto* missing : { "tabletSupport.init" })
         {
             EXPECT_FALSE (log.contains (juce::String (missing) + " done")) << missing;
             EXPECT_GE (log.indexOf (juce::String (missing) + " skipped", false), -1);
