@@ -8,6 +8,7 @@
 // layout; ...Rendering the priorities of queued renders and the final render; ...Guides the
 // command that adds a compositing guide.
 #include "app/mainwindow/QuillContentComponent.h"
+#include "platform/WindowFrame.h"
 #include "ui/browsers/LayerBrowser.h"
 #include "ui/propertypane/PropertyPane.h"
 #include "app/mainwindow/PropertiesPageFilling.h"
@@ -459,6 +460,13 @@ namespace quill
             if (previous >= 0)
                 tabs.setCurrentTabIndex (previous);
         }
+    }
+
+    void QuillContentComponent::refreshMainWindowFrame()
+    {
+        if (auto* peer = getPeer(); peer != nullptr && ! peer->isFocused())
+            platform::refreshWindowFrame (peer->getNativeHandle());
+        repaint();
     }
 
     void QuillContentComponent::onSelectStyleEditor (bool showEditor, bool clearFirst, bool arrange)

@@ -269,7 +269,8 @@ namespace quill
         void openInPaintingEditor (GenericFilter* filter) override;
         void stopPainting() override;
         void refreshHelpText() override {}
-        void refreshMainWindowFrame() override              { repaint(); }
+        /** Re-applies the main window's frame while its window does not have the keyboard focus. */
+        void refreshMainWindowFrame() override;
         int rebuildAllLayers() override;
         GenericFilter* getSelectedLayerFilter() override;
         juce::String getImageFileFilters (int flags, bool withExtras, juce::StringArray* list, bool includeProjects) override;
