@@ -9,6 +9,8 @@
 // command that adds a compositing guide.
 #include "app/mainwindow/QuillContentComponent.h"
 #include "platform/WindowFrame.h"
+#include "ui/editor/tablet/TabletSupport.h"
+#include "ui/editor/DrawingSurface.h"
 #include "ui/browsers/LayerBrowser.h"
 #include "ui/propertypane/PropertyPane.h"
 #include "app/mainwindow/PropertiesPageFilling.h"
@@ -448,6 +450,13 @@ namespace quill
                 }
             }
 
+            // The pen paints on the painting tab only.
+            if (auto* tablet = TheTabletSupport::get())
+            {
+                auto* control = newIndex == 2 ? getBitmapEditorControl() : nullptr;
+                tablet->setTarget (control != nullptr ? control->getEditor().getDrawingSurface (BitmapEditorControl::toolLayer) : nullptr);
+            }
+
             standardGUI->previousTab = newIndex;
             writeTraceToLog ("currentTabChanged 34");
             if (toolbarController != nullptr)
@@ -701,6 +710,14 @@ namespace quill
             standardGUI->setBounds (area);
         if (simpleGUI != nullptr && simpleGUI->isVisible())
             simpleGUI->setBounds (area);
+        if (auto* tablet = TheTabletSupport::get())
+            tablet->updateInputArea();
+    }
+
+    void QuillContentComponent::moved()
+    {
+        if (auto* tablet = TheTabletSupport::get())
+            tablet->updateInputArea();
     }
 
     bool QuillContentComponent::keyPressed (const juce::KeyPress& key)

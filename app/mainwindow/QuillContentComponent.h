@@ -200,6 +200,7 @@ namespace quill
         //==============================================================================
         void paint (juce::Graphics&) override;
         void resized() override;
+        void moved() override;
         bool keyPressed (const juce::KeyPress&) override;
         bool keyStateChanged (bool isKeyDown) override;
         /** Ctrl held moves objects in the main viewport, released pans again (the simple layout, or

@@ -200,6 +200,7 @@ namespace quill
         if (mainWindow != nullptr)
         {
             writeToLog ("shutdown 11");
+            tabletSupport.stop();
             writeToLog ("shutdown 12");
             mainWindow->setMenuBarModel (nullptr);
             windowCommandHooks = nullptr;

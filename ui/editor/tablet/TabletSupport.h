@@ -2,6 +2,7 @@
 
 #include "ui/editor/tablet/ITabletSupport.h"
 #include "platform/UserMessages.h"
+#include "foundation/ServiceSlot.h"
 
 namespace quill
 {
@@ -58,4 +59,7 @@ namespace quill
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TabletSupport)
     };
+
+    /** The program's one tablet support, installed by the application for its lifetime. */
+    struct TheTabletSupport : ServiceSlot<TheTabletSupport, TabletSupport> {};
 }
