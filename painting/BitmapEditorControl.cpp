@@ -103,6 +103,9 @@ namespace quill
     BitmapEditorControl::~BitmapEditorControl()
     {
         stopPresetTimer();
+        closePalettes();
+        if (brushSelectorModel != nullptr)
+            brushSelectorModel->removeListener (this);
         for (auto& [name, model] : toolModels)
             model->removeListener (this);
         getPaintToolsModel().removeBrushListener (this);
@@ -513,9 +516,9 @@ namespace quill
 
     void BitmapEditorControl::selectColour()
     {
-        // The colour chooser comes with the floating palettes; until then the colour stays.
         if ((contextFlags & noColourChoice) != 0)
             return;
+        showColourChooser (true);
     }
 
     void BitmapEditorControl::resetView (bool keepView)
@@ -853,39 +856,6 @@ namespace quill
     }
 
     //==============================================================================
-    void BitmapEditorControl::getUserParameters (Editor*, const juce::String& groupName, BITMAPEDITORUSERPARAMS& parameters)
-    {
-        parameters.clear();
-        if (auto* model = getToolModel (groupName))
-            model->saveSettings (parameters, 0, nullptr);
-        if (groupName == "Paint Tools" || groupName == "Rectangle Fill")
-            parameters.setColour ("brushcolor", colourButton.getColour());
-        if (groupName == "Paint Tools" && ! parameters.containsKey ("brushSize"))   // the picture is painted at its final size
-            parameters.setFloat ("brushSize", parameters.getFloat ("brushSizeInFinalImageSys", 0.0f));
-    }
-
-    std::unique_ptr<ToolFactory> BitmapEditorControl::makePaintTool()
-    {
-        auto* creators = PaintToolCreators::get();
-        if (creators == nullptr || ! *creators)
-            return nullptr;
-        auto classData = std::make_unique<ToolClassData> (paintBrushButton.get());
-        auto factory = (*creators) (getPaintToolsModel().getBrushTypeSet()->getBrushType(), classData.get());
-        if (factory != nullptr)
-            classData.release();    // the factory made owns it
-        return factory;
-    }
-
-    void BitmapEditorControl::setUserParameters (Editor*, const juce::String& groupName, const BITMAPEDITORUSERPARAMS& parameters, int)
-    {
-        if (auto* model = getToolModel (groupName))
-        {
-            BITMAPEDITORUSERPARAMS copy;
-            copy.assignFrom (parameters);
-            model->loadSettings (copy, nullptr, nullptr);
-        }
-    }
-
     void BitmapEditorControl::setSelectedColor (juce::Colour colour)
     {
         colourButton.setColour (colour.withAlpha (1.0f));
@@ -944,16 +914,11 @@ namespace quill
             case backToStyleEditor:
                 return true;
             case paintTool:
-                // The painters of the brush type come with the brush library; without one nothing changes.
-                if (auto factory = makePaintTool())
-                {
-                    installTool (std::move (factory));
-                    paintBrushButton->setToggleState (true, juce::dontSendNotification);
-                    break;
-                }
-                refresh = false;
+                activateCurrentBrush();
                 break;
             case brushProperties:
+                showBrushPropertiesPalette (true);
+                break;
             case selectColourCommand:
                 selectColour();
                 break;

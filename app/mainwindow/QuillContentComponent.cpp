@@ -839,8 +839,11 @@ namespace quill
     void QuillContentComponent::leavePainting()
     {
         if (auto* control = getBitmapEditorControl())
+        {
             if (! control->getEditedObjectId().isNull())
                 control->endSession();
+            control->hidePalettes();   // they belong to the painting tab
+        }
     }
 
     bool QuillContentComponent::enterPainting()
@@ -910,6 +913,9 @@ namespace quill
         // Opening a painting that exists changes nothing to undo.
         if (step.has_value() && ! addedLayer)
             step->setNoChange();
-        return target != nullptr && target->openInBitmapEditor (control) == 0;
+        if (target == nullptr || target->openInBitmapEditor (control) != 0)
+            return false;
+        control->restorePalettes();
+        return true;
     }
 }
