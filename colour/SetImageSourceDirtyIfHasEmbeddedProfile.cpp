@@ -6,6 +6,7 @@ namespace quill::CMM
 {
     void SetImageSourceDirtyIfHasEmbeddedProfile::visitObject2D (Object2D* object)   { invalidateSource (object); }
     void SetImageSourceDirtyIfHasEmbeddedProfile::visitSVGObject (Object2D* object)  { invalidateSource (object); }
+    void SetImageSourceDirtyIfHasEmbeddedProfile::visitABRObject (Object2D* object)  { invalidateSource (object); }
     void SetImageSourceDirtyIfHasEmbeddedProfile::visitTextObject (Object2D* object) { invalidateSource (object); }
     void SetImageSourceDirtyIfHasEmbeddedProfile::visitPluginImageObject (Object2D* object) { invalidateSource (object); }
 

@@ -12,6 +12,7 @@ namespace quill::CMM
     public:
         void visitObject2D (Object2D* object) override;
         void visitSVGObject (Object2D* object) override;
+        void visitABRObject (Object2D* object) override;
         void visitTextObject (Object2D* object) override;
         void visitPluginImageObject (Object2D* object) override;
 

@@ -4,6 +4,7 @@
 #include "document/Object2D.h"
 #include "document/ObjectGroup.h"
 #include "document/SVGObject.h"
+#include "document/ABRObject.h"
 #include "document/TextObject.h"
 #include "document/threed/Camera.h"
 #include "document/threed/GroupOf3DObjects.h"
@@ -76,6 +77,7 @@ namespace quill
             { "CompositingGuideObject", makeFactory<CompositingGuideObject> },
             { "SVGObject",          makeFactory<SVGObject> },
             { "TextObject",         makeFactory<TextObject> },
+            { "ABRObject",          makeFactory<ABRObject> },
             { "Scene",              makeFactory<Scene> },
         };
     }

@@ -20,6 +20,7 @@ namespace quill
 
     void GatherObjectsVisitor::visitObject2D (Object2D* o)   { take (o, ObjectKind::image); }
     void GatherObjectsVisitor::visitSVGObject (Object2D* o)  { take (o, ObjectKind::image); }
+    void GatherObjectsVisitor::visitABRObject (Object2D* o)  { take (o, ObjectKind::image); }
     void GatherObjectsVisitor::visitTextObject (Object2D* o) { take (o, ObjectKind::image); }
     void GatherObjectsVisitor::visitScene (Scene* o)         { take (o, ObjectKind::threeD); }
     void GatherObjectsVisitor::visitStyleableMesh (StyleableMesh* o) { take (o, ObjectKind::threeD); }
@@ -31,6 +32,7 @@ namespace quill
     void RenderFinalObjectVisitor::visitObject2D (Object2D* o)   { target.add (o); }
     void RenderFinalObjectVisitor::visitStyleableMesh (StyleableMesh* o) { target.add (o); }
     void RenderFinalObjectVisitor::visitSVGObject (Object2D* o)  { target.add (o); }
+    void RenderFinalObjectVisitor::visitABRObject (Object2D* o)  { target.add (o); }
     void RenderFinalObjectVisitor::visitTextObject (Object2D* o) { target.add (o); }
 
     void RenderPreviewObjectVisitor::visitCompositingGuide (Object* o)
@@ -61,6 +63,7 @@ namespace quill
 
     void LoadSourceImagesVisitor::visitObject2D (Object2D* o)   { loadSourceImage (o); }
     void LoadSourceImagesVisitor::visitSVGObject (Object2D* o)  { loadSourceImage (o); }
+    void LoadSourceImagesVisitor::visitABRObject (Object2D* o)  { loadSourceImage (o); }
     void LoadSourceImagesVisitor::visitTextObject (Object2D* o) { loadSourceImage (o); }
 
     //==============================================================================
@@ -76,6 +79,7 @@ namespace quill
     }
 
     void SetImageSourceDirtyVisitor::visitSVGObject (Object2D* o)  { visitObject2D (o); }
+    void SetImageSourceDirtyVisitor::visitABRObject (Object2D* o)  { visitObject2D (o); }
     void SetImageSourceDirtyVisitor::visitTextObject (Object2D* o) { visitObject2D (o); }
 
     void SetImageSourceDirtyVisitor::visitCompositingGuide (Object* o)
@@ -86,6 +90,7 @@ namespace quill
 
     void SetImageSourceDirtyVisitorNoPreviewScale::visitObject2D (Object2D* o)   { o->invalidateSource(); }
     void SetImageSourceDirtyVisitorNoPreviewScale::visitSVGObject (Object2D* o)  { o->invalidateSource(); }
+    void SetImageSourceDirtyVisitorNoPreviewScale::visitABRObject (Object2D* o)  { o->invalidateSource(); }
     void SetImageSourceDirtyVisitorNoPreviewScale::visitTextObject (Object2D* o) { o->invalidateSource(); }
 
     void SetCompositingGuideAsDirtyVisitor::visitCompositingGuide (Object* o)
@@ -105,6 +110,7 @@ namespace quill
     }
 
     void FirstObjectAction::visitSVGObject (Object2D* o)  { visitObject2D (o); }
+    void FirstObjectAction::visitABRObject (Object2D* o)  { visitObject2D (o); }
 
     void FirstObjectAction::visitTextObject (Object2D* o)
     {

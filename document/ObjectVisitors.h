@@ -31,6 +31,7 @@ namespace quill
 
         void visitObject2D (Object2D* o) override;
         void visitSVGObject (Object2D* o) override;
+        void visitABRObject (Object2D* o) override;
         void visitTextObject (Object2D* o) override;
         void visitScene (Scene* o) override;
         void visitStyleableMesh (StyleableMesh* o) override;
@@ -61,6 +62,7 @@ namespace quill
         void visitObject2D (Object2D* o) override;
         void visitStyleableMesh (StyleableMesh* o) override;
         void visitSVGObject (Object2D* o) override;
+        void visitABRObject (Object2D* o) override;
         void visitTextObject (Object2D* o) override;
 
     protected:
@@ -81,6 +83,7 @@ namespace quill
     public:
         void visitObject2D (Object2D* o) override;
         void visitSVGObject (Object2D* o) override;
+        void visitABRObject (Object2D* o) override;
         void visitTextObject (Object2D* o) override;
     };
 
@@ -90,6 +93,7 @@ namespace quill
     public:
         void visitObject2D (Object2D*) override             { ++count; }
         void visitSVGObject (Object2D*) override           { ++count; }
+        void visitABRObject (Object2D*) override           { ++count; }
         void visitTextObject (Object2D*) override         { ++count; }
 
         int count = 0;
@@ -105,6 +109,7 @@ namespace quill
 
         void visitObject2D (Object2D* o) override;
         void visitSVGObject (Object2D* o) override;
+        void visitABRObject (Object2D* o) override;
         void visitTextObject (Object2D* o) override;
         void visitCompositingGuide (Object* o) override;
 
@@ -118,6 +123,7 @@ namespace quill
     public:
         void visitObject2D (Object2D* o) override;
         void visitSVGObject (Object2D* o) override;
+        void visitABRObject (Object2D* o) override;
         void visitTextObject (Object2D* o) override;
     };
 
@@ -144,6 +150,7 @@ namespace quill
 
         void visitObject2D (Object2D* o) override;
         void visitSVGObject (Object2D* o) override;
+        void visitABRObject (Object2D* o) override;
         void visitTextObject (Object2D* o) override;
 
     private:

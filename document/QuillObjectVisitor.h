@@ -37,6 +37,8 @@ namespace quill
         /** Text objects (which are image objects). */
         virtual void visitTextObject (Object2D*)      {}
         virtual void visitCamera (Camera*)            {}
+        /** Photoshop brush files opened as image objects. */
+        virtual void visitABRObject (Object2D*)       {}
         /** The host's image in plug-in mode: an image object like any other, unless a visitor
             tells it apart. */
         virtual void visitPluginImageObject (Object2D* object) { visitObject2D (object); }

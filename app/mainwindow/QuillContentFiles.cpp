@@ -17,6 +17,8 @@
 #include "document/ObjectVisitors.h"
 #include "document/Project.h"
 #include "document/SVGObject.h"
+#include "document/ABRObject.h"
+#include "graph/sources/ABRFile.h"
 #include "document/StockImageTitles.h"
 #include "document/undo/ProjectLevelUndo.h"
 #include "foundation/DialogService.h"
@@ -296,8 +298,11 @@ namespace quill
             return true;
         if (hasExtension (path, ".abr"))
         {
-            warnCannotLoad();     // brush files need the brush library, which this program does not have
-            return false;
+            juce::OwnedArray<XImage> tips;
+            const bool readable = readABRFile (juce::File::getCurrentWorkingDirectory().getChildFile (path).getFullPathName(), tips, nullptr);
+            if (! readable)
+                warnLoadingError();
+            return readable;
         }
         if (hasExtension (path, ".psd"))
         {
@@ -356,11 +361,7 @@ namespace quill
             return imported.getFirst();
         }
         else if (hasExtension (path, ".abr"))
-        {
-            // Brush files need the brush library, which this program does not have.
-            warnCannotLoad();
-            return nullptr;
-        }
+            object = new ABRObject();
         else if (factory)
             object = factory();
         else

@@ -350,7 +350,8 @@ TEST (ColourSourceVisitor, InvalidatesTheSourcesOfImageObjects)
     EXPECT_GT (pin->getVersion(), version) << "through the object's own visit";
 
     // The SVG and text visits do the same; an object without a graph is passed over.
-    for (auto visit : { &CMM::SetImageSourceDirtyIfHasEmbeddedProfile::visitSVGObject, &CMM::SetImageSourceDirtyIfHasEmbeddedProfile::visitTextObject })
+    for (auto visit : { &CMM::SetImageSourceDirtyIfHasEmbeddedProfile::visitSVGObject, &CMM::SetImageSourceDirtyIfHasEmbeddedProfile::visitTextObject,
+                        &CMM::SetImageSourceDirtyIfHasEmbeddedProfile::visitABRObject })
     {
         version = pin->getVersion();
         (visitor.*visit) (object.get());

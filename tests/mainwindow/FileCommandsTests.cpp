@@ -1800,3 +1800,42 @@ namespace quill::test
         photo.deleteFile();
     }
 }
+
+#include "document/ABRObject.h"
+#include "graph/sources/ABRSourceFilter.h"
+#include "tests/tools/AbrWriter.h"
+
+namespace quill::test
+{
+    TEST_F (FileCommandsTest, LoadImageOpensABrushFileAsAnABRObjectThatAProjectKeeps)
+    {
+        open();
+        auto brush = tempFile ("tips.abr");
+        const auto bytes = writeAbrV1V2 (2, { AbrBrush::sampled (30, 20, 1, false), AbrBrush::sampled (16, 16, 2, true) });
+        ASSERT_TRUE (brush.replaceWithData (bytes.data(), bytes.size()));
+        const auto before = objectCount();
+
+        dialogs.addAnswer (pick (brush));
+        for (int i = 0; i < 4; ++i)
+            dialogs.addAnswer (2);   // "No" to a save question, should one come
+        EXPECT_TRUE (content().loadImage());
+        EXPECT_TRUE (messages().isEmpty()) << messages().joinIntoString (" / ");
+        ASSERT_GT (objectCount(), 0);
+        auto* object = dynamic_cast<ABRObject*> (variation().getObject (objectCount() - 1));
+        ASSERT_NE (object, nullptr) << before;
+        EXPECT_EQ (object->getCategory(), 129);
+        ASSERT_NE (object->getSourceFilter(), nullptr);
+        EXPECT_NE (dynamic_cast<ABRSourceFilter*> (object->getSourceFilter()), nullptr);
+
+        const auto saved = tempFile ("brushes.prj");
+        ASSERT_TRUE (content().saveProjectAs (saved.getFullPathName()));
+        ASSERT_TRUE (content().newProject (false, false));
+        content().openProject (saved, true);
+        bool found = false;
+        for (int i = 0; i < objectCount(); ++i)
+            if (auto* back = dynamic_cast<ABRObject*> (variation().getObject (i)))
+                found = back->getFilePath() == brush.getFullPathName() && dynamic_cast<ABRSourceFilter*> (back->getSourceFilter()) != nullptr;
+        EXPECT_TRUE (found);
+        saved.deleteFile();
+    }
+}
