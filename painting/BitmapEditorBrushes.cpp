@@ -3,6 +3,7 @@
 
 #include "painting/BitmapEditorControl.h"
 #include "painting/PaintToolCreators.h"
+#include "painting/BitmapEditorFilter.h"
 #include "brushes/engine/MyPaintInterfaces.h"
 #include "brushes/library/BitmapBrushes.h"
 #include "core/AppProperties.h"
@@ -306,5 +307,39 @@ namespace quill
         if (auto* tools = editor.getDrawingSurface (toolLayer); tools == nullptr || tools->getTool() == nullptr
             || tools->getTool()->getClassData() == nullptr || tools->getTool()->getClassData()->component != paintBrushButton.get())
             installPaintTool (found != nullptr ? getCurrentGroupType() : getPaintToolsModel().getBrushTypeSet()->getBrushType());
+    }
+}
+
+namespace quill
+{
+    void BitmapEditorControl::isGroupVisible (HasProperties*, const juce::String& groupName, bool& visible)
+    {
+        visible = true;
+        if (groupName == "Visual Guides" || groupName == "Clone Mode")
+            visible = dynamic_cast<BitmapEditorFilter*> (getEditedObject()) != nullptr;   // only it has a cloning source
+        else if (groupName == "Canvas")
+            visible = (contextFlags & canvasDoesNotApply) == 0;
+        else if (groupName == "Tablet Properties")
+            visible = tabletAvailable;
+        else if (groupName == "Brush Dynamics" && myPaintBrush != nullptr)
+            visible = myPaintBrush->getBaseValue ("offset_by_random") > 0.001f;
+    }
+
+    bool BitmapEditorControl::isPropertyVisible (const juce::String& groupName, const juce::String& propertyName) const
+    {
+        if (groupName == "Brush Type" && propertyName == "Eraser")
+            return maskEditing != 1;
+        if (groupName == "Basic settings" && propertyName == "Roundness")
+            return getCurrentGroupType() != myPaintBrushes;
+        return true;
+    }
+
+    void BitmapEditorControl::tabletContextChanged (Editor*)
+    {
+        if (! tabletAvailable)
+            return;
+        tabletAvailable = false;
+        if (brushPropertiesPalette != nullptr)
+            brushPropertiesPalette->rebuildGroups();
     }
 }

@@ -50,9 +50,14 @@ namespace quill
     class BitmapEditorControl::PresetTimer : public juce::Timer
     {
     public:
-        PresetTimer (juce::String c, juce::String p) : category (std::move (c)), preset (std::move (p))  { startTimer (1000); }
-        // The brush properties palette comes with the brush library; until then the preset waits.
-        void timerCallback() override {}
+        PresetTimer (BitmapEditorControl& c, juce::String cat, juce::String p)
+            : control (c), category (std::move (cat)), preset (std::move (p))  { startTimer (1000); }
+        void timerCallback() override
+        {
+            if (control.selectPendingPreset (category, preset))
+                stopTimer();
+        }
+        BitmapEditorControl& control;
         const juce::String category, preset;
     };
 
@@ -607,7 +612,11 @@ namespace quill
                 paint.setCloneMode (9);
                 refreshVisualGuide();
                 if (maskEditing == 1)
-                    presetTimer = std::make_unique<PresetTimer> ("Charcoal", "Simple charcoal");
+                    presetTimer = std::make_unique<PresetTimer> (*this, "Charcoal", "Simple charcoal");
+            }
+            else
+            {
+                applyPresetNamed (presetCategory, presetName);   // the preset used last in this run
             }
         }
         else
@@ -619,11 +628,11 @@ namespace quill
                 category = "Charcoal";
                 preset = "Simple charcoal";
             }
-            // The brush presets come with the brush library; the names are kept for it.
-            if (category.isNotEmpty() && preset.isNotEmpty())
+            if (category.isNotEmpty() && preset.isNotEmpty() && applyPresetNamed (category, preset))
             {
                 presetCategory = category;
                 presetName = preset;
+                showPresetInPalette (category, preset);
             }
             ProperySetItf wrapped (props->properties);
             paint.loadSettings (wrapped, nullptr, nullptr);
@@ -639,6 +648,9 @@ namespace quill
         if (props == nullptr)
             paint.setEraser (false);
         propertyHandlingEnabled = handling;
+
+        if (flags != previous && brushPropertiesPalette != nullptr)
+            brushPropertiesPalette->rebuildGroups();
     }
 
     juce::String BitmapEditorControl::getPendingPreset() const

@@ -182,6 +182,14 @@ namespace quill
         BrushPropertiesBubbleController& getFeedbackBubble() noexcept { return bubble; }
         int getInstalledPaintToolType() const noexcept            { return installedPaintToolType; }
 
+        /** Which property groups the brush properties widget shows for the current session. */
+        void isGroupVisible (HasProperties* properties, const juce::String& groupName, bool& visible);
+        /** Within a shown group: "Eraser" not on masks, "Roundness" not for MyPaint brushes. */
+        bool isPropertyVisible (const juce::String& groupName, const juce::String& propertyName) const;
+        bool isTabletAvailable() const noexcept                   { return tabletAvailable; }
+        /** The tablet drivers found no tablet: its group goes from the palette. */
+        void tabletContextChanged (Editor*) override;
+
         //==============================================================================
         // Floating palettes and settings
         /** Palette kinds, as the saved layout names them. */
@@ -241,6 +249,13 @@ namespace quill
         void paletteClosing (IBrushPropertiesPaletteWindow&) override;
         bool paletteKeyPressed (const juce::KeyPress& key) override        { return forwardPaletteKey (key, false); }
         bool paletteKeyStateChanged (bool isKeyDown) override             { return forwardPaletteKeyState (isKeyDown); }
+        void presetChosen (BrushPreset& preset) override;
+
+        /** Applies a preset to the "Paint Tools" model, its sizes scaled from the canvas it was
+            made on to the picture's final size. */
+        void applyBrushPreset (const BrushPreset& preset);
+        const juce::String& getPresetName() const noexcept                { return presetName; }
+        const juce::String& getPresetCategory() const noexcept            { return presetCategory; }
 
         //==============================================================================
         // What tests and the shell look at
@@ -299,6 +314,13 @@ namespace quill
         class PresetTimer;
 
         void restoreSavedPaletteSettings();
+        /** Applies the named preset when the manager has it; true when it did. */
+        bool applyPresetNamed (const juce::String& category, const juce::String& preset);
+        /** The palette's preset selector shows the preset, which is not taken as a choice. */
+        void showPresetInPalette (const juce::String& category, const juce::String& preset);
+        /** The mask preset, selected as the user would once the palette has its presets; false
+            while it cannot be. */
+        bool selectPendingPreset (const juce::String& category, const juce::String& preset);
         void loadMyPaintBrush (GraphicSelectorItem* item);
         bool isPaintToolOfType (int brushType) const;
         void installPaintTool (int brushType);
@@ -357,6 +379,7 @@ namespace quill
         bool reactToSelection = true, selectingPresetItself = false, brushPreviewActive = false;
         std::unique_ptr<IMyPaintBrush> myPaintBrush;
         int installedPaintToolType = 0;
+        bool tabletAvailable = true;
         BrushPropertiesBubbleController bubble;
         std::shared_ptr<bool> alive = std::make_shared<bool> (true);
         juce::Rectangle<int> lastLayout;

@@ -5,6 +5,9 @@
 #include "brushes/engine/properties/TabletProperties.h"
 #include "colour/widgets/ChooseColorPalette.h"
 #include "core/AppProperties.h"
+#include "brushes/library/BrushPresets.h"
+#include "ui/editor/IQueryCanvasInfo.h"
+#include <cmath>
 #include "foundation/FunctionScheduler.h"
 #include "foundation/DialogService.h"
 #include "ui/editor/DrawingSurface.h"
@@ -281,19 +284,13 @@ namespace quill
         auto settings = std::move (savedPaletteSettings);
         const auto category = settings->getValue ("brushpreset.category");
         const auto preset = settings->getValue ("brushpreset.preset");
-        if (category.isNotEmpty() && preset.isNotEmpty())
+        if (category.isNotEmpty() && preset.isNotEmpty() && applyPresetNamed (category, preset))
         {
             presetCategory = category;
             presetName = preset;
-            if (brushPropertiesPalette != nullptr)
-            {
-                // Showing the preset must not come back as a choice of the user's; only this
-                // echo is ignored, never the user's next choice.
-                const juce::ScopedValueSetter<bool> own (selectingPresetItself, true);
-                brushPropertiesPalette->selectPreset (category, preset, false);
-            }
+            showPresetInPalette (category, preset);
         }
-        // The values kept at closing already hold what the preset gave and the user changed after.
+        // Then the values as the palette closed with them (the user's changes after the preset).
         ProperySetItf wrapped (*settings);
         getPaintToolsModel().loadSettings (wrapped, nullptr, nullptr);
     }
@@ -533,5 +530,67 @@ namespace quill
         // Deleted once the closing call has returned.
         std::shared_ptr<IBrushPropertiesPaletteWindow> going (std::move (brushPropertiesPalette));
         juce::MessageManager::callAsync ([going] {});
+    }
+}
+
+namespace quill
+{
+    void BitmapEditorControl::showPresetInPalette (const juce::String& category, const juce::String& preset)
+    {
+        if (brushPropertiesPalette == nullptr)
+            return;
+        // Only the echo of this selection is ignored, never the user's next choice.
+        const juce::ScopedValueSetter<bool> own (selectingPresetItself, true);
+        brushPropertiesPalette->selectPreset (category, preset, false);
+    }
+
+    void BitmapEditorControl::presetChosen (BrushPreset& preset)
+    {
+        if (selectingPresetItself)
+            return;
+        presetName = preset.getName();
+        presetCategory = preset.getCategory() != nullptr ? preset.getCategory()->getName() : juce::String();
+        applyBrushPreset (preset);
+    }
+
+    bool BitmapEditorControl::applyPresetNamed (const juce::String& category, const juce::String& preset)
+    {
+        auto* found = BrushPresetMgr::getInstance()->findPreset (category, preset);
+        if (found == nullptr)
+            return false;
+        applyBrushPreset (*found);
+        return true;
+    }
+
+    void BitmapEditorControl::applyBrushPreset (const BrushPreset& preset)
+    {
+        int width = 0, height = 0;
+        if (auto* picture = getCanvasImage())
+        {
+            width = picture->getWidth();
+            height = picture->getHeight();
+        }
+        double scale = 1.0;
+        if (auto* info = getCanvasInfo())
+            scale = info->getPreviewScale();
+        if (! (scale > 0.0) || ! std::isfinite (scale))
+            scale = 1.0;
+        BrushSizeConverter converter (juce::roundToInt (width / scale), juce::roundToInt (height / scale),
+                                      preset.getCreationWidth(), preset.getCreationHeight());
+
+        juce::PropertySet values (false);
+        values.addAllPropertiesFrom (preset.getProperties());
+        if (maskEditing == 1)
+            values.setValue ("cloningMode", 9);   // a mask takes no colour from a cloning source
+        ProperySetItf wrapped (values);
+        getPaintToolsModel().loadSettings (wrapped, nullptr, &converter);
+    }
+
+    bool BitmapEditorControl::selectPendingPreset (const juce::String& category, const juce::String& preset)
+    {
+        if (brushPropertiesPalette == nullptr || ! brushPropertiesPalette->arePresetsLoaded())
+            return false;   // again in a second
+        brushPropertiesPalette->selectPreset (category, preset, true);   // reaches presetChosen
+        return true;
     }
 }

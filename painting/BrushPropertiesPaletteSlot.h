@@ -8,6 +8,7 @@ namespace quill
 {
     class ToolPropertiesModel;
     class IBrushPropertiesPaletteWindow;
+    class BrushPreset;
 
     /** What the brush properties palette tells the painting editor. */
     class IBrushPropertiesPaletteOwner
@@ -19,6 +20,8 @@ namespace quill
         /** A key typed in the palette; true when it was used. */
         virtual bool paletteKeyPressed (const juce::KeyPress& key) = 0;
         virtual bool paletteKeyStateChanged (bool isKeyDown) = 0;
+        /** The user (or a selection with notification) chose a preset in the palette. */
+        virtual void presetChosen (BrushPreset& preset) = 0;
     };
 
     /** The floating window of the current tool's property groups, as the painting editor drives

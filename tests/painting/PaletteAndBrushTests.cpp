@@ -4,6 +4,8 @@
 #include "tests/common/TestSupport.h"
 #include "brushes/engine/properties/BrushPropertyGroups.h"
 #include "brushes/library/BitmapBrushes.h"
+#include "brushes/library/BrushPresets.h"
+#include "painting/PaintingRecallProps.h"
 #include "colour/widgets/ChooseColorPalette.h"
 #include "core/AppProperties.h"
 #include "painting/BitmapEditorControl.h"
@@ -418,4 +420,102 @@ TEST_F (PaletteTest, ToolReportsChangeOnlyThePaintToolsAndShowRoundedFeedback)
     EXPECT_FLOAT_EQ (basic->getSize(), 12.5f);
     EXPECT_FLOAT_EQ (basic->getOpacity(), 13.5f);
     control->setCanvasInfo (nullptr);
+}
+
+//==============================================================================
+namespace
+{
+    /** A preset "Tests/<name>" made on a canvas whose smaller side is 1000, of brush size 40. */
+    BrushPreset* addTestPreset (const juce::String& name, float size = 40.0f)
+    {
+        auto* manager = BrushPresetMgr::getInstance();
+        if (manager->findCategoryByName ("Tests") == nullptr)
+            manager->createCategory ("Tests", false);
+        auto preset = std::make_unique<BrushPreset> (name);
+        preset->setCreationSize (1500, 1000);
+        preset->getProperties().setValue ("brushSizeInFinalImageSys", size);
+        preset->getProperties().setValue ("cloningMode", 10);
+        manager->addPreset ("Tests", std::move (preset));
+        return manager->findPreset ("Tests", name);
+    }
+}
+
+TEST_F (PaletteTest, APresetIsScaledToThePictureAndAMaskTakesNoCloneColour)
+{
+    auto* preset = addTestPreset ("Wide");
+    ASSERT_NE (preset, nullptr);
+    control->setBlankImage (3000, 2000);   // smaller side 2000: twice the preset's canvas
+    control->applyBrushPreset (*preset);
+    EXPECT_FLOAT_EQ (control->getPaintToolsModel().getBasicSettingsSet()->getSize(), 80.0f);
+    EXPECT_EQ (control->getPaintToolsModel().getCloneModeSet()->getCloneMode(), 10);
+
+    control->setMaskEditingMode();
+    control->applyBrushPreset (*preset);
+    EXPECT_EQ (control->getPaintToolsModel().getCloneModeSet()->getCloneMode(), 9);
+    EXPECT_EQ ((int) preset->getProperties().getValue ("cloningMode").getIntValue(), 10);   // the preset keeps its own
+}
+
+TEST_F (PaletteTest, TheControlsOwnPresetSelectionIsIgnoredButTheUsersNextChoiceIsNot)
+{
+    auto* first = addTestPreset ("First", 20.0f);
+    auto* second = addTestPreset ("Second", 30.0f);
+    control->invokeCommand (BitmapEditorControl::brushProperties);
+    ASSERT_NE (properties(), nullptr);
+
+    // Recalled settings name the first preset: the palette shows it without that coming back.
+    PaintingRecallProps::Ptr recall (new PaintingRecallProps());
+    recall->properties.setValue ("brushpreset.category", "Tests");
+    recall->properties.setValue ("brushpreset.preset", "First");
+    control->restoreToolSettings (recall.get(), 0);
+    EXPECT_EQ (properties()->shownPresets, juce::StringArray ({ "Tests/First" }));
+    EXPECT_EQ (control->getPresetName(), "First");
+
+    // The user's very next choice counts.
+    control->presetChosen (*second);
+    EXPECT_EQ (control->getPresetName(), "Second");
+    EXPECT_FLOAT_EQ (control->getPaintToolsModel().getBasicSettingsSet()->getSize(),
+                     BrushSizeConverter (1024, 1024, 1500, 1000).convert (30.0f));
+    control->presetChosen (*first);
+    EXPECT_EQ (control->getPresetName(), "First");
+}
+
+TEST_F (PaletteTest, SavedPaletteSettingsComeBackHalfASecondAfterThePaletteReopens)
+{
+    addTestPreset ("Kept", 20.0f);
+    control->invokeCommand (BitmapEditorControl::brushProperties);
+    control->presetChosen (*BrushPresetMgr::getInstance()->findPreset ("Tests", "Kept"));
+    control->getPaintToolsModel().getBasicSettingsSet()->setSize (77.0f);   // changed after the preset
+    properties()->showModel (&control->getPaintToolsModel());               // the paint tool's groups show
+    control->paletteClosing (*properties());
+    control->getPaintToolsModel().getBasicSettingsSet()->setSize (5.0f);
+    control->invokeCommand (BitmapEditorControl::brushProperties);
+    EXPECT_NE (control->getSavedPaletteSettings(), nullptr);
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return control->getSavedPaletteSettings() == nullptr; }, 3000));
+    EXPECT_FLOAT_EQ (control->getPaintToolsModel().getBasicSettingsSet()->getSize(), 77.0f);
+    EXPECT_EQ (properties()->shownPresets, juce::StringArray ({ "Tests/Kept" }));
+}
+
+TEST_F (PaletteTest, WithoutATabletItsGroupGoesAfterTheFirstNotice)
+{
+    control->invokeCommand (BitmapEditorControl::brushProperties);
+    bool visible = false;
+    control->isGroupVisible (nullptr, "Tablet Properties", visible);
+    EXPECT_TRUE (visible);
+    control->getEditor().getDrawingSurface (BitmapEditorControl::toolLayer)->contextChanged();   // what tablet support says
+    control->isGroupVisible (nullptr, "Tablet Properties", visible);
+    EXPECT_FALSE (visible);
+    EXPECT_EQ (properties()->rebuilds, 1);
+
+    struct Case { const char* group; const char* property; bool mask; bool expected; };
+    const Case cases[] = { { "Brush Type", "Eraser", false, true }, { "Basic settings", "Roundness", false, false },
+                           { "Brush Type", "Eraser", true, false } };
+    for (const auto& c : cases)
+    {
+        if (c.mask)
+            control->setMaskEditingMode();
+        EXPECT_EQ (control->isPropertyVisible (c.group, c.property), c.expected) << c.group;
+    }
+    control->restoreToolSettings (nullptr, BitmapEditorControl::canvasDoesNotApply);
+    control->isGroupVisible (nullptr, "Canvas", visible);
+    EXPECT_FALSE (visible);
 }
