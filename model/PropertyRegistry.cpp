@@ -56,7 +56,7 @@ namespace quill
 
     int PropertyRegistryItem::getBuilderCount()
     {
-        return modelBuilder != nullptr ? modelBuilder->getCount() : 0;
+        return modelBuilder != nullptr ? modelBuilder->getMode() : 0;
     }
 
     //==============================================================================

@@ -83,7 +83,7 @@ namespace quill
 
         /** The builder's caption, empty without a builder. */
         juce::String getBuilderCaption();
-        /** The builder's count, 0 without a builder. */
+        /** The builder's mode bits, 0 without a builder. */
         int getBuilderCount();
 
     private:

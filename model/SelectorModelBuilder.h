@@ -15,13 +15,22 @@ namespace quill
     public:
         virtual ~SelectorModelBuilder() = default;
 
+        /** The picker's mode bits. */
+        virtual int getMode() = 0;
+
+        /** The preferred thumbnail size in pixels. */
+        virtual int getThumbnailSize() = 0;
+
+        /** The picker's identifier (its remembered size and state), or empty. */
+        virtual juce::String getSelectorId() = 0;
+
         /** Builds a new GraphicSelectorModel; may take long (the caller shows the wait cursor). */
         virtual juce::ReferenceCountedObjectPtr<juce::ReferenceCountedObject> buildModel() = 0;
 
-        /** The picker's caption (its title). */
-        virtual juce::String getCaption() = 0;
+        /** Called when what the model shows may have changed. */
+        virtual void refresh() {}
 
-        /** The picker's count (its mode bits). */
-        virtual int getCount() = 0;
+        /** The picker's caption (its title); empty when the caller names it. */
+        virtual juce::String getCaption() { return {}; }
     };
 }

@@ -51,8 +51,6 @@ namespace quill
         void visitInvertImage (MacroInvertImageItem& item, MacroProcessingContext* context) override;
         void visitCanvasMode (CanvasModeMacroItem& item, MacroProcessingContext* context) override;
 
-        void areaPainted (juce::Rectangle<int>) override  {}
-
     private:
         void myPaintSample (MacroStrokeSegment& item, MacroProcessingContext& context);
         void toolSample (MacroStrokeSegment& item, MacroProcessingContext& context);

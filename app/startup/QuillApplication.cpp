@@ -25,6 +25,7 @@
 #include "document/undo/ProjectLevelUndo.h"
 #include "painting/MacroRecorderImpl.h"
 #include "brushes/library/BitmapBrushes.h"
+#include "brushes/library/BrushCatalog.h"
 #include "brushes/painters/BitmapBrushPainters.h"
 #include "filters/BuiltInFilters.h"
 #include "foundation/DialogService.h"
@@ -168,6 +169,7 @@ namespace quill
         paintingServices = std::make_unique<PaintingServices>();   // masks and retouched sources record from here on
         brushPainters = std::make_unique<ScopedBrushPainterTools>();      // the painting editor's paint tools
         brushListing = std::make_unique<ScopedBrushLibraryListing>();     // families paint with their active members
+        brushCatalogService = std::make_unique<ScopedBrushCatalogService>(); // the brush pickers read the catalogue
         shellServices = std::make_unique<ShellServices> (*AppEnvironment::getInstance());
         // Painted masks, retouched sources and painting filters reach the painting editor here.
         paintingEnvironmentInstallation = std::make_unique<ResultFilterEnvironment::Scoped> (paintingEnvironment);
@@ -306,7 +308,9 @@ namespace quill
         writeToLog ("loadOrCreateDatabase done [xr=0]");
         AppFlags::styleDBLoaded = true;
 
-        writeToLog ("BrushCatalog::getInstance()->load skipped: there is no brush catalogue in this build yet");
+        if (auto* catalog = BrushCatalog::getInstance())
+            catalog->load();
+        writeToLog ("BrushCatalog::getInstance()->load done");
         SaveDialogExPersistence::getInstance()->loadSettings();
         writeToLog ("SaveDialogExPersistence::getInstance()->loadSettings done");
         loadThumbnailMode();

@@ -13,6 +13,7 @@ namespace quill
     class DocumentServices;
     class PaintingServices;
     class ScopedBrushPainterTools;
+    class ScopedBrushCatalogService;
     class ScopedBrushLibraryListing;
     class EngineServices;
     class InstallHelpers;
@@ -127,6 +128,7 @@ namespace quill
         std::unique_ptr<PaintingServices> paintingServices;
         std::unique_ptr<ScopedBrushPainterTools> brushPainters;
         std::unique_ptr<ScopedBrushLibraryListing> brushListing;
+        std::unique_ptr<ScopedBrushCatalogService> brushCatalogService;
         std::unique_ptr<ShellServices> shellServices;
         PaintingEnvironment paintingEnvironment;
         std::unique_ptr<ResultFilterEnvironment::Scoped> paintingEnvironmentInstallation;

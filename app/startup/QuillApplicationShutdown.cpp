@@ -1,4 +1,5 @@
 #include "app/startup/QuillApplication.h"
+#include "brushes/library/BrushCatalog.h"
 #include "app/startup/WindowCommandHooks.h"
 #include "app/batch/BatchThreads.h"
 #include "app/savedialog/SaveDialogExPersistence.h"
@@ -218,6 +219,7 @@ namespace quill
         writeToLog ("shutdown 12.2");
         clearFilterTypeTables();
         writeToLog ("shutdown 12.3");
+        BrushCatalog::deleteInstance();
         writeToLog ("shutdown 12.4");
         writeToLog ("shutdown 13");
         if (auto* languages = LanguageMgr::getInstanceWithoutCreating())

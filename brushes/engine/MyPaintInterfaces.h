@@ -9,12 +9,19 @@ namespace quill
     class CloningSourceLocation;
     class XImage;
 
-    /** Told about the areas a surface painted. */
+    /** Told about the dabs a MyPaint surface paints; every operation does nothing by default. */
     class IRepaintListener
     {
     public:
         virtual ~IRepaintListener() = default;
-        virtual void areaPainted (juce::Rectangle<int> area) = 0;
+        /** A dab was painted over the square (canvas pixels). */
+        virtual void dabPainted (float /*x*/, float /*y*/, float /*width*/, float /*height*/) {}
+        /** A dab is about to be painted over the square. */
+        virtual void dabBegins (float /*x*/, float /*y*/, float /*width*/, float /*height*/) {}
+        /** Forget the area gathered for repainting. */
+        virtual void clearRepaintArea() {}
+        /** Repaint what needs it (the brush cursor). */
+        virtual void refreshRepaint() {}
     };
 
     /** The surface MyPaint brushes paint their dabs onto: an image, with an optional cloning

@@ -12,6 +12,8 @@
 #include "model/macro/IMacroRecorder.h"
 #include "painting/BitmapEditorToolFactory.h"
 #include "painting/PaintToolCreators.h"
+#include "brushes/mypaint/MybBrushReader.h"
+#include "brushes/painters/MyPaintBrushPainter.h"
 #include "painting/PaintingActions.h"
 #include "ui/editor/ToolContext.h"
 #include "core/Log.h"
@@ -1159,8 +1161,11 @@ namespace quill
     //==============================================================================
     struct ScopedBrushPainterTools::Impl
     {
+        ScopedMyPaintServices myPaint;   // replays and the MyPaint tool paint on libmypaint
         PaintToolCreators::Scoped creators { PaintToolCreators::ServiceType ([] (int type, ToolClassData* data) -> std::unique_ptr<ToolFactory>
         {
+            if (type == 1)
+                return std::make_unique<ToolCreator<PainterWithMyPaintBrushTool>> (data);
             if (type == 2)
                 return std::make_unique<ToolCreator<SingleBrushPainterTool>> (data);
             if (type == 4)

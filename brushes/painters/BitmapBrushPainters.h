@@ -252,8 +252,9 @@ namespace quill
         friend class BitmapBrushPainterTool;
     };
 
-    /** The painting editor's paint tool for a brush type (2 single, 4 family), installed in the
-        editor's slot, and the replay rows "Single Brush Painter" and "Multi Brush Painter". */
+    /** The painting editor's paint tool for a brush type (1 MyPaint, 2 single, 4 family),
+        installed in the editor's slot, the replay rows "Single Brush Painter" and "Multi Brush
+        Painter", and the MyPaint brushes and surfaces the replays and the MyPaint tool use. */
     class ScopedBrushPainterTools
     {
     public:

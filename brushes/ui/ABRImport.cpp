@@ -1,4 +1,5 @@
 #include "brushes/ui/ABRImport.h"
+#include "brushes/ui/BrushDialogRunner.h"
 #include "brushes/library/BitmapBrushes.h"
 #include "foundation/DialogService.h"
 #include "foundation/EmbeddedResources.h"
@@ -257,24 +258,6 @@ namespace quill
         return candidate;
     }
 
-    namespace
-    {
-        /** Runs a content modally (it stays the caller's); the code it closes with. */
-        int runOwnDialog (const juce::String& title, juce::Component& content, bool progress)
-        {
-            juce::DialogWindow::LaunchOptions options;
-            options.dialogTitle = title;
-            if (progress)
-                options.dialogBackgroundColour = juce::Colours::lightgrey;
-            options.content.setNonOwned (&content);
-            options.componentToCentreAround = getMainWindow();
-            options.escapeKeyTriggersCloseButton = progress;
-            options.useNativeTitleBar = true;
-            options.resizable = false;
-            return getDialogService().runModalDialog (options);
-        }
-    }
-
     int importABRFile (const juce::File& file)
     {
         const auto family = findFreeFamilyName (sanitizeBrushName (file.getFileNameWithoutExtension()));
@@ -284,7 +267,7 @@ namespace quill
         {
             ABRScanningFile scanning (file.getFullPathName());
 
-            if (runOwnDialog (TRANS ("Loading brush information"), scanning, true) != 1)
+            if (runBrushDialog (TRANS ("Loading brush information"), scanning, true, juce::Colours::lightgrey) != 1)
                 return 17;   // closed before the reading ended
 
             auto& scanner = scanning.getScanner();
@@ -307,7 +290,7 @@ namespace quill
 
         ABRImportDialog config (file.getFileName(), largest);
 
-        if (runOwnDialog (TRANS ("Import configuration"), config, false) != 1)
+        if (runBrushDialog (TRANS ("Import configuration"), config, false) != 1)
             return 17;
 
         // 3. scaled and turned copies
@@ -344,7 +327,7 @@ namespace quill
             list.add (p);
 
         ABRImportingFiles importing (list, prefix);
-        runOwnDialog (TRANS ("Importing brushes"), importing, true);
+        runBrushDialog (TRANS ("Importing brushes"), importing, true, juce::Colours::lightgrey);
         importing.getThread()->waitForThreadToExit (-1);
         return 0;
     }

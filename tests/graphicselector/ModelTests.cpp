@@ -203,20 +203,20 @@ TEST (GraphicSelectorLoaders, FamilyCategoryAskedTwiceGainsOnlyTheNewFamily)
 {
     struct Catalogue : IBrushCatalog
     {
-        juce::Array<BrushCatalogEntry> families;
-        void collectEntries (int type, const juce::String& category, juce::Array<BrushCatalogEntry>& out) override
+        juce::Array<BrushCatalogItemInfo> families;
+        void collectEntries (int type, const juce::String& category, juce::Array<BrushCatalogItemInfo>& out) override
         {
-            if (type == BrushCatalog::familyType && category == "Oils")
+            if (type == BrushCatalogService::familyType && category == "Oils")
                 out.addArray (families);
         }
-        bool findFamily (const juce::String& name, BrushCatalogEntry& e) override
+        bool findFamily (const juce::String& name, BrushCatalogItemInfo& e) override
         {
             e = { name + "1", {}, name + "1.brush", name + "1_prev.png" };
             return true;
         }
     } catalogue;
     catalogue.families.add ({ "Flat", "Flat", {}, {} });
-    BrushCatalog::Scoped scope (catalogue);
+    BrushCatalogService::Scoped scope (catalogue);
 
     auto category = GraphicSelectorCategory::create ("Oils", {}, 0, GraphicSelectorCategory::reloadAlways, nullptr);
     category->setLoader (new CatalogLoaderForFamilies ("Oils"));

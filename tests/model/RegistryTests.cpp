@@ -23,7 +23,9 @@ namespace
         }
 
         juce::String getCaption() override { return "Textures"; }
-        int getCount() override            { return 12; }
+        int getMode() override             { return 12; }
+        int getThumbnailSize() override    { return 100; }
+        juce::String getSelectorId() override { return {}; }
 
         int& buildCount;
     };

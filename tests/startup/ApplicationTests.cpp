@@ -24,6 +24,8 @@
 #include "graph/sources/ImageSourceServices.h"
 #include "platform/UserRegistry.h"
 #include "model/filter/FilterRenderEnvironment.h"
+#include "brushes/library/BrushCatalog.h"
+#include "ui/graphicselector/GraphicSelectorLoaders.h"
 #include "styledb/StyleDB.h"
 #include "ui/viewports/Viewport2D.h"
 #include "tests/common/TestSupport.h"
@@ -248,7 +250,13 @@ namespace quill::test
         ASSERT_TRUE (pumpUntil ([&] { return ! undoFolder.getChildFile ("left.undo1").exists(); }, 3000));
         EXPECT_EQ (ProjectLevelUndo::getInstance()->getDisableCount(), 0);
 
+        // The brush catalogue was loaded (the program's own brushes at least) and answers the pickers.
+        ASSERT_NE (BrushCatalog::getInstance(), nullptr);
+        EXPECT_NE (BrushCatalog::getInstance()->findCategory ("basic"), nullptr);
+        EXPECT_NE (BrushCatalogService::get(), nullptr);
+
         app->shutdown();
+        EXPECT_EQ (BrushCatalog::getInstanceWithoutCreating(), nullptr);   // released
         EXPECT_EQ (FilterRenderEnvironment::get(), nullptr);
         EXPECT_EQ (ImageSourceServices::get(), nullptr);
         EXPECT_EQ (MainWindowLookup::get(), nullptr);
@@ -266,7 +274,7 @@ namespace quill::test
             "recentFiles.restoreFromString done", "FileFinder::getInstance()->readConfig done",
             "builtInGeneratorFilters done", "builtInGenericFilters done", "builtInSourceFilters done",
             "installHelpers->doInstallCompletion done", "loadOrCreateDatabase done [xr=0]",
-            "SaveDialogExPersistence::getInstance()->loadSettings done", "StyleHistoryMgr::getInstance()->loadHistory done",
+            "BrushCatalog::getInstance()->load done", "SaveDialogExPersistence::getInstance()->loadSettings done", "StyleHistoryMgr::getInstance()->loadHistory done",
             "QuillApplication::finishStartup called", "StyleDB::getInstance()->checkIfMergeRequired done",
             "new QuillMainWindow done", "mergeDBIfNeeded IN", "mergeDBIfNeeded done",
             "ImageCacheManager::getInstance()->readSettings() done", "buildStyleBrowserFolders done", "setStyleBrowser done",
@@ -280,17 +288,6 @@ namespace quill::test
             "shutdown 12.3", "shutdown 12.4", "shutdown 13", "shutdown 14", "shutdown 15", "shutdown 15.2", "shutdown 16",
             "shutdown 17", "shutdown 18", "shutdown finished", "Style database deallocated" });
         EXPECT_EQ (log[log.size() - 1], "Style database deallocated");
-        // The services that have not come yet say so instead of "done".
-        for (auto* missing : { "BrushCatalog::getInstance()->load" })
-        {
-            EXPECT_FALSE (log.contains (juce::String (missing) + " done")) << missing;
-            EXPECT_GE (log.indexOf (juce::String (missing) + " skipped", false), -1);
-            bool said = false;
-            for (const auto& l : log)
-                said = said || l.startsWith (juce::String (missing) + " skipped");
-            EXPECT_TRUE (said) << missing;
-        }
-
         // The window, layout (the simple one's split too) and language keys reached the settings file.
         juce::PropertiesFile saved (getMainSettingsFile(), getSettingsFileOptions ("Quillmont 3"));
         for (auto* key : { "mainwindow.fullscreen", "mainwindow.x", "mainwindow.w", "layout.gui.mode", "dummy.layout.1.position",

@@ -7,15 +7,15 @@ namespace quill
 {
     GraphicSelectorModel::Ptr buildResourceSelectorModel (const ResourceBasedModel& builder)
     {
-        GraphicSelectorModel::Ptr model = new GraphicSelectorModel();
+        GraphicSelectorModel::Ptr model = new GraphicSelectorModel (builder.getId());
         const auto prefix = builder.getPrefix();
         juce::StringArray names, words;
         listEmbeddedResources (prefix, names);
         for (const auto& n : names)
         {
-            const int end = n.indexOf (prefix.length() + 1, "_");
-            const auto word = end > 0 ? n.substring (prefix.length(), end) : juce::String();
-            if (word.isEmpty() || words.contains (word))
+            // A name without a "_" after the prefix belongs to the category of the empty word.
+            const auto word = ResourceBasedModel::categoryWordOf (n, prefix);
+            if (words.contains (word))
                 continue;
             words.add (word);
             auto category = GraphicSelectorCategory::create (word, {}, 0, GraphicSelectorCategory::noVerticalScroll,

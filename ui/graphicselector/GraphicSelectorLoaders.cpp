@@ -50,10 +50,10 @@ namespace quill
 
     void CatalogLoader::loadItems (GraphicSelectorCategory&, juce::ReferenceCountedArray<GraphicSelectorItem>& items)
     {
-        auto* catalog = BrushCatalog::get();
+        auto* catalog = BrushCatalogService::get();
         if (catalog == nullptr)
             return;
-        juce::Array<BrushCatalogEntry> entries;
+        juce::Array<BrushCatalogItemInfo> entries;
         catalog->collectEntries (brushType, categoryName, entries);
         for (const auto& e : entries)
             items.add (GraphicSelectorItem::create (e.name, e.label, e.brushFileName, e.previewImageName));
@@ -63,11 +63,11 @@ namespace quill
 
     void CatalogLoaderForFamilies::loadItems (GraphicSelectorCategory&, juce::ReferenceCountedArray<GraphicSelectorItem>& items)
     {
-        auto* catalog = BrushCatalog::get();
+        auto* catalog = BrushCatalogService::get();
         if (catalog == nullptr)
             return;
-        juce::Array<BrushCatalogEntry> entries;
-        catalog->collectEntries (BrushCatalog::familyType, categoryName, entries);
+        juce::Array<BrushCatalogItemInfo> entries;
+        catalog->collectEntries (BrushCatalogService::familyType, categoryName, entries);
         for (const auto& e : entries)
         {
             bool present = false;
@@ -75,7 +75,7 @@ namespace quill
                 present = present || i->getName().equalsIgnoreCase (e.name);
             if (present)
                 continue;
-            BrushCatalogEntry first;
+            BrushCatalogItemInfo first;
             const auto preview = catalog->findFamily (e.name, first) ? first.previewImageName : juce::String();
             items.add (GraphicSelectorItem::create (e.name, e.label, e.name, preview));
         }
@@ -141,15 +141,25 @@ namespace quill
     }
 
     //==============================================================================
-    GraphicSelectorResourceBasedImageFactory::GraphicSelectorResourceBasedImageFactory (bool c, bool i) : crop (c), invert (i) {}
+    GraphicSelectorResourceBasedImageFactory::GraphicSelectorResourceBasedImageFactory (bool c, bool i, const juce::StringArray& further)
+        : crop (c), invert (i), furtherFolders (further) {}
 
     std::unique_ptr<XImage> GraphicSelectorResourceBasedImageFactory::createImage (const ImageRequest& request, int width, int height)
     {
         if (request.item == nullptr)
             return nullptr;
         bool dontAsk = true;
-        auto found = FileFinder::getInstance()->find (request.item->getImageSource(), getBrushesFolder().getFullPathName(),
-                                                      nullptr, false, &dontAsk, {});
+        FoundFile found (request.item->getImageSource());
+        // A set's own folders first: its names repeat in other folders the finder knows.
+        for (const auto& folder : furtherFolders)
+            if (auto f = findFileInFolder (folder, request.item->getImageSource()); f != juce::File())
+            {
+                found.setFileOnDisk (f);
+                break;
+            }
+        if (found.isMissing())
+            found = FileFinder::getInstance()->find (request.item->getImageSource(), getBrushesFolder().getFullPathName(),
+                                                     nullptr, false, &dontAsk, {});
         std::unique_ptr<XImage> image;
         if (! found.isMissing())
             if (auto stream = found.createInputStream())

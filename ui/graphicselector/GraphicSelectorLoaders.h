@@ -7,7 +7,7 @@ namespace quill
 {
     //==============================================================================
     /** One entry of the brush catalogue, as the selector's loaders read it. */
-    struct BrushCatalogEntry
+    struct BrushCatalogItemInfo
     {
         juce::String name, label, brushFileName, previewImageName;
     };
@@ -19,12 +19,12 @@ namespace quill
         virtual ~IBrushCatalog() = default;
         /** Appends, in catalogue order, the entries of that type in the catalogue category of that
             name; nothing when there is no such category. */
-        virtual void collectEntries (int type, const juce::String& categoryName, juce::Array<BrushCatalogEntry>& out) = 0;
+        virtual void collectEntries (int type, const juce::String& categoryName, juce::Array<BrushCatalogItemInfo>& out) = 0;
         /** The first brush of that family, or false. */
-        virtual bool findFamily (const juce::String& familyName, BrushCatalogEntry& firstBrush) = 0;
+        virtual bool findFamily (const juce::String& familyName, BrushCatalogItemInfo& firstBrush) = 0;
     };
 
-    struct BrushCatalog : ServiceSlot<BrushCatalog, IBrushCatalog>
+    struct BrushCatalogService : ServiceSlot<BrushCatalogService, IBrushCatalog>
     {
         static constexpr int familyType = 4;
     };
@@ -90,16 +90,18 @@ namespace quill
         std::atomic<juce::int64> byteCap { defaultMaxBytes };
     };
 
-    /** Thumbnails of files in the Brushes folder or found by the file finder (embedded resources
-        included), optionally cropped to the asked size and inverted. */
+    /** Thumbnails of files in the given folders (an installed brush set's previews), else in the
+        Brushes folder or found by the file finder (embedded resources included), optionally
+        cropped to the asked size and inverted. */
     class GraphicSelectorResourceBasedImageFactory : public GraphicSelectorImageFactory
     {
     public:
-        GraphicSelectorResourceBasedImageFactory (bool crop, bool invert);
+        GraphicSelectorResourceBasedImageFactory (bool crop, bool invert, const juce::StringArray& furtherFolders = {});
         std::unique_ptr<XImage> createImage (const ImageRequest& request, int width, int height) override;
 
     private:
         bool crop, invert;
+        const juce::StringArray furtherFolders;
     };
 
     /** A copy of the shared placeholder of missing pictures, drawn at the first call's size. */

@@ -127,7 +127,7 @@ def main():
     for category, name, brush, size, opacity, cloning in PRESETS:
         assert os.path.isfile(os.path.join(MYPAINT, brush + ".myb")), brush
         folder, item = brush.split("/")
-        orders[category] = orders.get(category, 0) + 1
+        orders[category] = orders.get(category, -1) + 1   # row indices, as the preset manager stores them
         values = [("brushselection.type", "1"), ("brushselection.category", folder), ("brushselection.item", item),
                   ("brushSizeInFinalImageSys", str(size)), ("transparency", str(opacity)), ("cloningMode", str(cloning))]
         text = '<BrushPreset categoryid="%s" categoryname=%s>\n' % (uid("category " + category), quoteattr(category))
