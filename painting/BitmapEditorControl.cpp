@@ -1,13 +1,8 @@
 #include "painting/BitmapEditorControl.h"
 #include "painting/PaintToolCreators.h"
-#include "brushes/library/BrushCatalog.h"
-#include "brushes/library/BrushSelectorModels.h"
-#include "ui/graphicselector/GraphicSelectorWindows.h"
 #include "brushes/engine/properties/SmallToolProperties.h"
 #include "brushes/engine/properties/TabletProperties.h"
 #include "foundation/DialogService.h"
-#include "foundation/FileFinder.h"
-#include "foundation/FolderHelpers.h"
 #include "foundation/InterfaceImages.h"
 #include "foundation/ScopedWaitCursor.h"
 #include "kernels/ColourToneKernels.h"
@@ -55,9 +50,14 @@ namespace quill
     class BitmapEditorControl::PresetTimer : public juce::Timer
     {
     public:
-        PresetTimer (juce::String c, juce::String p) : category (std::move (c)), preset (std::move (p))  { startTimer (1000); }
-        // The brush properties palette comes with the brush library; until then the preset waits.
-        void timerCallback() override {}
+        PresetTimer (BitmapEditorControl& c, juce::String cat, juce::String p)
+            : control (c), category (std::move (cat)), preset (std::move (p))  { startTimer (1000); }
+        void timerCallback() override
+        {
+            if (control.selectPendingPreset (category, preset))
+                stopTimer();
+        }
+        BitmapEditorControl& control;
         const juce::String category, preset;
     };
 
@@ -108,6 +108,9 @@ namespace quill
     BitmapEditorControl::~BitmapEditorControl()
     {
         stopPresetTimer();
+        closePalettes();
+        if (brushSelectorModel != nullptr)
+            brushSelectorModel->removeListener (this);
         for (auto& [name, model] : toolModels)
             model->removeListener (this);
         getPaintToolsModel().removeBrushListener (this);
@@ -518,9 +521,9 @@ namespace quill
 
     void BitmapEditorControl::selectColour()
     {
-        // The colour chooser comes with the floating palettes; until then the colour stays.
         if ((contextFlags & noColourChoice) != 0)
             return;
+        showColourChooser (true);
     }
 
     void BitmapEditorControl::resetView (bool keepView)
@@ -609,7 +612,11 @@ namespace quill
                 paint.setCloneMode (9);
                 refreshVisualGuide();
                 if (maskEditing == 1)
-                    presetTimer = std::make_unique<PresetTimer> ("Charcoal", "Simple charcoal");
+                    presetTimer = std::make_unique<PresetTimer> (*this, "Charcoal", "Simple charcoal");
+            }
+            else
+            {
+                applyPresetNamed (presetCategory, presetName);   // the preset used last in this run
             }
         }
         else
@@ -621,11 +628,11 @@ namespace quill
                 category = "Charcoal";
                 preset = "Simple charcoal";
             }
-            // The brush presets come with the brush library; the names are kept for it.
-            if (category.isNotEmpty() && preset.isNotEmpty())
+            if (category.isNotEmpty() && preset.isNotEmpty() && applyPresetNamed (category, preset))
             {
                 presetCategory = category;
                 presetName = preset;
+                showPresetInPalette (category, preset);
             }
             ProperySetItf wrapped (props->properties);
             paint.loadSettings (wrapped, nullptr, nullptr);
@@ -641,6 +648,9 @@ namespace quill
         if (props == nullptr)
             paint.setEraser (false);
         propertyHandlingEnabled = handling;
+
+        if (flags != previous && brushPropertiesPalette != nullptr)
+            brushPropertiesPalette->rebuildGroups();
     }
 
     juce::String BitmapEditorControl::getPendingPreset() const
@@ -858,126 +868,6 @@ namespace quill
     }
 
     //==============================================================================
-    void BitmapEditorControl::getUserParameters (Editor*, const juce::String& groupName, BITMAPEDITORUSERPARAMS& parameters)
-    {
-        parameters.clear();
-        if (auto* model = getToolModel (groupName))
-            model->saveSettings (parameters, 0, nullptr);
-        if (groupName == "Paint Tools" || groupName == "Rectangle Fill")
-            parameters.setColour ("brushcolor", colourButton.getColour());
-        if (groupName == "Paint Tools" && ! parameters.containsKey ("brushSize"))   // the picture is painted at its final size
-            parameters.setFloat ("brushSize", parameters.getFloat ("brushSizeInFinalImageSys", 0.0f));
-        if (groupName == "Paint Tools")
-        {
-            // The brush of each type: the one picked, else the algorithmic default.
-            const bool picked = selectedItem.isNotEmpty();
-            const int type = getPaintToolsModel().getBrushTypeSet()->getBrushType();
-            if (type == 1)
-            {
-                parameters.setString ("brushCategory", picked && selectedBrushType == 1 ? selectedCategory : juce::String ("basic"));
-                parameters.setString ("brushName", picked && selectedBrushType == 1 ? selectedItem : juce::String ("qlm_basic_01"));
-            }
-            if (picked && selectedBrushType == 2)
-                if (auto* catalog = BrushCatalog::getInstance())
-                    if (auto* category = catalog->findCategory (selectedCategory))
-                        if (auto* entry = category->findItem (selectedItem))
-                            parameters.setString ("bitmapBrushName", entry->fileName);
-            if (picked && selectedBrushType == 4 && type == 4)
-            {
-                parameters.setString ("brushName", selectedItem);
-                parameters.setString ("brushFamilyName", selectedItem);
-            }
-        }
-    }
-
-    void BitmapEditorControl::getBrushSelection (BrushPropertiesModel*, int& type, juce::String& category, juce::String& item)
-    {
-        if (selectedItem.isEmpty())
-            return;
-        type = selectedBrushType;
-        category = selectedCategory;
-        item = selectedItem;
-    }
-
-    void BitmapEditorControl::brushSelectionChanged (ToolPropertiesModel*, int type, const juce::String& category, const juce::String& item)
-    {
-        if (item.isEmpty())
-            return;
-        selectedBrushType = type != 0 ? type : getPaintToolsModel().getBrushTypeSet()->getBrushType();
-        selectedCategory = category;
-        selectedItem = item;
-        showBrushThumbnail();
-        // The paint tool of the brush's type paints from now on.
-        if (belongsToCurrentTool (paintBrushButton.get()))
-            invokeCommand (paintTool);
-        refreshTool();
-    }
-
-    void BitmapEditorControl::showBrushThumbnail()
-    {
-        auto* catalog = BrushCatalog::getInstance();
-        auto* category = catalog != nullptr ? catalog->findCategory (selectedCategory) : nullptr;
-        BrushCatalogEntry* entry = category != nullptr ? category->findItem (selectedItem) : nullptr;
-        if (entry != nullptr && entry->brushType == BrushCatalogEntry::family)
-            entry = catalog->getFirstBrushOfFamily (entry->name);
-        if (entry == nullptr)
-            return;
-
-        // An installed MyPaint set keeps its previews beside its brushes.
-        FoundFile found (entry->previewName);
-        if (auto f = findFileInFolder (entry->folder.getFullPathName(), entry->previewName); f != juce::File())
-            found.setFileOnDisk (f);
-        bool dontAsk = true;
-        if (found.isMissing())
-            found = FileFinder::getInstance()->find (entry->previewName, getBrushesFolder().getFullPathName(), nullptr, false, &dontAsk, {});
-        auto image = found.loadImage();
-        if (image != nullptr && entry->brushType == BrushCatalogEntry::scanned)
-            invertImage (*image, false);   // tips are coverage, white on black
-        brushThumbnail.setImage (std::move (image));
-    }
-
-    void BitmapEditorControl::selectBrush (int type, const juce::String& category, const juce::String& item)
-    {
-        auto* types = getPaintToolsModel().getBrushTypeSet();
-        if (type != types->getBrushType())
-            types->setBrushType (type);
-        brushSelectionChanged (&getPaintToolsModel(), type, category, item);
-    }
-
-    void BitmapEditorControl::selectBrushRequested (BrushPropertiesModel*)
-    {
-        MyPaintBrushesSelectorModelBuilder builder;
-        auto model = builder.build();
-        GraphicSelectorSelection selection;
-        if (! runGraphicSelectorModal ("bitmapeditor.brushpicker", model.get(), builder.getMode(), 100, nullptr, &selection,
-                                       TRANS ("Select brush"), this, 570, 400)
-            || selection.item == nullptr || selection.category == nullptr)
-            return;
-        selectBrush (selection.category->getGroupId(), selection.category->getName(), selection.item->getName());
-    }
-
-    std::unique_ptr<ToolFactory> BitmapEditorControl::makePaintTool()
-    {
-        auto* creators = PaintToolCreators::get();
-        if (creators == nullptr || ! *creators)
-            return nullptr;
-        auto classData = std::make_unique<ToolClassData> (paintBrushButton.get());
-        auto factory = (*creators) (getPaintToolsModel().getBrushTypeSet()->getBrushType(), classData.get());
-        if (factory != nullptr)
-            classData.release();    // the factory made owns it
-        return factory;
-    }
-
-    void BitmapEditorControl::setUserParameters (Editor*, const juce::String& groupName, const BITMAPEDITORUSERPARAMS& parameters, int)
-    {
-        if (auto* model = getToolModel (groupName))
-        {
-            BITMAPEDITORUSERPARAMS copy;
-            copy.assignFrom (parameters);
-            model->loadSettings (copy, nullptr, nullptr);
-        }
-    }
-
     void BitmapEditorControl::setSelectedColor (juce::Colour colour)
     {
         colourButton.setColour (colour.withAlpha (1.0f));
@@ -1036,16 +926,11 @@ namespace quill
             case backToStyleEditor:
                 return true;
             case paintTool:
-                // The painters of the brush type come with the brush library; without one nothing changes.
-                if (auto factory = makePaintTool())
-                {
-                    installTool (std::move (factory));
-                    paintBrushButton->setToggleState (true, juce::dontSendNotification);
-                    break;
-                }
-                refresh = false;
+                activateCurrentBrush();
                 break;
             case brushProperties:
+                showBrushPropertiesPalette (true);
+                break;
             case selectColourCommand:
                 selectColour();
                 break;

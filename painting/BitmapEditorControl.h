@@ -1,6 +1,11 @@
 #pragma once
 
 #include "brushes/engine/properties/BrushPropertiesModel.h"
+#include "colour/widgets/ChooseColorListeners.h"
+#include "painting/BrushPropertiesPaletteSlot.h"
+#include "painting/BrushPropertiesBubble.h"
+#include "brushes/engine/MyPaintInterfaces.h"
+#include "ui/graphicselector/GraphicSelectorModel.h"
 #include "brushes/engine/properties/CanvasSetPropertiesModel.h"
 #include "model/macro/RecallProps.h"
 #include "model/result/BitmapEditorInterfaces.h"
@@ -16,6 +21,33 @@
 namespace quill
 {
     class HasProperties;
+    class GraphicSelectorPalette;
+    class ModalDialogContext;
+
+    /** The floating palettes in their stacking order, back to front: each entry a window, its
+        index among the desktop's components (or among its parent's children for a child window)
+        and its palette kind (1 brush properties, 2 brushes, 3 colour chooser; 0 when not kept). */
+    class WindowPosInfo : public juce::ReferenceCountedObject
+    {
+    public:
+        using Ptr = juce::ReferenceCountedObjectPtr<WindowPosInfo>;
+        struct Entry
+        {
+            juce::Component::SafePointer<juce::Component> window;
+            int desktopIndex = 0;
+            int kind = 0;
+        };
+
+        /** Adds the window after the entries of an equal or smaller index. */
+        void add (juce::Component* window, int kind);
+        const juce::Array<Entry>& getEntries() const noexcept   { return entries; }
+
+        /** The window's place in the stacking order (-1 when it is nowhere). */
+        static int stackingIndexOf (juce::Component* window);
+
+    private:
+        juce::Array<Entry> entries;
+    };
 
     /** The painting editor: the component of the "Freehand Painting" tab in which the user paints
         on a picture, on a painting filter's output or on a layer mask. A painted object opens a
@@ -37,7 +69,10 @@ namespace quill
                                 public ICanRecordMacro,
                                 public IPaintingActionHost,
                                 public BrushPropertiesModelListener,
-                                public IToolPropertiesModelListener
+                                public IToolPropertiesModelListener,
+                                public IGraphicSelectorListener,
+                                public ChooseColorListener,
+                                public IBrushPropertiesPaletteOwner
     {
     public:
         /** The control's commands. */
@@ -122,6 +157,107 @@ namespace quill
         bool isEnteredFromSimpleLayout() const noexcept          { return enteredFromSimpleLayout; }
 
         //==============================================================================
+        // Brushes
+        /** Group types of the brush selector's model. */
+        enum BrushGroupType { myPaintBrushes = 1, scannedBrushes = 2, brushFamilies = 4 };
+
+        static juce::String defaultBrushItemId (int groupType);
+        /** A copy of an item's brush name. */
+        static juce::String getItemBrushName (const GraphicSelectorItem* item);
+        /** The brush last chosen, else the one the settings name (a stored one not found gives
+            the first scanned brush), else null. */
+        GraphicSelectorItem* getCurrentBrushItem();
+        /** The paint tool of a brush type, from the brush painters; null without them. */
+        std::unique_ptr<ToolFactory> createPaintToolFactory (int brushType);
+        int getCurrentGroupType() const;
+        /** The picture's smaller side (1000 without picture). */
+        float getMinCanvasSide();
+        void selectBrushFromSelector (GraphicSelectorItem* item);
+        void selectMyPaintBrush (IMyPaintBrush* brush);
+        void selectScannedBrush();
+        void selectBrushFamily();
+        /** A brush family's item shows whether it is switched on; true when the item is a family's. */
+        bool initialiseItemState (GraphicSelectorItem* item);
+        void setBrushPreviewActive (bool active)                  { brushPreviewActive = active; if (active) refreshTool(); }
+        BrushPropertiesBubbleController& getFeedbackBubble() noexcept { return bubble; }
+        int getInstalledPaintToolType() const noexcept            { return installedPaintToolType; }
+
+        /** Which property groups the brush properties widget shows for the current session. */
+        void isGroupVisible (HasProperties* properties, const juce::String& groupName, bool& visible);
+        /** Within a shown group: "Eraser" not on masks, "Roundness" not for MyPaint brushes. */
+        bool isPropertyVisible (const juce::String& groupName, const juce::String& propertyName) const;
+        bool isTabletAvailable() const noexcept                   { return tabletAvailable; }
+        /** The tablet drivers found no tablet: its group goes from the palette. */
+        void tabletContextChanged (Editor*) override;
+
+        //==============================================================================
+        // Floating palettes and settings
+        /** Palette kinds, as the saved layout names them. */
+        enum PaletteKind { brushPropertiesKind = 1, brushPaletteKind = 2, colourChooserKind = 3 };
+
+        /** Once, after construction: the brush model, the canvas settings, the tablet settings. */
+        void readSettings();
+        /** At shut-down: palette places and state, the canvas settings, the layout; the colour
+            chooser goes. */
+        void saveSettings();
+        void showBrushPalette (bool show);
+        void showBrushPaletteGroup (int groupType);
+        void showBrushPropertiesPalette (bool show);
+        void showColourChooser (bool show);
+        void showPalettes (bool alwaysOnTop);
+        /** The painting tab is shown: existing palettes come to the front, else the saved layout opens. */
+        void restorePalettes();
+        void savePaletteLayout();
+        void hidePalettes();
+        void showHiddenPalettes();
+        virtual void closePalettes();
+        /** Around a modal dialog of the properties palette: keeps the stacking under "bitmapeditor". */
+        void saveWindowState (ModalDialogContext& store);
+        void restoreWindowState (ModalDialogContext& store);
+        /** A key typed in a palette: the shortcuts first, then (unless only they may) the tool. */
+        bool forwardPaletteKey (const juce::KeyPress& key, bool shortcutsOnly);
+        bool forwardPaletteKeyState (bool isKeyDown);
+
+        GraphicSelectorPalette* getBrushPaletteWindow() const noexcept;
+        IBrushPropertiesPaletteWindow* getBrushPropertiesPalette() const noexcept   { return brushPropertiesPalette.get(); }
+        ChooseColorPalette* getColourChooserWindow() const noexcept;
+        GraphicSelectorModel* getBrushSelectorModel() const noexcept               { return brushSelectorModel.get(); }
+        const juce::PropertySet* getSavedPaletteSettings() const noexcept           { return savedPaletteSettings.get(); }
+
+        /** A saved top-left corner moved so that a window of that size lies inside the work area
+            of the monitor holding the corner (the main monitor when none does). */
+        static juce::Point<int> clampIntoWorkArea (juce::Point<int> position, int width, int height);
+
+        // IGraphicSelectorListener
+        void itemSelected (GraphicSelectorModel*, GraphicSelectorItem*, const XImage*) override;
+        void itemStateChanged (GraphicSelectorModel*, GraphicSelectorItem*) override;
+        void containerClosed (GraphicSelectorModel*, IGraphicSelectorContainer*, GraphicSelector*) override;
+        void customCommandState (GraphicSelectorModel*, bool show) override;
+        bool selectorKeyPressed (GraphicSelectorModel*, const juce::KeyPress&) override;
+        bool selectorKeyStateChanged (GraphicSelectorModel*, bool isDown) override;
+
+        // ChooseColorListener
+        void chooserClosing (ChooseColorPalette&) override;
+        void colourChosen (ChooseColorPalette&, juce::Colour) override;
+        bool chooserKeyPressed (ChooseColorPalette&, const juce::KeyPress&) override;
+        bool chooserKeyStateChanged (ChooseColorPalette&, bool isKeyDown) override;
+
+        /** True while the control itself shows a preset in the palette (its echo is no choice). */
+        bool isSelectingPresetItself() const noexcept                     { return selectingPresetItself; }
+
+        // IBrushPropertiesPaletteOwner
+        void paletteClosing (IBrushPropertiesPaletteWindow&) override;
+        bool paletteKeyPressed (const juce::KeyPress& key) override        { return forwardPaletteKey (key, false); }
+        bool paletteKeyStateChanged (bool isKeyDown) override             { return forwardPaletteKeyState (isKeyDown); }
+        void presetChosen (BrushPreset& preset) override;
+
+        /** Applies a preset to the "Paint Tools" model, its sizes scaled from the canvas it was
+            made on to the picture's final size. */
+        void applyBrushPreset (const BrushPreset& preset);
+        const juce::String& getPresetName() const noexcept                { return presetName; }
+        const juce::String& getPresetCategory() const noexcept            { return presetCategory; }
+
+        //==============================================================================
         // What tests and the shell look at
         juce::UndoManager& getUndoManager() noexcept              { return *undoManager; }
         int getContextFlags() const noexcept                      { return contextFlags; }
@@ -171,24 +307,25 @@ namespace quill
         void getBrushColour (BrushPropertiesModel*, juce::Colour& colour) override { colour = colourButton.getColour(); }
         void setBrushColour (BrushPropertiesModel*, juce::Colour colour) override  { colourButton.setColour (colour); }
 
-        void getBrushSelection (BrushPropertiesModel*, int& type, juce::String& category, juce::String& item) override;
-        /** Opens the brush picker (the catalogue's algorithmic, bitmap and family brushes). */
-        void selectBrushRequested (BrushPropertiesModel*) override;
-
         // IToolPropertiesModelListener
         void propertyChanged (ToolPropertiesModel* model, const juce::String& name, PropertyChangeContext* context) override;
-        void brushSelectionChanged (ToolPropertiesModel* model, int brushType, const juce::String& category, const juce::String& item) override;
-
-        /** Paints with that brush from now on: type 1 algorithmic, 2 bitmap, 4 family; the
-            category and item are the brush catalogue's. */
-        void selectBrush (int brushType, const juce::String& category, const juce::String& item);
 
     private:
         class PresetTimer;
 
-        int selectedBrushType = 0;                   // the brush picked, 0: the tools' defaults
-        juce::String selectedCategory, selectedItem;
-        void showBrushThumbnail();
+        void restoreSavedPaletteSettings();
+        /** Applies the named preset when the manager has it; true when it did. */
+        bool applyPresetNamed (const juce::String& category, const juce::String& preset);
+        /** The palette's preset selector shows the preset, which is not taken as a choice. */
+        void showPresetInPalette (const juce::String& category, const juce::String& preset);
+        /** The mask preset, selected as the user would once the palette has its presets; false
+            while it cannot be. */
+        bool selectPendingPreset (const juce::String& category, const juce::String& preset);
+        void loadMyPaintBrush (GraphicSelectorItem* item);
+        bool isPaintToolOfType (int brushType) const;
+        void installPaintTool (int brushType);
+        void writeBrushPaletteState (GraphicSelectorPalette& window);
+        juce::String currentPaletteModelName() const;
 
         void createToolbar();
         /** Tells the listeners of a move or resize, never of the first layout. */
@@ -196,8 +333,8 @@ namespace quill
         std::unique_ptr<juce::DrawableButton> makeButton (const juce::String& name, const juce::String& tooltip,
                                                           const juce::String& stem, int command, int radioGroup);
         void installTool (std::unique_ptr<ToolFactory> factory);
-        /** The paint tool of the selected brush type, from the brush painters; null without them. */
-        std::unique_ptr<ToolFactory> makePaintTool();
+        /** "Paint tool": the current brush item (else the first MyPaint brush) and its tool. */
+        void activateCurrentBrush();
         void refreshTool();
         void applyCanvasModeNow();
         void stopPresetTimer();
@@ -231,6 +368,20 @@ namespace quill
         juce::String presetName, presetCategory;
         std::unique_ptr<PresetTimer> presetTimer;   // owned: it never outlives the control or its session
         int greyCopiesMade = 0;
+
+        GraphicSelectorModel::Ptr brushSelectorModel;
+        int brushSelectorMode = 0, brushSelectorTabWidth = 0;
+        juce::Component::SafePointer<juce::Component> brushPaletteWindow, colourChooserWindow;
+        std::unique_ptr<IBrushPropertiesPaletteWindow> brushPropertiesPalette;
+        juce::Array<juce::Component::SafePointer<juce::Component>> hiddenPalettes;
+        std::unique_ptr<juce::PropertySet> savedPaletteSettings;
+        GraphicSelectorItem::Ptr currentBrushItem;
+        bool reactToSelection = true, selectingPresetItself = false, brushPreviewActive = false;
+        std::unique_ptr<IMyPaintBrush> myPaintBrush;
+        int installedPaintToolType = 0;
+        bool tabletAvailable = true;
+        BrushPropertiesBubbleController bubble;
+        std::shared_ptr<bool> alive = std::make_shared<bool> (true);
         juce::Rectangle<int> lastLayout;
         bool laidOut = false;
 

@@ -8,6 +8,9 @@
 // layout; ...Rendering the priorities of queued renders and the final render; ...Guides the
 // command that adds a compositing guide.
 #include "app/mainwindow/QuillContentComponent.h"
+#include "platform/WindowFrame.h"
+#include "ui/editor/tablet/TabletSupport.h"
+#include "ui/editor/DrawingSurface.h"
 #include "ui/browsers/LayerBrowser.h"
 #include "ui/propertypane/PropertyPane.h"
 #include "app/mainwindow/PropertiesPageFilling.h"
@@ -447,6 +450,13 @@ namespace quill
                 }
             }
 
+            // The pen paints on the painting tab only.
+            if (auto* tablet = TheTabletSupport::get())
+            {
+                auto* control = newIndex == 2 ? getBitmapEditorControl() : nullptr;
+                tablet->setTarget (control != nullptr ? control->getEditor().getDrawingSurface (BitmapEditorControl::toolLayer) : nullptr);
+            }
+
             standardGUI->previousTab = newIndex;
             writeTraceToLog ("currentTabChanged 34");
             if (toolbarController != nullptr)
@@ -459,6 +469,13 @@ namespace quill
             if (previous >= 0)
                 tabs.setCurrentTabIndex (previous);
         }
+    }
+
+    void QuillContentComponent::refreshMainWindowFrame()
+    {
+        if (auto* peer = getPeer(); peer != nullptr && ! peer->isFocused())
+            platform::refreshWindowFrame (peer->getNativeHandle());
+        repaint();
     }
 
     void QuillContentComponent::onSelectStyleEditor (bool showEditor, bool clearFirst, bool arrange)
@@ -693,6 +710,14 @@ namespace quill
             standardGUI->setBounds (area);
         if (simpleGUI != nullptr && simpleGUI->isVisible())
             simpleGUI->setBounds (area);
+        if (auto* tablet = TheTabletSupport::get())
+            tablet->updateInputArea();
+    }
+
+    void QuillContentComponent::moved()
+    {
+        if (auto* tablet = TheTabletSupport::get())
+            tablet->updateInputArea();
     }
 
     bool QuillContentComponent::keyPressed (const juce::KeyPress& key)
@@ -814,8 +839,11 @@ namespace quill
     void QuillContentComponent::leavePainting()
     {
         if (auto* control = getBitmapEditorControl())
+        {
             if (! control->getEditedObjectId().isNull())
                 control->endSession();
+            control->hidePalettes();   // they belong to the painting tab
+        }
     }
 
     bool QuillContentComponent::enterPainting()
@@ -885,6 +913,9 @@ namespace quill
         // Opening a painting that exists changes nothing to undo.
         if (step.has_value() && ! addedLayer)
             step->setNoChange();
-        return target != nullptr && target->openInBitmapEditor (control) == 0;
+        if (target == nullptr || target->openInBitmapEditor (control) != 0)
+            return false;
+        control->restorePalettes();
+        return true;
     }
 }

@@ -200,6 +200,7 @@ namespace quill
         //==============================================================================
         void paint (juce::Graphics&) override;
         void resized() override;
+        void moved() override;
         bool keyPressed (const juce::KeyPress&) override;
         bool keyStateChanged (bool isKeyDown) override;
         /** Ctrl held moves objects in the main viewport, released pans again (the simple layout, or
@@ -269,7 +270,8 @@ namespace quill
         void openInPaintingEditor (GenericFilter* filter) override;
         void stopPainting() override;
         void refreshHelpText() override {}
-        void refreshMainWindowFrame() override              { repaint(); }
+        /** Re-applies the main window's frame while its window does not have the keyboard focus. */
+        void refreshMainWindowFrame() override;
         int rebuildAllLayers() override;
         GenericFilter* getSelectedLayerFilter() override;
         juce::String getImageFileFilters (int flags, bool withExtras, juce::StringArray* list, bool includeProjects) override;

@@ -1,4 +1,5 @@
 #include "app/mainwindow/QuillMainWindow.h"
+#include "ui/editor/tablet/TabletSupport.h"
 #include "app/mainwindow/QuillContentComponent.h"
 #include "core/AppFlags.h"
 #include "core/AppProperties.h"
@@ -72,6 +73,13 @@ namespace quill
             return;
         // A dialog of the program in front keeps the program active.
         AppStatusMgr::getInstance()->onActivationChanged (juce::TopLevelWindow::getActiveTopLevelWindow() != nullptr);
+        if (auto* tablet = TheTabletSupport::get())
+        {
+            if (isActiveWindow())
+                tablet->windowActivated();
+            else
+                tablet->windowDeactivated();
+        }
     }
 
     void QuillMainWindow::closeButtonPressed()

@@ -62,6 +62,7 @@ namespace quill
         // The content component hears of every painting change and paints the canvas under it.
         painting->getEditor().addChangeListener (&content);
         painting->getEditor().setCanvasInfo (&content);
+        painting->getEditor().readSettings();
         auto* batch = new BatchProcessingPanel();
         for (auto* page : { (juce::Component*) compositing, (juce::Component*) styleEditor,
                             (juce::Component*) painting, (juce::Component*) batch })

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/mainwindow/PaintingEnvironment.h"
+#include "ui/editor/tablet/TabletSupport.h"
 #include "app/startup/InstanceChannel.h"
 #include "app/startup/StartupCommandLine.h"
 #include "platform/QuillJuce.h"
@@ -136,6 +137,8 @@ namespace quill
         std::unique_ptr<WindowCommandHooks> windowCommandHooks;
         std::unique_ptr<DisableProjectLevelUndo> startupUndoGuard;
         std::unique_ptr<juce::FocusChangeListener> focusListener;
+        TabletSupport tabletSupport;
+        TheTabletSupport::Scoped tabletSupportInstallation { tabletSupport };
         juce::Component::SafePointer<juce::Component> splash;
 
         std::shared_ptr<bool> alive = std::make_shared<bool> (true);

@@ -115,7 +115,11 @@ namespace quill
         focusListener = std::make_unique<GlobalFocusChangeListener>();
         juce::Desktop::getInstance().addFocusChangeListener (focusListener.get());
         writeToLog ("addFocusChangeListener done");
-        writeToLog ("tabletSupport.init skipped: there is no tablet support in this build yet");
+        if (auto* peer = mainWindow->getPeer())
+            tabletSupport.start (peer, peer->getNativeHandle());
+        else
+            tabletSupport.start (nullptr, nullptr);
+        writeToLog ("tabletSupport.init done");
 
         if (isPluginMode())
             offerRecoveryWithoutQuestion();

@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "app/mainwindow/QuillContentComponent.h"
 #include "app/mainwindow/QuillMainWindow.h"
+#include "painting/BitmapEditorControl.h"
 #include "shell/services/LanguageMgr.h"
 #include "shell/services/PluginConnection.h"
 #include "shell/services/ShellServices.h"
@@ -153,6 +154,8 @@ namespace quill
             if (contentComponent->getStandardGUI() != nullptr)
             {
                 writeToLog ("shutdown 0.14");
+                if (auto* painting = contentComponent->getBitmapEditorControl())
+                    painting->saveSettings();
                 writeToLog ("shutdown 0.15");
                 if (auto* batch = contentComponent->getBatchWidget())
                 {
@@ -181,6 +184,8 @@ namespace quill
         if (mainWindow != nullptr && contentComponent != nullptr && contentComponent->getStandardGUI() != nullptr)
         {
             writeToLog ("shutdown 2.1");
+            if (auto* painting = contentComponent->getBitmapEditorControl())
+                painting->closePalettes();
             writeToLog ("shutdown 3.1");
         }
 
@@ -201,6 +206,7 @@ namespace quill
         if (mainWindow != nullptr)
         {
             writeToLog ("shutdown 11");
+            tabletSupport.stop();
             writeToLog ("shutdown 12");
             mainWindow->setMenuBarModel (nullptr);
             windowCommandHooks = nullptr;

@@ -1,4 +1,5 @@
 #include "colour/widgets/ColorSelectorImpl.h"
+#include "colour/widgets/CustomColorSelector.h"
 
 namespace quill
 {
@@ -57,6 +58,15 @@ namespace quill
         }
 
         void mouseDown (const juce::MouseEvent& e) override   { mouseDrag (e); }
+
+        void mouseDoubleClick (const juce::MouseEvent& e) override
+        {
+            mouseDrag (e);
+            if (owner.onColourSpaceDoubleClick)
+                owner.onColourSpaceDoubleClick();
+            else if (auto* custom = dynamic_cast<CustomColorSelector*> (owner.getParentComponent()))
+                custom->acceptColour();
+        }
 
         void mouseDrag (const juce::MouseEvent& e) override
         {

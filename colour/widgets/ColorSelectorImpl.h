@@ -52,6 +52,10 @@ namespace quill
         void setHue (float newHue);
         void setSV (float newSaturation, float newValue);
 
+        /** Called after a double click in the colour space has taken its point. Without one, a
+            selector inside a CustomColorSelector accepts its colour there. */
+        std::function<void()> onColourSpaceDoubleClick;
+
         juce::Slider* getSlider (int index) const noexcept   { return sliders[index].get(); }
         juce::Component* getColourSpace() const noexcept;
         juce::Component* getHueStrip() const noexcept;

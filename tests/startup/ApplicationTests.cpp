@@ -278,24 +278,16 @@ namespace quill::test
             "QuillApplication::finishStartup called", "StyleDB::getInstance()->checkIfMergeRequired done",
             "new QuillMainWindow done", "mergeDBIfNeeded IN", "mergeDBIfNeeded done",
             "ImageCacheManager::getInstance()->readSettings() done", "buildStyleBrowserFolders done", "setStyleBrowser done",
-            "setVisible done", "checkForUpdates done", "addFocusChangeListener done", "Startup sequence finished.",
+            "setVisible done", "checkForUpdates done", "addFocusChangeListener done",
+            // Linux has neither a pen for the stylus nor a WinTab library: the mouse works alone.
+            "RealtimeStylusSupport created", "RealtimeStylusSupport initialisation failed", "WinTabSupport created",
+            "Wintab not available", "Wintabsupport initialisation failed", "tabletSupport.init done", "Startup sequence finished.",
             "shutdown started", "shutdown 5", "shutdown 0.6", "shutdown 0.7", "shutdown 0.8", "shutdown 0.5", "shutdown 0.9",
             "shutdown 0.10", "shutdown 0.11", "shutdown 0.12", "shutdown 0.13", "shutdown 0.17", "shutdown 1", "shutdown 2",
             "shutdown 4", "shutdown 7", "shutdown 10", "shutdown 11", "shutdown 12", "shutdown 12.1", "shutdown 12.2",
             "shutdown 12.3", "shutdown 12.4", "shutdown 13", "shutdown 14", "shutdown 15", "shutdown 15.2", "shutdown 16",
             "shutdown 17", "shutdown 18", "shutdown finished", "Style database deallocated" });
         EXPECT_EQ (log[log.size() - 1], "Style database deallocated");
-        // The services that have not come yet say so instead of "done".
-        for (auto* missing : { "tabletSupport.init" })
-        {
-            EXPECT_FALSE (log.contains (juce::String (missing) + " done")) << missing;
-            EXPECT_GE (log.indexOf (juce::String (missing) + " skipped", false), -1);
-            bool said = false;
-            for (const auto& l : log)
-                said = said || l.startsWith (juce::String (missing) + " skipped");
-            EXPECT_TRUE (said) << missing;
-        }
-
         // The window, layout (the simple one's split too) and language keys reached the settings file.
         juce::PropertiesFile saved (getMainSettingsFile(), getSettingsFileOptions ("Quillmont 3"));
         for (auto* key : { "mainwindow.fullscreen", "mainwindow.x", "mainwindow.w", "layout.gui.mode", "dummy.layout.1.position",
