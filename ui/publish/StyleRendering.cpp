@@ -1,0 +1,67 @@
+#include "ui/publish/StyleRendering.h"
+#include "document/DocumentState.h"
+#include "document/Object2D.h"
+#include "document/CanvasSetup.h"
+#include "graph/RenderManager.h"
+#include "graph/RenderTargetContext.h"
+#include "graph/result/ResultFilter.h"
+#include "graph/sources/BaseImageSourceFilter.h"
+#include "model/pins/ImageOutputPin.h"
+#include "styledb/StyleDBPreset.h"
+
+namespace quill
+{
+    std::unique_ptr<XImage> renderPinPicture (OutputPin* pin, IRenderTargetContext* target)
+    {
+        auto* imagePin = dynamic_cast<ImageOutputPin*> (pin);
+        if (imagePin == nullptr)
+            return nullptr;
+        renderPinSynchronously (imagePin, target);
+        const auto area = imagePin->getOutputArea();
+        if (! area.has_value() || area->isEmpty())
+            return nullptr;
+        return imagePin->getResult (area);
+    }
+
+    std::unique_ptr<XImage> renderStyleXmlOnImage (const juce::XmlElement* style, const XImage& image, StyleDBItem* preset)
+    {
+        const int w = image.getWidth();
+        if (style == nullptr || w <= 0 || image.getHeight() <= 0)
+            return nullptr;
+
+        double longerSide = 0;
+        if (auto* canvas = getCurrentCanvasSetup())
+            longerSide = juce::jmax (canvas->getWidth(), canvas->getHeight());
+        // Without a canvas the style keeps its own size.
+        const double factor = longerSide > 0 ? (double) w / longerSide : 1.0;
+
+        RenderTargetContextFixedImpl target (w, w, 1.0f);
+        Object2D::Ptr object (new Object2D (true, &target));
+        object->declarePropertiesNow();
+        auto* source = object->getImageSource();
+        if (source == nullptr)
+            return nullptr;
+        source->setSourceImage (XImage::copy (&image, nullptr), true);
+
+        const juce::Rectangle<int> area (0, 0, w, image.getHeight());
+        if (object->loadStyleFromXml (style, &area) != 0)
+            return nullptr;
+        object->rescaleStyle (factor);
+
+        if (auto* p = dynamic_cast<StyleDBPreset*> (preset))
+            if (auto* record = p->getPreset(); record != nullptr && record->getXml() != nullptr)
+                if (auto* graph = object->getGraphManager())
+                    for (int i = 0; i < graph->getNumFilters(); ++i)
+                        if (auto* f = graph->getFilter (i); f != nullptr && f->getKind() == GenericFilter::complexKind)
+                        {
+                            f->applyPresetXml (record->getXml());
+                            break;
+                        }
+
+        object->setPosX (0);
+        object->setPosY (0);
+        object->invalidateSource();
+        auto* result = object->getResultFilter();
+        return result != nullptr ? renderPinPicture (result->getOutputPin (0), &target) : nullptr;
+    }
+}
