@@ -244,3 +244,18 @@ TEST_F (PublishTest, TheDialogLaysOutItsTabsAndKeys)
         EXPECT_TRUE (tab->getExplanationText().isNotEmpty());
     }
 }
+
+TEST_F (PublishTest, ReturnPressesOkFromAFieldButStartsALineInTheDescription)
+{
+    auto d = open();
+    auto& tab = d->getPublishingTab();
+    tab.getNameField().setText ({}, false);
+    const juce::KeyPress enter (juce::KeyPress::returnKey);
+    EXPECT_FALSE (d->keyPressed (enter, &tab.getDescriptionField()));
+    EXPECT_TRUE (boxMessages().isEmpty());
+    EXPECT_TRUE (d->keyPressed (enter, &tab.getNameField()));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (boxMessages(), juce::StringArray ("The following errors have been detected:\nStyle name is not specified.\n"));
+    EXPECT_TRUE (d->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), &tab.getNameField()));
+    EXPECT_FALSE (d->hasSaved());
+}

@@ -25,7 +25,7 @@ namespace quill
         Message thread only. */
     class PublishStyleDialog : public juce::Component,
                                private juce::Button::Listener,
-                               private juce::KeyListener
+                               public juce::KeyListener
     {
     public:
         PublishStyleDialog();
@@ -69,12 +69,15 @@ namespace quill
 
         void resized() override;
 
+        /** Escape cancels and Return presses OK from any child, but a multi-line field keeps
+            its Return. */
+        bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
+
         /** The dialog's size. */
         static constexpr int width = 850, height = 540;
 
     private:
         void buttonClicked (juce::Button*) override;
-        bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
         std::unique_ptr<XImage> createPreview();
         std::unique_ptr<XImage> renderPreview();
         int exportStyle (StyleDBGraphicsStyle& item, const XImage* thumbnail);
