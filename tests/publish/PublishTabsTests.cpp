@@ -1,6 +1,13 @@
 #include "tests/publish/PublishTestSupport.h"
 #include "model/pins/InputPin.h"
 #include "model/pins/OutputPin.h"
+#include "graph/sources/ImageSourceFilter.h"
+#include "graph/RenderExecutionThread.h"
+#include "graph/RenderManager.h"
+#include "document/DocumentServices.h"
+#include "document/DocumentState.h"
+#include "document/ObjectFactories.h"
+#include "document/Project.h"
 
 using namespace quill;
 using namespace quill::test;
@@ -236,4 +243,37 @@ TEST_F (PublishTest, PropertiesTabRenamesAndLimitsTheRealPropertiesEvenWhenNames
     EXPECT_TRUE (invert->getProperty (0)->isExported());
     EXPECT_FALSE (invert->getProperty (1)->isExported());
     EXPECT_EQ (invert->amount()->getMaximum(), 50);
+}
+
+TEST_F (PublishTest, AReferenceImageRendersTheStyleIntoTheThumbnail)
+{
+    auto d = open();
+    // The private object that renders holds the picture in a real image source.
+    static const FilterClassRegistration imageSource[] = { { 0, "ImageSourceFilter", makeStyleFilter<ImageSourceFilter> } };
+    ASSERT_EQ (0, registerFilterClasses (imageSource, 1));
+    // A project with the document's services, as the program always has one.
+    registerObjectFactories();
+    auto project = std::make_unique<Project>();
+    DocumentServices services;
+    CurrentDocument::setProject (project.get());
+    RenderExecutionThread::getInstance();   // sources size their output only with a pipeline
+    struct Closing { ~Closing() { CurrentDocument::setProject (nullptr); RenderManager::resetForTesting(); RenderExecutionThread::resetForTesting(); } } closing;
+    auto& tab = d->getPublishingTab();
+    auto& grid = tab.getReferenceGrid();
+    ASSERT_GT (grid.getNumCells(), 0) << "the shipped reference images";
+    EXPECT_TRUE (grid.getCell (0)->getCellName().startsWith ("refimage"));
+
+    grid.select (grid.getCell (1));
+    XImage* reference = nullptr;
+    juce::String name;
+    ASSERT_TRUE (tab.getSelectedReferenceImage (reference, name));
+    EXPECT_EQ (name, grid.getCell (1)->getCellName());
+    EXPECT_EQ (tab.getThumbnailSourceState(), 3);
+    EXPECT_TRUE (tab.getScaleSlider().isEnabled());
+    ASSERT_NE (tab.getViewer().getBackgroundImage(), nullptr);
+    // The chain inverts: the rendered thumbnail is the reference picture inverted.
+    auto* shown = tab.getViewer().getBackgroundImage();
+    EXPECT_EQ (shown->getWidth(), reference->getWidth());
+    const auto a = reference->getPixelWord (10, 10), b = shown->getPixelWord (10, 10);
+    EXPECT_NE (a & 0xffffff, b & 0xffffff);
 }

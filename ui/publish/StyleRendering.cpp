@@ -4,6 +4,7 @@
 #include "document/CanvasSetup.h"
 #include "graph/RenderManager.h"
 #include "graph/RenderTargetContext.h"
+#include "graph/RenderTargetRegistry.h"
 #include "graph/result/ResultFilter.h"
 #include "graph/sources/BaseImageSourceFilter.h"
 #include "model/pins/ImageOutputPin.h"
@@ -17,7 +18,14 @@ namespace quill
         if (imagePin == nullptr)
             return nullptr;
         renderPinSynchronously (imagePin, target);
-        const auto area = imagePin->getOutputArea();
+        auto area = imagePin->getOutputArea();
+        // A pin that knows no area of its own (no canvas) is taken at the target's size.
+        if ((! area.has_value() || area->isEmpty()) && target != nullptr)
+        {
+            int w = 0, h = 0;
+            target->getTargetSize (w, h);
+            area = juce::Rectangle<int> (w, h);
+        }
         if (! area.has_value() || area->isEmpty())
             return nullptr;
         return imagePin->getResult (area);
@@ -36,6 +44,7 @@ namespace quill
         const double factor = longerSide > 0 ? (double) w / longerSide : 1.0;
 
         RenderTargetContextFixedImpl target (w, w, 1.0f);
+        const ThreadRenderTargetRegistry::Scope registration (&target);
         Object2D::Ptr object (new Object2D (true, &target));
         object->declarePropertiesNow();
         auto* source = object->getImageSource();
@@ -47,6 +56,7 @@ namespace quill
         if (object->loadStyleFromXml (style, &area) != 0)
             return nullptr;
         object->rescaleStyle (factor);
+        object->rebuildLayers();
 
         if (auto* p = dynamic_cast<StyleDBPreset*> (preset))
             if (auto* record = p->getPreset(); record != nullptr && record->getXml() != nullptr)
@@ -58,6 +68,8 @@ namespace quill
                             break;
                         }
 
+        if (auto* graph = object->getGraphManager())
+            graph->setRenderTargetContext (&target);
         object->setPosX (0);
         object->setPosY (0);
         object->invalidateSource();
