@@ -49,7 +49,12 @@ namespace quill::test
         /** A user style in the database under "My Styles", its file written. */
         StyleDBGraphicsStyle* addStyle (const juce::String& name, bool system = false)
         {
+            // The style's own chain must not take the place of the dialog's filters.
+            const auto keptSource = source;
+            const auto keptInvert = invert;
             auto style = makeStyle (name, name + ".style");
+            source = keptSource;
+            invert = keptInvert;
             style->setSystem (system);
             db().addItem (style.get(), false);
             myStyles->addChild (new CategoryTreeItem (style.get()));

@@ -74,11 +74,15 @@ namespace quill
             juce::ReferenceCountedArray<GenericFilter> all;
             graph->getAllFilters (all);
             for (auto* f : all)
-                if (dynamic_cast<SourceFilter*> (f) == nullptr && dynamic_cast<ResultFilter*> (f) == nullptr)
+                if (dynamic_cast<SourceFilter*> (f) == nullptr && dynamic_cast<ResultFilter*> (f) == nullptr
+                     && f->getKind() != GenericFilter::sourceKind)
                     targets.add (f);
         }
         if (! targets.isEmpty())
+        {
             page.buildContainers (targets, nullptr, nullptr);
+            page.expandAllExcept (nullptr);
+        }
         resized();
         hideValueEditors();
     }

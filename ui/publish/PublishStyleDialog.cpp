@@ -101,6 +101,12 @@ namespace quill
         okButton.setBounds (w - 220, h - 30, 100, 25);
     }
 
+    void PublishStyleDialog::paint (juce::Graphics& g)
+    {
+        // The window's own grey, so that the dialog looks the same wherever it is drawn.
+        g.fillAll (juce::Colour (0xFF808080));
+    }
+
     bool PublishStyleDialog::keyPressed (const juce::KeyPress& key, juce::Component* origin)
     {
         if (key == juce::KeyPress::escapeKey)
@@ -178,7 +184,30 @@ namespace quill
                 listenAll (*child);
             }
         };
-        listenAll (tabControl);
+        // Only the current page is a child of the tab control: every page is walked.
+        for (PublishStyleTab* tab : { (PublishStyleTab*) publishingTab, (PublishStyleTab*) propertiesTab,
+                                      (PublishStyleTab*) sourcesTab, (PublishStyleTab*) pinsTab })
+        {
+            tab->removeKeyListener (this);
+            tab->addKeyListener (this);
+            listenAll (*tab);
+        }
+
+        // The pages are light: their texts are dark.
+        std::function<void (juce::Component&)> darken = [&] (juce::Component& c)
+        {
+            for (auto* child : c.getChildren())
+            {
+                if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && dynamic_cast<juce::ComboBox*> (&c) == nullptr)
+                    label->setColour (juce::Label::textColourId, juce::Colours::black);
+                else if (auto* toggle = dynamic_cast<juce::ToggleButton*> (child))
+                    toggle->setColour (juce::ToggleButton::tickDisabledColourId, juce::Colours::darkgrey);
+                darken (*child);
+            }
+        };
+        for (PublishStyleTab* tab : { (PublishStyleTab*) publishingTab, (PublishStyleTab*) propertiesTab,
+                                      (PublishStyleTab*) sourcesTab, (PublishStyleTab*) pinsTab })
+            darken (*tab);
 
         auto preview = createPreview();
         publishingTab->setStyleInfo (style != nullptr ? style->getName() : juce::String(),

@@ -68,6 +68,7 @@ namespace quill
         juce::TextButton& getCancelButton() noexcept         { return cancelButton; }
 
         void resized() override;
+        void paint (juce::Graphics& g) override;
 
         /** Escape cancels and Return presses OK from any child, but a multi-line field keeps
             its Return. */
