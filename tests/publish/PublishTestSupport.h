@@ -20,6 +20,8 @@ namespace quill::test
         void SetUp() override
         {
             StyleDBTest::SetUp();
+            // Each test starts from empty settings and nothing remembered.
+            getMainSettingsFile().deleteFile();
             createAppProperties();
             getRememberedVendorInfo() = {};
             makeUserRoot();
