@@ -156,7 +156,7 @@ namespace quill
             case deleteLayer:         set ("Delete Layer", false); break;
             case newStyle:            set ("New Style...", false); break;
             case newStyleFromLayer:   set ("New Style from Layer...", active != nullptr && (active->getFlags() & (1 << 12)) == 0 && ! batch); break;
-            case saveCurrentStyle:    set ("Save Current Style", false); break;
+            case saveCurrentStyle:    set ("Save Current Style", active != nullptr && (active->getFlags() & (1 << 12)) == 0 && ! batch); break;
             case newStyleFromVariation: set ("New Style from Variation", ! batch); break;
             // The standard layout installs through the style browser of the property pane's
             // "Styles" tab, once one exists.
@@ -580,6 +580,9 @@ namespace quill
                 break;
             case updateStyle:
                 updateLastLoadedStyle();
+                break;
+            case saveCurrentStyle:
+                runSaveCurrentStyle();
                 break;
             default:
                 handled = false;

@@ -316,6 +316,8 @@ namespace quill
         void replaceSelectedLayerContent (IStyleFactoryProvider* entry, StyleDBStyleFactory* factory, bool& applied);
         /** Command 8238: the installed style-update flow for the active object's applied style. */
         void updateLastLoadedStyle();
+        /** Styles > "Save Current Style": the active object's graph into the publish-style dialog. */
+        void runSaveCurrentStyle();
         /** True when the object has nothing to render a style on. */
         static bool hasNoImageToRender (Object* object);
 

@@ -2,6 +2,8 @@
 
 #include "app/mainwindow/QuillContentComponent.h"
 #include "ui/grapheditor/GraphEditor.h"
+#include "ui/publish/PublishStyleDialog.h"
+#include "shell/services/AppEnvironment.h"
 #include "core/Log.h"
 #include "app/mainwindow/PropertiesPageFilling.h"
 #include "document/Object2D.h"
@@ -276,5 +278,17 @@ namespace quill
         juce::Uuid updated (juce::Uuid::null());
         if ((*flow) (graph->getResultFilter(), graph, applied, updated) && ! updated.isNull())
             active->setAppliedPresetOrStyle (updated);
+    }
+
+    void QuillContentComponent::runSaveCurrentStyle()
+    {
+        auto* active = getActiveObject();
+        auto* graph = active != nullptr ? active->getGraphManager() : nullptr;
+        auto* result = graph != nullptr ? graph->getResultFilter() : nullptr;
+        if (result == nullptr)
+            return;
+        // The picture the user sees is the preview: the render queue is kept, only paused.
+        RenderSuspendGuard suspension (false, true);
+        publishStyle (result->getOutputPin (0), graph, AppEnvironment::getInstance()->getGraphEditor());
     }
 }

@@ -32,10 +32,14 @@ namespace quill
         mergeLogDisplay = std::make_unique<MergeLogDisplay::Scoped> (MergeLogDisplay::ServiceType (showMergeLog));
         resourceSelectorModels = std::make_unique<ScopedResourceSelectorModels>();
         stockLoginScreen = std::make_unique<fotolia::ScopedStockLoginScreen>();
+        publishServices = std::make_unique<ScopedPublishServices>();
+        styleUpdateFlow = std::make_unique<StyleUpdateFlow::Scoped> (StyleUpdateFlow::ServiceType (runStyleUpdateFlow));
     }
 
     void ShellHooks::remove()
     {
+        styleUpdateFlow = nullptr;
+        publishServices = nullptr;
         resourceSelectorModels = nullptr;
         stockLoginScreen = nullptr;
         mergeLogDisplay = nullptr;

@@ -11,6 +11,8 @@
 #include "graph/RenderExecutionThread.h"
 #include "graph/sources/ImageSourceServices.h"
 #include "stock/ui/FotoliaLoginScreen.h"
+#include "ui/publish/PublishServices.h"
+#include "app/mainwindow/FileCommandServices.h"
 #include <functional>
 
 namespace quill
@@ -20,7 +22,7 @@ namespace quill
         shell's part of IImageSourceServices, handed to the document's services), how to find the
         main window, the render pipeline's display conversion, the colour page's host, the colour
         chooser, and the dialogs the engine's libraries open: the file finder's prompt, the palette
-        filters' editor and the style database's merge log.
+        filters' editor the style database's merge log and the publish-style dialog (with the style-update flow).
         Start-up installs them after the engine's and the document's services; shut-down removes
         them first, while no render runs. Message thread. */
     class ShellHooks : public IImageSourceServices,
@@ -65,6 +67,8 @@ namespace quill
         std::unique_ptr<MergeLogDisplay::Scoped> mergeLogDisplay;
         std::unique_ptr<ScopedResourceSelectorModels> resourceSelectorModels;
         std::unique_ptr<fotolia::ScopedStockLoginScreen> stockLoginScreen;
+        std::unique_ptr<ScopedPublishServices> publishServices;
+        std::unique_ptr<StyleUpdateFlow::Scoped> styleUpdateFlow;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ShellHooks)
     };

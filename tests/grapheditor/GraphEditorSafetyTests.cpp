@@ -119,3 +119,32 @@ namespace quill::test
         EXPECT_FALSE (text.containsIgnoreCase ("inf") || text.containsIgnoreCase ("nan")) << text;
     }
 }
+
+namespace quill::test
+{
+    TEST_F (EditorTest, SaveStyleAndAnOutputsStyleGoToTheInstalledPublishing)
+    {
+        buildFixture();
+        show();
+        juce::Array<OutputPin*> published;
+        GraphEditor::StylePublishing::Scoped publishing (GraphEditor::StylePublishing::ServiceType (
+            [&] (OutputPin* output, GraphManager* g, GraphEditor* e)
+            {
+                EXPECT_EQ (g, &graph());
+                EXPECT_EQ (e, &editor);
+                published.add (output);
+                return true;
+            }));
+
+        for (int command : { 100, 101 })
+            editor.performEmptyAreaCommand (command, nullptr, {});
+        EXPECT_EQ (editor.createStyleFromOutput (blur->getOutputPin (0)), 0);
+        EXPECT_EQ (published, juce::Array<OutputPin*> ({ result().getOutputPin (0), result().getOutputPin (0), blur->getOutputPin (0) }));
+
+        // An input is no output to publish; without the dialog nothing can be published.
+        EXPECT_NE (editor.createStyleFromOutput (blur->getInputPin (0)), 0);
+        GraphEditor::StylePublishing::Scoped none (static_cast<GraphEditor::StylePublishing::ServiceType*> (nullptr));
+        EXPECT_NE (editor.createStyleFromOutput (blur->getOutputPin (0)), 0);
+        EXPECT_EQ (published.size(), 3);
+    }
+}

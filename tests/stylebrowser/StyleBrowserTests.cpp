@@ -555,3 +555,42 @@ TEST_F (BrowserTest, MergingShowsTheWindowFinishesAndClosingItRebuildsTheBrowser
     EXPECT_GT (browser->getColumn (0)->getNumThumbnails(), 0) << "rebuilt from the merged database";
     juce::ignoreUnused (before);
 }
+
+TEST_F (BrowserTest, EditStylePropertiesIsOfferedOnceThePublishDialogIsInstalled)
+{
+    installStyles ({ "Ink" });
+    browser->rebuild();
+    auto* ink = myStyles->findChildByName ("Ink");
+    ASSERT_NE (ink, nullptr);
+    browser->showNode (ink);
+    auto* column = browser->findColumnShowing (ink);
+    ASSERT_NE (column, nullptr);
+    auto* cell = column->findCell (ink);
+    ASSERT_NE (cell, nullptr);
+
+    juce::StringArray texts;
+    int choice = 0;
+    browser->setMenuRunner ([&] (const juce::PopupMenu& menu)
+    {
+        texts.clear();
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            texts.add (it.getItem().text);
+        return choice;
+    });
+    browser->contextMenuRequested (column, cell, 1, 1);
+    EXPECT_FALSE (texts.contains ("Edit style properties..."));
+
+    juce::Array<StyleDBGraphicsStyle*> opened;
+    PublishDialogForStyle::Scoped dialog (PublishDialogForStyle::ServiceType ([&] (GraphManager* graph, StyleDBGraphicsStyle* style)
+    {
+        EXPECT_NE (graph, nullptr);
+        EXPECT_NE (graph->getResultFilter(), nullptr);
+        opened.add (style);
+        return true;
+    }));
+    choice = StyleBrowser::editPropertiesCap;
+    browser->contextMenuRequested (column, cell, 1, 1);
+    EXPECT_TRUE (texts.contains ("Edit style properties..."));
+    ASSERT_EQ (opened.size(), 1);
+    EXPECT_EQ (opened[0], ink->getItem());
+}

@@ -1,4 +1,5 @@
 #include "ui/grapheditor/GraphEditor.h"
+#include "model/pins/OutputPin.h"
 #include "ui/grapheditor/ResultFilterNode.h"
 #include "ui/grapheditor/SourceFilterNode.h"
 #include "core/Log.h"
@@ -1014,11 +1015,14 @@ namespace quill
 
     int GraphEditor::createStyleFromOutput (Pin* pin)
     {
-        if (pin == nullptr)
+        auto* output = dynamic_cast<OutputPin*> (pin);
+        if (output == nullptr)
             return ResultCode::nullArgument;
-        // The publish-style flow comes with the publish dialog; until then the output cannot be
-        // published, which the caller reports.
-        return ResultCode::notPossible;
+        auto* publishing = StylePublishing::get();
+        if (publishing == nullptr || ! *publishing)
+            return ResultCode::notPossible;
+        (*publishing) (output, getGraphManager(), this);
+        return ResultCode::ok;
     }
 
     //==============================================================================
@@ -1060,6 +1064,8 @@ namespace quill
             case 101:
                 if (onSaveStyle)
                     onSaveStyle (id == 101);
+                else if (auto* result = getGraphManager() != nullptr ? getGraphManager()->getResultFilter() : nullptr)
+                    createStyleFromOutput (result->getOutputPin (0));
                 return;
             case 102:
             {

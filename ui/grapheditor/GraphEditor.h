@@ -5,6 +5,7 @@
 #include "model/ProjectStateSaver.h"
 #include "ui/grapheditor/FilterNode.h"
 #include "ui/viewports/IGrapheditorCallbacks.h"
+#include "foundation/ServiceSlot.h"
 #include <functional>
 
 namespace quill
@@ -147,8 +148,14 @@ namespace quill
         bool isInterestedInDragSource (const SourceDetails&) override;
         void itemDropped (const SourceDetails&) override;
 
-        /** Runs the layer browser's "Save Style" (false) or "Save Style As..." (true). */
+        /** Runs the layer browser's "Save Style" (false) or "Save Style As..." (true); without one
+            both publish the result's output through StylePublishing. */
         std::function<void (bool saveAs)> onSaveStyle;
+
+        /** Installed by the publish dialog: publishes the graph as a style, previewed from the
+            output; true when a style was saved. Without one nothing can be published. */
+        struct StylePublishing : ServiceSlot<StylePublishing, std::function<bool (OutputPin* output, GraphManager* graph,
+                                                                                     GraphEditor* editor)>> {};
 
         /** The path of one link between two points (curved or straight). */
         static juce::Path makeLinkPath (juce::Point<float> start, juce::Point<float> end, int type);

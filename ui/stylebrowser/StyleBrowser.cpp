@@ -772,8 +772,8 @@ namespace quill
         };
         for (auto& e : entries)
         {
-            // The publish dialog does not exist yet: its entry waits for it.
-            if (e.bit == editPropertiesCap)
+            // Without the publish dialog installed there is nothing to edit the style with.
+            if (e.bit == editPropertiesCap && (PublishDialogForStyle::get() == nullptr || ! *PublishDialogForStyle::get()))
                 continue;
             if ((caps & e.bit) != 0)
                 menu.addItem (e.bit, TRANS (e.text));
@@ -854,6 +854,10 @@ namespace quill
                     break;
                 case saveToFileCap:
                     StyleCommands::exportStyleToFile (dynamic_cast<StyleDBGraphicsStyle*> (node->getItem()));
+                    break;
+                case editPropertiesCap:
+                    if (StyleCommands::openPublishDialogForStyle (dynamic_cast<StyleDBGraphicsStyle*> (node->getItem())))
+                        cell->repaint();
                     break;
                 default: break;
             }

@@ -11,6 +11,7 @@
 #include "styledb/StyleDBGraphicsStyle.h"
 #include "styledb/StyleDBLoader.h"
 #include "styledb/StyleDBPreset.h"
+#include "graph/xml/ComplexFilterXml.h"
 
 namespace quill::StyleCommands
 {
@@ -618,6 +619,21 @@ namespace quill::StyleCommands
             reportError (0, nullptr, result, TRANS ("Failed to save the style database to") + " " + chosen.getFullPathName());
 
         return result;
+    }
+
+    bool openPublishDialogForStyle (StyleDBGraphicsStyle* style)
+    {
+        auto* dialog = PublishDialogForStyle::get();
+        auto* record = style != nullptr ? style->getGraphicsStyle() : nullptr;
+        if (dialog == nullptr || ! *dialog || record == nullptr)
+            return false;
+        GraphManager::Ptr graph;
+        if (const int code = loadGraphFromComplexFilterXml (record->getGraphElement(), graph, nullptr); code != 0 || graph == nullptr)
+        {
+            reportError (0, nullptr, code != 0 ? code : ResultCode::failed, TRANS ("Failed to create style graph."));
+            return false;
+        }
+        return (*dialog) (graph.get(), style);
     }
 
     int exportStyleToFile (StyleDBGraphicsStyle* style)

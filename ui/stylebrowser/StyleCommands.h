@@ -1,10 +1,17 @@
 #pragma once
 
 #include "styledb/CategoryTreeItem.h"
+#include "foundation/ServiceSlot.h"
+#include <functional>
 
 namespace quill
 {
     class StyleDBGraphicsStyle;
+    class GraphManager;
+
+    /** Installed with the publish-style dialog: runs it on a graph made from a catalogued style;
+        true when it saved. Without one the browsers offer no "Edit style properties...". */
+    struct PublishDialogForStyle : ServiceSlot<PublishDialogForStyle, std::function<bool (GraphManager* graph, StyleDBGraphicsStyle* style)>> {};
 
     /** The style browsers' commands on the style database: deleting, favourites, saving and
         installing style, preset and package files. Message thread. */
@@ -38,6 +45,10 @@ namespace quill
 
         /** Asks for a file and installs it under the category of the path. */
         int installStylesFromFileDialog (const juce::String& categoryPath, bool showSummary);
+
+        /** Opens the publish-style dialog on the style's own graph; true when it saved. A graph
+            that cannot be made from the style is reported and answers false. */
+        bool openPublishDialogForStyle (StyleDBGraphicsStyle* style);
 
         /** Deletes a category (refused while it has children, unless it is a shortcut) or a style. */
         void deleteCategoryOrStyle (CategoryTreeItem* node, bool quiet);

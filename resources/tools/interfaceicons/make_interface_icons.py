@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """Writes the interface pictures of the style browser (resources/data/088-interface):
 "folder.png", shown for a category without a picture of its own, and "page.png", the picture of a
-preset without a thumbnail. Both are 64 x 64 RGBA PNG files drawn here from rectangles.
+preset without a thumbnail, both 64 x 64; "icon Shortcut Transp.png", the shortcut badge (24 x 24);
+"icon Camera Zoom N.png" and "icon Paint Brush N.png", the publish dialog's zoom and style-scale
+icons (21 x 21). All are RGBA PNG files drawn here from rectangles and circles.
 
 Run: python3 resources/tools/interfaceicons/make_interface_icons.py
 """
 
+import math
 import os
 import struct
 import zlib
@@ -71,10 +74,39 @@ def shortcut():
     return image
 
 
+def zoom_icon():
+    """A magnifying glass: a ring with a light lens and a handle to the lower right."""
+    image = canvas(21)
+    ring, lens, handle = (60, 60, 70, 255), (200, 225, 245, 255), (90, 60, 30, 255)
+    for y in range(21):
+        for x in range(21):
+            d = math.hypot(x - 8, y - 8)
+            if d <= 5:
+                image[y][x] = lens
+            elif d <= 7:
+                image[y][x] = ring
+    for i in range(6):
+        fill(image, 13 + i, 13 + i, 16 + i, 16 + i, handle)
+    return image
+
+
+def brush_icon():
+    """A paint brush lying from the lower left to the upper right: handle, ferrule and tip."""
+    image = canvas(21)
+    handle, ferrule, tip = (150, 90, 40, 255), (170, 170, 180, 255), (30, 90, 200, 255)
+    for i in range(21):
+        x, y = i, 20 - i
+        colour = handle if i < 10 else ferrule if i < 13 else tip
+        width = 2 if i < 13 else 3
+        fill(image, max(0, x - 1), max(0, y - 1), min(21, x + width), min(21, y + width), colour)
+    return image
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     for name, image in (("folder.png", folder()), ("page.png", page()),
-                        ("icon Shortcut Transp.png", shortcut())):
+                        ("icon Shortcut Transp.png", shortcut()),
+                        ("icon Camera Zoom N.png", zoom_icon()), ("icon Paint Brush N.png", brush_icon())):
         with open(os.path.join(OUT, name), "wb") as f:
             f.write(png(image))
 
