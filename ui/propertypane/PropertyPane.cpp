@@ -6,6 +6,7 @@
 #include "ui/grapheditor/GraphEditor.h"
 #include "ui/properties/PresetViewer.h"
 #include "ui/properties/PropertyPage.h"
+#include "ui/stylebrowser/StyleBrowserFrame.h"
 #include "ui/thumbnails/ProjectBrowser.h"
 #include "ui/viewports/DecoratedViewportFrame.h"
 #include "ui/viewports/Viewport2D.h"
@@ -74,18 +75,23 @@ namespace quill
 
         void build()
         {
-            if (built)
-                return;
+            if (! built)
+            {
+                built = true;
 
-            built = true;
+                if (builder)
+                    browser = builder();
 
-            if (builder)
-                browser = builder();
+                if (browser != nullptr)
+                    addAndMakeVisible (*browser);
 
-            if (browser != nullptr)
-                addAndMakeVisible (*browser);
+                resized();
+            }
 
-            resized();
+            // The style browser frame fills its tree on its first showing; while a merge with the
+            // shipped database is due it waits, and is asked again on the next showing.
+            if (auto* frame = dynamic_cast<StyleBrowserFrame*> (browser.get()); frame != nullptr && ! frame->isBuilt())
+                frame->buildAndRestoreSettings();
         }
 
         void resized() override
