@@ -90,8 +90,12 @@ namespace quill
 
             // The style browser frame fills its tree on its first showing; while a merge with the
             // shipped database is due it waits, and is asked again on the next showing.
-            if (auto* frame = dynamic_cast<StyleBrowserFrame*> (browser.get()); frame != nullptr && ! frame->isBuilt())
-                frame->buildAndRestoreSettings();
+            if (auto* frame = dynamic_cast<StyleBrowserFrame*> (browser.get()); frame != nullptr)
+            {
+                frame->setSplitterCallbacks (&splitterCallbacks);
+                if (! frame->isBuilt())
+                    frame->buildAndRestoreSettings();
+            }
         }
 
         void resized() override
@@ -101,6 +105,7 @@ namespace quill
         }
 
         StyleBrowserBuilder builder;
+        SplitterCallbacks splitterCallbacks;   // a double click on the frame's top edge does nothing here
         std::unique_ptr<juce::Component> browser;
         bool built = false;
     };
@@ -358,6 +363,16 @@ namespace quill
         {
             tabs->setCurrentTabIndex (styles);
         }
+    }
+
+    juce::Component* PropertyPane::bringStylesTabForward()
+    {
+        if (exploded)
+            setStylesWindowVisible (true);
+        else
+            tabs->setCurrentTabIndex (tabIndexOf (stylesPanel.get()));
+        stylesPanel->build();
+        return stylesPanel->browser.get();
     }
 
     void PropertyPane::toggleStylesAndProperties()

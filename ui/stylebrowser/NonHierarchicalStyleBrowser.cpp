@@ -257,9 +257,12 @@ namespace quill
         // The builder must not reach a list that is going.
         if (auto* thread = BrowserBuilderThread::getInstanceIfExists())
         {
-            thread->signalThreadShouldExit();
-            thread->notify();
-            thread->waitForThreadToExit (2000);
+            if (thread->isThreadRunning())
+            {
+                thread->signalThreadShouldExit();
+                thread->notify();
+                thread->waitForThreadToExit (2000);
+            }
             if (! thread->isThreadRunning())
                 thread->setTarget (nullptr, nullptr, 5);
         }

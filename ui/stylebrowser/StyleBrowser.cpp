@@ -1057,11 +1057,11 @@ namespace quill
         return installFromDialog (column != nullptr ? column->findCell (category) : nullptr, category);
     }
 
-    void StyleBrowser::mergeWithSystemDatabase (StyleBrowser* browser, bool force)
+    int StyleBrowser::mergeWithSystemDatabase (StyleBrowser* browser, bool force)
     {
         auto* window = showMergingWindow (browser);
         if (window == nullptr)
-            return;
+            return StyleCommands::cancelled;
         window->setClosingCallback ([]
         {
             if (auto* b = StyleBrowser::getInstance())
@@ -1072,8 +1072,16 @@ namespace quill
         });
         if (auto* mm = juce::MessageManager::getInstanceWithoutCreating())
             mm->runDispatchLoopUntil (500);
+        juce::Component::SafePointer<MergingWindow> alive (window);
         StyleDBLoader loader;
-        loader.mergeWithDBInResource (window, false, false, force);
-        window->showMergeFinished ({});
+        const int result = loader.mergeWithDBInResource (window, false, false, force);
+        if (alive == nullptr)
+            return result;
+        // A merge that did not happen is not announced as done.
+        if (result != 0)
+            window->scheduleDelete();
+        else
+            window->showMergeFinished ({});
+        return result;
     }
 }

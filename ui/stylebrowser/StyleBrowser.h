@@ -79,8 +79,9 @@ namespace quill
         void restoreScrollAnchors (const juce::Array<CategoryTreeItem*>& list);
         void collectAllCells (juce::Array<StyleThumbnailComponent*>& list) const;
 
-        /** Merges the shipped database under the merging window; closing the window rebuilds the browser. */
-        static void mergeWithSystemDatabase (StyleBrowser* browser, bool force);
+        /** Merges the shipped database under the merging window; closing the window rebuilds the
+            browser. The merge's result (0 done); a merge that failed closes the window unannounced. */
+        static int mergeWithSystemDatabase (StyleBrowser* browser, bool force);
 
         //==============================================================================
         int getMaxDepth() const noexcept                    { return columns.size(); }
