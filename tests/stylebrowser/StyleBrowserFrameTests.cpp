@@ -4,6 +4,8 @@
 
 #include "tests/stylebrowser/StyleCatalogueTestSupport.h"
 #include "tests/common/LogCapture.h"
+#include "tests/common/GoldenImages.h"
+#include "tests/common/PinnedTypeface.h"
 #include "ui/stylebrowser/StyleBrowserFrame.h"
 #include "ui/thumbnails/StyleThumbnailLoaderThread.h"
 #include "ui/thumbnails/ThumbnailBrowserWheelThread.h"
@@ -283,4 +285,83 @@ TEST_F (StyleBrowserFrameTest, StopAllThreadsMakesAndStopsTheBuilderEvenWhenTheL
     EXPECT_EQ (nullptr, BrowserBuilderThread::getInstanceIfExists());
     frame.reset();
     ThumbnailBrowserWheelThread::resetForTests();
+}
+
+namespace
+{
+    /** The Styles page on the catalogue, drawn in the pinned typeface. */
+    class StylesPageScreenshot : public StyleBrowserFrameTest
+    {
+    protected:
+        void SetUp() override
+        {
+            StyleBrowserFrameTest::SetUp();
+            if (auto typeface = getPinnedTestTypeface())
+                juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (typeface);
+            AppSettings::set (B::viewKey, "tree");
+            AppSettings::set (B::drawModeKey, 1);
+            makeFrame (420, 560);
+            frame->buildAndRestoreSettings();
+        }
+
+        void TearDown() override
+        {
+            frame.reset();
+            juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (nullptr);
+            StyleBrowserFrameTest::TearDown();
+        }
+
+        void openPanel()
+        {
+            frame->getButton (B::infoToggleIndex).setToggleState (true, juce::dontSendNotification);
+            frame->toggleInfoPanel (true, false);
+        }
+
+        /** The page once every thumbnail it asked for has arrived. */
+        XImage snapshot()
+        {
+            runMessageLoopUntil ([] { return ThumbnailRequestQueue::getInstance()->isEmpty(); }, 5000);
+            runMessageLoopUntil ([] { return false; }, 200);
+            // Over the pane's tab background, as the page is seen.
+            juce::Image canvas (juce::Image::ARGB, frame->getWidth(), frame->getHeight(), true);
+            {
+                juce::Graphics g (canvas);
+                g.fillAll (juce::Colour (0xFFD3D3D3));
+                frame->paintEntireComponent (g, false);
+            }
+            return XImage (canvas);
+        }
+    };
+}
+
+TEST_F (StylesPageScreenshot, TreeViewWithThePanelOnAStyle)
+{
+    frame->getHierarchicalBrowser().showNode (myStyles);
+    auto* column = frame->getHierarchicalBrowser().findColumnShowing (oil);
+    ASSERT_NE (nullptr, column);
+    column->selectNode (oil);
+    openPanel();
+    frame->getInfoPanel().showItem (oil);
+    expectMatchesGolden (snapshot(), "stylebrowser", "styles-page-tree-panel");
+}
+
+TEST_F (StylesPageScreenshot, ListViewAfterSearchingOil)
+{
+    frame->getButton (B::listIndex).setToggleState (true, juce::sendNotificationSync);
+    auto& list = frame->getFlatBrowser();
+    list.getSearchField().setText ("oil", true);
+    ASSERT_TRUE (listShows (list, "Oil Painting,Soil"));
+    openPanel();
+    ASSERT_NE (nullptr, list.getGrid().getCell (1));
+    list.getGrid().selectNode (list.getGrid().getCell (1)->getNode());
+    EXPECT_EQ (juce::String ("Soil"), frame->getInfoPanel().getNameLabel().getText());
+    expectMatchesGolden (snapshot(), "stylebrowser", "styles-page-list-oil");
+}
+
+TEST_F (StylesPageScreenshot, ThePanelOnACategory)
+{
+    frame->getHierarchicalBrowser().showNode (photo);
+    openPanel();
+    frame->getInfoPanel().showItem (photo);
+    expectMatchesGolden (snapshot(), "stylebrowser", "styles-page-category-panel");
 }
