@@ -97,6 +97,14 @@ namespace quill
         bool haveCommand = false;
         {
             const juce::ScopedLock sl (model->lock);
+            // Only the last reset and what follows it count: whatever came before it would be
+            // cleared again (typing fast queues a reset and a search per key).
+            for (auto i = model->commands.size(); i-- > 1;)
+                if (model->commands[i].kind == BuilderCommand::reset)
+                {
+                    model->commands.erase (model->commands.begin(), model->commands.begin() + (std::ptrdiff_t) i);
+                    break;
+                }
             if (! model->commands.empty())
             {
                 command = model->commands.front();
