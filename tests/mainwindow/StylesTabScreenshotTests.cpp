@@ -55,14 +55,6 @@ namespace quill::test
             return file;
         }
 
-        juce::Component* findOpenMenu (juce::Component& except)
-        {
-            auto& desktop = juce::Desktop::getInstance();
-            for (int i = desktop.getNumComponents(); --i >= 0;)
-                if (auto* c = desktop.getComponent (i); c != &except && c->isShowing() && dynamic_cast<juce::TooltipWindow*> (c) == nullptr)
-                    return c;
-            return nullptr;
-        }
     }
 
     struct StylesTabScreenshotTest : MainWindowTest

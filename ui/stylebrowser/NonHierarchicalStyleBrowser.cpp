@@ -1,7 +1,6 @@
 #include "ui/stylebrowser/NonHierarchicalStyleBrowser.h"
 #include "ui/stylebrowser/StyleBrowser.h"
 #include "ui/stylebrowser/StyleCommands.h"
-#include "ui/stylebrowser/MergingWindow.h"
 #include "styledb/StyleDBGraphicsStyle.h"
 #include "shell/widgets/ImageButtons.h"
 #include "foundation/DialogService.h"
@@ -494,13 +493,7 @@ namespace quill
 
     void NoneHierachicalStyleBrowser::thumbnailDragStarted (int, int index)
     {
-        auto* cell = grid->getCell (index);
-        if (cell == nullptr || cell->getNode() == nullptr)
-            return;
-        auto* node = cell->getNode();
-        const auto description = node->getItem() != nullptr ? node->getKindText() : juce::String();
-        if (auto* container = juce::DragAndDropContainer::findParentDragContainerFor (this))
-            container->startDragging (description, cell, juce::ScaledImage (StyleBrowser::makeDragImage (node)), true);
+        StyleBrowser::startCellDrag (this, grid->getCell (index));
     }
 
     void NoneHierachicalStyleBrowser::thumbnailRemoved (ThumbnailBrowser*, ThumbnailComponent* removed)
@@ -673,18 +666,9 @@ namespace quill
                     break;
                 case B::installCap:          installFromDialog (cell); break;
                 case B::sendToFavoritesCap:  StyleCommands::addToFavorites (node); break;
-                case B::saveToFileCap:
-                    StyleCommands::exportStyleToFile (dynamic_cast<StyleDBGraphicsStyle*> (node->getItem()));
+                default:
+                    StyleBrowser::runItemCommand (node, command);
                     break;
-                case B::updateIdCap:
-                    if (auto* style = dynamic_cast<StyleDBGraphicsStyle*> (node->getItem()))
-                        if (auto* graph = style->getGraphicsStyle())
-                            graph->setId (style->getUuid());
-                    break;
-                case B::mergeLogCommand:
-                    showMergeLog (StyleDB::getInstance()->getMergeLog(), StyleDB::getInstance()->getVersion());
-                    break;
-                default: break;
             }
         }
         save();   // every outcome, a dismissed menu too
@@ -695,17 +679,8 @@ namespace quill
         if (cell == nullptr || cell->getNode() == nullptr || category == nullptr)
             return;
         CategoryTreeItem::Ptr node (cell->getNode());
-        if (category == node.get() || category == node->getParent())
+        if (! StyleBrowser::canMoveNodeTo (node.get(), category, this))
             return;
-        // A category moved into its own sub-tree would leave the tree a cycle.
-        if (category->isDescendantOf (node.get()))
-            return;
-        if (node->getItem() != nullptr && category->hasChildForItem (node->getItem()))
-        {
-            getDialogService().showMessageBox (juce::MessageBoxIconType::InfoIcon, "Style Browser",
-                                               TRANS ("The selected category already has a child with the selected node."), "OK", this);
-            return;
-        }
         if (auto* parent = node->getParent())
             parent->removeChild (node.get());
         else

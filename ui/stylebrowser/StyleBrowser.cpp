@@ -514,17 +514,20 @@ namespace quill
         return image;
     }
 
+    void StyleBrowser::startCellDrag (juce::Component* view, StyleThumbnailComponent* cell)
+    {
+        if (cell == nullptr || cell->getNode() == nullptr)
+            return;
+        auto* node = cell->getNode();
+        const auto description = node->getItem() != nullptr ? node->getKindText() : juce::String();
+        if (auto* container = juce::DragAndDropContainer::findParentDragContainerFor (view))
+            container->startDragging (description, cell, juce::ScaledImage (makeDragImage (node)), true);
+    }
+
     void StyleBrowser::thumbnailDragStarted (int columnIndex, int cellIndex)
     {
         auto* column = columns[columnIndex];
-        auto* cell = column != nullptr ? column->getCell (cellIndex) : nullptr;
-        if (cell == nullptr || cell->getNode() == nullptr)
-            return;
-
-        auto* node = cell->getNode();
-        const auto description = node->getItem() != nullptr ? node->getKindText() : juce::String();
-        if (auto* container = juce::DragAndDropContainer::findParentDragContainerFor (this))
-            container->startDragging (description, cell, juce::ScaledImage (makeDragImage (node)), true);
+        startCellDrag (this, column != nullptr ? column->getCell (cellIndex) : nullptr);
     }
 
     juce::Component* StyleBrowser::getPrecedingSelection (ThumbnailBrowser* column)
@@ -844,18 +847,9 @@ namespace quill
                         if (auto* after = getColumnAfter (favourites))
                             refillColumn (after, favourites, nullptr);
                     break;
-                case mergeLogCommand:
-                    showMergeLog (StyleDB::getInstance()->getMergeLog(), StyleDB::getInstance()->getVersion());
+                default:
+                    runItemCommand (node, command);
                     break;
-                case updateIdCap:
-                    if (auto* style = dynamic_cast<StyleDBGraphicsStyle*> (node->getItem()))
-                        if (auto* graph = style->getGraphicsStyle())
-                            graph->setId (style->getUuid());
-                    break;
-                case saveToFileCap:
-                    StyleCommands::exportStyleToFile (dynamic_cast<StyleDBGraphicsStyle*> (node->getItem()));
-                    break;
-                default: break;
             }
         }
         save();   // every outcome, a dismissed menu too
@@ -946,22 +940,51 @@ namespace quill
         }
     }
 
+    bool StyleBrowser::runItemCommand (CategoryTreeItem* node, int command)
+    {
+        if (node == nullptr)
+            return false;
+        switch (command)
+        {
+            case mergeLogCommand:
+                showMergeLog (StyleDB::getInstance()->getMergeLog(), StyleDB::getInstance()->getVersion());
+                return true;
+            case updateIdCap:
+                if (auto* style = dynamic_cast<StyleDBGraphicsStyle*> (node->getItem()))
+                    if (auto* graph = style->getGraphicsStyle())
+                        graph->setId (style->getUuid());
+                return true;
+            case saveToFileCap:
+                StyleCommands::exportStyleToFile (dynamic_cast<StyleDBGraphicsStyle*> (node->getItem()));
+                return true;
+            default:
+                return false;
+        }
+    }
+
+    bool StyleBrowser::canMoveNodeTo (CategoryTreeItem* node, CategoryTreeItem* category, juce::Component* boxParent)
+    {
+        if (node == nullptr || category == nullptr || category == node || category == node->getParent())
+            return false;
+        // A category moved into its own sub-tree would leave the tree a cycle.
+        if (category->isDescendantOf (node))
+            return false;
+        if (node->getItem() != nullptr && category->hasChildForItem (node->getItem()))
+        {
+            getDialogService().showMessageBox (juce::MessageBoxIconType::InfoIcon, "Style Browser",
+                                               TRANS ("The selected category already has a child with the selected node."), "OK", boxParent);
+            return false;
+        }
+        return true;
+    }
+
     void StyleBrowser::moveNode (StyleThumbnailBrowser* column, StyleThumbnailComponent* cell, CategoryTreeItem* category)
     {
         if (cell == nullptr || cell->getNode() == nullptr || category == nullptr)
             return;
         CategoryTreeItem::Ptr node (cell->getNode());
-        if (category == node.get() || category == node->getParent())
+        if (! canMoveNodeTo (node.get(), category, this))
             return;
-        // A category moved into its own sub-tree would leave the tree a cycle.
-        if (category->isDescendantOf (node.get()))
-            return;
-        if (node->getItem() != nullptr && category->hasChildForItem (node->getItem()))
-        {
-            getDialogService().showMessageBox (juce::MessageBoxIconType::InfoIcon, "Style Browser",
-                                               TRANS ("The selected category already has a child with the selected node."), "OK", this);
-            return;
-        }
 
         auto* parent = node->getParent();
         if (parent != nullptr)
