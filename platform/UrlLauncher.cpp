@@ -27,9 +27,16 @@ namespace quill::platform
     bool openWebPage (const juce::String& address)
     {
         const auto trimmed = address.trim();
-        if (! (trimmed.startsWithIgnoreCase ("https://") || trimmed.startsWithIgnoreCase ("http://"))
-            || trimmed.containsAnyOf ("\r\n"))
+        if (! (trimmed.startsWithIgnoreCase ("https://") || trimmed.startsWithIgnoreCase ("http://")))
             return false;
+        // Well-formed only: a host right after the scheme, and no control character
+        // anywhere (the text may come from a downloaded style file).
+        const auto rest = trimmed.fromFirstOccurrenceOf ("://", false, false);
+        if (rest.isEmpty() || ! juce::CharacterFunctions::isLetterOrDigit (rest[0]))
+            return false;
+        for (auto p = trimmed.getCharPointer(); ! p.isEmpty(); ++p)
+            if (*p < 0x20 || *p == 0x7f)
+                return false;
         return launch (trimmed);
     }
 

@@ -14,7 +14,7 @@ namespace quill
     class StyleDBBuiltInFilter;
     class StyleDBPreset;
     class IStyleBrowser;
-    class StyleBrowserFrame;
+    class IStyleBrowserFrame;
 
     /** Receives the progress of a merge: one step per item and per category node. */
     class IMergeProgress
@@ -159,7 +159,7 @@ namespace quill
         /** Frees the cached thumbnails of the styles and presets no visible browser entry shows;
             the number freed. Any thread: the browser's entries are only looked at on the message
             thread, elsewhere every style and preset thumbnail goes. */
-        int releaseThumbnails (StyleBrowserFrame* browser);
+        int releaseThumbnails (IStyleBrowserFrame* browser);
 
         //==============================================================================
         /** Folds another database into this one: its items, then its category nodes, then (unless

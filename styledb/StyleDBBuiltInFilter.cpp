@@ -121,13 +121,13 @@ namespace quill
         }
     }
 
-    void StyleDBBuiltInFilter::getItemInfo (StyleItemInfo& info)
+    void StyleDBBuiltInFilter::getInfo (StyleInfo& info)
     {
-        info.droppableToLayer = isImageToImageFilterType (filterType);
+        info.canBeDropped = isImageToImageFilterType (filterType);
         info.name = getNameCopy();
-        info.vendorName = "the Quillmont Team";
+        info.author = "the Quillmont Team";
         info.description = getDescription();
-        info.vendorContact = vendorContact;
+        info.link = vendorContact;
         info.thumbnail = getThumbnail();
     }
 }

@@ -1,7 +1,7 @@
 // The edits of the style database that reach files, records and the style browser.
 #include "styledb/StyleDB.h"
 #include "styledb/IStyleBrowser.h"
-#include "styledb/StyleBrowserFrame.h"
+#include "styledb/IStyleBrowserFrame.h"
 #include "styledb/StyleDBBuiltInFilter.h"
 #include "styledb/StyleDBGraphicsStyle.h"
 #include "styledb/StyleDBLoader.h"
@@ -184,7 +184,7 @@ namespace quill
         return filter.get();
     }
 
-    int StyleDB::releaseThumbnails (StyleBrowserFrame* browser)
+    int StyleDB::releaseThumbnails (IStyleBrowserFrame* browser)
     {
         std::set<const StyleDBItem*> kept;
 
@@ -198,7 +198,7 @@ namespace quill
                 if (view == nullptr)
                     continue;
 
-                const bool shown = (view->getFlags() & StyleBrowserFrame::View::showsThumbnails) != 0;
+                const bool shown = (view->getFlags() & IStyleBrowserFrame::View::showsThumbnails) != 0;
 
                 for (int i = 0; i < view->getNumEntries(); ++i)
                 {
@@ -207,7 +207,7 @@ namespace quill
                     if (entry == nullptr)
                         continue;
 
-                    if (shown && entry->isVisible() && (entry->getState() & StyleBrowserFrame::Entry::onScreen) != 0)
+                    if (shown && entry->isVisible() && (entry->getState() & IStyleBrowserFrame::Entry::onScreen) != 0)
                     {
                         if (auto* node = entry->getNode(); node != nullptr && node->getItem() != nullptr)
                             kept.insert (node->getItem());

@@ -267,17 +267,17 @@ namespace quill
         return true;
     }
 
-    void StyleDBGraphicsStyle::getItemInfo (StyleItemInfo& info)
+    void StyleDBGraphicsStyle::getInfo (StyleInfo& info)
     {
         StyleVendorInfo vendor;
         readVendorInfo (vendor);
 
-        info.droppableToLayer = true;
-        info.processingTime = vendor.processingTime;
+        info.canBeDropped = true;
+        info.timeClass = vendor.processingTime;
         info.name = getNameCopy();
-        info.vendorName = vendor.vendorName;
+        info.author = vendor.vendorName;
         info.description = getDescription();
-        info.vendorContact = vendor.vendorContact;
+        info.link = vendor.vendorContact;
 
         const juce::ScopedLock sl (thumbnailLock);
         info.thumbnail = thumbnail.get();

@@ -158,11 +158,11 @@ namespace quill
         return loader.loadPresetThumbnail (fileName);
     }
 
-    void StyleDBPreset::getItemInfo (StyleItemInfo& info)
+    void StyleDBPreset::getInfo (StyleInfo& info)
     {
         if (style != nullptr)
         {
-            style->getItemInfo (info);
+            style->getInfo (info);
             info.name = getNameCopy();
         }
     }

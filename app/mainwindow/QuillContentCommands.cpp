@@ -21,6 +21,7 @@
 #include "styledb/StyleDB.h"
 #include "ui/stylebrowser/StyleCommands.h"
 #include "ui/stylebrowser/StyleBrowser.h"
+#include "ui/stylebrowser/StyleBrowserFrame.h"
 #include "document/undo/ProjectLevelUndo.h"
 #include "foundation/ScopedWaitCursor.h"
 #include "painting/BitmapEditorControl.h"
@@ -158,9 +159,9 @@ namespace quill
             case newStyleFromLayer:   set ("New Style from Layer...", active != nullptr && (active->getFlags() & (1 << 12)) == 0 && ! batch); break;
             case saveCurrentStyle:    set ("Save Current Style", active != nullptr && (active->getFlags() & (1 << 12)) == 0 && ! batch); break;
             case newStyleFromVariation: set ("New Style from Variation", ! batch); break;
-            // The standard layout installs through the style browser of the property pane's
-            // "Styles" tab, once one exists.
-            case installStyles:       set ("Install New Styles...", ! batch && (layoutMode == 1 || StyleBrowser::getInstance() != nullptr)); break;
+            // The standard layout installs through the style browser frame of the property pane's
+            // "Styles" tab, which the command brings forward.
+            case installStyles:       set ("Install New Styles...", ! batch && (layoutMode == 1 || (standardGUI != nullptr && standardGUI->getPropertyPane() != nullptr))); break;
             case brushManager:        set ("Brush Manager...", false); break;
             case paletteManager:      set ("Palette Manager...", true); break;
             case updateStyle:
@@ -377,8 +378,9 @@ namespace quill
             case installStyles:
                 if (layoutMode == 1)
                     StyleCommands::installStylesFromFileDialog ("User/My Styles", true);
-                else if (auto* browser = StyleBrowser::getInstance())
-                    browser->installIntoCategoryPath (StyleBrowser::myStylesPath);
+                else if (auto* pane = standardGUI != nullptr ? standardGUI->getPropertyPane() : nullptr)
+                    if (auto* frame = dynamic_cast<StyleBrowserFrame*> (pane->bringStylesTabForward()))
+                        frame->installIntoCategory (StyleBrowser::myStylesPath);
                 break;
             case render:
                 if (auto* manager = RenderManager::getInstance())

@@ -12,7 +12,7 @@
 #include "ui/grapheditor/GraphEditorFrame.h"
 #include "ui/browsers/LayerBrowser.h"
 #include "ui/properties/PresetViewer.h"
-#include "ui/stylebrowser/SimpleStyleBrowser.h"
+#include "ui/stylebrowser/StyleBrowserFrame.h"
 
 namespace quill
 {
@@ -100,11 +100,14 @@ namespace quill
             if (editorTabs->getCurrentTabIndex() == 1)
                 content.onSelectStyleEditor (true, true, false);
         };
-        // The styles tab shows the style browser once it is first shown.
+        // The styles tab shows the style browser frame once it is first shown; the content
+        // component applies what the user double-clicks there.
         propertyPane = std::make_unique<PropertyPane> (&content, content, *this, presetPanel.get(), propertyPage.get(),
                                                        [this]() -> std::unique_ptr<juce::Component>
                                                        {
-                                                           return std::make_unique<SimpleStyleBrowser> (&content);
+                                                           auto frame = std::make_unique<StyleBrowserFrame> (96);
+                                                           frame->addStyleBrowserCallbacks (&content);
+                                                           return frame;
                                                        });
         propertyPaneArea.addAndMakeVisible (*propertyPane);
         propertyPane->connectPreviewToGraphEditor (&styleEditorPage->editor, true);

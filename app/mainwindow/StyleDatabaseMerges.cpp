@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "foundation/MessageBoxes.h"
 #include "ui/stylebrowser/MergingWindow.h"
+#include "ui/stylebrowser/StyleBrowser.h"
 #include "styledb/StyleDBLoader.h"
 
 namespace quill
@@ -65,6 +66,18 @@ namespace quill
     {
         if (! showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, productName, TRANS ("Are you sure to merge the style database?")))
             return false;
+
+        // Once the Styles tab hosts the browser, the merge goes through it: closing the window
+        // rebuilds the tree.
+        if (auto* browser = StyleBrowser::getInstance())
+        {
+            const int result = StyleBrowser::mergeWithSystemDatabase (browser, true);
+            if (result == 0)
+                return true;
+            writeToLog ("Merging the shipped style database failed [result=" + juce::String (result) + "]");
+            showMessageBox (juce::MessageBoxIconType::WarningIcon, productName, TRANS ("Database merging failed"));
+            return false;
+        }
 
         auto window = openMergingWindow (parent, {});
         const int result = StyleDBLoader().mergeWithDBInResource (window.getComponent(), false, false, true);

@@ -26,6 +26,7 @@
 #include "styledb/StyleDBLoader.h"
 #include "styledb/StyleHistoryMgr.h"
 #include "ui/stylebrowser/SimpleGUI.h"
+#include "ui/stylebrowser/StyleThumbnailBrowser.h"
 
 namespace quill
 {
@@ -84,7 +85,8 @@ namespace quill
         StyleDB::getInstance()->addStyleHistoryMgr (StyleHistoryMgr::getInstance());
         writeToLog ("buildStyleBrowserFolders done");
         writeToLog ("setStyleBrowser done");
-        writeToLog ("StyleThumbnailBrowser::readSettings skipped: the style thumbnail browser comes with the style browser");
+        StyleThumbnailBrowser::readSettings();
+        writeToLog ("StyleThumbnailBrowser::readSettings done");
 
         restoreWindowBounds();
         mainWindow->setVisible (true);

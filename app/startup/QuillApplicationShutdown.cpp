@@ -30,6 +30,7 @@
 #include "styledb/StyleDB.h"
 #include "styledb/StyleDBLoader.h"
 #include "styledb/StyleHistoryMgr.h"
+#include "ui/stylebrowser/StyleBrowserFrame.h"
 #include "ui/stylebrowser/SimpleGUI.h"
 
 namespace quill
@@ -137,6 +138,7 @@ namespace quill
             if (auto* languages = LanguageMgr::getInstanceWithoutCreating())
                 languages->saveConfig();
         writeToLog ("shutdown 0.9");
+        StyleBrowserFrame::stopAllThreads();
         writeToLog ("shutdown 0.10");
 
         if (mainWindow != nullptr && getAppProperties() != nullptr)

@@ -27,6 +27,16 @@ namespace quill::test
         bool perform (const InvocationInfo&) override                       { return true; }
     };
 
+    /** The top-level window of an open popup menu, null when none is open. */
+    inline juce::Component* findOpenMenu (juce::Component& except)
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = desktop.getNumComponents(); --i >= 0;)
+            if (auto* c = desktop.getComponent (i); c != &except && c->isShowing() && dynamic_cast<juce::TooltipWindow*> (c) == nullptr)
+                return c;
+        return nullptr;
+    }
+
     /** A small gradient photo written as a PNG file in the temporary folder. */
     /** A temporary folder of this process: test programs run side by side. */
     inline juce::File testTempFolder()

@@ -44,15 +44,6 @@ namespace quill::test
             juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
         }
 
-        /** The top-level window of an open popup menu, null when none is open. */
-        juce::Component* findOpenMenu (juce::Component& except)
-        {
-            auto& desktop = juce::Desktop::getInstance();
-            for (int i = desktop.getNumComponents(); --i >= 0;)
-                if (auto* c = desktop.getComponent (i); c != &except && c->isShowing() && dynamic_cast<juce::TooltipWindow*> (c) == nullptr)
-                    return c;
-            return nullptr;
-        }
     }
 
     TEST_F (MainWindowTest, StandardLayoutOnEachTab)

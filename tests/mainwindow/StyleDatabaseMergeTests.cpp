@@ -3,6 +3,7 @@
 // into the user's under the merging window and written back at once. "Merge Style Database": the
 // question, and a merge that fails is said so. "Install New Styles..." in the simple layout.
 
+#include "ui/stylebrowser/StyleBrowserFrame.h"
 #include "app/mainwindow/CommandIds.h"
 #include "app/mainwindow/StyleDatabaseMerges.h"
 #include "app/mainwindow/PriorVersionData.h"
@@ -202,7 +203,18 @@ namespace quill::test
         auto& db = *StyleDB::getInstance();
         db.addCategory (db.addCategory (nullptr, "User", nullptr), "My Styles", nullptr);
         open();
-        EXPECT_FALSE (isCommandActive (CommandIds::installStyles));   // the standard layout's style browser is not there
+        // The standard layout installs through the Styles tab's frame, which the command brings
+        // forward: the tree shows "User/My Styles" and the chooser is asked (cancelled here).
+        EXPECT_TRUE (isCommandActive (CommandIds::installStyles));
+        EXPECT_TRUE (content().perform (juce::ApplicationCommandTarget::InvocationInfo (CommandIds::installStyles)));
+        auto* frame = StyleBrowserFrame::getInstance();
+        ASSERT_NE (nullptr, frame);
+        EXPECT_TRUE (frame->isBuilt());
+        EXPECT_TRUE (frame->getHierarchicalBrowser().isVisible());
+        EXPECT_NE (nullptr, frame->getHierarchicalBrowser().findColumnShowing (db.findCategoryByPath ("User/My Styles")));
+        ASSERT_EQ (1u, dialogs.getCalls().size());
+        EXPECT_EQ ("Select a style to be loaded", dialogs.getCalls()[0].title);
+        dialogs.clear();
 
         window = nullptr;
         AppSettings::remove ("layout.gui.mode");

@@ -39,7 +39,7 @@ TEST (UrlLauncher, AddressesAndFoldersReachTheOpenerAsOneArgumentAndItsFailureIs
         EXPECT_EQ (args.loadFileAsString(), shown.getFullPathName() + "\n");
 
         args.deleteFile();
-        for (const auto* refused : { "file:///etc/passwd", "-x https://example.com", "javascript:alert(1)", "https://a\nb", "" })
+        for (const auto* refused : { "file:///etc/passwd", "-x https://example.com", "javascript:alert(1)", "https://a\nb", "https://", "https:///etc", "http://a\tb", "" })
             EXPECT_FALSE (openWebPage (refused)) << refused;
         EXPECT_FALSE (openFolder (folder.getChildFile ("missing")));
         EXPECT_FALSE (args.exists()) << "nothing refused reached the opener";

@@ -529,13 +529,15 @@ TEST_F (BrowserScreenshot, TheCategoryEditorWithAThumbnail)
     expectMatchesGolden (XImage (canvas), "stylebrowser", "category-editor");
 }
 
-TEST_F (BrowserTest, MergingShowsTheWindowFinishesAndClosingItRebuildsTheBrowser)
+TEST_F (BrowserTest, MergingShowsTheWindowAndAFailedMergeIsNotAnnouncedAsDone)
 {
     browser->rebuild();
     auto* before = cellOf (0, user);
     ASSERT_NE (nullptr, before);
 
-    StyleBrowser::mergeWithSystemDatabase (browser.get(), true);
+    // This test program ships no database: the merge fails, and its window goes by itself
+    // without the finished state.
+    EXPECT_NE (0, StyleBrowser::mergeWithSystemDatabase (browser.get(), true));
     MergingWindow* window = nullptr;
     auto& desktop = juce::Desktop::getInstance();
     for (int i = 0; i < desktop.getNumComponents(); ++i)
@@ -543,16 +545,13 @@ TEST_F (BrowserTest, MergingShowsTheWindowFinishesAndClosingItRebuildsTheBrowser
             if (auto* content = dynamic_cast<MergingWindow*> (document->getContentComponent()))
                 window = content;
     ASSERT_NE (nullptr, window);
-    EXPECT_TRUE (window->isFinished());
-    events.events.clear();
+    EXPECT_FALSE (window->isFinished());
 
     juce::Component::SafePointer<juce::Component> top (window->getTopLevelComponent());
-    window->getOkButton().triggerClick();
     runMessageLoopUntil ([&] { return top == nullptr; }, 3000);
     EXPECT_EQ (nullptr, top.getComponent());
     EXPECT_TRUE (browser->isBuilt());
-    EXPECT_TRUE (events.events.contains ("cleared")) << "the columns were reset before the rebuild";
-    EXPECT_GT (browser->getColumn (0)->getNumThumbnails(), 0) << "rebuilt from the merged database";
+    EXPECT_GT (browser->getColumn (0)->getNumThumbnails(), 0) << "the tree is still shown";
     juce::ignoreUnused (before);
 }
 

@@ -1,7 +1,7 @@
 #include "tests/styledb/StyleDBTestSupport.h"
 #include "tests/common/ScopedFileSizeLimit.h"
 #include "styledb/IStyleBrowser.h"
-#include "styledb/StyleBrowserFrame.h"
+#include "styledb/IStyleBrowserFrame.h"
 #include "graph/catalogue/FilterTypeCatalogue.h"
 
 namespace quill::test
@@ -17,7 +17,7 @@ namespace quill::test
             juce::Array<CategoryTreeItem*> shown;
         };
 
-        struct Frame : StyleBrowserFrame
+        struct Frame : IStyleBrowserFrame
         {
             struct TestEntry : Entry
             {
@@ -39,7 +39,6 @@ namespace quill::test
             };
 
             View* getView (int index) const override        { return index == 0 ? const_cast<TestView*> (&first) : index == 1 ? const_cast<TestView*> (&second) : nullptr; }
-            void stopAllThreads() override                  {}
             TestView first, second;
         };
     }

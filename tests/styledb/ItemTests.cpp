@@ -227,10 +227,10 @@ namespace quill::test
         item->releaseThumbnail();
         EXPECT_NE (nullptr, item->getThumbnail());
 
-        StyleItemInfo info;
-        item->getItemInfo (info);
+        StyleInfo info;
+        item->getInfo (info);
         EXPECT_EQ ("Late", info.name);
-        EXPECT_EQ (1, info.processingTime);
+        EXPECT_EQ (1, info.timeClass);
         EXPECT_EQ (item->getThumbnail(), info.thumbnail);
     }
 

@@ -6,6 +6,7 @@
 #include "ui/grapheditor/GraphEditor.h"
 #include "ui/properties/PresetViewer.h"
 #include "ui/properties/PropertyPage.h"
+#include "ui/stylebrowser/StyleBrowserFrame.h"
 #include "ui/thumbnails/ProjectBrowser.h"
 #include "ui/viewports/DecoratedViewportFrame.h"
 #include "ui/viewports/Viewport2D.h"
@@ -74,18 +75,27 @@ namespace quill
 
         void build()
         {
-            if (built)
-                return;
+            if (! built)
+            {
+                built = true;
 
-            built = true;
+                if (builder)
+                    browser = builder();
 
-            if (builder)
-                browser = builder();
+                if (browser != nullptr)
+                    addAndMakeVisible (*browser);
 
-            if (browser != nullptr)
-                addAndMakeVisible (*browser);
+                resized();
+            }
 
-            resized();
+            // The style browser frame fills its tree on its first showing; while a merge with the
+            // shipped database is due it waits, and is asked again on the next showing.
+            if (auto* frame = dynamic_cast<StyleBrowserFrame*> (browser.get()); frame != nullptr)
+            {
+                frame->setSplitterCallbacks (&splitterCallbacks);
+                if (! frame->isBuilt())
+                    frame->buildAndRestoreSettings();
+            }
         }
 
         void resized() override
@@ -95,6 +105,7 @@ namespace quill
         }
 
         StyleBrowserBuilder builder;
+        SplitterCallbacks splitterCallbacks;   // a double click on the frame's top edge does nothing here
         std::unique_ptr<juce::Component> browser;
         bool built = false;
     };
@@ -352,6 +363,16 @@ namespace quill
         {
             tabs->setCurrentTabIndex (styles);
         }
+    }
+
+    juce::Component* PropertyPane::bringStylesTabForward()
+    {
+        if (exploded)
+            setStylesWindowVisible (true);
+        else
+            tabs->setCurrentTabIndex (tabIndexOf (stylesPanel.get()));
+        stylesPanel->build();
+        return stylesPanel->browser.get();
     }
 
     void PropertyPane::toggleStylesAndProperties()

@@ -116,6 +116,8 @@ namespace quill
         void showPropertiesPage();
         bool isPropertiesPageShown() const;
         void showStylesTab();
+        /** Selects the styles tab (or shows its window) and builds its content: that content. */
+        juce::Component* bringStylesTabForward();
         void toggleStylesAndProperties();
         void selectTabContaining (juce::Component* c);
         int tabIndexOf (juce::Component* c) const;

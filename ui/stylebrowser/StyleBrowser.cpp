@@ -514,17 +514,20 @@ namespace quill
         return image;
     }
 
+    void StyleBrowser::startCellDrag (juce::Component* view, StyleThumbnailComponent* cell)
+    {
+        if (cell == nullptr || cell->getNode() == nullptr)
+            return;
+        auto* node = cell->getNode();
+        const auto description = node->getItem() != nullptr ? node->getKindText() : juce::String();
+        if (auto* container = juce::DragAndDropContainer::findParentDragContainerFor (view))
+            container->startDragging (description, cell, juce::ScaledImage (makeDragImage (node)), true);
+    }
+
     void StyleBrowser::thumbnailDragStarted (int columnIndex, int cellIndex)
     {
         auto* column = columns[columnIndex];
-        auto* cell = column != nullptr ? column->getCell (cellIndex) : nullptr;
-        if (cell == nullptr || cell->getNode() == nullptr)
-            return;
-
-        auto* node = cell->getNode();
-        const auto description = node->getItem() != nullptr ? node->getKindText() : juce::String();
-        if (auto* container = juce::DragAndDropContainer::findParentDragContainerFor (this))
-            container->startDragging (description, cell, juce::ScaledImage (makeDragImage (node)), true);
+        startCellDrag (this, column != nullptr ? column->getCell (cellIndex) : nullptr);
     }
 
     juce::Component* StyleBrowser::getPrecedingSelection (ThumbnailBrowser* column)
@@ -844,22 +847,13 @@ namespace quill
                         if (auto* after = getColumnAfter (favourites))
                             refillColumn (after, favourites, nullptr);
                     break;
-                case mergeLogCommand:
-                    showMergeLog (StyleDB::getInstance()->getMergeLog(), StyleDB::getInstance()->getVersion());
-                    break;
-                case updateIdCap:
-                    if (auto* style = dynamic_cast<StyleDBGraphicsStyle*> (node->getItem()))
-                        if (auto* graph = style->getGraphicsStyle())
-                            graph->setId (style->getUuid());
-                    break;
-                case saveToFileCap:
-                    StyleCommands::exportStyleToFile (dynamic_cast<StyleDBGraphicsStyle*> (node->getItem()));
-                    break;
                 case editPropertiesCap:
                     if (StyleCommands::openPublishDialogForStyle (dynamic_cast<StyleDBGraphicsStyle*> (node->getItem())))
                         cell->repaint();
                     break;
-                default: break;
+                default:
+                    runItemCommand (node, command);
+                    break;
             }
         }
         save();   // every outcome, a dismissed menu too
@@ -950,22 +944,51 @@ namespace quill
         }
     }
 
+    bool StyleBrowser::runItemCommand (CategoryTreeItem* node, int command)
+    {
+        if (node == nullptr)
+            return false;
+        switch (command)
+        {
+            case mergeLogCommand:
+                showMergeLog (StyleDB::getInstance()->getMergeLog(), StyleDB::getInstance()->getVersion());
+                return true;
+            case updateIdCap:
+                if (auto* style = dynamic_cast<StyleDBGraphicsStyle*> (node->getItem()))
+                    if (auto* graph = style->getGraphicsStyle())
+                        graph->setId (style->getUuid());
+                return true;
+            case saveToFileCap:
+                StyleCommands::exportStyleToFile (dynamic_cast<StyleDBGraphicsStyle*> (node->getItem()));
+                return true;
+            default:
+                return false;
+        }
+    }
+
+    bool StyleBrowser::canMoveNodeTo (CategoryTreeItem* node, CategoryTreeItem* category, juce::Component* boxParent)
+    {
+        if (node == nullptr || category == nullptr || category == node || category == node->getParent())
+            return false;
+        // A category moved into its own sub-tree would leave the tree a cycle.
+        if (category->isDescendantOf (node))
+            return false;
+        if (node->getItem() != nullptr && category->hasChildForItem (node->getItem()))
+        {
+            getDialogService().showMessageBox (juce::MessageBoxIconType::InfoIcon, "Style Browser",
+                                               TRANS ("The selected category already has a child with the selected node."), "OK", boxParent);
+            return false;
+        }
+        return true;
+    }
+
     void StyleBrowser::moveNode (StyleThumbnailBrowser* column, StyleThumbnailComponent* cell, CategoryTreeItem* category)
     {
         if (cell == nullptr || cell->getNode() == nullptr || category == nullptr)
             return;
         CategoryTreeItem::Ptr node (cell->getNode());
-        if (category == node.get() || category == node->getParent())
+        if (! canMoveNodeTo (node.get(), category, this))
             return;
-        // A category moved into its own sub-tree would leave the tree a cycle.
-        if (category->isDescendantOf (node.get()))
-            return;
-        if (node->getItem() != nullptr && category->hasChildForItem (node->getItem()))
-        {
-            getDialogService().showMessageBox (juce::MessageBoxIconType::InfoIcon, "Style Browser",
-                                               TRANS ("The selected category already has a child with the selected node."), "OK", this);
-            return;
-        }
 
         auto* parent = node->getParent();
         if (parent != nullptr)
@@ -1061,11 +1084,11 @@ namespace quill
         return installFromDialog (column != nullptr ? column->findCell (category) : nullptr, category);
     }
 
-    void StyleBrowser::mergeWithSystemDatabase (StyleBrowser* browser, bool force)
+    int StyleBrowser::mergeWithSystemDatabase (StyleBrowser* browser, bool force)
     {
         auto* window = showMergingWindow (browser);
         if (window == nullptr)
-            return;
+            return StyleCommands::cancelled;
         window->setClosingCallback ([]
         {
             if (auto* b = StyleBrowser::getInstance())
@@ -1076,8 +1099,16 @@ namespace quill
         });
         if (auto* mm = juce::MessageManager::getInstanceWithoutCreating())
             mm->runDispatchLoopUntil (500);
+        juce::Component::SafePointer<MergingWindow> alive (window);
         StyleDBLoader loader;
-        loader.mergeWithDBInResource (window, false, false, force);
-        window->showMergeFinished ({});
+        const int result = loader.mergeWithDBInResource (window, false, false, force);
+        if (alive == nullptr)
+            return result;
+        // A merge that did not happen is not announced as done.
+        if (result != 0)
+            window->scheduleDelete();
+        else
+            window->showMergeFinished ({});
+        return result;
     }
 }

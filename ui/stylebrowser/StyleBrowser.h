@@ -79,8 +79,9 @@ namespace quill
         void restoreScrollAnchors (const juce::Array<CategoryTreeItem*>& list);
         void collectAllCells (juce::Array<StyleThumbnailComponent*>& list) const;
 
-        /** Merges the shipped database under the merging window; closing the window rebuilds the browser. */
-        static void mergeWithSystemDatabase (StyleBrowser* browser, bool force);
+        /** Merges the shipped database under the merging window; closing the window rebuilds the
+            browser. The merge's result (0 done); a merge that failed closes the window unannounced. */
+        static int mergeWithSystemDatabase (StyleBrowser* browser, bool force);
 
         //==============================================================================
         int getMaxDepth() const noexcept                    { return columns.size(); }
@@ -100,6 +101,18 @@ namespace quill
 
         /** The drag image of a node: 50 x 50, bevelled, the thumbnail over it. */
         static juce::Image makeDragImage (CategoryTreeItem* node);
+
+        /** Starts dragging the cell from the view at the main drag container (both views drag so). */
+        static void startCellDrag (juce::Component* view, StyleThumbnailComponent* cell);
+
+        /** Whether the node may move into the category: not onto itself, its parent or its own
+            sub-tree, and not where a child already shows its item (which the box titled "Style
+            Browser" says). */
+        static bool canMoveNodeTo (CategoryTreeItem* node, CategoryTreeItem* category, juce::Component* boxParent);
+
+        /** The commands both views run alike on an item node: "Update the ID in the style XML",
+            "Save style to file..." and "Merge Log..."; false for any other command. */
+        static bool runItemCommand (CategoryTreeItem* node, int command);
 
         /** The Shift state of drops (the class library's by default; tests set their own). */
         void setShiftQuery (std::function<bool()> query)    { shiftQuery = std::move (query); }

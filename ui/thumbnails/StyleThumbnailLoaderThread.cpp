@@ -7,6 +7,41 @@ namespace quill
     namespace
     {
         std::atomic<StyleThumbnailLoaderThread*> runningInstance { nullptr };
+
+        // The process-wide loader: made once, under the lock, and never again after it was destroyed.
+        juce::CriticalSection instanceLock;
+        StyleThumbnailLoaderThread* instance = nullptr;
+        bool creatingInstance = false, instanceCreated = false;
+    }
+
+    StyleThumbnailLoaderThread* StyleThumbnailLoaderThread::getInstance()
+    {
+        const juce::ScopedLock sl (instanceLock);
+        if (instance == nullptr && ! instanceCreated && ! creatingInstance)
+        {
+            creatingInstance = true;
+            instance = new StyleThumbnailLoaderThread();
+            creatingInstance = false;
+            instanceCreated = true;
+        }
+        return instance;
+    }
+
+    void StyleThumbnailLoaderThread::destroyInstance()
+    {
+        StyleThumbnailLoaderThread* doomed = nullptr;
+        {
+            const juce::ScopedLock sl (instanceLock);
+            std::swap (doomed, instance);
+        }
+        delete doomed;
+    }
+
+    void StyleThumbnailLoaderThread::resetInstanceForTests()
+    {
+        const juce::ScopedLock sl (instanceLock);
+        jassert (instance == nullptr);
+        instanceCreated = false;
     }
 
     StyleThumbnailLoaderThread::StyleThumbnailLoaderThread() : juce::Thread ("StyleThumbnailLoaderThread")

@@ -18,6 +18,16 @@ namespace quill
         /** The running instance, or null. */
         static StyleThumbnailLoaderThread* getRunningInstance();
 
+        /** The process-wide loader, created (not started) by the first call; once it has been
+            destroyed it is never made again and null is returned. */
+        static StyleThumbnailLoaderThread* getInstance();
+
+        /** Deletes the process-wide loader (it must have exited, or it is stopped here). */
+        static void destroyInstance();
+
+        /** Lets getInstance create a loader again (tests only; none may exist). */
+        static void resetInstanceForTests();
+
         /** What one pass of the loop did, and so how long the loop sleeps next. */
         enum class Pass { idle, deferred, redelivery, served, ended };
 

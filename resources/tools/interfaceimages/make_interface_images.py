@@ -26,6 +26,9 @@ and the property page's images: its bottom bar's buttons refresh, apply_preset, 
     "icon eye closed.png" (20 x 11)
 and the graphic selector's bottom-bar buttons settings, list_browser and thumb_browse (each with
     "_hover" and "_on"), the project browser's sort_alpha and sort_date (each with "_hover" and "_on")
+and the style browser frame's toolbar buttons compact_browser, hierarchical_browser, add, favourites
+    and info (each with "_hover" and "_on"), the search field's "icon clear textbox.png" (21 x 21) and the
+    information panel's "icon Algorithmic N.png" and "icon-Time-very-fast.png" ... "icon-Time-very-slow.png"
 and the graph editor's toolbar buttons, each with "_hover" and "_on": graph_arrange, graph_delete,
     graph_insert_after, graph_insert_before, graph_replace, graph_curved, graph_straight,
     graph_small_pins, graph_large_pins, graph_expand_all, graph_collapse_all
@@ -396,11 +399,53 @@ def graph_symbols():
             ("graph_expand_all", expand_all), ("graph_collapse_all", collapse_all))
 
 
+def style_browser_symbols():
+    """The style browser frame's toolbar: captions only (lines), the column tree, a plus, a star
+    and an "i"; thumb_browse, list_browser and trash are shared with other toolbars."""
+    compact = union(*[segment(6, y, 26, y, 2.5) for y in (8, 13, 18, 23)])
+    tree = union(rect(4, 5, 10, 27), rect(13, 5, 19, 19), rect(22, 5, 28, 12))
+    add = union(segment(16, 6, 16, 26, 3.5), segment(6, 16, 26, 16, 3.5))
+    points = []
+    for i in range(10):
+        r = 12 if i % 2 == 0 else 5
+        a = math.radians(90 + 36 * i)
+        points.append((16 + r * math.cos(a), 17 - r * math.sin(a)))
+    star = union(*[triangle(16, 17, points[i][0], points[i][1], points[(i + 1) % 10][0], points[(i + 1) % 10][1]) for i in range(10)])
+    info = union(ring(16, 16, 12, 2.2), disc(16, 10, 2), rect(14.5, 14, 17.5, 23))
+    return (("compact_browser", compact), ("hierarchical_browser", tree), ("add", add),
+            ("favourites", star), ("info", info))
+
+
+def write_style_info_icons():
+    """The search field's clear button (21 x 21) and the information panel's icons (32 x 32): the
+    utility filter's gear and five processing-time clocks whose filled sector grows with the time."""
+    cross_mark = union(segment(6, 6, 15, 15, 2.2), segment(15, 6, 6, 15, 2.2))
+    write_png(os.path.join(OUT, "icon clear textbox.png"),
+              render([(disc(10.5, 10.5, 9), (150, 150, 150, 255)), (cross_mark, (255, 255, 255, 255))], 21, 21))
+    teeth = union(*[segment(16 + 7 * math.cos(math.radians(a)), 16 + 7 * math.sin(math.radians(a)),
+                            16 + 13 * math.cos(math.radians(a)), 16 + 13 * math.sin(math.radians(a)), 4)
+                    for a in range(0, 360, 45)])
+    gear = lambda x, y: (teeth(x, y) or disc(16, 16, 9)(x, y)) and not disc(16, 16, 3.5)(x, y)
+    write_png(os.path.join(OUT, "icon Algorithmic N.png"), render([(gear, (90, 90, 100, 255))]))
+    names = ("very-fast", "fast", "medium", "slow", "very-slow")
+    colours = ((60, 160, 70, 255), (120, 180, 60, 255), (220, 180, 40, 255), (225, 120, 40, 255), (200, 50, 40, 255))
+    for index, (name, colour) in enumerate(zip(names, colours)):
+        extent = 72 * (index + 1)
+
+        def sector(x, y, extent=extent):
+            if not disc(16, 16, 11)(x, y):
+                return False
+            angle = (90 - math.degrees(math.atan2(16 - y, x - 16))) % 360
+            return angle <= extent
+        layers = [(disc(16, 16, 13), (255, 255, 255, 255)), (sector, colour), (ring(16, 16, 13, 2), INK)]
+        write_png(os.path.join(OUT, "icon-Time-" + name + ".png"), render(layers))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     write_header_images()
     write_png(os.path.join(OUT, "psd_waiting.png"), psd_waiting_picture())
-    for stem, symbol in (("camera_move", four_way_arrow()), ("zoom", magnifier()), ("fit_to_window", fit_frame())) + toolbar_symbols() + TOOLBAR + page_symbols() + browser_symbols() + selector_symbols() + graph_symbols():
+    for stem, symbol in (("camera_move", four_way_arrow()), ("zoom", magnifier()), ("fit_to_window", fit_frame())) + toolbar_symbols() + TOOLBAR + page_symbols() + browser_symbols() + selector_symbols() + graph_symbols() + style_browser_symbols():
         for suffix, (background, ink) in PLATES.items():
             layers = [] if background[3] == 0 else [plate(background)]
             layers.append((symbol, ink))
@@ -421,6 +466,7 @@ def main():
 
     write_png(os.path.join(OUT, "preview_scale_long.png"), render([(scale_frame(), (120, 120, 120, 255))]))
     write_segments()
+    write_style_info_icons()
 
 
 if __name__ == "__main__":

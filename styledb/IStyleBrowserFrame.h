@@ -6,8 +6,9 @@ namespace quill
 {
     class CategoryTreeItem;
 
-    /** The style browser's frame with its two thumbnail views, as the style database sees it. */
-    class StyleBrowserFrame
+    /** The style browser's frame with its two thumbnail views, as the style database sees it (the
+        user interface's StyleBrowserFrame implements it). */
+    class IStyleBrowserFrame
     {
     public:
         /** One thumbnail entry of a view. */
@@ -44,12 +45,9 @@ namespace quill
             static constexpr int showsThumbnails = 2;
         };
 
-        virtual ~StyleBrowserFrame() = default;
+        virtual ~IStyleBrowserFrame() = default;
 
         /** View 0 or 1; null for any other index. */
         virtual View* getView (int index) const = 0;
-
-        /** Stops every style-browser thread. */
-        virtual void stopAllThreads() = 0;
     };
 }
