@@ -314,6 +314,8 @@ namespace quill
         void replaceSelectedLayerContent (IStyleFactoryProvider* entry, StyleDBStyleFactory* factory, bool& applied);
         /** Command 8238: the installed style-update flow for the active object's applied style. */
         void updateLastLoadedStyle();
+        /** The index of the layer browser's selected layer of the active object; 0 without one. */
+        int selectedLayerIndex() const;
         /** True when the object has nothing to render a style on. */
         static bool hasNoImageToRender (Object* object);
 
