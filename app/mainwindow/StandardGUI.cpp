@@ -106,6 +106,7 @@ namespace quill
                 editor->closeSession();
         };
         layerBrowser->updateLastLoadedStyle = [this] { content.updateLastLoadedStyle(); };
+        layerBrowser->watchViewport (content.getViewport2D());
         layerBrowser->onGraphChanged = [this]
         {
             if (editorTabs->getCurrentTabIndex() == 1)

@@ -91,13 +91,13 @@ namespace quill::test
             }
 
             /** Styles in a database of their own, every one recommended for random picks. */
-            juce::ReferenceCountedArray<StyleDBItem> addStyles (int count)
+            juce::ReferenceCountedArray<StyleDBItem> addStyles (int count, const juce::String& prefix = "Style ")
             {
                 auto* root = StyleDB::getInstance()->addCategory (nullptr, "Shipped", nullptr);
                 juce::ReferenceCountedArray<StyleDBItem> styles;
                 for (int i = 0; i < count; ++i)
                 {
-                    StyleDBItem::Ptr style (new FakeStyle ("Style " + juce::String (i), {}, juce::Uuid()));
+                    StyleDBItem::Ptr style (new FakeStyle (prefix + juce::String (i), {}, juce::Uuid()));
                     root->addChild (new CategoryTreeItem (style.get()));
                     styles.add (style);
                 }
@@ -239,7 +239,7 @@ namespace quill::test
 
         // Three candidates: the fourth press starts the list again.
         restart();
-        addStyles (3);
+        addStyles (3, "Other ");   // names the list does not hold yet
         juce::StringArray three;
         for (int i = 0; i < 3; ++i)
             three.addIfNotAlreadyThere (browser.pickRandomStyle()->getName());

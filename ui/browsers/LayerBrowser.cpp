@@ -172,6 +172,7 @@ namespace quill
 
     LayerBrowser::~LayerBrowser()
     {
+        watchViewport (nullptr);
         setPropertyPage (nullptr);
         list.clear();
     }
@@ -634,5 +635,30 @@ namespace quill
         if (auto* hub = AppEnvironment::getInstance())
             if (auto* viewport = hub->getViewport2D())
                 viewport->repaint();
+    }
+
+    //==============================================================================
+    void LayerBrowser::watchViewport (Viewport2D* viewport)
+    {
+        if (watchedViewport != nullptr)
+            watchedViewport->removeViewport2DListener (this);
+        watchedViewport = viewport;
+        if (viewport != nullptr)
+            viewport->addViewport2DListener (this);
+    }
+
+    void LayerBrowser::renderingFinished (Viewport2D*, bool cancelled)
+    {
+        if (! cancelled)
+            refreshPreviews();
+    }
+
+    void LayerBrowser::refreshPreviews()
+    {
+        if (currentObject == nullptr)
+            return;
+        currentObject->refreshLayers();
+        for (int i = 0; i < currentObject->getNumLayers(); ++i)
+            list.refreshElement (currentObject->getLayer (i));
     }
 }

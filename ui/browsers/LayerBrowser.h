@@ -8,6 +8,7 @@
 #include "ui/browsers/ObjectBrowserWidget.h"
 #include "ui/browsers/Paramixer.h"
 #include "ui/properties/PropertyPageListener.h"
+#include "ui/viewports/IViewport2DListener.h"
 #include <functional>
 
 namespace quill
@@ -30,6 +31,7 @@ namespace quill
                          public PropertyPageListener,
                          public DropButtonListener,
                          public ParamixerCallback,
+                         private IViewport2DListener,
                          private juce::Button::Listener
     {
     public:
@@ -198,6 +200,11 @@ namespace quill
         void mainPartPressed (DropButton2*) override;
         void dropArrowClicked (DropButton2*) override;
 
+        /** After each finished render of that viewport the rows' previews are taken again. */
+        void watchViewport (Viewport2D* viewport);
+        /** Takes the layers' previews and the masks' pictures again and repaints the rows. */
+        void refreshPreviews();
+
         /** The toolbar's buttons by their component names. */
         juce::Button* getButton (const juce::String& name) const;
         void updateButtons();
@@ -215,6 +222,7 @@ namespace quill
         std::function<void()> saveCurrentStyle, updateLastLoadedStyle;
 
     private:
+        void renderingFinished (Viewport2D*, bool cancelled) override;
         void buttonClicked (juce::Button*) override;
         void setControlsEnabled (bool enabled);
         bool isFinalRendering() const   { return finalRenderRunning ? finalRenderRunning() : isFinalRenderRunning(); }
@@ -246,6 +254,7 @@ namespace quill
         std::unique_ptr<DropButton2> randomButton;
         Paramixer mixer { this };
         juce::StringArray lastRandomStyles;
+        juce::Component::SafePointer<Viewport2D> watchedViewport;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LayerBrowser)
     };

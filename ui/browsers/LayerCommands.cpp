@@ -447,6 +447,8 @@ namespace quill
         selectedLayer->setUseAlphaMap (result->getUseLayerAlphaMap (a));
         list.refreshElement (selectedLayer.get());
         updateButtons();
+        invalidateResult();
+        renderPreview();   // the new mask's picture comes with the render
         if (auto* hub = AppEnvironment::getInstance())
             hub->showPropertyPane();
         if (propertyPage != nullptr)
