@@ -473,8 +473,13 @@ namespace quill
 
         if (layers.size() >= 2)
         {
-            removeInputChain (result, result->getInputPin (index));
-            result->removeInputPin (result->getInputPin (index));
+            // Losing its connection takes the input and its layer properties out of the result
+            // filter; an input that had none goes the same way, so exactly one layer goes.
+            const InputPin::Ptr input (result->getInputPin (index));
+            if (const int code = removeInputChain (result, input.get()); code != 0 && code != GraphErrorCode::nullArgument)
+                return code;   // a locked input stays
+            if (input != nullptr && result->indexOfInputPin (input.get()) >= 0)
+                result->pinDisconnected (input.get());
             layers.remove (index);
             return 0;
         }

@@ -1,5 +1,6 @@
 #include "shell/ClipboardImages.h"
 #include "foundation/XImage.h"
+#include "platform/ClipboardOffer.h"
 
 namespace quill
 {
@@ -76,6 +77,13 @@ namespace quill
     void XClipClipboard::putText (const juce::String& text)   { juce::SystemClipboard::copyTextToClipboard (text); }
     juce::String XClipClipboard::getText()                    { return juce::SystemClipboard::getTextFromClipboard(); }
 
+    bool XClipClipboard::putImageAndText (const juce::MemoryBlock& png, const juce::String& text)
+    {
+        knownHasImage.reset();
+        return platform::offerClipboard ({ { "image/png", std::string (static_cast<const char*> (png.getData()), png.getSize()) },
+                                           { "UTF8_STRING", text.toStdString() } });
+    }
+
     //==============================================================================
     std::unique_ptr<XImage> bitmapToImage (const juce::Image& bitmap)
     {
@@ -92,20 +100,37 @@ namespace quill
         return image;
     }
 
+    namespace
+    {
+        /** The image's colours without alpha as PNG bytes; empty for an empty image. */
+        juce::MemoryBlock encodeOpaquePng (const XImage* image)
+        {
+            if (image == nullptr || image->getWidth() <= 0 || image->getHeight() <= 0)
+                return {};
+            juce::Image rgb (juce::Image::RGB, image->getWidth(), image->getHeight(), false);
+            const auto source = image->getImage();
+            for (int y = 0; y < image->getHeight(); ++y)
+                for (int x = 0; x < image->getWidth(); ++x)
+                    rgb.setPixelAt (x, y, source.getPixelAt (x, y).withAlpha ((juce::uint8) 255));
+
+            juce::MemoryOutputStream out;
+            juce::PNGImageFormat png;
+            return png.writeImageToStream (rgb, out) ? out.getMemoryBlock() : juce::MemoryBlock();
+        }
+    }
+
     void copyImageToClipboard (const XImage* image)
     {
-        if (image == nullptr || image->getWidth() <= 0 || image->getHeight() <= 0)
-            return;
-        juce::Image rgb (juce::Image::RGB, image->getWidth(), image->getHeight(), false);
-        const auto source = image->getImage();
-        for (int y = 0; y < image->getHeight(); ++y)
-            for (int x = 0; x < image->getWidth(); ++x)
-                rgb.setPixelAt (x, y, source.getPixelAt (x, y).withAlpha ((juce::uint8) 255));
+        const auto png = encodeOpaquePng (image);
+        if (png.getSize() > 0)
+            clipboard().putImage (png);
+    }
 
-        juce::MemoryOutputStream out;
-        juce::PNGImageFormat png;
-        if (png.writeImageToStream (rgb, out))
-            clipboard().putImage (out.getMemoryBlock());
+    void copyImageAndTextToClipboard (const XImage& image, const juce::String& text)
+    {
+        const auto png = encodeOpaquePng (&image);
+        if (png.getSize() > 0)
+            clipboard().putImageAndText (png, text);
     }
 
     void copyTextToClipboard (const juce::String& text)   { clipboard().putText (text); }

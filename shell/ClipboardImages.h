@@ -21,6 +21,9 @@ namespace quill
         virtual bool hasImage() = 0;
         virtual void putText (const juce::String& text) = 0;
         virtual juce::String getText() = 0;
+        /** Offers the PNG and the text in one ownership of the clipboard, so that a reader gets
+            either form. False when nothing could be offered. */
+        virtual bool putImageAndText (const juce::MemoryBlock& png, const juce::String& text) = 0;
     };
 
     /** The X11 clipboard through the "xclip" tool (started with an argument array, never a shell)
@@ -38,6 +41,7 @@ namespace quill
         bool hasImage() override;
         void putText (const juce::String& text) override;
         juce::String getText() override;
+        bool putImageAndText (const juce::MemoryBlock& png, const juce::String& text) override;
 
         /** How many times hasImage asked xclip. */
         int getNumImageQueries() const noexcept       { return imageQueries; }
@@ -59,6 +63,7 @@ namespace quill
         bool hasImage() override                                  { return image.getSize() > 0; }
         void putText (const juce::String& t) override             { text = t; image.reset(); }
         juce::String getText() override                           { return text; }
+        bool putImageAndText (const juce::MemoryBlock& png, const juce::String& t) override  { image = png; text = t; return true; }
 
         juce::MemoryBlock image;
         juce::String text;
@@ -70,6 +75,8 @@ namespace quill
     /** Puts the image's colours on the clipboard without alpha; nothing for a null image. */
     void copyImageToClipboard (const XImage* image);
     void copyTextToClipboard (const juce::String& text);
+    /** The image's colours as a bitmap and the text, both offered at once; nothing for a null image. */
+    void copyImageAndTextToClipboard (const XImage& image, const juce::String& text);
     bool clipboardHasImage();
     bool clipboardHasText();
     /** True when the clipboard held non-empty text. */

@@ -1,6 +1,7 @@
 // The command table of the main window's content: registration, information and dispatch.
 
 #include "app/mainwindow/QuillContentComponent.h"
+#include "ui/browsers/LayerBrowser.h"
 #include "ui/propertypane/PropertyPane.h"
 #include "colour/palettes/PaletteChooserDialog.h"
 #include "app/mainwindow/ContentPreferencesHost.h"
@@ -149,12 +150,12 @@ namespace quill
                 if (! plugin)
                     set ("Resize current object...", false);
                 break;
-            case newLayer:            set ("New Layer", false); break;
-            case bringLayerForward:   set ("Bring Layer Forward", false); break;
-            case sendLayerBackward:   set ("Send Layer Backward", false); break;
-            case duplicateLayer:      set ("Duplicate Layer", false); break;
-            case flattenLayers:       set ("Flatten Layers", false); break;
-            case deleteLayer:         set ("Delete Layer", false); break;
+            case newLayer:            set ("New Layer", compositingShown && ! batch && standard); break;
+            case bringLayerForward:   set ("Bring Layer Forward", compositingShown && ! batch && standard); break;
+            case sendLayerBackward:   set ("Send Layer Backward", compositingShown && ! batch && standard); break;
+            case duplicateLayer:      set ("Duplicate Layer", compositingShown && ! batch && standard); break;
+            case flattenLayers:       set ("Flatten Layers", compositingShown && ! batch && standard); break;
+            case deleteLayer:         set ("Delete Layer", compositingShown && ! batch); break;
             case newStyle:            set ("New Style...", false); break;
             case newStyleFromLayer:   set ("New Style from Layer...", active != nullptr && (active->getFlags() & (1 << 12)) == 0 && ! batch); break;
             case saveCurrentStyle:    set ("Save Current Style", active != nullptr && (active->getFlags() & (1 << 12)) == 0 && ! batch); break;
@@ -585,6 +586,23 @@ namespace quill
                 break;
             case saveCurrentStyle:
                 runSaveCurrentStyle();
+                break;
+            case newLayer:
+            case bringLayerForward:
+            case sendLayerBackward:
+            case duplicateLayer:
+            case flattenLayers:
+            case deleteLayer:
+                if (auto* layers = getLayerBrowser())
+                {
+                    if (id == newLayer)                 layers->newLayer (false);
+                    else if (id == bringLayerForward)   layers->moveLayerUp();
+                    else if (id == sendLayerBackward)   layers->moveLayerDown();
+                    else if (id == duplicateLayer)      layers->duplicateLayer();
+                    else if (id == flattenLayers)       layers->flattenLayers();
+                    else                                layers->deleteLayer();
+                    renderPreview();
+                }
                 break;
             default:
                 handled = false;

@@ -318,6 +318,8 @@ namespace quill
         void updateLastLoadedStyle();
         /** Styles > "Save Current Style": the active object's graph into the publish-style dialog. */
         void runSaveCurrentStyle();
+        /** The index of the layer browser's selected layer of the active object; 0 without one. */
+        int selectedLayerIndex() const;
         /** True when the object has nothing to render a style on. */
         static bool hasNoImageToRender (Object* object);
 

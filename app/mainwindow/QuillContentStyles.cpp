@@ -1,6 +1,7 @@
 // Styles clicked or dropped in the browsers, applied to the active object as one undoable step.
 
 #include "app/mainwindow/QuillContentComponent.h"
+#include "ui/browsers/LayerBrowser.h"
 #include "ui/grapheditor/GraphEditor.h"
 #include "ui/publish/PublishStyleDialog.h"
 #include "shell/services/AppEnvironment.h"
@@ -120,7 +121,7 @@ namespace quill
                 ProjectStateSaver step (caption ("Add layer with {0}", factory.get()));
                 // Shift alone adds the layer at the top, with Ctrl at index 1.
                 const int position = modifierBits (modifiers) == shiftBit ? -1 : 1;
-                applied = graph != nullptr && graph->applyStyleToLayer (factory.get(), 0, position, 0, &filter) == 0;
+                applied = graph != nullptr && graph->applyStyleToLayer (factory.get(), selectedLayerIndex(), position, 0, &filter) == 0;
                 if (! applied)
                     step.setNoChange();
                 break;
@@ -137,7 +138,7 @@ namespace quill
                         step.setNoChange();
                     break;
                 }
-                applied = graph != nullptr && graph->applyStyleToLayer (factory.get(), 0, 0, placement, &filter) == 0;
+                applied = graph != nullptr && graph->applyStyleToLayer (factory.get(), selectedLayerIndex(), 0, placement, &filter) == 0;
                 if (! applied)
                     step.setNoChange();
                 break;
@@ -189,6 +190,15 @@ namespace quill
         return filter;
     }
 
+    int QuillContentComponent::selectedLayerIndex() const
+    {
+        auto* browser = getLayerBrowser();
+        auto* active = getActiveObject();
+        if (browser == nullptr || active == nullptr || browser->getObject() != active)
+            return 0;
+        return juce::jmax (0, active->indexOfLayer (browser->getSelectedLayer()));
+    }
+
     void QuillContentComponent::replaceSelectedLayerContent (IStyleFactoryProvider*, StyleDBStyleFactory* factory, bool& applied)
     {
         auto* active = getActiveObject();
@@ -198,9 +208,9 @@ namespace quill
 
         const bool standard = layoutMode == 0 && standardGUI != nullptr;
         ProjectStateSaver step (caption (standard ? "Replace the selected layer content with {0}" : "Applying {0}", factory));
-        // Without a layer browser the selected layer is the first one.
+        // The layer browser's selected layer; without one the first.
         const bool single = active->getNumLayers() <= 1;
-        if (graph->applyStyleToLayer (factory, 0, 0, 0, nullptr) != 0)
+        if (graph->applyStyleToLayer (factory, selectedLayerIndex(), 0, 0, nullptr) != 0)
         {
             step.setNoChange();
             return;

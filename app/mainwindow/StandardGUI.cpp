@@ -95,6 +95,19 @@ namespace quill
         layerBrowser = std::make_unique<LayerBrowser>();
         layerBrowser->setPropertyPage (propertyPage.get());
         layerBrowserArea.addAndMakeVisible (*layerBrowser);
+        // The painting editor of the Freehand Painting tab, as the layer commands see it.
+        layerBrowser->paintingEditTarget = [this]() -> juce::ReferenceCountedObject*
+        {
+            auto* editor = getPaintingEditor();
+            return editor != nullptr ? editor->getEditTarget() : nullptr;
+        };
+        layerBrowser->closePaintingSession = [this]
+        {
+            if (auto* editor = getPaintingEditor())
+                editor->closeSession();
+        };
+        layerBrowser->updateLastLoadedStyle = [this] { content.updateLastLoadedStyle(); };
+        layerBrowser->watchViewport (content.getViewport2D());
         layerBrowser->onGraphChanged = [this]
         {
             if (editorTabs->getCurrentTabIndex() == 1)
@@ -367,7 +380,7 @@ namespace quill
                 }
                 break;
             case 3:
-                add (bringLayerForward); add (sendLayerBackward); add (duplicateLayer);
+                add (newLayer); add (bringLayerForward); add (sendLayerBackward); add (duplicateLayer);
                 add (flattenLayers); add (deleteLayer);
                 break;
             case 4:

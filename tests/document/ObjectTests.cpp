@@ -329,6 +329,27 @@ TEST_F (SceneObject, LayersMirrorTheResultFilterInputs)
     EXPECT_EQ (image->removeFilterFromLayers (result), 0);   // no layer lists it: the last index
 }
 
+TEST_F (SceneObject, RemovingOneOfSeveralLayersTakesExactlyItsInputAndProperties)
+{
+    auto image = makeImage (makeFilledImage (8, 8, 0xffffffff));
+    auto* graph = image->getGraphManager();
+    auto* result = image->getResultFilter();
+    ASSERT_EQ (0, graph->addSourceLayer (-1, 0));
+    ASSERT_EQ (0, graph->addSourceLayer (-1, 0));
+    image->rebuildLayersAndRefresh();
+    ASSERT_EQ (result->getNumInputPins(), 3);
+    for (int i = 0; i < 3; ++i)
+        result->setLayerBlendMode (i, i + 2);
+
+    // The middle one: the inputs above and below it keep their places and properties.
+    EXPECT_EQ (image->removeLayer (image->getLayer (1)), 0);
+    EXPECT_EQ (image->getNumLayers(), 2);
+    ASSERT_EQ (result->getNumInputPins(), 2);
+    EXPECT_EQ (result->getLayerBlendMode (0), 2);
+    EXPECT_EQ (result->getLayerBlendMode (1), 4);
+    EXPECT_NE (result->getInputPin (1)->getConnectedOutputPin(), nullptr);
+}
+
 TEST_F (SceneObject, BuildLayersConnectsTheSourceFirstAndNeedsOne)
 {
     Object2D::Ptr withSource (new Object2D());

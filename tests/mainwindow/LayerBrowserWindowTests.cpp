@@ -6,6 +6,7 @@
 #include "tests/common/GoldenImages.h"
 #include "tests/common/SharedDisplay.h"
 #include "document/Object.h"
+#include "document/ObjectFactories.h"
 #include "filters/BuiltInFilters.h"
 #include "graph/catalogue/FilterFactory.h"
 #include "graph/GraphManager.h"
@@ -15,6 +16,10 @@
 #include "graph/result/ResultFilter.h"
 #include "shell/services/AppEnvironment.h"
 #include "ui/browsers/LayerBrowser.h"
+#include "app/mainwindow/CommandIds.h"
+#include "shell/dialogs/AlwaysOnTopModalFrame.h"
+#include "shell/dialogs/OptionDialog.h"
+#include "tests/common/ScriptedDialogService.h"
 #include "ui/properties/PropertyPage.h"
 #include "ui/viewports/Viewport2D.h"
 
@@ -109,5 +114,99 @@ namespace quill::test
         content().setActiveObject (nullptr);
         EXPECT_EQ (browser->getObject(), nullptr);
         EXPECT_EQ (content().getSelectedLayerFilter(), nullptr);
+    }
+
+    TEST_F (MainWindowTest, TheLayerCommandsActOnThePanelAndItsPictures)
+    {
+        registerObjectFactories();   // and the masks' class, as start-up does
+        ProjectLevelUndo::getInstance()->clearHistory();
+        ASSERT_EQ (0, installBuiltInFilters());
+        auto& w = open();
+        auto* browser = content().getLayerBrowser();
+        ASSERT_NE (browser, nullptr);
+        for (int id : { CommandIds::newLayer, CommandIds::bringLayerForward, CommandIds::sendLayerBackward,
+                        CommandIds::duplicateLayer, CommandIds::flattenLayers, CommandIds::deleteLayer })
+            EXPECT_TRUE (isCommandActive (id)) << id;
+
+        ASSERT_NE (content().openImage (writePhotoFile ("layer-commands-photo.png", 96, 64).getFullPathName()), nullptr);
+        auto* active = content().getActiveObject();
+        ASSERT_EQ (browser->getObject(), active);
+        ASSERT_EQ (active->getNumLayers(), 1);
+
+        // Two new layers through the commands, each above the selected one.
+        auto& commands = w.getCommandManager();
+        EXPECT_TRUE (commands.invokeDirectly (CommandIds::newLayer, false));
+        EXPECT_TRUE (commands.invokeDirectly (CommandIds::newLayer, false));
+        ASSERT_EQ (active->getNumLayers(), 3);
+        EXPECT_EQ (ProjectLevelUndo::getInstance()->getUndoDescription(), "New Layer");
+
+        // Invert on the top layer, a disabled mask on the middle one.
+        GenericFilter::Ptr invert;
+        ASSERT_EQ (0, createFilter (2, &invert));
+        ASSERT_EQ (0, browser->connectStyleFilter (0, invert.get(), 0, 0, false));
+        auto* result = active->getResultFilter();
+        browser->selectLayerByIndex (1, true);
+        browser->editMask();
+        settleRenders();   // the mask's picture is made by a render
+        browser->toggleMask();
+        EXPECT_FALSE (result->getUseLayerAlphaMap (1));
+        browser->selectLayerByIndex (0, true);
+        gui().getViewportFrame().setMode (ViewportFrame::viewport);
+        settleRenders();
+        browser->getList().scrollDownOneRow();   // the masked row in view
+        expectMatchesGolden (XImage (snapshotActiveWindow (w)), "mainwindow", "layer-panel-disabled-mask");
+
+        // The mixer over the list.
+        browser->getButton ("Layer Mixer")->triggerClick();
+        settleRenders();
+        ASSERT_TRUE (browser->isMixerShown());
+        expectMatchesGolden (XImage (snapshotActiveWindow (w)), "mainwindow", "layer-panel-mixer");
+        browser->showMixer (false);
+
+        // Deleting the masked layer asks first; the picture of the question over the window.
+        ScriptedDialogService dialogs;
+        ScopedDialogService installed { dialogs };
+        juce::Image shot;
+        ScriptedDialogService::Answer answer;
+        answer.showDialog = true;
+        answer.action = [&]
+        {
+            juce::Component::SafePointer<juce::Component> content (dialogs.getCalls().back().parent);
+            juce::MessageManager::callAsync ([&, content]
+            {
+                auto* dialog = dynamic_cast<OptionDialog*> (content.getComponent());
+                ASSERT_NE (dialog, nullptr);
+                auto* frame = dialog->findParentComponentOfClass<juce::DialogWindow>();
+                if (frame != nullptr && prepareForSnapshot (*frame))
+                {
+                    movePointerOutOf (w);
+                    const auto origin = w.getScreenPosition();
+                    shot = juce::Image (juce::Image::ARGB, w.getWidth(), w.getHeight(), true);
+                    juce::Graphics g (shot);
+                    g.drawImageAt (paintOverWhite (w), 0, 0);
+                    g.drawImageAt (paintOverWhite (*frame), frame->getScreenX() - origin.x, frame->getScreenY() - origin.y);
+                }
+                dialog->getCancelButton()->triggerClick();
+            });
+        };
+        dialogs.addAnswer (std::move (answer));
+        browser->selectLayerByIndex (1, true);
+        EXPECT_TRUE (commands.invokeDirectly (CommandIds::deleteLayer, false));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+        ASSERT_EQ (dialogs.getCalls().size(), 1u);
+        EXPECT_EQ (dialogs.getCalls()[0].title, "Confirm Layer Delete");
+        EXPECT_EQ (active->getNumLayers(), 3) << "cancelled";
+        ASSERT_TRUE (shot.isValid());
+        expectMatchesGolden (XImage (shot), "mainwindow", "layer-delete-question", 6);
+
+        // Forward, backward and flatten through the commands.
+        browser->selectLayerByIndex (2, true);
+        EXPECT_TRUE (commands.invokeDirectly (CommandIds::bringLayerForward, false));
+        EXPECT_EQ (ProjectLevelUndo::getInstance()->getUndoDescription(), "Move Layer Up");
+        EXPECT_EQ (browser->getSelectedLayer(), active->getLayer (0));
+        EXPECT_TRUE (commands.invokeDirectly (CommandIds::flattenLayers, false));
+        ASSERT_EQ (active->getNumLayers(), 1);
+        EXPECT_EQ (active->getLayer (0)->getFilters().getFirst()->getName(), "Complex Filter");
+        settleRenders();
     }
 }

@@ -2,6 +2,7 @@
 
 #include "shell/ClipboardImages.h"
 #include "foundation/XImage.h"
+#include "platform/ClipboardOffer.h"
 #include <gtest/gtest.h>
 
 namespace quill::test
@@ -69,5 +70,54 @@ namespace quill::test
             juce::Thread::sleep (20);
         }
         EXPECT_GT (x11.getNumImageQueries(), beforeCopy) << "a copy makes the clipboard be asked again";
+    }
+
+    // A bitmap and a text offered at once: a reader of either form gets it from the one owner.
+    TEST (Clipboard, ImageAndTextAreOfferedInOneOwnership)
+    {
+        InMemoryClipboard memory;
+        {
+            const ClipboardPlatform::Scoped installed (memory);
+            copyImageAndTextToClipboard (XImage (3, 2, true), "<alphamap/>");
+            EXPECT_TRUE (clipboardHasImage());
+            juce::String text;
+            EXPECT_TRUE (getClipboardText (text));
+            EXPECT_EQ (text, "<alphamap/>");
+        }
+
+        XClipClipboard x11;
+        platform::ClipboardOwnerWatch probe;
+        if (! probe.isWatching() || ! juce::File ("/usr/bin/xclip").existsAsFile())
+            GTEST_SKIP() << "no display with the fixes extension, or no xclip";
+        juce::Image picture (juce::Image::RGB, 5, 3, true);
+        juce::MemoryOutputStream png;
+        juce::PNGImageFormat().writeImageToStream (picture, png);
+        const juce::String text = juce::CharPointer_UTF8 ("<alphamap name=\"\xc3\xa9t\xc3\xa9\"/>");
+        probe.changedSinceLastLook();
+        ASSERT_TRUE (x11.putImageAndText (png.getMemoryBlock(), text));
+
+        auto read = [] (const char* target)
+        {
+            juce::ChildProcess xclip;
+            juce::MemoryBlock out;
+            if (xclip.start (juce::StringArray { "xclip", "-selection", "clipboard", "-t", target, "-o" }))
+            {
+                char buffer[4096];
+                for (int n; (n = xclip.readProcessOutput (buffer, sizeof (buffer))) > 0;)
+                    out.append (buffer, (size_t) n);
+                xclip.waitForProcessToFinish (5000);
+            }
+            return out;
+        };
+        const auto targets = read ("TARGETS").toString();
+        const auto image = read ("image/png");
+        const auto utf8 = read ("UTF8_STRING");
+        juce::Thread::sleep (100);
+        if (probe.changedSinceLastLook() && ! targets.contains ("image/png"))
+            GTEST_SKIP() << "another program on the shared display copied meanwhile";
+        EXPECT_TRUE (targets.contains ("image/png") && targets.contains ("UTF8_STRING")) << targets;
+        EXPECT_EQ (image, png.getMemoryBlock());
+        EXPECT_EQ (juce::String::fromUTF8 ((const char*) utf8.getData(), (int) utf8.getSize()), text);
+        platform::withdrawClipboardOffer();
     }
 }

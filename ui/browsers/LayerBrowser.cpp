@@ -9,7 +9,11 @@
 #include "graph/RenderSuspendGuard.h"
 #include "graph/result/ResultFilter.h"
 #include "shell/services/AppEnvironment.h"
+#include "foundation/InterfaceImages.h"
 #include "shell/widgets/EtchedFrame.h"
+#include "shell/widgets/AppCommandManager.h"
+#include "shell/widgets/ImageButtons.h"
+#include "styledb/StyleDBGraphicsStyle.h"
 #include "styledb/StyleDB.h"
 #include "styledb/StyleDBItem.h"
 #include "ui/properties/PropertyPage.h"
@@ -49,11 +53,126 @@ namespace quill
         list.setName ("layerbrowser");
         list.addListener (this);
         addAndMakeVisible (list);
+
+        struct ButtonSpec { const char* stem; const char* name; const char* tooltip; bool toggle; };
+        static const ButtonSpec specs[] = {
+            { "layer_new", "New Layer", nullptr, false },
+            { "layer_duplicate", "Duplicate Layer", "Duplicate Layer", false },
+            { "layer_flatten", "Flatten Layers", "Flatten Layers", false },
+            { "layer_delete", "Delete Layer", "Delete Layer", false },
+            { "layer_mask", "Add Layer mask", "Add Layer Mask", false },
+            { "layer_mixer", "Layer Mixer", "Layer Mixer", true },
+            { "layer_save_style", "Save Current Style", "Save Current Style", false },
+            { "layer_update_style", "Update last loaded style", "Update last loaded style", false },
+        };
+        for (auto& spec : specs)
+        {
+            const juce::String stem (spec.stem);
+            const auto tooltip = spec.tooltip != nullptr
+                                   ? TRANS (spec.tooltip)
+                                   : TRANS ("Click: New Layer Above the Current Layer ") + "\n"
+                                         + TRANS ("Ctrl+Click: New Layer Below the Current Layer ") + "\n"
+                                         + TRANS ("Alt+Click: New Grayscale Layer Above the Current Layer");
+            auto button = createImageButton3 (loadInterfaceImage (stem + ".png"), loadInterfaceImage (stem + "_hover.png"),
+                                              loadInterfaceImage (stem + "_on.png"), this, spec.name, tooltip,
+                                              spec.toggle, juce::DrawableButton::ImageFitted, 1.0f);
+            addAndMakeVisible (*button);
+            buttons.add (button.release());
+        }
+        getButton ("Save Current Style")->setEnabled (false);
+        getButton ("Update last loaded style")->setEnabled (false);
+
+        const juce::String random ("Apply Random Style to Object");
+        randomMain = createImageButton3 (loadInterfaceImage ("layer_random.png"), loadInterfaceImage ("layer_random_hover.png"),
+                                         loadInterfaceImage ("layer_random_on.png"), nullptr, random, TRANS (random),
+                                         false, juce::DrawableButton::ImageFitted, 1.0f);
+        randomArrow = createImageButton3 (loadInterfaceImage ("layer_random_arrow.png"), loadInterfaceImage ("layer_random_arrow_hover.png"),
+                                          loadInterfaceImage ("layer_random_arrow_on.png"), nullptr, random, TRANS ("Last Used Random Styles"),
+                                          false, juce::DrawableButton::ImageStretched, 1.0f);
+        randomButton = std::make_unique<DropButton2> (randomMain.get(), 28, randomArrow.get(), TRANS ("Last Used Random Styles"));
+        randomButton->setName (random);
+        randomButton->addListener (this);
+        addAndMakeVisible (*randomButton);
+
+        addChildComponent (mixer);
         setControlsEnabled (false);
+        updateButtons();
+    }
+
+    juce::Button* LayerBrowser::getButton (const juce::String& name) const
+    {
+        for (auto* b : buttons)
+            if (b->getName() == name)
+                return b;
+        return name == randomMain->getName() ? randomMain.get() : nullptr;
+    }
+
+    void LayerBrowser::buttonClicked (juce::Button* button)
+    {
+        const auto name = button->getName();
+        auto command = [this] (int id, const std::function<void()>& direct)
+        {
+            // Through the window's commands when it runs them (they render after), else here.
+            auto* commands = AppCommandManager::get();
+            if (commands == nullptr || ! commands->invokeDirectly (id, false))
+                direct();
+        };
+        if (name == "New Layer")
+            command (8225, [this] { newLayer (false); });
+        else if (name == "Duplicate Layer")
+            command (8228, [this] { duplicateLayer(); });
+        else if (name == "Flatten Layers")
+            command (8229, [this] { flattenLayers(); });
+        else if (name == "Delete Layer")
+            command (8230, [this] { deleteLayer(); });
+        else if (name == "Add Layer mask")
+            editMask();
+        else if (name == "Layer Mixer")
+            showMixer (! mixer.isVisible());
+        else if (name == "Save Current Style" && saveCurrentStyle)
+            saveCurrentStyle();
+        else if (name == "Update last loaded style" && updateLastLoadedStyle)
+            updateLastLoadedStyle();
+        updateButtons();
+    }
+
+    void LayerBrowser::updateButtons()
+    {
+        if (currentObject == nullptr || currentObject->getGraphManager() == nullptr)
+        {
+            for (auto* name : { "Delete Layer", "Duplicate Layer", "Add Layer mask" })
+                getButton (name)->setEnabled (false);
+            return;
+        }
+        const bool selected = selectedLayer != nullptr;
+        getButton ("Delete Layer")->setEnabled (selected);
+        getButton ("Duplicate Layer")->setEnabled (selected);
+        getButton ("Add Layer mask")->setEnabled (selected && selectedLayer->getAlphaMap() == nullptr);
+    }
+
+    void LayerBrowser::updateStyleButtons()
+    {
+        getButton ("Save Current Style")->setEnabled (currentObject != nullptr && (currentObject->getFlags() & 0x1000) == 0);
+        auto* update = getButton ("Update last loaded style");
+        StyleDBGraphicsStyle* style = nullptr;
+        if (auto* db = StyleDB::getInstanceWithoutCreating(); db != nullptr && currentObject != nullptr
+                                                              && ! currentObject->getAppliedPresetOrStyleId().isNull())
+            style = db->findGraphicsStyle (currentObject->getAppliedPresetOrStyleId());
+        if (style != nullptr && ! style->isSystem())
+        {
+            update->setTooltip (TRANS ("Update the ") + style->getName() + TRANS (" style"));
+            update->setEnabled (true);
+        }
+        else
+        {
+            update->setTooltip (TRANS ("Update the last loaded style"));
+            update->setEnabled (false);
+        }
     }
 
     LayerBrowser::~LayerBrowser()
     {
+        watchViewport (nullptr);
         setPropertyPage (nullptr);
         list.clear();
     }
@@ -121,6 +240,13 @@ namespace quill
         opacityLabel.setBounds (112, 30, 60, 20);
         opacity.setBounds (168, 30, w - 173, 20);
         list.setBounds (1, 55, w - 3, h - 88);
+        mixer.setBounds (1, 25, w - 3, h - 58);
+        const std::pair<const char*, int> places[] = {
+            { "Delete Layer", 40 }, { "Flatten Layers", 75 }, { "Duplicate Layer", 110 }, { "New Layer", 145 },
+            { "Add Layer mask", 180 }, { "Layer Mixer", 259 }, { "Save Current Style", 294 }, { "Update last loaded style", 329 } };
+        for (auto& [name, fromRight] : places)
+            getButton (name)->setBounds (w - fromRight, h - 29, 32, 32);
+        randomButton->setBounds (w - 224, h - 29, 28 + DropButton2::arrowWidth, 32);
     }
 
     void LayerBrowser::setControlsEnabled (bool enabled)
@@ -139,7 +265,11 @@ namespace quill
     //==============================================================================
     void LayerBrowser::setObject (Object* object)
     {
+        showMixer (false);
         currentObject = object;
+        // An object without layers to show (capability bit 0x40) is shown as none.
+        if (currentObject != nullptr && (currentObject->getFlags() & 0x40) != 0)
+            currentObject = nullptr;
         selectedLayer = nullptr;
         rebuild (false);
         if (currentObject == nullptr)
@@ -149,6 +279,8 @@ namespace quill
             renderPreview();
             updateCaption();
             setControlsEnabled (false);
+            updateButtons();
+            updateStyleButtons();
             return;
         }
         if (currentObject->getNumLayers() > 0)
@@ -165,6 +297,8 @@ namespace quill
             selectedLayer = nullptr;
             setControlsEnabled (false);
         }
+        updateButtons();
+        updateStyleButtons();
     }
 
     void LayerBrowser::clear()
@@ -172,8 +306,17 @@ namespace quill
         list.clear();
         selectedLayer = nullptr;
         currentObject = nullptr;
+        showMixer (false);
         setControlsEnabled (false);
         updateCaption();
+        updateButtons();
+    }
+
+    void LayerBrowser::clearSelection()
+    {
+        selectedLayer = nullptr;
+        list.selectElement (nullptr, false);
+        updateButtons();
     }
 
     void LayerBrowser::rebuild (bool rebuildLayers)
@@ -189,9 +332,17 @@ namespace quill
             blendMode.setSelectedId (1, juce::dontSendNotification);
             opacity.setValue (100.0, juce::dontSendNotification);
         }
+        updateStyleButtons();
         // After any rebuild of the layers the old selection is gone: the first layer takes it.
-        if (n > 0 && (selectedLayer == nullptr || currentObject->indexOfLayer (selectedLayer.get()) < 0))
+        if (n > 0 && selectedLayer != nullptr && currentObject->indexOfLayer (selectedLayer.get()) < 0)
+        {
             selectedLayer = currentObject->getLayer (0);
+            updateButtons();
+        }
+        else if (n == 0)
+        {
+            selectedLayer = nullptr;
+        }
         if (selectedLayer != nullptr)
             list.selectElement (selectedLayer.get(), false);
         repaint();
@@ -208,6 +359,7 @@ namespace quill
         if (currentObject == nullptr || ! juce::isPositiveAndBelow (index, currentObject->getNumLayers()))
             return;
         selectedLayer = currentObject->getLayer (index);
+        updateButtons();
         list.selectElement (selectedLayer.get(), notify);
         followLayer();
     }
@@ -243,6 +395,7 @@ namespace quill
         if (e != nullptr && e->mods.isLeftButtonDown())
             suspension.emplace (false, true);
         selectedLayer = layer;
+        updateButtons();
         followLayer();
         showLayer();
         if (suspension.has_value())
@@ -371,7 +524,7 @@ namespace quill
 
     void LayerBrowser::nameDoubleClicked (ObjectBrowserWidget*, IObjectBrowserElement* element, bool& handled)
     {
-        if (isFinalRenderRunning())
+        if (isFinalRendering())
         {
             handled = false;
             return;
@@ -393,6 +546,119 @@ namespace quill
 
     void LayerBrowser::canInteract (ObjectBrowserWidget*, bool& allow)
     {
-        allow = ! isFinalRenderRunning();
+        allow = ! isFinalRendering();
+    }
+
+    //==============================================================================
+    void LayerBrowser::deleteRequested (ObjectBrowserWidget*, IObjectBrowserElement* element)
+    {
+        if (element != nullptr && element == selectedLayer.get())
+            deleteLayer();
+    }
+
+    void LayerBrowser::contextMenuRequested (ObjectBrowserWidget*, IObjectBrowserElement* element)
+    {
+        if (auto* layer = dynamic_cast<Layer*> (element); layer != nullptr && layer == selectedLayer.get())
+            showLayerMenu();
+    }
+
+    void LayerBrowser::rowMoved (ObjectBrowserWidget*, IObjectBrowserElement* dragged, IObjectBrowserElement* target, int position)
+    {
+        if (currentObject == nullptr)
+            return;
+        const int c = currentObject->indexOfLayer (dynamic_cast<Layer*> (dragged));
+        const int d = currentObject->indexOfLayer (dynamic_cast<Layer*> (target));
+        if (c >= 0 && d >= 0)
+            moveLayer (c, d, position);
+    }
+
+    void LayerBrowser::thumbnailDoubleClicked (ObjectBrowserWidget*, IObjectBrowserElement*, int index)
+    {
+        if (index == 0)
+            editLayer();
+        else if (index == 1)
+            editMask();
+    }
+
+    //==============================================================================
+    void LayerBrowser::showMixer (bool show)
+    {
+        if (auto* toggle = getButton ("Layer Mixer"))
+            toggle->setToggleState (show && currentObject != nullptr, juce::dontSendNotification);
+        if (! show || currentObject == nullptr)
+        {
+            mixer.setVisible (false);
+            return;
+        }
+        mixer.clearDots();
+        for (int i = 0; i < currentObject->getNumLayers(); ++i)
+        {
+            auto* dot = mixer.dots.add (new ParamixerDot());
+            dot->name = currentObject->getLayer (i)->getName();
+            dot->colour = juce::Colour (0xFF808080);
+            dot->on = currentObject->getLayer (i)->isVisible();
+        }
+        auto* selector = mixer.selectorDots.add (new ParamixerDot());
+        selector->name = "Selector Dot";
+        selector->colour = juce::Colour (0xFFFF0000);
+        mixer.arrangeDots();
+        mixer.setVisible (true);
+        mixer.toFront (false);
+    }
+
+    void LayerBrowser::dragStarted (Paramixer*)
+    {
+        // One step that holds the state from before the mix.
+        ProjectStateSaver step (TRANS ("Layer Mixer"));
+    }
+
+    void LayerBrowser::dotsChanged (Paramixer*)
+    {
+        auto* result = getResult();
+        if (result == nullptr || mixer.selectorDots.isEmpty())
+            return;
+        const RenderSuspendGuard suspension (false, true);
+        const auto* selector = mixer.selectorDots.getFirst();
+        // The bottom layer keeps its opacity and visibility: the others are mixed over it.
+        const int n = juce::jmin (mixer.dots.size(), currentObject->getNumLayers());
+        for (int j = 0; j < n - 1; ++j)
+        {
+            const auto* dot = mixer.dots[j];
+            const float d = std::hypot (dot->relX - selector->relX, dot->relY - selector->relY);
+            const float value = juce::jlimit (0.0f, 1.0f, 1.0f - d / 0.7071f);
+            auto* layer = currentObject->getLayer (j);
+            layer->setOpacity (value);
+            layer->setVisible (dot->on);
+        }
+        invalidateResult();
+        renderPreview();
+        if (auto* hub = AppEnvironment::getInstance())
+            if (auto* viewport = hub->getViewport2D())
+                viewport->repaint();
+    }
+
+    //==============================================================================
+    void LayerBrowser::watchViewport (Viewport2D* viewport)
+    {
+        if (watchedViewport != nullptr)
+            watchedViewport->removeViewport2DListener (this);
+        watchedViewport = viewport;
+        if (viewport != nullptr)
+            viewport->addViewport2DListener (this);
+    }
+
+    void LayerBrowser::renderingFinished (Viewport2D*, bool cancelled)
+    {
+        if (! cancelled)
+            refreshPreviews();
+    }
+
+    void LayerBrowser::refreshPreviews()
+    {
+        if (currentObject == nullptr)
+            return;
+        currentObject->refreshLayers();
+        for (int i = 0; i < currentObject->getNumLayers(); ++i)
+            list.refreshElement (currentObject->getLayer (i));
     }
 }

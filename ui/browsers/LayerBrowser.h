@@ -2,13 +2,22 @@
 
 #include "document/Object.h"
 #include "model/ProjectStateSaver.h"
+#include "model/result/AlphaMap.h"
+#include "graph/RenderExecutionThread.h"
+#include "ui/browsers/DropButton2.h"
 #include "ui/browsers/ObjectBrowserWidget.h"
+#include "ui/browsers/Paramixer.h"
 #include "ui/properties/PropertyPageListener.h"
+#include "ui/viewports/IViewport2DListener.h"
 #include <functional>
 
 namespace quill
 {
     class PropertyPage;
+    class ResultFilter;
+    class StyleDBItem;
+    class IStyleFactory;
+    class IStyleFactoryProvider;
 
     /** The "Style Layers" panel: the layers of the active object's style as rows, the selected
         layer's blend mode and opacity above them. Selecting a layer shows its filters' properties;
@@ -19,7 +28,11 @@ namespace quill
                          public juce::ComboBox::Listener,
                          public ObjectBrowserWidgetListener,
                          public IInplaceEditorListener,
-                         public PropertyPageListener
+                         public PropertyPageListener,
+                         public DropButtonListener,
+                         public ParamixerCallback,
+                         private IViewport2DListener,
+                         private juce::Button::Listener
     {
     public:
         /** The priority of the scene render queued when a layer is shown. */
@@ -43,6 +56,8 @@ namespace quill
         }
         /** Empties the list and releases the layer and the object. */
         void clear();
+        /** No layer selected (the commands then act as without a selection). */
+        void clearSelection();
         void updateCaption();
         /** The page whose filters the panel shows; the panel hears its remove requests. */
         void setPropertyPage (PropertyPage* page);
@@ -82,11 +97,16 @@ namespace quill
 
         void selectionChanged (ObjectBrowserWidget*, IObjectBrowserElement*, const juce::MouseEvent*, int) override;
         void elementIndexChanged (ObjectBrowserWidget*, IObjectBrowserElement*, int) override {}
-        void deleteRequested (ObjectBrowserWidget*, IObjectBrowserElement*) override {}
-        void contextMenuRequested (ObjectBrowserWidget*, IObjectBrowserElement*) override {}
+        void deleteRequested (ObjectBrowserWidget*, IObjectBrowserElement*) override;
+        void contextMenuRequested (ObjectBrowserWidget*, IObjectBrowserElement*) override;
+        void rowMoved (ObjectBrowserWidget*, IObjectBrowserElement* dragged, IObjectBrowserElement* target, int position) override;
+        void thumbnailDoubleClicked (ObjectBrowserWidget*, IObjectBrowserElement*, int index) override;
         void visibilityToggleRequested (ObjectBrowserWidget*, IObjectBrowserElement*) override;
         bool isInterestedInDragSource (ObjectBrowserWidget*, const juce::String&) override   { return true; }
-        void itemDropped (ObjectBrowserWidget*, const juce::String&, juce::Component*, IObjectBrowserElement*, int, int) override {}
+        /** A style or preset of the style database dropped on a row: onto the layer (position 0,
+            by side) or as a new layer above (-1) or below (1) it; one undo step "Drop {0} to Layer". */
+        void itemDropped (ObjectBrowserWidget*, const juce::String& description, juce::Component* source,
+                          IObjectBrowserElement* target, int position, int side) override;
         void rowAdded (ObjectBrowserWidget*, IObjectBrowserElement*, IObjectBrowserElement*) override {}
         void rowRemoved (ObjectBrowserWidget*, IObjectBrowserElement*, IObjectBrowserElement*) override {}
         void beginMove (ObjectBrowserWidget*, void*&) override {}
@@ -95,8 +115,123 @@ namespace quill
         void canInteract (ObjectBrowserWidget*, bool& allow) override;
         void nameEdited (IObjectBrowserElement* element, const juce::String& text) override;
 
+        //==============================================================================
+        // Layer commands: each one undo step followed by a preview render; nothing without an
+        // object (or a selected layer where one is needed).
+
+        /** A new layer fed by the source: at 0 when atFront; else below the selected layer with
+            Ctrl held (at 0 without one), above it otherwise (after the last without one). With Alt
+            the grayscale item is applied onto it. */
+        Layer* newLayer (bool atFront);
+        /** A new layer above the selected one that shares its filters (not copies). */
+        void duplicateLayer();
+        /** Asks first when the layer has a mask ("Delete Mask Only" keeps the layer); refused
+            while a final render reads the graph. */
+        void deleteLayer();
+        /** The whole style becomes one "Complex Filter" layer; the new filter is made before
+            anything of the old style goes, and a failure leaves the style as it was. */
+        void flattenLayers();
+        void moveLayerUp();
+        void moveLayerDown();
+        /** Moves the dragged layer above (-1) or below (1) the target. */
+        void moveLayer (int dragged, int target, int position);
+        void editLayer();
+        void editMask();
+        void removeMask();
+        void toggleMask();
+        void invertMask();
+        void createMaskFromClipboard();
+        void copyMaskToClipboard();
+        /** Clones the mask of another layer onto the selected one. */
+        void copyMaskFrom (int layerIndex);
+        void copyLayerImage (bool masked);
+        void showLayerMenu();
+        /** The layer menu's entries for the selected layer (ids as the menu's); runLayerMenuItem
+            runs one. */
+        juce::PopupMenu buildLayerMenu();
+        void runLayerMenuItem (int id);
+
+        /** The caption of a "Copy Mask" entry for a layer of that name. */
+        static juce::String copyMaskCaption (const juce::String& layerName);
+        /** The largest clipboard text read as a mask. */
+        static constexpr int maxMaskXmlChars = 4 * 1024 * 1024;
+        /** A mask from clipboard text: an "alphamap" document of bounded size without external
+            entities or file references and with values in range; null otherwise. */
+        static AlphaMap::Ptr readMaskXml (const juce::String& text);
+
+        //==============================================================================
+        // Styles on layers
+
+        /** Connects a made filter to layer a: a new layer above (-1) or below (1), or onto it (0)
+            on top of its filters (side 1), behind them (side -1) or in place of them (side 0 or
+            forced). 0, or 1 with the user told and nothing of the filter left in the graph. */
+        int connectStyleFilter (int a, GenericFilter* filter, int position, int side, bool forced);
+        /** Makes the factory's filter (a history entry is refused, a cancel is silent) and
+            connects it; the item's name in `name`, its id in `id`. 0 on success. */
+        int applyStyleFactoryToLayer (int a, IStyleFactory* factory, int position, int side, bool forced,
+                                      GenericFilter::Ptr* made = nullptr, juce::String* name = nullptr, juce::Uuid* id = nullptr);
+        int applyStyleFactoryToSelectedLayer (IStyleFactoryProvider* provider, int side, bool forced);
+        bool applyStyleToSelectedLayer (StyleDBItem* item);
+        GenericFilter::Ptr applyStyleAsNewLayer (StyleDBItem* item, int position);
+        /** One layer holding the item over the source; nothing of the old style is removed
+            before the item's filter is made and connected. */
+        GenericFilter::Ptr replaceWholeStyle (StyleDBItem* item);
+        /** A style recommended for random selection not among the last ten picked; null without. */
+        StyleDBItem* pickRandomStyle();
+        /** Applies the item by the modifier keys held: none replaces the whole style, Ctrl the
+            selected layer, Shift adds a layer, Ctrl + Shift does nothing. */
+        void applyRandomStyleByModifiers (StyleDBItem* item);
+        const juce::StringArray& getLastRandomStyles() const noexcept  { return lastRandomStyles; }
+        /** The random button's two menus, run for an id chosen. */
+        void runRandomMenuItem (int id);
+        void runLastUsedMenuItem (int id);
+
+        //==============================================================================
+        // Layer mixer
+        void showMixer (bool show);
+        bool isMixerShown() const noexcept                      { return mixer.isVisible(); }
+        Paramixer& getMixer() noexcept                          { return mixer; }
+        void dotsChanged (Paramixer*) override;
+        void dragStarted (Paramixer*) override;
+        void dragEnded (Paramixer*) override                    {}
+
+        // DropButtonListener
+        void mainPartRightPressed (DropButton2*) override;
+        void mainPartPressed (DropButton2*) override;
+        void dropArrowClicked (DropButton2*) override;
+
+        /** After each finished render of that viewport the rows' previews are taken again. */
+        void watchViewport (Viewport2D* viewport);
+        /** Takes the layers' previews and the masks' pictures again and repaints the rows. */
+        void refreshPreviews();
+
+        /** The toolbar's buttons by their component names. */
+        juce::Button* getButton (const juce::String& name) const;
+        void updateButtons();
+        void updateStyleButtons();
+
+        /** The modifier keys the commands read (the held keys unless a test sets them). */
+        std::function<juce::ModifierKeys()> modifierKeys = [] { return juce::ModifierKeys::getCurrentModifiers(); };
+        /** A chooser of menu entries (the popup menu unless a test answers): the chosen id, 0 for none. */
+        std::function<int (juce::PopupMenu&)> runMenu = [] (juce::PopupMenu& m) { return m.show(); };
+        /** Whether a final render reads the graph now (deletes and renames wait for it). */
+        std::function<bool()> finalRenderRunning;
+        /** The painting editor: the target it edits (null without a session) and the session's end. */
+        std::function<juce::ReferenceCountedObject*()> paintingEditTarget;
+        std::function<void()> closePaintingSession;
+        std::function<void()> saveCurrentStyle, updateLastLoadedStyle;
+
     private:
+        void renderingFinished (Viewport2D*, bool cancelled) override;
+        void buttonClicked (juce::Button*) override;
         void setControlsEnabled (bool enabled);
+        bool isFinalRendering() const   { return finalRenderRunning ? finalRenderRunning() : isFinalRenderRunning(); }
+        ResultFilter* getResult() const;
+        int selectedIndex() const;
+        void invalidateResult();
+        void relinkLayers (int from, int to, const juce::String& caption, bool selectMoved);
+        bool restoreGraph (const juce::ReferenceCountedArray<GenericFilter>& filters,
+                           const std::vector<std::pair<OutputPin::Ptr, InputPin::Ptr>>& links);
         void followLayer();
         void showLayer();
         /** Shows the layer's output pin in the viewport and queues the scene for it. */
@@ -114,6 +249,12 @@ namespace quill
         bool dragging = false;
         int lastDragY = 0;
         std::unique_ptr<ProjectStateSaver> dragSaver;
+        juce::OwnedArray<juce::Button> buttons;
+        std::unique_ptr<juce::DrawableButton> randomMain, randomArrow;
+        std::unique_ptr<DropButton2> randomButton;
+        Paramixer mixer { this };
+        juce::StringArray lastRandomStyles;
+        juce::Component::SafePointer<Viewport2D> watchedViewport;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LayerBrowser)
     };

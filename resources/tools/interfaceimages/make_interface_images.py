@@ -441,11 +441,35 @@ def write_style_info_icons():
         write_png(os.path.join(OUT, "icon-Time-" + name + ".png"), render(layers))
 
 
+def layer_symbols():
+    """The Style Layers panel's toolbar: stacked sheets (layers), a sheet with a plus (new), two
+    offset sheets (duplicate), sheets pressed into one (flatten), a crossed sheet (delete), a sheet
+    with a round hole (mask), a die (random style) and its arrow, a pad with dots (mixer), a disk
+    (save) and a disk with a circular arrow (update)."""
+    def sheet(x0, y0, x1, y1):
+        return frame(x0, y0, x1, y1, 1.8)
+    new = union(sheet(4, 9, 22, 27), segment(24, 4, 24, 14, 2.5), segment(19, 9, 29, 9, 2.5))
+    duplicate = union(sheet(4, 11, 20, 27), sheet(11, 4, 27, 20))
+    flatten = union(sheet(4, 4, 28, 10), sheet(4, 22, 28, 28), segment(16, 12, 16, 19, 2), triangle(12, 16, 20, 16, 16, 21))
+    delete = union(sheet(6, 6, 26, 26), segment(9, 9, 23, 23, 2.5), segment(23, 9, 9, 23, 2.5))
+    hole = disc(16, 16, 6)
+    mask = lambda x, y: (rect(5, 5, 27, 27)(x, y) and not hole(x, y))
+    die = union(frame(5, 5, 27, 27, 2), disc(11, 11, 2.2), disc(16, 16, 2.2), disc(21, 21, 2.2), disc(21, 11, 2.2), disc(11, 21, 2.2))
+    arrow = triangle(2, 13, 11, 13, 6.5, 19)
+    mixer = union(ring(16, 16, 11, 1.6), disc(16, 5, 2.5), disc(25.5, 21.5, 2.5), disc(6.5, 21.5, 2.5), disc(14, 17, 3))
+    disk = lambda x, y: (rect(5, 5, 27, 27)(x, y) and not rect(10, 5, 22, 12)(x, y) and not rect(9, 17, 23, 27)(x, y)) \
+        or rect(17, 6, 20, 11)(x, y)
+    update = union(disk, arc(25, 25, 5, 1.8, 30, 330))
+    return (("layer_new", new), ("layer_duplicate", duplicate), ("layer_flatten", flatten), ("layer_delete", delete),
+            ("layer_mask", mask), ("layer_random", die), ("layer_random_arrow", arrow), ("layer_mixer", mixer),
+            ("layer_save_style", disk), ("layer_update_style", update))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     write_header_images()
     write_png(os.path.join(OUT, "psd_waiting.png"), psd_waiting_picture())
-    for stem, symbol in (("camera_move", four_way_arrow()), ("zoom", magnifier()), ("fit_to_window", fit_frame())) + toolbar_symbols() + TOOLBAR + page_symbols() + browser_symbols() + selector_symbols() + graph_symbols() + style_browser_symbols():
+    for stem, symbol in (("camera_move", four_way_arrow()), ("zoom", magnifier()), ("fit_to_window", fit_frame())) + toolbar_symbols() + TOOLBAR + page_symbols() + browser_symbols() + selector_symbols() + graph_symbols() + style_browser_symbols() + layer_symbols():
         for suffix, (background, ink) in PLATES.items():
             layers = [] if background[3] == 0 else [plate(background)]
             layers.append((symbol, ink))
