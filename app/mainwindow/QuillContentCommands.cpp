@@ -2,6 +2,8 @@
 
 #include "app/mainwindow/QuillContentComponent.h"
 #include "ui/browsers/LayerBrowser.h"
+#include "document/ObjectResizing.h"
+#include "ui/browsers/ObjectBrowser.h"
 #include "ui/propertypane/PropertyPane.h"
 #include "colour/palettes/PaletteChooserDialog.h"
 #include "app/mainwindow/ContentPreferencesHost.h"
@@ -139,16 +141,27 @@ namespace quill
             case CommandIds::loadImage:           set ("Load Image...", ! batch && ! plugin && tab == 0); break;
             case newTextObject:       set ("New Text Object", ! batch && standard && compositingShown); break;
             case new25DItem:          set ("New 2.5D Item", ! batch && ! plugin && standard && haveGUI && tab == 0); break;
-            // The object and layer browsers are not built yet.
-            case bringObjectForward:  set ("Bring Object Forward", false); break;
-            case sendObjectBackward:  set ("Send Object Backward", false); break;
-            case duplicateObject:     set ("Duplicate Object", false); break;
-            case deleteObject:        set ("Delete Object", false); break;
+            // The object panel's commands act on its selected row (advanced layout).
+            case bringObjectForward:
+            case sendObjectBackward:
+            case duplicateObject:
+            case deleteObject:
+            {
+                auto* objects = getObjectBrowser();
+                const bool can = ! batch && objects != nullptr && objects->getList().hasSelection()
+                                   && project != nullptr && project->getCurrentVariation() != nullptr
+                                   && project->getCurrentVariation()->getNumObjects() > 0;
+                set (id == bringObjectForward ? "Bring Object Forward" : id == sendObjectBackward ? "Send Object Backward"
+                     : id == duplicateObject ? "Duplicate Object" : "Delete Object",
+                     can && (! plugin || id == bringObjectForward || id == sendObjectBackward));
+                break;
+            }
             case newImage:            set ("New Image", ! batch && ! plugin && standard && compositingShown); break;
             case compositingGuide:    set ("Compositing Guide...", ! batch && project != nullptr && compositingShown); break;
-            case resizeObject:
+            case CommandIds::resizeObject:
                 if (! plugin)
-                    set ("Resize current object...", false);
+                    set ("Resize current object...", ! batch && active != nullptr && ObjectResizeDialog::get() != nullptr
+                                                         && (active->getObjectTraits() & Object::noCanvasRefit) == 0);
                 break;
             case newLayer:            set ("New Layer", compositingShown && ! batch && standard); break;
             case bringLayerForward:   set ("Bring Layer Forward", compositingShown && ! batch && standard); break;
@@ -436,6 +449,30 @@ namespace quill
             }
             case newTextObject:
                 addTextObject();
+                break;
+            case bringObjectForward:
+            case sendObjectBackward:
+            case duplicateObject:
+            case deleteObject:
+                if (auto* objects = getObjectBrowser())
+                {
+                    if (id == bringObjectForward)
+                        objects->moveSelectedObjectForward();
+                    else if (id == sendObjectBackward)
+                        objects->moveSelectedObjectBackward();
+                    else if (id == duplicateObject)
+                        objects->duplicateCurrentItem();
+                    else
+                        objects->deleteCurrentItem();
+                }
+                break;
+            case CommandIds::resizeObject:
+                if (auto* active = getActiveObject())
+                    if (quill::resizeObject (active, active->getSourceFilter(), 0))
+                    {
+                        active->invalidateSource();
+                        renderPreview();
+                    }
                 break;
             case separatePanel:
                 if (auto* pane = getPropertyPane())

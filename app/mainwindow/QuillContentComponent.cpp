@@ -12,6 +12,7 @@
 #include "ui/editor/tablet/TabletSupport.h"
 #include "ui/editor/DrawingSurface.h"
 #include "ui/browsers/LayerBrowser.h"
+#include "ui/browsers/ObjectBrowser.h"
 #include "ui/propertypane/PropertyPane.h"
 #include "app/mainwindow/PropertiesPageFilling.h"
 #include "ui/properties/PropertyPage.h"
@@ -271,6 +272,17 @@ namespace quill
         return layoutMode == 0 && standardGUI != nullptr ? standardGUI->getLayerBrowser() : nullptr;
     }
 
+    ObjectBrowser* QuillContentComponent::getObjectBrowser() const
+    {
+        return layoutMode == 0 && standardGUI != nullptr ? standardGUI->getObjectBrowser() : nullptr;
+    }
+
+    void QuillContentComponent::repaintObjectBrowser()
+    {
+        if (auto* browser = getObjectBrowser())
+            browser->repaintList();
+    }
+
     GenericFilter* QuillContentComponent::getSelectedLayerFilter()
     {
         auto* browser = getLayerBrowser();
@@ -284,6 +296,9 @@ namespace quill
             return;
         auto* active = getActiveObject();
         auto* browser = getLayerBrowser();
+        // The object panel lists the variation's objects as they are now.
+        if (auto* objects = getObjectBrowser())
+            objects->synchronise();
         if (active == nullptr)
         {
             if (browser != nullptr)

@@ -256,7 +256,7 @@ namespace quill
         void paintCanvas (juce::Component* owner, juce::Graphics& g, const juce::AffineTransform& viewTransform,
                           juce::Rectangle<int> destination, juce::Rectangle<int> source) override;
         GraphEditor* getGraphEditor() const override;
-        ObjectBrowser* getObjectBrowser() const override                { return nullptr; }
+        ObjectBrowser* getObjectBrowser() const override;
         LayerBrowser* getLayerBrowser() const override;
         PropertyPane* getPropertyPane() const override;
         Viewport2D* getPropertyPanePreviewViewport() const override;
@@ -275,7 +275,7 @@ namespace quill
         int rebuildAllLayers() override;
         GenericFilter* getSelectedLayerFilter() override;
         juce::String getImageFileFilters (int flags, bool withExtras, juce::StringArray* list, bool includeProjects) override;
-        void repaintObjectBrowser() override {}
+        void repaintObjectBrowser() override;
         void showFilterInMainViewport (GenericFilter*) override {}
         std::optional<juce::Rectangle<int>> getPreviewRenderArea() override  { return std::nullopt; }
         void setMainViewportBusy (bool) override {}

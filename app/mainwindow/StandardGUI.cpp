@@ -11,6 +11,7 @@
 #include "ui/properties/PropertyPage.h"
 #include "ui/grapheditor/GraphEditorFrame.h"
 #include "ui/browsers/LayerBrowser.h"
+#include "ui/browsers/ObjectBrowser.h"
 #include "ui/properties/PresetViewer.h"
 #include "ui/stylebrowser/StyleBrowserFrame.h"
 
@@ -36,6 +37,27 @@ namespace quill
 
         GraphEditor editor;
         GraphEditorFrame frame;
+    };
+
+    /** What the "Objects" panel asks of the window's content. */
+    class StandardGUI::ObjectBrowserHost : public IObjectBrowserHost
+    {
+    public:
+        explicit ObjectBrowserHost (QuillContentComponent& c) : content (c) {}
+
+        void setActiveObject (Object* object) override                 { content.setActiveObject (object); }
+        void filesDropped (const juce::StringArray& files) override    { content.filesDropped (files); }
+        void openEmptyImage() override
+        {
+            content.openImage ({}, true, TRANS ("New Image"));
+            if (AppSettings::getBool ("showqsgagain", true))
+                if (auto* standard = content.getStandardGUI())
+                    standard->getViewportFrame().setMode (ViewportFrame::guide);
+        }
+        bool showsAllProperties() const override                       { return false; }
+
+    private:
+        QuillContentComponent& content;
     };
 
     GraphEditor* StandardGUI::getGraphEditor() const noexcept            { return styleEditorPage != nullptr ? &styleEditorPage->editor : nullptr; }
@@ -113,6 +135,9 @@ namespace quill
             if (editorTabs->getCurrentTabIndex() == 1)
                 content.onSelectStyleEditor (true, true, false);
         };
+        objectBrowserHost = std::make_unique<ObjectBrowserHost> (content);
+        objectBrowser = std::make_unique<ObjectBrowser> (objectBrowserHost.get());
+        objectBrowserArea.addAndMakeVisible (*objectBrowser);
         // The styles tab shows the style browser frame once it is first shown; the content
         // component applies what the user double-clicks there.
         propertyPane = std::make_unique<PropertyPane> (&content, content, *this, presetPanel.get(), propertyPage.get(),
@@ -141,6 +166,7 @@ namespace quill
     {
         // The tabs delete their pages; the areas and splitters inside the compositing page are ours.
         compositing->removeAllChildren();
+        objectBrowser = nullptr;
         layerBrowser = nullptr;
         if (propertyPane != nullptr)
             propertyPane->saveAndCloseFloatingWindows();

@@ -16,6 +16,7 @@ namespace quill
     class GraphEditor;
     class GraphEditorFrame;
     class LayerBrowser;
+    class ObjectBrowser;
     class QuillContentComponent;
 
     /** The standard layout: the editor tabs on the left and the property pane on the right, the
@@ -64,6 +65,8 @@ namespace quill
         GraphEditor* getGraphEditor() const noexcept;
         /** The "Style Layers" panel in the Compositing tab's layer-browser area. */
         LayerBrowser* getLayerBrowser() const noexcept  { return layerBrowser.get(); }
+        /** The "Objects" panel in the Compositing tab's object-browser area (advanced layout). */
+        ObjectBrowser* getObjectBrowser() const noexcept  { return objectBrowser.get(); }
         GraphEditorFrame* getGraphEditorFrame() const noexcept;
 
         juce::StretchableLayoutManager& getLayout1() noexcept  { return layout1; }
@@ -109,9 +112,12 @@ namespace quill
         {
             void resized() override     { for (auto* c : getChildren()) c->setBounds (getLocalBounds()); }
         };
-        FilledArea layerBrowserArea;
-        ContainerComponent objectBrowserArea, propertyPaneArea;
+        FilledArea layerBrowserArea, objectBrowserArea;
+        ContainerComponent propertyPaneArea;
         std::unique_ptr<LayerBrowser> layerBrowser;         // in the layer-browser area
+        class ObjectBrowserHost;
+        std::unique_ptr<ObjectBrowserHost> objectBrowserHost;
+        std::unique_ptr<ObjectBrowser> objectBrowser;       // in the object-browser area
         std::unique_ptr<PropertyPage> propertyPage;         // shown by the property pane
         std::unique_ptr<PresetPanel> presetPanel;           // hidden, handed to the pane
         std::unique_ptr<PropertyPane> propertyPane;         // in the property pane's area

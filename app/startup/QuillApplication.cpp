@@ -1,4 +1,5 @@
 #include "app/startup/QuillApplication.h"
+#include "ui/browsers/ObjectResizeDialogBox.h"
 #include "foundation/FunctionScheduler.h"
 #include "app/mainwindow/CommandLineFiles.h"
 #include "app/startup/WindowCommandHooks.h"
@@ -176,6 +177,8 @@ namespace quill
         shellHooks->install();
         // The stock client names new objects after the titles of downloaded stock images.
         stockServices = std::make_unique<fotolia::StockServices>();
+        // Objects and the canvas are resized through the object resize dialog.
+        resizeDialog = std::make_unique<ScopedObjectResizeDialog>();
     }
 
     void QuillApplication::runStartupSequence()

@@ -21,6 +21,7 @@ namespace quill
     class QuillContentComponent;
     class QuillMainWindow;
     class ShellHooks;
+    class ScopedObjectResizeDialog;
     namespace fotolia { class StockServices; }
     class WindowCommandHooks;
     class ShellServices;
@@ -134,6 +135,7 @@ namespace quill
         std::unique_ptr<ResultFilterEnvironment::Scoped> paintingEnvironmentInstallation;
         std::unique_ptr<ShellHooks> shellHooks;
         std::unique_ptr<fotolia::StockServices> stockServices;
+        std::unique_ptr<ScopedObjectResizeDialog> resizeDialog;
         std::unique_ptr<WindowCommandHooks> windowCommandHooks;
         std::unique_ptr<DisableProjectLevelUndo> startupUndoGuard;
         std::unique_ptr<juce::FocusChangeListener> focusListener;

@@ -299,8 +299,17 @@ namespace quill
         if (contentComponent == nullptr || ! findEmbeddedResource ("sample.jpg", data, size))
             return;
         const auto sample = platform::getTempFolder().getChildFile ("Quillmont sample.jpg");
-        if (SafeFileWriter::writeFile (sample, data, (size_t) size)
-            && contentComponent->openImage (sample.getFullPathName()) != nullptr)
-            contentComponent->refreshPreview();     // the viewport shows it too, not only the thumbnails
+        if (! SafeFileWriter::writeFile (sample, data, (size_t) size))
+            return;
+        try
+        {
+            if (contentComponent->openImage (sample.getFullPathName()) != nullptr)
+                contentComponent->refreshPreview();     // the viewport shows it too, not only the thumbnails
+        }
+        catch (const std::exception& e)
+        {
+            // A declined size question or an unreadable picture leaves the start without it.
+            writeToLog ("The start image was not opened: " + juce::String (e.what()));
+        }
     }
 }

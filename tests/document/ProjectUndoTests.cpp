@@ -5,6 +5,7 @@
 #include "document/undo/ProjectLevelTransaction.h"
 #include "document/undo/ProjectLevelUndo.h"
 #include "document/undo/ProjectUndoScope.h"
+#include "document/undo/StepRollback.h"
 #include "document/undo/UndoSnapshotFiles.h"
 #include "tests/document/DocumentTestSupport.h"
 #include "tests/document/UndoTestSupport.h"
@@ -377,5 +378,43 @@ namespace quill::test
         EXPECT_FALSE (manager.undo());
         EXPECT_EQ (counter.told, 0);
         EXPECT_EQ (manager.getPosition(), 1);
+    }
+}
+
+namespace quill::test
+{
+    namespace
+    {
+        class StepRollbackTest : public UndoTest {};
+    }
+
+    TEST_F (StepRollbackTest, AFailedChangeUndoesOnlyTheStepItRecorded)
+    {
+        {
+            const ProjectStateSaver earlier ("Earlier edit");
+            rename ("B");
+        }
+        {   // a change that recorded nothing (undo switched off) must leave the earlier edit alone
+            const UndoStepMark mark;
+            {
+                const DisableProjectLevelUndo off;
+                const ProjectStateSaver s ("Change object image");
+                rename ("C");
+            }
+            EXPECT_FALSE (mark.undoIfRecorded());
+            EXPECT_EQ (1, undo().getManager().getNumSteps());
+            EXPECT_EQ ("Earlier edit", undo().getUndoDescription());
+        }
+        {   // a change that did record goes back, the earlier edit stays
+            const UndoStepMark mark;
+            {
+                const ProjectStateSaver s ("Change object image");
+                rename ("D");
+            }
+            EXPECT_TRUE (mark.undoIfRecorded());
+            EXPECT_EQ ("C", currentName());
+            EXPECT_EQ ("Earlier edit", undo().getUndoDescription());
+            EXPECT_FALSE (undo().canRedo());
+        }
     }
 }

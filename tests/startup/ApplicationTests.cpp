@@ -1,6 +1,7 @@
 // The application's start-up and shut-down run in the test process: the steps and their log
 // lines in order, the services they install and remove, first-run answers and failures.
 
+#include "document/ObjectResizing.h"
 #include "app/startup/QuillApplication.h"
 #include "app/startup/EULAWindow.h"
 #include "core/AppFlags.h"
@@ -159,6 +160,10 @@ namespace quill::test
         undoFolder.createDirectory();
         undoFolder.getChildFile ("left.undo1").replaceWithText ("old");
         make();
+        // Each of the four photos asks the object resize question ("resizecanvaswheninsert"),
+        // accepted; the missing style database's box takes one answer before them.
+        for (int i = 0; i < 5; ++i)
+            dialogs.addAnswer (1);
         EXPECT_EQ (FilterRenderEnvironment::get(), nullptr);
         ASSERT_TRUE (app->start ({ "/logging=true", photo.getFullPathName() }, juce::File::getSpecialLocation (juce::File::tempDirectory)));
         logFile = getCurrentLogFile();
@@ -166,6 +171,7 @@ namespace quill::test
         app->handOverArguments ({ during.getFullPathName() });
         ASSERT_TRUE (pumpUntil ([this] { return app->isStartupFinished() || quits > 0; }));
         EXPECT_EQ (quits, 0);
+        EXPECT_NE (ObjectResizeDialog::get(), nullptr);
         EXPECT_TRUE (isLoggingOn());
         EXPECT_FALSE (isStartupInProgress());
 
@@ -241,6 +247,10 @@ namespace quill::test
             EXPECT_FALSE (opened (third));
             modal.exitModalState (0);
             ASSERT_TRUE (pumpUntil ([&] { return opened (third); }, 3000));
+            int resizeQuestions = 0;
+            for (auto& c : dialogs.getCalls())
+                resizeQuestions += c.title == "Object resize" ? 1 : 0;
+            EXPECT_EQ (resizeQuestions, 4);
         }
 
         // The user data folder is published once.
@@ -335,6 +345,9 @@ namespace quill::test
     TEST_F (ApplicationTest, AStartWithoutAFileShowsTheSamplePhotographInTheViewport)
     {
         make();
+        // The missing style database's box, then the sample's object resize question: accepted.
+        dialogs.addAnswer (1);
+        dialogs.addAnswer (1);
         ASSERT_TRUE (startAndWait ({}));
         auto* content = app->getContent();
         ASSERT_NE (content, nullptr);

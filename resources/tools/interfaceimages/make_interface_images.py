@@ -32,6 +32,8 @@ and the style browser frame's toolbar buttons compact_browser, hierarchical_brow
 and the graph editor's toolbar buttons, each with "_hover" and "_on": graph_arrange, graph_delete,
     graph_insert_after, graph_insert_before, graph_replace, graph_curved, graph_straight,
     graph_small_pins, graph_large_pins, graph_expand_all, graph_collapse_all
+and the object panel's toolbar buttons, each with "_hover" and "_on": object_new_text,
+    object_load_image, object_comp_guide, object_new_image, object_duplicate (delete is trash)
 """
 
 import math
@@ -465,11 +467,25 @@ def layer_symbols():
             ("layer_save_style", disk), ("layer_update_style", update))
 
 
+def object_symbols():
+    """The object panel's toolbar: a letter T (text object), a picture with an arrow (load image),
+    a frame of thirds (compositing guide), a page with a plus (new image), two frames (duplicate)."""
+    letter_t = union(rect(7, 6, 25, 9), rect(14.5, 6, 17.5, 26))
+    picture = union(frame(4, 8, 22, 26, 2), triangle(6, 24, 12, 15, 17, 24))
+    load = union(picture, segment(26, 22, 26, 6, 2.5), triangle(26, 3, 21.5, 9, 30.5, 9))
+    thirds = union(frame(4, 6, 28, 26, 2), rect(11.5, 6, 13, 26), rect(19, 6, 20.5, 26), rect(4, 12.5, 28, 14), rect(4, 18, 28, 19.5))
+    page = lambda x, y: frame(6, 4, 22, 28, 2)(x, y)
+    new_image = union(page, segment(24, 16, 24, 28, 2.5), segment(18, 22, 30, 22, 2.5))
+    duplicate = union(frame(4, 4, 19, 19, 2), frame(12, 12, 28, 28, 2))
+    return (("object_new_text", letter_t), ("object_load_image", load), ("object_comp_guide", thirds),
+            ("object_new_image", new_image), ("object_duplicate", duplicate))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     write_header_images()
     write_png(os.path.join(OUT, "psd_waiting.png"), psd_waiting_picture())
-    for stem, symbol in (("camera_move", four_way_arrow()), ("zoom", magnifier()), ("fit_to_window", fit_frame())) + toolbar_symbols() + TOOLBAR + page_symbols() + browser_symbols() + selector_symbols() + graph_symbols() + style_browser_symbols() + layer_symbols():
+    for stem, symbol in (("camera_move", four_way_arrow()), ("zoom", magnifier()), ("fit_to_window", fit_frame())) + toolbar_symbols() + TOOLBAR + page_symbols() + browser_symbols() + selector_symbols() + graph_symbols() + style_browser_symbols() + layer_symbols() + object_symbols():
         for suffix, (background, ink) in PLATES.items():
             layers = [] if background[3] == 0 else [plate(background)]
             layers.append((symbol, ink))
