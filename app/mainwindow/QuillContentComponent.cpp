@@ -201,7 +201,14 @@ namespace quill
         project = std::move (newProject);
         CurrentDocument::setProject (project.get());
         if (auto* variation = project->getCurrentVariation())
+        {
+            // A project read from a file measured its sources while another project's canvas was
+            // the current one: their output areas came out at that project's preview scale (a
+            // reopened photo's source read as full size while its picture was the preview's, and
+            // the style strip drew it small in a corner of each card). Measured again at its own.
+            variation->refreshSourcesForPreviewScale();
             CurrentDocument::setActiveObject (variation->getActiveObject());
+        }
         onProjectReplaced();
     }
 
