@@ -1,4 +1,5 @@
 #include "tests/publish/PublishTestSupport.h"
+#include "ui/stylebrowser/StyleCommands.h"
 
 using namespace quill;
 using namespace quill::test;
@@ -145,6 +146,13 @@ TEST_F (PublishTest, SavingWritesMasksVendorTextsAndTheExportFolderOnlyWhenAsked
         tab.setExportEnabled (exportOn);
         tab.getExportFolderField().setText (exportFolder.getFullPathName(), false);
         exportProperty (*d, "Amount", "Strength");
+        for (auto* row : d->getPinsTab().getRows())
+            for (auto* r : row->records)
+                if (r->pin == invert->getOutputPin (0) && r->toggle != nullptr)
+                {
+                    r->toggle->setToggleState (true, juce::dontSendNotification);
+                    r->editor->setText ("Inverted", false);
+                }
 
         ASSERT_TRUE (d->validateInput());
         ASSERT_TRUE (d->saveStyle());
@@ -162,15 +170,30 @@ TEST_F (PublishTest, SavingWritesMasksVendorTextsAndTheExportFolderOnlyWhenAsked
         EXPECT_EQ (element->getIntAttribute ("majorVersion"), 1);
         EXPECT_TRUE (element->toString().contains ("Strength"));
         EXPECT_EQ (invert->getPropertyByName ("Strength"), invert->getProperty (0));
+        EXPECT_TRUE (invert->getOutputPin (0)->isExported());
+        EXPECT_EQ (invert->getOutputPin (0)->getExportedName(), "Inverted");
     }
 
-    // The exported file reads back with the same graph and publishing data.
-    auto read = StyleDBLoader().loadStyleFromPath (exportFolder.getChildFile ("Exported.style").getFullPathName());
-    ASSERT_NE (read, nullptr);
-    ASSERT_NE (read->getGraphElement(), nullptr);
-    EXPECT_EQ (read->getGraphElement()->getStringAttribute ("vendorName"), "Ada");
-    EXPECT_EQ (read->getGraphElement()->getChildByName ("filters")->getNumChildElements(),
-               db().findStyleByName ("Exported")->getGraphicsStyle()->getGraphElement()->getChildByName ("filters")->getNumChildElements());
+    // The exported file installs into a fresh database with the same graph and publishing data.
+    const auto published = db().findStyleByName ("Exported")->getGraphicsStyle()->getGraphElement()->createDocument ({}, false, false);
+    StyleDB::deleteInstance();
+    stylesFolder.deleteRecursively();
+    stylesFolder.createDirectory();
+    makeUserRoot();
+    juce::String newName;
+    juce::Array<CategoryTreeItem*> touched;
+    ASSERT_EQ (StyleCommands::installStyleFile (exportFolder.getChildFile ("Exported.style"), myStyles, 0, newName, touched), 0);
+    auto* installed = db().findStyleByName ("Exported");
+    ASSERT_NE (installed, nullptr);
+    ASSERT_NE (installed->getGraphicsStyle(), nullptr);
+    auto* element = installed->getGraphicsStyle()->getGraphElement();
+    ASSERT_NE (element, nullptr);
+    EXPECT_EQ (element->createDocument ({}, false, false), published);
+    EXPECT_TRUE (published.contains ("Strength") && published.contains ("Inverted")) << "the exported property and pin";
+    StyleVendorInfo vendor;
+    ASSERT_TRUE (installed->readVendorInfo (vendor));
+    EXPECT_EQ (vendor.vendorName, "Ada");
+    EXPECT_EQ (vendor.majorVersion, 1);
 }
 
 TEST_F (PublishTest, AnExportTheUserDeclinesKeepsTheDialogOpenSilently)
@@ -258,4 +281,14 @@ TEST_F (PublishTest, ReturnPressesOkFromAFieldButStartsALineInTheDescription)
     EXPECT_EQ (boxMessages(), juce::StringArray ("The following errors have been detected:\nStyle name is not specified.\n"));
     EXPECT_TRUE (d->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), &tab.getNameField()));
     EXPECT_FALSE (d->hasSaved());
+}
+
+TEST_F (PublishTest, AWorkingCopyWithoutAnActiveObjectStartsWithoutAPicture)
+{
+    PublishStyleDialog d;
+    d.setSize (PublishStyleDialog::width, PublishStyleDialog::height);
+    d.setGraphIsWorkingCopy (true);
+    d.setUp (graph->getResultFilter()->getOutputPin (0), graph.get(), nullptr, nullptr, false);
+    EXPECT_EQ (d.getPublishingTab().getViewer().getBackgroundImage(), nullptr);
+    EXPECT_EQ (d.getPublishingTab().getThumbnailSourceState(), 1);
 }
