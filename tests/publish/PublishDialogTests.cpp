@@ -1,5 +1,8 @@
 #include "tests/publish/PublishTestSupport.h"
 #include "ui/stylebrowser/StyleCommands.h"
+#include "tests/app/FakeAppContent.h"
+#include "tests/common/DocumentObjects.h"
+#include "shell/services/AppEnvironment.h"
 
 using namespace quill;
 using namespace quill::test;
@@ -281,6 +284,30 @@ TEST_F (PublishTest, ReturnPressesOkFromAFieldButStartsALineInTheDescription)
     EXPECT_EQ (boxMessages(), juce::StringArray ("The following errors have been detected:\nStyle name is not specified.\n"));
     EXPECT_TRUE (d->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), &tab.getNameField()));
     EXPECT_FALSE (d->hasSaved());
+}
+
+TEST_F (PublishTest, AWorkingCopyIsPreviewedOnTheActiveObjectsPicture)
+{
+    struct Content : FakeAppContent
+    {
+        Object* getActiveObject() const override  { return active; }
+        Object* active = nullptr;
+    } content;
+    AppEnvironment::getInstance()->setContentComponent (&content);
+    struct Leave { ~Leave() { AppEnvironment::getInstance()->setContentComponent (nullptr); } } leave;
+    ScopedProject project;
+    auto object = makeImageObject (makeImage (120, 80, 0xff204060));
+    content.active = object.get();
+
+    PublishStyleDialog d;
+    d.setSize (PublishStyleDialog::width, PublishStyleDialog::height);
+    d.setGraphIsWorkingCopy (true);
+    d.setUp (nullptr, graph.get(), nullptr, nullptr, false);
+    auto* shown = d.getPublishingTab().getViewer().getBackgroundImage();
+    ASSERT_NE (shown, nullptr);
+    EXPECT_EQ (shown->getWidth(), 120);
+    // The chain inverts the picture.
+    EXPECT_EQ (shown->getPixelWord (5, 5) & 0xffffff, ~0xff204060u & 0xffffff);
 }
 
 TEST_F (PublishTest, AWorkingCopyWithoutAnActiveObjectStartsWithoutAPicture)

@@ -1,13 +1,6 @@
 #include "tests/publish/PublishTestSupport.h"
 #include "model/pins/InputPin.h"
 #include "model/pins/OutputPin.h"
-#include "graph/sources/ImageSourceFilter.h"
-#include "graph/RenderExecutionThread.h"
-#include "graph/RenderManager.h"
-#include "document/DocumentServices.h"
-#include "document/DocumentState.h"
-#include "document/ObjectFactories.h"
-#include "document/Project.h"
 
 using namespace quill;
 using namespace quill::test;
@@ -248,16 +241,7 @@ TEST_F (PublishTest, PropertiesTabRenamesAndLimitsTheRealPropertiesEvenWhenNames
 TEST_F (PublishTest, AReferenceImageRendersTheStyleIntoTheThumbnail)
 {
     auto d = open();
-    // The private object that renders holds the picture in a real image source.
-    static const FilterClassRegistration imageSource[] = { { 0, "ImageSourceFilter", makeStyleFilter<ImageSourceFilter> } };
-    ASSERT_EQ (0, registerFilterClasses (imageSource, 1));
-    // A project with the document's services, as the program always has one.
-    registerObjectFactories();
-    auto project = std::make_unique<Project>();
-    DocumentServices services;
-    CurrentDocument::setProject (project.get());
-    RenderExecutionThread::getInstance();   // sources size their output only with a pipeline
-    struct Closing { ~Closing() { CurrentDocument::setProject (nullptr); RenderManager::resetForTesting(); RenderExecutionThread::resetForTesting(); } } closing;
+    ScopedProject project;
     auto& tab = d->getPublishingTab();
     auto& grid = tab.getReferenceGrid();
     ASSERT_GT (grid.getNumCells(), 0) << "the shipped reference images";
