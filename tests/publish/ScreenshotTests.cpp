@@ -99,8 +99,7 @@ TEST_F (PublishTest, ScreenshotsOfTheMiniGraph)
     plain->addFilter (s.get());
     ASSERT_NE (nullptr, resultOf (*plain)->getInputPinForInsert (s->getOutputPin (0), 1, 0));
 
-    // Three filters on the result's first three inputs, a generator feeding the last one.
-    juce::ReferenceCountedArray<GenericFilter> layers;
+    // Filters on three of the result's inputs, a generator feeding the blend.
     auto sky = make (79);
     graph->addFilter (sky.get());
     auto blend = make (3);
@@ -108,13 +107,10 @@ TEST_F (PublishTest, ScreenshotsOfTheMiniGraph)
     ASSERT_EQ (0, graph->connectPins (invert->getOutputPin (0), blend->getInputPin (0)));
     ASSERT_EQ (0, graph->connectPins (sky->getOutputPin (0), blend->getInputPin (1)));
     ASSERT_NE (nullptr, resultOf (*graph)->getInputPinForInsert (blend->getOutputPin (0), 1, 1));
-    for (int i = 0; i < 1; ++i)
-    {
-        auto* extra = layers.add (make (2));
-        graph->addFilter (extra);
-        ASSERT_EQ (0, graph->connectPins (source->getOutputPin (0), extra->getInputPin (0)));
-        ASSERT_NE (nullptr, resultOf (*graph)->getInputPinForInsert (extra->getOutputPin (0), 1, 2));
-    }
+    auto extra = make (2);
+    graph->addFilter (extra.get());
+    ASSERT_EQ (0, graph->connectPins (source->getOutputPin (0), extra->getInputPin (0)));
+    ASSERT_NE (nullptr, resultOf (*graph)->getInputPinForInsert (extra->getOutputPin (0), 1, 2));
 
     struct Case { const char* name; GraphManager* graph; GenericFilter* selected; };
     for (auto c : { Case { "minigraph-source-only", plain.get(), s.get() }, Case { "minigraph-layers", graph.get(), blend.get() } })
