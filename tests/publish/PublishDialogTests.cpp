@@ -134,6 +134,15 @@ TEST_F (PublishTest, AReferencedShippedStyleIsNotSavedUnderItsOwnName)
     EXPECT_FALSE (d->saveStyle());
     EXPECT_EQ (boxMessages(), juce::StringArray ("System styles cannot be overwritten. Please choose another name."));
     EXPECT_TRUE (shipped->isSystem());
+
+    // Under a new name it becomes a new style; the shipped one keeps its name and flag.
+    d->getPublishingTab().getNameField().setText ("My Shipped", false);
+    ASSERT_TRUE (d->saveStyle());
+    auto* saved = db().findStyleByName ("My Shipped");
+    ASSERT_NE (saved, nullptr);
+    EXPECT_NE (saved, shipped);
+    EXPECT_EQ (shipped->getName(), "Shipped");
+    EXPECT_TRUE (shipped->isSystem());
 }
 
 TEST_F (PublishTest, SavingWritesMasksVendorTextsAndTheExportFolderOnlyWhenAsked)

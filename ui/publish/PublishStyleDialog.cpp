@@ -363,7 +363,9 @@ namespace quill
         vendor.writeToXml (xml.get());
 
         auto thumbnail = publishingTab->captureThumbnail();
-        auto* existing = foundStyle != nullptr && found != referencedStyle ? foundStyle : referencedStyle;
+        // A shipped style is never written over: under a new name it is saved as a new style.
+        auto* existing = foundStyle != nullptr && found != referencedStyle ? foundStyle
+                       : (referencedStyle != nullptr && ! referencedStyle->isSystem() ? referencedStyle : nullptr);
         auto* item = db->saveStyle (name, filterInfo.description, publishingTab->getSelectedCategory(), xml.get(), thumbnail.get(),
                                     existing, StyleBrowser::getInstance(), styleIdOut, false);
         if (item == nullptr)
