@@ -316,6 +316,9 @@ namespace quill
         void updateLastLoadedStyle();
         /** Styles > "Save Current Style": the active object's graph into the publish-style dialog. */
         void runSaveCurrentStyle();
+        /** The style editor's "Save Style" (the applied user style updated, else a new style) and
+            "Save Style As..." (always a new style) on the graph the editor shows. */
+        void saveStyleFromEditor (bool saveAs);
         /** True when the object has nothing to render a style on. */
         static bool hasNoImageToRender (Object* object);
 
