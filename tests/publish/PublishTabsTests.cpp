@@ -201,12 +201,21 @@ TEST_F (PublishTest, PropertiesTabShowsLimitsByType)
     EXPECT_TRUE (yes.asBoolProperty()->getMaximum());
 
     auto d = open();
+    ASSERT_FALSE (d->getPropertiesTab().getRows().isEmpty());
     for (auto* r : d->getPropertiesTab().getRows())
+    {
         if (r->copy->asBoolProperty() != nullptr)
         {
             EXPECT_FALSE (r->minField->isEnabled());
             EXPECT_TRUE (r->minField->getText().isEmpty());
         }
+        // The page's own value editors are hidden: a row shows its label and the four controls.
+        auto* panel = r->exportedBox->getParentComponent();
+        ASSERT_NE (panel, nullptr);
+        for (auto* child : panel->getChildren())
+            if (child->isVisible() && dynamic_cast<juce::Label*> (child) == nullptr && ! child->getName().contains ("header"))
+                EXPECT_TRUE (child->getName().contains ("#")) << child->getName();
+    }
 }
 
 TEST_F (PublishTest, PropertiesTabRenamesAndLimitsTheRealPropertiesEvenWhenNamesSwap)
