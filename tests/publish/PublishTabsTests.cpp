@@ -270,3 +270,39 @@ TEST_F (PublishTest, AReferenceImageRendersTheStyleIntoTheThumbnail)
     const auto a = reference->getPixelWord (10, 10), b = shown->getPixelWord (10, 10);
     EXPECT_NE (a & 0xffffff, b & 0xffffff);
 }
+
+TEST_F (PublishTest, ReferenceOnlyNeedsTheSourcesFileAndEmbedAPicture)
+{
+    ScopedProject project;
+    auto photo = exportFolder.getChildFile ("texture.png");
+    {
+        juce::FileOutputStream out (photo);
+        juce::Image picture (juce::Image::RGB, 32, 24, true);
+        picture.clear (picture.getBounds(), juce::Colours::orange);
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (picture, out));
+    }
+    auto onDisk = make<BaseImageSourceFilter> (0);
+    auto gone = make<BaseImageSourceFilter> (0);
+    ASSERT_NE (onDisk, nullptr);
+    ASSERT_EQ (onDisk->setImageFile (photo.getFullPathName(), "texture", "texture", 16, nullptr), 0);
+    onDisk->setName ("On disk");
+    gone->setName ("Gone");
+    graph->addFilter (onDisk.get());
+    graph->addFilter (gone.get());
+
+    auto d = open();
+    auto& tab = d->getSourcesTab();
+    ASSERT_EQ (tab.getNumRows(), 2);
+    auto* kept = tab.getRow (0);
+    auto* missing = tab.getRow (1);
+    EXPECT_TRUE (kept->referenceAllowed);
+    EXPECT_TRUE (kept->referenceOnly);
+    EXPECT_FALSE (missing->referenceAllowed);
+    EXPECT_FALSE (missing->referenceOnly) << "a source without its file cannot be referred to";
+    EXPECT_FALSE (missing->embedAllowed) << "nor embedded without a picture";
+
+    missing->exportAsPin = true;
+    tab.apply();
+    EXPECT_EQ (gone->getSourceOrGeneratorExportMode(), 5);
+    EXPECT_EQ (onDisk->getSourceOrGeneratorExportMode(), 4);
+}
