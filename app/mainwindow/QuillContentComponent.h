@@ -320,6 +320,9 @@ namespace quill
         void runSaveCurrentStyle();
         /** The index of the layer browser's selected layer of the active object; 0 without one. */
         int selectedLayerIndex() const;
+        /** The style editor's "Save Style" (the applied user style updated, else a new style) and
+            "Save Style As..." (always a new style) on the graph the editor shows. */
+        void saveStyleFromEditor (bool saveAs);
         /** True when the object has nothing to render a style on. */
         static bool hasNoImageToRender (Object* object);
 

@@ -4,6 +4,8 @@
 #include "ui/browsers/LayerBrowser.h"
 #include "ui/grapheditor/GraphEditor.h"
 #include "ui/publish/PublishStyleDialog.h"
+#include "styledb/StyleDB.h"
+#include "styledb/StyleDBGraphicsStyle.h"
 #include "shell/services/AppEnvironment.h"
 #include "core/Log.h"
 #include "app/mainwindow/PropertiesPageFilling.h"
@@ -300,5 +302,26 @@ namespace quill
         // The picture the user sees is the preview: the render queue is kept, only paused.
         RenderSuspendGuard suspension (false, true);
         publishStyle (result->getOutputPin (0), graph, AppEnvironment::getInstance()->getGraphEditor());
+    }
+
+    void QuillContentComponent::saveStyleFromEditor (bool saveAs)
+    {
+        auto* editor = AppEnvironment::getInstance()->getGraphEditor();
+        auto* graph = editor != nullptr ? editor->getGraphManager() : nullptr;
+        auto* result = graph != nullptr ? graph->getResultFilter() : nullptr;
+        if (result == nullptr)
+            return;
+        auto* active = getActiveObject();
+        const auto applied = active != nullptr && active->getGraphManager() == graph ? active->getAppliedPresetOrStyleId()
+                                                                                    : juce::Uuid::null();
+        auto* style = applied.isNull() ? nullptr : StyleDB::getInstance()->findGraphicsStyle (applied);
+        if (saveAs || style == nullptr || style->isSystem())
+        {
+            publishStyle (result->getOutputPin (0), graph, editor);
+            return;
+        }
+        juce::Uuid saved (juce::Uuid::null());
+        if (editStyleProperties (result->getOutputPin (0), graph, applied, &saved, editor) && ! saved.isNull())
+            active->setAppliedPresetOrStyle (saved);
     }
 }

@@ -152,6 +152,7 @@ namespace quill
         propertyPane->addLayoutListener (this);
         styleEditorPage->editor.setPropertyPage (propertyPage.get());
         styleEditorPage->editor.addListener (propertyPage.get());
+        styleEditorPage->editor.onSaveStyle = [this] (bool saveAs) { content.saveStyleFromEditor (saveAs); };
 
         guideVisible = AppSettings::getBool ("composingguidevisible", true);
         viewportArea.getHelpSurface().onFilesDropped = [this] (const juce::StringArray& files)

@@ -1839,3 +1839,37 @@ namespace quill::test
         saved.deleteFile();
     }
 }
+
+#include "ui/publish/PublishStyleDialog.h"
+
+namespace quill::test
+{
+    TEST_F (StyleClickTest, SaveCurrentStyleOpensTheSaveStyleDialogOnTheActiveObjectsGraph)
+    {
+        open();
+        auto enabled = [this]
+        {
+            juce::ApplicationCommandInfo info (CommandIds::saveCurrentStyle);
+            content().getCommandInfo (CommandIds::saveCurrentStyle, info);
+            return (info.flags & juce::ApplicationCommandInfo::isDisabled) == 0;
+        };
+        auto* object = content().openImage (writePhotoFile().getFullPathName());
+        ASSERT_NE (object, nullptr);
+        EXPECT_TRUE (enabled());
+
+        bool sawDialog = false;
+        ScriptedDialogService::Answer answer;
+        answer.action = [&]
+        {
+            auto* dialog = dynamic_cast<PublishStyleDialog*> (dialogs.getCalls().back().parent);
+            ASSERT_NE (dialog, nullptr);
+            EXPECT_EQ (dialog->getGraph(), object->getGraphManager());
+            sawDialog = true;
+        };
+        dialogs.addAnswer (answer);
+        ASSERT_TRUE (perform (CommandIds::saveCurrentStyle));
+        EXPECT_TRUE (sawDialog);
+        ASSERT_FALSE (dialogs.getCalls().empty());
+        EXPECT_EQ (dialogs.getCalls().back().title, "Save Style");
+    }
+}

@@ -1,4 +1,8 @@
 #include "tests/publish/PublishTestSupport.h"
+#include "ui/stylebrowser/StyleCommands.h"
+#include "tests/app/FakeAppContent.h"
+#include "tests/common/DocumentObjects.h"
+#include "shell/services/AppEnvironment.h"
 
 using namespace quill;
 using namespace quill::test;
@@ -130,6 +134,15 @@ TEST_F (PublishTest, AReferencedShippedStyleIsNotSavedUnderItsOwnName)
     EXPECT_FALSE (d->saveStyle());
     EXPECT_EQ (boxMessages(), juce::StringArray ("System styles cannot be overwritten. Please choose another name."));
     EXPECT_TRUE (shipped->isSystem());
+
+    // Under a new name it becomes a new style; the shipped one keeps its name and flag.
+    d->getPublishingTab().getNameField().setText ("My Shipped", false);
+    ASSERT_TRUE (d->saveStyle());
+    auto* saved = db().findStyleByName ("My Shipped");
+    ASSERT_NE (saved, nullptr);
+    EXPECT_NE (saved, shipped);
+    EXPECT_EQ (shipped->getName(), "Shipped");
+    EXPECT_TRUE (shipped->isSystem());
 }
 
 TEST_F (PublishTest, SavingWritesMasksVendorTextsAndTheExportFolderOnlyWhenAsked)
@@ -145,6 +158,13 @@ TEST_F (PublishTest, SavingWritesMasksVendorTextsAndTheExportFolderOnlyWhenAsked
         tab.setExportEnabled (exportOn);
         tab.getExportFolderField().setText (exportFolder.getFullPathName(), false);
         exportProperty (*d, "Amount", "Strength");
+        for (auto* row : d->getPinsTab().getRows())
+            for (auto* r : row->records)
+                if (r->pin == invert->getOutputPin (0) && r->toggle != nullptr)
+                {
+                    r->toggle->setToggleState (true, juce::dontSendNotification);
+                    r->editor->setText ("Inverted", false);
+                }
 
         ASSERT_TRUE (d->validateInput());
         ASSERT_TRUE (d->saveStyle());
@@ -162,15 +182,30 @@ TEST_F (PublishTest, SavingWritesMasksVendorTextsAndTheExportFolderOnlyWhenAsked
         EXPECT_EQ (element->getIntAttribute ("majorVersion"), 1);
         EXPECT_TRUE (element->toString().contains ("Strength"));
         EXPECT_EQ (invert->getPropertyByName ("Strength"), invert->getProperty (0));
+        EXPECT_TRUE (invert->getOutputPin (0)->isExported());
+        EXPECT_EQ (invert->getOutputPin (0)->getExportedName(), "Inverted");
     }
 
-    // The exported file reads back with the same graph and publishing data.
-    auto read = StyleDBLoader().loadStyleFromPath (exportFolder.getChildFile ("Exported.style").getFullPathName());
-    ASSERT_NE (read, nullptr);
-    ASSERT_NE (read->getGraphElement(), nullptr);
-    EXPECT_EQ (read->getGraphElement()->getStringAttribute ("vendorName"), "Ada");
-    EXPECT_EQ (read->getGraphElement()->getChildByName ("filters")->getNumChildElements(),
-               db().findStyleByName ("Exported")->getGraphicsStyle()->getGraphElement()->getChildByName ("filters")->getNumChildElements());
+    // The exported file installs into a fresh database with the same graph and publishing data.
+    const auto published = db().findStyleByName ("Exported")->getGraphicsStyle()->getGraphElement()->createDocument ({}, false, false);
+    StyleDB::deleteInstance();
+    stylesFolder.deleteRecursively();
+    stylesFolder.createDirectory();
+    makeUserRoot();
+    juce::String newName;
+    juce::Array<CategoryTreeItem*> touched;
+    ASSERT_EQ (StyleCommands::installStyleFile (exportFolder.getChildFile ("Exported.style"), myStyles, 0, newName, touched), 0);
+    auto* installed = db().findStyleByName ("Exported");
+    ASSERT_NE (installed, nullptr);
+    ASSERT_NE (installed->getGraphicsStyle(), nullptr);
+    auto* element = installed->getGraphicsStyle()->getGraphElement();
+    ASSERT_NE (element, nullptr);
+    EXPECT_EQ (element->createDocument ({}, false, false), published);
+    EXPECT_TRUE (published.contains ("Strength") && published.contains ("Inverted")) << "the exported property and pin";
+    StyleVendorInfo vendor;
+    ASSERT_TRUE (installed->readVendorInfo (vendor));
+    EXPECT_EQ (vendor.vendorName, "Ada");
+    EXPECT_EQ (vendor.majorVersion, 1);
 }
 
 TEST_F (PublishTest, AnExportTheUserDeclinesKeepsTheDialogOpenSilently)
@@ -258,4 +293,38 @@ TEST_F (PublishTest, ReturnPressesOkFromAFieldButStartsALineInTheDescription)
     EXPECT_EQ (boxMessages(), juce::StringArray ("The following errors have been detected:\nStyle name is not specified.\n"));
     EXPECT_TRUE (d->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), &tab.getNameField()));
     EXPECT_FALSE (d->hasSaved());
+}
+
+TEST_F (PublishTest, AWorkingCopyIsPreviewedOnTheActiveObjectsPicture)
+{
+    struct Content : FakeAppContent
+    {
+        Object* getActiveObject() const override  { return active; }
+        Object* active = nullptr;
+    } content;
+    AppEnvironment::getInstance()->setContentComponent (&content);
+    struct Leave { ~Leave() { AppEnvironment::getInstance()->setContentComponent (nullptr); } } leave;
+    ScopedProject project;
+    auto object = makeImageObject (makeImage (120, 80, 0xff204060));
+    content.active = object.get();
+
+    PublishStyleDialog d;
+    d.setSize (PublishStyleDialog::width, PublishStyleDialog::height);
+    d.setGraphIsWorkingCopy (true);
+    d.setUp (nullptr, graph.get(), nullptr, nullptr, false);
+    auto* shown = d.getPublishingTab().getViewer().getBackgroundImage();
+    ASSERT_NE (shown, nullptr);
+    EXPECT_EQ (shown->getWidth(), 120);
+    // The chain inverts the picture.
+    EXPECT_EQ (shown->getPixelWord (5, 5) & 0xffffff, ~0xff204060u & 0xffffff);
+}
+
+TEST_F (PublishTest, AWorkingCopyWithoutAnActiveObjectStartsWithoutAPicture)
+{
+    PublishStyleDialog d;
+    d.setSize (PublishStyleDialog::width, PublishStyleDialog::height);
+    d.setGraphIsWorkingCopy (true);
+    d.setUp (graph->getResultFilter()->getOutputPin (0), graph.get(), nullptr, nullptr, false);
+    EXPECT_EQ (d.getPublishingTab().getViewer().getBackgroundImage(), nullptr);
+    EXPECT_EQ (d.getPublishingTab().getThumbnailSourceState(), 1);
 }

@@ -1,13 +1,6 @@
 #include "tests/publish/PublishTestSupport.h"
 #include "model/pins/InputPin.h"
 #include "model/pins/OutputPin.h"
-#include "graph/sources/ImageSourceFilter.h"
-#include "graph/RenderExecutionThread.h"
-#include "graph/RenderManager.h"
-#include "document/DocumentServices.h"
-#include "document/DocumentState.h"
-#include "document/ObjectFactories.h"
-#include "document/Project.h"
 
 using namespace quill;
 using namespace quill::test;
@@ -208,12 +201,21 @@ TEST_F (PublishTest, PropertiesTabShowsLimitsByType)
     EXPECT_TRUE (yes.asBoolProperty()->getMaximum());
 
     auto d = open();
+    ASSERT_FALSE (d->getPropertiesTab().getRows().isEmpty());
     for (auto* r : d->getPropertiesTab().getRows())
+    {
         if (r->copy->asBoolProperty() != nullptr)
         {
             EXPECT_FALSE (r->minField->isEnabled());
             EXPECT_TRUE (r->minField->getText().isEmpty());
         }
+        // The page's own value editors are hidden: a row shows its label and the four controls.
+        auto* panel = r->exportedBox->getParentComponent();
+        ASSERT_NE (panel, nullptr);
+        for (auto* child : panel->getChildren())
+            if (child->isVisible() && dynamic_cast<juce::Label*> (child) == nullptr && ! child->getName().contains ("header"))
+                EXPECT_TRUE (child->getName().contains ("#")) << child->getName();
+    }
 }
 
 TEST_F (PublishTest, PropertiesTabRenamesAndLimitsTheRealPropertiesEvenWhenNamesSwap)
@@ -248,16 +250,7 @@ TEST_F (PublishTest, PropertiesTabRenamesAndLimitsTheRealPropertiesEvenWhenNames
 TEST_F (PublishTest, AReferenceImageRendersTheStyleIntoTheThumbnail)
 {
     auto d = open();
-    // The private object that renders holds the picture in a real image source.
-    static const FilterClassRegistration imageSource[] = { { 0, "ImageSourceFilter", makeStyleFilter<ImageSourceFilter> } };
-    ASSERT_EQ (0, registerFilterClasses (imageSource, 1));
-    // A project with the document's services, as the program always has one.
-    registerObjectFactories();
-    auto project = std::make_unique<Project>();
-    DocumentServices services;
-    CurrentDocument::setProject (project.get());
-    RenderExecutionThread::getInstance();   // sources size their output only with a pipeline
-    struct Closing { ~Closing() { CurrentDocument::setProject (nullptr); RenderManager::resetForTesting(); RenderExecutionThread::resetForTesting(); } } closing;
+    ScopedProject project;
     auto& tab = d->getPublishingTab();
     auto& grid = tab.getReferenceGrid();
     ASSERT_GT (grid.getNumCells(), 0) << "the shipped reference images";
@@ -276,4 +269,40 @@ TEST_F (PublishTest, AReferenceImageRendersTheStyleIntoTheThumbnail)
     EXPECT_EQ (shown->getWidth(), reference->getWidth());
     const auto a = reference->getPixelWord (10, 10), b = shown->getPixelWord (10, 10);
     EXPECT_NE (a & 0xffffff, b & 0xffffff);
+}
+
+TEST_F (PublishTest, ReferenceOnlyNeedsTheSourcesFileAndEmbedAPicture)
+{
+    ScopedProject project;
+    auto photo = exportFolder.getChildFile ("texture.png");
+    {
+        juce::FileOutputStream out (photo);
+        juce::Image picture (juce::Image::RGB, 32, 24, true);
+        picture.clear (picture.getBounds(), juce::Colours::orange);
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (picture, out));
+    }
+    auto onDisk = make<BaseImageSourceFilter> (0);
+    auto gone = make<BaseImageSourceFilter> (0);
+    ASSERT_NE (onDisk, nullptr);
+    ASSERT_EQ (onDisk->setImageFile (photo.getFullPathName(), "texture", "texture", 16, nullptr), 0);
+    onDisk->setName ("On disk");
+    gone->setName ("Gone");
+    graph->addFilter (onDisk.get());
+    graph->addFilter (gone.get());
+
+    auto d = open();
+    auto& tab = d->getSourcesTab();
+    ASSERT_EQ (tab.getNumRows(), 2);
+    auto* kept = tab.getRow (0);
+    auto* missing = tab.getRow (1);
+    EXPECT_TRUE (kept->referenceAllowed);
+    EXPECT_TRUE (kept->referenceOnly);
+    EXPECT_FALSE (missing->referenceAllowed);
+    EXPECT_FALSE (missing->referenceOnly) << "a source without its file cannot be referred to";
+    EXPECT_FALSE (missing->embedAllowed) << "nor embedded without a picture";
+
+    missing->exportAsPin = true;
+    tab.apply();
+    EXPECT_EQ (gone->getSourceOrGeneratorExportMode(), 5);
+    EXPECT_EQ (onDisk->getSourceOrGeneratorExportMode(), 4);
 }

@@ -5,6 +5,13 @@
 
 #include "tests/styledb/StyleDBTestSupport.h"
 #include "core/AppProperties.h"
+#include "document/DocumentServices.h"
+#include "document/DocumentState.h"
+#include "document/ObjectFactories.h"
+#include "document/Project.h"
+#include "graph/RenderExecutionThread.h"
+#include "graph/RenderManager.h"
+#include "graph/sources/ImageSourceFilter.h"
 #include "graph/RenderSuspendGuard.h"
 #include "ui/publish/PinsTab.h"
 #include "ui/publish/PropertiesTab.h"
@@ -14,6 +21,30 @@
 
 namespace quill::test
 {
+    /** A current project with the document's services and a render pipeline, as the program
+        always has one, and the real image source under type 0 (private objects that render a
+        picture hold it in one). */
+    struct ScopedProject
+    {
+        ScopedProject()
+        {
+            static const FilterClassRegistration imageSource[] = { { 0, "ImageSourceFilter", makeStyleFilter<ImageSourceFilter> } };
+            EXPECT_EQ (0, registerFilterClasses (imageSource, 1));
+            registerObjectFactories();
+            CurrentDocument::setProject (project.get());
+            RenderExecutionThread::getInstance();   // sources size their output only with a pipeline
+        }
+        ~ScopedProject()
+        {
+            CurrentDocument::setActiveObject (nullptr);
+            CurrentDocument::setProject (nullptr);
+            RenderManager::resetForTesting();
+            RenderExecutionThread::resetForTesting();
+        }
+        std::unique_ptr<Project> project { std::make_unique<Project>() };
+        DocumentServices services;
+    };
+
     class PublishTest : public StyleDBTest
     {
     protected:

@@ -90,3 +90,36 @@ TEST_F (PublishTest, ScreenshotOfTheValidationBox)
     ASSERT_NE (drawing.drawn, nullptr);
     expectMatchesGolden (*drawing.drawn, "publish", "validation-box");
 }
+
+TEST_F (PublishTest, ScreenshotsOfTheMiniGraph)
+{
+    // Source and result only: one source box fills the strip.
+    GraphManager::Ptr plain (new GraphManager());
+    auto s = make<StyleSource> (0);
+    plain->addFilter (s.get());
+    ASSERT_NE (nullptr, resultOf (*plain)->getInputPinForInsert (s->getOutputPin (0), 1, 0));
+
+    // Filters on three of the result's inputs, a generator feeding the blend.
+    auto sky = make (79);
+    graph->addFilter (sky.get());
+    auto blend = make (3);
+    graph->addFilter (blend.get());
+    ASSERT_EQ (0, graph->connectPins (invert->getOutputPin (0), blend->getInputPin (0)));
+    ASSERT_EQ (0, graph->connectPins (sky->getOutputPin (0), blend->getInputPin (1)));
+    ASSERT_NE (nullptr, resultOf (*graph)->getInputPinForInsert (blend->getOutputPin (0), 1, 1));
+    auto extra = make (2);
+    graph->addFilter (extra.get());
+    ASSERT_EQ (0, graph->connectPins (source->getOutputPin (0), extra->getInputPin (0)));
+    ASSERT_NE (nullptr, resultOf (*graph)->getInputPinForInsert (extra->getOutputPin (0), 1, 2));
+
+    struct Case { const char* name; GraphManager* graph; GenericFilter* selected; };
+    for (auto c : { Case { "minigraph-source-only", plain.get(), s.get() }, Case { "minigraph-layers", graph.get(), blend.get() } })
+    {
+        MiniGraphWidget widget;
+        widget.setBackgroundColour (juce::Colours::white);
+        widget.setSize (188, 142);
+        buildMiniGraphFromGraph (&widget, c.graph);
+        widget.selectFilter (c.selected);
+        expectMatchesGolden (snapshot (widget.getEditor()), "publish", c.name);
+    }
+}

@@ -29,6 +29,22 @@ namespace quill
     {
         constexpr const char* editorTitle = "Quillmont Style Editor";
 
+        /** What the wait window says while the working copy's preview renders. */
+        class RenderInfo : public juce::Component
+        {
+        public:
+            RenderInfo()
+            {
+                label.setText (TRANS ("Please wait while rendering the preview..."), juce::dontSendNotification);
+                addAndMakeVisible (label);
+                setSize (300, 100);
+            }
+            void resized() override  { label.setBounds (5, 5, getWidth() - 5, getHeight() - 5); }
+
+        private:
+            juce::Label label;
+        };
+
         /** Holds a picture for the exporter's preset thumbnails. */
         struct PictureHolder : juce::ReferenceCountedObject
         {
@@ -240,8 +256,20 @@ namespace quill
         FilterInfo info;
         if (createComplexFilterXml (*graph, xml, true, &info, nullptr) != 0 || xml == nullptr)
             return nullptr;
+        // The wait window, painted before the render takes the message thread.
+        RenderInfo waitText;
+        juce::DialogWindow window (productName, juce::Colour (0xFFD3D3D3), false, true);
+        window.setContentNonOwned (&waitText, true);
+        window.setAlwaysOnTop (true);
+        window.addToDesktop();
+        window.centreAroundComponent (getMainWindow(), 300, 130);
+        window.setVisible (true);
         ScopedWaitCursor wait;
-        return renderStyleXmlOnImage (xml.get(), *picture, nullptr);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+        auto rendered = renderStyleXmlOnImage (xml.get(), *picture, nullptr);
+        window.setVisible (false);
+        window.clearContentComponent();
+        return rendered;
     }
 
     //==============================================================================
@@ -335,7 +363,9 @@ namespace quill
         vendor.writeToXml (xml.get());
 
         auto thumbnail = publishingTab->captureThumbnail();
-        auto* existing = foundStyle != nullptr && found != referencedStyle ? foundStyle : referencedStyle;
+        // A shipped style is never written over: under a new name it is saved as a new style.
+        auto* existing = foundStyle != nullptr && found != referencedStyle ? foundStyle
+                       : (referencedStyle != nullptr && ! referencedStyle->isSystem() ? referencedStyle : nullptr);
         auto* item = db->saveStyle (name, filterInfo.description, publishingTab->getSelectedCategory(), xml.get(), thumbnail.get(),
                                     existing, StyleBrowser::getInstance(), styleIdOut, false);
         if (item == nullptr)
