@@ -411,7 +411,7 @@ namespace quill::test
             { "a file reference", "<alphamap source=\"3\" maskfile=\"/etc/passwd\"/>", false },
             { "an unknown kind", "<alphamap source=\"9\"/>", false },
             { "not XML", "alphamap", false },
-            { "too large", "<alphamap a=\"" + juce::String::repeatedString ("x", LayerBrowser::maxMaskXmlChars) + "\"/>", false },
+            { "too large", "<alphamap a=\"" + juce::String::repeatedString ("x", maxAlphaMapTextChars) + "\"/>", false },
         };
         for (auto& c : cases)
             EXPECT_EQ (LayerBrowser::readMaskXml (c.text) != nullptr, c.accepted) << c.what;

@@ -153,10 +153,7 @@ namespace quill
 
         /** The caption of a "Copy Mask" entry for a layer of that name. */
         static juce::String copyMaskCaption (const juce::String& layerName);
-        /** The largest clipboard text read as a mask. */
-        static constexpr int maxMaskXmlChars = 4 * 1024 * 1024;
-        /** A mask from clipboard text: an "alphamap" document of bounded size without external
-            entities or file references and with values in range; null otherwise. */
+        /** A mask from clipboard text (readAlphaMapFromText); null when it is none. */
         static AlphaMap::Ptr readMaskXml (const juce::String& text);
 
         //==============================================================================
