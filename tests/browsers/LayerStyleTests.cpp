@@ -291,6 +291,21 @@ namespace quill::test
         EXPECT_EQ (object->getLayer (0)->getFilters()[0]->getTypeIndex(), 2);
         EXPECT_EQ (object->getAppliedPresetOrStyleId(), styles[0]->getUuid());
 
+        // The layer menu's "Insert Below" holds the database's items: one makes a new layer below.
+        restart();
+        styles = addStyles (1);
+        browser.selectLayerByIndex (0, false);
+        auto menu = browser.buildLayerMenu();
+        int below = 0;
+        for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+            if (it.getItem().itemID > 1000)
+                below = it.getItem().itemID;   // the last: the one of "Insert Below"
+        ASSERT_GT (below, 0);
+        browser.runLayerMenuItem (below);
+        ASSERT_EQ (object->getNumLayers(), 4);
+        EXPECT_EQ (object->getLayer (1)->getFilters().getFirst()->getTypeIndex(), 2);
+        EXPECT_EQ (undo.steps.back().description, "Insert Layer Below");
+
         // A last-used name whose style has gone.
         browser.pickRandomStyle();
         StyleDB::deleteInstance();

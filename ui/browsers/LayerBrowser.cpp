@@ -14,6 +14,7 @@
 #include "shell/widgets/AppCommandManager.h"
 #include "shell/widgets/ImageButtons.h"
 #include "styledb/StyleDBGraphicsStyle.h"
+#include "styledb/CategoryMenuBuilder.h"
 #include "styledb/StyleDB.h"
 #include "styledb/StyleDBItem.h"
 #include "ui/properties/PropertyPage.h"

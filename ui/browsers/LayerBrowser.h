@@ -16,6 +16,7 @@ namespace quill
     class PropertyPage;
     class ResultFilter;
     class StyleDBItem;
+    class CategoryMenuBuilder;
     class IStyleFactory;
     class IStyleFactoryProvider;
 
@@ -135,7 +136,12 @@ namespace quill
         void moveLayerDown();
         /** Moves the dragged layer above (-1) or below (1) the target. */
         void moveLayer (int dragged, int target, int position);
+        /** Opens the selected layer in the painting editor: its painting filter when it has one on
+            top, else a new one in front of its input. One step "Edit layer". */
         void editLayer();
+        /** A new painting filter ("Bitmap Editor") in front of the selected layer's input, the
+            layer staying selected; null when none could be made (told when nothing can feed it). */
+        GenericFilter::Ptr attachBitmapEditorToSelectedLayer();
         void editMask();
         void removeMask();
         void toggleMask();
@@ -252,6 +258,9 @@ namespace quill
         Paramixer mixer { this };
         juce::StringArray lastRandomStyles;
         juce::Component::SafePointer<Viewport2D> watchedViewport;
+        static constexpr int insertAboveBase = 1000;   // the layer menu's style items, after its own
+        std::unique_ptr<CategoryMenuBuilder> insertMenus;
+        int insertBelowStart = 0;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LayerBrowser)
     };
