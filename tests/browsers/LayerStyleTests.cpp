@@ -98,6 +98,8 @@ namespace quill::test
                 for (int i = 0; i < count; ++i)
                 {
                     StyleDBItem::Ptr style (new FakeStyle (prefix + juce::String (i), {}, juce::Uuid()));
+                    style->setSystem (false);
+                    StyleDB::getInstance()->addItem (style.get(), false);
                     root->addChild (new CategoryTreeItem (style.get()));
                     styles.add (style);
                 }
@@ -290,6 +292,14 @@ namespace quill::test
         ASSERT_EQ (object->getLayer (0)->getFilters().size(), 1);
         EXPECT_EQ (object->getLayer (0)->getFilters()[0]->getTypeIndex(), 2);
         EXPECT_EQ (object->getAppliedPresetOrStyleId(), styles[0]->getUuid());
+        EXPECT_EQ (browser.getCaption().getText(), "Style: Style 0");
+        EXPECT_TRUE (browser.getButton ("Update last loaded style")->isEnabled());
+        EXPECT_EQ (browser.getButton ("Update last loaded style")->getTooltip(), "Update the Style 0 style");
+
+        // An applied style the panel hears of from the object itself.
+        auto more = addStyles (1, "Told ");
+        object->setAppliedPresetOrStyle (more[0]->getUuid());
+        EXPECT_EQ (browser.getCaption().getText(), "Style: Told 0");
 
         // The layer menu's "Insert Below" holds the database's items: one makes a new layer below.
         restart();

@@ -3,6 +3,7 @@
 #include "document/Object.h"
 #include "model/ProjectStateSaver.h"
 #include "model/result/AlphaMap.h"
+#include "model/result/ResultFilterEventSource.h"
 #include "graph/RenderExecutionThread.h"
 #include "ui/browsers/DropButton2.h"
 #include "ui/browsers/ObjectBrowserWidget.h"
@@ -33,6 +34,8 @@ namespace quill
                          public DropButtonListener,
                          public ParamixerCallback,
                          private IViewport2DListener,
+                         private ObjectListener,
+                         private IResultFilterListener,
                          private juce::Button::Listener
     {
     public:
@@ -226,6 +229,14 @@ namespace quill
 
     private:
         void renderingFinished (Viewport2D*, bool cancelled) override;
+        // ObjectListener: a style applied shows in the caption and the style buttons.
+        void sourceChanged (Object*, GenericFilter*, const SourceChangeRecord*) override {}
+        void imagePathChanged (Object*, GenericFilter*, const SourceChangeRecord*) override {}
+        void styleApplied (Object*) override;
+        // IResultFilterListener: a layer's mask or its switch changed: its row shows it.
+        void resultFilterLayerChanged (GenericFilter* resultFilter, int layerIndex) override;
+        /** Hears the shown object and its result filter (a flatten makes a new one). */
+        void listenToObject();
         void buttonClicked (juce::Button*) override;
         void setControlsEnabled (bool enabled);
         bool isFinalRendering() const   { return finalRenderRunning ? finalRenderRunning() : isFinalRenderRunning(); }
@@ -258,6 +269,8 @@ namespace quill
         Paramixer mixer { this };
         juce::StringArray lastRandomStyles;
         juce::Component::SafePointer<Viewport2D> watchedViewport;
+        Object::Ptr listenedObject;
+        GenericFilter::Ptr listenedResult;
         static constexpr int insertAboveBase = 1000;   // the layer menu's style items, after its own
         std::unique_ptr<CategoryMenuBuilder> insertMenus;
         int insertBelowStart = 0;
