@@ -141,7 +141,8 @@ namespace quill::test
     TEST_F (LayerCommandTest, DeletingSelectsTheLayerAtTheIndexOrTheOneBeforeAndWaitsForAFinalRender)
     {
         struct Case { int deleted; int expectedSelection; };
-        const Case cases[] = { { 3, 2 }, { 1, 1 } };
+        const Case cases[] = { { 3, 2 }, { 1, 1 }, { 0, 0 } };
+        int sessionsClosed = 0;
         for (auto& c : cases)
         {
             if (&c != cases)
@@ -160,14 +161,22 @@ namespace quill::test
             browser.canInteract (&browser.getList(), allowed);
             EXPECT_FALSE (allowed);
 
+            // The painting editor works on a filter of the layer: its session ends first.
+            int closed = 0;
+            GenericFilter::Ptr painted (c.deleted == layerOf (invert.get()) ? invert : nullptr);
+            browser.paintingEditTarget = [&] { return painted.get(); };
+            browser.closePaintingSession = [&] { ++closed; };
             rendering = false;
             browser.deleteLayer();
+            EXPECT_EQ (closed, painted != nullptr ? 1 : 0);
+            sessionsClosed += closed;
             EXPECT_EQ (object->getNumLayers(), 3);
             EXPECT_EQ (selected(), c.expectedSelection) << "deleted " << c.deleted;
             expectLayersMirrorInputs();
             EXPECT_EQ (stepNames().joinIntoString (","), "Delete Layer");
             EXPECT_TRUE (script.getCalls().empty());   // no mask: no question
         }
+        EXPECT_EQ (sessionsClosed, 1) << "one case deletes the painted layer";
     }
 
     TEST_F (LayerCommandTest, AMaskedLayerAsksAndDeleteMaskOnlyKeepsTheLayer)

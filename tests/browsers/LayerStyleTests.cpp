@@ -323,4 +323,20 @@ namespace quill::test
         browser.runLastUsedMenuItem (1);
         EXPECT_EQ (lastMessage(), "Style does not exist.");
     }
+
+    TEST_F (LayerStyleTest, AltAddsTheGrayscaleItemAsTheNewLayersContent)
+    {
+        StyleDBItem::Ptr grayscale (new FakeStyle ("Grayscale", {}, juce::Uuid ("66D7EDE1057147899BE5C07C73F1D4A2")));
+        StyleDB::getInstance()->addItem (grayscale.get(), false);
+        browser.selectLayerByIndex (1, false);
+        modifiers = juce::ModifierKeys (juce::ModifierKeys::altModifier);
+        auto* made = browser.newLayer (false);
+        ASSERT_EQ (object->getNumLayers(), 4);
+        EXPECT_EQ (object->indexOfLayer (made), 1);
+        ASSERT_EQ (made->getFilters().size(), 1);
+        EXPECT_EQ (made->getFilters()[0]->getTypeIndex(), 2);   // the stand-in's filter
+        EXPECT_EQ (object->indexOfLayer (browser.getSelectedLayer()), 1);
+        ASSERT_EQ (undo.steps.size(), 1u);
+        EXPECT_EQ (undo.steps[0].description, "New Layer");
+    }
 }
