@@ -1,4 +1,5 @@
 #include "document/DocumentAlphaMap.h"
+#include "foundation/io/XmlReader.h"
 #include "document/DocumentState.h"
 #include "document/ObjectFactories.h"
 #include "document/undo/UndoSnapshotFiles.h"
@@ -426,6 +427,40 @@ namespace quill
     }
 
     //==============================================================================
+    AlphaMap::Ptr readAlphaMapFromText (const juce::String& text)
+    {
+        // Outside text: bounded, checked by the one reader (which refuses document types and so
+        // entities), an "alphamap" root, nothing that names a file, a known mask kind.
+        if (text.isEmpty() || text.length() > maxAlphaMapTextChars)
+            return {};
+        juce::String error;
+        const auto xml = parseXmlChecked (text, error);
+        if (xml == nullptr || ! xml->hasTagName ("alphamap"))
+            return {};
+        std::function<bool (const juce::XmlElement&)> namesAFile = [&] (const juce::XmlElement& e)
+        {
+            for (int i = 0; i < e.getNumAttributes(); ++i)
+            {
+                const auto name = e.getAttributeName (i).toLowerCase();
+                if (name.contains ("file") || name.contains ("path") || name.contains ("url"))
+                    return true;
+            }
+            for (auto* child : e.getChildIterator())
+                if (namesAFile (*child))
+                    return true;
+            return false;
+        };
+        if (namesAFile (*xml))
+            return {};
+        const int kind = xml->getIntAttribute ("source", AlphaMap::paintedOverAuto);
+        if (kind < AlphaMap::notMasked || kind > AlphaMap::paintedImage)
+            return {};
+        auto map = DocumentAlphaMap::createMap();
+        if (map == nullptr || map->loadFromXml (xml.get()) != 0)
+            return {};
+        return AlphaMap::Ptr (map.get());
+    }
+
     AlphaMap::Ptr cloneAlphaMap (AlphaMap* map)
     {
         if (map == nullptr)

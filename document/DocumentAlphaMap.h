@@ -141,6 +141,15 @@ namespace quill
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DocumentAlphaMap)
     };
 
+    /** The longest text readAlphaMapFromText takes. */
+    inline constexpr int maxAlphaMapTextChars = 4 * 1024 * 1024;
+
+    /** A new map read from outside text (the clipboard): only a document of at most
+        maxAlphaMapTextChars characters that the checked reader takes (so without document types or
+        entities), whose root is "alphamap", that names no file, path or address in any attribute
+        and whose mask kind is known; null otherwise. */
+    AlphaMap::Ptr readAlphaMapFromText (const juce::String& text);
+
     /** A deep copy with a fresh global id (written and read through "alphaMap"); null on failure. */
     AlphaMap::Ptr cloneAlphaMap (AlphaMap* map);
 

@@ -407,7 +407,7 @@ namespace quill
                 }
                 break;
             case 3:
-                add (newLayer); add (bringLayerForward); add (sendLayerBackward); add (duplicateLayer);
+                add (bringLayerForward); add (sendLayerBackward); add (duplicateLayer);
                 add (flattenLayers); add (deleteLayer);
                 break;
             case 4:

@@ -9,6 +9,7 @@
 #include "model/result/LayerProperties.h"
 #include "shell/ClipboardImages.h"
 #include "shell/dialogs/OptionDialog.h"
+#include "tests/common/FilterTestFilters.h"
 
 namespace quill::test
 {
@@ -140,7 +141,8 @@ namespace quill::test
     TEST_F (LayerCommandTest, DeletingSelectsTheLayerAtTheIndexOrTheOneBeforeAndWaitsForAFinalRender)
     {
         struct Case { int deleted; int expectedSelection; };
-        const Case cases[] = { { 3, 2 }, { 1, 1 } };
+        const Case cases[] = { { 3, 2 }, { 1, 1 }, { 0, 0 } };
+        int sessionsClosed = 0;
         for (auto& c : cases)
         {
             if (&c != cases)
@@ -159,14 +161,22 @@ namespace quill::test
             browser.canInteract (&browser.getList(), allowed);
             EXPECT_FALSE (allowed);
 
+            // The painting editor works on a filter of the layer: its session ends first.
+            int closed = 0;
+            GenericFilter::Ptr painted (c.deleted == layerOf (invert.get()) ? invert : nullptr);
+            browser.paintingEditTarget = [&] { return painted.get(); };
+            browser.closePaintingSession = [&] { ++closed; };
             rendering = false;
             browser.deleteLayer();
+            EXPECT_EQ (closed, painted != nullptr ? 1 : 0);
+            sessionsClosed += closed;
             EXPECT_EQ (object->getNumLayers(), 3);
             EXPECT_EQ (selected(), c.expectedSelection) << "deleted " << c.deleted;
             expectLayersMirrorInputs();
             EXPECT_EQ (stepNames().joinIntoString (","), "Delete Layer");
             EXPECT_TRUE (script.getCalls().empty());   // no mask: no question
         }
+        EXPECT_EQ (sessionsClosed, 1) << "one case deletes the painted layer";
     }
 
     TEST_F (LayerCommandTest, AMaskedLayerAsksAndDeleteMaskOnlyKeepsTheLayer)
@@ -342,7 +352,7 @@ namespace quill::test
         {
             juce::StringArray ids;
             for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
-                if (it.getItem().itemID != 0)
+                if (it.getItem().itemID != 0 && it.getItem().itemID < 1000)   // the style database's items after these
                     ids.add (juce::String (it.getItem().itemID));
             return ids.joinIntoString (",");
         };
@@ -411,7 +421,7 @@ namespace quill::test
             { "a file reference", "<alphamap source=\"3\" maskfile=\"/etc/passwd\"/>", false },
             { "an unknown kind", "<alphamap source=\"9\"/>", false },
             { "not XML", "alphamap", false },
-            { "too large", "<alphamap a=\"" + juce::String::repeatedString ("x", LayerBrowser::maxMaskXmlChars) + "\"/>", false },
+            { "too large", "<alphamap a=\"" + juce::String::repeatedString ("x", maxAlphaMapTextChars) + "\"/>", false },
         };
         for (auto& c : cases)
             EXPECT_EQ (LayerBrowser::readMaskXml (c.text) != nullptr, c.accepted) << c.what;
@@ -451,5 +461,41 @@ namespace quill::test
 
         browser.setObject (nullptr);
         EXPECT_FALSE (browser.isMixerShown());
+    }
+
+    TEST_F (LayerCommandTest, EditingALayerPutsOnePaintingFilterInFrontOfItsInput)
+    {
+        // A stand-in of the painting filter under its type.
+        struct Painting : TestInvert
+        {
+            Painting() : TestInvert (0, "Bitmap Editor")   { setTypeIndex (22); }
+            static GenericFilter* make (const juce::String&, const juce::String&) { return new Painting(); }
+        };
+        const FilterClassRegistration standIn { 22, getFilterClassName (22), &Painting::make };
+        unregisterFilterClass (22);
+        ASSERT_EQ (registerFilterClasses (&standIn, 1), 0);
+
+        const int k = layerOf (invert.get());
+        browser.selectLayerByIndex (k, false);
+        browser.editLayer();
+        auto& filters = object->getLayer (k)->getFilters();
+        ASSERT_EQ (filters.size(), 2);
+        EXPECT_EQ (filters[0]->getTypeIndex(), 22);
+        EXPECT_EQ (filters[1], invert.get());
+        EXPECT_EQ (stepNames().joinIntoString (","), "Edit layer");
+
+        // Again: the painting on top is opened, nothing is added and no step recorded.
+        browser.editLayer();
+        EXPECT_EQ (object->getLayer (k)->getFilters().size(), 2);
+        EXPECT_EQ (stepNames().joinIntoString (","), "Edit layer");
+
+        // A layer straight from the source paints on the source's picture.
+        const int plain = k == 0 ? 1 : 0;
+        browser.selectLayerByIndex (plain, false);
+        ASSERT_NE (browser.attachBitmapEditorToSelectedLayer(), nullptr);
+        ASSERT_EQ (object->getLayer (plain)->getFilters().size(), 1);
+        EXPECT_EQ (object->getLayer (plain)->getFilters()[0]->getTypeIndex(), 22);
+        unregisterFilterClass (22);
+        installBuiltInFilters();
     }
 }

@@ -98,6 +98,8 @@ namespace quill::test
                 for (int i = 0; i < count; ++i)
                 {
                     StyleDBItem::Ptr style (new FakeStyle (prefix + juce::String (i), {}, juce::Uuid()));
+                    style->setSystem (false);
+                    StyleDB::getInstance()->addItem (style.get(), false);
                     root->addChild (new CategoryTreeItem (style.get()));
                     styles.add (style);
                 }
@@ -290,6 +292,29 @@ namespace quill::test
         ASSERT_EQ (object->getLayer (0)->getFilters().size(), 1);
         EXPECT_EQ (object->getLayer (0)->getFilters()[0]->getTypeIndex(), 2);
         EXPECT_EQ (object->getAppliedPresetOrStyleId(), styles[0]->getUuid());
+        EXPECT_EQ (browser.getCaption().getText(), "Style: Style 0");
+        EXPECT_TRUE (browser.getButton ("Update last loaded style")->isEnabled());
+        EXPECT_EQ (browser.getButton ("Update last loaded style")->getTooltip(), "Update the Style 0 style");
+
+        // An applied style the panel hears of from the object itself.
+        auto more = addStyles (1, "Told ");
+        object->setAppliedPresetOrStyle (more[0]->getUuid());
+        EXPECT_EQ (browser.getCaption().getText(), "Style: Told 0");
+
+        // The layer menu's "Insert Below" holds the database's items: one makes a new layer below.
+        restart();
+        styles = addStyles (1);
+        browser.selectLayerByIndex (0, false);
+        auto menu = browser.buildLayerMenu();
+        int below = 0;
+        for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+            if (it.getItem().itemID > 1000)
+                below = it.getItem().itemID;   // the last: the one of "Insert Below"
+        ASSERT_GT (below, 0);
+        browser.runLayerMenuItem (below);
+        ASSERT_EQ (object->getNumLayers(), 4);
+        EXPECT_EQ (object->getLayer (1)->getFilters().getFirst()->getTypeIndex(), 2);
+        EXPECT_EQ (undo.steps.back().description, "Insert Layer Below");
 
         // A last-used name whose style has gone.
         browser.pickRandomStyle();
@@ -297,5 +322,21 @@ namespace quill::test
         StyleDB::getInstance();
         browser.runLastUsedMenuItem (1);
         EXPECT_EQ (lastMessage(), "Style does not exist.");
+    }
+
+    TEST_F (LayerStyleTest, AltAddsTheGrayscaleItemAsTheNewLayersContent)
+    {
+        StyleDBItem::Ptr grayscale (new FakeStyle ("Grayscale", {}, juce::Uuid ("66D7EDE1057147899BE5C07C73F1D4A2")));
+        StyleDB::getInstance()->addItem (grayscale.get(), false);
+        browser.selectLayerByIndex (1, false);
+        modifiers = juce::ModifierKeys (juce::ModifierKeys::altModifier);
+        auto* made = browser.newLayer (false);
+        ASSERT_EQ (object->getNumLayers(), 4);
+        EXPECT_EQ (object->indexOfLayer (made), 1);
+        ASSERT_EQ (made->getFilters().size(), 1);
+        EXPECT_EQ (made->getFilters()[0]->getTypeIndex(), 2);   // the stand-in's filter
+        EXPECT_EQ (object->indexOfLayer (browser.getSelectedLayer()), 1);
+        ASSERT_EQ (undo.steps.size(), 1u);
+        EXPECT_EQ (undo.steps[0].description, "New Layer");
     }
 }

@@ -128,6 +128,14 @@ namespace quill::test
                         CommandIds::duplicateLayer, CommandIds::flattenLayers, CommandIds::deleteLayer })
             EXPECT_TRUE (isCommandActive (id)) << id;
 
+        // The Layers menu: forward, backward, duplicate, flatten, delete.
+        juce::StringArray layersMenu;
+        const auto menu = gui().getMenuForIndex (3, "Layers");
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            if (it.getItem().itemID != 0)
+                layersMenu.add (juce::String (it.getItem().itemID));
+        EXPECT_EQ (layersMenu.joinIntoString (","), "8226,8227,8228,8229,8230");
+
         ASSERT_NE (content().openImage (writePhotoFile ("layer-commands-photo.png", 96, 64).getFullPathName()), nullptr);
         auto* active = content().getActiveObject();
         ASSERT_EQ (browser->getObject(), active);

@@ -14,6 +14,7 @@
 #include "shell/widgets/AppCommandManager.h"
 #include "shell/widgets/ImageButtons.h"
 #include "styledb/StyleDBGraphicsStyle.h"
+#include "styledb/CategoryMenuBuilder.h"
 #include "styledb/StyleDB.h"
 #include "styledb/StyleDBItem.h"
 #include "ui/properties/PropertyPage.h"
@@ -173,6 +174,8 @@ namespace quill
     LayerBrowser::~LayerBrowser()
     {
         watchViewport (nullptr);
+        currentObject = nullptr;
+        listenToObject();
         setPropertyPage (nullptr);
         list.clear();
     }
@@ -306,6 +309,7 @@ namespace quill
         list.clear();
         selectedLayer = nullptr;
         currentObject = nullptr;
+        listenToObject();
         showMixer (false);
         setControlsEnabled (false);
         updateCaption();
@@ -321,9 +325,11 @@ namespace quill
 
     void LayerBrowser::rebuild (bool rebuildLayers)
     {
+        listenToObject();
         list.clear();
         if (rebuildLayers && currentObject != nullptr)
             currentObject->rebuildLayersAndRefresh();
+        listenToObject();
         const int n = currentObject != nullptr ? currentObject->getNumLayers() : 0;
         for (int i = 0; i < n; ++i)
             list.addLayerElement (currentObject->getLayer (i));
@@ -660,5 +666,49 @@ namespace quill
         currentObject->refreshLayers();
         for (int i = 0; i < currentObject->getNumLayers(); ++i)
             list.refreshElement (currentObject->getLayer (i));
+    }
+
+    //==============================================================================
+    void LayerBrowser::listenToObject()
+    {
+        GenericFilter::Ptr result (currentObject != nullptr ? currentObject->getResultFilter() : nullptr);
+        if (listenedObject != currentObject)
+        {
+            if (listenedObject != nullptr)
+                listenedObject->removeObjectListener (this);
+            listenedObject = currentObject;
+            if (listenedObject != nullptr)
+                listenedObject->addObjectListener (this);
+        }
+        if (listenedResult != result)
+        {
+            if (auto* old = dynamic_cast<ResultFilter*> (listenedResult.get()))
+                old->removeResultFilterListener (this);
+            listenedResult = result;
+            if (auto* now = dynamic_cast<ResultFilter*> (result.get()))
+                now->addResultFilterListener (this);
+        }
+    }
+
+    void LayerBrowser::styleApplied (Object*)
+    {
+        updateStyleButtons();
+        updateCaption();
+    }
+
+    void LayerBrowser::resultFilterLayerChanged (GenericFilter* resultFilter, int layerIndex)
+    {
+        if (! juce::MessageManager::existsAndIsCurrentThread())
+        {
+            juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<LayerBrowser> (this), resultFilter, layerIndex]
+            {
+                if (safe != nullptr && safe->listenedResult.get() == resultFilter)
+                    safe->resultFilterLayerChanged (resultFilter, layerIndex);
+            });
+            return;
+        }
+        if (currentObject != nullptr && layerIndex >= 0)
+            if (auto* layer = currentObject->getLayer (layerIndex))
+                list.refreshElement (layer);
     }
 }

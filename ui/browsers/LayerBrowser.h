@@ -3,6 +3,7 @@
 #include "document/Object.h"
 #include "model/ProjectStateSaver.h"
 #include "model/result/AlphaMap.h"
+#include "model/result/ResultFilterEventSource.h"
 #include "graph/RenderExecutionThread.h"
 #include "ui/browsers/DropButton2.h"
 #include "ui/browsers/ObjectBrowserWidget.h"
@@ -16,6 +17,7 @@ namespace quill
     class PropertyPage;
     class ResultFilter;
     class StyleDBItem;
+    class CategoryMenuBuilder;
     class IStyleFactory;
     class IStyleFactoryProvider;
 
@@ -32,6 +34,8 @@ namespace quill
                          public DropButtonListener,
                          public ParamixerCallback,
                          private IViewport2DListener,
+                         private ObjectListener,
+                         private IResultFilterListener,
                          private juce::Button::Listener
     {
     public:
@@ -135,7 +139,12 @@ namespace quill
         void moveLayerDown();
         /** Moves the dragged layer above (-1) or below (1) the target. */
         void moveLayer (int dragged, int target, int position);
+        /** Opens the selected layer in the painting editor: its painting filter when it has one on
+            top, else a new one in front of its input. One step "Edit layer". */
         void editLayer();
+        /** A new painting filter ("Bitmap Editor") in front of the selected layer's input, the
+            layer staying selected; null when none could be made (told when nothing can feed it). */
+        GenericFilter::Ptr attachBitmapEditorToSelectedLayer();
         void editMask();
         void removeMask();
         void toggleMask();
@@ -153,10 +162,7 @@ namespace quill
 
         /** The caption of a "Copy Mask" entry for a layer of that name. */
         static juce::String copyMaskCaption (const juce::String& layerName);
-        /** The largest clipboard text read as a mask. */
-        static constexpr int maxMaskXmlChars = 4 * 1024 * 1024;
-        /** A mask from clipboard text: an "alphamap" document of bounded size without external
-            entities or file references and with values in range; null otherwise. */
+        /** A mask from clipboard text (readAlphaMapFromText); null when it is none. */
         static AlphaMap::Ptr readMaskXml (const juce::String& text);
 
         //==============================================================================
@@ -223,6 +229,14 @@ namespace quill
 
     private:
         void renderingFinished (Viewport2D*, bool cancelled) override;
+        // ObjectListener: a style applied shows in the caption and the style buttons.
+        void sourceChanged (Object*, GenericFilter*, const SourceChangeRecord*) override {}
+        void imagePathChanged (Object*, GenericFilter*, const SourceChangeRecord*) override {}
+        void styleApplied (Object*) override;
+        // IResultFilterListener: a layer's mask or its switch changed: its row shows it.
+        void resultFilterLayerChanged (GenericFilter* resultFilter, int layerIndex) override;
+        /** Hears the shown object and its result filter (a flatten makes a new one). */
+        void listenToObject();
         void buttonClicked (juce::Button*) override;
         void setControlsEnabled (bool enabled);
         bool isFinalRendering() const   { return finalRenderRunning ? finalRenderRunning() : isFinalRenderRunning(); }
@@ -255,6 +269,11 @@ namespace quill
         Paramixer mixer { this };
         juce::StringArray lastRandomStyles;
         juce::Component::SafePointer<Viewport2D> watchedViewport;
+        Object::Ptr listenedObject;
+        GenericFilter::Ptr listenedResult;
+        static constexpr int insertAboveBase = 1000;   // the layer menu's style items, after its own
+        std::unique_ptr<CategoryMenuBuilder> insertMenus;
+        int insertBelowStart = 0;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LayerBrowser)
     };

@@ -7,7 +7,6 @@
 #include "document/CanvasSetup.h"
 #include "foundation/MessageBoxes.h"
 #include "foundation/ScopedWaitCursor.h"
-#include "foundation/io/XmlReader.h"
 #include "graph/GraphManager.h"
 #include "graph/RenderExecutionThread.h"
 #include "graph/RenderSuspendGuard.h"
@@ -16,6 +15,8 @@
 #include "shell/ClipboardImages.h"
 #include "shell/dialogs/OptionDialog.h"
 #include "shell/services/AppEnvironment.h"
+#include "shell/services/PaintingFilterCheck.h"
+#include "styledb/CategoryMenuBuilder.h"
 #include "styledb/StyleDB.h"
 #include "styledb/StyleFactories.h"
 #include "ui/properties/PropertyPage.h"
@@ -25,11 +26,9 @@ namespace quill
     namespace
     {
         constexpr const char* grayscaleItemId = "66D7EDE1057147899BE5C07C73F1D4A2";
-        constexpr int paintingFilterType = 22;
-
         bool isPaintingFilter (GenericFilter* f)
         {
-            return f != nullptr && f->getTypeIndex() == paintingFilterType;
+            return f != nullptr && f->getTypeIndex() == paintingFilterTypeIndex;
         }
 
         void informUser (const juce::String& title, const juce::String& text)
@@ -392,38 +391,50 @@ namespace quill
     }
 
     //==============================================================================
-    void LayerBrowser::editLayer()
+    GenericFilter::Ptr LayerBrowser::attachBitmapEditorToSelectedLayer()
     {
         auto* graph = currentObject != nullptr ? currentObject->getGraphManager() : nullptr;
         auto* result = getResult();
         const int a = selectedIndex();
         if (graph == nullptr || result == nullptr || a < 0)
+            return {};
+        auto& filters = selectedLayer->getFilters();
+        const GenericFilter::Ptr feeding (filters.isEmpty() ? graph->getSourceFilter() : filters.getFirst().get());
+        if (feeding == nullptr)
+        {
+            showMessageBox (juce::MessageBoxIconType::WarningIcon, TRANS ("Layer Browser"),
+                            TRANS ("There is no filter to join a bitmap editor"));
+            return {};
+        }
+        // In front of the layer's input, fed by what fed it: the new first of the layer's filters.
+        auto painting = graph->attachBitmapEditorFilter (feeding.get(), result->getInputPin (a), false);
+        if (painting != nullptr)
+            currentObject->refreshLayers();
+        return painting;
+    }
+
+    void LayerBrowser::editLayer()
+    {
+        auto* graph = currentObject != nullptr ? currentObject->getGraphManager() : nullptr;
+        const int a = selectedIndex();
+        if (graph == nullptr || getResult() == nullptr || a < 0)
             return;
         ProjectStateSaver step (TRANS ("Edit layer"));
         auto& filters = selectedLayer->getFilters();
-        GenericFilter::Ptr target (filters.isEmpty() ? graph->getSourceFilter() : filters.getFirst().get());
-        if (target == nullptr)
-        {
-            step.setNoChange();
-            showMessageBox (juce::MessageBoxIconType::WarningIcon, TRANS ("Layer Browser"),
-                            TRANS ("There is no filter to join a bitmap editor"));
-            return;
-        }
         auto* hub = AppEnvironment::getInstance();
-        if (isPaintingFilter (target.get()))
+        if (! filters.isEmpty() && isPaintingFilter (filters.getFirst().get()))
         {
             step.setNoChange();
             if (hub != nullptr)
-                hub->openInPaintingEditor (target.get());
+                hub->openInPaintingEditor (filters.getFirst().get());
             return;
         }
-        auto painting = graph->attachBitmapEditorFilter (result, result->getInputPin (a), false);
+        auto painting = attachBitmapEditorToSelectedLayer();
         if (painting == nullptr)
         {
             step.setNoChange();
             return;
         }
-        currentObject->refreshLayers();
         if (hub != nullptr)
             hub->openInPaintingEditor (painting.get());
         followLayer();
@@ -538,36 +549,7 @@ namespace quill
     //==============================================================================
     AlphaMap::Ptr LayerBrowser::readMaskXml (const juce::String& text)
     {
-        // Outside text: bounded, checked by the one reader (which refuses document types and so
-        // entities), an "alphamap" root, nothing that names a file, a known mask kind.
-        if (text.isEmpty() || text.length() > maxMaskXmlChars)
-            return {};
-        juce::String error;
-        const auto xml = parseXmlChecked (text, error);
-        if (xml == nullptr || ! xml->hasTagName ("alphamap"))
-            return {};
-        std::function<bool (const juce::XmlElement&)> namesAFile = [&] (const juce::XmlElement& e)
-        {
-            for (int i = 0; i < e.getNumAttributes(); ++i)
-            {
-                const auto name = e.getAttributeName (i).toLowerCase();
-                if (name.contains ("file") || name.contains ("path") || name.contains ("url"))
-                    return true;
-            }
-            for (auto* child : e.getChildIterator())
-                if (namesAFile (*child))
-                    return true;
-            return false;
-        };
-        if (namesAFile (*xml))
-            return {};
-        const int kind = xml->getIntAttribute ("source", AlphaMap::paintedOverAuto);
-        if (kind < AlphaMap::notMasked || kind > AlphaMap::paintedImage)
-            return {};
-        auto map = DocumentAlphaMap::createMap();
-        if (map == nullptr || map->loadFromXml (xml.get()) != 0)
-            return {};
-        return AlphaMap::Ptr (map.get());
+        return readAlphaMapFromText (text);
     }
 
     void LayerBrowser::createMaskFromClipboard()
@@ -723,6 +705,17 @@ namespace quill
         }
         menu.addItem (12, TRANS ("Rename"));
         menu.addSeparator();
+
+        // Items of the style database as a new layer above or below this one.
+        insertMenus.reset();
+        insertBelowStart = 0;
+        if (auto* db = StyleDB::getInstanceWithoutCreating())
+        {
+            insertMenus = std::make_unique<CategoryMenuBuilder> (db);
+            insertMenus->addCategoryTree (menu, insertAboveBase, false, TRANS ("Insert Above"), nullptr, false, nullptr);
+            insertBelowStart = insertMenus->getNextId();
+            insertMenus->addCategoryTree (menu, insertBelowStart, false, TRANS ("Insert Below"), nullptr, false, nullptr);
+        }
         return menu;
     }
 
@@ -745,7 +738,17 @@ namespace quill
             case 17:         copyMaskToClipboard(); break;
             case 12:         list.beginRename (selectedLayer.get(), this); break;
             default:
-                if (id >= 100)
+                if (id > insertAboveBase && insertMenus != nullptr)
+                {
+                    const bool below = id > insertBelowStart;
+                    auto factory = insertMenus->createStyleFactoryForItemId (id);
+                    if (factory == nullptr)
+                        break;
+                    ProjectStateSaver step (below ? TRANS ("Insert Layer Below") : TRANS ("Insert Layer Above"));
+                    if (applyStyleFactoryToLayer (juce::jmax (0, selectedIndex()), factory.get(), below ? 1 : -1, 0, true) != 0)
+                        step.setNoChange();
+                }
+                else if (id >= 100)
                 {
                     const int a = selectedIndex();
                     for (int i = 0, n = 0; i < currentObject->getNumLayers(); ++i)
