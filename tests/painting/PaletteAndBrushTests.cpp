@@ -378,7 +378,7 @@ TEST_F (PaletteTest, PaintToolParametersNameTheBrushAndScaleItsSize)
     control->getUserParameters (nullptr, "Paint Tools", p);
     EXPECT_EQ (p.getInt ("brushType", 0), 2);
     EXPECT_EQ (p.getString ("brushCategory", {}), "paint");
-    EXPECT_EQ (p.getString ("brushName", {}), "paint_brush_02-01.tip");
+    EXPECT_EQ (p.getString ("brushName", {}), "paint_brush_02-01");
     EXPECT_EQ (p.getString ("bitmapBrushName", {}), "paint_brush_02-01.tip");
     EXPECT_FLOAT_EQ (p.getFloat ("brushSize", 0), juce::jmax (1.0f, p.getFloat ("brushSizeInFinalImageSys", 0) * 0.5f));
     EXPECT_EQ (p.getInt ("cloningMode", 0), 9);
