@@ -197,11 +197,16 @@ namespace quill
         states.save();
     }
 
+    bool BitmapEditorControl::isFamilySwitchedOn (const juce::String& familyName)
+    {
+        return BrushStateMgr::getInstance().getState (familyName) != BrushStateMgr::hidden;
+    }
+
     bool BitmapEditorControl::initialiseItemState (GraphicSelectorItem* item)
     {
         if (item == nullptr || getCurrentGroupType() != brushFamilies)
             return false;
-        item->setState (BrushStateMgr::getInstance().getState (item->getName()) != BrushStateMgr::hidden, false);
+        item->setState (isFamilySwitchedOn (item->getName()), false);
         return true;
     }
 

@@ -180,6 +180,8 @@ namespace quill
         void selectBrushFamily();
         /** A brush family's item shows whether it is switched on; true when the item is a family's. */
         bool initialiseItemState (GraphicSelectorItem* item);
+        /** False for a family the user switched off (the brush states keep it). */
+        static bool isFamilySwitchedOn (const juce::String& familyName);
         void setBrushPreviewActive (bool active)                  { brushPreviewActive = active; if (active) refreshTool(); }
         BrushPropertiesBubbleController& getFeedbackBubble() noexcept { return bubble; }
         int getInstalledPaintToolType() const noexcept            { return installedPaintToolType; }

@@ -222,6 +222,17 @@ namespace quill
                 brushSelectorModel->setCurrentGroup (group, false);
         }
 
+        // Switched-off families show so from the brush states.
+        if (auto* families = brushSelectorModel->findGroupById (brushFamilies))
+        {
+            juce::Array<GraphicSelectorCategory*> categories;
+            brushSelectorModel->getCategoriesOfGroup (families, categories);
+            for (auto* c : categories)
+                for (int i = 0; i < c->getNumItems(); ++i)
+                    if (auto* family = c->getItem (i))
+                        family->setState (isFamilySwitchedOn (family->getName()), false);
+        }
+
         auto* window = createGraphicSelectorPalette (mainWindow(), 434, 600, TRANS ("Brushes"), brushSelectorModel.get(),
                                                      nullptr, brushSelectorMode, brushSelectorTabWidth);
         brushPaletteWindow = window;

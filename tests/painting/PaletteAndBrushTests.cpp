@@ -350,6 +350,10 @@ TEST_F (PaletteTest, ASwitchedOffFamilyStaysOffAfterARestart)
     EXPECT_TRUE (control->initialiseItemState (family));
     EXPECT_FALSE (family->getState());
     family->setState (true, false);
+    control->showBrushPalette (true);   // the palette shows the stored state too
+    EXPECT_FALSE (family->getState());
+    EXPECT_TRUE (model->findItem (4, "families", "brush_01")->getState());
+    family->setState (true, false);
     control->itemStateChanged (model, family);
     BrushStateMgr::getInstance().reload();
     control->initialiseItemState (family);
