@@ -36,10 +36,14 @@ namespace quill
 
     juce::String BitmapEditorControl::getItemBrushName (const GraphicSelectorItem* item)
     {
+        return item != nullptr ? item->getName() : juce::String();   // an item is named after its brush
+    }
+
+    juce::String BitmapEditorControl::getItemTipFile (const GraphicSelectorItem* item)
+    {
         if (item == nullptr)
             return {};
-        // The builders keep the brush resource's name in the item's extra text; an item without
-        // one is named after its brush.
+        // The catalogue keeps a scanned brush's tip file in the item's extra text.
         return item->getExtra().isNotEmpty() ? item->getExtra() : item->getName();
     }
 
@@ -112,7 +116,7 @@ namespace quill
         if (image != nullptr)
             brushThumbnail.setImage (XImage::copy (image, nullptr));
         else
-            brushThumbnail.setImage (nullptr);
+            brushThumbnail.setImage (item != nullptr ? model->createItemImage (item, 200, 200) : nullptr);
         if (item != nullptr)
         {
             selectBrushFromSelector (item);
@@ -122,6 +126,7 @@ namespace quill
 
     void BitmapEditorControl::selectBrushFromSelector (GraphicSelectorItem* item)
     {
+        getPaintToolsModel().setBrushType (getCurrentGroupType());   // the properties show that kind's groups
         switch (getCurrentGroupType())
         {
             case myPaintBrushes:
@@ -192,11 +197,16 @@ namespace quill
         states.save();
     }
 
+    bool BitmapEditorControl::isFamilySwitchedOn (const juce::String& familyName)
+    {
+        return BrushStateMgr::getInstance().getState (familyName) != BrushStateMgr::hidden;
+    }
+
     bool BitmapEditorControl::initialiseItemState (GraphicSelectorItem* item)
     {
         if (item == nullptr || getCurrentGroupType() != brushFamilies)
             return false;
-        item->setState (BrushStateMgr::getInstance().getState (item->getName()) != BrushStateMgr::hidden, false);
+        item->setState (isFamilySwitchedOn (item->getName()), false);
         return true;
     }
 
@@ -219,9 +229,21 @@ namespace quill
 
         auto* category = brushSelectorModel != nullptr ? brushSelectorModel->getCurrentCategory() : nullptr;
         auto* selected = category != nullptr ? category->getSelectedItem() : nullptr;
-        parameters.setInt ("brushType", getCurrentGroupType());
-        parameters.setString ("brushCategory", category != nullptr ? category->getName() : juce::String());
-        parameters.setString ("brushName", getItemBrushName (selected));
+        if (selected != nullptr)
+        {
+            parameters.setInt ("brushType", getCurrentGroupType());
+            parameters.setString ("brushCategory", category->getName());
+            parameters.setString ("brushName", getItemBrushName (selected));
+        }
+        else
+        {
+            // Nothing picked yet: the kind the paint tool values name, the first algorithmic
+            // brush for that kind, the painters' own default for the others.
+            const int kind = getPaintToolsModel().getBrushTypeSet()->getBrushType();
+            parameters.setInt ("brushType", kind);
+            parameters.setString ("brushCategory", kind == myPaintBrushes ? juce::String ("basic") : juce::String());
+            parameters.setString ("brushName", kind == myPaintBrushes ? defaultBrushItemId (myPaintBrushes) : juce::String());
+        }
 
         float size = parameters.getFloat ("brushSizeInFinalImageSys", 0.0f);
         if (auto* info = getCanvasInfo())
@@ -231,7 +253,7 @@ namespace quill
         if (auto* current = getCurrentBrushItem())
         {
             if (getCurrentGroupType() == scannedBrushes)
-                parameters.setString ("bitmapBrushName", getItemBrushName (current));
+                parameters.setString ("bitmapBrushName", getItemTipFile (current));
             else if (getCurrentGroupType() == brushFamilies)
                 parameters.setString ("brushFamilyName", current->getName());
         }
@@ -290,11 +312,20 @@ namespace quill
     void BitmapEditorControl::activateCurrentBrush()
     {
         auto* item = getCurrentBrushItem();
+        if (item != nullptr && item == currentBrushItem.get())
+        {
+            // The brush in use stays as it is (its size too): only its tool comes back.
+            installPaintTool (getCurrentGroupType());
+            return;
+        }
+        // Nothing chosen yet: the first brush of the kind the paint tool values name (the
+        // algorithmic kind unless settings said otherwise).
+        const int kind = getPaintToolsModel().getBrushTypeSet()->getBrushType();
         GraphicSelectorCategoryGroup* group = nullptr;
         GraphicSelectorCategory* category = nullptr;
         GraphicSelectorItem* found = nullptr;
         if (brushSelectorModel != nullptr
-            && brushSelectorModel->findItemByName (item != nullptr ? item->getName() : defaultBrushItemId (myPaintBrushes), group, category, found))
+            && brushSelectorModel->findItemByName (item != nullptr ? item->getName() : defaultBrushItemId (kind), group, category, found))
         {
             // Made current as the user would, so the brush, its size and its tool follow.
             if (group != nullptr)
@@ -304,9 +335,8 @@ namespace quill
             }
             category->setSelectedItem (found, true);
         }
-        if (auto* tools = editor.getDrawingSurface (toolLayer); tools == nullptr || tools->getTool() == nullptr
-            || tools->getTool()->getClassData() == nullptr || tools->getTool()->getClassData()->component != paintBrushButton.get())
-            installPaintTool (found != nullptr ? getCurrentGroupType() : getPaintToolsModel().getBrushTypeSet()->getBrushType());
+        // The tool of the kind chosen (kept when it is installed already).
+        installPaintTool (found != nullptr ? getCurrentGroupType() : kind);
     }
 }
 
@@ -341,5 +371,65 @@ namespace quill
         tabletAvailable = false;
         if (brushPropertiesPalette != nullptr)
             brushPropertiesPalette->rebuildGroups();
+    }
+}
+
+namespace quill
+{
+    void BitmapEditorControl::getBrushSelection (BrushPropertiesModel*, int& type, juce::String& category, juce::String& item)
+    {
+        auto* current = brushSelectorModel != nullptr ? brushSelectorModel->getCurrentCategory() : nullptr;
+        auto* selected = current != nullptr ? current->getSelectedItem() : nullptr;
+        if (selected == nullptr)
+            return;
+        type = getCurrentGroupType();
+        category = current->getName();
+        item = selected->getName();
+    }
+
+    void BitmapEditorControl::selectBrushRequested (BrushPropertiesModel*)
+    {
+        showBrushPalette (true);
+    }
+
+    void BitmapEditorControl::brushSelectionChanged (ToolPropertiesModel* model, int type, const juce::String& category, const juce::String& item)
+    {
+        if (model != &getPaintToolsModel() || category.isEmpty() || item.isEmpty())
+            return;
+        // Loaded settings bring their own size: the brush's default size must not replace it,
+        // whichever of the two the settings carried first.
+        auto* basic = getPaintToolsModel().getBasicSettingsSet();
+        const float size = basic->getSize();
+        if (selectBrush (type, category, item))
+            basic->setSize (size);
+    }
+
+    bool BitmapEditorControl::selectBrush (int type, const juce::String& categoryName, const juce::String& itemName)
+    {
+        if (brushSelectorModel == nullptr)
+            readSettings();
+        auto* group = brushSelectorModel->findGroupById (type);
+        auto* category = group != nullptr ? group->findCategoryByName (categoryName) : nullptr;
+        GraphicSelectorItem* item = nullptr;
+        if (category == nullptr)
+        {
+            GraphicSelectorCategoryGroup* foundGroup = nullptr;
+            if (! brushSelectorModel->findItemByName (itemName, foundGroup, category, item))
+                return false;
+            group = foundGroup;
+        }
+        else
+        {
+            item = category->findItemByName (itemName);
+        }
+        if (item == nullptr || category == nullptr)
+            return false;
+        if (group != nullptr)
+        {
+            brushSelectorModel->setCurrentGroup (group, true);
+            group->setCurrentCategory (category, true);
+        }
+        category->setSelectedItem (item, true);   // reaches itemSelected: the brush, its size and its tool
+        return true;
     }
 }

@@ -74,6 +74,7 @@ namespace quill
         {
             tools->setWantsKeyboardFocus (true);
             tools->addMouseListener (this, false);
+            bubble.setParent (tools);   // the feedback shows over the painting
         }
 
         DisplayObject::Ptr canvas (new CanvasObject (this, nullptr));

@@ -164,6 +164,8 @@ namespace quill
         static juce::String defaultBrushItemId (int groupType);
         /** A copy of an item's brush name. */
         static juce::String getItemBrushName (const GraphicSelectorItem* item);
+        /** The tip file of a scanned brush's item. */
+        static juce::String getItemTipFile (const GraphicSelectorItem* item);
         /** The brush last chosen, else the one the settings name (a stored one not found gives
             the first scanned brush), else null. */
         GraphicSelectorItem* getCurrentBrushItem();
@@ -178,6 +180,8 @@ namespace quill
         void selectBrushFamily();
         /** A brush family's item shows whether it is switched on; true when the item is a family's. */
         bool initialiseItemState (GraphicSelectorItem* item);
+        /** False for a family the user switched off (the brush states keep it). */
+        static bool isFamilySwitchedOn (const juce::String& familyName);
         void setBrushPreviewActive (bool active)                  { brushPreviewActive = active; if (active) refreshTool(); }
         BrushPropertiesBubbleController& getFeedbackBubble() noexcept { return bubble; }
         int getInstalledPaintToolType() const noexcept            { return installedPaintToolType; }
@@ -189,6 +193,8 @@ namespace quill
         bool isTabletAvailable() const noexcept                   { return tabletAvailable; }
         /** The tablet drivers found no tablet: its group goes from the palette. */
         void tabletContextChanged (Editor*) override;
+        /** The properties palette shows the groups of the tool installed. */
+        void toolChanged (Editor* editor, Tool* tool) override;
 
         //==============================================================================
         // Floating palettes and settings
@@ -307,8 +313,21 @@ namespace quill
         void getBrushColour (BrushPropertiesModel*, juce::Colour& colour) override { colour = colourButton.getColour(); }
         void setBrushColour (BrushPropertiesModel*, juce::Colour colour) override  { colourButton.setColour (colour); }
 
+        /** The current group's type, category and selected item of the brush palette's model
+            (left alone when something is missing). */
+        void getBrushSelection (BrushPropertiesModel*, int& type, juce::String& category, juce::String& item) override;
+        /** Opens the brush palette. */
+        void selectBrushRequested (BrushPropertiesModel*) override;
+
         // IToolPropertiesModelListener
         void propertyChanged (ToolPropertiesModel* model, const juce::String& name, PropertyChangeContext* context) override;
+        /** Loaded settings name a brush: it becomes the palette's choice (as if the user picked it). */
+        void brushSelectionChanged (ToolPropertiesModel* model, int brushType, const juce::String& category, const juce::String& item) override;
+
+        /** Paints with that brush from now on: type 1 algorithmic, 2 bitmap, 4 family; the group,
+            category and item become current in the brush palette's model, with notification.
+            False when the model has no such brush. */
+        bool selectBrush (int brushType, const juce::String& category, const juce::String& item);
 
     private:
         class PresetTimer;
@@ -326,6 +345,7 @@ namespace quill
         void installPaintTool (int brushType);
         void writeBrushPaletteState (GraphicSelectorPalette& window);
         juce::String currentPaletteModelName() const;
+        juce::String modelNameForTool (Tool* tool) const;
 
         void createToolbar();
         /** Tells the listeners of a move or resize, never of the first layout. */

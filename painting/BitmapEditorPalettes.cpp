@@ -6,6 +6,8 @@
 #include "colour/widgets/ChooseColorPalette.h"
 #include "core/AppProperties.h"
 #include "brushes/library/BrushPresets.h"
+#include "brushes/library/BrushSelectorModels.h"
+#include "painting/BrushPropertiesPaletteWindow.h"
 #include "ui/editor/IQueryCanvasInfo.h"
 #include <cmath>
 #include "foundation/FunctionScheduler.h"
@@ -110,7 +112,12 @@ namespace quill
             if (auto* builder = BrushSelectorModelBuilder::get(); builder != nullptr && *builder)
                 brushSelectorModel = (*builder) (brushSelectorMode, brushSelectorTabWidth);
             if (brushSelectorModel == nullptr)
-                brushSelectorModel = new GraphicSelectorModel ("Brushes");
+            {
+                MyPaintBrushesSelectorModelBuilder builder;
+                brushSelectorModel = builder.build();
+                brushSelectorMode = builder.getMode();
+                brushSelectorTabWidth = 100;
+            }
             brushSelectorModel->addListener (this);
         }
 
@@ -215,6 +222,17 @@ namespace quill
                 brushSelectorModel->setCurrentGroup (group, false);
         }
 
+        // Switched-off families show so from the brush states.
+        if (auto* families = brushSelectorModel->findGroupById (brushFamilies))
+        {
+            juce::Array<GraphicSelectorCategory*> categories;
+            brushSelectorModel->getCategoriesOfGroup (families, categories);
+            for (auto* c : categories)
+                for (int i = 0; i < c->getNumItems(); ++i)
+                    if (auto* family = c->getItem (i))
+                        family->setState (isFamilySwitchedOn (family->getName()), false);
+        }
+
         auto* window = createGraphicSelectorPalette (mainWindow(), 434, 600, TRANS ("Brushes"), brushSelectorModel.get(),
                                                      nullptr, brushSelectorMode, brushSelectorTabWidth);
         brushPaletteWindow = window;
@@ -243,11 +261,11 @@ namespace quill
             return;
         }
 
-        auto* maker = BrushPropertiesPaletteMaker::get();
-        if (maker == nullptr || ! *maker)
-            return;   // the brush library's user interface is not there
         auto* model = getToolModel (currentPaletteModelName());
-        brushPropertiesPalette = (*maker) (mainWindow(), 300, 600, TRANS ("Settings"), model, *this);
+        if (auto* maker = BrushPropertiesPaletteMaker::get(); maker != nullptr && *maker)
+            brushPropertiesPalette = (*maker) (mainWindow(), 300, 600, TRANS ("Settings"), model, *this);
+        else
+            brushPropertiesPalette = std::make_unique<BrushPropertiesPaletteWindow> (mainWindow(), 300, 600, TRANS ("Settings"), model, *this);
         if (brushPropertiesPalette == nullptr)
             return;
 
@@ -271,9 +289,17 @@ namespace quill
 
     juce::String BitmapEditorControl::currentPaletteModelName() const
     {
-        if (auto* tools = editor.getDrawingSurface (toolLayer))
-            if (auto* tool = tools->getTool(); tool != nullptr && tool->getName().isNotEmpty() && getToolModel (tool->getName()) != nullptr)
-                return tool->getName();
+        auto* tools = editor.getDrawingSurface (toolLayer);
+        return modelNameForTool (tools != nullptr ? tools->getTool() : nullptr);
+    }
+
+    juce::String BitmapEditorControl::modelNameForTool (Tool* tool) const
+    {
+        if (tool != nullptr && tool->getName().isNotEmpty() && getToolModel (tool->getName()) != nullptr)
+            return tool->getName();
+        // The brush painters go by their own names; they all paint with the paint tool values.
+        if (tool != nullptr && tool->getClassData() != nullptr && tool->getClassData()->component == paintBrushButton.get())
+            return "Paint Tools";
         return "Visual Guides";
     }
 
@@ -592,5 +618,15 @@ namespace quill
             return false;   // again in a second
         brushPropertiesPalette->selectPreset (category, preset, true);   // reaches presetChosen
         return true;
+    }
+}
+
+namespace quill
+{
+    void BitmapEditorControl::toolChanged (Editor* e, Tool* tool)
+    {
+        EditorControl::toolChanged (e, tool);
+        if (brushPropertiesPalette != nullptr)
+            brushPropertiesPalette->showModel (getToolModel (modelNameForTool (tool)));
     }
 }

@@ -45,9 +45,8 @@ namespace quill
         virtual void detachFromParent() = 0;
     };
 
-    /** Makes the brush properties palette (parent, width, height, title, first model, owner);
-        installed by the brush library's user interface. Without it the painting editor has no
-        properties palette. */
+    /** Makes the brush properties palette (parent, width, height, title, first model, owner) in
+        place of the brush library's window (tests put a window of theirs there). */
     struct BrushPropertiesPaletteMaker
         : ServiceSlot<BrushPropertiesPaletteMaker,
                       std::function<std::unique_ptr<IBrushPropertiesPaletteWindow> (juce::Component* parent, int width, int height,
@@ -56,9 +55,8 @@ namespace quill
 
     class GraphicSelectorModel;
 
-    /** Builds the brush selector's model (MyPaint brushes, scanned brushes, brush families) and
-        the two set-up values of its selector; installed by the brush library. Without it the
-        brush palette shows an empty model. */
+    /** Builds the brush selector's model and the two set-up values of its selector in place of
+        the brush catalogue's builder (tests put a small model there). */
     struct BrushSelectorModelBuilder
         : ServiceSlot<BrushSelectorModelBuilder,
                       std::function<juce::ReferenceCountedObjectPtr<GraphicSelectorModel> (int& mode, int& tabWidth)>> {};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/DocumentServices.h"
+#include "brushes/library/BrushCatalog.h"
 #include <unistd.h>
 
 // The main window over a fresh settings store in the standard layout, its texts in the pinned
@@ -103,6 +104,7 @@ namespace quill::test
         ScopedFileNamePrompt fileNamePrompt;   // as start-up installs it
         DocumentServices documentServices;     // the canvas and document the sources size themselves by, as start-up installs them
         PaintingServices painting;             // so is the painting filter, which the painting tab uses
+        ScopedBrushCatalogService brushCatalog;   // the brush palette's categories list the catalogue's brushes
         QuitTarget quitTarget;
         std::unique_ptr<QuillMainWindow> window;
     };

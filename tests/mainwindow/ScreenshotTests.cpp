@@ -14,6 +14,11 @@
 #include "graph/RenderManager.h"
 #include "ui/grapheditor/GraphEditor.h"
 #include "ui/grapheditor/SourceFilterNode.h"
+#include "brushes/library/BrushCatalog.h"
+#include "brushes/painters/BitmapBrushPainters.h"
+#include "colour/widgets/ChooseColorPalette.h"
+#include "painting/BitmapEditorControl.h"
+#include "ui/graphicselector/GraphicSelectorWindows.h"
 
 namespace quill::test
 {
@@ -50,6 +55,9 @@ namespace quill::test
     {
         // Undo shows greyed out with nothing to undo, whatever earlier tests of this process left.
         ProjectLevelUndo::getInstance()->clearHistory();
+        // The brush catalogue as start-up loads it: the painting tab shows the first brush.
+        BrushCatalog::resetForTesting();
+        BrushCatalog::getInstance()->load();
         auto& w = open();
         ASSERT_NE (content().openImage (writeTestPhoto().getFullPathName()), nullptr);   // the painting tab needs one
         const char* names[] = { "tab0-compositing", "tab1-style-editor", "tab2-freehand-painting", "tab3-batch" };
@@ -67,6 +75,56 @@ namespace quill::test
             }
             expectMatchesGolden (XImage (snapshotActiveWindow (w)), "mainwindow", names[tab]);
         }
+    }
+
+    TEST_F (MainWindowTest, PaintingTabWithItsThreePalettes)
+    {
+        const ScopedBrushPainterTools painters;   // as start-up installs them: the paint tool's groups show
+        ProjectLevelUndo::getInstance()->clearHistory();
+        BrushCatalog::resetForTesting();
+        BrushCatalog::getInstance()->load();
+        // Where the palettes were left: inside the main window, the colour chooser partly off screen.
+        AppSettings::set ("brushproperties.x", 640);
+        AppSettings::set ("brushproperties.y", 60);
+        for (auto [key, value] : { std::pair { "x", 40 }, std::pair { "y", 300 }, std::pair { "w", 434 }, std::pair { "h", 270 } })
+            AppSettings::set (juce::String ("bitmapeditor.brushpalette.") + key, value);
+        for (auto [key, value] : { std::pair { "x", 150 }, std::pair { "y", 5000 }, std::pair { "w", 490 }, std::pair { "h", 362 } })
+            AppSettings::set (juce::String ("bitmapeditor.colorchooser.") + key, value);
+        AppSettings::set ("bitmapeditor.numpalettes", 3);
+        for (auto [n, kind] : { std::pair { 0, 3 }, std::pair { 1, 2 }, std::pair { 2, 1 } })
+            AppSettings::set ("bitmapeditor.palette_[" + juce::String (n) + "]", kind);
+
+        auto& w = open();
+        ASSERT_NE (content().openImage (writeTestPhoto().getFullPathName()), nullptr);
+        gui().getEditorTabs().setCurrentTabIndex (2);   // the saved layout opens, back to front
+        auto* control = content().getBitmapEditorControl();
+        ASSERT_NE (control, nullptr);
+        auto* brushes = control->getBrushPaletteWindow();
+        auto* chooser = control->getColourChooserWindow();
+        ASSERT_NE (control->getBrushPropertiesPalette(), nullptr);
+        ASSERT_NE (brushes, nullptr);
+        ASSERT_NE (chooser, nullptr);
+        auto& properties = control->getBrushPropertiesPalette()->getWindow();
+        const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+        EXPECT_EQ (chooser->getBottom(), area.getBottom());   // clamped into the work area
+        EXPECT_EQ (properties.getPosition(), juce::Point<int> (640, 60));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+
+        // The desktop as it looks: the window, then the palettes back to front at their places.
+        juce::Component* palettes[] = { chooser, brushes, &properties };
+        auto whole = w.getScreenBounds();
+        for (auto* palette : palettes)
+            whole = whole.getUnion (palette->getScreenBounds());
+        juce::Image shot (juce::Image::RGB, whole.getWidth(), whole.getHeight(), true);
+        {
+            juce::Graphics g (shot);
+            g.fillAll (juce::Colours::darkslategrey);
+            g.drawImageAt (snapshotActiveWindow (w), w.getScreenX() - whole.getX(), w.getScreenY() - whole.getY());
+            for (auto* palette : palettes)
+                g.drawImageAt (paintOverWhite (*palette), palette->getScreenX() - whole.getX(), palette->getScreenY() - whole.getY());
+        }
+        expectMatchesGolden (XImage (shot), "mainwindow", "tab2-with-palettes", 3);
+        control->closePalettes();
     }
 
     TEST_F (MainWindowTest, OpenFileMenu)

@@ -75,3 +75,17 @@ TEST_F (PaintingEditorScreenshotTest, AMaskSessionWithoutColourChoice)
     control.restoreToolSettings (nullptr, 15);
     expectMatchesGolden (shot(), "painting", "editor-mask-session");
 }
+
+TEST_F (PaintingEditorScreenshotTest, TheFeedbackBubbleWhileABrushIsResized)
+{
+    control.setImage (picture(), true, true, nullptr);
+    control.restoreToolSettings (nullptr, 0);
+    BITMAPEDITORUSERPARAMS resized;
+    resized.setFloat ("brushSizeInFinalImageSys", 42.5f);   // shown as 42: halves go to even
+    resized.setFloat ("transparency", 0.8f);
+    control.setUserParameters (nullptr, "Paint Tools", resized, 0);
+    ASSERT_NE (control.getFeedbackBubble().getBubble(), nullptr);
+    EXPECT_TRUE (control.getFeedbackBubble().getBubble()->isVisible());
+    EXPECT_EQ (control.getFeedbackBubble().getLines().at ("BrushSize"), "Brush Size: 42");
+    expectMatchesGolden (shot(), "painting", "editor-brush-feedback");
+}

@@ -350,6 +350,10 @@ TEST_F (PaletteTest, ASwitchedOffFamilyStaysOffAfterARestart)
     EXPECT_TRUE (control->initialiseItemState (family));
     EXPECT_FALSE (family->getState());
     family->setState (true, false);
+    control->showBrushPalette (true);   // the palette shows the stored state too
+    EXPECT_FALSE (family->getState());
+    EXPECT_TRUE (model->findItem (4, "families", "brush_01")->getState());
+    family->setState (true, false);
     control->itemStateChanged (model, family);
     BrushStateMgr::getInstance().reload();
     control->initialiseItemState (family);
@@ -378,7 +382,7 @@ TEST_F (PaletteTest, PaintToolParametersNameTheBrushAndScaleItsSize)
     control->getUserParameters (nullptr, "Paint Tools", p);
     EXPECT_EQ (p.getInt ("brushType", 0), 2);
     EXPECT_EQ (p.getString ("brushCategory", {}), "paint");
-    EXPECT_EQ (p.getString ("brushName", {}), "paint_brush_02-01.tip");
+    EXPECT_EQ (p.getString ("brushName", {}), "paint_brush_02-01");
     EXPECT_EQ (p.getString ("bitmapBrushName", {}), "paint_brush_02-01.tip");
     EXPECT_FLOAT_EQ (p.getFloat ("brushSize", 0), juce::jmax (1.0f, p.getFloat ("brushSizeInFinalImageSys", 0) * 0.5f));
     EXPECT_EQ (p.getInt ("cloningMode", 0), 9);
