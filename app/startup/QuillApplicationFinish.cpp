@@ -1,5 +1,4 @@
 #include "app/startup/QuillApplication.h"
-#include "foundation/io/SafeFileWriter.h"
 #include "app/startup/WindowCommandHooks.h"
 #include "core/AppFlags.h"
 #include "core/AppProperties.h"
@@ -293,22 +292,22 @@ namespace quill
 
     void QuillApplication::openStartImage()
     {
-        // A new project starts with the sample photograph, written out so that it opens like a file.
+        // A new project starts with the sample photograph. It goes in as a picture in memory, not
+        // as a file: the size question and the recent images are for pictures the user opened.
         const void* data = nullptr;
         int size = 0;
         if (contentComponent == nullptr || ! findEmbeddedResource ("sample.jpg", data, size))
             return;
-        const auto sample = platform::getTempFolder().getChildFile ("Quillmont sample.jpg");
-        if (! SafeFileWriter::writeFile (sample, data, (size_t) size))
+        const auto decoded = juce::ImageFileFormat::loadFrom (data, (size_t) size);
+        if (! decoded.isValid())
             return;
         try
         {
-            if (contentComponent->openImage (sample.getFullPathName()) != nullptr)
+            if (contentComponent->openImage ({}, true, "Quillmont sample", convertToXImage (decoded)) != nullptr)
                 contentComponent->refreshPreview();     // the viewport shows it too, not only the thumbnails
         }
         catch (const std::exception& e)
         {
-            // A declined size question or an unreadable picture leaves the start without it.
             writeToLog ("The start image was not opened: " + juce::String (e.what()));
         }
     }

@@ -40,7 +40,7 @@ peer_has() { grep -qF -- "$1" "$work/peer.txt"; }
 pid=$!
 poll 300 bash -c "ls '$data'/Logs/*.txt" || fail "no log"
 poll 100 log_has "EULAWindow done" || poll 20 click_accept || true
-poll 450 log_has "Startup sequence finished." || fail "start-up did not finish"
+poll 450 answering_resize log_has "Startup sequence finished." || fail "start-up did not finish"
 log_has "Plug-in mode is not available" && fail "the bridge is not installed"
 
 # 1. The first invocation: it waits for "PipeMessageStarted", sends a 1000 x 600 RGB image.

@@ -31,7 +31,7 @@ fail() { echo "painted_project: $*" >&2; [ -d "$data/Logs" ] && tail -n 20 "$dat
 pid=$!
 poll 300 window_named '^Quillmont$' || fail "no agreement window"
 poll 10 log_has "EULAWindow done" || poll 20 click_accept || fail "the agreement was not accepted"
-poll 450 log_has "Startup sequence finished." || fail "start-up did not finish"
+poll 450 answering_resize log_has "Startup sequence finished." || fail "start-up did not finish"
 poll 150 window_named '^Quillmont 3 - ' || fail "no main window"
 
 # The share of the screen in the faded navy of the replayed mask, and in the photo's own navy

@@ -38,7 +38,7 @@ printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="lay
 pid=$!
 poll 300 window_named '^Quillmont$' || fail "no agreement window"
 poll 10 newest_log_has "EULAWindow done" || poll 20 click_accept || fail "the agreement was not accepted"
-poll 450 newest_log_has "Startup sequence finished." || fail "start-up did not finish"
+poll 450 answering_resize newest_log_has "Startup sequence finished." || fail "start-up did not finish"
 poll 150 window_named '^Quillmont 3 - ' || fail "no main window"
 main=$(xdotool search --onlyvisible --name '^Quillmont 3 - ' | head -1)
 sleep 2

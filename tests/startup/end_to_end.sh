@@ -50,7 +50,7 @@ poll 300 window_named '^Quillmont$' || fail "no agreement window"
 # may map the window before its final size or take the click before the button is live, so the
 # click is repeated until the log says the agreement is done.
 poll 10 log_has "EULAWindow done" || poll 20 click_accept || fail "the agreement was not accepted"
-poll 450 log_has "Startup sequence finished." || fail "start-up did not finish"
+poll 450 answering_resize log_has "Startup sequence finished." || fail "start-up did not finish"
 poll 150 window_named '^Quillmont 3 - ' || fail "no main window"
 poll 150 ini_has "first photo.jpg" || fail "LastUsedObjects does not name the first image"
 # The photo fills the canvas in the middle of the viewport once its preview has rendered.
@@ -99,7 +99,7 @@ logs_before=$(ls "$data"/Logs/*.txt | wc -l)
 "$program" "$work/pictures/b/second.png" &
 pid=$!
 poll 150 more_logs_than "$logs_before" || fail "the restart wrote no log"
-poll 450 newest_log_has "Startup sequence finished." || fail "the restart did not finish its start-up"
+poll 450 answering_resize newest_log_has "Startup sequence finished." || fail "the restart did not finish its start-up"
 main=$(xdotool search --onlyvisible --name '^Quillmont 3 - ' | head -1)
 # An undoable change (the viewport's 1:1 preview switch, bottom left) autosaves once 10 seconds
 # have passed since the start.

@@ -84,7 +84,7 @@ quit_program() {
 pid=$!
 poll 300 window_named '^Quillmont$' || fail "no agreement window"
 poll 10 newest_log_has "EULAWindow done" || poll 20 accept_agreement || fail "the agreement was not accepted"
-poll 450 newest_log_has "Startup sequence finished." || fail "start-up did not finish"
+poll 450 answering_resize newest_log_has "Startup sequence finished." || fail "start-up did not finish"
 poll 150 window_named '^Quillmont 3 - ' || fail "no main window"
 poll 100 shows_picture "$out/main-road-1-sample.png" || fail "the viewport does not show the sample photograph"
 quit_program || fail "the program did not quit"
@@ -94,7 +94,7 @@ pid=""
 cat="$photos/chelsea.png"
 "$program" "$cat" &
 pid=$!
-poll 450 newest_log_has "Startup sequence finished." || fail "the start with a photo did not finish"
+poll 450 answering_resize newest_log_has "Startup sequence finished." || fail "the start with a photo did not finish"
 poll 150 ini_has "$cat" || fail "the photo was not opened"
 poll 100 shows_picture "$out/main-road-2-cat.png" || fail "the viewport does not show the photo"
 title=$(main_title)

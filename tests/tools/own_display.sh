@@ -31,6 +31,16 @@ window_named() { xdotool search --onlyvisible --name "$1" | head -1 | grep -q .;
 # log_has TEXT: the program's log ("$data"/Logs, the calling script's data folder) holds the text.
 log_has() { grep -qF -- "$1" "$data"/Logs/*.txt; }
 
+# A picture opened from the command line asks the object resize question ("resizecanvaswheninsert",
+# on by default) before start-up ends: answering_resize CHECK... presses Return (OK, the size as it
+# is) in that dialog when it shows, then runs the check; for poll.
+answering_resize() {
+    local w
+    w=$(xdotool search --onlyvisible --name '^Object resize$' 2>/dev/null | head -1 || true)
+    [ -n "$w" ] && xdotool key --window "$w" Return 2>/dev/null
+    "$@"
+}
+
 # Clicks the first start's agreement "Accept" (180 pixels left of the content's right edge, 41
 # above its bottom) and waits for the log to say it was taken. A busy machine may map the window
 # before its final size or take the click before the button is live: callers repeat it with poll.
