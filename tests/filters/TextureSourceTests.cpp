@@ -264,7 +264,7 @@ TEST_F (FilterTest, TextureSourceBindsThePickerOnce)
     ASSERT_NE (model, nullptr);
     EXPECT_EQ (juce::String ("Select Texture"), model->getCaption());
     EXPECT_EQ (juce::String ("texture_"), model->getPrefix());
-    EXPECT_EQ (6432, model->getCount());
+    EXPECT_EQ (6432, model->getMode());
     EXPECT_EQ (juce::Point<int> (48, 48), model->getSmallSize());
     EXPECT_EQ (juce::Point<int> (90, 90), model->getLargeSize());
 
