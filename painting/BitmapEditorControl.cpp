@@ -948,8 +948,12 @@ namespace quill
     {
         MyPaintBrushesSelectorModelBuilder builder;
         auto model = builder.build();
+        // The picker has no group buttons: it shows the group of the brush type chosen beside it.
+        if (auto* group = model->findGroupById (getPaintToolsModel().getBrushTypeSet()->getBrushType()))
+            model->setCurrentGroup (group, false);
         GraphicSelectorSelection selection;
-        if (! runGraphicSelectorModal ("bitmapeditor.brushpicker", model.get(), builder.getMode(), 100, nullptr, &selection,
+        const int mode = builder.getMode() | GraphicSelector::okCancel | GraphicSelector::doubleClickAccepts;   // modal here
+        if (! runGraphicSelectorModal ("bitmapeditor.brushpicker", model.get(), mode, 100, nullptr, &selection,
                                        TRANS ("Select brush"), this, 570, 400)
             || selection.item == nullptr || selection.category == nullptr)
             return;

@@ -233,6 +233,7 @@ namespace quill::test
         ASSERT_NE (content().openImage (writePhotoFile ("picker-photo.png", 160, 120).getFullPathName()), nullptr);
         auto* control = content().getBitmapEditorControl();
         gui().getEditorTabs().setCurrentTabIndex (2);
+        control->getPaintToolsModel().getBrushTypeSet()->setBrushType (1);
         ASSERT_TRUE (control->invokeCommand (BitmapEditorControl::paintTool));
 
         ScriptedDialogService dialogs;
@@ -244,6 +245,8 @@ namespace quill::test
             auto* selector = dynamic_cast<GraphicSelector*> (dialogs.getCalls().back().parent);
             ASSERT_NE (selector, nullptr);
             auto* model = selector->getModel();
+            EXPECT_EQ (model->getCurrentGroup(), model->findGroupById (1));   // the brush type's group
+            EXPECT_TRUE (selector->getOkButton().isVisible());
             ASSERT_EQ (model->findGroupById (1)->getCurrentCategory()->getName(), "basic");   // the default
             auto* item = model->findItem (1, "deevad", "2B_pencil");
             ASSERT_NE (item, nullptr);
