@@ -15,6 +15,8 @@
 #include "brushes/library/BrushCatalog.h"
 #include "model/sources/SourceFilter.h"
 #include "tests/common/GoldenImages.h"
+#include "tests/common/ScriptedDialogService.h"
+#include "ui/graphicselector/GraphicSelector.h"
 #include "tests/common/SharedDisplay.h"
 #include "tests/common/TestSupport.h"
 
@@ -217,5 +219,58 @@ namespace quill::test
 
         content().perform (juce::ApplicationCommandTarget::InvocationInfo (CommandIds::undo));
         EXPECT_TRUE (changedArea (*control->getCanvasImage(), *before).isEmpty());
+    }
+
+    TEST_F (MainWindowTest, SelectBrushPicksAnInstalledMyPaintBrushFromThePicker)
+    {
+        if (! BrushCatalog::getDefaultMyPaintBrushSetFolder().getChildFile ("deevad/2B_pencil.myb").existsAsFile())
+            GTEST_SKIP() << "no installed MyPaint brush set";
+        const ScopedBrushPainterTools painters;
+        const ScopedBrushCatalogService catalogue;   // the picker's loaders read it, as after start-up
+        BrushCatalog::resetForTesting();
+        BrushCatalog::getInstance()->load();
+        open();
+        ASSERT_NE (content().openImage (writePhotoFile ("picker-photo.png", 160, 120).getFullPathName()), nullptr);
+        auto* control = content().getBitmapEditorControl();
+        gui().getEditorTabs().setCurrentTabIndex (2);
+        control->getPaintToolsModel().getBrushTypeSet()->setBrushType (1);
+        ASSERT_TRUE (control->invokeCommand (BitmapEditorControl::paintTool));
+
+        ScriptedDialogService dialogs;
+        const ScopedDialogService installed { dialogs };
+        ScriptedDialogService::Answer pick;
+        pick.result = 1;
+        pick.action = [&]
+        {
+            auto* selector = dynamic_cast<GraphicSelector*> (dialogs.getCalls().back().parent);
+            ASSERT_NE (selector, nullptr);
+            auto* model = selector->getModel();
+            EXPECT_EQ (model->getCurrentGroup(), model->findGroupById (1));   // the brush type's group
+            EXPECT_TRUE (selector->getOkButton().isVisible());
+            ASSERT_EQ (model->findGroupById (1)->getCurrentCategory()->getName(), "basic");   // the default
+            auto* item = model->findItem (1, "deevad", "2B_pencil");
+            ASSERT_NE (item, nullptr);
+            auto* category = model->findCategoryOfItem (item);
+            model->setCurrentGroup (model->findGroupById (1), false);
+            model->findGroupById (1)->setCurrentCategory (category, false);
+            category->setSelectedItem (item, false);
+        };
+        dialogs.addAnswer (pick);
+        control->getPaintToolsModel().getBrushTypeSet()->performAction ("Select brush", 0, nullptr);
+        ASSERT_EQ (dialogs.getCalls().size(), 1u);
+        EXPECT_EQ (dialogs.getCalls()[0].title, "Select brush");
+
+        EXPECT_EQ (control->getPaintToolsModel().getBrushTypeSet()->getBrushType(), 1);
+        auto* tool = dynamic_cast<PainterWithMyPaintBrushTool*> (control->getEditor().getCurrentTool());
+        ASSERT_NE (tool, nullptr);
+        EXPECT_EQ (tool->getParameters().getString ("brushCategory", {}), "deevad");
+        EXPECT_EQ (tool->getParameters().getString ("brushName", {}), "2B_pencil");
+        EXPECT_NE (tool->getBrush(), nullptr);
+
+        // The selection is what the tool settings save (presets keep it).
+        BITMAPEDITORUSERPARAMS saved;
+        control->getPaintToolsModel().saveSettings (saved, 0, nullptr);
+        EXPECT_EQ (saved.getInt ("brushselection.type", 0), 1);
+        EXPECT_EQ (saved.getString ("brushselection.item", {}), "2B_pencil");
     }
 }
