@@ -1,6 +1,7 @@
 // The command table of the main window's content: registration, information and dispatch.
 
 #include "app/mainwindow/QuillContentComponent.h"
+#include "brushes/ui/BrushSelector.h"
 #include "ui/propertypane/PropertyPane.h"
 #include "colour/palettes/PaletteChooserDialog.h"
 #include "app/mainwindow/ContentPreferencesHost.h"
@@ -161,7 +162,7 @@ namespace quill
             // The standard layout installs through the style browser of the property pane's
             // "Styles" tab, once one exists.
             case installStyles:       set ("Install New Styles...", ! batch && (layoutMode == 1 || StyleBrowser::getInstance() != nullptr)); break;
-            case brushManager:        set ("Brush Manager...", false); break;
+            case brushManager:        set ("Brush Manager...", ! batch); break;
             case paletteManager:      set ("Palette Manager...", true); break;
             case updateStyle:
                 if (! batch)
@@ -373,6 +374,9 @@ namespace quill
                 break;
             case paletteManager:
                 PaletteChooserDialog::openPaletteManager();
+                break;
+            case brushManager:
+                BrushSelector::showBrushManager();
                 break;
             case installStyles:
                 if (layoutMode == 1)

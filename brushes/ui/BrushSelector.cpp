@@ -314,9 +314,10 @@ namespace quill
         if (auto* catalog = BrushCatalog::getInstance())
             catalog->reloadType (BrushCatalogEntry::family);
 
-        model = BrushSelectorFamilyModelBuilder (0).build();
+        BrushSelectorFamilyModelBuilder builder (0);
+        model = builder.build();
         model->addListener (this);
-        browser.setModel (model->getNumGroups() > 0 ? 0x3920 : 0x3920, 200, model.get());
+        browser.setModel (builder.getMode(), 150, model.get());
         browser.refreshGridAndLayout();
 
         if (selectedName.isNotEmpty())
