@@ -196,3 +196,51 @@ TEST_F (BrushSelectorTest, ImportImagesPackagesAndTheirFailures)
     EXPECT_EQ (selector.importBrushes(), 17);   // chooser cancelled: nothing said
     EXPECT_TRUE (messages().isEmpty());
 }
+
+#include "brushes/ui/BrushSelectorRow.h"
+
+TEST_F (BrushSelectorTest, TheFamilyRowShowsChoosesAndBrowses)
+{
+    writeTip ("brush_Soft_Ink-01.png", 20, 30);
+    const ScopedBrushSelectorRows rows;
+    auto editor = BrushSelectorRowFactory::get()->createEditor ("familyname");
+    ASSERT_NE (editor, nullptr);
+    auto* row = dynamic_cast<BrushSelectorRowEditor*> (editor.get());
+    ASSERT_NE (row, nullptr);
+    EXPECT_EQ (row->getWidth(), 180);
+    EXPECT_EQ (row->getPreferredHeight(), 50);
+    EXPECT_EQ (row->getFamilyBox().getTextWhenNothingSelected(), "Current Brushes");
+    EXPECT_EQ (row->getBrowseButton().getButtonText(), "Browse");
+    EXPECT_EQ (row->getBrowseButton().getTooltip(), "Invoke the brush selector");
+    EXPECT_EQ (row->getThumbnail().getBounds(), juce::Rectangle<int> (0, 0, 50, 50));
+
+    struct Listener : BrushSelectorPropertyEditor::Listener
+    {
+        juce::StringArray changes;
+        void brushSelectorChanged (BrushSelectorPropertyEditor* e, bool activeOnly) override
+        {
+            changes.add (e->getValue() + (activeOnly ? " (active)" : ""));
+        }
+        void getBrushPreview (BrushSelectorPropertyEditor*, const juce::String&, std::unique_ptr<XImage>&) override {}
+    } listener;
+    row->setListener (&listener);
+
+    row->setValue ("Soft_Ink");
+    EXPECT_EQ (row->getFamilyBox().getText(), "Soft Ink");
+    EXPECT_TRUE (listener.changes.isEmpty());   // setting is not choosing
+
+    // Browse: the selector opens over the row's family; OK with another family tells the row
+    ScriptedDialogService::Answer pick;
+    pick.result = 1;
+    pick.action = [this]
+    {
+        auto* selector = dynamic_cast<BrushSelector*> (dialogs.getCalls().back().parent);
+        ASSERT_NE (selector, nullptr);
+        EXPECT_EQ (selector->getSelectedFamily()->getName(), "Soft_Ink");
+        selector->selectFamily ("Chalk_01");
+    };
+    dialogs.addAnswer (pick);
+    row->browse();
+    EXPECT_EQ (listener.changes, juce::StringArray ({ "Chalk_01" }));
+    EXPECT_EQ (row->getFamilyBox().getText(), "Chalk 01");
+}
