@@ -37,13 +37,7 @@ namespace quill::test
                     return;
                 auto* window = dialog->findParentComponentOfClass<juce::DialogWindow>();
                 if (window != nullptr && prepareForSnapshot (*window))
-                {
-                    const auto origin = main.getScreenPosition();
-                    shot = juce::Image (juce::Image::ARGB, main.getWidth(), main.getHeight(), true);
-                    juce::Graphics g (shot);
-                    g.drawImageAt (paintOverWhite (main), 0, 0);
-                    g.drawImageAt (paintOverWhite (*window), window->getScreenX() - origin.x, window->getScreenY() - origin.y);
-                }
+                    shot = paintWindowOver (main, *window);
                 EXPECT_TRUE (dialog->getButton ("Close").isEnabled());
                 dialog->getButton ("Close").triggerClick();
             });
