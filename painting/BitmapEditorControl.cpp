@@ -1,4 +1,5 @@
 #include "painting/BitmapEditorControl.h"
+#include "brushes/ui/BrushPropertiesWidget.h"
 #include "painting/PaintToolCreators.h"
 #include "brushes/engine/properties/SmallToolProperties.h"
 #include "brushes/engine/properties/TabletProperties.h"
@@ -50,10 +51,38 @@ namespace quill
     class BitmapEditorControl::PresetTimer : public juce::Timer
     {
     public:
-        PresetTimer (juce::String c, juce::String p) : category (std::move (c)), preset (std::move (p))  { startTimer (1000); }
-        // The brush properties palette comes with the brush library; until then the preset waits.
-        void timerCallback() override {}
+        PresetTimer (BitmapEditorControl& c, juce::String cat, juce::String p)
+            : control (c), category (std::move (cat)), preset (std::move (p))  { startTimer (1000); }
+
+        void timerCallback() override
+        {
+            stopTimer();
+
+            if (auto* found = BrushPresetMgr::getInstance()->findPreset (category, preset))
+                control.applyPaintPreset (*found);
+        }
+
+        BitmapEditorControl& control;
         const juce::String category, preset;
+    };
+
+    /** What the brush properties palette asks of the control: presets applied to the paint
+        tools, the brush in use, and its going. */
+    class BitmapEditorControl::PaletteHooks : public IBrushPropertiesWidgetListener,
+                                              public IBrushPropertiesPaletteListener
+    {
+    public:
+        explicit PaletteHooks (BitmapEditorControl& c) : control (c) {}
+
+        void applyPreset (BrushPropertiesWidget&, BrushPreset& preset) override  { control.applyPaintPreset (preset); }
+        void paletteClosing (BrushPropertiesPalette&) override                   { control.brushPalette = nullptr; }
+        bool paletteKeyPressed (BrushPropertiesPalette&, const juce::KeyPress& key) override
+        {
+            return control.keyPressed (key);
+        }
+
+    private:
+        BitmapEditorControl& control;
     };
 
     //==============================================================================
@@ -103,6 +132,8 @@ namespace quill
     BitmapEditorControl::~BitmapEditorControl()
     {
         stopPresetTimer();
+        if (auto* open = dynamic_cast<BrushPropertiesPalette*> (brushPalette.getComponent()))
+            open->closeButtonPressed();   // it points at this control's model and hooks
         for (auto& [name, model] : toolModels)
             model->removeListener (this);
         getPaintToolsModel().removeBrushListener (this);
@@ -604,7 +635,7 @@ namespace quill
                 paint.setCloneMode (9);
                 refreshVisualGuide();
                 if (maskEditing == 1)
-                    presetTimer = std::make_unique<PresetTimer> ("Charcoal", "Simple charcoal");
+                    presetTimer = std::make_unique<PresetTimer> (*this, "Charcoal", "Simple charcoal");
             }
         }
         else
@@ -646,6 +677,41 @@ namespace quill
     void BitmapEditorControl::stopPresetTimer()
     {
         presetTimer.reset();
+    }
+
+    void BitmapEditorControl::toggleBrushPalette()
+    {
+        if (auto* open = dynamic_cast<BrushPropertiesPalette*> (brushPalette.getComponent()))
+        {
+            open->closeButtonPressed();
+            return;
+        }
+
+        if (paletteHooks == nullptr)
+            paletteHooks = std::make_unique<PaletteHooks> (*this);
+
+        auto* palette = BrushPropertiesPalette::create (this, 260, 500, TRANS ("Brush properties"), &getPaintToolsModel(),
+                                                        paletteHooks.get());
+        palette->addPaletteListener (paletteHooks.get());
+        brushPalette = palette;
+
+        if (presetCategory.isNotEmpty() && presetName.isNotEmpty())
+            palette->getWidget().getPresetSelector().selectPresetLater (presetCategory, presetName, false);
+    }
+
+    void BitmapEditorControl::applyPaintPreset (BrushPreset& preset)
+    {
+        auto* canvas = getCanvasImage();
+        BrushSizeConverter converter (canvas != nullptr ? canvas->getWidth() : 0, canvas != nullptr ? canvas->getHeight() : 0,
+                                      preset.getCreationWidth(), preset.getCreationHeight());
+        ProperySetItf wrapped (preset.getProperties());
+        getPaintToolsModel().loadSettings (wrapped, nullptr, &converter);
+
+        if (auto* category = preset.getCategory())
+        {
+            presetCategory = category->getName();
+            presetName = preset.getName();
+        }
     }
 
     void BitmapEditorControl::applyCanvasModeNow()
@@ -954,6 +1020,8 @@ namespace quill
                 refresh = false;
                 break;
             case brushProperties:
+                toggleBrushPalette();
+                break;
             case selectColourCommand:
                 selectColour();
                 break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "brushes/engine/properties/BrushPropertiesModel.h"
+#include "brushes/library/BrushPresets.h"
 #include "brushes/engine/properties/CanvasSetPropertiesModel.h"
 #include "model/macro/RecallProps.h"
 #include "model/result/BitmapEditorInterfaces.h"
@@ -132,6 +133,13 @@ namespace quill
         BrushPropertiesModel& getPaintToolsModel() const;
         /** The preset a mask session selects once the brush palette can (empty when none is due). */
         juce::String getPendingPreset() const;
+
+        /** Brush properties: opens the floating brush properties palette beside the control over
+            the paint tools' model, or closes it when it is open. */
+        void toggleBrushPalette();
+        juce::Component* getBrushPalette() const noexcept  { return brushPalette.getComponent(); }
+        /** Applies a paint preset to the paint tools, its sizes scaled from the image it was made on. */
+        void applyPaintPreset (BrushPreset& preset);
         int getGreyCopiesMade() const noexcept                    { return greyCopiesMade; }
         /** A new RecallProps with the current tool settings and preset names. */
         RecallProps::Ptr createRecallProps();
@@ -217,6 +225,9 @@ namespace quill
         int contextFlags = 0;
         juce::String presetName, presetCategory;
         std::unique_ptr<PresetTimer> presetTimer;   // owned: it never outlives the control or its session
+        class PaletteHooks;
+        std::unique_ptr<PaletteHooks> paletteHooks;
+        juce::Component::SafePointer<juce::Component> brushPalette;
         int greyCopiesMade = 0;
         juce::Rectangle<int> lastLayout;
         bool laidOut = false;
