@@ -258,6 +258,7 @@ namespace quill
     {
         browser.setStyleFlags (120);
         addAndMakeVisible (browser);
+        browser.addMouseListener (this, true);
         addAndMakeVisible (strip);
 
         viewer = std::make_unique<ImageViewer>();
@@ -294,6 +295,8 @@ namespace quill
 
     BrushSelector::~BrushSelector()
     {
+        browser.removeMouseListener (this);
+
         if (model != nullptr)
             model->removeListener (this);
     }
@@ -419,6 +422,7 @@ namespace quill
 
     void BrushSelector::mouseDown (const juce::MouseEvent& e)
     {
+        // A right click on the family list (or beside it) offers the chosen family's entries.
         if (e.mods.isPopupMenu() && selected != nullptr)
             showFamilyMenu (selected->getName());
     }
