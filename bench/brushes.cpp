@@ -377,3 +377,117 @@ static void BrushFamilyLoad (benchmark::State& state)
     state.counters["members"] = tool->getMemberCount();
 }
 BENCHMARK (BrushFamilyLoad)->Unit (benchmark::kMillisecond);
+
+//==============================================================================
+// MyPaint brushes: 10,000 dabs of radius 30 at hardness 0.8 (normal and eraser) and 10,000 colour
+// samples on a 4096 x 4096 surface; a 1000-event stroke of the painter tool, smoothed (five brush
+// steps an event); loading the brush catalogue with the installed MyPaint set and 500 disk files.
+#include "brushes/library/BrushCatalog.h"
+#include "brushes/mypaint/MybBrushReader.h"
+#include "brushes/mypaint/MyPaintSurfaceImpl.h"
+#include "brushes/painters/MyPaintBrushPainter.h"
+
+namespace
+{
+    XImage& myPaintCanvas()
+    {
+        static XImage canvas (4096, 4096, false);
+        static bool filled = false;
+        if (! filled)
+        {
+            for (int y = 0; y < 4096; ++y)
+                for (int x = 0; x < 4096; ++x)
+                    canvas.getLine (y)[x] = 0xff000000u | (uint32_t) ((x / 9) & 0xff) << 16 | (uint32_t) ((y / 11) & 0xff);
+            filled = true;
+        }
+        return canvas;
+    }
+}
+
+/** range(0): 0 normal, 1 eraser. Dabs on a grid over the whole surface. */
+static void MyPaintDabs (benchmark::State& state)
+{
+    MyPaintSurfaceImpl surface;
+    surface.attach (&myPaintCanvas(), nullptr);
+    surface.setEraser (state.range (0) == 1);
+    for (auto _ : state)
+        for (int i = 0; i < 10000; ++i)
+            benchmark::DoNotOptimize (surface.drawDab ((float) (37 + (i * 397) % 4000), (float) (41 + (i * 211) % 4000), 30.0f,
+                                                       0.2f, 0.3f, 0.8f, 0.6f, 0.8f, 1.0f, 1.0f, 0.0f));
+    state.counters["dabs/s"] = benchmark::Counter ((double) state.iterations() * 10000, benchmark::Counter::kIsRate);
+}
+BENCHMARK (MyPaintDabs)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+
+static void MyPaintGetColor (benchmark::State& state)
+{
+    MyPaintSurfaceImpl surface;
+    surface.attach (&myPaintCanvas(), nullptr);
+    float r, g, b, a;
+    for (auto _ : state)
+        for (int i = 0; i < 10000; ++i)
+        {
+            surface.getColor ((float) (37 + (i * 397) % 4000), (float) (41 + (i * 211) % 4000), 30.0f, r, g, b, a);
+            benchmark::DoNotOptimize (a);
+        }
+    state.counters["samples/s"] = benchmark::Counter ((double) state.iterations() * 10000, benchmark::Counter::kIsRate);
+}
+BENCHMARK (MyPaintGetColor)->Unit (benchmark::kMillisecond);
+
+/** The painter tool with the program's own pen at size 30: 1000 pointer events 20 ms apart,
+    smoothed and extended to the mouse; the stroke start and the undo tile included. */
+static void MyPaintSmoothedStroke (benchmark::State& state)
+{
+    test::ScopedConfigFolder config { "bench-mypaint" };
+    const ScopedMyPaintServices services;
+    PainterBench rig (4000, 3000);
+    rig.values.setString ("brushCategory", "basic");
+    rig.values.setString ("brushName", "qlm_basic_01");
+    rig.values.setFloat ("brushSize", 30.0f);
+    rig.values.setFloat ("transparency", 1.0f);
+    rig.values.setFloat ("minSize", 1.0f);
+    rig.values.setFloat ("maxSize", 500.0f);
+    rig.values.setBool ("smooth", true);
+    rig.values.setBool ("extendToMouse", true);
+    juce::ReferenceCountedObjectPtr<PainterWithMyPaintBrushTool> tool (new PainterWithMyPaintBrushTool());
+    juce::int64 tick = 0;
+    tool->setClock ([&tick] { return juce::Time (1000000 + 20 * tick++); });
+    tool->setContext (&rig);
+    tool->activate();
+    for (auto _ : state)
+    {
+        tool->canvasMouseDown ({ 200, 1500 });
+        for (int i = 1; i <= 1000; ++i)
+            tool->canvasMouseDrag ({ 200.0f + 3.5f * (float) i, 1500.0f + 900.0f * std::sin ((float) i / 90.0f) });
+        tool->canvasMouseUp ({ 3700, 1500 });
+    }
+    state.counters["time/event"] = benchmark::Counter ((double) state.iterations() * 1001,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK (MyPaintSmoothedStroke)->Unit (benchmark::kMillisecond);
+
+/** BrushCatalog::load with the installed MyPaint set (when there) and 500 tips, brushes and
+    descriptions in the Brushes folder. */
+static void BrushCatalogLoad (benchmark::State& state)
+{
+    test::ScopedConfigFolder config { "bench-catalog" };
+    const auto folder = getBrushesFolder();
+    for (int i = 0; i < 200; ++i)
+        folder.getChildFile ("brush_Disk" + juce::String (i / 10) + "-" + juce::String (i % 10 + 1) + ".png").replaceWithText ("x");
+    for (int i = 0; i < 200; ++i)
+        folder.getChildFile ("Disk brush " + juce::String (i) + ".myb").replaceWithText ("opaque 1\n");
+    for (int i = 0; i < 100; ++i)
+        folder.getChildFile ("Disk brush " + juce::String (i) + ".xml")
+              .replaceWithText ("<brush><displayname>Disk " + juce::String (i) + "</displayname><category>disk</category></brush>");
+    int entries = 0;
+    for (auto _ : state)
+    {
+        BrushCatalog::resetForTesting();
+        BrushCatalog::getInstance()->load();
+        entries = 0;
+        for (auto& [id, c] : BrushCatalog::getInstance()->getCategories())
+            entries += c->items.size();
+    }
+    BrushCatalog::resetForTesting();
+    state.counters["entries"] = entries;
+}
+BENCHMARK (BrushCatalogLoad)->Unit (benchmark::kMillisecond);

@@ -1,9 +1,14 @@
 #include "painting/BitmapEditorControl.h"
 #include "brushes/ui/BrushPropertiesWidget.h"
 #include "painting/PaintToolCreators.h"
+#include "brushes/library/BrushCatalog.h"
+#include "brushes/library/BrushSelectorModels.h"
+#include "ui/graphicselector/GraphicSelectorWindows.h"
 #include "brushes/engine/properties/SmallToolProperties.h"
 #include "brushes/engine/properties/TabletProperties.h"
 #include "foundation/DialogService.h"
+#include "foundation/FileFinder.h"
+#include "foundation/FolderHelpers.h"
 #include "foundation/InterfaceImages.h"
 #include "foundation/ScopedWaitCursor.h"
 #include "kernels/ColourToneKernels.h"
@@ -928,6 +933,93 @@ namespace quill
             parameters.setColour ("brushcolor", colourButton.getColour());
         if (groupName == "Paint Tools" && ! parameters.containsKey ("brushSize"))   // the picture is painted at its final size
             parameters.setFloat ("brushSize", parameters.getFloat ("brushSizeInFinalImageSys", 0.0f));
+        if (groupName == "Paint Tools")
+        {
+            // The brush of each type: the one picked, else the algorithmic default.
+            const bool picked = selectedItem.isNotEmpty();
+            const int type = getPaintToolsModel().getBrushTypeSet()->getBrushType();
+            if (type == 1)
+            {
+                parameters.setString ("brushCategory", picked && selectedBrushType == 1 ? selectedCategory : juce::String ("basic"));
+                parameters.setString ("brushName", picked && selectedBrushType == 1 ? selectedItem : juce::String ("qlm_basic_01"));
+            }
+            if (picked && selectedBrushType == 2)
+                if (auto* catalog = BrushCatalog::getInstance())
+                    if (auto* category = catalog->findCategory (selectedCategory))
+                        if (auto* entry = category->findItem (selectedItem))
+                            parameters.setString ("bitmapBrushName", entry->fileName);
+            if (picked && selectedBrushType == 4 && type == 4)
+            {
+                parameters.setString ("brushName", selectedItem);
+                parameters.setString ("brushFamilyName", selectedItem);
+            }
+        }
+    }
+
+    void BitmapEditorControl::getBrushSelection (BrushPropertiesModel*, int& type, juce::String& category, juce::String& item)
+    {
+        if (selectedItem.isEmpty())
+            return;
+        type = selectedBrushType;
+        category = selectedCategory;
+        item = selectedItem;
+    }
+
+    void BitmapEditorControl::brushSelectionChanged (ToolPropertiesModel*, int type, const juce::String& category, const juce::String& item)
+    {
+        if (item.isEmpty())
+            return;
+        selectedBrushType = type != 0 ? type : getPaintToolsModel().getBrushTypeSet()->getBrushType();
+        selectedCategory = category;
+        selectedItem = item;
+        showBrushThumbnail();
+        // The paint tool of the brush's type paints from now on.
+        if (belongsToCurrentTool (paintBrushButton.get()))
+            invokeCommand (paintTool);
+        refreshTool();
+    }
+
+    void BitmapEditorControl::showBrushThumbnail()
+    {
+        auto* catalog = BrushCatalog::getInstance();
+        auto* category = catalog != nullptr ? catalog->findCategory (selectedCategory) : nullptr;
+        BrushCatalogEntry* entry = category != nullptr ? category->findItem (selectedItem) : nullptr;
+        if (entry != nullptr && entry->brushType == BrushCatalogEntry::family)
+            entry = catalog->getFirstBrushOfFamily (entry->name);
+        if (entry == nullptr)
+            return;
+
+        // An installed MyPaint set keeps its previews beside its brushes.
+        FoundFile found (entry->previewName);
+        if (auto f = findFileInFolder (entry->folder.getFullPathName(), entry->previewName); f != juce::File())
+            found.setFileOnDisk (f);
+        bool dontAsk = true;
+        if (found.isMissing())
+            found = FileFinder::getInstance()->find (entry->previewName, getBrushesFolder().getFullPathName(), nullptr, false, &dontAsk, {});
+        auto image = found.loadImage();
+        if (image != nullptr && entry->brushType == BrushCatalogEntry::scanned)
+            invertImage (*image, false);   // tips are coverage, white on black
+        brushThumbnail.setImage (std::move (image));
+    }
+
+    void BitmapEditorControl::selectBrush (int type, const juce::String& category, const juce::String& item)
+    {
+        auto* types = getPaintToolsModel().getBrushTypeSet();
+        if (type != types->getBrushType())
+            types->setBrushType (type);
+        brushSelectionChanged (&getPaintToolsModel(), type, category, item);
+    }
+
+    void BitmapEditorControl::selectBrushRequested (BrushPropertiesModel*)
+    {
+        MyPaintBrushesSelectorModelBuilder builder;
+        auto model = builder.build();
+        GraphicSelectorSelection selection;
+        if (! runGraphicSelectorModal ("bitmapeditor.brushpicker", model.get(), builder.getMode(), 100, nullptr, &selection,
+                                       TRANS ("Select brush"), this, 570, 400)
+            || selection.item == nullptr || selection.category == nullptr)
+            return;
+        selectBrush (selection.category->getGroupId(), selection.category->getName(), selection.item->getName());
     }
 
     std::unique_ptr<ToolFactory> BitmapEditorControl::makePaintTool()

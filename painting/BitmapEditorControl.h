@@ -179,11 +179,24 @@ namespace quill
         void getBrushColour (BrushPropertiesModel*, juce::Colour& colour) override { colour = colourButton.getColour(); }
         void setBrushColour (BrushPropertiesModel*, juce::Colour colour) override  { colourButton.setColour (colour); }
 
+        void getBrushSelection (BrushPropertiesModel*, int& type, juce::String& category, juce::String& item) override;
+        /** Opens the brush picker (the catalogue's algorithmic, bitmap and family brushes). */
+        void selectBrushRequested (BrushPropertiesModel*) override;
+
         // IToolPropertiesModelListener
         void propertyChanged (ToolPropertiesModel* model, const juce::String& name, PropertyChangeContext* context) override;
+        void brushSelectionChanged (ToolPropertiesModel* model, int brushType, const juce::String& category, const juce::String& item) override;
+
+        /** Paints with that brush from now on: type 1 algorithmic, 2 bitmap, 4 family; the
+            category and item are the brush catalogue's. */
+        void selectBrush (int brushType, const juce::String& category, const juce::String& item);
 
     private:
         class PresetTimer;
+
+        int selectedBrushType = 0;                   // the brush picked, 0: the tools' defaults
+        juce::String selectedCategory, selectedItem;
+        void showBrushThumbnail();
 
         void createToolbar();
         /** Tells the listeners of a move or resize, never of the first layout. */

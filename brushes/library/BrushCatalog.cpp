@@ -97,15 +97,54 @@ namespace quill
 
     void BrushCatalog::load()
     {
+        folderIndex.reset();
         for (auto& s : strategies)
             s.second->findBrushes (*this);
+        folderIndex.reset();
     }
 
     void BrushCatalog::reloadType (int type)
     {
+        folderIndex.reset();
         for (auto& s : strategies)
             if (s.first == type)
                 s.second->findBrushes (*this);
+        folderIndex.reset();
+    }
+
+    FoundFile BrushCatalog::findDescription (const juce::String& folder, const juce::String& fileName)
+    {
+        // Every brush asks for up to three descriptions: the Brushes folder is listed once a load
+        // (its sub-folders too) instead of being searched on disk for each.
+        FoundFile found (fileName);
+        if (folder == brushesFolder.getFullPathName())
+        {
+            if (folderIndex == nullptr)
+            {
+                folderIndex = std::make_unique<std::map<juce::String, juce::File>>();
+                if (brushesFolder.isDirectory())
+                    for (const auto& entry : juce::RangedDirectoryIterator (brushesFolder, true, "*.xml", juce::File::findFiles,
+                                                                            juce::File::FollowSymlinks::noCycles))
+                    {
+                        const auto f = entry.getFile();
+                        auto& slot = (*folderIndex)[f.getFileName().toLowerCase()];
+                        // The exact name wins over one that differs in case; the folder itself over its sub-folders.
+                        if (slot == juce::File() || (f.getFileName() == fileName && slot.getFileName() != fileName))
+                            slot = f;
+                    }
+            }
+            if (auto it = folderIndex->find (getSafeFileName (fileName).toLowerCase()); it != folderIndex->end())
+                found.setFileOnDisk (it->second);
+        }
+        else if (auto f = FileFinder::searchFolder (fileName, folder, true); f != juce::File())
+        {
+            found.setFileOnDisk (f);
+        }
+
+        if (found.isMissing())
+            if (auto* finder = FileFinder::getInstance())
+                finder->findEmbedded (fileName, found);
+        return found;
     }
 
     void BrushCatalog::getCategoriesContaining (int type, juce::ReferenceCountedArray<Category>& out) const
@@ -198,11 +237,7 @@ namespace quill
                                       juce::String& displayName, juce::String& categoryId, juce::String& categoryDisplayName,
                                       bool& fromFile)
     {
-        auto* finder = FileFinder::getInstance();
-        if (finder == nullptr)
-            return false;
-        bool dontAsk = true;
-        const auto found = finder->find (prefix + name + ".xml", folder, nullptr, true, &dontAsk, {});
+        const auto found = findDescription (folder, prefix + name + ".xml");
         if (found.isMissing())
             return false;
 
@@ -218,7 +253,7 @@ namespace quill
             return false;
         categoryId = key;
 
-        const auto categoryFile = finder->find ("brushcategory_" + key + ".xml", folder, nullptr, true, &dontAsk, {});
+        const auto categoryFile = findDescription (folder, "brushcategory_" + key + ".xml");
         if (categoryFile.isMissing())
             return false;
         if (auto categoryXml = parseFound (categoryFile))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/FoundFile.h"
 #include "foundation/Singleton.h"
 #include <map>
 #include <memory>
@@ -174,7 +175,7 @@ namespace quill
         juce::ReferenceCountedArray<BrushCatalogEntry>& getOrCreateCategory (const juce::String& categoryId, const juce::String& displayName);
 
         /** Reads the description prefix + name + ".xml" (folder first, with sub-folders, then the
-            embedded resources and the finder's places): its display name and category key, and
+            embedded resources): its display name and category key, and
             through "brushcategory_" + key + ".xml" the category's identifier and display name.
             True only when that category file was found; outputs untouched when the brush's file
             is missing. */
@@ -201,7 +202,11 @@ namespace quill
         friend class Singleton<BrushCatalog, SingletonRenewal::afterDelete>;
         BrushCatalog();
 
+        /** A description file in the folder (with sub-folders) or among the embedded resources. */
+        FoundFile findDescription (const juce::String& folder, const juce::String& fileName);
+
         juce::File brushesFolder, myPaintSetFolder;
+        std::unique_ptr<std::map<juce::String, juce::File>> folderIndex;   // the Brushes folder's descriptions during a load
         CategoryMap categories;
         FamilyMap families;
         std::vector<std::pair<int, std::unique_ptr<CategoryFindingStrategy>>> strategies;

@@ -176,40 +176,69 @@ namespace quill
             }
         }
 
-        /** libmypaint aborts on a curve of one point, of more than 64, or whose x values fall or
-            are not numbers: such a file is refused before it reaches the library. */
-        bool isSafeJson (const juce::String& text)
+        bool isNumber (const juce::var& v)  { return (v.isInt() || v.isInt64() || v.isDouble()) && std::isfinite ((double) v); }
+
+        /** libmypaint reads the JSON form without checking its shape: a "settings" that is not an
+            object, a setting without a number "base_value" or an "inputs" object, crash it, and a
+            curve of one point, of more than 64, or whose x values fall abort it. Only a brush of
+            the expected shape reaches it, and as our own rewriting of the text, so that it reads
+            exactly what was checked. Empty when the text does not have that shape. */
+        /** True when brackets nest no deeper than a brush file's few levels (the parser recurses). */
+        bool isShallow (const juce::String& text)
         {
+            int depth = 0;
+            bool inString = false, escaped = false;
+            for (auto c : text)
+            {
+                if (inString)
+                {
+                    if (escaped)            escaped = false;
+                    else if (c == '\\')    escaped = true;
+                    else if (c == '"')      inString = false;
+                    continue;
+                }
+                if (c == '"')                    inString = true;
+                else if (c == '{' || c == '[')   { if (++depth > 16) return false; }
+                else if (c == '}' || c == ']')   --depth;
+            }
+            return true;
+        }
+
+        juce::String checkedJson (const juce::String& text)
+        {
+            if (! isShallow (text))
+                return {};
             const auto json = juce::JSON::parse (text);
+            auto* root = json.getDynamicObject();
             auto* settings = json.getProperty ("settings", {}).getDynamicObject();
-            if (settings == nullptr)
-                return json.isObject();
+            if (root == nullptr || settings == nullptr || ! isNumber (json.getProperty ("version", {})))
+                return {};
             for (auto& setting : settings->getProperties())
             {
+                if (setting.value.getDynamicObject() == nullptr || ! isNumber (setting.value.getProperty ("base_value", {})))
+                    return {};
                 auto* inputs = setting.value.getProperty ("inputs", {}).getDynamicObject();
                 if (inputs == nullptr)
-                    continue;
+                    return {};
                 for (auto& input : inputs->getProperties())
                 {
                     auto* points = input.value.getArray();
-                    if (points == nullptr)
-                        return false;
-                    if (points->size() == 1 || points->size() > 64)
-                        return false;
+                    if (points == nullptr || points->size() == 1 || points->size() > 64)
+                        return {};
                     double previous = -std::numeric_limits<double>::infinity();
                     for (auto& p : *points)
                     {
                         auto* xy = p.getArray();
-                        if (xy == nullptr || xy->size() < 2)
-                            return false;
-                        const double x = (*xy)[0], y = (*xy)[1];
-                        if (! std::isfinite (x) || ! std::isfinite (y) || x < previous)
-                            return false;
+                        if (xy == nullptr || xy->size() != 2 || ! isNumber ((*xy)[0]) || ! isNumber ((*xy)[1]))
+                            return {};
+                        const double x = (*xy)[0];
+                        if (x < previous)
+                            return {};
                         previous = x;
                     }
                 }
             }
-            return true;
+            return juce::JSON::toString (json, true);
         }
     }
 
@@ -220,7 +249,8 @@ namespace quill
 
         if (text.trimStart().startsWithChar ('{'))
         {
-            if (! isSafeJson (text) || ! mypaint_brush_from_string (brush->getHandle(), text.toRawUTF8()))
+            const auto checked = checkedJson (text);
+            if (checked.isEmpty() || ! mypaint_brush_from_string (brush->getHandle(), checked.toRawUTF8()))
             {
                 writeToLog ("readMybBrush: a MyPaint brush file in JSON form could not be read");
                 brush = std::make_unique<MyPaintBrushImpl>();

@@ -153,11 +153,12 @@ namespace quill
 
     void BitmapBrushPainterTool::takePalette()
     {
-        palette = nullptr;
-        if (! params.getBool ("usepalette", false))
-            return;
-        const auto text = params.getString ("palette", {});
-        palette = XPalette::createFromXmlText (text);
+        palette = params.getBool ("usepalette", false) ? parsePaintPalette (params.getString ("palette", {})) : nullptr;
+    }
+
+    XPalette::Ptr parsePaintPalette (const juce::String& text)
+    {
+        auto palette = XPalette::createFromXmlText (text);
         if (palette == nullptr)
         {
             const auto colours = XPalette::colourListFromText (text);
@@ -166,6 +167,7 @@ namespace quill
         }
         if (palette != nullptr && palette->hasLessThanTwoColours())
             palette = nullptr;
+        return palette;
     }
 
     void BitmapBrushPainterTool::settingsChanged (int code, IPropertySet* source)
@@ -380,15 +382,18 @@ namespace quill
         return cloneSource;
     }
 
+    juce::Colour getClampedSourceColour (const XImage* source, juce::Point<float> p)
+    {
+        if (source == nullptr || ! source->hasData() || source->getWidth() < 1 || source->getHeight() < 1)
+            return juce::Colour ((juce::uint32) 0);
+        const int x = juce::jlimit (0, source->getWidth() - 1, juce::roundToInt (p.x));
+        const int y = juce::jlimit (0, source->getHeight() - 1, juce::roundToInt (p.y));
+        return source->getPixelAt (x, y);
+    }
+
     juce::Colour BitmapBrushPainterTool::sourceColourAt (juce::Point<float> p) const
     {
-        // Clamped to the source's own bounds: a source of another size than the canvas, or a
-        // point beside it, never reads outside its pixels.
-        if (cloneSource == nullptr || ! cloneSource->hasData() || cloneSource->getWidth() < 1 || cloneSource->getHeight() < 1)
-            return juce::Colour ((juce::uint32) 0);
-        const int x = juce::jlimit (0, cloneSource->getWidth() - 1, juce::roundToInt (p.x));
-        const int y = juce::jlimit (0, cloneSource->getHeight() - 1, juce::roundToInt (p.y));
-        return cloneSource->getPixelAt (x, y);
+        return getClampedSourceColour (cloneSource, p);
     }
 
     juce::Colour BitmapBrushPainterTool::dabColour (juce::Point<float> p)

@@ -17,6 +17,15 @@ namespace quill
     /** The bounds of the pixels whose alpha is above 0; empty for an image without any. */
     juce::Rectangle<int> getVisibleBounds (const XImage& image);
 
+    /** A cloning source's pixel nearest the point, clamped to the source's own bounds (a source of
+        another size than the canvas, or a point beside it, never reads outside its pixels);
+        transparent black without a source. */
+    juce::Colour getClampedSourceColour (const XImage* source, juce::Point<float> p);
+
+    /** The palette of the "palette" setting (palette XML or a list of colours), or null when it
+        holds fewer than two colours. */
+    XPalette::Ptr parsePaintPalette (const juce::String& text);
+
     /** The stroke of a bitmap brush: the pointer path turned into a row of dabs of a tip, each
         scaled, coloured (brush colour or cloned), rotated, jittered and scattered, blended into
         the canvas, recorded for the macro; one undo step "Brush stroke" per stroke. The single

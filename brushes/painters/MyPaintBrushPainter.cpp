@@ -123,17 +123,7 @@ namespace quill
         if (cloning && params.getInt ("cloningMode", 9) == 9)
             setUpCloning (false);
 
-        palette = nullptr;
-        if (params.getBool ("usepalette", false))
-        {
-            const auto text = params.getString ("palette", {});
-            palette = XPalette::createFromXmlText (text);
-            if (palette == nullptr)
-                if (const auto colours = XPalette::colourListFromText (text); colours.size() >= 2)
-                    palette = XPalette::createFromColours (colours);
-            if (palette != nullptr && palette->hasLessThanTwoColours())
-                palette = nullptr;
-        }
+        palette = params.getBool ("usepalette", false) ? parsePaintPalette (params.getString ("palette", {})) : nullptr;
     }
 
     void PainterWithMyPaintBrushTool::setUpCloning (bool on)
@@ -227,17 +217,6 @@ namespace quill
     void PainterWithMyPaintBrushTool::refreshRepaint()    { refreshCursor (false); }
 
     //==============================================================================
-    juce::Colour PainterWithMyPaintBrushTool::clonedColourAt (juce::Point<float> p) const
-    {
-        // Without a source the colour is transparent black; a point beside the source (or a
-        // source of another size than the canvas) reads its nearest edge pixel.
-        if (cloneSource == nullptr || ! cloneSource->hasData() || cloneSource->getWidth() < 1 || cloneSource->getHeight() < 1)
-            return juce::Colour ((juce::uint32) 0);
-        const int x = juce::jlimit (0, cloneSource->getWidth() - 1, juce::roundToInt (p.x));
-        const int y = juce::jlimit (0, cloneSource->getHeight() - 1, juce::roundToInt (p.y));
-        return cloneSource->getPixelAt (x, y);
-    }
-
     void PainterWithMyPaintBrushTool::colourAt (juce::Point<float> p)
     {
         if (brush == nullptr)
@@ -246,7 +225,8 @@ namespace quill
         juce::Colour c;
         if (mode == 10 || mode == 11)
         {
-            c = clonedColourAt (mode == 10 ? startPoint : p);
+            // Without a source the colour is transparent black; reads are clamped to the source.
+            c = getClampedSourceColour (cloneSource, mode == 10 ? startPoint : p);
             if (palette != nullptr)
                 c = findNearestPaletteColour (c, palette->getColours(), false);
             adjustColourHueSaturationLightness (c, 0, params.getInt ("saturation", 0), 0, false);

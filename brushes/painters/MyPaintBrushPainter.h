@@ -74,7 +74,6 @@ namespace quill
         void reload();
         void setUpCloning (bool on);
         void colourAt (juce::Point<float> p);
-        juce::Colour clonedColourAt (juce::Point<float> p) const;
         void applyPressure();
         void brushStep (juce::Point<float> p, double dt, juce::Rectangle<float>& box);
         void recordSegment (double dt, juce::Point<float> p);

@@ -3,6 +3,7 @@
 #include "brushes/library/BrushSelectorModels.h"
 #include "foundation/FolderHelpers.h"
 #include "model/ResourceBasedModel.h"
+#include "tests/common/LogCapture.h"
 #include "tests/common/ScriptedDialogService.h"
 #include "ui/graphicselector/GraphicSelectorLoaders.h"
 #include <unistd.h>
@@ -208,6 +209,17 @@ TEST_F (CatalogTest, QueriesAndReloading)
     write (brushes.getChildFile ("Later.myb"));
     catalog().reloadType (BrushCatalogEntry::algorithmic);
     EXPECT_EQ (totalItems(), before + 1);
+}
+
+TEST_F (CatalogTest, WithoutTheInstalledSetOneLineIsLogged)
+{
+    BrushCatalog::resetForTesting();
+    catalog().setMyPaintBrushSetFolder (set.getChildFile ("missing"));
+    test::LogCapture log;
+    catalog().load();
+    EXPECT_EQ (catalog().findCategory ("classic"), nullptr);
+    EXPECT_NE (entry ("Uncategorized_algorithm", "Plain"), nullptr);
+    EXPECT_EQ (log.count ("no MyPaint brush set"), 1);
 }
 
 TEST_F (CatalogTest, GraphicSelectorLoadersReadTheCatalogue)

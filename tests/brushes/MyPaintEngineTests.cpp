@@ -245,6 +245,22 @@ TEST (MybReader, JsonFilesAndFinding)
     auto refused = readMybBrushText (R"({"version": 3, "settings": {"opaque": {"base_value": 0.25, "inputs": {"pressure": [[1, 0], [0, 0.5]]}}}})");
     EXPECT_FLOAT_EQ (base (*refused, "opaque"), base (MyPaintBrushImpl(), "opaque"));
 
+    // Shapes libmypaint would crash on are refused before they reach it.
+    juce::String deep;
+    for (int i = 0; i < 100000; ++i)
+        deep << "[";
+    const juce::String hostile[] = {
+        R"({"version": 3, "settings": 0.8, "inputs": {}})",
+        R"({"version": 3, "settings": {"opaque": 0.5}})",
+        R"({"version": 3, "settings": {"opaque": {"base_value": "x", "inputs": {}}}})",
+        R"({"version": 3, "settings": {"opaque": {"base_value": 0.5}}})",
+        R"({"version": 3, "settings": {"opaque": {"base_value": 0.5, "inputs": {"pressure": [[0, 0], [1]]}}}})",
+        R"({"version": 3, "settings": {"opaque": {"base_value": 0.5, "inputs": {"pressure": 7}}}})",
+        "{\"version\": 3, \"settings\": {\"opaque\": " + deep,
+    };
+    for (auto& h : hostile)
+        EXPECT_FLOAT_EQ (base (*readMybBrushText (h), "opaque"), base (MyPaintBrushImpl(), "opaque")) << h.substring (0, 80);
+
     EXPECT_EQ (loadMybBrushFile ({}, "no such brush"), nullptr);
     EXPECT_EQ (loadMybBrushFile ({}, "../../etc/passwd"), nullptr);
     auto own = loadMybBrushFile ("basic", "qlm_basic_01");   // embedded
@@ -321,4 +337,20 @@ TEST (MybReader, HostileTextNeverCrashes)
     for (int i = 0; i < 20000; ++i)
         endless << " | pressure (" << i << " 1)";
     EXPECT_NE (readMybBrushText (endless), nullptr);
+}
+
+TEST (MyPaintBrush, ScatterScalesTheRandomOffsetForTheStroke)
+{
+    auto brush = readMybBrushText ("offset_by_random 0.1\n");
+    struct { double factor; float base; } steps[] = { { 3.0, 0.3f }, { 1.0, 0.1f }, { 0.5, 0.05f } };
+    for (auto& s : steps)
+    {
+        brush->setScatterFactor (s.factor);
+        EXPECT_NEAR (brush->getBaseValue ("offset_by_random"), s.base, 1e-6) << s.factor;
+    }
+    brush->setScatterFactor (2.0);
+    brush->setBaseValue ("offset_by_random", 0.2f);   // the brush's own value changes; the factor stays
+    EXPECT_NEAR (brush->getBaseValue ("offset_by_random"), 0.4f, 1e-6);
+    brush->setScatterFactor (1.0);
+    EXPECT_NEAR (brush->getBaseValue ("offset_by_random"), 0.2f, 1e-6);
 }

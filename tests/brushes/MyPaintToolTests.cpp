@@ -1,6 +1,7 @@
 #include "brushes/library/BrushCatalog.h"
 #include "brushes/mypaint/MybBrushReader.h"
 #include "brushes/painters/MyPaintBrushPainter.h"
+#include "painting/MacroRecorderImpl.h"
 #include "tests/brushes/PainterTestRig.h"
 #include "tests/common/GoldenImages.h"
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@ using namespace quill;
 
 namespace
 {
-    struct Tool : PainterWithMyPaintBrushTool
+    struct TestTool : PainterWithMyPaintBrushTool
     {
         void pen (int kind, float pressure = 0.5f)  { PenValues v; v.inputKind = kind; v.pressure = pressure; lastPen = v; }
     };
@@ -32,9 +33,9 @@ namespace
             v.setFloat ("maxSize", 500.0f);
         }
 
-        juce::ReferenceCountedObjectPtr<Tool> makeTool()
+        juce::ReferenceCountedObjectPtr<TestTool> makeTool()
         {
-            juce::ReferenceCountedObjectPtr<Tool> t (new Tool());
+            juce::ReferenceCountedObjectPtr<TestTool> t (new TestTool());
             t->setContext (&rig);
             t->setClock ([this] { return juce::Time (1000000 + 20 * ticks++); });
             t->activate();
@@ -228,4 +229,41 @@ TEST_F (MyPaintToolTest, GoldenStrokesWithInstalledBrushes)
         tool->canvasMouseUp ({ 230, 128 });
         test::expectMatchesGolden (rig.canvas, "brushes", b.golden);
     }
+}
+
+TEST_F (MyPaintToolTest, RecordedStrokesReplayOnTheRealSurface)
+{
+    // The same picture: the painting live and rebuilt from its recording at the same size.
+    struct RecordingRig : Rig
+    {
+        RecordingRig() : Rig (256, 256) {}
+        IMacroRecorder* getMacroRecorder() override  { return &real; }
+        MacroRecorderImpl real;
+    } recording;
+    recording.values.assignFrom (rig.values);
+    recording.real.beginSession();
+
+    juce::ReferenceCountedObjectPtr<TestTool> tool (new TestTool());
+    tool->setContext (&recording);
+    tool->setClock ([this] { return juce::Time (1000000 + 20 * ticks++); });
+    tool->activate();
+    tool->canvasMouseDown ({ 40, 40 });
+    for (int i = 1; i <= 20; ++i)
+        tool->canvasMouseDrag ({ 40.0f + 8 * i, 40.0f + 6 * i });
+    tool->canvasMouseUp ({ 200, 160 });
+
+    XImage replayed (256, 256, true);
+    fillImage (replayed, juce::Colours::white, nullptr);
+    ASSERT_EQ (recording.real.play (replayed, {}, 256, 256, true, nullptr), 0);
+
+    int live = 0, again = 0, both = 0;
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+        {
+            const bool a = recording.canvas.getPixelWord (x, y) != 0xFFFFFFFFu, b = replayed.getPixelWord (x, y) != 0xFFFFFFFFu;
+            live += a ? 1 : 0; again += b ? 1 : 0; both += a && b ? 1 : 0;
+        }
+    EXPECT_GT (live, 500);
+    EXPECT_GT (both, live * 8 / 10);     // the replay paints where the stroke painted
+    EXPECT_LT (again, live * 12 / 10);
 }

@@ -11,6 +11,8 @@
 #include "painting/PaintingActions.h"
 #include "brushes/library/BitmapBrushes.h"
 #include "brushes/painters/BitmapBrushPainters.h"
+#include "brushes/painters/MyPaintBrushPainter.h"
+#include "brushes/library/BrushCatalog.h"
 #include "model/sources/SourceFilter.h"
 #include "tests/common/GoldenImages.h"
 #include "tests/common/SharedDisplay.h"
@@ -165,6 +167,53 @@ namespace quill::test
         content().getCommandInfo (CommandIds::undo, info);
         EXPECT_TRUE (info.shortName.contains ("Brush stroke")) << info.shortName;
         expectMatchesGolden (XImage (snapshotActiveWindow (w)), "mainwindow", "tab2-painted-brush-family", 12);
+
+        content().perform (juce::ApplicationCommandTarget::InvocationInfo (CommandIds::undo));
+        EXPECT_TRUE (changedArea (*control->getCanvasImage(), *before).isEmpty());
+    }
+
+    TEST_F (MainWindowTest, ThePaintToolPaintsAStrokeWithAnInstalledMyPaintBrush)
+    {
+        if (! BrushCatalog::getDefaultMyPaintBrushSetFolder().getChildFile ("classic/pen.myb").existsAsFile())
+            GTEST_SKIP() << "no installed MyPaint brush set";
+        const ScopedBrushPainterTools painters;   // as start-up installs them
+        BrushCatalog::resetForTesting();
+        BrushCatalog::getInstance()->load();       // as start-up loads it: the thumbnail shows the brush's preview
+        ProjectLevelUndo::getInstance()->clearHistory();
+        auto& w = open();
+        ASSERT_NE (content().openImage (writePhotoFile ("mypaint-photo.png", 320, 240).getFullPathName()), nullptr);
+        auto* control = content().getBitmapEditorControl();
+        ASSERT_NE (nullptr, control);
+        gui().getEditorTabs().setCurrentTabIndex (2);
+
+        // The algorithmic type and the set's "pen", chosen as loaded settings choose a brush.
+        auto& model = control->getPaintToolsModel();
+        BITMAPEDITORUSERPARAMS choice;
+        choice.setInt ("brushselection.type", 1);
+        choice.setString ("brushselection.category", "classic");
+        choice.setString ("brushselection.item", "pen");
+        choice.setFloat ("brushSizeInFinalImageSys", 16.0f);
+        model.loadSettings (choice, nullptr, nullptr);
+        control->setSelectedColor (juce::Colour (0xff1040c0));
+        ASSERT_TRUE (control->invokeCommand (BitmapEditorControl::paintTool));
+        auto* tool = dynamic_cast<PainterWithMyPaintBrushTool*> (control->getEditor().getCurrentTool());
+        ASSERT_NE (nullptr, tool);
+        ASSERT_NE (nullptr, tool->getBrush());
+        EXPECT_EQ (tool->getParameters().getString ("brushName", {}), "pen");
+        juce::int64 ticks = 0;
+        tool->setClock ([&ticks] { return juce::Time (5000000 + 20 * ticks++); });
+
+        const auto before = XImage::copy (control->getCanvasImage(), nullptr);
+        tool->canvasMouseDown ({ 40, 60 });
+        for (int i = 1; i <= 24; ++i)
+            tool->canvasMouseDrag ({ 40.0f + 10.0f * (float) i, 60.0f + 120.0f * std::sin ((float) i / 8.0f) });
+        tool->canvasMouseUp ({ 280, 180 });
+        EXPECT_FALSE (changedArea (*control->getCanvasImage(), *before).isEmpty());
+
+        juce::ApplicationCommandInfo info (CommandIds::undo);
+        content().getCommandInfo (CommandIds::undo, info);
+        EXPECT_TRUE (info.shortName.contains ("Brush stroke")) << info.shortName;
+        expectMatchesGolden (XImage (snapshotActiveWindow (w)), "mainwindow", "tab2-painted-mypaint-pen", 12);
 
         content().perform (juce::ApplicationCommandTarget::InvocationInfo (CommandIds::undo));
         EXPECT_TRUE (changedArea (*control->getCanvasImage(), *before).isEmpty());
