@@ -320,7 +320,7 @@ namespace quill
         BrushSelectorFamilyModelBuilder builder (0);
         model = builder.build();
         model->addListener (this);
-        browser.setModel (builder.getMode(), 150, model.get());
+        browser.setModel (builder.getMode() | GraphicSelector::doubleClickAccepts, 150, model.get());
         browser.refreshGridAndLayout();
 
         if (selectedName.isNotEmpty())
@@ -389,6 +389,12 @@ namespace quill
     {
         if (item != nullptr)
             selectFamily (item->getName());
+    }
+
+    bool BrushSelector::validateSelection (GraphicSelectorModel*, juce::String&)
+    {
+        // A double click takes the family and closes the dialog, without OK's checks.
+        return okButton.getButtonText() != TRANS ("Close") && selected != nullptr;
     }
 
     void BrushSelector::acceptItem (GraphicSelectorModel*, GraphicSelectorItem* item, bool& accept)

@@ -143,6 +143,7 @@ namespace quill
         void buttonClicked (juce::Button*) override;
         void itemSelected (GraphicSelectorModel*, GraphicSelectorItem*, const XImage*) override;
         void acceptItem (GraphicSelectorModel*, GraphicSelectorItem*, bool& accept) override;
+        bool validateSelection (GraphicSelectorModel*, juce::String& message) override;
         void showPreview (const XImage* image);
         void showFamilyMenu (const juce::String& name);
 

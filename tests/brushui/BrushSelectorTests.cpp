@@ -94,9 +94,12 @@ TEST_F (BrushSelectorTest, DialogFamiliesInfoAndHiding)
     EXPECT_EQ (selector.getBrowser().getStyleFlags(), 150);
     EXPECT_FALSE (selector.getOkButton().isEnabled());
 
+    juce::String message;
+    EXPECT_NE (selector.getBrowser().getMode() & GraphicSelector::doubleClickAccepts, 0);
     selector.selectFamily ("Ink");
     ASSERT_NE (selector.getSelectedFamily(), nullptr);
     EXPECT_TRUE (selector.getOkButton().isEnabled());
+    EXPECT_TRUE (selector.getBrowser().getModel()->validateSelection (message));   // a double click takes it
     // tips are shown turned when wide; these are tall: 45 x 100 on average
     EXPECT_EQ (selector.getInfoText(), "Bitmap brush, Average size: 40x100 pixels, 2 brush variations");
     ASSERT_EQ (selector.getStrip().getNumCells(), 2);
