@@ -254,7 +254,8 @@ namespace quill
         return runBrushDialog (TRANS ("Brush Selector"), selector) == 1;
     }
 
-    BrushSelector::BrushSelector (const juce::String& familyToSelect) : initialFamily (familyToSelect)
+    BrushSelector::BrushSelector (const juce::String& familyToSelect, BrushFamily::DemoRenderer demo)
+        : initialFamily (familyToSelect), demoRenderer (std::move (demo))
     {
         browser.setStyleFlags (120);
         addAndMakeVisible (browser);
@@ -284,6 +285,8 @@ namespace quill
         }
 
         addChildComponent (renderButton);   // only with a demo renderer
+        renderButton.setVisible (demoRenderer != nullptr);
+        renderButton.addListener (this);
         okButton.setEnabled (false);
         rebuildFamilies();
         browser.setStyleFlags (150);   // its own controls are built
@@ -306,7 +309,7 @@ namespace quill
         juce::StringArray names, embedded;
         collectBrushFileNames ({}, false, names, embedded, "brush_");
         families.clear();
-        buildFamilies (names, embedded, {}, families);
+        buildFamilies (names, embedded, demoRenderer, families);
 
         const auto selectedName = selected != nullptr ? selected->getName() : juce::String();
         selected = nullptr;
@@ -372,6 +375,11 @@ namespace quill
         }
 
         repaint();
+    }
+
+    XImage* BrushSelector::getPreviewImage() const
+    {
+        return viewer->getBackgroundImage();
     }
 
     void BrushSelector::showPreview (const XImage* image)
@@ -647,6 +655,13 @@ namespace quill
         else if (b == &showBrushButton && selected != nullptr)
         {
             showPreview (selected->getFirstMemberImage());
+        }
+        else if (b == &renderButton && selected != nullptr)
+        {
+            // The demonstration of the chosen family, or its own demo picture, or the placeholder.
+            renderedDemo = selected->renderDemo();
+            const XImage* shown = renderedDemo != nullptr ? renderedDemo.get() : selected->getDemoImage();
+            showPreview (shown);
         }
     }
 }

@@ -98,7 +98,8 @@ namespace quill
         /** Opens the selector without a current family (the Brush Manager); true with OK. */
         static bool showBrushManager();
 
-        explicit BrushSelector (const juce::String& familyToSelect = {});
+        /** `demo` renders a family's demonstration ("Render preview"); without one that button is hidden. */
+        explicit BrushSelector (const juce::String& familyToSelect = {}, BrushFamily::DemoRenderer demo = {});
         ~BrushSelector() override;
 
         /** Reads the families again (after an install) and refreshes the browser. */
@@ -134,6 +135,9 @@ namespace quill
         GraphicSelector& getBrowser() noexcept             { return browser; }
         BrushThumbnailViewer& getStrip() noexcept          { return strip; }
         juce::TextButton& getOkButton() noexcept           { return okButton; }
+        juce::TextButton& getRenderButton() noexcept       { return renderButton; }
+        /** The image the preview shows now, or null. */
+        XImage* getPreviewImage() const;
 
         void resized() override;
         void paint (juce::Graphics&) override;
@@ -157,6 +161,8 @@ namespace quill
         BrushFamily* selected = nullptr;
         juce::String initialFamily, infoText, infoTitle;
         int stateMask = BrushStateMgr::normal;
+        BrushFamily::DemoRenderer demoRenderer;
+        std::unique_ptr<XImage> renderedDemo;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrushSelector)
     };

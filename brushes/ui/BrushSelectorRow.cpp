@@ -107,7 +107,14 @@ namespace quill
     void BrushSelectorRowEditor::browse()
     {
         juce::Component::SafePointer<BrushSelectorRowEditor> self (this);
-        BrushSelector selector (value);
+        // The demonstration is the page's preview with the family in place of the row's value.
+        BrushSelector selector (value, [self] (BrushFamily& family) -> std::unique_ptr<XImage>
+        {
+            std::unique_ptr<XImage> image;
+            if (self != nullptr && self->listener != nullptr)
+                self->listener->getBrushPreview (self.getComponent(), family.getName(), image);
+            return image;
+        });
 
         if (runBrushDialog (TRANS ("Brush Selector"), selector) != 1 || self == nullptr)
             return;

@@ -89,6 +89,7 @@ TEST_F (BrushSelectorTest, DialogFamiliesInfoAndHiding)
     writeTip ("brush_Ink-02.png", 46, 104);
     writeTip ("brush_Soot-01.png");
     BrushSelector selector;
+    EXPECT_FALSE (selector.getRenderButton().isVisible());   // no demo renderer
     EXPECT_EQ (selector.getWidth(), 926);
     EXPECT_EQ (selector.getHeight(), 552);
     EXPECT_EQ (selector.getBrowser().getStyleFlags(), 150);
@@ -224,7 +225,12 @@ TEST_F (BrushSelectorTest, TheFamilyRowShowsChoosesAndBrowses)
         {
             changes.add (e->getValue() + (activeOnly ? " (active)" : ""));
         }
-        void getBrushPreview (BrushSelectorPropertyEditor*, const juce::String&, std::unique_ptr<XImage>&) override {}
+        void getBrushPreview (BrushSelectorPropertyEditor*, const juce::String& candidate, std::unique_ptr<XImage>& image) override
+        {
+            previews.add (candidate);
+            image = std::make_unique<XImage> (7, 5, true);
+        }
+        juce::StringArray previews;
     } listener;
     row->setListener (&listener);
 
@@ -241,9 +247,15 @@ TEST_F (BrushSelectorTest, TheFamilyRowShowsChoosesAndBrowses)
         ASSERT_NE (selector, nullptr);
         EXPECT_EQ (selector->getSelectedFamily()->getName(), "Soft_Ink");
         selector->selectFamily ("Chalk_01");
+        ASSERT_TRUE (selector->getRenderButton().isVisible());   // the row renders demonstrations
+        selector->getRenderButton().triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        ASSERT_NE (selector->getPreviewImage(), nullptr);
+        EXPECT_EQ (selector->getPreviewImage()->getWidth(), 7);
     };
     dialogs.addAnswer (pick);
     row->browse();
     EXPECT_EQ (listener.changes, juce::StringArray ({ "Chalk_01" }));
+    EXPECT_EQ (listener.previews, juce::StringArray ({ "Chalk_01" }));
     EXPECT_EQ (row->getFamilyBox().getText(), "Chalk 01");
 }
