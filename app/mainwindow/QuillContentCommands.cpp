@@ -4,6 +4,7 @@
 #include "ui/browsers/LayerBrowser.h"
 #include "document/ObjectResizing.h"
 #include "ui/browsers/ObjectBrowser.h"
+#include "brushes/ui/BrushSelector.h"
 #include "ui/propertypane/PropertyPane.h"
 #include "colour/palettes/PaletteChooserDialog.h"
 #include "app/mainwindow/ContentPreferencesHost.h"
@@ -176,7 +177,7 @@ namespace quill
             // The standard layout installs through the style browser frame of the property pane's
             // "Styles" tab, which the command brings forward.
             case installStyles:       set ("Install New Styles...", ! batch && (layoutMode == 1 || (standardGUI != nullptr && standardGUI->getPropertyPane() != nullptr))); break;
-            case brushManager:        set ("Brush Manager...", false); break;
+            case brushManager:        set ("Brush Manager...", ! batch); break;
             case paletteManager:      set ("Palette Manager...", true); break;
             case updateStyle:
                 if (! batch)
@@ -388,6 +389,9 @@ namespace quill
                 break;
             case paletteManager:
                 PaletteChooserDialog::openPaletteManager();
+                break;
+            case brushManager:
+                BrushSelector::showBrushManager();
                 break;
             case installStyles:
                 if (layoutMode == 1)

@@ -1,5 +1,6 @@
 #include "app/startup/QuillApplication.h"
 #include "ui/browsers/ObjectResizeDialogBox.h"
+#include "brushes/ui/BrushSelectorRow.h"
 #include "foundation/FunctionScheduler.h"
 #include "app/mainwindow/CommandLineFiles.h"
 #include "app/startup/WindowCommandHooks.h"
@@ -171,6 +172,7 @@ namespace quill
         brushPainters = std::make_unique<ScopedBrushPainterTools>();      // the painting editor's paint tools
         brushListing = std::make_unique<ScopedBrushLibraryListing>();     // families paint with their active members
         brushCatalogService = std::make_unique<ScopedBrushCatalogService>(); // the brush pickers read the catalogue
+        brushSelectorRows = std::make_unique<ScopedBrushSelectorRows>();      // brush family rows open the brush selector
         shellServices = std::make_unique<ShellServices> (*AppEnvironment::getInstance());
         // Painted masks, retouched sources and painting filters reach the painting editor here.
         paintingEnvironmentInstallation = std::make_unique<ResultFilterEnvironment::Scoped> (paintingEnvironment);

@@ -14,6 +14,7 @@ namespace quill
     class PaintingServices;
     class ScopedBrushPainterTools;
     class ScopedBrushCatalogService;
+    class ScopedBrushSelectorRows;
     class ScopedBrushLibraryListing;
     class EngineServices;
     class InstallHelpers;
@@ -130,6 +131,7 @@ namespace quill
         std::unique_ptr<ScopedBrushPainterTools> brushPainters;
         std::unique_ptr<ScopedBrushLibraryListing> brushListing;
         std::unique_ptr<ScopedBrushCatalogService> brushCatalogService;
+        std::unique_ptr<ScopedBrushSelectorRows> brushSelectorRows;
         std::unique_ptr<ShellServices> shellServices;
         PaintingEnvironment paintingEnvironment;
         std::unique_ptr<ResultFilterEnvironment::Scoped> paintingEnvironmentInstallation;

@@ -1,5 +1,6 @@
 #include "app/startup/QuillApplication.h"
 #include "brushes/library/BrushCatalog.h"
+#include "brushes/library/BrushPresets.h"
 #include "app/startup/WindowCommandHooks.h"
 #include "app/batch/BatchThreads.h"
 #include "app/savedialog/SaveDialogExPersistence.h"
@@ -222,6 +223,7 @@ namespace quill
         clearFilterTypeTables();
         writeToLog ("shutdown 12.3");
         BrushCatalog::deleteInstance();
+        BrushPresetMgr::deleteInstance();
         writeToLog ("shutdown 12.4");
         writeToLog ("shutdown 13");
         if (auto* languages = LanguageMgr::getInstanceWithoutCreating())

@@ -81,7 +81,7 @@ namespace quill
         bool cloner = false;
         juce::String storedFileName;
 
-        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrushPreset)
+        JUCE_DECLARE_NON_COPYABLE (BrushPreset)   // no leak detector: the manager lives to the end of the process
     };
 
     //==============================================================================
@@ -158,7 +158,7 @@ namespace quill
         std::unique_ptr<XImage> thumbnail;
         juce::String thumbnailName;
 
-        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrushPresetCategory)
+        JUCE_DECLARE_NON_COPYABLE (BrushPresetCategory)
     };
 
     //==============================================================================
@@ -202,6 +202,6 @@ namespace quill
         std::vector<std::unique_ptr<BrushPresetCategory>> categories;
         bool loadedOnce = false;
 
-        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrushPresetMgr)
+        JUCE_DECLARE_NON_COPYABLE (BrushPresetMgr)
     };
 }

@@ -295,3 +295,67 @@ TEST_F (PresetDialogTest, SelectorListsPresetsOnceAndBadgesCloners)
     EXPECT_EQ (selector.getSelectedPresetName(), "Wet");
     EXPECT_TRUE (selector.isPresetApplied());
 }
+
+TEST_F (PresetDialogTest, SelectorSavesThroughTheEditorAndInstallsPackages)
+{
+    studio();
+    BrushPresetSelector selector;
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (80);
+    select (selector.getCategoryBox(), "Studio");
+
+    struct Filler : BrushPresetSelectorListener
+    {
+        void fillPreset (BrushPresetSelector&, BrushPreset& preset, bool&, juce::StringPairArray& names) override
+        {
+            preset.getProperties().setValue ("cloningMode", "10");
+            names.set ("cloningMode", "Cloning Mode");
+        }
+        void applyPreset (BrushPresetSelector&, BrushPreset&) override {}
+    } filler;
+    selector.addListener (&filler);
+
+    ScriptedDialogService::Answer edit;
+    edit.action = [this]
+    {
+        auto* editor = dynamic_cast<BrushPresetEditor*> (dialogs.getCalls().back().parent);
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (dialogs.getCalls().back().title, "Paint Preset Editor");
+        EXPECT_EQ (editor->getCategoryBox().getSelectedSecondText(), "Studio");   // the selected category
+        editor->getNameEditor().setText ("Copying");
+        EXPECT_TRUE (editor->commit());
+    };
+    dialogs.addAnswer (edit);
+    selector.savePreset();
+    EXPECT_EQ (selector.getSelectedPresetName(), "Copying");
+    ASSERT_NE (selector.getSelectedPreset(), nullptr);
+    EXPECT_TRUE (selector.getSelectedPreset()->isCloner());
+
+    // three new presets in a package: one message with the count
+    const juce::File package = getBrushesFolder().getSiblingFile ("three-presets-" + juce::String (juce::Random::getSystemRandom().nextInt()) + ".zip");
+    {
+        juce::ZipFile::Builder builder;
+        for (auto* n : { "One", "Two", "Three" })
+        {
+            juce::XmlElement root ("BrushPreset");
+            root.setAttribute ("categoryid", mgr().findCategoryByName ("Studio")->getId().toString());
+            root.setAttribute ("categoryname", "Studio");
+            root.createNewChildElement ("name")->addTextElement (n);
+            auto text = root.toString();
+            builder.addEntry (new juce::MemoryInputStream (text.toRawUTF8(), text.getNumBytesAsUTF8(), true), 9,
+                              juce::String (n) + ".brushpreset", juce::Time::getCurrentTime());
+        }
+        juce::FileOutputStream out (package);
+        out.setPosition (0);
+        out.truncate();
+        ASSERT_TRUE (builder.writeToStream (out, nullptr));
+    }
+    dialogs.clear();
+    dialogs.addFileAnswer (package);
+    selector.installPresets();
+    package.deleteFile();
+    ASSERT_FALSE (dialogs.getCalls().empty());
+    EXPECT_EQ (dialogs.getCalls()[0].title, "Choose the preset(s) to be installed");
+    EXPECT_NE (dialogs.getCalls()[0].text.indexOf ("*.brushpreset"), -1);
+    EXPECT_EQ (messages(), juce::StringArray ({ "3 preset(s) have been successfully installed." }));
+    EXPECT_EQ (selector.getSelectedPresetName(), "Copying");   // the selection is kept
+}

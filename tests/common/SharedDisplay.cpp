@@ -51,4 +51,14 @@ namespace quill::test
         component.paintEntireComponent (g, true);
         return image;
     }
+
+    juce::Image paintWindowOver (juce::Component& main, juce::Component& window)
+    {
+        const auto origin = main.getScreenPosition();
+        juce::Image shot (juce::Image::ARGB, main.getWidth(), main.getHeight(), true);
+        juce::Graphics g (shot);
+        g.drawImageAt (paintOverWhite (main), 0, 0);
+        g.drawImageAt (paintOverWhite (window), window.getScreenX() - origin.x, window.getScreenY() - origin.y);
+        return shot;
+    }
 }

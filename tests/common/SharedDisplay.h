@@ -31,4 +31,8 @@ namespace quill::test
 
     /** The component painted over white as it stands, into an image of its size. */
     juce::Image paintOverWhite (juce::Component& component);
+
+    /** The main window with a window over it (a dialog), both painted over white, the second at its
+        place on the screen: a picture of the main window's size. */
+    juce::Image paintWindowOver (juce::Component& main, juce::Component& window);
 }

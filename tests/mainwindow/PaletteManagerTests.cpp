@@ -1,12 +1,10 @@
 // Styles > "Palette Manager..." opens the palette repository browser over the main window; the two
 // windows painted together, texts in the pinned typeface.
 
-#include "tests/mainwindow/MainWindowFixture.h"
+#include "tests/mainwindow/CommandDialogShot.h"
 #include "app/mainwindow/CommandIds.h"
 #include "colour/palettes/PaletteChooserDialog.h"
 #include "tests/common/GoldenImages.h"
-#include "tests/common/ScriptedDialogService.h"
-#include "tests/common/SharedDisplay.h"
 
 namespace quill::test
 {
@@ -15,43 +13,16 @@ namespace quill::test
         auto& main = open();
         ASSERT_TRUE (activateWindow (main));
 
-        juce::ApplicationCommandInfo info (CommandIds::paletteManager);
-        main.getContent()->getCommandInfo (CommandIds::paletteManager, info);
-        EXPECT_EQ (info.shortName, "Palette Manager...");
-        EXPECT_EQ (info.flags & juce::ApplicationCommandInfo::isDisabled, 0);
-
-        ScriptedDialogService dialogs;
-        ScopedDialogService installed { dialogs };
-        juce::Image shot;
-
-        ScriptedDialogService::Answer browser;
-        browser.showDialog = true;
-        browser.action = [&]
-        {
-            juce::Component::SafePointer<PaletteChooserDialog> dialog (dynamic_cast<PaletteChooserDialog*> (dialogs.getCalls().back().parent));
-            ASSERT_NE (dialog, nullptr);
-            EXPECT_EQ (juce::String ("Palette repository browser"), dialogs.getCalls().back().title);
-            juce::MessageManager::callAsync ([&, dialog]
+        const auto shot = runCommandDialogForPicture (main, CommandIds::paletteManager, "Palette Manager...", "Palette repository browser",
+            [] (juce::Component& content) { EXPECT_NE (dynamic_cast<PaletteChooserDialog*> (&content), nullptr); },
+            [] (juce::Component& content)
             {
-                if (dialog == nullptr)
-                    return;
-                auto* window = dialog->findParentComponentOfClass<juce::DialogWindow>();
-                if (window != nullptr && prepareForSnapshot (*window))
+                if (auto* dialog = dynamic_cast<PaletteChooserDialog*> (&content))
                 {
-                    const auto origin = main.getScreenPosition();
-                    shot = juce::Image (juce::Image::ARGB, main.getWidth(), main.getHeight(), true);
-                    juce::Graphics g (shot);
-                    g.drawImageAt (paintOverWhite (main), 0, 0);
-                    g.drawImageAt (paintOverWhite (*window), window->getScreenX() - origin.x, window->getScreenY() - origin.y);
+                    EXPECT_TRUE (dialog->getButton ("Close").isEnabled());
+                    dialog->getButton ("Close").triggerClick();
                 }
-                EXPECT_TRUE (dialog->getButton ("Close").isEnabled());
-                dialog->getButton ("Close").triggerClick();
             });
-        };
-        dialogs.addAnswer (std::move (browser));
-
-        EXPECT_TRUE (main.getContent()->perform (juce::ApplicationCommandTarget::InvocationInfo (CommandIds::paletteManager)));
-        ASSERT_EQ (dialogs.getCalls().size(), 1u);
         ASSERT_TRUE (shot.isValid());
         expectMatchesGolden (XImage (shot), "mainwindow", "palette-manager");
     }

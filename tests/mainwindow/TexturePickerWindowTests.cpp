@@ -73,11 +73,7 @@ namespace quill::test
                     // A triggered click shows its button down for a moment, however long the
                     // dialog it opened takes to appear: the picture shows it at rest.
                     picker->getBrowseButton().setState (juce::Button::buttonNormal);
-                    const auto origin = main.getScreenPosition();
-                    shot = juce::Image (juce::Image::ARGB, main.getWidth(), main.getHeight(), true);
-                    juce::Graphics g (shot);
-                    g.drawImageAt (paintOverWhite (main), 0, 0);
-                    g.drawImageAt (paintOverWhite (*frame), frame->getScreenX() - origin.x, frame->getScreenY() - origin.y);
+                    shot = paintWindowOver (main, *frame);
                 }
                 selector->getOkButton().triggerClick();
             });

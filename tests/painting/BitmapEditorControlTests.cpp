@@ -680,3 +680,25 @@ TEST_F (PaintingSessionTest, ALayerMaskPaintedThroughTheResultFilterCompositesAs
     EXPECT_EQ (0xff806040u, composite->getPixelWord (35, 15));   // unpainted: the layer shows
     EXPECT_NE (0xff806040u, composite->getPixelWord (10, 15));
 }
+
+TEST_F (BitmapEditorControlTest, BrushPropertiesOpenThePaletteAndPresetsScaleToTheImage)
+{
+    open (0, 500, 800);
+    control.invokeCommand (BitmapEditorControl::brushProperties);
+    juce::Component::SafePointer<juce::Component> palette (control.getBrushPalette());
+    ASSERT_NE (palette, nullptr);
+    EXPECT_TRUE (palette->isVisible());
+    control.invokeCommand (BitmapEditorControl::brushProperties);   // again: it closes
+    EXPECT_EQ (palette, nullptr);
+    EXPECT_EQ (control.getBrushPalette(), nullptr);
+
+    // 10 at 2000 x 1000 is 5 at 500 x 800; without a recorded size it stays
+    for (auto [w, h, expected] : { std::tuple<int, int, float> { 2000, 1000, 5.0f }, { 0, 1000, 10.0f } })
+    {
+        BrushPreset preset ("Scaled");
+        preset.setCreationSize (w, h);
+        preset.getProperties().setValue ("brushSizeInFinalImageSys", "10");
+        control.applyPaintPreset (preset);
+        EXPECT_FLOAT_EQ (control.getPaintToolsModel().getFloatValue ("Size"), expected) << w;
+    }
+}

@@ -67,6 +67,9 @@ namespace quill
         void setId (const juce::String& newId)             { id = newId; }
         const juce::String& getId() const noexcept         { return id; }
         void setGridSpacing (int s) noexcept               { gridSpacing = s; }
+        /** Style bits its owner gives it (the brush selector's family browser sets them twice). */
+        void setStyleFlags (int flags) noexcept            { styleFlags = flags; }
+        int getStyleFlags() const noexcept                 { return styleFlags; }
         int getGridSpacing() const override                { return gridSpacing; }
         void setSelectionFrameWidth (int w) noexcept       { selectionFrameWidth = w; }
         int getSelectionFrameWidth() const override        { return selectionFrameWidth; }
@@ -144,6 +147,7 @@ namespace quill
         GraphicSelectorModel::Ptr model;
         CategoryGroupDecorator::Ptr decorator;
         GraphicSelectorCategoryGroup::Ptr decoratedGroup;
+        int styleFlags = 0;
         int gridSpacing = 2, selectionFrameWidth = 2, mode = 0, tabWidth = 200;
         IGraphicSelectorContainer* container = nullptr;
         bool notifying = true;

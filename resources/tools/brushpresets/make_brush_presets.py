@@ -67,7 +67,9 @@ def uid(text):
 
 
 def magick(*args):
-    subprocess.run(["convert", *args], check=True)
+    # No time stamps or other metadata, so that a rerun makes the same bytes.
+    *options, out = args
+    subprocess.run(["convert", *options, "-strip", "-define", "png:exclude-chunk=date,time", out], check=True)
 
 
 def category_picture(path, colour, shape):
