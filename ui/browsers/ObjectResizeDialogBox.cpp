@@ -82,6 +82,7 @@ namespace quill
         for (auto* field : { &widthField, &heightField, &docWidthField, &docHeightField, &resolutionField })
         {
             field->setSelectAllWhenFocused (true);
+            field->setColour (juce::TextEditor::textColourId, juce::Colours::black);
             field->addListener (this);
             addAndMakeVisible (field);
         }
