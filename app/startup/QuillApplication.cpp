@@ -1,5 +1,7 @@
 #include "app/startup/QuillApplication.h"
 #include "ui/browsers/ObjectResizeDialogBox.h"
+#include "stock/StockFiles.h"
+#include "stock/ui/FotoliaDownloads.h"
 #include "foundation/FunctionScheduler.h"
 #include "app/mainwindow/CommandLineFiles.h"
 #include "app/startup/WindowCommandHooks.h"
@@ -177,6 +179,12 @@ namespace quill
         stockServices = std::make_unique<fotolia::StockServices>();
         // Objects and the canvas are resized through the object resize dialog.
         resizeDialog = std::make_unique<ScopedObjectResizeDialog>();
+        // File rows show the stock information of downloaded images and offer their purchase.
+        StockFileInfo stock;
+        stock.parseFileName = [] (const juce::File& f, int& id, juce::String& size) { return fotolia::parseStockFileName (f, id, size); };
+        stock.readSideCar = [] (const juce::File& f, juce::StringPairArray& values) { return fotolia::readStockInfoProperties (f, values); };
+        stock.purchase = [] (int id, const juce::String& folder, juce::String& newPath) { return fotolia::buyDownloadedImage (id, folder, newPath); };
+        stockFileInfo = std::make_unique<StockFileInfoSlot::Scoped> (std::move (stock));
     }
 
     void QuillApplication::runStartupSequence()
