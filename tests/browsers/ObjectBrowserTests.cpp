@@ -15,6 +15,7 @@
 #include "document/Variation.h"
 #include "filters/BuiltInFilters.h"
 #include "graph/GraphManager.h"
+#include "shell/ClipboardImages.h"
 #include "styledb/StyleFactories.h"
 #include "ui/browsers/CanvasFittingVisitors.h"
 #include "ui/browsers/ObjectBrowser.h"
@@ -199,6 +200,26 @@ namespace quill::test
         EXPECT_TRUE (reduced.endsWith ("|Properties")) << reduced;
         for (auto& item : juce::StringArray::fromTokens (reduced, "|", {}))
             EXPECT_TRUE (juce::StringArray ({ "Rename", "Copy", "Edit/Retouch", "Revert", "Properties" }).contains (item)) << item;
+    }
+
+    TEST_F (ObjectBrowserTest, CopyPutsTheSourcePictureOnTheClipboard)
+    {
+        struct Clipboard : IClipboardPlatform
+        {
+            bool putImage (const juce::MemoryBlock& png) override  { images.add (png); return true; }
+            bool getImage (juce::MemoryBlock&) override            { return false; }
+            bool hasImage() override                               { return false; }
+            void putText (const juce::String&) override {}
+            juce::String getText() override                        { return {}; }
+            juce::Array<juce::MemoryBlock> images;
+        } clipboard;
+        ClipboardPlatform::Scoped installed (clipboard);
+        auto* a = addImage ("A", 20, 10);
+        browser.performMenuItem (a, ObjectBrowser::copyItem);
+        ASSERT_EQ (clipboard.images.size(), 1);
+        const auto picture = juce::ImageFileFormat::loadFrom (clipboard.images[0].getData(), clipboard.images[0].getSize());
+        EXPECT_EQ (picture.getWidth(), 20);
+        EXPECT_EQ (picture.getHeight(), 10);
     }
 
     TEST_F (ObjectBrowserTest, DeletingTheLastOfThreeSelectsTheSecondAndTheOnlyOneLeavesNone)
