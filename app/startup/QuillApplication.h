@@ -135,6 +135,7 @@ namespace quill
         std::unique_ptr<fotolia::StockServices> stockServices;
         std::unique_ptr<ScopedObjectResizeDialog> resizeDialog;
         std::unique_ptr<StockFileInfoSlot::Scoped> stockFileInfo;
+        std::unique_ptr<FileEditorFoldersSlot::Scoped> fileEditorFolders;
         std::unique_ptr<WindowCommandHooks> windowCommandHooks;
         std::unique_ptr<DisableProjectLevelUndo> startupUndoGuard;
         std::unique_ptr<juce::FocusChangeListener> focusListener;

@@ -102,6 +102,24 @@ namespace quill::test
         EXPECT_EQ (dialogs.getCalls()[0].text, "*.jpg;*.png");
     }
 
+    TEST_F (FileRowTest, TheFolderIsNamedAsTheSaveDialogListsItAndANewOneIsRemembered)
+    {
+        const auto pictures = folder.getChildFile ("Pictures");
+        std::vector<juce::Array<FileEditorFolder>> remembered;
+        FileEditorFolders list;
+        list.build = [&] (juce::Array<FileEditorFolder>& out) { out.add ({ 0, pictures.getFullPathName(), "My Pictures" }); };
+        list.remember = [&] (const juce::Array<FileEditorFolder>& in) { remembered.push_back (in); };
+        FileEditorFoldersSlot::Scoped installed (std::move (list));
+
+        EXPECT_EQ (make (pictures.getChildFile ("cat.jpg").getFullPathName())->getFolderField().getText(), "My Pictures");
+        EXPECT_TRUE (remembered.empty());
+        EXPECT_EQ (make (folder.getChildFile ("trip.2024/cat.jpg").getFullPathName())->getFolderField().getText(), "trip.2024");
+        ASSERT_EQ (remembered.size(), 1u);
+        ASSERT_EQ (remembered[0].size(), 2);
+        EXPECT_EQ (remembered[0][1].kind, 3);
+        EXPECT_EQ (remembered[0][1].path, folder.getChildFile ("trip.2024").getFullPathName());
+    }
+
     TEST_F (FileRowTest, AnotherTypeReopensTheChooserAndAnAcceptedFileIsTold)
     {
         const auto bmp = folder.getChildFile ("scan.bmp");

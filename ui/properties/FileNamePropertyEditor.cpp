@@ -53,6 +53,8 @@ namespace quill
         setUp (nameLabel, TRANS ("Name"), nameField);
         setUp (whereLabel, TRANS ("Where"), folderField);
         setUp (typeLabel, TRANS ("Type"), typeField);
+        if (auto* list = FileEditorFoldersSlot::get(); list != nullptr && list->build)
+            list->build (folders);
         buildStockRows();
         browseButton.addListener (this);
         addChildComponent (browseButton);
@@ -101,7 +103,19 @@ namespace quill
             return;
         }
         const juce::File file (fileName);
-        folderField.setText (file.getParentDirectory().getFileName(), false);
+        const auto parent = file.getParentDirectory();
+        const FileEditorFolder* entry = nullptr;
+        for (auto& f : folders)
+            if (juce::File (f.path) == parent)
+                entry = &f;
+        if (entry == nullptr)
+        {
+            folders.add ({ 3, parent.getFullPathName(), parent.getFileName() });
+            entry = &folders.getReference (folders.size() - 1);
+            if (auto* list = FileEditorFoldersSlot::get(); list != nullptr && list->remember)
+                list->remember (folders);
+        }
+        folderField.setText (entry->label, false);
         typeField.setText (file.getFileExtension(), false);
         nameField.setText (file.getFileName(), false);
         nameField.setCaretPosition (0);

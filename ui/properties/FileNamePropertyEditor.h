@@ -22,6 +22,23 @@ namespace quill
 
     struct StockFileInfoSlot : ServiceSlot<StockFileInfoSlot, StockFileInfo> {};
 
+    /** One entry of the folder list the save dialog keeps: kind 3 is a remembered folder. */
+    struct FileEditorFolder
+    {
+        int kind = 3;
+        juce::String path, label;
+    };
+
+    /** The save dialog's folder list: built for each editor, and told of new folders so that it
+        remembers them. Start-up installs it; without it a folder shows its own name. */
+    struct FileEditorFolders
+    {
+        std::function<void (juce::Array<FileEditorFolder>&)> build;
+        std::function<void (const juce::Array<FileEditorFolder>&)> remember;
+    };
+
+    struct FileEditorFoldersSlot : ServiceSlot<FileEditorFoldersSlot, FileEditorFolders> {};
+
     /** Hears that the file row's file changed (the property container applies it). */
     class IFilePropertyEditorListener
     {
@@ -80,6 +97,7 @@ namespace quill
         int changeSource = 0;
         juce::Font font { 13.0f, juce::Font::plain };
         juce::Array<IFilePropertyEditorListener*> listeners;
+        juce::Array<FileEditorFolder> folders;
         juce::Label nameLabel, whereLabel, typeLabel;
         juce::TextEditor nameField, folderField, typeField;
         juce::TextButton browseButton { "..." };
