@@ -202,6 +202,25 @@ namespace quill::test
             EXPECT_TRUE (juce::StringArray ({ "Rename", "Copy", "Edit/Retouch", "Revert", "Properties" }).contains (item)) << item;
     }
 
+    TEST_F (ObjectBrowserTest, ThePanelListensToTheActiveObjectsResultFilterOnly)
+    {
+        auto* a = addImage ("A");
+        auto* b = addImage ("B");
+        auto listeners = [] (Object* o)
+        {
+            return dynamic_cast<ResultFilterEventSource*> (o->getGraphManager()->getResultFilter())->getNumResultFilterListeners();
+        };
+        const int aBefore = listeners (a), bBefore = listeners (b);
+        variation().setActiveObject (a);
+        browser.rebuild();
+        EXPECT_EQ (listeners (a), aBefore + 1);
+        browser.getList().selectElement (b, true);
+        EXPECT_EQ (listeners (a), aBefore);
+        EXPECT_EQ (listeners (b), bBefore + 1);
+        browser.clear();
+        EXPECT_EQ (listeners (b), bBefore);
+    }
+
     TEST_F (ObjectBrowserTest, CopyPutsTheSourcePictureOnTheClipboard)
     {
         struct Clipboard : IClipboardPlatform

@@ -141,7 +141,37 @@ namespace quill
 
     ObjectBrowser::~ObjectBrowser()
     {
+        listenToResultFilter (listenedObject.get(), false);
         list.clear();
+    }
+
+    void ObjectBrowser::listenToResultFilter (Object* object, bool on)
+    {
+        auto* graph = object != nullptr ? object->getGraphManager() : nullptr;
+        if (auto* source = dynamic_cast<ResultFilterEventSource*> (graph != nullptr ? graph->getResultFilter() : nullptr))
+        {
+            if (on)
+                source->addResultFilterListener (this);
+            else
+                source->removeResultFilterListener (this);
+        }
+    }
+
+    void ObjectBrowser::followActiveObjectsResultFilter()
+    {
+        auto* active = getActiveObject();
+        if (active == listenedObject.get())
+            return;
+        listenToResultFilter (listenedObject.get(), false);
+        listenedObject = active;
+        listenToResultFilter (active, true);
+    }
+
+    void ObjectBrowser::resultFilterLayerChanged (GenericFilter*, int layerIndex)
+    {
+        if (layerIndex == -1)
+            if (auto* active = getActiveObject())
+                list.refreshElement (active);
     }
 
     juce::Button* ObjectBrowser::getButton (const juce::String& componentName) const
@@ -249,6 +279,7 @@ namespace quill
             list.selectElement (active, false);
             followObject (active);
         }
+        followActiveObjectsResultFilter();
         repaint();
     }
 
@@ -287,11 +318,14 @@ namespace quill
             list.selectElement (active, false);
             followObject (active);
         }
+        followActiveObjectsResultFilter();
         list.repaint();
     }
 
     void ObjectBrowser::clear()
     {
+        listenToResultFilter (listenedObject.get(), false);
+        listenedObject = nullptr;
         list.clear();
         blendMode.setSelectedId (1, juce::dontSendNotification);
         opacity.setValue (100.0, juce::dontSendNotification);
@@ -364,6 +398,7 @@ namespace quill
             host->setActiveObject (object);
         else
             variation->setActiveObject (object);
+        followActiveObjectsResultFilter();
         tellSelection (previous.get(), object);
     }
 
