@@ -376,6 +376,24 @@ namespace quill::test
         folder.deleteRecursively();
     }
 
+    TEST_F (ObjectBrowserTest, ChangingTheImageToAPictureIsOneStep)
+    {
+        auto* a = addImage ("A");
+        const auto file = makeTempFolder ("objectbrowser").getChildFile ("new.png");
+        {
+            juce::Image picture (juce::Image::ARGB, 40, 30, true);
+            juce::Graphics (picture).fillAll (juce::Colours::green);
+            juce::FileOutputStream out (file);
+            ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (picture, out));
+        }
+        dialogs.addFileAnswer (file);
+        browser.changeObjectImage (a);
+        EXPECT_EQ (dialogs.getCalls().size(), 1u) << "no warning";
+        EXPECT_EQ (a->getSourceFilter()->getImagePath(), file.getFullPathName());
+        EXPECT_EQ (undo.recorded(), "Change object image");
+        EXPECT_NE (a->getFlags() & 1, 0);
+    }
+
     TEST_F (ObjectBrowserTest, CancellingTheChooserChangesNothing)
     {
         auto* a = addImage ("A");

@@ -22,6 +22,7 @@
 #include "graph/RenderSuspendGuard.h"
 #include "graph/sources/IRetouchableSourceFilter.h"
 #include "model/LoadingExceptions.h"
+#include "model/PropertyChangeContext.h"
 #include "model/ObjectFactoryRegistry.h"
 #include "model/ObjectStateSaver.h"
 #include "model/sources/SourceFilter.h"
@@ -901,7 +902,11 @@ namespace quill
                     ProjectStateSaver step (TRANS ("Change object image"));
                     ImageLoadingCtx loading;
                     // The new picture is read here, so that a file the loaders reject says so now.
-                    if (object->setImageFile (file.getFullPathName(), {}, {}, 2) != 0 || object->loadContent() != 0)
+                    // A change of kind 2 that may ask about the canvas as inserting an image does.
+                    PropertyChangeContext2 context (object);
+                    context.setEditorCode (2);
+                    context.setMayAsk (AppSettings::getBool ("resizecanvaswheninsert", true));
+                    if (source->setImageFile (file.getFullPathName(), {}, {}, 2, &context) != 0 || object->loadContent() != 0)
                         throw InvalidFileException (file.getFullPathName());
                     if (auto* variation = getVariation())
                         variation->adaptToNewObject (object, nullptr);
