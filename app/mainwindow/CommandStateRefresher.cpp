@@ -1,6 +1,7 @@
 #include "app/mainwindow/CommandStateRefresher.h"
 #include "shell/widgets/AppCommandManager.h"
 #include "document/undo/ProjectLevelUndo.h"
+#include "ui/browsers/ObjectResizeDialogBox.h"
 #include "ui/viewports/Viewport2D.h"
 
 namespace quill
@@ -31,6 +32,9 @@ namespace quill
 
     void CommandStateRefresher::refresh()
     {
+        // The object resize dialog's run changes sizes under it: the states follow once it ended.
+        if (ObjectResizeDialogBox::isClosing())
+            return;
         if (auto* commands = AppCommandManager::get())
             commands->commandStatusChanged();
     }

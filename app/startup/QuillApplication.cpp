@@ -1,6 +1,9 @@
 #include "app/startup/QuillApplication.h"
 #include "ui/browsers/ObjectResizeDialogBox.h"
 #include "brushes/ui/BrushSelectorRow.h"
+#include "stock/StockFiles.h"
+#include "app/savedialog/SaveDialogExPersistence.h"
+#include "stock/ui/FotoliaDownloads.h"
 #include "foundation/FunctionScheduler.h"
 #include "app/mainwindow/CommandLineFiles.h"
 #include "app/startup/WindowCommandHooks.h"
@@ -181,6 +184,35 @@ namespace quill
         stockServices = std::make_unique<fotolia::StockServices>();
         // Objects and the canvas are resized through the object resize dialog.
         resizeDialog = std::make_unique<ScopedObjectResizeDialog>();
+        // File rows show the stock information of downloaded images and offer their purchase.
+        StockFileInfo stock;
+        stock.parseFileName = [] (const juce::File& f, int& id, juce::String& size) { return fotolia::parseStockFileName (f, id, size); };
+        stock.readSideCar = [] (const juce::File& f, juce::StringPairArray& values) { return fotolia::readStockInfoProperties (f, values); };
+        stock.purchase = [] (int id, const juce::String& folder, juce::String& newPath) { return fotolia::buyDownloadedImage (id, folder, newPath); };
+        stockFileInfo = std::make_unique<StockFileInfoSlot::Scoped> (std::move (stock));
+        // and name folders as the save dialog does, which remembers the new ones.
+        FileEditorFolders folders;
+        folders.build = [] (juce::Array<FileEditorFolder>& out)
+        {
+            SaveFolderList list;
+            buildFolderList (list);
+            for (auto& e : list)
+                out.add ({ e.kind, e.path, e.label });
+        };
+        folders.remember = [] (const juce::Array<FileEditorFolder>& in)
+        {
+            SaveFolderList list;
+            for (auto& f : in)
+            {
+                SaveFolderEntry e;
+                e.kind = f.kind;
+                e.path = f.path;
+                e.label = f.label;
+                list.add (e);
+            }
+            SaveDialogExPersistence::getInstance()->addRecentFolders (list);
+        };
+        fileEditorFolders = std::make_unique<FileEditorFoldersSlot::Scoped> (std::move (folders));
     }
 
     void QuillApplication::runStartupSequence()

@@ -4,6 +4,7 @@
 #include "ui/editor/tablet/TabletSupport.h"
 #include "app/startup/InstanceChannel.h"
 #include "app/startup/StartupCommandLine.h"
+#include "ui/properties/FileNamePropertyEditor.h"
 #include "platform/QuillJuce.h"
 #include <functional>
 
@@ -138,6 +139,8 @@ namespace quill
         std::unique_ptr<ShellHooks> shellHooks;
         std::unique_ptr<fotolia::StockServices> stockServices;
         std::unique_ptr<ScopedObjectResizeDialog> resizeDialog;
+        std::unique_ptr<StockFileInfoSlot::Scoped> stockFileInfo;
+        std::unique_ptr<FileEditorFoldersSlot::Scoped> fileEditorFolders;
         std::unique_ptr<WindowCommandHooks> windowCommandHooks;
         std::unique_ptr<DisableProjectLevelUndo> startupUndoGuard;
         std::unique_ptr<juce::FocusChangeListener> focusListener;

@@ -7,6 +7,13 @@
 #include "tests/common/SharedDisplay.h"
 #include "shell/lookandfeel/MarvekLookAndFeel.h"
 #include "ui/browsers/Paramixer.h"
+#include "ui/browsers/ObjectBrowser.h"
+#include "ui/browsers/ObjectResizeDialogBox.h"
+#include "tests/common/DocumentObjects.h"
+#include "document/CompositingGuideObject.h"
+#include "document/DocumentState.h"
+#include "document/Project.h"
+#include "document/Variation.h"
 
 namespace quill::test
 {
@@ -125,5 +132,45 @@ namespace quill::test
         selector->colour = juce::Colours::red;
         pad.arrangeDots();
         expectPicture (pad, "mixer-three-dots");
+    }
+
+    TEST_F (ScreenshotTest, TheObjectsPanelWithTwoImagesAndAGuide)
+    {
+        auto project = std::make_unique<Project>();
+        CurrentDocument::setProject (project.get());
+        auto* variation = project->getCurrentVariation();
+        juce::ReferenceCountedArray<Object> objects;
+        for (auto colour : { juce::Colours::orange, juce::Colours::teal })
+        {
+            auto picture = std::make_unique<XImage> (60, 40, true);
+            juce::Graphics (picture->getImage()).fillAll (colour);
+            auto o = makeImageObject (std::move (picture), 0, 0, colour == juce::Colours::orange ? "Portrait" : "Backdrop");
+            variation->addObject (o.get());
+            objects.add (o.get());
+        }
+        CompositingGuideObject::Ptr guide (new CompositingGuideObject());
+        guide->setName ("Thirds");
+        variation->addObject (guide.get());
+        variation->setActiveObject (objects[0]);
+        {
+            ObjectBrowser panel (nullptr);
+            panel.setSize (300, 260);
+            panel.rebuild();
+            expectPicture (panel, "objects-panel");
+        }
+        variation->removeObject (guide.get());
+        CurrentDocument::setProject (nullptr);
+    }
+
+    TEST_F (ScreenshotTest, TheObjectResizeDialogWithAndWithoutTheCanvasOption)
+    {
+        SizeSpec spec;
+        spec.set (1181, 787, 300, SizeSpec::centimetre, true);
+        for (bool canvas : { true, false })
+        {
+            ObjectResizeDialogBox dialog (nullptr, spec, 1181, 787, false, canvas, true);
+            dialog.setSize (350, canvas ? 360 : 329);
+            expectPicture (dialog, canvas ? "object-resize-canvas" : "object-resize");
+        }
     }
 }

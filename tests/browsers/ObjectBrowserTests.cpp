@@ -15,6 +15,7 @@
 #include "document/Variation.h"
 #include "filters/BuiltInFilters.h"
 #include "graph/GraphManager.h"
+#include "shell/ClipboardImages.h"
 #include "styledb/StyleFactories.h"
 #include "ui/browsers/CanvasFittingVisitors.h"
 #include "ui/browsers/ObjectBrowser.h"
@@ -201,6 +202,45 @@ namespace quill::test
             EXPECT_TRUE (juce::StringArray ({ "Rename", "Copy", "Edit/Retouch", "Revert", "Properties" }).contains (item)) << item;
     }
 
+    TEST_F (ObjectBrowserTest, ThePanelListensToTheActiveObjectsResultFilterOnly)
+    {
+        auto* a = addImage ("A");
+        auto* b = addImage ("B");
+        auto listeners = [] (Object* o)
+        {
+            return dynamic_cast<ResultFilterEventSource*> (o->getGraphManager()->getResultFilter())->getNumResultFilterListeners();
+        };
+        const int aBefore = listeners (a), bBefore = listeners (b);
+        variation().setActiveObject (a);
+        browser.rebuild();
+        EXPECT_EQ (listeners (a), aBefore + 1);
+        browser.getList().selectElement (b, true);
+        EXPECT_EQ (listeners (a), aBefore);
+        EXPECT_EQ (listeners (b), bBefore + 1);
+        browser.clear();
+        EXPECT_EQ (listeners (b), bBefore);
+    }
+
+    TEST_F (ObjectBrowserTest, CopyPutsTheSourcePictureOnTheClipboard)
+    {
+        struct Clipboard : IClipboardPlatform
+        {
+            bool putImage (const juce::MemoryBlock& png) override  { images.add (png); return true; }
+            bool getImage (juce::MemoryBlock&) override            { return false; }
+            bool hasImage() override                               { return false; }
+            void putText (const juce::String&) override {}
+            juce::String getText() override                        { return {}; }
+            juce::Array<juce::MemoryBlock> images;
+        } clipboard;
+        ClipboardPlatform::Scoped installed (clipboard);
+        auto* a = addImage ("A", 20, 10);
+        browser.performMenuItem (a, ObjectBrowser::copyItem);
+        ASSERT_EQ (clipboard.images.size(), 1);
+        const auto picture = juce::ImageFileFormat::loadFrom (clipboard.images[0].getData(), clipboard.images[0].getSize());
+        EXPECT_EQ (picture.getWidth(), 20);
+        EXPECT_EQ (picture.getHeight(), 10);
+    }
+
     TEST_F (ObjectBrowserTest, DeletingTheLastOfThreeSelectsTheSecondAndTheOnlyOneLeavesNone)
     {
         auto* a = addImage ("A");
@@ -334,6 +374,24 @@ namespace quill::test
         EXPECT_EQ (calls[2].message, "The selected file cannot be loaded. Please choose another file.");
         EXPECT_EQ (calls[2].title, "Quillmont");
         folder.deleteRecursively();
+    }
+
+    TEST_F (ObjectBrowserTest, ChangingTheImageToAPictureIsOneStep)
+    {
+        auto* a = addImage ("A");
+        const auto file = makeTempFolder ("objectbrowser").getChildFile ("new.png");
+        {
+            juce::Image picture (juce::Image::ARGB, 40, 30, true);
+            juce::Graphics (picture).fillAll (juce::Colours::green);
+            juce::FileOutputStream out (file);
+            ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (picture, out));
+        }
+        dialogs.addFileAnswer (file);
+        browser.changeObjectImage (a);
+        EXPECT_EQ (dialogs.getCalls().size(), 1u) << "no warning";
+        EXPECT_EQ (a->getSourceFilter()->getImagePath(), file.getFullPathName());
+        EXPECT_EQ (undo.recorded(), "Change object image");
+        EXPECT_NE (a->getFlags() & 1, 0);
     }
 
     TEST_F (ObjectBrowserTest, CancellingTheChooserChangesNothing)

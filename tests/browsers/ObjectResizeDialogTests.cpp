@@ -5,6 +5,7 @@
 #include "tests/browsers/BrowserTestSupport.h"
 #include "tests/common/ScriptedDialogService.h"
 #include "ui/browsers/ObjectResizeDialogBox.h"
+#include "tests/common/DocumentObjects.h"
 
 namespace quill::test
 {
@@ -143,6 +144,24 @@ namespace quill::test
                        juce::String ("Object size is not valid because of the following error(s):\n") + c.message) << c.field;
             EXPECT_FALSE (spec.isValid());
         }
+    }
+
+    TEST_F (ObjectResizeDialogTest, OriginalSizePutsTheSourcesOwnSizeBack)
+    {
+        auto object = makeImageObject (std::make_unique<XImage> (300, 200, true));
+        auto* source = object->getImageSource();
+        ASSERT_EQ (source->getOriginalWidth(), 300);
+        spec.set (150, 100, 96, SizeSpec::pixel, true);
+        ObjectResizeDialogBox d (source, spec, 150, 100, false, true, true);
+        d.setSize (350, 360);
+        ASSERT_TRUE (d.getOriginalSizeButton().isVisible());
+        d.buttonClicked (&d.getOriginalSizeButton());
+        pumpMessages (20);
+        EXPECT_EQ (d.getWidthField().getText(), "300");
+        EXPECT_EQ (d.getHeightField().getText(), "200");
+        d.buttonClicked (&d.getOkButton());
+        EXPECT_EQ (spec.getWidth(), 300.0);
+        EXPECT_FALSE (make()->getOriginalSizeButton().isVisible()) << "no source, no button";
     }
 
     TEST_F (ObjectResizeDialogTest, EscapeClosesOnlyWhenCancelIsShown)

@@ -474,6 +474,20 @@ namespace quill
         EXPECT_EQ (source->getImagePath(), psd.getFullPathName());
     }
 
+    TEST_F (ImageSourceTest, AMissingFileWithoutFindingIsCode16AndLeavesTheSourceAlone)
+    {
+        // Callers tell "cannot be read" (16) from "does not exist" (5) by this code: it stays 16.
+        auto file = usePattern (32, 16);
+        const auto before = source->getImagePath();
+        IMageFileLoadingStrategy strategy;
+        std::unique_ptr<XImage> image;
+        const auto missing = file.getSiblingFile ("gone-" + juce::Uuid().toString() + ".jpg").getFullPathName();
+        EXPECT_EQ (strategy.load (*source, missing, {}, 0, image, false), 16);
+        EXPECT_EQ (image, nullptr);
+        EXPECT_EQ (source->getImagePath(), before);
+        EXPECT_EQ (source->getImageWidth(), 32);
+    }
+
     TEST_F (ImageSourceTest, LoadingStrategiesFollowTheExactExtension)
     {
         struct Case { const char* path; const char* item; bool psd; bool layer; };

@@ -3,6 +3,7 @@
 
 #include "colour/widgets/QLMChooseColorDialog.h"
 #include "tests/properties/PropertyTestSupport.h"
+#include "ui/properties/FileNamePropertyEditor.h"
 
 namespace quill::test
 {
@@ -30,7 +31,8 @@ namespace quill::test
         EXPECT_NE (row<juce::ComboBox> ("Mode"), nullptr);
         EXPECT_NE (row<juce::TextEditor> ("Caption"), nullptr);
         EXPECT_NE (row<SliderWithProposal> ("Width"), nullptr);
-        for (auto name : { "Enabled", "Count", "Radius", "Tint", "Mode", "Caption", "Width", "Source" })
+        EXPECT_NE (row<FileNamePropertyEditor> ("Source"), nullptr);   // it brings its own labels
+        for (auto name : { "Enabled", "Count", "Radius", "Tint", "Mode", "Caption", "Width" })
             EXPECT_NE (row<juce::Label> (juce::String (name) + "lbl"), nullptr) << name;
         EXPECT_EQ (row<juce::ComboBox> ("Mode")->getText(), "First");
         EXPECT_EQ (row<juce::TextEditor> ("Caption")->getText(), "hello");
@@ -152,7 +154,7 @@ namespace quill::test
         EXPECT_EQ (set->valueOf<juce::Colour> ("Tint"), juce::Colours::blue);
     }
 
-    TEST (PropertyRowOwners, RowsOfEditorsNotInstalledShowTheirLabelOnly)
+    TEST (PropertyRowOwners, AFileRowHasTheFileNameEditorSpanningTheLabelColumn)
     {
         PropertyPage page (nullptr, false, nullptr);
         page.setSize (400, 400);
@@ -160,7 +162,10 @@ namespace quill::test
         set->declarePropertiesNow();
         page.setTarget (set.get(), -1, 0);
         auto& c = *page.getContainer (0);
-        EXPECT_NE (c.findRowComponent ("Sourcelbl"), nullptr);
-        EXPECT_EQ (c.findRowComponent ("Source"), nullptr);
+        EXPECT_EQ (c.findRowComponent ("Sourcelbl"), nullptr);
+        auto* editor = dynamic_cast<FileNamePropertyEditor*> (c.findRowComponent ("Source"));
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (editor->getX(), 0);
+        EXPECT_EQ (editor->getHeight(), 70);
     }
 }

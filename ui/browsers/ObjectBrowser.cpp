@@ -22,6 +22,7 @@
 #include "graph/RenderSuspendGuard.h"
 #include "graph/sources/IRetouchableSourceFilter.h"
 #include "model/LoadingExceptions.h"
+#include "model/PropertyChangeContext.h"
 #include "model/ObjectFactoryRegistry.h"
 #include "model/ObjectStateSaver.h"
 #include "model/sources/SourceFilter.h"
@@ -141,7 +142,37 @@ namespace quill
 
     ObjectBrowser::~ObjectBrowser()
     {
+        listenToResultFilter (listenedObject.get(), false);
         list.clear();
+    }
+
+    void ObjectBrowser::listenToResultFilter (Object* object, bool on)
+    {
+        auto* graph = object != nullptr ? object->getGraphManager() : nullptr;
+        if (auto* source = dynamic_cast<ResultFilterEventSource*> (graph != nullptr ? graph->getResultFilter() : nullptr))
+        {
+            if (on)
+                source->addResultFilterListener (this);
+            else
+                source->removeResultFilterListener (this);
+        }
+    }
+
+    void ObjectBrowser::followActiveObjectsResultFilter()
+    {
+        auto* active = getActiveObject();
+        if (active == listenedObject.get())
+            return;
+        listenToResultFilter (listenedObject.get(), false);
+        listenedObject = active;
+        listenToResultFilter (active, true);
+    }
+
+    void ObjectBrowser::resultFilterLayerChanged (GenericFilter*, int layerIndex)
+    {
+        if (layerIndex == -1)
+            if (auto* active = getActiveObject())
+                list.refreshElement (active);
     }
 
     juce::Button* ObjectBrowser::getButton (const juce::String& componentName) const
@@ -249,6 +280,7 @@ namespace quill
             list.selectElement (active, false);
             followObject (active);
         }
+        followActiveObjectsResultFilter();
         repaint();
     }
 
@@ -287,11 +319,14 @@ namespace quill
             list.selectElement (active, false);
             followObject (active);
         }
+        followActiveObjectsResultFilter();
         list.repaint();
     }
 
     void ObjectBrowser::clear()
     {
+        listenToResultFilter (listenedObject.get(), false);
+        listenedObject = nullptr;
         list.clear();
         blendMode.setSelectedId (1, juce::dontSendNotification);
         opacity.setValue (100.0, juce::dontSendNotification);
@@ -364,6 +399,7 @@ namespace quill
             host->setActiveObject (object);
         else
             variation->setActiveObject (object);
+        followActiveObjectsResultFilter();
         tellSelection (previous.get(), object);
     }
 
@@ -866,7 +902,11 @@ namespace quill
                     ProjectStateSaver step (TRANS ("Change object image"));
                     ImageLoadingCtx loading;
                     // The new picture is read here, so that a file the loaders reject says so now.
-                    if (object->setImageFile (file.getFullPathName(), {}, {}, 2) != 0 || object->loadContent() != 0)
+                    // A change of kind 2 that may ask about the canvas as inserting an image does.
+                    PropertyChangeContext2 context (object);
+                    context.setEditorCode (2);
+                    context.setMayAsk (AppSettings::getBool ("resizecanvaswheninsert", true));
+                    if (source->setImageFile (file.getFullPathName(), {}, {}, 2, &context) != 0 || object->loadContent() != 0)
                         throw InvalidFileException (file.getFullPathName());
                     if (auto* variation = getVariation())
                         variation->adaptToNewObject (object, nullptr);

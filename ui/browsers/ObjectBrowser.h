@@ -3,6 +3,7 @@
 #include "document/Object.h"
 #include "document/QuillObjectVisitor.h"
 #include "model/ProjectStateSaver.h"
+#include "model/result/ResultFilterEventSource.h"
 #include "ui/browsers/ObjectBrowserWidget.h"
 #include "ui/viewports/ObjectBrowserListener.h"
 
@@ -60,7 +61,8 @@ namespace quill
                           public juce::Slider::Listener,
                           public juce::ComboBox::Listener,
                           public ObjectBrowserWidgetListener,
-                          public IInplaceEditorListener
+                          public IInplaceEditorListener,
+                          public IResultFilterListener
     {
     public:
         /** The context menu's item ids. */
@@ -147,7 +149,14 @@ namespace quill
         void canInteract (ObjectBrowserWidget*, bool& allow) override;
         void nameEdited (IObjectBrowserElement* element, const juce::String& text) override;
 
+        /** Adds or removes the panel as a listener of the object's result filter. */
+        void listenToResultFilter (Object* object, bool on);
+        /** The active object's image mask changed (layer -1): its row shows it. */
+        void resultFilterLayerChanged (GenericFilter* resultFilter, int layerIndex) override;
+
     private:
+        /** Moves the result-filter registration to the active object. */
+        void followActiveObjectsResultFilter();
         Variation* getVariation() const;
         void followObject (Object* object);
         void tellSelection (Object* previous, Object* object);
@@ -159,6 +168,7 @@ namespace quill
         juce::Array<Object*> getStyleSources (Object* active);
 
         IObjectBrowserHost* host;
+        Object::Ptr listenedObject;
         juce::Array<ObjectBrowserListener*> listeners;
         juce::Label caption { "Caption" }, opacityLabel { "Opacity Label" };
         juce::ComboBox blendMode { "Blending Mode" };

@@ -7,6 +7,7 @@
 #include "graph/sources/BaseImageSourceFilter.h"
 #include "model/NumberFormatting.h"
 #include "shell/dialogs/AlwaysOnTopModalFrame.h"
+#include "shell/widgets/AppCommandManager.h"
 #include "shell/services/AppEnvironment.h"
 
 namespace quill
@@ -28,7 +29,13 @@ namespace quill
     }
 
     ObjectResizeDialogBox::RunningScope::RunningScope()   { ++closingDepth; }
-    ObjectResizeDialogBox::RunningScope::~RunningScope()  { --closingDepth; }
+    ObjectResizeDialogBox::RunningScope::~RunningScope()
+    {
+        // The command states were left alone while the dialog ran.
+        if (--closingDepth == 0)
+            if (auto* commands = AppCommandManager::get())
+                commands->commandStatusChanged();
+    }
     bool ObjectResizeDialogBox::isClosing() noexcept      { return closingDepth > 0; }
 
     ObjectResizeDialogBox::ObjectResizeDialogBox (BaseImageSourceFilter* t, SizeSpec& s, int w, int h,
@@ -82,6 +89,7 @@ namespace quill
         for (auto* field : { &widthField, &heightField, &docWidthField, &docHeightField, &resolutionField })
         {
             field->setSelectAllWhenFocused (true);
+            field->setColour (juce::TextEditor::textColourId, juce::Colours::black);
             field->addListener (this);
             addAndMakeVisible (field);
         }

@@ -3,6 +3,8 @@
 #include "model/HasProperties.h"
 #include "model/IPropertyContainer.h"
 #include "model/PropertyChangeContext.h"
+#include "ui/properties/FileNamePropertyEditor.h"
+#include "ui/properties/ImageListPropertyEditor.h"
 #include "ui/graphicselector/GraphicSelectorBasedPropertyEditor.h"
 #include "ui/properties/PropertyRowFactories.h"
 #include "ui/properties/PropertyRowWidgets.h"
@@ -38,6 +40,8 @@ namespace quill
                               public BrushSelectorPropertyEditor::Listener,
                               public GraphicSelectorBasedPropertyEditor::Listener,
                               public PaletteEditor::Listener,
+                              public ImageListPropertyEditorListener,
+                              public IFilePropertyEditorListener,
                               private juce::Button::Listener,
                               private juce::Slider::Listener,
                               private juce::ComboBox::Listener,
@@ -138,6 +142,8 @@ namespace quill
                               std::unique_ptr<XImage>& image) override;
         void paletteEditorResized (PaletteEditor* editor) override;
         void paletteChanged (PaletteEditor* editor) override;
+        void imageListSelectionChanged (ImageListPropertyEditor*) override  { commitChange (false, false, 0, nullptr, true); }
+        void filePropertyChanged (FileNamePropertyEditor* editor, bool resizeCanvas) override;
 
         //==============================================================================
         // IPropertyContainer: the builders and readers of the rows

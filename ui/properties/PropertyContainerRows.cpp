@@ -1,6 +1,8 @@
 // The editor rows of a property container: one builder and one reader per value kind.
 
 #include "ui/properties/PropertyContainer.h"
+#include "ui/properties/ImageListPropertyEditor.h"
+#include "ui/properties/FileNamePropertyEditor.h"
 #include "model/LabelProperty.h"
 #include "model/PropertyRegistry.h"
 #include "model/filter/GenericFilter.h"
@@ -192,9 +194,17 @@ namespace quill
 
         if (auto* item = registryItemOf (property, false, false); item != nullptr && item->getKind() == PropertyRegistryItem::imageRow)
         {
-            // The row of images comes with its own editor; until it is installed the row shows its label.
-            logMissingOwner ("image-list");
-            addRow (addLabel (property.getAltName() + "lbl", displayName (property), nextRowTop()), 0);
+            const int top = nextRowTop();
+            auto* editor = new ImageListPropertyEditor (*item, property.getAltName(),
+                                                        dynamic_cast<ImageListItemValidityQuery*> (target));
+            const int height = editor->getPreferredHeight();
+            editor->setBounds (labelWidth, top, 250, height);
+            editor->addListener (this);
+            editor->selectItemById (currentValue, false);
+            rows.addAndMakeVisible (editor);
+            addLabel (property.getAltName() + "lbl", displayName (property), top, height, juce::Justification::topLeft);
+            widenRows (editor->getRight());
+            addRow (editor);
             return;
         }
 
@@ -225,7 +235,18 @@ namespace quill
         readExportAndLabel (property);
     }
 
-    void PropertyContainer::applyIntRow (Property& property)       { readNumber<int> (property); }
+    void PropertyContainer::applyIntRow (Property& property)
+    {
+        if (auto* images = dynamic_cast<ImageListPropertyEditor*> (findRowComponent (property.getAltName())))
+        {
+            if (auto* value = property.asIntProperty(); value != nullptr && images->getSelectedItemId() >= 0
+                                                        && images->getSelectedItemId() != value->getValue())
+                value->setValue (images->getSelectedItemId());
+            readExportAndLabel (property);
+            return;
+        }
+        readNumber<int> (property);
+    }
     void PropertyContainer::applyFloatRow (Property& property)     { readNumber<float> (property); }
     void PropertyContainer::applyDoubleRow (Property& property)    { readNumber<double> (property); }
 
@@ -432,12 +453,37 @@ namespace quill
         auto* value = property.asFileSourceProperty();
         if (value == nullptr || ! value->isShown())
             return;
-        // The file-name editor brings its own rows; until it is installed the row shows its label.
-        logMissingOwner ("file-name");
-        addRow (addLabel (property.getAltName() + "lbl", displayName (property), nextRowTop()), 0);
+        // The file-name editor brings its own labels: it spans the label column too.
+        const int top = nextRowTop();
+        const auto& file = value->getValue();
+        auto* editor = new FileNamePropertyEditor (property.getAltName(), labelWidth, 20, 5, file.getPath(), file.getWildcard(), true);
+        editor->setBounds (0, top, labelWidth + 250, editor->getPreferredHeight());
+        editor->addListener (this);
+        rows.addAndMakeVisible (editor);
+        widenRows (editor->getRight());
+        addRow (editor, RowAnchor::rightFollows | RowAnchor::leftFixed, 2);
     }
 
-    void PropertyContainer::applyFileRow (Property&) {}
+    void PropertyContainer::applyFileRow (Property& property)
+    {
+        auto* value = property.asFileSourceProperty();
+        auto* editor = dynamic_cast<FileNamePropertyEditor*> (findRowComponent (property.getAltName()));
+        if (value == nullptr || editor == nullptr)
+            return;
+        if (value->getValue().getPath() != editor->getFileName())
+        {
+            auto copy = value->getValue();
+            copy.setPath (editor->getFileName());
+            value->setValue (copy);
+        }
+        else if (editor->isContentReplaced())
+            countChange (*value);   // the same name, new pixels: the property still counts as changed
+    }
+
+    void PropertyContainer::filePropertyChanged (FileNamePropertyEditor* editor, bool resizeCanvas)
+    {
+        commitChange (false, editor->isFromPurchase(), editor->getChangeSource(), nullptr, resizeCanvas);
+    }
 
     void PropertyContainer::createPaletteRow (Property& property)
     {
