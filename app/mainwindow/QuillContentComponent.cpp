@@ -16,7 +16,7 @@
 #include "graph/RenderManager.h"
 #include "graph/RenderExecutionThread.h"
 #include "app/mainwindow/CommandIds.h"
-#include "app/mainwindow/LayoutPersistence.h"
+#include "shell/widgets/LayoutPersistence.h"
 #include "app/mainwindow/QuillMainWindow.h"
 #include "core/AppFlags.h"
 #include "core/AppProperties.h"

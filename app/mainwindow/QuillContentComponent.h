@@ -4,7 +4,7 @@
 #include "ui/thumbnails/RecentlyOpenedImageList.h"
 #include "document/Variation.h"
 #include "app/mainwindow/CommandStateRefresher.h"
-#include "app/mainwindow/ISplitContainer.h"
+#include "shell/widgets/ISplitContainer.h"
 #include "app/mainwindow/RenderPriorities.h"
 #include "app/mainwindow/StandardGUI.h"
 #include "app/mainwindow/ToolbarController.h"

@@ -6,7 +6,7 @@
 #include "ui/propertypane/PropertyPane.h"
 #include "app/mainwindow/QuillMainWindow.h"
 #include "core/AppProperties.h"
-#include "app/mainwindow/LayoutPersistence.h"
+#include "shell/widgets/LayoutPersistence.h"
 #include "app/mainwindow/PropertiesPageFilling.h"
 #include "document/CanvasResizer.h"
 #include "document/DocumentAlphaMap.h"
