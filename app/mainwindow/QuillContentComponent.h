@@ -277,6 +277,8 @@ namespace quill
         void showFilterInMainViewport (GenericFilter*) override {}
         std::optional<juce::Rectangle<int>> getPreviewRenderArea() override  { return std::nullopt; }
         void setMainViewportBusy (bool) override {}
+        void showPinInPanePreview (OutputPin* pin) override;
+        void setPanePreviewLocked (bool locked) override;
 
         // IViewportOwner
         void refitViewport (Viewport2D* viewport) override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/DocumentServices.h"
+#include "document/ObjectFactories.h"
 #include <unistd.h>
 
 // The main window over a fresh settings store in the standard layout, its texts in the pinned
@@ -55,6 +56,7 @@ namespace quill::test
         MainWindowTest()
         {
             AppSettings::set ("layout.gui.mode", "std");
+            registerObjectFactories();   // as start-up does: a project read back makes its objects
         }
 
         ~MainWindowTest() override
