@@ -87,3 +87,30 @@ namespace quill::test
         EXPECT_TRUE (AppSettings::contains ("layout.propertypane.size"));
     }
 }
+
+#include "document/Object.h"
+#include "graph/GraphManager.h"
+#include "ui/grapheditor/FilterNode.h"
+#include "ui/grapheditor/GraphEditor.h"
+
+namespace quill::test
+{
+    // A node's "Properties" brings the pane's page forward, whichever tab the pane showed.
+    TEST_F (MainWindowTest, ANodesPropertiesCommandShowsThePanesPropertyPage)
+    {
+        open();
+        ASSERT_NE (content().openImage (writePhotoFile ("node-properties.png", 40, 30).getFullPathName()), nullptr);
+        content().setCurrentEditorTab (1);
+        auto* pane = content().getPropertyPane();
+        ASSERT_NE (nullptr, pane);
+        pane->getTabs().setCurrentTabIndex (0);   // "Projects"
+        ASSERT_FALSE (pane->isPropertiesPageShown());
+
+        auto* editor = content().getGraphEditor();
+        ASSERT_NE (nullptr, editor);
+        auto* node = editor->findNodeForFilter (content().getActiveObject()->getGraphManager()->getSourceFilter());
+        ASSERT_NE (nullptr, node);
+        EXPECT_EQ (1, node->performCommand (6, nullptr));
+        EXPECT_TRUE (pane->isPropertiesPageShown());
+    }
+}
