@@ -90,6 +90,7 @@ namespace quill::test
 
 #include "document/Object.h"
 #include "graph/GraphManager.h"
+#include "graph/RenderManager.h"
 #include "ui/grapheditor/FilterNode.h"
 #include "ui/grapheditor/GraphEditor.h"
 
@@ -112,5 +113,9 @@ namespace quill::test
         ASSERT_NE (nullptr, node);
         EXPECT_EQ (1, node->performCommand (6, nullptr));
         EXPECT_TRUE (pane->isPropertiesPageShown());
+
+        // The node previews the tab asked for end here, not in a later test's window.
+        auto* manager = RenderManager::getInstance();
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return manager->getQueuedRequests().empty() && ! manager->hasCurrentItem(); }, 20000));
     }
 }
