@@ -649,7 +649,12 @@ namespace quill
         juce::ReferenceCountedObjectPtr<ObjectWithProperties> created;
 
         if (registry->createObjectFromXml (getScene(), element, created) != 0)
+        {
+            // Said in the log, as for the scene: a project that opens without an object is
+            // otherwise indistinguishable from one saved without it.
+            writeToLog ("Variation: skipped an object of class \"" + className + "\"; this program cannot make it");
             return;
+        }
 
         Object::Ptr object (dynamic_cast<Object*> (created.get()));
 

@@ -33,6 +33,18 @@ namespace quill
             e->refreshPreview();
     }
 
+    void PropertyChangeContext::setPreviewPin (OutputPin* pin)
+    {
+        if (auto* e = getPropertyChangeEnvironment())
+            e->setPreviewPin (pin);
+    }
+
+    void PropertyChangeContext::setPreviewFlag (bool on)
+    {
+        if (auto* e = getPropertyChangeEnvironment())
+            e->setPreviewFlag (on);
+    }
+
     void PropertyChangeContext::countChange()
     {
         ++changeCount;

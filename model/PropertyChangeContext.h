@@ -9,6 +9,7 @@ namespace quill
     class GenericFilter;
     class HasProperties;
     class IPropertyContainer;
+    class OutputPin;
     class SceneObjectBase;
 
     //==============================================================================
@@ -37,6 +38,13 @@ namespace quill
 
         /** Sets the busy flag of the main viewport, when there is one. */
         virtual void setMainViewportBusy (bool busy) = 0;
+
+        /** The property pane's preview viewport shows that pin, when there is a pane. */
+        virtual void setPreviewPin (OutputPin* pin) = 0;
+
+        /** Sets the lock flag of the property pane's preview viewport (the "Lock Preview" toggle),
+            when there is a pane: while on, the graph editor's selection does not replace its pin. */
+        virtual void setPreviewFlag (bool on) = 0;
     };
 
     /** The installed environment. */
@@ -78,6 +86,12 @@ namespace quill
 
         /** Counts one change. */
         virtual void countChange();
+
+        /** Points the property pane's preview viewport at the pin. */
+        virtual void setPreviewPin (OutputPin* pin);
+
+        /** Sets the lock flag of the property pane's preview viewport. */
+        virtual void setPreviewFlag (bool on);
 
         //==============================================================================
         SceneObjectBase* getSourceObject() const noexcept           { return sourceObject; }
@@ -136,6 +150,8 @@ namespace quill
         void showFilterInViewport (GenericFilter*) override {}
         void refreshPreview() override                      {}
         void countChange() override                         {}
+        void setPreviewPin (OutputPin*) override            {}
+        void setPreviewFlag (bool) override                 {}
     };
 
     //==============================================================================

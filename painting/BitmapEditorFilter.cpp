@@ -2,6 +2,9 @@
 #include "core/Log.h"
 #include "document/CanvasSetup.h"
 #include "document/DocumentState.h"
+#include "document/Object.h"
+#include "graph/result/ResultFilter.h"
+#include "model/PropertyChangeContext.h"
 #include "document/undo/UndoSnapshotFiles.h"
 #include "filters/BitmapEditorImageCache.h"
 #include "foundation/ResultCodes.h"
@@ -602,6 +605,16 @@ namespace quill
         control->activatePaintTool();
         control->focusEditor();
         control->restoreToolSettings (recallProps.get(), 0);
+
+        // The pane's preview shows the whole picture being painted, and stays on it.
+        if (auto* active = CurrentDocument::getActiveObject())
+            if (auto* result = active->getResultFilter())
+            {
+                PropertyChangeContext context (this);
+                context.setPreviewPin (result->getOutputPin (0));
+                context.setPreviewFlag (true);
+            }
+
         control->resetView (previousId == getGlobalId() && ! sizeChanged);
         return ResultCode::ok;
     }

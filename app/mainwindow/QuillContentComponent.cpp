@@ -20,7 +20,7 @@
 #include "graph/RenderManager.h"
 #include "graph/RenderExecutionThread.h"
 #include "app/mainwindow/CommandIds.h"
-#include "app/mainwindow/LayoutPersistence.h"
+#include "shell/widgets/LayoutPersistence.h"
 #include "app/mainwindow/QuillMainWindow.h"
 #include "core/AppFlags.h"
 #include "core/AppProperties.h"
@@ -462,12 +462,23 @@ namespace quill
                         renderPreview();
                     else
                         // After the painting tab the preview waits until the painting has settled;
-                        // the content is looked up then, as it may have gone meanwhile.
+                        // the content is looked up then, as it may have gone meanwhile. A final
+                        // render started in between is what the user wants to see: the preview
+                        // would cancel it.
                         FunctionScheduler::callAfterDelay ([] (void*)
                         {
                             if (auto* hub = AppEnvironment::getInstance())
                                 if (auto* content = hub->getContentComponent())
-                                    content->refreshPreview();
+                                {
+                                    auto* viewport = content->getViewport2D();
+                                    const int status = viewport != nullptr ? viewport->getRenderStatus() : ViewportState::reset;
+                                    bool finalWanted = status == ViewportState::finalStarted || status == ViewportState::finalFinished;
+                                    if (auto* manager = RenderManager::getInstance(); manager != nullptr && viewport != nullptr)
+                                        for (const auto& r : manager->getQueuedRequests())
+                                            finalWanted = finalWanted || (r.finalRender && r.callbacks == static_cast<IRenderCallbacks*> (viewport));
+                                    if (! finalWanted)
+                                        content->refreshPreview();
+                                }
                         }, nullptr, 500);
                 }
             }
@@ -919,7 +930,7 @@ namespace quill
             {
                 graph->addFilter (made.get(), TRANS ("Painting"));
                 if (graph->connectPins (source->getOutputPin (0), made->getInputPin (0)) == 0
-                    && result->getInputPinForInsert (made->getOutputPin (0), 1, 0) != nullptr)
+                    && result->getInputPinForInsert (made->getOutputPin (0), 0, 0) != nullptr)   // layer 0 is the top one
                 {
                     active->rebuildLayers();
                     target = dynamic_cast<BitmapEditorFilter*> (made.get());

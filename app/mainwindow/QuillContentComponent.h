@@ -4,7 +4,7 @@
 #include "ui/thumbnails/RecentlyOpenedImageList.h"
 #include "document/Variation.h"
 #include "app/mainwindow/CommandStateRefresher.h"
-#include "app/mainwindow/ISplitContainer.h"
+#include "shell/widgets/ISplitContainer.h"
 #include "app/mainwindow/RenderPriorities.h"
 #include "app/mainwindow/StandardGUI.h"
 #include "app/mainwindow/ToolbarController.h"
@@ -279,6 +279,8 @@ namespace quill
         void showFilterInMainViewport (GenericFilter*) override {}
         std::optional<juce::Rectangle<int>> getPreviewRenderArea() override  { return std::nullopt; }
         void setMainViewportBusy (bool) override {}
+        void showPinInPanePreview (OutputPin* pin) override;
+        void setPanePreviewLocked (bool locked) override;
 
         // IViewportOwner
         void refitViewport (Viewport2D* viewport) override;

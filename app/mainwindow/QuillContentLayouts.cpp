@@ -4,9 +4,11 @@
 #include "foundation/FunctionScheduler.h"
 #include "app/mainwindow/QuillContentComponent.h"
 #include "ui/propertypane/PropertyPane.h"
+#include "ui/viewports/DecoratedViewportFrame.h"
+#include "ui/viewports/Viewport2D.h"
 #include "app/mainwindow/QuillMainWindow.h"
 #include "core/AppProperties.h"
-#include "app/mainwindow/LayoutPersistence.h"
+#include "shell/widgets/LayoutPersistence.h"
 #include "app/mainwindow/PropertiesPageFilling.h"
 #include "document/CanvasResizer.h"
 #include "document/DocumentAlphaMap.h"
@@ -251,6 +253,21 @@ namespace quill
     {
         if (auto* preview = getPropertyPanePreviewViewport())
             preview->startPreviewRender();
+    }
+
+    void QuillContentComponent::showPinInPanePreview (OutputPin* pin)
+    {
+        if (auto* preview = getPropertyPanePreviewViewport())
+            preview->showPreviewTarget (pin);
+    }
+
+    void QuillContentComponent::setPanePreviewLocked (bool locked)
+    {
+        if (auto* preview = getPropertyPanePreviewViewport())
+        {
+            preview->setLockPreview (locked);
+            getPropertyPane()->getPreviewFrame().refreshButtons (preview);
+        }
     }
 
     void QuillContentComponent::showPropertyPane()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/mainwindow/EditorTabs.h"
-#include "app/mainwindow/Splitter.h"
+#include "shell/widgets/Splitter.h"
 #include "app/mainwindow/ViewportFrame.h"
 #include "shell/widgets/ContainerComponent.h"
 #include "app/batch/BatchProcessingWidget.h"

@@ -8,6 +8,7 @@
 #include "app/mainwindow/StandardGUI.h"
 #include "app/mainwindow/CommandIds.h"
 #include "app/mainwindow/ToolbarController.h"
+#include "ui/propertypane/PropertyPane.h"
 #include "stock/ui/FotoliaBubble.h"
 #include "shell/services/PluginConnection.h"
 #include "app/startup/UpdateChecker.h"
@@ -94,12 +95,21 @@ namespace quill
 
         if (contentComponent->getLayoutMode() == 0)
         {
-            writeToLog ("propertyPane->restoreLayout skipped: the property pane comes with the property panels");
+            auto* pane = contentComponent->getPropertyPane();
+            if (pane != nullptr)
+            {
+                pane->restoreLayout();
+                writeToLog ("propertyPane->restoreLayout done");
+            }
             contentComponent->restoreLayoutCurrentState();
             writeToLog ("restoreLayoutCurrentState done");
             contentComponent->restoreStoredLayout();
             writeToLog ("restoreStoredLayout done");
-            writeToLog ("restoreFloatingWindows skipped: the property pane comes with the property panels");
+            if (pane != nullptr)
+            {
+                pane->restoreExploded();
+                writeToLog ("restoreFloatingWindows done");
+            }
             mainWindow->getCommandManager().commandStatusChanged();
             writeToLog ("commandStatusChanged done");
         }

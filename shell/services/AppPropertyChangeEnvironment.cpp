@@ -41,4 +41,16 @@ namespace quill
         if (auto* content = getLiveContent())
             content->setMainViewportBusy (busy);
     }
+
+    void AppPropertyChangeEnvironment::setPreviewPin (OutputPin* pin)
+    {
+        if (auto* content = getLiveContent())
+            content->showPinInPanePreview (pin);
+    }
+
+    void AppPropertyChangeEnvironment::setPreviewFlag (bool on)
+    {
+        if (auto* content = getLiveContent())
+            content->setPanePreviewLocked (on);
+    }
 }

@@ -21,6 +21,8 @@ namespace quill
         void refreshPreview() override;
         std::optional<juce::Rectangle<int>> getCurrentRenderArea() override;
         void setMainViewportBusy (bool busy) override;
+        void setPreviewPin (OutputPin* pin) override;
+        void setPreviewFlag (bool on) override;
 
     private:
         /** The content, or null while there is none or the program shuts down. */

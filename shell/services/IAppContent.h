@@ -7,6 +7,7 @@ namespace quill
 {
     class Object;
     class GenericFilter;
+    class OutputPin;
     class Viewport2D;
     class DecoratedViewportFrame;
     class PropertyPage;
@@ -113,5 +114,11 @@ namespace quill
 
         /** Sets the main viewport's busy flag, when there is a main viewport. */
         virtual void setMainViewportBusy (bool busy) = 0;
+
+        /** The property pane's preview renders the pin; nothing without a pane. */
+        virtual void showPinInPanePreview (OutputPin* pin) = 0;
+
+        /** Sets the property pane preview's lock flag and its toggle; nothing without a pane. */
+        virtual void setPanePreviewLocked (bool locked) = 0;
     };
 }

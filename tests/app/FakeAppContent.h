@@ -52,5 +52,7 @@ namespace quill::test
         void showFilterInMainViewport (GenericFilter* f) override        { actions.add ("showFilterInMainViewport " + juce::String ((juce::pointer_sized_int) f)); }
         std::optional<juce::Rectangle<int>> getPreviewRenderArea() override { return previewArea; }
         void setMainViewportBusy (bool busy) override                    { actions.add ("setMainViewportBusy " + juce::String ((int) busy)); }
+        void showPinInPanePreview (OutputPin*) override                  { actions.add ("showPinInPanePreview"); }
+        void setPanePreviewLocked (bool locked) override                 { actions.add ("setPanePreviewLocked " + juce::String ((int) locked)); }
     };
 }

@@ -24,6 +24,8 @@ TEST (ShellServices, ChangeContextsReachTheContentOnlyWhileItIsThere)
         context.showFilterInViewport (fake<GenericFilter> (14));
         context.refreshPreview();
         setViewportBusyForContext (&context, true);
+        context.setPreviewPin (fake<OutputPin> (15));
+        context.setPreviewFlag (true);
         return getRenderAreaForContext (&context);
     };
 
@@ -36,7 +38,7 @@ TEST (ShellServices, ChangeContextsReachTheContentOnlyWhileItIsThere)
     EXPECT_EQ (change(), std::optional<juce::Rectangle<int>> (juce::Rectangle<int> (2, 3, 40, 50)));
     EXPECT_EQ (content.actions.joinIntoString ("|"),
                "repaintObjectBrowser|showFilterInMainViewport " + juce::String ((juce::pointer_sized_int) filter)
-                 + "|refreshPreview|setMainViewportBusy 1");
+                 + "|refreshPreview|setMainViewportBusy 1|showPinInPanePreview|setPanePreviewLocked 1");
 
     content.actions.clear();
     AppFlags::shuttingDown = true;

@@ -218,3 +218,35 @@ namespace quill::test
         settleRenders();
     }
 }
+
+#include "ui/propertypane/PropertyPane.h"
+
+namespace quill::test
+{
+    // A click on a layer's mask thumbnail shows the mask's properties on the pane's page,
+    // whichever tab the pane showed.
+    TEST_F (MainWindowTest, AClickOnALayersMaskShowsItOnThePanesPage)
+    {
+        open();
+        ASSERT_NE (content().openImage (writePhotoFile ("mask-click.png", 40, 30).getFullPathName()), nullptr);
+        auto* active = content().getActiveObject();
+        auto* result = dynamic_cast<ResultFilter*> (active->getGraphManager()->getResultFilter());
+        ASSERT_NE (result, nullptr);
+        ASSERT_NE (result->getOrCreateLayerAlphaMap (0), nullptr);
+        active->rebuildLayers();
+        content().setActiveObject (active);
+        auto* layer = active->getLayer (0);
+        ASSERT_NE (layer, nullptr);
+        ASSERT_NE (layer->getAlphaMap(), nullptr);
+
+        auto* pane = content().getPropertyPane();
+        ASSERT_NE (pane, nullptr);
+        pane->getTabs().setCurrentTabIndex (0);   // "Projects"
+        ASSERT_FALSE (pane->isPropertiesPageShown());
+        content().getLayerBrowser()->selectionChanged (nullptr, layer, nullptr, 1);
+        EXPECT_TRUE (pane->isPropertiesPageShown());
+        auto* page = content().getPropertyPage();
+        ASSERT_EQ (page->getNumContainers(), 1);
+        EXPECT_EQ (page->getContainer (0)->getTarget(), static_cast<HasProperties*> (layer->getAlphaMap()));
+    }
+}

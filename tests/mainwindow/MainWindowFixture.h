@@ -2,6 +2,7 @@
 
 #include "document/DocumentServices.h"
 #include "brushes/library/BrushCatalog.h"
+#include "document/ObjectFactories.h"
 #include <unistd.h>
 
 // The main window over a fresh settings store in the standard layout, its texts in the pinned
@@ -66,6 +67,7 @@ namespace quill::test
         MainWindowTest()
         {
             AppSettings::set ("layout.gui.mode", "std");
+            registerObjectFactories();   // as start-up does: a project read back makes its objects
         }
 
         ~MainWindowTest() override

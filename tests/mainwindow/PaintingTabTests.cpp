@@ -274,3 +274,130 @@ namespace quill::test
         EXPECT_EQ (saved.getString ("brushselection.item", {}), "2B_pencil");
     }
 }
+
+#include "app/mainwindow/FileCommandServices.h"
+#include "document/Variation.h"
+#include "graph/GraphManager.h"
+#include "graph/RenderManager.h"
+#include "tests/common/ScriptedDialogService.h"
+#include "ui/viewports/Viewport2D.h"
+#include "ui/viewports/ViewportState.h"
+
+namespace quill::test
+{
+    // A painting saved with its project through the Save dialog, put aside by New Project and
+    // opened again: the painting is still there and renders in the final render.
+    TEST_F (MainWindowTest, APaintingSavedWithItsProjectRendersAgainWhenTheProjectIsReopened)
+    {
+        ScriptedDialogService dialogs;
+        ScopedDialogService dialogScope (dialogs);
+        const auto project = testTempFolder().getChildFile ("painted.prj");
+        project.deleteFile();
+        // Saving records the project among the recent ones; later tests' project browsers start without it.
+        const struct Forget { juce::File f; ~Forget() { QuillContentComponent::getRecentProjects().removeFile (f); QuillContentComponent::saveRecentProjects(); } } forget { project };
+        SaveDialogRunner::Scoped saveScope { std::function<bool (SaveDialogRequest&, SaveDialogAnswer&)> (
+            [&] (SaveDialogRequest&, SaveDialogAnswer& answer)
+            {
+                answer.path = project.getFullPathName();
+                answer.typeIndex = 0;
+                return true;
+            }) };
+        ProjectLevelUndo::getInstance()->clearHistory();
+        open();
+        ASSERT_NE (content().openImage (writePhotoFile ("painted-photo.png", 320, 240).getFullPathName()), nullptr);
+        gui().getEditorTabs().setCurrentTabIndex (2);
+        auto* control = content().getBitmapEditorControl();
+        ASSERT_NE (nullptr, control);
+        ASSERT_TRUE (control->invokeCommand (BitmapEditorControl::rectangleFillTool));
+        auto* tool = dynamic_cast<RectangleFillTool*> (control->getEditor().getCurrentTool());
+        ASSERT_NE (nullptr, tool);
+        control->setSelectedColor (juce::Colours::red);
+        tool->canvasMouseDown ({ 40, 30 });
+        tool->canvasMouseDrag ({ 200, 150 });
+        tool->canvasMouseUp ({ 200, 150 });
+        gui().getEditorTabs().setCurrentTabIndex (0);
+        auto* viewport = content().getViewport2D();
+        auto* manager = RenderManager::getInstance();
+        auto idle = [&] { return manager->getQueuedRequests().empty() && ! manager->hasCurrentItem() && ! viewport->hasPendingRenders(); };
+        auto finalRender = [&]
+        {
+            // What the changes asked for renders first; then the final render alone.
+            runMessageLoopUntil (idle, 60000);
+            if (! content().startFinalRender())
+                return std::unique_ptr<XImage>();
+            if (! runMessageLoopUntil ([&] { return idle() && viewport->getRenderStatus() == ViewportState::finalFinished; }, 60000))
+                return std::unique_ptr<XImage>();
+            return viewport->copyPreviewImage();
+        };
+        {
+            // The painting layer lies over the picture.
+            auto before = finalRender();
+            ASSERT_NE (nullptr, before);
+            EXPECT_EQ (0xffff0000u, before->getPixelWord (100, 100));
+        }
+
+        ASSERT_TRUE (content().perform (juce::ApplicationCommandTarget::InvocationInfo (CommandIds::save)));
+        ASSERT_TRUE (project.existsAsFile());
+        ASSERT_TRUE (content().newProject (false, false));
+        content().openProject (project, false);
+        EXPECT_TRUE (dialogs.getCalls().empty());
+        auto* variation = content().getProject()->getCurrentVariation();
+        ASSERT_EQ (1, variation->getNumObjects());
+
+        // The reopened painting filter holds the painting ...
+        BitmapEditorFilter* painter = nullptr;
+        auto* graph = variation->getObject (0)->getGraphManager();
+        for (int i = 0; i < graph->getNumFilters(); ++i)
+            if (auto* p = dynamic_cast<BitmapEditorFilter*> (graph->getFilter (i)))
+                painter = p;
+        ASSERT_NE (nullptr, painter);
+        auto painted = painter->getOutputPin (0)->getResult (juce::Rectangle<int> (320, 240));
+        ASSERT_NE (nullptr, painted);
+        EXPECT_EQ (0xffff0000u, painted->getPixelWord (100, 100));
+        EXPECT_NE (0xffff0000u, painted->getPixelWord (300, 220));   // the photo outside the fill
+
+        // ... and the final render of the reopened project shows it.
+        auto final = finalRender();
+        ASSERT_NE (nullptr, final);
+        ASSERT_EQ (320, final->getWidth());
+        EXPECT_EQ (0xffff0000u, final->getPixelWord (100, 100));
+        EXPECT_NE (0xffff0000u, final->getPixelWord (300, 220));
+        project.deleteFile();
+    }
+}
+
+#include "graph/result/ResultFilter.h"
+#include "ui/propertypane/PropertyPane.h"
+#include "shell/services/AppEnvironment.h"
+#include "shell/services/ShellServices.h"
+#include "ui/viewports/DecoratedViewportFrame.h"
+
+namespace quill::test
+{
+    // Opening a painting points the property pane's preview at the whole picture (the active
+    // object's result) and locks it there, so the graph editor's selection leaves it.
+    TEST_F (MainWindowTest, PaintingShowsTheObjectsResultInThePanesLockedPreview)
+    {
+        ShellServices services (*AppEnvironment::getInstance());   // as start-up installs them
+        open();
+        ASSERT_NE (content().openImage (writePhotoFile ("pinned-photo.png", 64, 48).getFullPathName()), nullptr);
+        auto* preview = content().getPropertyPanePreviewViewport();
+        ASSERT_NE (nullptr, preview);
+        ASSERT_FALSE (preview->isLockPreview());
+        auto* result = content().getActiveObject()->getResultFilter();
+        ASSERT_NE (nullptr, result);
+
+        gui().getEditorTabs().setCurrentTabIndex (2);
+        ASSERT_FALSE (content().getBitmapEditorControl()->getEditedObjectId().isNull());
+        EXPECT_EQ (preview->getPreviewTarget(), result->getOutputPin (0));
+        EXPECT_TRUE (preview->isLockPreview());
+        auto* toggle = dynamic_cast<juce::Button*> (content().getPropertyPane()->getPreviewFrame().findChild ("Lock Preview"));
+        ASSERT_NE (nullptr, toggle);
+        EXPECT_TRUE (toggle->getToggleState());
+
+        // Locked: a node the graph editor selects does not take the preview.
+        auto* source = content().getActiveObject()->getSourceFilter();
+        preview->pinSelected (nullptr, source->getOutputPin (0));
+        EXPECT_EQ (preview->getPreviewTarget(), result->getOutputPin (0));
+    }
+}

@@ -87,3 +87,35 @@ namespace quill::test
         EXPECT_TRUE (AppSettings::contains ("layout.propertypane.size"));
     }
 }
+
+#include "document/Object.h"
+#include "graph/GraphManager.h"
+#include "graph/RenderManager.h"
+#include "ui/grapheditor/FilterNode.h"
+#include "ui/grapheditor/GraphEditor.h"
+
+namespace quill::test
+{
+    // A node's "Properties" brings the pane's page forward, whichever tab the pane showed.
+    TEST_F (MainWindowTest, ANodesPropertiesCommandShowsThePanesPropertyPage)
+    {
+        open();
+        ASSERT_NE (content().openImage (writePhotoFile ("node-properties.png", 40, 30).getFullPathName()), nullptr);
+        content().setCurrentEditorTab (1);
+        auto* pane = content().getPropertyPane();
+        ASSERT_NE (nullptr, pane);
+        pane->getTabs().setCurrentTabIndex (0);   // "Projects"
+        ASSERT_FALSE (pane->isPropertiesPageShown());
+
+        auto* editor = content().getGraphEditor();
+        ASSERT_NE (nullptr, editor);
+        auto* node = editor->findNodeForFilter (content().getActiveObject()->getGraphManager()->getSourceFilter());
+        ASSERT_NE (nullptr, node);
+        EXPECT_EQ (1, node->performCommand (6, nullptr));
+        EXPECT_TRUE (pane->isPropertiesPageShown());
+
+        // The node previews the tab asked for end here, not in a later test's window.
+        auto* manager = RenderManager::getInstance();
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return manager->getQueuedRequests().empty() && ! manager->hasCurrentItem(); }, 20000));
+    }
+}

@@ -179,6 +179,7 @@ namespace quill::test
         ASSERT_EQ (3, recent.getNumFiles());
         for (int i = 0; i < 3; ++i)
             EXPECT_TRUE (recent.getThumbnailFile (recent.getFile (i)).existsAsFile()) << i;
+        waitForRenders();   // the layer panel's thumbnail of the last photo arrives first, whatever the machine's load
 
         const auto windowShot = snapshotActiveWindow (w);
         ASSERT_TRUE (activateWindow (w));

@@ -14,9 +14,12 @@ namespace
         void refreshPreview() override                        { calls.add ("refresh"); }
         std::optional<juce::Rectangle<int>> getCurrentRenderArea() override { calls.add ("area"); return area; }
         void setMainViewportBusy (bool busy) override         { calls.add (busy ? "busy" : "idle"); }
+        void setPreviewPin (OutputPin* pin) override          { calls.add ("pin"); pinned = pin; }
+        void setPreviewFlag (bool on) override                { calls.add (on ? "lock" : "unlock"); }
 
         juce::StringArray calls;
         GenericFilter* shown = nullptr;
+        OutputPin* pinned = nullptr;
         std::optional<juce::Rectangle<int>> area;
     };
 
@@ -71,10 +74,14 @@ TEST (ChangeContext, HooksReachTheEnvironmentOnlyFromTheMainKind)
     main->repaintObjectBrowser();
     main->showFilterInViewport (someFilter);
     main->refreshPreview();
+    auto* somePin = reinterpret_cast<OutputPin*> (&environment);
+    main->setPreviewPin (somePin);
+    main->setPreviewFlag (true);
     main->countChange();
     main->countChange();
     EXPECT_EQ (main->getChangeCount(), 2);
-    EXPECT_EQ (environment.calls.joinIntoString (","), "repaint,show,refresh");
+    EXPECT_EQ (environment.calls.joinIntoString (","), "repaint,show,refresh,pin,lock");
+    EXPECT_EQ (environment.pinned, somePin);
     EXPECT_EQ (environment.shown, someFilter);
 
     // The second kind passes through a full update without touching the user interface.
@@ -94,6 +101,8 @@ TEST (ChangeContext, HooksReachTheEnvironmentOnlyFromTheMainKind)
     quiet->repaintObjectBrowser();
     quiet->showFilterInViewport (someFilter);
     quiet->refreshPreview();
+    quiet->setPreviewPin (somePin);
+    quiet->setPreviewFlag (true);
     quiet->countChange();
     EXPECT_EQ (o->getProperty (0)->asIntProperty()->getValue(), 4);
     EXPECT_EQ (quiet->getDescription(), "Size");

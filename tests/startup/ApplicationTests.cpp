@@ -475,3 +475,43 @@ namespace quill::test
         app->shutdown();
     }
 }
+
+#include "ui/propertypane/PropertyPane.h"
+
+namespace quill::test
+{
+    // The property pane comes back as the last run left it: exploded into its floating windows,
+    // or docked to the right at its saved column size.
+    TEST_F (ApplicationTest, ThePropertyPaneComesBackAsTheLastRunLeftIt)
+    {
+        struct Case { const char* what; bool exploded; int mode; };
+        for (const auto& c : { Case { "exploded", true, 0 }, Case { "docked", false, 1 } })
+        {
+            SCOPED_TRACE (c.what);
+            {
+                juce::PropertiesFile last (getMainSettingsFile(), getSettingsFileOptions ("Quillmont 3"));
+                last.setValue ("agreement.accepted", true);
+                last.setValue ("agreement.lastversion", "3.0.4990");
+                last.setValue ("layout.gui.mode", "std");
+                last.setValue ("mainwindow.fullscreen", false);
+                last.setValue ("mainwindow.w", 1400);
+                last.setValue ("mainwindow.h", 900);
+                last.setValue ("propertypane.exploded", c.exploded);
+                last.setValue ("layout.propertypane.mode", c.mode);
+                last.setValue ("layout.propertypane.dockedtoright", c.mode == 1);
+                last.setValue ("layout.propertypane.size", -0.45);
+                last.save();
+            }
+            make();
+            ASSERT_TRUE (startAndWait ({}));
+            auto* pane = app->getContent()->getPropertyPane();
+            ASSERT_NE (pane, nullptr);
+            EXPECT_EQ (pane->isExploded(), c.exploded);
+            EXPECT_EQ (pane->getMode(), c.mode);
+            const auto log = logTexts (logFile);
+            expectInOrder (log, { "propertyPane->restoreLayout done", "restoreStoredLayout done", "restoreFloatingWindows done" });
+            app->shutdown();
+            endRun();
+        }
+    }
+}

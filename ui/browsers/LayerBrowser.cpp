@@ -408,7 +408,12 @@ namespace quill
             if (auto* hub = AppEnvironment::getInstance())
                 hub->refreshPreview();
         if (thumbnail == 1 && layer->getAlphaMap() != nullptr && propertyPage != nullptr)
+        {
+            // The mask's properties show on the pane's page, whichever pane tab showed.
+            if (auto* hub = AppEnvironment::getInstance())
+                hub->showPropertyPane();
             propertyPage->setTargetFilter (layer->getAlphaMap(), 0);
+        }
     }
 
     void LayerBrowser::showLayer()

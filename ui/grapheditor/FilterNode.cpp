@@ -11,6 +11,7 @@
 #include "styledb/StyleDBItem.h"
 #include "styledb/StyleFactories.h"
 #include "ui/properties/PropertyPage.h"
+#include "shell/services/AppEnvironment.h"
 
 namespace quill
 {
@@ -985,7 +986,10 @@ namespace quill
                 return 3;
             }
             case 6:
-                if (auto* page = ed->getPropertyPage())
+                // The pane may show "Projects" or "Styles": its page comes to the front.
+                if (auto* hub = AppEnvironment::getInstance(); hub != nullptr && hub->getContentComponent() != nullptr)
+                    hub->showPropertyPane();
+                else if (auto* page = ed->getPropertyPage())
                     page->toFront (false);
                 return 1;
             case 7:

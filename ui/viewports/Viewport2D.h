@@ -144,6 +144,10 @@ namespace quill
         int getWheelSnapHold() const noexcept               { return wheelSnapHold; }
 
         void setLockPreview (bool on) noexcept              { lockPreview = on; }
+        /** Renders the pin from now on, whether the preview is locked or busy (a caller that
+            knows which result matters, as the painting editor showing the composite); nothing
+            for a null pin or in the main viewer. */
+        void showPreviewTarget (OutputPin* pin);
         bool isLockPreview() const noexcept                 { return lockPreview; }
         void setUseAreaRender (bool on) noexcept            { useAreaRender = on; }
         bool isUseAreaRender() const noexcept               { return useAreaRender; }

@@ -44,6 +44,20 @@ namespace quill
         startPreviewRender();
     }
 
+    void Viewport2D::showPreviewTarget (OutputPin* pin)
+    {
+        if (mainViewer || pin == nullptr)
+            return;
+
+        {
+            const juce::ScopedLock sl (lock);
+            state.previewTarget = pin;
+        }
+
+        fullSizeWidth = fullSizeHeight = 0;
+        startPreviewRender();
+    }
+
     void Viewport2D::filterRemoving (GraphEditor*, GenericFilter* filter)
     {
         const juce::ScopedLock sl (lock);

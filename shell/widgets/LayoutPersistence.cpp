@@ -1,5 +1,5 @@
-#include "app/mainwindow/LayoutPersistence.h"
-#include "app/mainwindow/Splitter.h"
+#include "shell/widgets/LayoutPersistence.h"
+#include "shell/widgets/Splitter.h"
 #include "core/AppProperties.h"
 
 namespace quill::LayoutPersistence

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/mainwindow/ISplitContainer.h"
+#include "shell/widgets/ISplitContainer.h"
 #include "platform/QuillJuce.h"
 #include <map>
 
@@ -25,6 +25,8 @@ namespace quill
 
         int getIdentifier() const noexcept                  { return identifier; }
         bool isCollapsed() const noexcept                   { return collapsed; }
+        /** Sets the state without telling the listener (a layout read back from the settings). */
+        void setCollapsed (bool shouldBeCollapsed) noexcept { collapsed = shouldBeCollapsed; }
 
         /** Collapses or expands, as a double click does, and tells the listener. */
         void toggle();

@@ -1,4 +1,4 @@
-#include "app/mainwindow/Splitter.h"
+#include "shell/widgets/Splitter.h"
 
 namespace quill
 {
