@@ -230,6 +230,7 @@ namespace quill::test
             bool hasImage() override                               { return false; }
             void putText (const juce::String&) override {}
             juce::String getText() override                        { return {}; }
+            bool putImageAndText (const juce::MemoryBlock& png, const juce::String&) override { return putImage (png); }
             juce::Array<juce::MemoryBlock> images;
         } clipboard;
         ClipboardPlatform::Scoped installed (clipboard);

@@ -2,6 +2,7 @@
 // recalled tool settings, and a painting filter opened, painted with the rectangle fill and
 // rendered at another size.
 
+#include "brushes/library/BrushPresets.h"
 #include "tests/painting/PaintingTestSupport.h"
 #include "tests/common/ResultTestSupport.h"
 #include "tests/common/ScriptedDialogService.h"
@@ -685,12 +686,9 @@ TEST_F (BitmapEditorControlTest, BrushPropertiesOpenThePaletteAndPresetsScaleToT
 {
     open (0, 500, 800);
     control.invokeCommand (BitmapEditorControl::brushProperties);
-    juce::Component::SafePointer<juce::Component> palette (control.getBrushPalette());
+    auto* palette = control.getBrushPropertiesPalette();
     ASSERT_NE (palette, nullptr);
-    EXPECT_TRUE (palette->isVisible());
-    control.invokeCommand (BitmapEditorControl::brushProperties);   // again: it closes
-    EXPECT_EQ (palette, nullptr);
-    EXPECT_EQ (control.getBrushPalette(), nullptr);
+    EXPECT_TRUE (palette->getWindow().isVisible());
 
     // 10 at 2000 x 1000 is 5 at 500 x 800; without a recorded size it stays
     for (auto [w, h, expected] : { std::tuple<int, int, float> { 2000, 1000, 5.0f }, { 0, 1000, 10.0f } })
@@ -698,7 +696,7 @@ TEST_F (BitmapEditorControlTest, BrushPropertiesOpenThePaletteAndPresetsScaleToT
         BrushPreset preset ("Scaled");
         preset.setCreationSize (w, h);
         preset.getProperties().setValue ("brushSizeInFinalImageSys", "10");
-        control.applyPaintPreset (preset);
+        control.applyBrushPreset (preset);
         EXPECT_FLOAT_EQ (control.getPaintToolsModel().getFloatValue ("Size"), expected) << w;
     }
 }
