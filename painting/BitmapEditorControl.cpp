@@ -826,6 +826,12 @@ namespace quill
         return object != nullptr ? object->getCloningSourceData() : nullptr;
     }
 
+    void BitmapEditorControl::getCloningSourceState (BrushPropertiesModel*, int& state)
+    {
+        if (state == -1)
+            state = editor.findDisplayObject (cloningObjectName) != nullptr ? 1 : 0;
+    }
+
     CloningSourceObject* BitmapEditorControl::setCloningSourceObject (std::unique_ptr<XImage> image, CloningSourceLocation* location)
     {
         auto* object = getCloningSourceObject();

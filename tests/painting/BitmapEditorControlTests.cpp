@@ -204,8 +204,17 @@ TEST_F (BitmapEditorControlTest, TheCloningSourceObjectHoldsTheFirstLocationAndG
     fillImage (*source, juce::Colour (0xff00ff00u), nullptr);
     auto* sourcePixels = source.get();
     CloningSourceLocation::Ptr first (new CloningSourceLocation (3.0f, 4.0f, 2));
+    // The brush model asks whether a source is there (-1); an answer it has already stays.
+    auto cloningState = [this] (int asked)
+    {
+        control.getCloningSourceState (&control.getPaintToolsModel(), asked);
+        return asked;
+    };
+    EXPECT_EQ (cloningState (-1), 0);
     auto* object = control.setCloningSourceObject (std::move (source), first.get());
     ASSERT_NE (nullptr, object);
+    for (auto [asked, answer] : { std::pair { -1, 1 }, std::pair { 0, 0 }, std::pair { 1, 1 } })
+        EXPECT_EQ (cloningState (asked), answer) << asked;
     EXPECT_EQ (object, control.getCloningSourceObject());
     EXPECT_FALSE (object->isVisible());   // hidden until the guides show it
     EXPECT_EQ (sourcePixels, control.getCloningSourceImage());
