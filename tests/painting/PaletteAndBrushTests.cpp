@@ -4,6 +4,8 @@
 #include "tests/common/TestSupport.h"
 #include "brushes/engine/properties/BrushPropertyGroups.h"
 #include "brushes/library/BitmapBrushes.h"
+#include "brushes/library/BrushCatalog.h"
+#include "foundation/FolderHelpers.h"
 #include "brushes/library/BrushPresets.h"
 #include "painting/PaintingRecallProps.h"
 #include "colour/widgets/ChooseColorPalette.h"
@@ -589,4 +591,46 @@ TEST_F (PaletteTest, SwitchingTheKindInThePropertiesShowsItsGroupButALoadOpensNo
     ASSERT_NE (control->getBrushPaletteWindow(), nullptr);
     EXPECT_TRUE (control->getBrushPaletteWindow()->isVisible());
     EXPECT_EQ (control->getCurrentGroupType(), 2);
+}
+
+TEST_F (PaletteTest, SwitchingBetweenScannedBrushesAndFamiliesTakesTheCatalogueCounterpart)
+{
+    // A family of two tips, filed by the catalogue under its default categories.
+    auto folder = getBrushesFolder();
+    for (auto* tip : { "brush_charcoal_02-1.png", "brush_charcoal_02-2.png" })
+        ASSERT_TRUE (folder.getChildFile (tip).replaceWithText ("x"));
+    BrushCatalog::resetForTesting();
+    BrushCatalog::getInstance()->load();
+
+    GraphicSelectorModel::Ptr model (new GraphicSelectorModel ("Brushes"));
+    const struct { int group; const char* category; const char* items[2]; } layout[] = {
+        { 2, "Uncategorized_scanned", { "brush_charcoal_02-1", "brush_charcoal_02-2" } },
+        { 4, "Uncategorized_family", { "charcoal_00", "charcoal_02" } },
+    };
+    for (auto& l : layout)
+    {
+        model->addGroup (GraphicSelectorCategoryGroup::create ("group " + juce::String (l.group), l.group));
+        auto* category = model->addCategory (GraphicSelectorCategory::create (l.category, l.category, l.group, 0, nullptr));
+        for (auto* name : l.items)
+            category->addItem (GraphicSelectorItem::create (name, name, {}, {}));
+    }
+    BrushSelectorModelBuilder::Scoped catalogueModel { [model] (int& mode, int& tabs) { mode = 0; tabs = 0; return model; } };
+    auto fresh = std::make_unique<BitmapEditorControl>();
+    auto selected = [&fresh]
+    {
+        auto* category = fresh->getBrushSelectorModel()->getCurrentCategory();
+        auto* item = category != nullptr ? category->getSelectedItem() : nullptr;
+        return juce::String (fresh->getCurrentGroupType()) + " " + (item != nullptr ? item->getName() : juce::String());
+    };
+
+    ASSERT_TRUE (fresh->selectBrush (2, "Uncategorized_scanned", "brush_charcoal_02-2"));
+    fresh->getPaintToolsModel().getBrushTypeSet()->setBrushType (4);
+    EXPECT_EQ (selected(), "4 charcoal_02");
+    fresh->getPaintToolsModel().getBrushTypeSet()->setBrushType (2);
+    EXPECT_EQ (selected(), "2 brush_charcoal_02-1");   // the family's first tip
+    fresh = nullptr;
+
+    for (auto* tip : { "brush_charcoal_02-1.png", "brush_charcoal_02-2.png" })
+        folder.getChildFile (tip).deleteFile();
+    BrushCatalog::resetForTesting();
 }
