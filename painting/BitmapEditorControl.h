@@ -342,6 +342,7 @@ namespace quill
         class PresetTimer;
 
         void restoreSavedPaletteSettings();
+        void followCloningSettings (ToolPropertiesModel& model, const juce::String& propertyName);
         /** Applies the named preset when the manager has it; true when it did. */
         bool applyPresetNamed (const juce::String& category, const juce::String& preset);
         /** The palette's preset selector shows the preset, which is not taken as a choice. */
