@@ -392,6 +392,13 @@ namespace quill
         showBrushPalette (true);
     }
 
+    void BitmapEditorControl::brushTypeChanged (BrushPropertiesModel* model, int brushType)
+    {
+        if (model != &getPaintToolsModel() || paintSettingsLoads > 0 || brushType == getCurrentGroupType())
+            return;
+        showBrushPaletteGroup (brushType);
+    }
+
     void BitmapEditorControl::brushSelectionChanged (ToolPropertiesModel* model, int type, const juce::String& category, const juce::String& item)
     {
         if (model != &getPaintToolsModel() || category.isEmpty() || item.isEmpty())

@@ -705,10 +705,35 @@ namespace quill
             }
         }
 
+        // The cloning source follows the clone settings and the guides the user picks in the
+        // palette; a model the palette does not show (a shared group reports through each of
+        // its models) leaves them alone.
+        if (brushPropertiesPalette != nullptr && brushPropertiesPalette->getCurrentModel() == model)
+            followCloningSettings (*model, name);
+
         if (name == "Guide Opacity" || name == "Color Mode" || name == "State")
             refreshVisualGuide();
 
         refreshTool();
+    }
+
+    void BitmapEditorControl::followCloningSettings (ToolPropertiesModel& model, const juce::String& name)
+    {
+        auto& paint = getPaintToolsModel();
+        const int kind = paint.getIntValue ("Clone Mode Cloning Source");
+        const bool autoAngle = paint.getIntValue ("Angle Type") == 2;
+        if ((name == "Angle Type" && autoAngle) || (name == "Clone Mode" && (paint.getIntValue ("Clone Mode") != 9 || autoAngle))
+            || name == "Clone Mode Cloning Source")
+            setCloningSource (kind);
+
+        if (name == "State")
+        {
+            const int state = model.getIntValue ("State");
+            if (state == 4)
+                setCloningSource (kind);
+            else if (state == 5)
+                showReferenceImage (true);   // tells the user when there is none
+        }
     }
 
     //==============================================================================
@@ -824,6 +849,12 @@ namespace quill
     {
         auto* object = getCloningSourceObject();
         return object != nullptr ? object->getCloningSourceData() : nullptr;
+    }
+
+    void BitmapEditorControl::getCloningSourceState (BrushPropertiesModel*, int& state)
+    {
+        if (state == -1)
+            state = editor.findDisplayObject (cloningObjectName) != nullptr ? 1 : 0;
     }
 
     CloningSourceObject* BitmapEditorControl::setCloningSourceObject (std::unique_ptr<XImage> image, CloningSourceLocation* location)

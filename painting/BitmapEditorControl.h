@@ -207,6 +207,8 @@ namespace quill
             chooser goes. */
         void saveSettings();
         void showBrushPalette (bool show);
+        /** The brush palette on the group of that kind; the current brush's counterpart of the
+            other bitmap kind (a scanned brush's family, a family's first brush) is chosen there. */
         void showBrushPaletteGroup (int groupType);
         void showBrushPropertiesPalette (bool show);
         void showColourChooser (bool show);
@@ -312,12 +314,19 @@ namespace quill
         // BrushPropertiesModelListener
         void getBrushColour (BrushPropertiesModel*, juce::Colour& colour) override { colour = colourButton.getColour(); }
         void setBrushColour (BrushPropertiesModel*, juce::Colour colour) override  { colourButton.setColour (colour); }
+        /** An asked state (-1) becomes 1 while a cloning source is shown, else 0; others stay. */
+        void getCloningSourceState (BrushPropertiesModel*, int& state) override;
 
         /** The current group's type, category and selected item of the brush palette's model
             (left alone when something is missing). */
         void getBrushSelection (BrushPropertiesModel*, int& type, juce::String& category, juce::String& item) override;
         /** Opens the brush palette. */
         void selectBrushRequested (BrushPropertiesModel*) override;
+        /** The kind switched in the properties: the brush palette shows that kind's group. Loaded
+            settings name their own brush instead, so a load opens no palette. */
+        void brushTypeChanged (BrushPropertiesModel*, int brushType) override;
+        void settingsLoadStarted (BrushPropertiesModel*) override  { ++paintSettingsLoads; }
+        void settingsLoadEnded (BrushPropertiesModel*) override    { paintSettingsLoads = juce::jmax (0, paintSettingsLoads - 1); }
 
         // IToolPropertiesModelListener
         void propertyChanged (ToolPropertiesModel* model, const juce::String& name, PropertyChangeContext* context) override;
@@ -333,6 +342,7 @@ namespace quill
         class PresetTimer;
 
         void restoreSavedPaletteSettings();
+        void followCloningSettings (ToolPropertiesModel& model, const juce::String& propertyName);
         /** Applies the named preset when the manager has it; true when it did. */
         bool applyPresetNamed (const juce::String& category, const juce::String& preset);
         /** The palette's preset selector shows the preset, which is not taken as a choice. */
@@ -397,6 +407,7 @@ namespace quill
         std::unique_ptr<juce::PropertySet> savedPaletteSettings;
         GraphicSelectorItem::Ptr currentBrushItem;
         bool reactToSelection = true, selectingPresetItself = false, brushPreviewActive = false;
+        int paintSettingsLoads = 0;
         std::unique_ptr<IMyPaintBrush> myPaintBrush;
         int installedPaintToolType = 0;
         bool tabletAvailable = true;

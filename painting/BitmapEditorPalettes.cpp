@@ -5,6 +5,7 @@
 #include "brushes/engine/properties/TabletProperties.h"
 #include "colour/widgets/ChooseColorPalette.h"
 #include "core/AppProperties.h"
+#include "brushes/library/BrushCatalog.h"
 #include "brushes/library/BrushPresets.h"
 #include "brushes/library/BrushSelectorModels.h"
 #include "painting/BrushPropertiesPaletteWindow.h"
@@ -245,6 +246,50 @@ namespace quill
             window->setBoundsAndState (at.x, at.y, w, h, large, groupId, categoryName, itemName);
         }
         bringToFront (window);
+    }
+
+    void BitmapEditorControl::showBrushPaletteGroup (int groupType)
+    {
+        GraphicSelectorItem::Ptr previous (currentBrushItem);   // the switch below may replace it
+        const int previousType = getCurrentGroupType();
+        showBrushPalette (true);
+        auto* group = brushSelectorModel != nullptr ? brushSelectorModel->findGroupById (groupType) : nullptr;
+        if (group == nullptr)
+            return;
+        brushSelectorModel->setCurrentGroup (group, true);
+        bringToFront (brushPaletteWindow);
+        if (previous == nullptr)
+            return;
+
+        auto* catalog = BrushCatalog::getInstance();
+        juce::String categoryName, itemName;
+        bool known = false;
+        if (catalog != nullptr && previousType == scannedBrushes && groupType == brushFamilies)
+            known = catalog->findFamilyAndCategoryOfBrush (getItemBrushName (previous.get()), itemName, categoryName);
+        else if (catalog != nullptr && previousType == brushFamilies && groupType == scannedBrushes)
+            known = catalog->getFamilyFirstBrushAndCategory (previous->getName(), itemName, categoryName);
+        if (! known)
+            return;
+
+        // The catalogue names the category the brush is filed under; the family group files
+        // families under categories of their own, so the item is also looked for group-wide.
+        auto* category = group->findCategoryByName (categoryName);
+        auto* item = category != nullptr ? category->findItemByName (itemName) : nullptr;
+        if (item == nullptr)
+        {
+            juce::Array<GraphicSelectorCategory*> categories;
+            brushSelectorModel->getCategoriesOfGroup (group, categories);
+            for (auto* c : categories)
+                if ((item = c->findItemByName (itemName)) != nullptr)
+                {
+                    category = c;
+                    break;
+                }
+        }
+        if (item == nullptr)
+            return;
+        group->setCurrentCategory (category, true);
+        category->setSelectedItem (item, true);
     }
 
     void BitmapEditorControl::showBrushPropertiesPalette (bool show)
@@ -551,6 +596,8 @@ namespace quill
         savedPaletteSettings->setValue ("brushpreset.preset", presetName);
         AppSettings::set ("brushproperties.x", palette.getWindow().getX());
         AppSettings::set ("brushproperties.y", palette.getWindow().getY());
+        for (auto& entry : toolModels)
+            entry.second->resetAttachedViews();
         hiddenPalettes.removeAllInstancesOf (&palette.getWindow());
 
         // Deleted once the closing call has returned.

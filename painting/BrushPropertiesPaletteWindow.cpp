@@ -92,6 +92,12 @@ namespace quill
         return visible;
     }
 
+    bool BrushPropertiesPaletteWindow::isPropertyToBeShown (BrushPropertiesWidget&, HasProperties* group, const juce::String& propertyName)
+    {
+        auto* titled = dynamic_cast<ToolPropertySet*> (group);
+        return titled == nullptr || control.isPropertyVisible (titled->getTitle(), propertyName);
+    }
+
     void BrushPropertiesPaletteWindow::getBrushSelection (BrushPropertiesWidget&, juce::String& category, juce::String& item)
     {
         int type = 0;

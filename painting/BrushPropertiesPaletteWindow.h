@@ -35,6 +35,7 @@ namespace quill
 
         // IBrushPropertiesWidgetListener
         bool isGroupToBeShown (BrushPropertiesWidget&, HasProperties* group) override;
+        bool isPropertyToBeShown (BrushPropertiesWidget&, HasProperties* group, const juce::String& propertyName) override;
         void getBrushSelection (BrushPropertiesWidget&, juce::String& category, juce::String& item) override;
         void applyPreset (BrushPropertiesWidget&, BrushPreset& preset) override;
 

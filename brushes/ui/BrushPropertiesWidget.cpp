@@ -22,18 +22,30 @@ namespace quill
         cancelPendingUpdate();
 
         if (model != nullptr)
+        {
             model->removeListener (this);
+            model->detachView();
+        }
     }
 
     void BrushPropertiesWidget::setModel (ToolPropertiesModel* newModel)
     {
-        if (model != nullptr)
-            model->removeListener (this);
+        if (newModel != model.get())
+        {
+            if (model != nullptr)
+            {
+                model->removeListener (this);
+                model->detachView();
+            }
 
-        model = newModel;
+            model = newModel;
 
-        if (model != nullptr)
-            model->addListener (this);
+            if (model != nullptr)
+            {
+                model->addListener (this);
+                model->attachView();
+            }
+        }
 
         presetSelector.setPresetsEnabled (model != nullptr && model->hasBrushGroups());
         rebuild();
@@ -59,7 +71,10 @@ namespace quill
                 titled->setShown (show);
 
             if (show)
+            {
+                markShownProperties (*set);
                 shownGroups.add (set);
+            }
         }
 
         if (shownGroups.isEmpty())
@@ -67,6 +82,26 @@ namespace quill
 
         page.buildContainers (shownGroups, nullptr, nullptr);
         resized();
+    }
+
+    void BrushPropertiesWidget::markShownProperties (HasProperties& group)
+    {
+        // The rows follow each value's shown flag; the page copies it when it builds the group.
+        juce::Array<Property*> properties;
+        group.getProperties (&properties, false);
+
+        for (auto* property : properties)
+        {
+            auto* value = property->getValue();
+            if (value == nullptr)
+                continue;
+
+            bool show = true;
+            for (auto* l : listeners)
+                show = l->isPropertyToBeShown (*this, &group, property->getName()) && show;
+
+            value->setShown (show);
+        }
     }
 
     int BrushPropertiesWidget::getPreferredHeight() const

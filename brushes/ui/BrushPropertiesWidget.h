@@ -17,6 +17,12 @@ namespace quill
         virtual ~IBrushPropertiesWidgetListener() = default;
         /** False keeps the group off the page. */
         virtual bool isGroupToBeShown (BrushPropertiesWidget&, HasProperties*)            { return true; }
+        /** False leaves that row of a shown group off the page (asked at every rebuild). */
+        virtual bool isPropertyToBeShown (BrushPropertiesWidget&, HasProperties* group, const juce::String& propertyName)
+        {
+            juce::ignoreUnused (group, propertyName);
+            return true;
+        }
         /** The brush the tools use now, stored with a saved preset. */
         virtual void getBrushSelection (BrushPropertiesWidget&, juce::String& category, juce::String& item)
         {
@@ -66,6 +72,7 @@ namespace quill
 
     private:
         void handleAsyncUpdate() override                   { rebuild(); }
+        void markShownProperties (HasProperties& group);
 
         PropertyPage page { nullptr, false, nullptr };
         BrushPresetSelector presetSelector;

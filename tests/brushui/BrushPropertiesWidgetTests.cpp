@@ -20,6 +20,11 @@ namespace
         bool hide = false;
         juce::StringArray events;
         bool isGroupToBeShown (BrushPropertiesWidget&, HasProperties*) override { return ! hide; }
+        juce::StringArray hiddenProperties;
+        bool isPropertyToBeShown (BrushPropertiesWidget&, HasProperties* group, const juce::String& name) override
+        {
+            return group != nullptr && ! hiddenProperties.contains (name);
+        }
         void getBrushSelection (BrushPropertiesWidget&, juce::String& category, juce::String& item) override
         {
             category = "classic";
@@ -61,6 +66,55 @@ TEST (BrushPropertiesWidget, GroupsHeightAndTheEmptyGroup)
         ASSERT_NE (titled, nullptr);
         EXPECT_EQ (titled->getTitle(), "Settings");
     }
+}
+
+TEST (BrushPropertiesWidget, AListenerTakesSingleRowsOffThePage)
+{
+    ToolPropertiesModel::Ptr picker = new ColorPickerPropertiesModel();
+    Listener listener, other;
+    BrushPropertiesWidget widget;
+    widget.addListener (&listener);
+    widget.addListener (&other);
+    widget.setSize (260, 400);
+    auto hasRow = [&widget] (const juce::String& name)
+    {
+        return widget.getPage().getNumContainers() == 1 && widget.getPage().getContainer (0)->findRowComponent (name + "lbl") != nullptr;
+    };
+
+    widget.setModel (picker.get());
+    EXPECT_TRUE (hasRow ("Radius"));
+    // One listener saying no is enough; the row comes back once none does.
+    for (auto* hiding : { &listener, &other })
+    {
+        hiding->hiddenProperties = { "Radius" };
+        widget.rebuild();
+        EXPECT_FALSE (hasRow ("Radius"));
+        EXPECT_EQ (widget.getShownGroups().size(), 1);   // the group itself stays
+        hiding->hiddenProperties.clear();
+        widget.rebuild();
+        EXPECT_TRUE (hasRow ("Radius"));
+    }
+}
+
+TEST (BrushPropertiesWidget, ViewsCountThemselvesOnTheirModel)
+{
+    ToolPropertiesModel::Ptr picker = new ColorPickerPropertiesModel();
+    ToolPropertiesModel::Ptr none = new NoGroups();
+    auto first = std::make_unique<BrushPropertiesWidget>();
+    BrushPropertiesWidget second;
+    first->setModel (picker.get());
+    second.setModel (picker.get());
+    second.setModel (picker.get());   // the same model again counts once
+    EXPECT_EQ (picker->getNumAttachedViews(), 2);
+    second.setModel (none.get());
+    EXPECT_EQ (picker->getNumAttachedViews(), 1);
+    EXPECT_EQ (none->getNumAttachedViews(), 1);
+    // Counted afresh by its owner: a view that goes later takes it no lower than 0.
+    picker->resetAttachedViews();
+    first = nullptr;
+    EXPECT_EQ (picker->getNumAttachedViews(), 0);
+    second.setModel (nullptr);
+    EXPECT_EQ (none->getNumAttachedViews(), 0);
 }
 
 TEST (BrushPropertiesWidget, SavedPresetsHoldTheBrushSelection)

@@ -205,8 +205,17 @@ TEST_F (BitmapEditorControlTest, TheCloningSourceObjectHoldsTheFirstLocationAndG
     fillImage (*source, juce::Colour (0xff00ff00u), nullptr);
     auto* sourcePixels = source.get();
     CloningSourceLocation::Ptr first (new CloningSourceLocation (3.0f, 4.0f, 2));
+    // The brush model asks whether a source is there (-1); an answer it has already stays.
+    auto cloningState = [this] (int asked)
+    {
+        control.getCloningSourceState (&control.getPaintToolsModel(), asked);
+        return asked;
+    };
+    EXPECT_EQ (cloningState (-1), 0);
     auto* object = control.setCloningSourceObject (std::move (source), first.get());
     ASSERT_NE (nullptr, object);
+    for (auto [asked, answer] : { std::pair { -1, 1 }, std::pair { 0, 0 }, std::pair { 1, 1 } })
+        EXPECT_EQ (cloningState (asked), answer) << asked;
     EXPECT_EQ (object, control.getCloningSourceObject());
     EXPECT_FALSE (object->isVisible());   // hidden until the guides show it
     EXPECT_EQ (sourcePixels, control.getCloningSourceImage());
@@ -544,6 +553,41 @@ TEST_F (PaintingSessionTest, TheCloningGuideShowsTheSourceFadedAndGreyOncePerSou
     guides->setState (3);
     control.refreshVisualGuide();
     EXPECT_FALSE (object->isVisible());
+}
+
+TEST_F (PaintingSessionTest, CloneSettingsChangedInThePaletteFetchTheCloningSource)
+{
+    ASSERT_EQ (0, filter->openInBitmapEditor (&control));
+    auto& paint = control.getPaintToolsModel();
+    auto* guides = static_cast<VisualGuidesPropertiesModel*> (control.getToolModel ("Visual Guides"))->getGroup();
+
+    // Without the palette showing the paint tools nothing is fetched.
+    paint.getCloneModeSet()->setCloneMode (10);
+    EXPECT_EQ (nullptr, control.getCloningSourceObject());
+
+    control.showBrushPropertiesPalette (true);
+    ASSERT_NE (nullptr, control.getBrushPropertiesPalette());
+    control.getBrushPropertiesPalette()->showModel (&paint);
+    struct Step { const char* what; std::function<void()> change; bool fetched; };
+    const Step steps[] = {
+        { "back to colour",          [&] { paint.getCloneModeSet()->setCloneMode (9); }, false },
+        { "manual angle",            [&] { paint.getAngleSet()->setAngleType (0); }, false },
+        { "clone from the start",    [&] { paint.getCloneModeSet()->setCloneMode (10); }, true },
+        { "auto angle",              [&] { paint.getAngleSet()->setAngleType (2); }, true },
+        { "the original image",      [&] { paint.getCloneModeSet()->setCloningSource (1); }, true },
+        { "guides show the source",  [&] { guides->setState (4); }, true },
+    };
+    for (auto& s : steps)
+    {
+        SCOPED_TRACE (s.what);
+        control.setCloningSourceObject (nullptr, nullptr);
+        s.change();
+        EXPECT_EQ (s.fetched, control.getCloningSourceObject() != nullptr);
+    }
+    ASSERT_NE (nullptr, control.getCloningSourceImage());
+    EXPECT_EQ (0xffffffffu, control.getCloningSourceImage()->getPixelWord (1, 1));   // the painting's white input
+    EXPECT_TRUE (control.getCloningSourceObject()->isVisible());
+    control.closePalettes();
 }
 
 TEST_F (PaintingSessionTest, OpeningAFilterWithAConnectedCloningSourceShowsItAtTheFiltersLocation)

@@ -4,14 +4,18 @@
 #include "tests/common/TestSupport.h"
 #include "brushes/engine/properties/BrushPropertyGroups.h"
 #include "brushes/library/BitmapBrushes.h"
+#include "brushes/library/BrushCatalog.h"
+#include "foundation/FolderHelpers.h"
 #include "brushes/library/BrushPresets.h"
 #include "painting/PaintingRecallProps.h"
 #include "colour/widgets/ChooseColorPalette.h"
 #include "core/AppProperties.h"
 #include "painting/BitmapEditorControl.h"
+#include "brushes/ui/BrushPropertiesWidget.h"
 #include "painting/PaintToolCreators.h"
 #include "ui/editor/DrawingSurface.h"
 #include "ui/editor/IQueryCanvasInfo.h"
+#include "ui/editor/ProperySetItf.h"
 #include "ui/graphicselector/GraphicSelectorWindows.h"
 #include "ui/properties/PropertyPageListener.h"
 #include <gtest/gtest.h>
@@ -522,4 +526,111 @@ TEST_F (PaletteTest, WithoutATabletItsGroupGoesAfterTheFirstNotice)
     control->restoreToolSettings (nullptr, BitmapEditorControl::canvasDoesNotApply);
     control->isGroupVisible (nullptr, "Canvas", visible);
     EXPECT_FALSE (visible);
+}
+
+TEST_F (PaletteTest, TheRealPaletteLeavesOutTheEraserOnMasksAndRoundnessForMyPaint)
+{
+    BrushPropertiesPaletteMaker::Scoped libraryWindow { nullptr };   // the brush library's own window
+    control->invokeCommand (BitmapEditorControl::brushProperties);
+    auto* palette = control->getBrushPropertiesPalette();
+    ASSERT_NE (palette, nullptr);
+    auto* window = dynamic_cast<BrushPropertiesPalette*> (&palette->getWindow());
+    ASSERT_NE (window, nullptr);
+    palette->showModel (&control->getPaintToolsModel());
+    auto hasRow = [window] (const juce::String& name)
+    {
+        auto& page = window->getWidget().getPage();
+        for (int i = 0; i < page.getNumContainers(); ++i)
+            if (page.getContainer (i)->findRowComponent (name + "lbl") != nullptr)
+                return true;
+        return false;
+    };
+
+    ASSERT_TRUE (control->selectBrush (2, "paint", "paint_brush_01-01"));
+    runMessageLoopUntil ([&] { return hasRow ("Roundness"); }, 2000);   // the kind's groups come asynchronously
+    EXPECT_TRUE (hasRow ("Roundness"));
+    EXPECT_TRUE (hasRow ("Eraser"));
+
+    ASSERT_TRUE (control->selectBrush (1, "basic", "qlm_basic_01"));
+    runMessageLoopUntil ([&] { return ! hasRow ("Roundness"); }, 2000);
+    EXPECT_FALSE (hasRow ("Roundness"));
+    EXPECT_TRUE (hasRow ("Size"));
+
+    control->setMaskEditingMode();
+    control->restoreToolSettings (nullptr, 15);   // a mask's session
+    EXPECT_FALSE (hasRow ("Eraser"));
+    EXPECT_TRUE (hasRow ("Brush Type"));
+
+    // Closing the palette starts every tool model's count of views afresh.
+    EXPECT_EQ (control->getPaintToolsModel().getNumAttachedViews(), 1);
+    control->getToolModel ("Rectangle Fill")->attachView();
+    window->closeButtonPressed();
+    EXPECT_EQ (control->getBrushPropertiesPalette(), nullptr);
+    for (auto* name : { "Paint Tools", "Rectangle Fill", "Visual Guides" })
+        EXPECT_EQ (control->getToolModel (name)->getNumAttachedViews(), 0) << name;
+}
+
+TEST_F (PaletteTest, SwitchingTheKindInThePropertiesShowsItsGroupButALoadOpensNoPalette)
+{
+    ASSERT_TRUE (control->selectBrush (1, "basic", "qlm_basic_01"));
+    ASSERT_EQ (control->getBrushPaletteWindow(), nullptr);
+
+    // Loaded settings of another kind bring their own brush.
+    juce::PropertySet values (false);
+    values.setValue ("brushselection.type", 4);
+    values.setValue ("brushselection.category", "families");
+    values.setValue ("brushselection.item", "brush_02");
+    ProperySetItf wrapped (values);
+    control->getPaintToolsModel().loadSettings (wrapped, nullptr, nullptr);
+    EXPECT_EQ (control->getBrushPaletteWindow(), nullptr);
+    EXPECT_EQ (control->getCurrentGroupType(), 4);
+
+    // The user's switch in the properties: the palette opens on that kind (no counterpart of a
+    // family is known here, so the selection is the group's own).
+    control->getPaintToolsModel().getBrushTypeSet()->setBrushType (2);
+    ASSERT_NE (control->getBrushPaletteWindow(), nullptr);
+    EXPECT_TRUE (control->getBrushPaletteWindow()->isVisible());
+    EXPECT_EQ (control->getCurrentGroupType(), 2);
+}
+
+TEST_F (PaletteTest, SwitchingBetweenScannedBrushesAndFamiliesTakesTheCatalogueCounterpart)
+{
+    // A family of two tips, filed by the catalogue under its default categories.
+    auto folder = getBrushesFolder();
+    for (auto* tip : { "brush_charcoal_02-1.png", "brush_charcoal_02-2.png" })
+        ASSERT_TRUE (folder.getChildFile (tip).replaceWithText ("x"));
+    BrushCatalog::resetForTesting();
+    BrushCatalog::getInstance()->load();
+
+    GraphicSelectorModel::Ptr model (new GraphicSelectorModel ("Brushes"));
+    const struct { int group; const char* category; const char* items[2]; } layout[] = {
+        { 2, "Uncategorized_scanned", { "brush_charcoal_02-1", "brush_charcoal_02-2" } },
+        { 4, "Uncategorized_family", { "charcoal_00", "charcoal_02" } },
+    };
+    for (auto& l : layout)
+    {
+        model->addGroup (GraphicSelectorCategoryGroup::create ("group " + juce::String (l.group), l.group));
+        auto* category = model->addCategory (GraphicSelectorCategory::create (l.category, l.category, l.group, 0, nullptr));
+        for (auto* name : l.items)
+            category->addItem (GraphicSelectorItem::create (name, name, {}, {}));
+    }
+    BrushSelectorModelBuilder::Scoped catalogueModel { [model] (int& mode, int& tabs) { mode = 0; tabs = 0; return model; } };
+    auto fresh = std::make_unique<BitmapEditorControl>();
+    auto selected = [&fresh]
+    {
+        auto* category = fresh->getBrushSelectorModel()->getCurrentCategory();
+        auto* item = category != nullptr ? category->getSelectedItem() : nullptr;
+        return juce::String (fresh->getCurrentGroupType()) + " " + (item != nullptr ? item->getName() : juce::String());
+    };
+
+    ASSERT_TRUE (fresh->selectBrush (2, "Uncategorized_scanned", "brush_charcoal_02-2"));
+    fresh->getPaintToolsModel().getBrushTypeSet()->setBrushType (4);
+    EXPECT_EQ (selected(), "4 charcoal_02");
+    fresh->getPaintToolsModel().getBrushTypeSet()->setBrushType (2);
+    EXPECT_EQ (selected(), "2 brush_charcoal_02-1");   // the family's first tip
+    fresh = nullptr;
+
+    for (auto* tip : { "brush_charcoal_02-1.png", "brush_charcoal_02-2.png" })
+        folder.getChildFile (tip).deleteFile();
+    BrushCatalog::resetForTesting();
 }

@@ -126,10 +126,11 @@ namespace quill
 
     int BrushPropertiesModel::reportCloningSourceState()
     {
-        int state = 0;
+        // Asked as -1: a listener that knows answers 1 or 0; nobody answering counts as none.
+        int state = -1;
         for (int i = 0; i < brushListeners.size(); ++i)
             brushListeners.getUnchecked (i)->getCloningSourceState (this, state);
-        return state;
+        return state == -1 ? 0 : state;
     }
 
     //==============================================================================

@@ -212,6 +212,13 @@ namespace quill
         bool isCloningLocked() const noexcept            { return cloningLocked; }
         void setCloningLocked (bool locked) noexcept     { cloningLocked = locked; }
 
+        /** How many properties views show the model now; a view counts itself in and out, and
+            the painting editor starts the count afresh when its palette goes (never below 0). */
+        int getNumAttachedViews() const noexcept         { return attachedViews; }
+        void attachView() noexcept                       { ++attachedViews; }
+        void detachView() noexcept                       { attachedViews = juce::jmax (0, attachedViews - 1); }
+        void resetAttachedViews() noexcept               { attachedViews = 0; }
+
         const juce::ReferenceCountedArray<ToolPropertySet>& getSharedGroups() const noexcept { return sharedGroups; }
 
     private:
@@ -220,6 +227,7 @@ namespace quill
         int mode = 0;
         juce::ReferenceCountedArray<ToolPropertySet> sharedGroups;
         bool cloningLocked = false;
+        int attachedViews = 0;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ToolPropertiesModel)
     };
