@@ -39,9 +39,9 @@ namespace
             frame.reset();
             juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (nullptr);
             juce::Typeface::clearTypefaceCache();
-            // What a shut-down ended, the next test has again.
-            if (StyleThumbnailLoaderThread::getInstance() == nullptr)
-                StyleThumbnailLoaderThread::resetInstanceForTests();
+            // The loader the frame started goes with it (the other tests serve their queue
+            // themselves), and what a shut-down ended, the next test has again.
+            StyleThumbnailLoaderThread::resetInstanceForTests();
             ThumbnailRequestQueue::getInstance()->resetForTests();
             StyleCatalogueTest::TearDown();
         }
