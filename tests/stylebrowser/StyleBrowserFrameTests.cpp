@@ -227,6 +227,39 @@ TEST_F (StyleBrowserFrameTest, NothingIsBuiltWhileAMergeIsDueWithoutAMergeLog)
     EXPECT_TRUE (frame->isBuilt());
 }
 
+TEST_F (StyleBrowserFrameTest, ADrawingModeSwitchKeepsTheFirstVisibleCellInPlace)
+{
+    for (int i = 0; i < 60; ++i)
+        addStyle ("Many " + juce::String (i).paddedLeft ('0', 2), photo);
+    AppSettings::set (B::viewKey, "flat");
+    AppSettings::set (B::drawModeKey, 0);
+    makeFrame (400, 400);
+    frame->buildAndRestoreSettings();
+    auto& grid = frame->getFlatBrowser().getGrid();
+    runMessageLoopUntil ([&] { return grid.getNumThumbnails() == 65; }, 10000);
+    ASSERT_EQ (65, grid.getNumThumbnails());
+
+    auto firstVisible = [&]() -> CategoryTreeItem*
+    {
+        for (int i = 0; i < grid.getNumThumbnails(); ++i)
+            if (grid.getCell (i)->getY() > 0)
+                return grid.getCell (i)->getNode();
+        return nullptr;
+    };
+    grid.scrollRows (4);
+    auto* anchor = firstVisible();
+    ASSERT_NE (nullptr, anchor);
+    ASSERT_NE (grid.getCell (0)->getNode(), anchor);
+
+    for (int mode : { 1, 0 })
+    {
+        frame->getButton (mode == 1 ? B::thumbnailIndex : B::compactIndex).setToggleState (true, juce::sendNotificationSync);
+        EXPECT_EQ (mode, AppSettings::getInt (B::drawModeKey, -1));
+        EXPECT_EQ (mode == 1, grid.getCellsShowImage());
+        EXPECT_EQ (anchor, firstVisible()) << "mode " << mode;
+    }
+}
+
 TEST_F (StyleBrowserFrameTest, TheViewsMirrorEachOther)
 {
     makeFrame (600, 500);
