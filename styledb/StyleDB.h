@@ -72,6 +72,8 @@ namespace quill
         /** Stores whether the shipped database is newer; the answer. */
         bool checkIfMergeRequired();
         bool isMergeRequired() const noexcept                  { return mergeRequired; }
+        /** Sets what checkIfMergeRequired found (tests set it without a shipped database). */
+        void setMergeRequired (bool flag) noexcept             { mergeRequired = flag; }
 
         MergeLog& getMergeLog();
         bool hasMergeLog() const;

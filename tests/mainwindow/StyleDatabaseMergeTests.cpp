@@ -4,6 +4,7 @@
 // question, and a merge that fails is said so. "Install New Styles..." in the simple layout.
 
 #include "ui/stylebrowser/StyleBrowserFrame.h"
+#include "ui/thumbnails/StyleThumbnailLoaderThread.h"
 #include "app/mainwindow/CommandIds.h"
 #include "app/mainwindow/StyleDatabaseMerges.h"
 #include "app/mainwindow/PriorVersionData.h"
@@ -84,6 +85,8 @@ namespace quill::test
         {
             if (auto* merging = findMergingWindow())
                 delete merging->getTopLevelComponent();
+            window = nullptr;
+            StyleThumbnailLoaderThread::resetInstanceForTests();   // the one a Styles tab started
             StyleDB::deleteInstance();
         }
 

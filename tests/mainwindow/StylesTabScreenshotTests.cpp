@@ -11,6 +11,7 @@
 #include "ui/propertypane/PropertyPane.h"
 #include "ui/stylebrowser/StyleBrowserFrame.h"
 #include "ui/thumbnails/ThumbnailRequestQueue.h"
+#include "ui/thumbnails/StyleThumbnailLoaderThread.h"
 #include "foundation/InterfaceImages.h"
 #include "graph/RenderExecutionThread.h"
 #include "graph/RenderManager.h"
@@ -62,6 +63,8 @@ namespace quill::test
         ~StylesTabScreenshotTest() override
         {
             window = nullptr;
+            // The loader the frame started goes with it.
+            StyleThumbnailLoaderThread::resetInstanceForTests();
             StyleDB::deleteInstance();
         }
 

@@ -8,6 +8,8 @@
 #include "shell/AppStatusMgr.h"
 #include "ui/properties/PropertyPage.h"
 #include "ui/propertypane/PropertyPane.h"
+#include "ui/stylebrowser/StyleBrowserFrame.h"
+#include "styledb/StyleDB.h"
 #include "ui/thumbnails/ProjectBrowser.h"
 #include "ui/viewports/DecoratedViewportFrame.h"
 #include "ui/viewports/Viewport2D.h"
@@ -270,4 +272,30 @@ TEST_F (PropertyPaneTest, AFloatingWindowIsPlacedInsideTheWorkAreaOfItsMonitor)
     };
     for (auto& c : cases)
         EXPECT_EQ (c.expected, PropertyPaneFloatingWindow::placeInWorkArea (c.saved, areas)) << c.saved.toString();
+}
+
+TEST_F (PropertyPaneTest, TheStylesTabBuildsTheFrameWhenShownAndAsksAgainWhileAMergeIsDue)
+{
+    StyleDB::deleteInstance();
+    auto& db = *StyleDB::getInstance();
+    db.addCategory (db.addCategory (nullptr, "User", nullptr), "My Styles", nullptr);
+    db.setMergeRequired (true);   // the merge at start-up comes first
+
+    pane = std::make_unique<PropertyPane> (nullptr, projects, host, nullptr, nullptr, []
+    {
+        return std::make_unique<StyleBrowserFrame> (8);
+    });
+    pane->setSize (700, 800);
+    auto* frame = dynamic_cast<StyleBrowserFrame*> (pane->bringStylesTabForward());
+    ASSERT_NE (nullptr, frame);
+    EXPECT_EQ (1, pane->getTabs().getCurrentTabIndex());
+    EXPECT_FALSE (frame->isBuilt());
+
+    db.setMergeRequired (false);
+    pane->getTabs().setCurrentTabIndex (2);
+    pane->getTabs().setCurrentTabIndex (1);
+    EXPECT_TRUE (frame->isBuilt()) << "built on the next showing";
+    EXPECT_TRUE (frame->getButton (StyleBrowserFrame::hierarchicalIndex).getToggleState());
+    pane = nullptr;
+    StyleDB::deleteInstance();
 }

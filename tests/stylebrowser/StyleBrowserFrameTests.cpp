@@ -6,6 +6,7 @@
 #include "tests/common/LogCapture.h"
 #include "tests/common/GoldenImages.h"
 #include "tests/common/PinnedTypeface.h"
+#include "tests/common/SharedDisplay.h"
 #include "ui/stylebrowser/StyleBrowserFrame.h"
 #include "ui/thumbnails/StyleThumbnailLoaderThread.h"
 #include "ui/thumbnails/ThumbnailBrowserWheelThread.h"
@@ -26,14 +27,21 @@ namespace
         {
             StyleCatalogueTest::SetUp();
             ThumbnailRequestQueue::getInstance()->resetForTests();
+            // Every page of these tests draws in the pinned face: the renderer keeps the glyphs
+            // it drew for the whole process, and the screenshots must not meet another face's.
+            if (auto typeface = getPinnedTestTypeface())
+                juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (typeface);
+            juce::Typeface::clearTypefaceCache();
         }
 
         void TearDown() override
         {
             frame.reset();
-            // What a shut-down ended, the next test has again.
-            if (StyleThumbnailLoaderThread::getInstance() == nullptr)
-                StyleThumbnailLoaderThread::resetInstanceForTests();
+            juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (nullptr);
+            juce::Typeface::clearTypefaceCache();
+            // The loader the frame started goes with it (the other tests serve their queue
+            // themselves), and what a shut-down ended, the next test has again.
+            StyleThumbnailLoaderThread::resetInstanceForTests();
             ThumbnailRequestQueue::getInstance()->resetForTests();
             StyleCatalogueTest::TearDown();
         }
@@ -205,6 +213,124 @@ TEST_F (StyleBrowserFrameTest, TheDatabaseSeesBothViewsCells)
     EXPECT_EQ (nullptr, frame->getView (2));
 }
 
+TEST_F (StyleBrowserFrameTest, NothingIsBuiltWhileAMergeIsDueWithoutAMergeLog)
+{
+    makeFrame();
+    db().setMergeRequired (true);
+    ASSERT_FALSE (db().hasMergeLog());
+    frame->buildAndRestoreSettings();
+    EXPECT_FALSE (frame->isBuilt());
+    EXPECT_FALSE (frame->getButton (B::hierarchicalIndex).getToggleState());
+
+    db().setMergeRequired (false);
+    frame->buildAndRestoreSettings();   // asked again on the next showing
+    EXPECT_TRUE (frame->isBuilt());
+}
+
+TEST_F (StyleBrowserFrameTest, ADrawingModeSwitchKeepsTheFirstVisibleCellInPlace)
+{
+    for (int i = 0; i < 60; ++i)
+        addStyle ("Many " + juce::String (i).paddedLeft ('0', 2), photo);
+    AppSettings::set (B::viewKey, "flat");
+    AppSettings::set (B::drawModeKey, 0);
+    makeFrame (400, 400);
+    frame->buildAndRestoreSettings();
+    auto& grid = frame->getFlatBrowser().getGrid();
+    runMessageLoopUntil ([&] { return grid.getNumThumbnails() == 65; }, 10000);
+    ASSERT_EQ (65, grid.getNumThumbnails());
+
+    auto firstVisible = [&]() -> CategoryTreeItem*
+    {
+        for (int i = 0; i < grid.getNumThumbnails(); ++i)
+            if (grid.getCell (i)->getY() > 0)
+                return grid.getCell (i)->getNode();
+        return nullptr;
+    };
+    grid.scrollRows (4);
+    auto* anchor = firstVisible();
+    ASSERT_NE (nullptr, anchor);
+    ASSERT_NE (grid.getCell (0)->getNode(), anchor);
+
+    for (int mode : { 1, 0 })
+    {
+        frame->getButton (mode == 1 ? B::thumbnailIndex : B::compactIndex).setToggleState (true, juce::sendNotificationSync);
+        EXPECT_EQ (mode, AppSettings::getInt (B::drawModeKey, -1));
+        EXPECT_EQ (mode == 1, grid.getCellsShowImage());
+        EXPECT_EQ (anchor, firstVisible()) << "mode " << mode;
+    }
+}
+
+TEST_F (StyleBrowserFrameTest, TheViewsMirrorEachOther)
+{
+    makeFrame (600, 500);
+    frame->buildAndRestoreSettings();
+    frame->getButton (B::listIndex).setToggleState (true, juce::sendNotificationSync);
+    auto& list = frame->getFlatBrowser();
+    auto& tree = frame->getHierarchicalBrowser();
+    ASSERT_TRUE (listShows (list, everything));
+
+    // The tree cleared with notice clears the list too.
+    tree.resetColumns (true);
+    EXPECT_EQ (0, list.getGrid().getNumThumbnails());
+    EXPECT_TRUE (list.getModel().cellsByItem.empty());
+
+    // A node shown from the list opens its place in the tree.
+    tree.rebuild();
+    frame->nodeShown (&list, oil);
+    EXPECT_NE (nullptr, tree.findColumnShowing (oil));
+
+    // Installing goes through the tree, which is shown first (cancelled here).
+    dialogs.addAnswer (0);
+    EXPECT_EQ (17, frame->installIntoCategory ("User/My Styles"));
+    EXPECT_TRUE (tree.isVisible());
+    EXPECT_FALSE (list.isVisible());
+    EXPECT_TRUE (frame->getButton (B::hierarchicalIndex).getToggleState());
+    EXPECT_EQ (5, frame->installIntoCategory ("User/Nowhere"));
+}
+
+TEST_F (StyleBrowserFrameTest, DeleteInTheListsGridDeletesTheTreesCurrentStyle)
+{
+    makeFrame (600, 500);
+    frame->buildAndRestoreSettings();
+    auto& tree = frame->getHierarchicalBrowser();
+    tree.showNode (myStyles);
+    auto* target = myStyles->findChildByName ("Soil");   // a style without presets stays current
+    auto* column = tree.findColumnShowing (target);
+    ASSERT_NE (nullptr, column);
+    column->selectNode (target);
+    ASSERT_EQ (target, tree.getCurrentItem());
+
+    frame->getButton (B::listIndex).setToggleState (true, juce::sendNotificationSync);
+    dialogs.addAnswer (1);   // "Yes" to the question, should it be asked
+    EXPECT_TRUE (frame->keyPressed (juce::KeyPress (juce::KeyPress::deleteKey), &frame->getFlatBrowser().getGrid()));
+    EXPECT_EQ (nullptr, myStyles->findChildByName ("Soil"));
+}
+
+TEST_F (StyleBrowserFrameTest, TheStoredListViewOpensWithTheFocusInItsFieldAndTabMovesItToTheGrid)
+{
+    AppSettings::set (B::viewKey, "flat");
+    makeFrame (600, 500);
+    juce::DocumentWindow window ("Styles", juce::Colours::lightgrey, 0, true);
+    window.setUsingNativeTitleBar (true);
+    window.setContentNonOwned (frame.get(), true);
+    window.setVisible (true);
+    ASSERT_TRUE (activateWindow (window));
+    frame->buildAndRestoreSettings();
+    auto& list = frame->getFlatBrowser();
+    EXPECT_TRUE (list.getSearchField().hasKeyboardFocus (true));
+
+    EXPECT_TRUE (list.keyPressed (juce::KeyPress (juce::KeyPress::tabKey), &list.getSearchField()));
+    EXPECT_TRUE (list.getGrid().hasKeyboardFocus (true));
+
+    // "Clear Filter" puts the caret back into the field.
+    list.getSearchField().setText ("oil", false);
+    list.getClearButton().triggerClick();
+    runMessageLoopUntil ([&] { return list.getSearchField().hasKeyboardFocus (true); }, 2000);
+    EXPECT_TRUE (list.getSearchField().hasKeyboardFocus (true));
+    EXPECT_TRUE (list.getSearchField().isEmpty());
+    window.clearContentComponent();
+}
+
 namespace
 {
     /** A style whose file thumbnail takes a while: the loader is busy with it. */
@@ -296,8 +422,6 @@ namespace
         void SetUp() override
         {
             StyleBrowserFrameTest::SetUp();
-            if (auto typeface = getPinnedTestTypeface())
-                juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (typeface);
             AppSettings::set (B::viewKey, "tree");
             AppSettings::set (B::drawModeKey, 1);
             makeFrame (420, 560);
@@ -306,8 +430,6 @@ namespace
 
         void TearDown() override
         {
-            frame.reset();
-            juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (nullptr);
             StyleBrowserFrameTest::TearDown();
         }
 

@@ -188,6 +188,7 @@ TEST_F (StyleInfoPanelTest, ARequestedThumbnailArrivesFromTheLoaderAndAReplacedO
     EXPECT_EQ (40, shown()->getWidth());
     EXPECT_EQ (30, shown()->getHeight());
     EXPECT_TRUE (current->isStarted());
+    EXPECT_TRUE (current->isDone()) << "it never names the panel again, which may go before the loader deletes it";
     EXPECT_FALSE (panel->isRequestPending());
 
     // An answer that arrives after the panel moved on to nothing is dropped.

@@ -2,6 +2,7 @@
 #include "tests/common/GoldenImages.h"
 #include "tests/common/PinnedTypeface.h"
 #include "core/AppProperties.h"
+#include <thread>
 
 using namespace quill;
 using namespace quill::test;
@@ -299,6 +300,40 @@ TEST_F (StyleGrid, CellsDeletedWhileTheLoaderDeliversAreSafe)
     }
     loader.stopThread (2000);
     SUCCEED();
+}
+
+TEST_F (StyleGrid, ARequestNamesItsCellNoLongerThanTheCellWaitsForIt)
+{
+    auto paint = [] (StyleThumbnailComponent* cell)
+    {
+        juce::Image canvas (juce::Image::ARGB, 120, 160, true);
+        juce::Graphics g (canvas);
+        cell->paint (g);
+    };
+    auto* queue = ThumbnailRequestQueue::getInstance();
+
+    // Delivered on the loader's thread: finished for good, so the loader deleting it later
+    // never tells a cell that may be gone by then.
+    makeGrid ({ "one", "two" });
+    paint (cells[0]);
+    auto delivered = queue->takeFirst();
+    ASSERT_NE (nullptr, delivered);
+    auto picture = std::make_unique<XImage> (40, 30, true);
+    std::thread loader ([&] { delivered->deliver (picture.get()); });
+    loader.join();
+    EXPECT_TRUE (delivered->isDone());
+    EXPECT_FALSE (cells[0]->isRequestPending());
+
+    // Images dropped while a request still waits: that request goes with them, so the next
+    // paint's request is the only one naming the cell.
+    paint (cells[1]);
+    ASSERT_EQ (1, queue->size());
+    auto waiting = queue->takeFirst();
+    cells[1]->releaseImages();
+    EXPECT_TRUE (waiting->isDone());
+
+    delivered.reset();
+    waiting.reset();
 }
 
 namespace

@@ -396,11 +396,7 @@ namespace quill
 
     void NoneHierachicalStyleBrowser::restoreScrollAnchors (const juce::Array<CategoryTreeItem*>& list)
     {
-        auto* cell = list[0] != nullptr ? grid->findCell (list[0]) : nullptr;
-        if (cell == nullptr || grid->getNumThumbnails() == 0)
-            return;
-        grid->setScrollOffset (cell->getY() + grid->getScrollOffset() - grid->getThumbnail (0)->getY());
-        grid->layoutThumbnails();
+        StyleBrowser::restoreScrollAnchor (*grid, list[0]);
     }
 
     void NoneHierachicalStyleBrowser::collectGridCells (juce::Array<StyleThumbnailComponent*>& list) const

@@ -460,17 +460,21 @@ namespace quill
         }
     }
 
+    void StyleBrowser::restoreScrollAnchor (StyleThumbnailBrowser& grid, CategoryTreeItem* anchor)
+    {
+        auto* cell = anchor != nullptr ? grid.findCell (anchor) : nullptr;
+        if (cell == nullptr || grid.getNumThumbnails() == 0)
+            return;
+        // The anchor's row where the first row is when not scrolled: its distance from the first
+        // cell (both are laid out at the same offset, which cancels).
+        grid.setScrollOffset (cell->getY() - grid.getThumbnail (0)->getY());
+        grid.layoutThumbnails();
+    }
+
     void StyleBrowser::restoreScrollAnchors (const juce::Array<CategoryTreeItem*>& list)
     {
         for (int i = 0; i < list.size() && i < columns.size(); ++i)
-        {
-            auto* column = columns.getUnchecked (i);
-            auto* cell = list[i] != nullptr ? column->findCell (list[i]) : nullptr;
-            if (cell == nullptr || column->getNumThumbnails() == 0)
-                continue;
-            column->setScrollOffset (cell->getY() + column->getScrollOffset() - column->getThumbnail (0)->getY());
-            column->layoutThumbnails();
-        }
+            restoreScrollAnchor (*columns.getUnchecked (i), list[i]);
     }
 
     void StyleBrowser::collectAllCells (juce::Array<StyleThumbnailComponent*>& list) const

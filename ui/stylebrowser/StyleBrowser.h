@@ -77,6 +77,8 @@ namespace quill
         void setDrawMode (int mode);
         void saveScrollAnchors (juce::Array<CategoryTreeItem*>& list) const;
         void restoreScrollAnchors (const juce::Array<CategoryTreeItem*>& list);
+        /** Scrolls the grid so that the anchor's cell is in the first visible row (as far as it can scroll). */
+        static void restoreScrollAnchor (StyleThumbnailBrowser& grid, CategoryTreeItem* anchor);
         void collectAllCells (juce::Array<StyleThumbnailComponent*>& list) const;
 
         /** Merges the shipped database under the merging window; closing the window rebuilds the

@@ -266,7 +266,10 @@ namespace quill
         }
 
         auto* typed = dynamic_cast<ThumbnailRequest*> (request);
+        // Started and finished for good: the request never calls the panel again, not even to
+        // forget it when the loader deletes it (the panel may be gone by then).
         request->setStarted();
+        request->setDone();
         {
             const juce::ScopedLock sl (requestLock);
             if (typed == nullptr || typed->getSerial() != pendingSerial)

@@ -65,6 +65,8 @@ namespace quill
 
     void StyleThumbnailComponent::releaseImages()
     {
+        // A request still queued would go on naming this cell after the next one replaced it.
+        cancelThumbnailRequest();
         {
             const juce::ScopedLock sl (lock);
             for (auto& image : extraImages)
@@ -114,6 +116,10 @@ namespace quill
             }
         }
 
+        // Finished for good: the request never calls this cell again, not even to forget it
+        // when the loader deletes it, so the cell may go as soon as the serial is cleared.
+        if (request != nullptr)
+            request->setDone();
         const juce::ScopedLock sl (requestLock);
         requestSerial = 0;
         requestPending = false;

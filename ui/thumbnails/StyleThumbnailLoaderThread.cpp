@@ -39,8 +39,8 @@ namespace quill
 
     void StyleThumbnailLoaderThread::resetInstanceForTests()
     {
+        destroyInstance();   // its destructor stops it
         const juce::ScopedLock sl (instanceLock);
-        jassert (instance == nullptr);
         instanceCreated = false;
     }
 

@@ -25,7 +25,8 @@ namespace quill
         /** Deletes the process-wide loader (it must have exited, or it is stopped here). */
         static void destroyInstance();
 
-        /** Lets getInstance create a loader again (tests only; none may exist). */
+        /** Stops and deletes the process-wide loader if there is one, and lets getInstance
+            create one again (tests only). */
         static void resetInstanceForTests();
 
         /** What one pass of the loop did, and so how long the loop sleeps next. */
