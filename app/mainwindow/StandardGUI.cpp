@@ -128,7 +128,9 @@ namespace quill
             if (auto* editor = getPaintingEditor())
                 editor->closeSession();
         };
+        layerBrowser->saveCurrentStyle = [this] { content.runSaveCurrentStyle(); };
         layerBrowser->updateLastLoadedStyle = [this] { content.updateLastLoadedStyle(); };
+        layerBrowser->openDroppedFiles = [this] (const juce::StringArray& files) { content.filesDropped (files); };
         layerBrowser->watchViewport (content.getViewport2D());
         layerBrowser->onGraphChanged = [this]
         {
