@@ -130,6 +130,8 @@ namespace quill
         };
         layerBrowser->saveCurrentStyle = [this] { content.runSaveCurrentStyle(); };
         layerBrowser->updateLastLoadedStyle = [this] { content.updateLastLoadedStyle(); };
+        // Asked of the content itself: the hub knows the content only once it is built.
+        layerBrowser->getList().setAcceptedFileExtensions (content.getImageFileFilters (ImageFileTypeFlags::loadImage, true, nullptr, false));
         layerBrowser->openDroppedFiles = [this] (const juce::StringArray& files) { content.filesDropped (files); };
         layerBrowser->watchViewport (content.getViewport2D());
         layerBrowser->onGraphChanged = [this]

@@ -53,8 +53,6 @@ namespace quill
 
         list.setName ("layerbrowser");
         list.addListener (this);
-        if (auto* hub = AppEnvironment::getInstance())
-            list.setAcceptedFileExtensions (hub->getImageFileFilters (ImageFileTypeFlags::loadImage, true));
         addAndMakeVisible (list);
 
         struct ButtonSpec { const char* stem; const char* name; const char* tooltip; bool toggle; };
