@@ -128,6 +128,13 @@ namespace quill
             if (auto* editor = getPaintingEditor())
                 editor->closeSession();
         };
+        // Picking another layer outside the painting tab ends what the painting editor edits.
+        layerBrowser->layerSelectionChanged = [this] (int, int)
+        {
+            if (editorTabs->getCurrentContentComponent() != paintingTab)
+                if (auto* editor = getPaintingEditor())
+                    editor->closeSession();
+        };
         layerBrowser->saveCurrentStyle = [this] { content.runSaveCurrentStyle(); };
         layerBrowser->updateLastLoadedStyle = [this] { content.updateLastLoadedStyle(); };
         // Asked of the content itself: the hub knows the content only once it is built.

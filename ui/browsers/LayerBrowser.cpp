@@ -414,15 +414,23 @@ namespace quill
         std::optional<RenderSuspendGuard> suspension;
         if (e != nullptr && e->mods.isLeftButtonDown())
             suspension.emplace (false, true);
+        const int before = currentObject != nullptr ? currentObject->indexOfLayer (selectedLayer.get()) : -1;
         selectedLayer = layer;
         updateButtons();
         followLayer();
         showLayer();
+        const int after = currentObject != nullptr ? currentObject->indexOfLayer (layer) : -1;
+        if (before != after && layerSelectionChanged)
+            layerSelectionChanged (before, after);
         if (suspension.has_value())
             if (auto* hub = AppEnvironment::getInstance())
                 hub->refreshPreview();
         if (thumbnail == 1 && layer->getAlphaMap() != nullptr && propertyPage != nullptr)
+        {
+            if (auto* hub = AppEnvironment::getInstance())
+                hub->showPropertyPane();
             propertyPage->setTargetFilter (layer->getAlphaMap(), 0);
+        }
     }
 
     void LayerBrowser::showLayer()

@@ -228,6 +228,8 @@ namespace quill
         /** The painting editor: the target it edits (null without a session) and the session's end. */
         std::function<juce::ReferenceCountedObject*()> paintingEditTarget;
         std::function<void()> closePaintingSession;
+        /** A user's pick moved from one layer index to another (-1: none). */
+        std::function<void (int before, int after)> layerSelectionChanged;
         /** The window's style operations behind the two style buttons (the save button goes
             through the window's command first, as the other buttons do). */
         std::function<void()> saveCurrentStyle, updateLastLoadedStyle;
