@@ -223,7 +223,6 @@ namespace quill::test
 #include "document/Variation.h"
 #include "styledb/StyleDB.h"
 #include "styledb/StyleDBBuiltInFilter.h"
-#include "ui/publish/PublishStyleDialog.h"
 
 namespace quill::test
 {
@@ -245,15 +244,7 @@ namespace quill::test
         ScriptedDialogService dialogs;
         ScopedDialogService installed { dialogs };
         bool sawDialog = false;
-        ScriptedDialogService::Answer answer;
-        answer.action = [&]
-        {
-            auto* dialog = dynamic_cast<PublishStyleDialog*> (dialogs.getCalls().back().parent);
-            ASSERT_NE (dialog, nullptr);
-            EXPECT_EQ (dialog->getGraph(), object->getGraphManager());
-            sawDialog = true;
-        };
-        dialogs.addAnswer (answer);
+        dialogs.addAnswer (expectSaveStyleDialogOn (dialogs, object->getGraphManager(), sawDialog));
         save->triggerClick();
         for (int i = 0; i < 20 && ! sawDialog; ++i)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (20);

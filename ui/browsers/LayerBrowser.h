@@ -64,6 +64,7 @@ namespace quill
         /** No layer selected (the commands then act as without a selection). */
         void clearSelection();
         void updateCaption();
+        void repaintList()                                      { list.repaint(); }
         /** The page whose filters the panel shows; the panel hears its remove requests. */
         void setPropertyPage (PropertyPage* page);
 
