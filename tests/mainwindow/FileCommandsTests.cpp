@@ -1840,7 +1840,6 @@ namespace quill::test
     }
 }
 
-
 namespace quill::test
 {
     TEST_F (StyleClickTest, SaveCurrentStyleOpensTheSaveStyleDialogOnTheActiveObjectsGraph)
