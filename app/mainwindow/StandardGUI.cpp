@@ -128,7 +128,18 @@ namespace quill
             if (auto* editor = getPaintingEditor())
                 editor->closeSession();
         };
+        // Picking another layer outside the painting tab ends what the painting editor edits.
+        layerBrowser->layerSelectionChanged = [this] (int, int)
+        {
+            if (editorTabs->getCurrentContentComponent() != paintingTab)
+                if (auto* editor = getPaintingEditor())
+                    editor->closeSession();
+        };
+        layerBrowser->saveCurrentStyle = [this] { content.runSaveCurrentStyle(); };
         layerBrowser->updateLastLoadedStyle = [this] { content.updateLastLoadedStyle(); };
+        // Asked of the content itself: the hub knows the content only once it is built.
+        layerBrowser->getList().setAcceptedFileExtensions (content.getImageFileFilters (ImageFileTypeFlags::loadImage, true, nullptr, false));
+        layerBrowser->openDroppedFiles = [this] (const juce::StringArray& files) { content.filesDropped (files); };
         layerBrowser->watchViewport (content.getViewport2D());
         layerBrowser->onGraphChanged = [this]
         {

@@ -34,10 +34,12 @@ namespace quill
         stockLoginScreen = std::make_unique<fotolia::ScopedStockLoginScreen>();
         publishServices = std::make_unique<ScopedPublishServices>();
         styleUpdateFlow = std::make_unique<StyleUpdateFlow::Scoped> (StyleUpdateFlow::ServiceType (runStyleUpdateFlow));
+        layerFilterMenus = std::make_unique<ScopedLayerFilterMenus>();
     }
 
     void ShellHooks::remove()
     {
+        layerFilterMenus = nullptr;
         styleUpdateFlow = nullptr;
         publishServices = nullptr;
         resourceSelectorModels = nullptr;

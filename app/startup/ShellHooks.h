@@ -11,6 +11,7 @@
 #include "graph/RenderExecutionThread.h"
 #include "graph/sources/ImageSourceServices.h"
 #include "stock/ui/FotoliaLoginScreen.h"
+#include "ui/grapheditor/LayerFilterMenuService.h"
 #include "ui/publish/PublishServices.h"
 #include "app/mainwindow/FileCommandServices.h"
 #include <functional>
@@ -22,7 +23,8 @@ namespace quill
         shell's part of IImageSourceServices, handed to the document's services), how to find the
         main window, the render pipeline's display conversion, the colour page's host, the colour
         chooser, and the dialogs the engine's libraries open: the file finder's prompt, the palette
-        filters' editor the style database's merge log and the publish-style dialog (with the style-update flow).
+        filters' editor the style database's merge log and the publish-style dialog (with the style-update flow),
+        and the graph editor's filter sub-menus in the layer menu.
         Start-up installs them after the engine's and the document's services; shut-down removes
         them first, while no render runs. Message thread. */
     class ShellHooks : public IImageSourceServices,
@@ -68,6 +70,7 @@ namespace quill
         std::unique_ptr<ScopedResourceSelectorModels> resourceSelectorModels;
         std::unique_ptr<fotolia::ScopedStockLoginScreen> stockLoginScreen;
         std::unique_ptr<ScopedPublishServices> publishServices;
+        std::unique_ptr<ScopedLayerFilterMenus> layerFilterMenus;
         std::unique_ptr<StyleUpdateFlow::Scoped> styleUpdateFlow;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ShellHooks)

@@ -46,6 +46,13 @@ namespace quill::test
         EXPECT_EQ (browser.getOpacitySlider().getValue(), 35.0);
         EXPECT_TRUE (undo.steps.empty());
 
+        // A user's pick tells the old and the new index, only when they differ.
+        juce::StringArray told;
+        browser.layerSelectionChanged = [&] (int before, int after) { told.add (juce::String (before) + ">" + juce::String (after)); };
+        for (int pick : { 0, 0, 1 })
+            browser.selectionChanged (&browser.getList(), object->getLayer (pick), nullptr, 0);
+        EXPECT_EQ (told.joinIntoString (","), "2>0,0>1");
+
         // A rebuild of the layers makes new Layer objects: layer 0 takes the selection.
         browser.rebuild (true);
         EXPECT_EQ (browser.getSelectedLayer(), object->getLayer (0));

@@ -5,6 +5,8 @@
 #include "tests/browsers/LayerBrowserFixture.h"
 #include "tests/common/ScriptedDialogService.h"
 #include "styledb/CategoryTreeItem.h"
+#include "styledb/StyleDBBuiltInFilter.h"
+#include "ui/grapheditor/LayerFilterMenuService.h"
 #include "styledb/IStyleFactoryProvider.h"
 #include "styledb/StyleDB.h"
 #include "styledb/StyleDBGraphicsStyle.h"
@@ -301,16 +303,22 @@ namespace quill::test
         object->setAppliedPresetOrStyle (more[0]->getUuid());
         EXPECT_EQ (browser.getCaption().getText(), "Style: Told 0");
 
-        // The layer menu's "Insert Below" holds the database's items: one makes a new layer below.
+        // The layer menu ends in "Insert Below" and "Insert Above", numbered after the filter
+        // sub-menus, holding the database's items: the first makes a new layer below.
         restart();
         styles = addStyles (1);
         browser.selectLayerByIndex (0, false);
         auto menu = browser.buildLayerMenu();
+        juce::StringArray last;
+        for (juce::PopupMenu::MenuItemIterator it (menu, false); it.next();)
+            last.add (it.getItem().text);
+        EXPECT_EQ (last.joinIntoString (",").fromLastOccurrenceOf ("Rename,,", false, false), "Insert Below,Insert Above");
         int below = 0;
-        for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
-            if (it.getItem().itemID > 1000)
-                below = it.getItem().itemID;   // the last: the one of "Insert Below"
-        ASSERT_GT (below, 0);
+        for (juce::PopupMenu::MenuItemIterator it (menu, false); it.next();)
+            if (it.getItem().text == "Insert Below")
+                for (juce::PopupMenu::MenuItemIterator item (*it.getItem().subMenu, true); item.next();)
+                    below = item.getItem().itemID;   // the style (after its category's entry)
+        ASSERT_GT (below, ILayerFilterMenus::idLimit);
         browser.runLayerMenuItem (below);
         ASSERT_EQ (object->getNumLayers(), 4);
         EXPECT_EQ (object->getLayer (1)->getFilters().getFirst()->getTypeIndex(), 2);
@@ -338,5 +346,85 @@ namespace quill::test
         EXPECT_EQ (object->indexOfLayer (browser.getSelectedLayer()), 1);
         ASSERT_EQ (undo.steps.size(), 1u);
         EXPECT_EQ (undo.steps[0].description, "New Layer");
+    }
+}
+
+namespace quill::test
+{
+    namespace
+    {
+        /** The top-level sub-menu of that name, or null. */
+        const juce::PopupMenu* findSubMenu (const juce::PopupMenu& menu, const juce::String& name)
+        {
+            for (juce::PopupMenu::MenuItemIterator it (menu, false); it.next();)
+                if (it.getItem().text == name)
+                    return it.getItem().subMenu.get();
+            return nullptr;
+        }
+
+        /** The id of the first item of that text in a menu and its sub-menus, 0 when none. */
+        int findItem (const juce::PopupMenu& menu, const juce::String& text)
+        {
+            for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+                if (it.getItem().text == text && it.getItem().itemID != 0)
+                    return it.getItem().itemID;
+            return 0;
+        }
+    }
+
+    TEST_F (LayerStyleTest, TheLayerMenuCarriesTheGraphEditorsFilterMenusForTheFilterNearestTheSource)
+    {
+        // The catalogue's Invert as the database offers it.
+        StyleDBBuiltInFilter::Ptr item (new StyleDBBuiltInFilter ("Invert"));
+        item->setFilterType (2);
+        StyleDB::getInstance()->addItem (item.get(), false);
+        StyleDB::getInstance()->addCategory (nullptr, "Colour", nullptr)->addChild (new CategoryTreeItem (item.get()));
+
+        // Without the graph editor's library none are offered.
+        browser.selectLayerByIndex (k, false);
+        EXPECT_EQ (findSubMenu (browser.buildLayerMenu(), "Insert After"), nullptr);
+
+        ScopedLayerFilterMenus filterMenus;
+        const int plain = k == 0 ? 1 : 0;
+        struct Case { int layer; const char* submenus; };
+        const Case cases[] = { { k, "Insert Before,Insert After,Replace" }, { plain, "Insert After" } };   // the source: after it only
+        for (auto& c : cases)
+        {
+            browser.selectLayerByIndex (c.layer, false);
+            const auto menu = browser.buildLayerMenu();
+            juce::StringArray found;
+            for (auto* name : { "Insert Before", "Insert After", "Replace" })
+                if (findSubMenu (menu, name) != nullptr)
+                    found.add (name);
+            EXPECT_EQ (found.joinIntoString (","), c.submenus) << "layer " << c.layer;
+        }
+
+        // Inserting after Invert stacks the new filter on top of it in the same layer, one step.
+        browser.selectLayerByIndex (k, false);
+        auto menu = browser.buildLayerMenu();
+        ASSERT_NE (findSubMenu (menu, "Insert After"), nullptr);
+        const int after = findItem (*findSubMenu (menu, "Insert After"), "Invert");
+        ASSERT_GE (after, 10000);
+        ASSERT_LT (after, ILayerFilterMenus::idLimit);
+        browser.runLayerMenuItem (after);
+        ASSERT_EQ (object->getNumLayers(), 3);
+        ASSERT_EQ (object->getLayer (k)->getFilters().size(), 2);
+        EXPECT_EQ (object->getLayer (k)->getFilters()[1], invert.get());
+        EXPECT_EQ (object->getLayer (k)->getFilters()[0]->getTypeIndex(), 2);
+        EXPECT_EQ (object->indexOfLayer (browser.getSelectedLayer()), k);
+        ASSERT_EQ (undo.steps.size(), 1u);
+        EXPECT_EQ (undo.steps[0].description, "Insert Filter");
+
+        // Replacing the filter nearest the source (Invert, the last listed) keeps the one on top.
+        auto* top = object->getLayer (k)->getFilters()[0].get();
+        menu = browser.buildLayerMenu();
+        ASSERT_NE (findSubMenu (menu, "Replace"), nullptr);
+        browser.runLayerMenuItem (findItem (*findSubMenu (menu, "Replace"), "Invert"));
+        ASSERT_EQ (object->getLayer (k)->getFilters().size(), 2);
+        EXPECT_EQ (object->getLayer (k)->getFilters()[0], top);
+        EXPECT_NE (object->getLayer (k)->getFilters()[1], invert.get());
+        EXPECT_LT (object->getGraphManager()->indexOfFilter (invert.get()), 0);
+        ASSERT_EQ (undo.steps.size(), 2u);
+        EXPECT_EQ (undo.steps[1].description, "Replace Filter");
     }
 }

@@ -1840,8 +1840,6 @@ namespace quill::test
     }
 }
 
-#include "ui/publish/PublishStyleDialog.h"
-
 namespace quill::test
 {
     TEST_F (StyleClickTest, SaveCurrentStyleOpensTheSaveStyleDialogOnTheActiveObjectsGraph)
@@ -1858,15 +1856,7 @@ namespace quill::test
         EXPECT_TRUE (enabled());
 
         bool sawDialog = false;
-        ScriptedDialogService::Answer answer;
-        answer.action = [&]
-        {
-            auto* dialog = dynamic_cast<PublishStyleDialog*> (dialogs.getCalls().back().parent);
-            ASSERT_NE (dialog, nullptr);
-            EXPECT_EQ (dialog->getGraph(), object->getGraphManager());
-            sawDialog = true;
-        };
-        dialogs.addAnswer (answer);
+        dialogs.addAnswer (expectSaveStyleDialogOn (dialogs, object->getGraphManager(), sawDialog));
         ASSERT_TRUE (perform (CommandIds::saveCurrentStyle));
         EXPECT_TRUE (sawDialog);
         ASSERT_FALSE (dialogs.getCalls().empty());

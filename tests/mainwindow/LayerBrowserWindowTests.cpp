@@ -250,3 +250,72 @@ namespace quill::test
         EXPECT_EQ (page->getContainer (0)->getTarget(), static_cast<HasProperties*> (layer->getAlphaMap()));
     }
 }
+
+#include "document/Project.h"
+#include "document/Variation.h"
+#include "styledb/StyleDB.h"
+#include "styledb/StyleDBBuiltInFilter.h"
+
+namespace quill::test
+{
+    TEST_F (MainWindowTest, TheToolbarsSaveStyleFileDropsAndRandomStylesGoThroughTheWindow)
+    {
+        ProjectLevelUndo::getInstance()->clearHistory();
+        ASSERT_EQ (0, installBuiltInFilters());
+        open();
+        auto* browser = content().getLayerBrowser();
+        ASSERT_NE (browser, nullptr);
+        auto* save = browser->getButton ("Save Current Style");
+        EXPECT_FALSE (save->isEnabled()) << "no active object";
+        auto* object = content().openImage (writePhotoFile ("layer-toolbar-photo.png", 64, 48).getFullPathName());
+        ASSERT_NE (object, nullptr);
+        EXPECT_EQ (browser->getObject(), object);
+        EXPECT_TRUE (save->isEnabled());
+
+        // The save button opens the window's save-style dialog on the object's graph.
+        ScriptedDialogService dialogs;
+        ScopedDialogService installed { dialogs };
+        bool sawDialog = false;
+        dialogs.addAnswer (expectSaveStyleDialogOn (dialogs, object->getGraphManager(), sawDialog));
+        save->triggerClick();
+        for (int i = 0; i < 20 && ! sawDialog; ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        EXPECT_TRUE (sawDialog);
+        ASSERT_FALSE (dialogs.getCalls().empty());
+        EXPECT_EQ (dialogs.getCalls().back().title, "Save Style");
+
+        // Image files dropped on the list open as new objects; other files are not taken.
+        auto& variation = *content().getProject()->getCurrentVariation();
+        const int objects = variation.getNumObjects();
+        auto notes = testTempFolder().getChildFile ("layer-drop-notes.txt");
+        notes.replaceWithText ("not an image");
+        EXPECT_FALSE (browser->getList().isInterestedInFileDrag ({ notes.getFullPathName() }));
+        const juce::StringArray dropped { writePhotoFile ("layer-drop-photo.png", 40, 30).getFullPathName(), notes.getFullPathName() };
+        ASSERT_TRUE (browser->getList().isInterestedInFileDrag (dropped));
+        browser->getList().filesDropped (dropped, 5, 5);
+        EXPECT_EQ (variation.getNumObjects(), objects + 1);
+        EXPECT_EQ (ProjectLevelUndo::getInstance()->getUndoDescription(), "Add Objects from dropped Files");
+
+        // A random style's render comes first: the viewer's queued render is promoted to 2048.
+        content().setActiveObject (object);
+        ASSERT_EQ (browser->getObject(), object);
+        settleRenders();
+        StyleDB::deleteInstance();
+        StyleDBBuiltInFilter::Ptr invert (new StyleDBBuiltInFilter ("Invert"));
+        invert->setFilterType (2);
+        StyleDB::getInstance()->addItem (invert.get(), false);
+        RenderSuspendGuard::exchangeSuspendCount (RenderSuspendGuard::exchangeSuspendCount (0) + 1);   // keep the queue still
+        browser->modifierKeys = [] { return juce::ModifierKeys(); };
+        browser->applyRandomStyleByModifiers (invert.get());
+        EXPECT_EQ (ProjectLevelUndo::getInstance()->getUndoDescription(), "Replace the whole style with a random style");
+        ASSERT_EQ (object->getNumLayers(), 1);
+        int viewerPriority = 0;
+        for (auto& r : RenderManager::getInstance()->getQueuedRequests())
+            if (r.callbacks == content().getViewport2D())
+                viewerPriority = r.priority;
+        EXPECT_EQ (viewerPriority, 2048);
+        RenderSuspendGuard::exchangeSuspendCount (0);
+        settleRenders();
+        StyleDB::deleteInstance();
+    }
+}

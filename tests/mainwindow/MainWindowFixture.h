@@ -15,7 +15,9 @@
 #include "document/undo/ProjectLevelUndo.h"
 #include "painting/MacroRecorderImpl.h"
 #include "shell/dialogs/PromptForFileName.h"
+#include "tests/common/ScriptedDialogService.h"
 #include "tests/common/ShellTestEnvironment.h"
+#include "ui/publish/PublishStyleDialog.h"
 #include <gtest/gtest.h>
 
 namespace quill::test
@@ -60,6 +62,21 @@ namespace quill::test
         juce::FileOutputStream out (file);
         juce::PNGImageFormat().writeImageToStream (image, out);
         return file;
+    }
+
+    /** An answer to the first box of the save-style dialog: it checks that the dialog shows that
+        graph and sets `seen`. */
+    inline ScriptedDialogService::Answer expectSaveStyleDialogOn (ScriptedDialogService& dialogs, GraphManager* graph, bool& seen)
+    {
+        ScriptedDialogService::Answer answer;
+        answer.action = [&dialogs, graph, &seen]
+        {
+            auto* dialog = dynamic_cast<PublishStyleDialog*> (dialogs.getCalls().back().parent);
+            ASSERT_NE (dialog, nullptr);
+            EXPECT_EQ (dialog->getGraph(), graph);
+            seen = true;
+        };
+        return answer;
     }
 
     struct MainWindowTest : ::testing::Test

@@ -130,8 +130,8 @@ namespace quill
             editMask();
         else if (name == "Layer Mixer")
             showMixer (! mixer.isVisible());
-        else if (name == "Save Current Style" && saveCurrentStyle)
-            saveCurrentStyle();
+        else if (name == "Save Current Style")
+            command (8233, [this] { if (saveCurrentStyle) saveCurrentStyle(); });
         else if (name == "Update last loaded style" && updateLastLoadedStyle)
             updateLastLoadedStyle();
         updateButtons();
@@ -153,7 +153,15 @@ namespace quill
 
     void LayerBrowser::updateStyleButtons()
     {
-        getButton ("Save Current Style")->setEnabled (currentObject != nullptr && (currentObject->getFlags() & 0x1000) == 0);
+        // Also as the window's "Save Current Style" command allows (none while a batch runs).
+        bool commandAllows = true;
+        if (auto* commands = AppCommandManager::get())
+        {
+            juce::ApplicationCommandInfo now (8233);
+            if (commands->getTargetForCommand (8233, now) != nullptr)
+                commandAllows = (now.flags & juce::ApplicationCommandInfo::isDisabled) == 0;
+        }
+        getButton ("Save Current Style")->setEnabled (currentObject != nullptr && (currentObject->getFlags() & 0x1000) == 0 && commandAllows);
         auto* update = getButton ("Update last loaded style");
         StyleDBGraphicsStyle* style = nullptr;
         if (auto* db = StyleDB::getInstanceWithoutCreating(); db != nullptr && currentObject != nullptr
@@ -200,6 +208,12 @@ namespace quill
         else
             return;
         lastDragY = y;
+    }
+
+    void LayerBrowser::filesDropped (const juce::StringArray& files, IObjectBrowserElement*, int, int)
+    {
+        if (openDroppedFiles)
+            openDroppedFiles (files);
     }
 
     int LayerBrowser::removeFilterFromLayer (HasProperties* target)
@@ -400,10 +414,14 @@ namespace quill
         std::optional<RenderSuspendGuard> suspension;
         if (e != nullptr && e->mods.isLeftButtonDown())
             suspension.emplace (false, true);
+        const int before = currentObject != nullptr ? currentObject->indexOfLayer (selectedLayer.get()) : -1;
         selectedLayer = layer;
         updateButtons();
         followLayer();
         showLayer();
+        const int after = currentObject != nullptr ? currentObject->indexOfLayer (layer) : -1;
+        if (before != after && layerSelectionChanged)
+            layerSelectionChanged (before, after);
         if (suspension.has_value())
             if (auto* hub = AppEnvironment::getInstance())
                 hub->refreshPreview();

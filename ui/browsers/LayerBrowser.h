@@ -6,6 +6,7 @@
 #include "model/result/ResultFilterEventSource.h"
 #include "graph/RenderExecutionThread.h"
 #include "ui/browsers/DropButton2.h"
+#include "ui/browsers/LayerFilterMenus.h"
 #include "ui/browsers/ObjectBrowserWidget.h"
 #include "ui/browsers/Paramixer.h"
 #include "ui/properties/PropertyPageListener.h"
@@ -63,6 +64,7 @@ namespace quill
         /** No layer selected (the commands then act as without a selection). */
         void clearSelection();
         void updateCaption();
+        void repaintList()                                      { list.repaint(); }
         /** The page whose filters the panel shows; the panel hears its remove requests. */
         void setPropertyPage (PropertyPage* page);
 
@@ -116,6 +118,7 @@ namespace quill
         void beginMove (ObjectBrowserWidget*, void*&) override {}
         void endMove (ObjectBrowserWidget*, bool, void*) override {}
         void nameDoubleClicked (ObjectBrowserWidget*, IObjectBrowserElement*, bool&) override;
+        void filesDropped (const juce::StringArray& files, IObjectBrowserElement*, int, int) override;
         void canInteract (ObjectBrowserWidget*, bool& allow) override;
         void nameEdited (IObjectBrowserElement* element, const juce::String& text) override;
 
@@ -156,7 +159,8 @@ namespace quill
         void copyLayerImage (bool masked);
         void showLayerMenu();
         /** The layer menu's entries for the selected layer (ids as the menu's); runLayerMenuItem
-            runs one. */
+            runs one. The graph editor's filter sub-menus (when installed) are for the layer's last
+            listed filter, or the source filter when it lists none. */
         juce::PopupMenu buildLayerMenu();
         void runLayerMenuItem (int id);
 
@@ -225,7 +229,14 @@ namespace quill
         /** The painting editor: the target it edits (null without a session) and the session's end. */
         std::function<juce::ReferenceCountedObject*()> paintingEditTarget;
         std::function<void()> closePaintingSession;
+        /** A user's pick moved from one layer index to another (-1: none). */
+        std::function<void (int before, int after)> layerSelectionChanged;
+        /** The window's style operations behind the two style buttons (the save button goes
+            through the window's command first, as the other buttons do). */
         std::function<void()> saveCurrentStyle, updateLastLoadedStyle;
+        /** The window's handler of dropped files, which opens them; image files dropped on the
+            list go there. */
+        std::function<void (const juce::StringArray&)> openDroppedFiles;
 
     private:
         void renderingFinished (Viewport2D*, bool cancelled) override;
@@ -243,6 +254,9 @@ namespace quill
         ResultFilter* getResult() const;
         int selectedIndex() const;
         void invalidateResult();
+        /** A choice of the graph editor's sub-menus: run with rendering held, then the layers
+            made again and the same row picked. */
+        void runFilterMenuItem (int id);
         void relinkLayers (int from, int to, const juce::String& caption, bool selectMoved);
         bool restoreGraph (const juce::ReferenceCountedArray<GenericFilter>& filters,
                            const std::vector<std::pair<OutputPin::Ptr, InputPin::Ptr>>& links);
@@ -271,9 +285,11 @@ namespace quill
         juce::Component::SafePointer<Viewport2D> watchedViewport;
         Object::Ptr listenedObject;
         GenericFilter::Ptr listenedResult;
-        static constexpr int insertAboveBase = 1000;   // the layer menu's style items, after its own
+        // The layer menu's style items come after the filter sub-menus' ids, "Insert Below" first.
+        static constexpr int insertBelowBase = ILayerFilterMenus::idLimit;
         std::unique_ptr<CategoryMenuBuilder> insertMenus;
-        int insertBelowStart = 0;
+        int insertAboveStart = 0;
+        std::unique_ptr<ILayerFilterMenus::Items> filterMenuItems;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LayerBrowser)
     };

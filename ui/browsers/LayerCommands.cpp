@@ -706,15 +706,26 @@ namespace quill
         menu.addItem (12, TRANS ("Rename"));
         menu.addSeparator();
 
-        // Items of the style database as a new layer above or below this one.
+        // The graph editor's sub-menus for the filter nearest the source (the source itself
+        // without filters).
+        filterMenuItems.reset();
+        if (auto* filterMenus = LayerFilterMenus::get())
+        {
+            auto* graph = currentObject->getGraphManager();
+            auto* target = ! filters.isEmpty() ? filters.getLast().get() : (graph != nullptr ? graph->getSourceFilter() : nullptr);
+            if (graph != nullptr && target != nullptr)
+                filterMenuItems = filterMenus->addFilterMenus (menu, *graph, *target, this);
+        }
+
+        // Items of the style database as a new layer below or above this one.
         insertMenus.reset();
-        insertBelowStart = 0;
+        insertAboveStart = 0;
         if (auto* db = StyleDB::getInstanceWithoutCreating())
         {
             insertMenus = std::make_unique<CategoryMenuBuilder> (db);
-            insertMenus->addCategoryTree (menu, insertAboveBase, false, TRANS ("Insert Above"), nullptr, false, nullptr);
-            insertBelowStart = insertMenus->getNextId();
-            insertMenus->addCategoryTree (menu, insertBelowStart, false, TRANS ("Insert Below"), nullptr, false, nullptr);
+            insertMenus->addCategoryTree (menu, insertBelowBase, false, TRANS ("Insert Below"), nullptr, false, nullptr);
+            insertAboveStart = insertMenus->getNextId();
+            insertMenus->addCategoryTree (menu, insertAboveStart, false, TRANS ("Insert Above"), nullptr, false, nullptr);
         }
         return menu;
     }
@@ -738,15 +749,19 @@ namespace quill
             case 17:         copyMaskToClipboard(); break;
             case 12:         list.beginRename (selectedLayer.get(), this); break;
             default:
-                if (id > insertAboveBase && insertMenus != nullptr)
+                if (id > insertBelowBase && insertMenus != nullptr)
                 {
-                    const bool below = id > insertBelowStart;
+                    const bool below = id < insertAboveStart;
                     auto factory = insertMenus->createStyleFactoryForItemId (id);
                     if (factory == nullptr)
                         break;
                     ProjectStateSaver step (below ? TRANS ("Insert Layer Below") : TRANS ("Insert Layer Above"));
                     if (applyStyleFactoryToLayer (juce::jmax (0, selectedIndex()), factory.get(), below ? 1 : -1, 0, true) != 0)
                         step.setNoChange();
+                }
+                else if (id >= 10000 && filterMenuItems != nullptr)
+                {
+                    runFilterMenuItem (id);
                 }
                 else if (id >= 100)
                 {
@@ -760,6 +775,25 @@ namespace quill
                 }
                 break;
         }
+    }
+
+    void LayerBrowser::runFilterMenuItem (int id)
+    {
+        const int index = selectedIndex();
+        bool changed = false;
+        {
+            const RenderSuspendGuard suspension (false, true);
+            changed = filterMenuItems->perform (id);
+        }
+        filterMenuItems.reset();
+        if (! changed || currentObject == nullptr)
+            return;
+        if (onGraphChanged)
+            onGraphChanged();
+        currentObject->rebuildLayers();
+        setObject (currentObject.get());
+        selectLayerByIndex (juce::jmax (0, index), true);
+        renderPreview();
     }
 
     void LayerBrowser::showLayerMenu()

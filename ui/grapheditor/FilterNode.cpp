@@ -726,24 +726,20 @@ namespace quill
     }
 
     //==============================================================================
-    void FilterNode::buildReplaceMenu (juce::PopupMenu& menu, NodeMenuLookups& lookups)
+    void addReplaceItems (juce::PopupMenu& menu, GenericFilter& filter, NodeMenuLookups& lookups)
     {
-        if (downPin != nullptr || filter == nullptr)
-            return;
         lookups.add (NodeCommandId::forReplace (0))
-            .addStylesForPins (menu, getFilterInputMask (*filter, true), getFilterOutputMask (*filter, true),
+            .addStylesForPins (menu, getFilterInputMask (filter, true), getFilterOutputMask (filter, true),
                                NodeCommandId::forReplace (0), nullptr);
     }
 
-    void FilterNode::buildInsertBeforeMenu (juce::PopupMenu& menu, NodeMenuLookups& lookups)
+    void addInsertBeforeItems (juce::PopupMenu& menu, GenericFilter& filter, NodeMenuLookups& lookups)
     {
-        if (downPin != nullptr || filter == nullptr)
-            return;
-        const int n = juce::jmin (99, filter->getNumInputPins());
+        const int n = juce::jmin (99, filter.getNumInputPins());
         for (int j = 0; j < n; ++j)
         {
-            auto* pin = filter->getInputPin (j);
-            const int kind = n == 1 ? getFilterInputMask (*filter, false) : pinKindToMask (pin->getType());
+            auto* pin = filter.getInputPin (j);
+            const int kind = n == 1 ? getFilterInputMask (filter, false) : pinKindToMask (pin->getType());
             const int base = NodeCommandId::forInsertBefore (j, 0);
             if (n == 1)
                 lookups.add (base).addStylesForPins (menu, pin->isConnected() ? kind : 0, kind, base, nullptr);
@@ -756,16 +752,14 @@ namespace quill
         }
     }
 
-    void FilterNode::buildInsertAfterMenu (juce::PopupMenu& menu, NodeMenuLookups& lookups)
+    void addInsertAfterItems (juce::PopupMenu& menu, GenericFilter& filter, NodeMenuLookups& lookups)
     {
-        if (downPin != nullptr || filter == nullptr)
-            return;
-        const int n = juce::jmin (99, filter->getNumOutputPins());
+        const int n = juce::jmin (99, filter.getNumOutputPins());
         for (int j = 0; j < n; ++j)
         {
-            auto* pin = filter->getOutputPin (j);
+            auto* pin = filter.getOutputPin (j);
             auto consumers = pin->getConnectedInputs();
-            const int kind = n == 1 ? getFilterOutputMask (*filter, false) : pinKindToMask (pin->getType());
+            const int kind = n == 1 ? getFilterOutputMask (filter, false) : pinKindToMask (pin->getType());
             const int outMask = pin->isConnected() ? kind : 0;
             if (n == 1 && consumers.size() <= 1)
             {
@@ -790,6 +784,46 @@ namespace quill
                                  + "'s \"" + consumers[k]->getName() + "\" " + TRANS ("Pin"), sub);
             }
         }
+    }
+
+    void addFilterSubmenus (juce::PopupMenu& menu, GenericFilter& filter, bool isSource, bool isResult, NodeMenuLookups& lookups)
+    {
+        if (filter.getNumInputPins() > 0 && ! isSource)
+        {
+            juce::PopupMenu sub;
+            addInsertBeforeItems (sub, filter, lookups);
+            menu.addSubMenu (TRANS ("Insert Before"), sub);
+        }
+        if (filter.getNumOutputPins() > 0 && ! isResult)
+        {
+            juce::PopupMenu sub;
+            addInsertAfterItems (sub, filter, lookups);
+            menu.addSubMenu (TRANS ("Insert After"), sub);
+        }
+        if (filter.getNumOutputPins() > 0 && ! isSource && ! isResult)
+        {
+            juce::PopupMenu sub;
+            addReplaceItems (sub, filter, lookups);
+            menu.addSubMenu (TRANS ("Replace"), sub);
+        }
+    }
+
+    void FilterNode::buildReplaceMenu (juce::PopupMenu& menu, NodeMenuLookups& lookups)
+    {
+        if (downPin == nullptr && filter != nullptr)
+            addReplaceItems (menu, *filter, lookups);
+    }
+
+    void FilterNode::buildInsertBeforeMenu (juce::PopupMenu& menu, NodeMenuLookups& lookups)
+    {
+        if (downPin == nullptr && filter != nullptr)
+            addInsertBeforeItems (menu, *filter, lookups);
+    }
+
+    void FilterNode::buildInsertAfterMenu (juce::PopupMenu& menu, NodeMenuLookups& lookups)
+    {
+        if (downPin == nullptr && filter != nullptr)
+            addInsertAfterItems (menu, *filter, lookups);
     }
 
     int FilterNode::showContextMenu()
@@ -819,24 +853,7 @@ namespace quill
             if (isOrdinaryNode() && graph != nullptr && filter->canMoveRight() && filter->getNumOutputPins() == 1)
                 if (auto* right = filter->getOutputFilter (0, 0); right != nullptr && graph->swapFilters (filter.get(), right, true) == 0)
                     menu.addItem (11, TRANS ("Move Right"));
-            if (filter->getNumInputPins() > 0 && ! isSourceNode())
-            {
-                juce::PopupMenu sub;
-                buildInsertBeforeMenu (sub, lookups);
-                menu.addSubMenu (TRANS ("Insert Before"), sub);
-            }
-            if (filter->getNumOutputPins() > 0 && ! isResultNode())
-            {
-                juce::PopupMenu sub;
-                buildInsertAfterMenu (sub, lookups);
-                menu.addSubMenu (TRANS ("Insert After"), sub);
-            }
-            if (filter->getNumOutputPins() > 0 && isOrdinaryNode())
-            {
-                juce::PopupMenu sub;
-                buildReplaceMenu (sub, lookups);
-                menu.addSubMenu (TRANS ("Replace"), sub);
-            }
+            addFilterSubmenus (menu, *filter, isSourceNode(), isResultNode(), lookups);
         }
         if (offersBitmapEdit())
         {
@@ -881,34 +898,88 @@ namespace quill
     }
 
     //==============================================================================
-    int FilterNode::replaceFilter (IStyleFactory* factory, StyleDBItem* item)
+    namespace
     {
-        if (factory == nullptr || editor == nullptr || filter == nullptr)
-            return ResultCode::nullArgument;
-        auto* graph = editor->getGraphManager();
-        const bool inputsFit = filter->getNumInputPins() == 0 || (item != nullptr && (item->getInputPinMask() & getFilterInputMask (*filter, false)) != 0);
-        const bool outputsFit = item != nullptr && (item->getOutputPinMask() & getFilterOutputMask (*filter, false)) != 0;
-        const bool fits = item == nullptr || (inputsFit && outputsFit);
-        if (! fits || graph == nullptr)
+        void tellReplaceNotPossible (juce::Component* parent)
         {
             getDialogService().showMessageBox (juce::MessageBoxIconType::InfoIcon, "Quillmont",
                                                TRANS ("This filter or style is not compatible with the current one.\nReplacing it is not possible."),
-                                               TRANS ("OK"), editor);
+                                               TRANS ("OK"), parent);
+        }
+    }
+
+    int replaceFilterFromFactory (GraphManager& graph, GenericFilter& filter, IStyleFactory* factory, StyleDBItem* item,
+                                  juce::Component* parent, GenericFilter::Ptr& made, const std::function<void()>& aboutToReplace)
+    {
+        if (factory == nullptr)
+            return ResultCode::nullArgument;
+        const bool inputsFit = filter.getNumInputPins() == 0 || (item != nullptr && (item->getInputPinMask() & getFilterInputMask (filter, false)) != 0);
+        const bool outputsFit = item != nullptr && (item->getOutputPinMask() & getFilterOutputMask (filter, false)) != 0;
+        if (item != nullptr && ! (inputsFit && outputsFit))
+        {
+            tellReplaceNotPossible (parent);
             return ResultCode::locked;
         }
-        GenericFilter::Ptr made;
         FilterInfo info;
         int code = factory->create (made, &info, {});
         if (code != 0 || made == nullptr)
             return code != 0 ? code : ResultCode::failed;
         ProjectStateSaver step (TRANS ("Replace Filter"));
+        if (aboutToReplace)
+            aboutToReplace();
+        code = graph.replaceFilter (&filter, made.get(), info.name);
+        if (code != 0)
+            step.setNoChange();
+        return code;
+    }
+
+    int runInsertOrReplaceCommand (GraphManager& graph, GenericFilter& filter, int id, const NodeMenuLookups& lookups,
+                                   IHandleError& errors, GenericFilter::Ptr& made, const std::function<void()>& aboutToReplace)
+    {
+        auto* builder = id >= NodeCommandId::replaceBase ? lookups.find (id) : nullptr;
+        auto factory = builder != nullptr ? builder->createStyleFactoryForItemId (id) : nullptr;
+        if (factory == nullptr)
+            return ResultCode::doesNotExist;
+        const auto decoded = NodeCommandId::decode (id);
+        if (decoded.action == NodeCommandId::replace)
+            return replaceFilterFromFactory (graph, filter, factory.get(), factory->getItem(), errors.getContextComponent(), made, aboutToReplace);
+
+        FilterInfo info;
+        const int madeCode = factory->create (made, &info, {});
+        if (madeCode != 0 || made == nullptr)
+        {
+            if (madeCode != GenericFilter::cancelled)
+                errors.handleError (madeCode, "Failed to create Filter: ");
+            return madeCode != 0 ? madeCode : ResultCode::failed;
+        }
+        ProjectStateSaver step (TRANS ("Insert Filter"));
+        const int code = decoded.action == NodeCommandId::insertBefore
+                             ? graph.insertFilterBefore (&filter, decoded.pin, made.get(), info.name)
+                             : graph.insertFilterAfter (&filter, decoded.pin, decoded.link, made.get(), info.name, 1);
+        if (code != 0)
+        {
+            step.setNoChange();
+            errors.handleError (code, "Failed to insert filter " + info.name);
+        }
+        return code;
+    }
+
+    int FilterNode::replaceFilter (IStyleFactory* factory, StyleDBItem* item)
+    {
+        if (factory == nullptr || editor == nullptr || filter == nullptr)
+            return ResultCode::nullArgument;
         auto* ed = editor;
-        hidden = true;
-        code = graph->replaceFilter (filter.get(), made.get(), info.name);
+        auto* graph = ed->getGraphManager();
+        if (graph == nullptr)
+        {
+            tellReplaceNotPossible (ed);
+            return ResultCode::locked;
+        }
+        GenericFilter::Ptr made;
+        const int code = replaceFilterFromFactory (*graph, *filter, factory, item, ed, made, [this] { hidden = true; });
         if (code != 0)
         {
             hidden = false;
-            step.setNoChange();
             return code;
         }
         ed->reload();
@@ -1060,31 +1131,10 @@ namespace quill
         if (id < 10000 || lookups == nullptr || graph == nullptr)
             return 0;
 
-        auto* builder = lookups->find (id);
-        auto factory = builder != nullptr ? builder->createStyleFactoryForItemId (id) : nullptr;
-        if (factory == nullptr)
-            return 0;
-        const auto decoded = NodeCommandId::decode (id);
-        if (decoded.action == NodeCommandId::replace)
-            return replaceFilter (factory.get(), factory->getItem()) == 0 ? 3 : 0;
-
         GenericFilter::Ptr made;
-        FilterInfo info;
-        const int made_code = factory->create (made, &info, {});
-        if (made_code != 0 || made == nullptr)
+        if (runInsertOrReplaceCommand (*graph, *filter, id, *lookups, *ed, made, [this] { hidden = true; }) != 0)
         {
-            if (made_code != GenericFilter::cancelled)
-                ed->handleError (made_code, "Failed to create Filter: ");
-            return 0;
-        }
-        ProjectStateSaver step (TRANS ("Insert Filter"));
-        const int code = decoded.action == NodeCommandId::insertBefore
-                             ? graph->insertFilterBefore (filter.get(), decoded.pin, made.get(), info.name)
-                             : graph->insertFilterAfter (filter.get(), decoded.pin, decoded.link, made.get(), info.name, 1);
-        if (code != 0)
-        {
-            step.setNoChange();
-            ed->handleError (code, "Failed to insert filter " + info.name);
+            hidden = false;
             return 0;
         }
         ed->reload();

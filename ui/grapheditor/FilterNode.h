@@ -4,11 +4,14 @@
 #include "graph/curves/FilterNodePin.h"
 #include "model/filter/GenericFilter.h"
 #include "styledb/CategoryMenuBuilder.h"
+#include <functional>
 #include <map>
 
 namespace quill
 {
     class GraphEditor;
+    class GraphManager;
+    class IHandleError;
     class IStyleFactory;
 
     /** The menu builders behind a node's insert and replace items, keyed by the base id of each
@@ -23,6 +26,27 @@ namespace quill
         /** The builder of the list the id belongs to, or null. */
         CategoryMenuBuilder* find (int id) const;
     };
+
+    /** A filter's lists of catalogue items that may take its place or go before or after it, as
+        a node's menu holds them, their builders kept in the lookups (ids NodeCommandId). */
+    void addReplaceItems (juce::PopupMenu& menu, GenericFilter& filter, NodeMenuLookups& lookups);
+    void addInsertBeforeItems (juce::PopupMenu& menu, GenericFilter& filter, NodeMenuLookups& lookups);
+    void addInsertAfterItems (juce::PopupMenu& menu, GenericFilter& filter, NodeMenuLookups& lookups);
+    /** The sub-menus "Insert Before" (not for a source), "Insert After" (not for the result) and
+        "Replace" (neither) of those lists, for a filter with such pins. */
+    void addFilterSubmenus (juce::PopupMenu& menu, GenericFilter& filter, bool isSource, bool isResult, NodeMenuLookups& lookups);
+
+    /** The factory's filter in place of the filter, one step "Replace Filter"; an item whose pins
+        do not fit is refused with a box (14). 0 with the new filter in `made`, else the code;
+        `aboutToReplace` runs just before the graph changes. */
+    int replaceFilterFromFactory (GraphManager& graph, GenericFilter& filter, IStyleFactory* factory, StyleDBItem* item,
+                                  juce::Component* parent, GenericFilter::Ptr& made, const std::function<void()>& aboutToReplace);
+    /** Runs a chosen id of those lists on the filter in its graph: a replacement as above, or the
+        item's filter inserted before or after it in one step "Insert Filter" (failures told
+        through `errors`, a cancelled factory silently). 0 with the new filter in `made`, else the
+        code (5 for an id no list holds). */
+    int runInsertOrReplaceCommand (GraphManager& graph, GenericFilter& filter, int id, const NodeMenuLookups& lookups,
+                                   IHandleError& errors, GenericFilter::Ptr& made, const std::function<void()>& aboutToReplace = {});
 
     /** The widget of one ordinary filter in the graph editor: a rounded box with a title, input
         pins on its left edge and output pins on its right edge, a thumbnail of its first output

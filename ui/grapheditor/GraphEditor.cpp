@@ -1026,10 +1026,15 @@ namespace quill
     }
 
     //==============================================================================
-    void GraphEditor::handleError (int code, const juce::String& message)
+    void showFilterCommandError (int code, const juce::String& message, juce::Component* parent)
     {
         getDialogService().showMessageBox (juce::MessageBoxIconType::WarningIcon, "Quillmont",
-                                           "\n" + message + ".\n\n" + "Error:#" + juce::String (code), TRANS ("OK"), this);
+                                           "\n" + message + ".\n\n" + "Error:#" + juce::String (code), TRANS ("OK"), parent);
+    }
+
+    void GraphEditor::handleError (int code, const juce::String& message)
+    {
+        showFilterCommandError (code, message, this);
     }
 
     void GraphEditor::showEmptyAreaMenu (juce::Point<int> at)

@@ -26,6 +26,9 @@ namespace quill
         virtual juce::Component* getContextComponent() = 0;
     };
 
+    /** The warning box of a failed node command: "\n" + message + ".\n\n" + "Error:#" + code. */
+    void showFilterCommandError (int code, const juce::String& message, juce::Component* parent);
+
     /** What the editor shows: the graph, its links and its node widgets (ordinary, source and
         result nodes, in creation order; the widgets are the editor's children). */
     struct GraphEditorInternals
