@@ -148,6 +148,8 @@ namespace quill
         };
         objectBrowserHost = std::make_unique<ObjectBrowserHost> (content);
         objectBrowser = std::make_unique<ObjectBrowser> (objectBrowserHost.get());
+        // The hub learns of the content only after the layout is built: the types come from the content.
+        objectBrowser->getList().setAcceptedFileExtensions (content.getImageFileFilters (ImageFileTypeFlags::loadImage, true, nullptr, false));
         objectBrowserArea.addAndMakeVisible (*objectBrowser);
         // The styles tab shows the style browser frame once it is first shown; the content
         // component applies what the user double-clicks there.

@@ -17,6 +17,7 @@
 #include "tests/common/GoldenImages.h"
 #include "tests/common/ScriptedDialogService.h"
 #include "ui/graphicselector/GraphicSelector.h"
+#include "ui/graphicselector/GraphicSelectorWindows.h"
 #include "tests/common/SharedDisplay.h"
 #include "tests/common/TestSupport.h"
 
@@ -221,7 +222,7 @@ namespace quill::test
         EXPECT_TRUE (changedArea (*control->getCanvasImage(), *before).isEmpty());
     }
 
-    TEST_F (MainWindowTest, SelectBrushPicksAnInstalledMyPaintBrushFromThePicker)
+    TEST_F (MainWindowTest, SelectBrushPicksAnInstalledMyPaintBrushFromTheBrushPalette)
     {
         if (! BrushCatalog::getDefaultMyPaintBrushSetFolder().getChildFile ("deevad/2B_pencil.myb").existsAsFile())
             GTEST_SKIP() << "no installed MyPaint brush set";
@@ -236,29 +237,19 @@ namespace quill::test
         control->getPaintToolsModel().getBrushTypeSet()->setBrushType (1);
         ASSERT_TRUE (control->invokeCommand (BitmapEditorControl::paintTool));
 
-        ScriptedDialogService dialogs;
-        const ScopedDialogService installed { dialogs };
-        ScriptedDialogService::Answer pick;
-        pick.result = 1;
-        pick.action = [&]
-        {
-            auto* selector = dynamic_cast<GraphicSelector*> (dialogs.getCalls().back().parent);
-            ASSERT_NE (selector, nullptr);
-            auto* model = selector->getModel();
-            EXPECT_EQ (model->getCurrentGroup(), model->findGroupById (1));   // the brush type's group
-            EXPECT_TRUE (selector->getOkButton().isVisible());
-            ASSERT_EQ (model->findGroupById (1)->getCurrentCategory()->getName(), "basic");   // the default
-            auto* item = model->findItem (1, "deevad", "2B_pencil");
-            ASSERT_NE (item, nullptr);
-            auto* category = model->findCategoryOfItem (item);
-            model->setCurrentGroup (model->findGroupById (1), false);
-            model->findGroupById (1)->setCurrentCategory (category, false);
-            category->setSelectedItem (item, false);
-        };
-        dialogs.addAnswer (pick);
+        // "Select brush" opens the brush palette on the brush type's group; the user picks there.
         control->getPaintToolsModel().getBrushTypeSet()->performAction ("Select brush", 0, nullptr);
-        ASSERT_EQ (dialogs.getCalls().size(), 1u);
-        EXPECT_EQ (dialogs.getCalls()[0].title, "Select brush");
+        ASSERT_NE (control->getBrushPaletteWindow(), nullptr);
+        EXPECT_TRUE (control->getBrushPaletteWindow()->isVisible());
+        auto* model = control->getBrushSelectorModel();
+        ASSERT_NE (model, nullptr);
+        EXPECT_EQ (model->getCurrentGroup(), model->findGroupById (1));
+        ASSERT_EQ (model->findGroupById (1)->getCurrentCategory()->getName(), "basic");   // the default
+        auto* item = model->findItem (1, "deevad", "2B_pencil");
+        ASSERT_NE (item, nullptr);
+        auto* category = model->findCategoryOfItem (item);
+        model->findGroupById (1)->setCurrentCategory (category, true);
+        category->setSelectedItem (item, true);
 
         EXPECT_EQ (control->getPaintToolsModel().getBrushTypeSet()->getBrushType(), 1);
         auto* tool = dynamic_cast<PainterWithMyPaintBrushTool*> (control->getEditor().getCurrentTool());
