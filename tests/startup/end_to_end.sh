@@ -68,7 +68,7 @@ poll 90 shows_photo || echo "end_to_end: the screenshot was taken before the pre
 # 2. A second start hands its image to the running program and ends at once with 0.
 (cd "$work/pictures/b" && "$program" second.png) || fail "the second start did not end with 0"
 kill -0 "$pid" || fail "the first program is gone"
-poll 150 ini_has "$work/pictures/b/second.png" || fail "the running program did not open the second image"
+poll 150 answering_resize ini_has "$work/pictures/b/second.png" || fail "the running program did not open the second image"
 [ "$(ls "$data"/Logs/*.txt | wc -l)" -eq 1 ] || fail "the second start wrote a log of its own"
 
 # 3. A normal quit: the log ends with the shut-down.

@@ -487,3 +487,15 @@ TEST_F (StylesPageScreenshot, ThePanelOnACategory)
     frame->getInfoPanel().showItem (photo);
     expectMatchesGolden (snapshot(), "stylebrowser", "styles-page-category-panel");
 }
+
+// In plug-in mode the pane's first tab is "Styles", so the frame is built inside the pane's
+// constructor, before anything has a size: the tree's grids then have zero-wide columns.
+TEST_F (StyleBrowserFrameTest, AFrameBuiltBeforeItHasASizeLaysOutLater)
+{
+    AppSettings::set (B::viewKey, "tree");
+    makeFrame (0, 0);
+    frame->buildAndRestoreSettings();
+    EXPECT_TRUE (frame->isBuilt());
+    frame->setSize (400, 500);
+    EXPECT_TRUE (frame->getHierarchicalBrowser().isVisible());
+}

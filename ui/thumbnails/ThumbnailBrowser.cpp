@@ -142,7 +142,8 @@ namespace quill
             return;
         }
 
-        const int cols = juce::jmin (juce::jmax (1, getWidth() / (cellSize + 20)), juce::jmax (1, maxColumns));
+        // A browser not laid out yet (no width, a cell size from a zero-wide column) has one column.
+        const int cols = juce::jmin (juce::jmax (1, getWidth() / juce::jmax (1, cellSize + 20)), juce::jmax (1, maxColumns));
         const int rows = (thumbnails.size() + cols - 1) / cols;
         const int limit = juce::jmax (0, (rows + 2) * (thumbnails.getFirst()->getHeight() + cellSize) - getHeight());
         const int offset = juce::jmax (0, (int) ((float) scrollOffset - delta * 200.0f));
