@@ -257,7 +257,7 @@ namespace quill
         if (image->getWidth() <= 0 || image->getHeight() <= 0)
             return KernelResult::ok;
 
-        adjustHueSaturationLightness (image, 0, 0, 20, false, nullptr);
+        adjustHueSaturationLightnessInBands (image, 0, 0, 20, false, context);
         const auto extent = getKernelExtent (*image, context);
 
         struct Ink { int kind; float angle; juce::Colour colour; };
