@@ -209,21 +209,6 @@ namespace quill
             return channel;
         }
 
-        /** Draws the picture turned onto the canvas in bands of rows side by side, one drawing
-            context per band clipped to its rows: each pixel is drawn as by one context over the
-            whole canvas. */
-        void drawTurnedInBands (XImage& canvas, const XImage& picture, const juce::AffineTransform& transform,
-                                RenderContext* context)
-        {
-            const auto source = picture.getImage();
-            runBandsSideBySide (canvas.getHeight(), 256, context, [&] (int top, int bottom, RenderContext*)
-            {
-                juce::Graphics g (canvas.getImage());
-                g.reduceClipRegion (0, top, canvas.getWidth(), bottom - top);
-                g.drawImageTransformed (source, transform);
-            });
-        }
-
         /** The channel screened at an angle: turned about the image centre onto a white canvas
             large enough for the turned picture, screened, turned back; the top-left W x H part of
             the answer lines up with the image. */
@@ -239,7 +224,7 @@ namespace quill
 
             auto canvas = std::make_unique<XImage> (Bw, Bh, false);
             fillWith (*canvas, opaqueWhite);
-            drawTurnedInBands (*canvas, channel, juce::AffineTransform::translation (-(float) W / 2.0f, -(float) H / 2.0f)
+            drawTransformedInBands (*canvas, channel, juce::AffineTransform::translation (-(float) W / 2.0f, -(float) H / 2.0f)
                                                      .rotated (angle)
                                                      .translated ((float) Bw / 2.0f, (float) Bh / 2.0f), context);
 
@@ -251,7 +236,7 @@ namespace quill
             if (turned == nullptr)
                 return nullptr;
             fillWith (*canvas, opaqueWhite);
-            drawTurnedInBands (*canvas, *turned, juce::AffineTransform::translation (-(float) Bw / 2.0f, -(float) Bh / 2.0f)
+            drawTransformedInBands (*canvas, *turned, juce::AffineTransform::translation (-(float) Bw / 2.0f, -(float) Bh / 2.0f)
                                                      .rotated (-angle)
                                                      .translated ((float) W / 2.0f, (float) H / 2.0f), context);
             return canvas;
