@@ -4,7 +4,8 @@
 # pipeline of bench_imagesource: opening the file, decoding, preparing and every 256 x 256 tile, on one
 # thread) and once through the libvips command-line tools, each step a `vips` call with its result in
 # a memory-backed folder. Prints the best of RUNS runs of each and the ratio; libvips is timed with its
-# default threads and with one.
+# default threads and with one. Then the peak resident size of each side: the benchmark process's
+# (its counter peak_MB) and the largest of the libvips steps' (GNU time's %M over the chain).
 #
 #   bench/compare_vips.sh [build folder]      (RUNS=5 bench/compare_vips.sh for more runs)
 #
@@ -32,9 +33,11 @@ json=$(mktemp)
 quill=$(python3 - "$json" <<'EOF'
 import json, sys
 runs = [b for b in json.load(open(sys.argv[1]))["benchmarks"] if b.get("run_type") == "iteration"]
-print("%.1f" % min(b["real_time"] for b in runs))   # milliseconds
+print("%.1f %.0f" % (min(b["real_time"] for b in runs), max(b.get("peak_MB", 0) for b in runs)))   # ms, MB
 EOF
 )
+quillPeak=${quill#* }
+quill=${quill% *}
 rm -f "$json"
 
 photo=/tmp/quill-bench-24mp.jpg
@@ -42,6 +45,14 @@ photo=/tmp/quill-bench-24mp.jpg
 
 work=$(mktemp -d "${TMPDIR_FOR_VIPS:-/dev/shm}/quill-vips.XXXXXX" 2>/dev/null || mktemp -d)
 trap 'rm -rf "$work"' EXIT
+
+peak() {   # the largest peak resident size (MB) of the chain's steps, with VIPS_CONCURRENCY=$1 (empty: default)
+    if [ -n "$1" ]; then export VIPS_CONCURRENCY="$1"; else unset VIPS_CONCURRENCY; fi
+    # The resource use of a waited-for shell carries the largest of its children's peaks.
+    /usr/bin/time -f %M -o "$work/rss" sh -c "$CHAIN"
+    unset VIPS_CONCURRENCY
+    echo $(( $(cat "$work/rss") / 1024 ))
+}
 
 best() {   # best wall time in milliseconds of $runs runs of the chain, with VIPS_CONCURRENCY=$1 (empty: default)
     python3 - "$1" "$runs" <<'EOF'
@@ -74,14 +85,23 @@ export CHAIN
 
 vipsDefault=$(best "")
 vipsOne=$(best 1)
+vipsDefaultPeak=$(peak "")
+vipsOnePeak=$(peak 1)
 
-python3 - "$quill" "$vipsDefault" "$vipsOne" "$(vips --version)" <<'EOF'
+python3 - "$quill" "$vipsDefault" "$vipsOne" "$(vips --version)" "$quillPeak" "$vipsDefaultPeak" "$vipsOnePeak" <<'EOF'
 import sys
 quill, default, one, version = float(sys.argv[1]), float(sys.argv[2]), float(sys.argv[3]), sys.argv[4]
+quillPeak, defaultPeak, onePeak = (float(v) for v in sys.argv[5:8])
 print("photo pipeline, 24 MP JPEG -> 50 %, tone, 30 degrees (best of runs, ms)")
 print("%-34s %9s %9s" % ("", "ms", "ratio"))
 print("%-34s %9.0f %9s" % ("image source, cold, one thread", quill, ""))
 print("%-34s %9.0f %9.2f" % (version + ", default threads", default, quill / default))
 print("%-34s %9.0f %9.2f" % (version + ", one thread", one, quill / one))
 print("ratio = image source time / libvips time (at most 1.2 wanted)")
+print()
+print("peak resident size of the process (MB; libvips: the largest of its steps)")
+print("%-34s %9.0f %9s" % ("image source, cold, one thread", quillPeak, ""))
+print("%-34s %9.0f %9.2f" % (version + ", default threads", defaultPeak, quillPeak / defaultPeak))
+print("%-34s %9.0f %9.2f" % (version + ", one thread", onePeak, quillPeak / onePeak))
+print("ratio = image source peak / libvips peak (at most 2 wanted)")
 EOF

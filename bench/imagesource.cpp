@@ -6,6 +6,7 @@
 #include "bench/BenchRenderTarget.h"
 #include "graph/GraphManager.h"
 #include "tests/common/RenderTargets.h"
+#include "bench/ProcessMemory.h"
 #include <benchmark/benchmark.h>
 
 namespace
@@ -127,12 +128,21 @@ namespace
     void BM_ImageSourceColdPipeline (benchmark::State& state)
     {
         auto& s = setup();
+        s.open();   // the first source is let go, so that the peak is one pipeline's
+        const double base = bench::statusMegabytes ("VmRSS");
+        bench::resetPeakMemory();
 
         for (auto _ : state)
         {
             s.open();
             state.counters["tiles"] = s.renderAllTiles();
         }
+
+        // The process's peak resident size (its libraries and this pipeline), and the part of it
+        // above what the process held before.
+        const double peak = bench::statusMegabytes ("VmHWM");
+        state.counters["peak_MB"] = peak;
+        state.counters["above_base_MB"] = peak - base;
     }
 
     /** Serving tiles of a prepared picture: what every request after the first costs. */

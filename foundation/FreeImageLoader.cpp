@@ -362,6 +362,33 @@ namespace quill
             return image;
         }
 
+        // A standard bitmap of 24 bits per pixel in the colour order of FreeImage's RGB masks.
+        bool isOpaqueRgb (FIBITMAP* dib)
+        {
+            return FreeImage_GetImageType (dib) == FIT_BITMAP && FreeImage_GetBPP (dib) == 24
+                && FreeImage_GetRedMask (dib) == FI_RGBA_RED_MASK && FreeImage_GetGreenMask (dib) == FI_RGBA_GREEN_MASK
+                && FreeImage_GetBlueMask (dib) == FI_RGBA_BLUE_MASK;
+        }
+
+        // Copies an opaque 24-bit bitmap into a new XImage, rows flipped: what the 32-bit
+        // conversion and copyFromBitmap give (alpha 255, so the colours stay as they are).
+        std::unique_ptr<XImage> copyFromRgbBitmap (FIBITMAP* dib24)
+        {
+            const int w = (int) FreeImage_GetWidth (dib24);
+            const int h = (int) FreeImage_GetHeight (dib24);
+            auto image = std::make_unique<XImage> (w, h, false);
+
+            for (int r = 0; r < h; ++r)
+            {
+                const auto* src = FreeImage_GetScanLine (dib24, h - 1 - r);
+                auto* dst = image->getLine (r);
+
+                for (int x = 0; x < w; ++x, src += 3)
+                    dst[x] = 0xff000000u | ((uint32_t) src[FI_RGBA_RED] << 16) | ((uint32_t) src[FI_RGBA_GREEN] << 8) | src[FI_RGBA_BLUE];
+            }
+            return image;
+        }
+
         juce::uint32 bigEndian32 (const juce::uint8* p) noexcept
         {
             return ((juce::uint32) p[0] << 24) | ((juce::uint32) p[1] << 16) | ((juce::uint32) p[2] << 8) | p[3];
@@ -643,6 +670,13 @@ namespace quill
         }
 
         std::unique_ptr<XImage> image;
+        if (isOpaqueRgb (decoded.get()))
+        {
+            // The usual photo: copied straight from its 24-bit rows, without a 32-bit bitmap of
+            // the whole picture beside both (a 24-megapixel JPEG would hold 96 MB more at once).
+            image = copyFromRgbBitmap (decoded.get());
+        }
+        else
         {
             auto bits32 = to32Bits (decoded.get());
             if (! bits32)

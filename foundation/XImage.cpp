@@ -31,7 +31,7 @@ namespace quill
 
         std::unique_ptr<juce::LowLevelGraphicsContext> createLowLevelContext() override
         {
-            sendDataChangeMessage();
+            notifyChange();
             return std::make_unique<juce::LowLevelGraphicsSoftwareRenderer> (juce::Image (*this));
         }
 
@@ -45,7 +45,21 @@ namespace quill
             bitmap.pixelStride = 4;
 
             if (mode != juce::Image::BitmapData::readOnly)
-                sendDataChangeMessage();
+                notifyChange();
+        }
+
+        /** JUCE's change notice, from any thread: bands of one picture are drawn by several
+            render threads at once through views of it, and every drawing context and write
+            access of a view sends this notice. The listener list keeps its running calls in
+            one unguarded chain, so two calls at once corrupt it: calls are taken one at a time,
+            and none is made while nothing listens (listeners are added on the message thread,
+            which draws no bands). */
+        void notifyChange()
+        {
+            if (listeners.isEmpty())
+                return;
+            const juce::SpinLock::ScopedLockType sl (notifyLock);
+            sendDataChangeMessage();
         }
 
         juce::ImagePixelData::Ptr clone() override
@@ -60,6 +74,7 @@ namespace quill
 
         juce::uint8* block = nullptr;
         const int lineStride;
+        juce::SpinLock notifyLock;
     };
 
     //==============================================================================

@@ -341,6 +341,32 @@ namespace quill
                                    });
     }
 
+    int adjustHueSaturationLightnessInBands (XImage* image, int hueShift, int saturation, int lightness,
+                                             bool colorize, RenderContext* context)
+    {
+        if (image == nullptr)
+            return KernelResult::nullInput;
+
+        runBandsSideBySide (image->getHeight(), 64, context, [=] (int top, int bottom, RenderContext*)
+        {
+            // Each pixel as forEachPixelColour hands it over and writes it back.
+            for (int y = top; y < bottom; ++y)
+            {
+                auto* line = image->getLine (y);
+                for (int x = 0; x < image->getWidth(); ++x)
+                {
+                    const uint32_t a = line[x] >> 24;
+                    int r = unpremultiplyChannel ((line[x] >> 16) & 0xff, a);
+                    int g = unpremultiplyChannel ((line[x] >> 8) & 0xff, a);
+                    int b = unpremultiplyChannel (line[x] & 0xff, a);
+                    hueSaturationLightness (r, g, b, hueShift, saturation, lightness, colorize);
+                    line[x] = packPremultiplied (a, (uint32_t) r, (uint32_t) g, (uint32_t) b);
+                }
+            }
+        });
+        return KernelResult::ok;
+    }
+
     int applyGamma (XImage* image, double gamma, RenderContext* context)
     {
         if (std::isnan (gamma))

@@ -32,6 +32,12 @@ namespace quill
     int adjustHueSaturationLightness (XImage* image, int hueShift, int saturation, int lightness,
                                       bool colorize, RenderContext* context);
 
+    /** adjustHueSaturationLightness over all rows of the image in bands side by side, as many
+        threads as the render has workers; the same bytes. The context gives the thread count
+        only: no progress and no cancelling (for a step inside a kernel that reports them). */
+    int adjustHueSaturationLightnessInBands (XImage* image, int hueShift, int saturation, int lightness,
+                                             bool colorize, RenderContext* context);
+
     /** Gamma (clamped to 0.1..10): each channel looked up in min (255, trunc (255 x (i / 255)^(1 / gamma))).
         Every tenth pixel; progress. */
     int applyGamma (XImage* image, double gamma, RenderContext* context);

@@ -224,12 +224,9 @@ namespace quill
 
             auto canvas = std::make_unique<XImage> (Bw, Bh, false);
             fillWith (*canvas, opaqueWhite);
-            {
-                juce::Graphics g (canvas->getImage());
-                g.drawImageTransformed (channel.getImage(), juce::AffineTransform::translation (-(float) W / 2.0f, -(float) H / 2.0f)
-                                                              .rotated (angle)
-                                                              .translated ((float) Bw / 2.0f, (float) Bh / 2.0f));
-            }
+            drawTransformedInBands (*canvas, channel, juce::AffineTransform::translation (-(float) W / 2.0f, -(float) H / 2.0f)
+                                                     .rotated (angle)
+                                                     .translated ((float) Bw / 2.0f, (float) Bh / 2.0f), context);
 
             dotHalftone (canvas.get(), cellSize, ink, context, juce::Point<int> (Bw, Bh));
             if (RenderContext::isCancelled (context))
@@ -239,12 +236,9 @@ namespace quill
             if (turned == nullptr)
                 return nullptr;
             fillWith (*canvas, opaqueWhite);
-            {
-                juce::Graphics g (canvas->getImage());
-                g.drawImageTransformed (turned->getImage(), juce::AffineTransform::translation (-(float) Bw / 2.0f, -(float) Bh / 2.0f)
-                                                              .rotated (-angle)
-                                                              .translated ((float) W / 2.0f, (float) H / 2.0f));
-            }
+            drawTransformedInBands (*canvas, *turned, juce::AffineTransform::translation (-(float) Bw / 2.0f, -(float) Bh / 2.0f)
+                                                     .rotated (-angle)
+                                                     .translated ((float) W / 2.0f, (float) H / 2.0f), context);
             return canvas;
         }
     }
@@ -257,7 +251,7 @@ namespace quill
         if (image->getWidth() <= 0 || image->getHeight() <= 0)
             return KernelResult::ok;
 
-        adjustHueSaturationLightness (image, 0, 0, 20, false, nullptr);
+        adjustHueSaturationLightnessInBands (image, 0, 0, 20, false, context);
         const auto extent = getKernelExtent (*image, context);
 
         struct Ink { int kind; float angle; juce::Colour colour; };

@@ -1,5 +1,6 @@
 #include "kernels/MangaKernels.h"
 #include "kernels/ColourToneKernels.h"
+#include "kernels/SideBySide.h"
 #include "foundation/Strokes.h"
 #include <cmath>
 
@@ -93,8 +94,7 @@ namespace quill
             if (! image->hasData())
                 return nullptr;
             fillImage (*image, yellow, nullptr);
-            juce::Graphics g (image->getImage());
-            g.drawImageTransformed (density.getImage(), canvas.pictureToCanvas());
+            drawTransformedInBands (*image, density, canvas.pictureToCanvas(), nullptr);
             return image;
         }
 
@@ -115,10 +115,7 @@ namespace quill
         {
             // Over opaque white, so the resampled pattern leaves no pixel translucent.
             fillWith (output, opaqueWhite);
-            {
-                juce::Graphics g (output.getImage());
-                g.drawImageTransformed (pattern.getImage(), canvas.canvasToPicture());
-            }
+            drawTransformedInBands (output, pattern, canvas.canvasToPicture(), context);
             if (RenderContext::isCancelled (context))
                 return KernelResult::ok;
             if (density != nullptr)

@@ -1,4 +1,5 @@
 #include "kernels/SideBySide.h"
+#include "foundation/XImage.h"
 #include <algorithm>
 #include <atomic>
 #include <optional>
@@ -57,6 +58,18 @@ namespace quill
         {
             const int top = band * bandRows;
             job (top, std::min (rows, top + bandRows), c);
+        });
+    }
+
+    void drawTransformedInBands (XImage& canvas, const XImage& picture, const juce::AffineTransform& transform,
+                                 RenderContext* context)
+    {
+        const auto source = picture.getImage();
+        runBandsSideBySide (canvas.getHeight(), 256, context, [&] (int top, int bottom, RenderContext*)
+        {
+            juce::Graphics g (canvas.getImage());
+            g.reduceClipRegion (0, top, canvas.getWidth(), bottom - top);
+            g.drawImageTransformed (source, transform);
         });
     }
 }

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "foundation/RenderContext.h"
+#include <juce_graphics/juce_graphics.h>
 #include <functional>
 
 namespace quill
 {
+    class XImage;
+
     // Whole-picture stages (a filter that renders its whole output in one request) run on one
     // render worker while the others wait for that output; such a stage hands independent pieces
     // of its work (bands of rows, separate screens) to runSideBySide, which spreads them over as
@@ -26,4 +29,11 @@ namespace quill
         job (top, bottom, context) for each band side by side. */
     void runBandsSideBySide (int rows, int bandRows, RenderContext* context,
                              const std::function<void (int, int, RenderContext*)>& job);
+
+    /** Draws the picture transformed onto the canvas (juce::Graphics::drawImageTransformed) in
+        bands of rows side by side, one drawing context per band clipped to its rows: each pixel
+        is drawn as by one context over the whole canvas. Bands not started once the context is
+        cancelled stay as they were. */
+    void drawTransformedInBands (XImage& canvas, const XImage& picture, const juce::AffineTransform& transform,
+                                 RenderContext* context);
 }

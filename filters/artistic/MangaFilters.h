@@ -6,7 +6,9 @@ namespace quill
 {
     // The screen tones of black-and-white comics. Both filters work without inputs as texture
     // generators of "Image size"; a "Density Image" makes the dots or lines follow its darkness
-    // (and sets the size), a "Mask Image" limits where the texture shows.
+    // (and sets the size), a "Mask Image" limits where the texture shows. Both draw their whole
+    // output at once: the screen is drawn on one turned canvas whose anti-aliased cells share their
+    // edge pixels, so a preview shows it only when the whole screen is done.
 
     /** What the two manga filters share: their pins, their output size and their output area,
         which they decide like a generator, so that any change of an input redraws all of it. */

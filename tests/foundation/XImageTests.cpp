@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <cstdint>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 using namespace quill;
 
@@ -89,6 +91,59 @@ TEST (XImage, JuceViewSharesThePixels)
 
     img.setPixelWord (0, 0, 0xff00ff00u);
     EXPECT_EQ (img.getImage().getPixelAt (0, 0).getARGB(), 0xff00ff00u);
+}
+
+// Render threads draw bands of one picture at once through views of it; every drawing context
+// and write access of a view sends the picture's change notice. The notices of several threads
+// must not meet in the shared listener list (the ThreadSanitizer build sees them), and a listener
+// of the picture still hears of each change.
+TEST (XImage, BandsDrawnFromManyThreadsAtOnce)
+{
+    constexpr int bands = 8, rows = 16, width = 64;
+    XImage img (width, bands * rows, true);
+    std::vector<std::thread> threads;
+    for (int b = 0; b < bands; ++b)
+        threads.emplace_back ([&img, b]
+        {
+            const auto colour = juce::Colour (0xff000000u | (juce::uint32) (b * 30 + 10) << 8);
+            for (int i = 0; i < 200; ++i)
+            {
+                auto view = img.getImage().getClippedImage ({ 0, b * rows, width, rows });
+                {
+                    juce::Graphics g (view);
+                    g.fillAll (colour);
+                }
+                juce::Image::BitmapData data (view, juce::Image::BitmapData::readWrite);
+                data.setPixelColour (i % width, 0, colour);
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+
+    for (int b = 0; b < bands; ++b)
+        for (int y : { b * rows, b * rows + rows - 1 })
+            EXPECT_EQ (img.getPixelWord (width / 2, y), 0xff000000u | (juce::uint32) (b * 30 + 10) << 8) << "band " << b;
+
+    struct Counter : juce::ImagePixelData::Listener
+    {
+        void imageDataChanged (juce::ImagePixelData*) override      { ++changes; }
+        void imageDataBeingDeleted (juce::ImagePixelData*) override {}
+        int changes = 0;
+    } counter;
+    auto view = img.getImage();
+    view.getPixelData()->listeners.add (&counter);
+    {
+        juce::Graphics g (view);
+        g.fillAll (juce::Colours::red);
+    }
+    const int afterDrawing = counter.changes;
+    juce::Image::BitmapData (view, juce::Image::BitmapData::writeOnly);
+    const int afterWriting = counter.changes;
+    juce::Image::BitmapData (view, juce::Image::BitmapData::readOnly);
+    view.getPixelData()->listeners.remove (&counter);
+    EXPECT_GT (afterDrawing, 0);
+    EXPECT_EQ (afterWriting, afterDrawing + 1);
+    EXPECT_EQ (counter.changes, afterWriting);   // reading changes nothing
 }
 
 TEST (XImage, FillInvertAndAlphaHelpers)

@@ -86,6 +86,27 @@ TEST (SideBySide, WholePictureKernelsGiveTheOneThreadBytesOnAnyNumberOfThreads)
     }
 }
 
+// The banded colour step gives the bytes of the one-pass kernel, translucent pixels included.
+TEST (SideBySide, BandedHueSaturationLightnessIsTheOnePassKernel)
+{
+    auto picture = test::makeSmoothImage (97, 333);
+    for (int y = 0; y < picture->getHeight(); y += 3)
+        for (int x = 0; x < picture->getWidth(); x += 2)
+            picture->setPixelWord (x, y, ((juce::uint32) ((x * 7 + y) % 256) << 24) | 0x00203040u);   // translucent, some clear
+
+    struct Setting { int hue, saturation, lightness; bool colorize; };
+    for (const auto& s : { Setting { 0, 0, 20, false }, Setting { 40, -30, -15, false }, Setting { -120, 60, 10, true } })
+        for (int threads : { 1, 3, 8 })
+        {
+            SCOPED_TRACE (testing::Message() << s.hue << " " << s.saturation << " " << s.lightness << " on " << threads);
+            ScopedThreads scoped (threads);
+            auto expected = test::copyOf (*picture), banded = test::copyOf (*picture);
+            ASSERT_EQ (0, adjustHueSaturationLightness (expected.get(), s.hue, s.saturation, s.lightness, s.colorize, nullptr));
+            ASSERT_EQ (0, adjustHueSaturationLightnessInBands (banded.get(), s.hue, s.saturation, s.lightness, s.colorize, nullptr));
+            EXPECT_EQ (digestOf (*expected), digestOf (*banded));
+        }
+}
+
 TEST (SideBySide, EveryJobRunsOnceAndACancelledContextStartsNoMore)
 {
     for (int threads : { 1, 4, 16 })

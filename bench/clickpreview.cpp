@@ -1,0 +1,243 @@
+// A click on a look in the main window's path, for a 24-megapixel photo: an image object of a
+// 6000 x 4000 JPEG on a canvas of its size, the preview scale fitted to a 1200 x 800 viewport as
+// opening the photo does, and the main viewer (a Viewport2D) as the render's callbacks. The click
+// is what the content component does for a style clicked in a browser: the object's whole style
+// replaced by the shipped look's (from the shipped style database), the layers rebuilt, and the
+// current variation queued as the viewer's preview. The photo is shown once before the first
+// look, so its decoded, fitted picture is ready, as it is when the user clicks.
+// - "Click/<look>": the time of the whole fitted preview (click to the viewer's renderFinished);
+//   counters first_tile_s (click to the first tile copied into the viewer's picture), tiles (the
+//   tiles the viewer took) and scale (the preview scale).
+// Eight render workers. `--benchmark_filter='Click/Cartoon$'` and the like pick looks.
+
+#include "document/CanvasResizer.h"
+#include "document/DocumentServices.h"
+#include "document/DocumentState.h"
+#include "document/Object2D.h"
+#include "document/ObjectFactories.h"
+#include "document/Project.h"
+#include "document/Variation.h"
+#include "filters/BuiltInFilters.h"
+#include "graph/EngineServices.h"
+#include "graph/RenderExecutionThread.h"
+#include "graph/RenderManager.h"
+#include "graph/RenderOrderGenerator.h"
+#include "platform/PlatformFolders.h"
+#include "styledb/StyleDB.h"
+#include "styledb/StyleDBGraphicsStyle.h"
+#include "styledb/StyleDBLoader.h"
+#include "styledb/StyleFactories.h"
+#include "ui/viewports/Viewport2D.h"
+#include <benchmark/benchmark.h>
+#include <atomic>
+#include <random>
+
+using namespace quill;
+
+namespace
+{
+    constexpr int photoWidth = 6000, photoHeight = 4000, viewWidth = 1200, viewHeight = 800, workers = 8;
+
+    double now() { return juce::Time::getMillisecondCounterHiRes() / 1000.0; }
+
+    /** The main viewer, noting when the first tile and the end of a render reach it. */
+    struct TimedViewer : Viewport2D
+    {
+        TimedViewer() : Viewport2D (Viewport2D::mainViewerFlag) {}
+
+        void reset()
+        {
+            firstTile = 0;
+            finished = 0;
+            tiles = 0;
+        }
+
+        void tileRendered (const XImage* tile, juce::Rectangle<int> rect, OutputPin* pin) override
+        {
+            Viewport2D::tileRendered (tile, rect, pin);
+            double expected = 0;
+            firstTile.compare_exchange_strong (expected, now());
+            ++tiles;
+        }
+
+        void renderFinished (bool cancelled, OutputPin* pin) override
+        {
+            Viewport2D::renderFinished (cancelled, pin);
+            if (! cancelled)
+                finished = now();
+        }
+
+        std::atomic<double> firstTile { 0 }, finished { 0 };
+        std::atomic<int> tiles { 0 };
+    };
+
+    /** A photo-like 6000 x 4000 JPEG, written once: soft gradients, a disc and bars with hard
+        edges, some noise. */
+    juce::File photo (const juce::File& folder)
+    {
+        auto file = folder.getChildFile ("click-photo-24mp.jpg");
+        juce::Image image (juce::Image::RGB, photoWidth, photoHeight, false);
+        {
+            juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
+            std::mt19937 random (7);
+            const int w = photoWidth, h = photoHeight;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                {
+                    const int n = (int) (random() % 24);
+                    const bool disc = juce::square (x - w / 3) + juce::square (y - h / 2) < juce::square (h / 4);
+                    const bool bar = (x / (w / 12)) % 3 == 0 && y > h / 5;
+                    const int r = disc ? 200 : (x * 180 / w) + n;
+                    const int g = bar ? 40 + n : (y * 200 / h) + n / 2;
+                    const int b = ((x + y) * 120 / (w + h)) + (disc ? 90 : 20) + n;
+                    data.setPixelColour (x, y, juce::Colour ((juce::uint8) juce::jmin (255, r), (juce::uint8) juce::jmin (255, g),
+                                                             (juce::uint8) juce::jmin (255, b)));
+                }
+        }
+        juce::FileOutputStream out (file);
+        juce::JPEGImageFormat jpeg;
+        jpeg.setQuality (0.9f);
+        jpeg.writeImageToStream (image, out);
+        return file;
+    }
+
+    struct Look
+    {
+        juce::String name;
+        CategoryTreeItem* node = nullptr;
+    };
+
+    void collectLooks (CategoryTreeItem& node, std::vector<Look>& looks)
+    {
+        for (int i = 0; i < node.getNumChildren(); ++i)
+        {
+            auto* child = node.getChild (i);
+            if (dynamic_cast<StyleDBGraphicsStyle*> (child->getItem()) != nullptr)
+                looks.push_back ({ child->getCaption(), child });
+            else
+                collectLooks (*child, looks);
+        }
+    }
+
+    /** JUCE, a private configuration folder, the engine's and the document's services, the
+        shipped style database, a project with the photo's object and the viewer. */
+    struct Environment
+    {
+        Environment()
+            : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("quill-bench-click", {}, false))
+        {
+            folder.createDirectory();
+            setenv (platform::configRootVariable, folder.getFullPathName().toRawUTF8(), 1);
+            new juce::ScopedJuceInitialiser_GUI();   // lives as long as the process
+            engine = installEngineServices();
+            installBuiltInFilters();
+            registerObjectFactories();
+            RenderExecutionThread::getInstance();
+            services = std::make_unique<DocumentServices>();
+            CurrentDocument::setProject (&project);
+            RenderOrderGenerator::getInstance()->setNumThreads (workers);
+            RenderManager::getInstance()->startThread();
+            RenderManager::getInstance()->enableRendering();
+            // A display's budget, as the main window has.
+            RenderManager::getInstance()->setHeadlessRenderSizeBudget (RenderManager::defaultDisplayBudget);
+
+            if (StyleDBLoader().loadOrCreateDatabase ("StyleDatabase.xml") == 0)
+            {
+                juce::Array<CategoryTreeItem*> roots;
+                StyleDB::getInstance()->getRootCategories (roots);
+                for (auto* root : roots)
+                    if (root->getCaption() != "User" && root->getCaption() != "Filters")
+                        collectLooks (*root, looks);
+            }
+
+            viewer.setSize (viewWidth, viewHeight);
+            auto& variation = *project.getCurrentVariation();
+            object = new Object2D();
+            object->declarePropertiesNow();
+            object->setImageFile (photo (folder).getFullPathName());
+            object->loadContent();
+            variation.addObject (object.get());
+            object->centreOnCanvas();
+            CanvasResizer (object.get(), &variation, false).setCanvasToObjectSize (true, false);
+            project.getCanvasSetup().applyPreviewScale (viewWidth, viewHeight);
+            object->rebuildLayers();
+
+            // The photo shown as opened, before any look.
+            preview (600.0);
+        }
+
+        static Environment& get()
+        {
+            static auto* environment = new Environment();   // kept to the end: the viewer stays registered
+            return *environment;
+        }
+
+        /** Queues the viewer's preview as the content component does and waits for its end. */
+        bool preview (double limitSeconds)
+        {
+            auto* manager = RenderManager::getInstance();
+            manager->cancelRequestsFor (&viewer);
+            manager->enqueueVariation (project.getCurrentVariation(), &viewer, nullptr, {}, SceneRenderMode::allObjects,
+                                       RenderManager::previewPriority);
+            const double limit = now() + limitSeconds;
+            while (viewer.finished.load() == 0 && now() < limit)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+            return viewer.finished.load() != 0;
+        }
+
+        juce::File folder;
+        std::unique_ptr<EngineServices> engine;
+        std::unique_ptr<DocumentServices> services;
+        Project project;
+        std::vector<Look> looks;
+        TimedViewer viewer;
+        Object2D::Ptr object;
+    };
+
+    void click (benchmark::State& state, size_t index)
+    {
+        auto& env = Environment::get();
+        auto& look = env.looks[index];
+
+        for (auto _ : state)
+        {
+            // Whatever an earlier look left on the queue is done before the click.
+            while (RenderManager::getInstance()->hasCurrentItem() || env.viewer.hasPendingRenders())
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+            env.viewer.reset();
+
+            const double start = now();
+            auto factory = look.node->createStyleFactory();
+            if (factory == nullptr || env.object->applyStyle (factory.get(), nullptr, {}) != 0)
+            {
+                state.SkipWithError ("the look cannot be applied");
+                return;
+            }
+            env.object->rebuildLayers();
+            if (! env.preview (600.0))
+            {
+                state.SkipWithError ("no whole preview within 600 s");
+                return;
+            }
+            state.SetIterationTime (env.viewer.finished.load() - start);
+            state.counters["first_tile_s"] = env.viewer.firstTile.load() > 0 ? env.viewer.firstTile.load() - start : -1.0;
+            state.counters["tiles"] = env.viewer.tiles.load();
+        }
+        state.counters["scale"] = env.project.getCanvasSetup().getPreviewScale();
+    }
+}
+
+int main (int argc, char** argv)
+{
+    // The looks come from the shipped database, read on first use; they name the benchmarks.
+    auto& env = Environment::get();
+    for (size_t i = 0; i < env.looks.size(); ++i)
+        benchmark::RegisterBenchmark (("Click/" + env.looks[i].name).toRawUTF8(),
+                                      [i] (benchmark::State& s) { click (s, i); })
+            ->Iterations (1)->Unit (benchmark::kMillisecond)->UseManualTime();
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    RenderManager::getInstance()->stopThread (5000);
+    return 0;
+}
