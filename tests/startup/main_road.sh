@@ -44,6 +44,7 @@ shows_picture() { [ "$(viewport_spread "$1")" -gt 40 ]; }
 close_boxes() {
     local w
     for _ in $(seq 50); do
+        answering_resize true   # a picture that could be read asks its size first
         w=$(xdotool search --onlyvisible --name '^(Quillmont|Loading image)$' 2>/dev/null | head -1 || true)
         if [ -z "$w" ]; then
             sleep 0.5
