@@ -128,8 +128,10 @@ TEST_F (MemoryCap, APictureThatCannotFitIsReportedAndTheBatchGoesOn)
     ASSERT_GE (shown.size(), 1) << lines.joinIntoString ("\n");
     for (const auto& text : shown)
         EXPECT_TRUE (text.startsWith ("Not enough memory to")) << text;
-    // The file is given up, as reading it (its probe) or setting up or running its render found.
+    // The file is given up, as reading it (its probe) or setting up, starting or running its
+    // render found.
     EXPECT_TRUE (lines.contains ("Rendering " + huge.getFullPathName() + " ended without a result.")
+                 || lines.contains ("Rendering " + huge.getFullPathName() + " could not be started.")
                  || lines[lines.indexOf ("Setting up rendering for " + huge.getFullPathName() + "...") + 1] == "An error occurred: 1")
         << lines.joinIntoString ("\n");
     EXPECT_FALSE (target.getChildFile ("huge_look.jpg").existsAsFile());
