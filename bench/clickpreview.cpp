@@ -11,6 +11,7 @@
 // Eight render workers. `--benchmark_filter='Click/Cartoon$'` and the like pick looks.
 
 #include "document/CanvasResizer.h"
+#include "bench/PhotoLikePicture.h"
 #include "document/DocumentServices.h"
 #include "document/DocumentState.h"
 #include "document/Object2D.h"
@@ -76,24 +77,7 @@ namespace
     juce::File photo (const juce::File& folder)
     {
         auto file = folder.getChildFile ("click-photo-24mp.jpg");
-        juce::Image image (juce::Image::RGB, photoWidth, photoHeight, false);
-        {
-            juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
-            std::mt19937 random (7);
-            const int w = photoWidth, h = photoHeight;
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
-                {
-                    const int n = (int) (random() % 24);
-                    const bool disc = juce::square (x - w / 3) + juce::square (y - h / 2) < juce::square (h / 4);
-                    const bool bar = (x / (w / 12)) % 3 == 0 && y > h / 5;
-                    const int r = disc ? 200 : (x * 180 / w) + n;
-                    const int g = bar ? 40 + n : (y * 200 / h) + n / 2;
-                    const int b = ((x + y) * 120 / (w + h)) + (disc ? 90 : 20) + n;
-                    data.setPixelColour (x, y, juce::Colour ((juce::uint8) juce::jmin (255, r), (juce::uint8) juce::jmin (255, g),
-                                                             (juce::uint8) juce::jmin (255, b)));
-                }
-        }
+        const auto image = bench::makePhotoLikePicture (photoWidth, photoHeight);
         juce::FileOutputStream out (file);
         juce::JPEGImageFormat jpeg;
         jpeg.setQuality (0.9f);

@@ -8,6 +8,7 @@
 // in one process so that they share the machine's load.
 
 #include "bench/FilterBenchGraph.h"
+#include "bench/PhotoLikePicture.h"
 #include "graph/RenderOrderGenerator.h"
 #include <benchmark/benchmark.h>
 #include <map>
@@ -42,8 +43,7 @@ namespace
         return all;
     }
 
-    /** A photo-like PNG of w x h, written once per size: soft gradients, shapes with hard edges
-        and some noise, so that region, edge and tone filters all find work. */
+    /** The photo-like picture of w x h as a PNG, written once per size. */
     juce::File photoOfSize (int w, int h)
     {
         static std::map<int, juce::File> written;
@@ -51,20 +51,7 @@ namespace
         if (file != juce::File())
             return file;
 
-        juce::Image image (juce::Image::RGB, w, h, false);
-        std::mt19937 random (7);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-            {
-                const int n = (int) (random() % 24);
-                const bool disc = juce::square (x - w / 3) + juce::square (y - h / 2) < juce::square (h / 4);
-                const bool bar = (x / (w / 12)) % 3 == 0 && y > h / 5;
-                const int r = disc ? 200 : (x * 180 / w) + n;
-                const int g = bar ? 40 + n : (y * 200 / h) + n / 2;
-                const int b = ((x + y) * 120 / (w + h)) + (disc ? 90 : 20) + n;
-                image.setPixelAt (x, y, juce::Colour ((juce::uint8) juce::jmin (255, r), (juce::uint8) juce::jmin (255, g),
-                                                      (juce::uint8) juce::jmin (255, b)));
-            }
+        const auto image = makePhotoLikePicture (w, h);
         file = fixture().folder.getChildFile ("look-photo-" + juce::String (w) + ".png");
         juce::FileOutputStream out (file);
         juce::PNGImageFormat().writeImageToStream (image, out);

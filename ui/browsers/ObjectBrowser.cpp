@@ -1,4 +1,5 @@
 #include "ui/browsers/ObjectBrowser.h"
+#include "ui/browsers/BrowserPanelControls.h"
 #include "ui/browsers/CanvasFittingVisitors.h"
 #include "core/AppFlags.h"
 #include "core/AppProperties.h"
@@ -86,31 +87,7 @@ namespace quill
     ObjectBrowser::ObjectBrowser (IObjectBrowserHost* h) : host (h)
     {
         setName ("Objects");
-        caption.setText (TRANS ("Objects"), juce::dontSendNotification);
-        caption.setColour (juce::Label::textColourId, juce::Colour (0xFF555555));
-        addAndMakeVisible (caption);
-
-        blendMode.setEditableText (false);
-        blendMode.setJustificationType (juce::Justification::centredLeft);
-        blendMode.setColour (juce::ComboBox::backgroundColourId, juce::Colours::white.withAlpha (0.5f));
-        const auto labels = BlendModes::getLayerLabels();
-        for (int i = 0; i < labels.size(); ++i)
-            blendMode.addItem (TRANS (labels[i]), i + 1);
-        blendMode.setSelectedId (1, juce::dontSendNotification);
-        blendMode.addListener (this);
-        addAndMakeVisible (blendMode);
-
-        opacityLabel.setText (TRANS ("Opacity:"), juce::dontSendNotification);
-        addAndMakeVisible (opacityLabel);
-
-        opacity.setSliderStyle (juce::Slider::LinearBar);
-        opacity.setTextBoxIsEditable (false);
-        opacity.setRange (0.0, 100.0, 1.0);
-        opacity.setValue (100.0, juce::dontSendNotification);
-        opacity.setTextValueSuffix ("%");
-        opacity.setColour (juce::Slider::backgroundColourId, juce::Colours::white.withAlpha (0.5f));
-        opacity.addListener (this);
-        addAndMakeVisible (opacity);
+        setUpBrowserPanelControls (*this, caption, TRANS ("Objects"), blendMode, opacityLabel, opacity, this, this);
 
         list.setName ("objectbrowser");
         list.addListener (this);

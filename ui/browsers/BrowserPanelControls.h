@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/QuillJuce.h"
+
+namespace quill
+{
+    /** The top of the "Objects" and "Style Layers" panels: the grey caption, the blend-mode box with
+        the layer blend modes (the first chosen) and the 0-100 % opacity bar, each made visible in
+        the panel and told to the panel's listeners. */
+    void setUpBrowserPanelControls (juce::Component& panel, juce::Label& caption, const juce::String& captionText,
+                                    juce::ComboBox& blendMode, juce::Label& opacityLabel, juce::Slider& opacity,
+                                    juce::ComboBox::Listener* blendListener, juce::Slider::Listener* opacityListener);
+}
