@@ -193,10 +193,6 @@ namespace quill
     //==============================================================================
     double parseRational (const juce::String& text)
     {
-        const int slash = text.indexOfChar ('/');
-        if (slash < 0)
-            return 1.0;
-
         auto readNumber = [] (juce::String part, double& value)
         {
             part = part.trim();
@@ -208,6 +204,15 @@ namespace quill
             const auto [end, error] = std::from_chars (first, last, value);
             return error == std::errc() && end == last && std::isfinite (value);
         };
+
+        const int slash = text.indexOfChar ('/');
+        if (slash < 0)
+        {
+            // Writers also store a plain number ("72"): that is the value itself. Anything else
+            // without a slash counts as 1.
+            double plain = 0;
+            return readNumber (text, plain) ? plain : 1.0;
+        }
 
         double numerator = 0, denominator = 0;
         if (! readNumber (text.substring (0, slash), numerator) || ! readNumber (text.substring (slash + 1), denominator)

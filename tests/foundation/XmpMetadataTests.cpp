@@ -66,7 +66,7 @@ TEST (XmpRational, ParsesAndRefusesZeroDenominators)
 {
     struct Case { const char* text; double value; };
     const Case cases[] = { { "72/1", 72.0 }, { "300000/1000", 300.0 }, { "-5/2", -2.5 }, { " 7 / 2 ", 3.5 },
-                           { "1.5/0.5", 3.0 }, { "300", 1.0 }, { "", 1.0 } };
+                           { "1.5/0.5", 3.0 }, { "300", 300.0 }, { " 72.5 ", 72.5 }, { "", 1.0 }, { "dpi", 1.0 } };
     for (auto& c : cases)
         EXPECT_DOUBLE_EQ (parseRational (c.text), c.value) << c.text;
 
