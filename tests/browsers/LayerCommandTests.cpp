@@ -55,7 +55,7 @@ namespace quill::test
                     result->collectInputFilters (i, chain);
                     EXPECT_EQ (object->getLayer (i)->getFilters().size(), chain.size()) << "layer " << i;
                     for (int k = 0; k < chain.size(); ++k)
-                        EXPECT_EQ (object->getLayer (i)->getFilters()[k], chain[k]) << "layer " << i;
+                        EXPECT_EQ (object->getLayer (i)->getFilters()[k].get(), chain[k].get()) << "layer " << i;
                 }
             }
 
@@ -127,8 +127,8 @@ namespace quill::test
         ASSERT_EQ (object->getNumLayers(), 4);
         expectLayersMirrorInputs();
         // Both layers show the one Invert: a change of its properties shows in both.
-        EXPECT_EQ (object->getLayer (k)->getFilters().getFirst(), invert.get());
-        EXPECT_EQ (object->getLayer (k + 1)->getFilters().getFirst(), invert.get());
+        EXPECT_EQ (object->getLayer (k)->getFilters().getFirst().get(), invert.get());
+        EXPECT_EQ (object->getLayer (k + 1)->getFilters().getFirst().get(), invert.get());
         EXPECT_EQ (selected(), k);
         EXPECT_EQ (result->getLayerBlendMode (k), 4);
         EXPECT_EQ (result->getLayerOpacity (k), 35);
@@ -481,7 +481,7 @@ namespace quill::test
         auto& filters = object->getLayer (k)->getFilters();
         ASSERT_EQ (filters.size(), 2);
         EXPECT_EQ (filters[0]->getTypeIndex(), 22);
-        EXPECT_EQ (filters[1], invert.get());
+        EXPECT_EQ (filters[1].get(), invert.get());
         EXPECT_EQ (stepNames().joinIntoString (","), "Edit layer");
 
         // Again: the painting on top is opened, nothing is added and no step recorded.

@@ -145,7 +145,7 @@ namespace quill::test
         auto made = make (2);
         ASSERT_EQ (0, browser.connectStyleFilter (plain, made.get(), 0, 1, false));
         ASSERT_EQ (object->getLayer (plain)->getFilters().size(), 1);
-        EXPECT_EQ (object->getLayer (plain)->getFilters()[0], made.get());
+        EXPECT_EQ (object->getLayer (plain)->getFilters()[0].get(), made.get());
     }
 
     TEST_F (LayerStyleTest, AGeneratorIsRefusedOnTopAndLeavesNothingButReplacesALayer)
@@ -162,7 +162,7 @@ namespace quill::test
 
         EXPECT_EQ (0, browser.connectStyleFilter (k, generator.get(), 0, 0, false));
         ASSERT_EQ (object->getLayer (k)->getFilters().size(), 1);
-        EXPECT_EQ (object->getLayer (k)->getFilters()[0], generator.get());
+        EXPECT_EQ (object->getLayer (k)->getFilters()[0].get(), generator.get());
     }
 
     TEST_F (LayerStyleTest, DroppingBelowTheFirstLayerMakesIndexOneAndAboveItANewFirstInput)
@@ -176,7 +176,7 @@ namespace quill::test
             auto made = make (2);
             ASSERT_EQ (0, browser.connectStyleFilter (0, made.get(), c.position, 0, false));
             ASSERT_EQ (object->getNumLayers(), 4);
-            EXPECT_EQ (object->getLayer (c.expected)->getFilters().getFirst(), made.get()) << c.position;
+            EXPECT_EQ (object->getLayer (c.expected)->getFilters().getFirst().get(), made.get()) << c.position;
             EXPECT_EQ (object->indexOfLayer (browser.getSelectedLayer()), c.expected);
             EXPECT_EQ (object->getNumLayers(), result->getNumInputPins());
         }
@@ -200,7 +200,7 @@ namespace quill::test
                 EXPECT_TRUE (script.getCalls().empty()) << c.what;
             else
                 EXPECT_TRUE (lastMessage().contains (c.message)) << c.what << ": " << lastMessage();
-            EXPECT_EQ (object->getLayer (k)->getFilters().getFirst(), invert.get()) << c.what;
+            EXPECT_EQ (object->getLayer (k)->getFilters().getFirst().get(), invert.get()) << c.what;
         }
         EXPECT_EQ (FakeFactory::made, 2) << "a history entry makes nothing";
 
@@ -409,7 +409,7 @@ namespace quill::test
         browser.runLayerMenuItem (after);
         ASSERT_EQ (object->getNumLayers(), 3);
         ASSERT_EQ (object->getLayer (k)->getFilters().size(), 2);
-        EXPECT_EQ (object->getLayer (k)->getFilters()[1], invert.get());
+        EXPECT_EQ (object->getLayer (k)->getFilters()[1].get(), invert.get());
         EXPECT_EQ (object->getLayer (k)->getFilters()[0]->getTypeIndex(), 2);
         EXPECT_EQ (object->indexOfLayer (browser.getSelectedLayer()), k);
         ASSERT_EQ (undo.steps.size(), 1u);
@@ -421,8 +421,8 @@ namespace quill::test
         ASSERT_NE (findSubMenu (menu, "Replace"), nullptr);
         browser.runLayerMenuItem (findItem (*findSubMenu (menu, "Replace"), "Invert"));
         ASSERT_EQ (object->getLayer (k)->getFilters().size(), 2);
-        EXPECT_EQ (object->getLayer (k)->getFilters()[0], top);
-        EXPECT_NE (object->getLayer (k)->getFilters()[1], invert.get());
+        EXPECT_EQ (object->getLayer (k)->getFilters()[0].get(), top);
+        EXPECT_NE (object->getLayer (k)->getFilters()[1].get(), invert.get());
         EXPECT_LT (object->getGraphManager()->indexOfFilter (invert.get()), 0);
         ASSERT_EQ (undo.steps.size(), 2u);
         EXPECT_EQ (undo.steps[1].description, "Replace Filter");
