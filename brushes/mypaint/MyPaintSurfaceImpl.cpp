@@ -41,13 +41,15 @@ namespace quill
         TileRange tileRange (float x, float y, float fringe, int width, int height)
         {
             constexpr int t = MyPaintSurfaceImpl::tileSize;
-            auto tileOf = [] (double v) { return (int) std::floor (std::floor (v) / t); };
-            const double lastX = (double) (width - 1) / t, lastY = (double) (height - 1) / t;
+            // Tile numbers stay doubles until they are clamped to the canvas: a dab far outside
+            // (or of a huge radius) has tile numbers no int can hold.
+            auto tileOf = [] (double v) { return std::floor (std::floor (v) / t); };
+            const double lastX = std::floor ((double) (width - 1) / t), lastY = std::floor ((double) (height - 1) / t);
             TileRange r;
-            r.tx0 = (int) std::max (0.0, (double) tileOf ((double) x - fringe));
-            r.tx1 = (int) std::min (std::floor (lastX), (double) tileOf ((double) x + fringe));
-            r.ty0 = (int) std::max (0.0, (double) tileOf ((double) y - fringe));
-            r.ty1 = (int) std::min (std::floor (lastY), (double) tileOf ((double) y + fringe));
+            r.tx0 = (int) std::min (lastX + 1.0, std::max (0.0, tileOf ((double) x - fringe)));
+            r.tx1 = (int) std::max (-1.0, std::min (lastX, tileOf ((double) x + fringe)));
+            r.ty0 = (int) std::min (lastY + 1.0, std::max (0.0, tileOf ((double) y - fringe)));
+            r.ty1 = (int) std::max (-1.0, std::min (lastY, tileOf ((double) y + fringe)));
             return r;
         }
     }

@@ -306,13 +306,14 @@ namespace quill
 
     void BrushSelector::rebuildFamilies()
     {
+        // The selection is a family of the list about to be rebuilt: its name is taken first.
+        const auto selectedName = selected != nullptr ? selected->getName() : juce::String();
+        selected = nullptr;
+
         juce::StringArray names, embedded;
         collectBrushFileNames ({}, false, names, embedded, "brush_");
         families.clear();
         buildFamilies (names, embedded, demoRenderer, families);
-
-        const auto selectedName = selected != nullptr ? selected->getName() : juce::String();
-        selected = nullptr;
 
         if (model != nullptr)
             model->removeListener (this);

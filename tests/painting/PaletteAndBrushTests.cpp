@@ -200,6 +200,7 @@ TEST_F (PaletteTest, APaletteTheUserClosedIsNotReopenedWhileOthersExist)
     EXPECT_EQ (control->getBrushPropertiesPalette(), nullptr);
     ASSERT_NE (control->getSavedPaletteSettings(), nullptr);
     EXPECT_TRUE (control->getSavedPaletteSettings()->containsKey ("brushpreset.preset"));
+    runMessageLoopUntil ([] { return false; }, 50);   // the closed palette goes once the call returned
     control->restorePalettes();
     EXPECT_NE (control->getBrushPropertiesPalette(), nullptr);
 }

@@ -96,7 +96,7 @@ cat="$photos/chelsea.png"
 "$program" "$cat" &
 pid=$!
 poll 450 answering_resize newest_log_has "Startup sequence finished." || fail "the start with a photo did not finish"
-poll 150 ini_has "$cat" || fail "the photo was not opened"
+poll 150 answering_resize ini_has "$cat" || fail "the photo was not opened"
 poll 100 shows_picture "$out/main-road-2-cat.png" || fail "the viewport does not show the photo"
 title=$(main_title)
 

@@ -35,6 +35,7 @@ namespace quill
     {
     public:
         ThumbnailGrid (int rows, int columns, int gap, PublishingTab& owner);
+        ~ThumbnailGrid() override                           { deleteAllChildren(); }   // the grid owns its cells
         void addImage (const juce::String& name, const XImage& image);
         void select (ThumbnailGridCell* cell);
         ThumbnailGridCell* getSelectedCell() const;
