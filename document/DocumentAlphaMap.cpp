@@ -1,4 +1,5 @@
 #include "document/DocumentAlphaMap.h"
+#include "model/PropertyText.h"
 #include "foundation/io/XmlReader.h"
 #include "document/DocumentState.h"
 #include "document/ObjectFactories.h"
@@ -399,8 +400,10 @@ namespace quill
 
         // Integer milliseconds, or the older floating-point form.
         const auto time = element->getStringAttribute ("creationtime");
-        creationTime = time.isNotEmpty() ? juce::Time ((juce::int64) std::llround (time.getDoubleValue()))
-                                         : juce::Time::getCurrentTime();
+        const double millis = time.isNotEmpty() ? PropertyText::parseDouble (time) : 0.0;
+        creationTime = std::isfinite (millis) && std::abs (millis) < 1.0e15 && time.isNotEmpty()
+                           ? juce::Time ((juce::int64) std::llround (millis))
+                           : juce::Time::getCurrentTime();
 
         if (! SnapshotState::isRestoringState())
         {

@@ -1,4 +1,5 @@
 #include "brushes/ui/BrushSelector.h"
+#include <cstring>
 #include "brushes/library/BrushSelectorModels.h"
 #include "brushes/ui/ABRImport.h"
 #include "brushes/ui/BrushDialogRunner.h"
@@ -198,6 +199,11 @@ namespace quill
         for (int i = 0; i < n; ++i)
         {
             auto* entry = zip.getEntry (i);
+            // An entry name is the package's bytes: text that is not UTF-8 is refused before
+            // anything walks it.
+            const char* rawName = entry->filename.toRawUTF8();
+            if (! juce::CharPointer_UTF8::isValidString (rawName, (int) std::strlen (rawName)))
+                return false;
             const auto path = entry->filename.replaceCharacter ('\\', '/');
 
             if (entry->isSymbolicLink || path.startsWithChar ('/') || path.contains ("..") || path.contains (":")
