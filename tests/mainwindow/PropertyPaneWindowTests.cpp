@@ -76,6 +76,8 @@ namespace quill::test
         // pane's column back.
         for (int i = 0; i < 3; ++i)
             pane->getFloatingWindows()[i]->setBounds (60 + 330 * i, 140 + 40 * i, 320, 420);
+        // The last one has the focus, whatever a busy machine activated last: its title shows it.
+        pane->getFloatingWindows()[2]->toFront (true);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
         expectMatchesGolden (XImage (snapshotActiveWindow (w)), "mainwindow", "propertypane-exploded");
         content().invokeDirectly (CommandIds::separatePanel, false);
