@@ -188,6 +188,15 @@ TEST_F (MainWindowBatch, TheBatchTabProcessesAFolderAndKeepsTheUserThere)
     EXPECT_EQ (lines[1], "Processing: Finished");
     panel.getLog().setText ("Completed\nProcessing: Finished\n...");
     juce::Component::unfocusAllComponents();
+    // A late window activation gives the last text field its focus back: no caret in the picture.
+    std::function<void (juce::Component&)> hideCarets = [&] (juce::Component& c)
+    {
+        if (auto* editor = dynamic_cast<juce::TextEditor*> (&c))
+            editor->setCaretVisible (false);
+        for (auto* child : c.getChildren())
+            hideCarets (*child);
+    };
+    hideCarets (w);
     pump (50);
     const auto shot = snapshotActiveWindow (w);
     expectMatchesGolden (XImage (shot), "batch", "main-window-batch-tab");
