@@ -1,5 +1,6 @@
 #include "ui/browsers/BrowserPanelControls.h"
 #include "foundation/BlendModes.h"
+#include "shell/widgets/EtchedFrame.h"
 
 namespace quill
 {
@@ -32,5 +33,24 @@ namespace quill
         opacity.setColour (juce::Slider::backgroundColourId, juce::Colours::white.withAlpha (0.5f));
         opacity.addListener (opacityListener);
         panel.addAndMakeVisible (opacity);
+    }
+
+    void layOutBrowserPanelControls (juce::Label& caption, int captionWidth, juce::ComboBox& blendMode,
+                                     juce::Label& opacityLabel, juce::Slider& opacity, int w)
+    {
+        caption.setBounds (5, 1, captionWidth, 24);
+        blendMode.setBounds (5, 30, 105, 20);
+        opacityLabel.setBounds (112, 30, 60, 20);
+        opacity.setBounds (168, 30, w - 173, 20);
+    }
+
+    void paintBrowserPanel (juce::Graphics& g, int w, int h)
+    {
+        g.setColour (juce::Colour (0xFFFFFFF0).withAlpha (0.3f));
+        g.fillRect (0, 0, w - 2, h - 2);
+        g.setColour (juce::Colour (192, 192, 192));
+        g.fillRect (0, 0, w - 2, 24);
+        drawPanelEdges (g, w, h);
+        drawEtchedFrame (g, 0, h - 33, w - 1, 35);
     }
 }

@@ -10,4 +10,12 @@ namespace quill
     void setUpBrowserPanelControls (juce::Component& panel, juce::Label& caption, const juce::String& captionText,
                                     juce::ComboBox& blendMode, juce::Label& opacityLabel, juce::Slider& opacity,
                                     juce::ComboBox::Listener* blendListener, juce::Slider::Listener* opacityListener);
+
+    /** Places those controls at the top of a panel w wide; the caption takes captionWidth. */
+    void layOutBrowserPanelControls (juce::Label& caption, int captionWidth, juce::ComboBox& blendMode,
+                                     juce::Label& opacityLabel, juce::Slider& opacity, int w);
+
+    /** The panels' ground: the pale face, the grey caption strip, the raised edges and the etched
+        strip of the toolbar along the bottom. */
+    void paintBrowserPanel (juce::Graphics& g, int w, int h);
 }

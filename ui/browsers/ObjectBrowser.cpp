@@ -187,22 +187,13 @@ namespace quill
     //==============================================================================
     void ObjectBrowser::paint (juce::Graphics& g)
     {
-        const int w = getWidth(), h = getHeight();
-        g.setColour (juce::Colour (0xFFFFFFF0).withAlpha (0.3f));
-        g.fillRect (0, 0, w - 2, h - 2);
-        g.setColour (juce::Colour (192, 192, 192));
-        g.fillRect (0, 0, w - 2, 24);
-        drawPanelEdges (g, w, h);
-        drawEtchedFrame (g, 0, h - 33, w - 1, 35);
+        paintBrowserPanel (g, getWidth(), getHeight());
     }
 
     void ObjectBrowser::resized()
     {
         const int w = getWidth(), h = getHeight();
-        caption.setBounds (5, 1, 200, 24);
-        blendMode.setBounds (5, 30, 105, 20);
-        opacityLabel.setBounds (112, 30, 60, 20);
-        opacity.setBounds (168, 30, w - 173, 20);
+        layOutBrowserPanelControls (caption, 200, blendMode, opacityLabel, opacity, w);
         list.setBounds (1, 55, w - 3, h - 88);
 
         const int y = h - 29;
