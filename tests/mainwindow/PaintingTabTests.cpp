@@ -23,6 +23,29 @@
 
 namespace quill::test
 {
+    namespace
+    {
+        /** The paint tests' stroke: a wave across the canvas, one "Brush stroke" step (the window
+            pictured with it), and Undo takes the canvas back to what it was. */
+        void paintWaveThenUndo (QuillContentComponent& content, BitmapEditorControl& control, Tool& tool,
+                                juce::TopLevelWindow& w, const char* golden)
+        {
+            const auto before = XImage::copy (control.getCanvasImage(), nullptr);
+            tool.canvasMouseDown ({ 40, 60 });
+            for (int i = 1; i <= 24; ++i)
+                tool.canvasMouseDrag ({ 40.0f + 10.0f * (float) i, 60.0f + 120.0f * std::sin ((float) i / 8.0f) });
+            tool.canvasMouseUp ({ 280, 180 });
+            EXPECT_FALSE (changedArea (*control.getCanvasImage(), *before).isEmpty());
+
+            juce::ApplicationCommandInfo info (CommandIds::undo);
+            content.getCommandInfo (CommandIds::undo, info);
+            EXPECT_TRUE (info.shortName.contains ("Brush stroke")) << info.shortName;
+            expectMatchesGolden (XImage (snapshotActiveWindow (w)), "mainwindow", golden, 12);
+
+            content.perform (juce::ApplicationCommandTarget::InvocationInfo (CommandIds::undo));
+            EXPECT_TRUE (changedArea (*control.getCanvasImage(), *before).isEmpty());
+        }
+    }
     TEST_F (MainWindowTest, ThePaintingTabPaintsANewPaintingLayerWithTheRectangleFill)
     {
         ProjectLevelUndo::getInstance()->clearHistory();
@@ -158,21 +181,8 @@ namespace quill::test
         EXPECT_EQ (tool->getFamilyName(), "Paint_Brush_01");
         EXPECT_EQ (tool->getMemberCount(), 9);
 
-        const auto before = XImage::copy (control->getCanvasImage(), nullptr);
-        tool->canvasMouseDown ({ 40, 60 });
-        for (int i = 1; i <= 24; ++i)
-            tool->canvasMouseDrag ({ 40.0f + 10.0f * (float) i, 60.0f + 120.0f * std::sin ((float) i / 8.0f) });
-        tool->canvasMouseUp ({ 280, 180 });
+        paintWaveThenUndo (content(), *control, *tool, w, "tab2-painted-brush-family");
         EXPECT_GT (tool->getDabCount(), 5);
-        EXPECT_FALSE (changedArea (*control->getCanvasImage(), *before).isEmpty());
-
-        juce::ApplicationCommandInfo info (CommandIds::undo);
-        content().getCommandInfo (CommandIds::undo, info);
-        EXPECT_TRUE (info.shortName.contains ("Brush stroke")) << info.shortName;
-        expectMatchesGolden (XImage (snapshotActiveWindow (w)), "mainwindow", "tab2-painted-brush-family", 12);
-
-        content().perform (juce::ApplicationCommandTarget::InvocationInfo (CommandIds::undo));
-        EXPECT_TRUE (changedArea (*control->getCanvasImage(), *before).isEmpty());
     }
 
     TEST_F (MainWindowTest, ThePaintToolPaintsAStrokeWithAnInstalledMyPaintBrush)
@@ -206,20 +216,7 @@ namespace quill::test
         juce::int64 ticks = 0;
         tool->setClock ([&ticks] { return juce::Time (5000000 + 20 * ticks++); });
 
-        const auto before = XImage::copy (control->getCanvasImage(), nullptr);
-        tool->canvasMouseDown ({ 40, 60 });
-        for (int i = 1; i <= 24; ++i)
-            tool->canvasMouseDrag ({ 40.0f + 10.0f * (float) i, 60.0f + 120.0f * std::sin ((float) i / 8.0f) });
-        tool->canvasMouseUp ({ 280, 180 });
-        EXPECT_FALSE (changedArea (*control->getCanvasImage(), *before).isEmpty());
-
-        juce::ApplicationCommandInfo info (CommandIds::undo);
-        content().getCommandInfo (CommandIds::undo, info);
-        EXPECT_TRUE (info.shortName.contains ("Brush stroke")) << info.shortName;
-        expectMatchesGolden (XImage (snapshotActiveWindow (w)), "mainwindow", "tab2-painted-mypaint-pen", 12);
-
-        content().perform (juce::ApplicationCommandTarget::InvocationInfo (CommandIds::undo));
-        EXPECT_TRUE (changedArea (*control->getCanvasImage(), *before).isEmpty());
+        paintWaveThenUndo (content(), *control, *tool, w, "tab2-painted-mypaint-pen");
     }
 
     TEST_F (MainWindowTest, SelectBrushPicksAnInstalledMyPaintBrushFromTheBrushPalette)
