@@ -2,6 +2,7 @@
 // lock, the editor session through a recording control, saved form, menu and action.
 
 #include "tests/painting/PaintingTestSupport.h"
+#include "tests/painting/BoxTool.h"
 #include "tests/common/ResultTestSupport.h"
 #include "tests/common/TestImages.h"
 #include "graph/catalogue/FilterFactory.h"
@@ -20,23 +21,10 @@ namespace
 {
     std::atomic<int> boxStrokesReplayed { 0 };
 
-    /** Fills the box from the press to the latest drag point with the brush colour; counts the
-        strokes it replays. */
-    struct CountingBoxTool : Tool
+    /** The box tool, counting the strokes it replays. */
+    struct CountingBoxTool : BoxTool
     {
-        void canvasMouseDown (juce::Point<float> p) override  { start = p; ++boxStrokesReplayed; }
-        void canvasMouseDrag (juce::Point<float> p) override
-        {
-            BITMAPEDITORUSERPARAMS params;
-            getContext()->getUserParameters ("Paint Tools", params);
-            const auto colour = params.getColour ("brushcolor", juce::Colours::black);
-            auto* canvas = getContext()->getCanvasImage();
-            const auto box = juce::Rectangle<float> (start, p).toNearestInt().getIntersection (canvas->getBounds());
-            for (int y = box.getY(); y < box.getBottom(); ++y)
-                for (int x = box.getX(); x < box.getRight(); ++x)
-                    canvas->setPixelWord (x, y, colour.getPixelARGB().getNativeARGB());
-        }
-        juce::Point<float> start;
+        void canvasMouseDown (juce::Point<float> p) override  { BoxTool::canvasMouseDown (p); ++boxStrokesReplayed; }
     };
 
     constexpr juce::uint32 grey = 0xff808080u, blue = 0xff0000ffu, red = 0xffff0000u;

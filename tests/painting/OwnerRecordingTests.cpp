@@ -7,30 +7,13 @@
 #include "foundation/XImage.h"
 #include "painting/BitmapEditorToolFactory.h"
 #include "ui/editor/ToolContext.h"
+#include "tests/painting/BoxTool.h"
 
 using namespace quill;
 using namespace quill::test;
 
 namespace
 {
-    /** Fills the box from the press to the latest drag point with the brush colour. */
-    struct BoxTool : Tool
-    {
-        void canvasMouseDown (juce::Point<float> p) override  { start = p; }
-        void canvasMouseDrag (juce::Point<float> p) override
-        {
-            BITMAPEDITORUSERPARAMS params;
-            getContext()->getUserParameters ("Paint Tools", params);
-            const auto colour = params.getColour ("brushcolor", juce::Colours::black);
-            auto* canvas = getContext()->getCanvasImage();
-            const auto box = juce::Rectangle<float> (start, p).toNearestInt().getIntersection (juce::Rectangle<int> (canvas->getWidth(), canvas->getHeight()));
-            for (int y = box.getY(); y < box.getBottom(); ++y)
-                for (int x = box.getX(); x < box.getRight(); ++x)
-                    canvas->getImage().setPixelAt (x, y, colour);
-        }
-        juce::Point<float> start;
-    };
-
     struct OwnerRecordingTest : ::testing::Test
     {
         OwnerRecordingTest()   { BitmapEditorToolFactory::getInstance().registerTool ("Test Box", std::make_shared<ToolCreator<BoxTool>> (nullptr)); }

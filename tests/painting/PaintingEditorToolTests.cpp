@@ -2,6 +2,7 @@
 // canvas with a recording tool context and a real recorder.
 
 #include "tests/painting/PaintingTestSupport.h"
+#include "tests/painting/BoxTool.h"
 #include "tests/common/TestImages.h"
 #include "brushes/engine/properties/CanvasSetPropertiesModel.h"
 #include "foundation/XImage.h"
@@ -17,24 +18,6 @@ using namespace quill::test;
 namespace
 {
     constexpr juce::uint32 white = 0xffffffffu, red = 0xffff0000u, blue = 0xff0000ffu, green = 0xff00ff00u;
-
-    /** Fills the box from the press to the latest drag point with the brush colour. */
-    struct BoxTool : Tool
-    {
-        void canvasMouseDown (juce::Point<float> p) override  { start = p; }
-        void canvasMouseDrag (juce::Point<float> p) override
-        {
-            BITMAPEDITORUSERPARAMS params;
-            getContext()->getUserParameters ("Paint Tools", params);
-            const auto colour = params.getColour ("brushcolor", juce::Colours::black);
-            auto* canvas = getContext()->getCanvasImage();
-            const auto box = juce::Rectangle<float> (start, p).toNearestInt().getIntersection (canvas->getBounds());
-            for (int y = box.getY(); y < box.getBottom(); ++y)
-                for (int x = box.getX(); x < box.getRight(); ++x)
-                    canvas->setPixelWord (x, y, colour.getPixelARGB().getNativeARGB());
-        }
-        juce::Point<float> start;
-    };
 
     /** The editor as tools and actions see it: a 40 x 30 white canvas, its starting picture, the
         canvas model, a real recorder and undo manager, parameter groups set by the test. */
