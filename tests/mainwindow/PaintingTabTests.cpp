@@ -159,6 +159,7 @@ namespace quill::test
     {
         const ScopedBrushPainterTools painters;   // as start-up installs them
         const ScopedBrushLibraryListing listing;
+        BrushCatalog::resetForTesting();           // no catalogue another test loaded: the shipped family
         ProjectLevelUndo::getInstance()->clearHistory();
         auto& w = open();
         ASSERT_NE (content().openImage (writePhotoFile ("painting-photo.png", 320, 240).getFullPathName()), nullptr);
