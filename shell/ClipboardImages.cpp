@@ -18,7 +18,14 @@ namespace quill
         /** Runs xclip with the arguments; its whole output (binary safe) when asked. */
         bool runXclip (const juce::StringArray& extra, juce::MemoryBlock* output)
         {
-            auto args = xclip;
+            // A read waits for the clipboard's owner to answer, and xclip waits for ever: an owner
+            // that is stuck or busy would hang the caller (the command states ask at every
+            // refresh). Reads get five seconds through coreutils' timeout; writes only take the
+            // ownership and must leave xclip's serving child alone.
+            juce::StringArray args;
+            if (output != nullptr && juce::File ("/usr/bin/timeout").existsAsFile())
+                args.addArray ({ "/usr/bin/timeout", "-k", "1", "5" });
+            args.addArray (xclip);
             args.addArray (extra);
             juce::ChildProcess process;
             if (! process.start (args, output != nullptr ? juce::ChildProcess::wantStdOut : 0))

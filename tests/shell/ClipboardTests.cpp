@@ -121,3 +121,36 @@ namespace quill::test
         platform::withdrawClipboardOffer();
     }
 }
+
+namespace quill::test
+{
+    // A clipboard owner that never answers (a stopped program) must not hang the one who asks:
+    // the command states ask at every refresh.
+    TEST (Clipboard, AnOwnerThatNeverAnswersDoesNotHangTheQuestion)
+    {
+        if (! juce::File ("/usr/bin/xclip").existsAsFile() || ! juce::File ("/usr/bin/timeout").existsAsFile()
+             || juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+            GTEST_SKIP() << "no display, xclip or timeout";
+
+        const auto text = juce::File::createTempFile (".txt");
+        text.replaceWithText ("held");
+        auto* started = popen (("xclip -quiet -selection clipboard -i '" + text.getFullPathName() + "' >/dev/null 2>&1 & echo $!")
+                                   .toRawUTF8(), "r");
+        ASSERT_NE (started, nullptr);
+        char pid[32] = {};
+        ASSERT_NE (fgets (pid, sizeof (pid), started), nullptr);
+        pclose (started);
+        const juce::String owner = juce::String (pid).trim();
+        juce::Thread::sleep (300);                                   // it takes the clipboard
+        std::system (("kill -STOP " + owner).toRawUTF8());
+
+        XClipClipboard x11;
+        const auto t0 = juce::Time::getMillisecondCounter();
+        x11.hasImage();                                              // asks the stopped owner
+        const auto waited = juce::Time::getMillisecondCounter() - t0;
+
+        std::system (("kill -CONT " + owner + "; kill " + owner).toRawUTF8());
+        text.deleteFile();
+        EXPECT_LT (waited, 30000u) << "the question came back";
+    }
+}
