@@ -76,10 +76,22 @@ namespace quill::test
         // pane's column back.
         for (int i = 0; i < 3; ++i)
             pane->getFloatingWindows()[i]->setBounds (60 + 330 * i, 140 + 40 * i, 320, 420);
-        // The last one has the focus, whatever a busy machine activated last: its title shows it.
-        pane->getFloatingWindows()[2]->toFront (true);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-        expectMatchesGolden (XImage (snapshotActiveWindow (w)), "mainwindow", "propertypane-exploded");
+        // Which floating window's title draws active follows the keyboard focus, and another
+        // program on the shared display can take the focus at any moment: the picture is taken
+        // with the focus in the main window's own content, where every floating title is drawn
+        // inactive whether this program is in front or not.
+        EXPECT_TRUE (prepareForSnapshot (w));
+        content().grabKeyboardFocus();
+        auto anyFloatingActive = [pane]
+        {
+            for (auto* f : pane->getFloatingWindows())
+                if (f->isActiveWindow())
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return ! anyFloatingActive(); }, 5000));
+        movePointerOutOf (w);
+        expectMatchesGolden (XImage (paintOverWhite (w)), "mainwindow", "propertypane-exploded");
         content().invokeDirectly (CommandIds::separatePanel, false);
         EXPECT_FALSE (pane->isExploded());
 

@@ -3,6 +3,7 @@
 #include "shell/ClipboardImages.h"
 #include "foundation/XImage.h"
 #include "platform/ClipboardOffer.h"
+#include "tests/common/PrivateDisplay.h"
 #include <gtest/gtest.h>
 
 namespace quill::test
@@ -40,22 +41,24 @@ namespace quill::test
     // The X11 clipboard asks xclip what it holds only after the clipboard changed hands.
     TEST (Clipboard, TheSystemClipboardIsAskedAgainOnlyAfterItChangedHands)
     {
+        const PrivateDisplay display;
         XClipClipboard x11;
         platform::ClipboardOwnerWatch probe;
-        if (! probe.isWatching() || juce::File ("/usr/bin/xclip").existsAsFile() == false)
-            GTEST_SKIP() << "no display with the fixes extension, or no xclip";
+        if (! display.isRunning() || ! probe.isWatching() || ! juce::File ("/usr/bin/xclip").existsAsFile())
+            GTEST_SKIP() << "no Xvfb, no fixes extension, or no xclip";
 
-        // The display may be shared with other test programs, whose copies rightly make the
-        // clipboard be asked again: what it holds is theirs too, so only the asking is checked.
-        x11.putText ("before");
+        juce::Image first (juce::Image::RGB, 2, 2, true);
+        juce::MemoryOutputStream firstPng;
+        juce::PNGImageFormat().writeImageToStream (first, firstPng);
+        ASSERT_TRUE (x11.putImage (firstPng.getMemoryBlock()));
+        for (int i = 0; i < 50 && ! x11.hasImage(); ++i)
+            juce::Thread::sleep (20);
+        juce::Thread::sleep (200);   // the ownership change may reach the watch after xclip answered
         x11.hasImage();
-        probe.changedSinceLastLook();
         const int asked = x11.getNumImageQueries();
         for (int i = 0; i < 5; ++i)
-            x11.hasImage();
-        juce::Thread::sleep (200);   // so that a change one connection saw has reached the other
-        if (! probe.changedSinceLastLook())
-            EXPECT_EQ (x11.getNumImageQueries(), asked) << "no change, no process";
+            EXPECT_TRUE (x11.hasImage());
+        EXPECT_EQ (x11.getNumImageQueries(), asked) << "no change, no process";
 
         juce::Image picture (juce::Image::RGB, 4, 4, true);
         juce::MemoryOutputStream png;
@@ -85,15 +88,14 @@ namespace quill::test
             EXPECT_EQ (text, "<alphamap/>");
         }
 
+        const PrivateDisplay display;
         XClipClipboard x11;
-        platform::ClipboardOwnerWatch probe;
-        if (! probe.isWatching() || ! juce::File ("/usr/bin/xclip").existsAsFile())
-            GTEST_SKIP() << "no display with the fixes extension, or no xclip";
+        if (! display.isRunning() || ! juce::File ("/usr/bin/xclip").existsAsFile())
+            GTEST_SKIP() << "no Xvfb or no xclip";
         juce::Image picture (juce::Image::RGB, 5, 3, true);
         juce::MemoryOutputStream png;
         juce::PNGImageFormat().writeImageToStream (picture, png);
         const juce::String text = juce::CharPointer_UTF8 ("<alphamap name=\"\xc3\xa9t\xc3\xa9\"/>");
-        probe.changedSinceLastLook();
         ASSERT_TRUE (x11.putImageAndText (png.getMemoryBlock(), text));
 
         auto read = [] (const char* target)
@@ -112,9 +114,6 @@ namespace quill::test
         const auto targets = read ("TARGETS").toString();
         const auto image = read ("image/png");
         const auto utf8 = read ("UTF8_STRING");
-        juce::Thread::sleep (100);
-        if (probe.changedSinceLastLook() && ! targets.contains ("image/png"))
-            GTEST_SKIP() << "another program on the shared display copied meanwhile";
         EXPECT_TRUE (targets.contains ("image/png") && targets.contains ("UTF8_STRING")) << targets;
         EXPECT_EQ (image, png.getMemoryBlock());
         EXPECT_EQ (juce::String::fromUTF8 ((const char*) utf8.getData(), (int) utf8.getSize()), text);
@@ -128,9 +127,11 @@ namespace quill::test
     // the command states ask at every refresh.
     TEST (Clipboard, AnOwnerThatNeverAnswersDoesNotHangTheQuestion)
     {
-        if (! juce::File ("/usr/bin/xclip").existsAsFile() || ! juce::File ("/usr/bin/timeout").existsAsFile()
-             || juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-            GTEST_SKIP() << "no display, xclip or timeout";
+        // On a display of its own: a stopped owner on the shared one would hold up every other
+        // test program's clipboard question meanwhile.
+        const PrivateDisplay display;
+        if (! display.isRunning() || ! juce::File ("/usr/bin/xclip").existsAsFile() || ! juce::File ("/usr/bin/timeout").existsAsFile())
+            GTEST_SKIP() << "no Xvfb, xclip or timeout";
 
         const auto text = juce::File::createTempFile (".txt");
         text.replaceWithText ("held");

@@ -4,6 +4,7 @@
 #include "tests/viewports/HostButtonsToolbar.h"
 #include "tests/viewports/RecordingOwner.h"
 #include "tests/document/DocumentTestSupport.h"
+#include "tests/common/PrivateDisplay.h"
 #include "tests/common/TestImages.h"
 #include "model/ProjectStateSaver.h"
 #include "platform/WheelSteps.h"
@@ -561,8 +562,10 @@ namespace quill::test
         juce::ChildProcess which;
         if (! which.start (juce::StringArray { "sh", "-c", "command -v xclip" }) || which.readAllProcessOutput().trim().isEmpty())
             GTEST_SKIP() << "xclip is not installed (scripts/bootstrap installs it)";
-        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-            GTEST_SKIP() << "no X display";
+        // Other test programs copy to the shared display's clipboard at any time.
+        const PrivateDisplay display;
+        if (! display.isRunning())
+            GTEST_SKIP() << "no Xvfb";
 
         viewport.setPreviewImage (makeFilledImage (200, 100, 0xff2050a0u));
         viewport.areaRenderCommand();
