@@ -5,11 +5,9 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace quill::test
 {
@@ -35,7 +33,7 @@ namespace quill::test
         }
     }
 
-    PrivateDisplay::PrivateDisplay()
+    PrivateDisplay::PrivateDisplay (const char* screen)
     {
         const char* xvfb = "/usr/bin/Xvfb";
         if (access (xvfb, X_OK) != 0)
@@ -45,16 +43,30 @@ namespace quill::test
         if (pipe2 (fds, O_CLOEXEC) != 0)
             return;
 
-        // The write end is the one descriptor the server inherits.
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init (&actions);
-        posix_spawn_file_actions_adddup2 (&actions, fds[1], 3);
-        posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
-        const char* argv[] = { xvfb, "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "64x64x24", nullptr };
-        pid_t pid = -1;
-        const int spawned = posix_spawn (&pid, xvfb, &actions, nullptr, const_cast<char**> (argv), environ);
-        posix_spawn_file_actions_destroy (&actions);
+        // The server ends with this process whichever way it ends (a crashed or killed test too):
+        // the child asks for a signal when its parent dies, before it becomes the server.
+        const char* argv[] = { xvfb, "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", screen, nullptr };
+        const pid_t parent = getpid();
+        const pid_t pid = fork();
+        if (pid == 0)
+        {
+            prctl (PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != parent)
+                _exit (1);
+            if (fds[1] == 3)
+                fcntl (3, F_SETFD, 0);
+            else
+                dup2 (fds[1], 3);   // the copy does not close on exec
+            const int null = open ("/dev/null", O_WRONLY);
+            dup2 (null, 1);
+            dup2 (null, 2);
+            // Nothing else of the test's: a pipe a parent reads to its end (a death test's) would
+            // stay open for as long as the server runs.
+            close_range (4, ~0u, 0);
+            execv (xvfb, const_cast<char**> (argv));
+            _exit (127);
+        }
+        const int spawned = pid > 0 ? 0 : -1;
         close (fds[1]);
 
         const auto number = spawned == 0 ? readDisplayNumber (fds[0], 10000) : std::string();

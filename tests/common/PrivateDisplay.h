@@ -1,8 +1,9 @@
 #pragma once
 
-// An X display of the test's own, for tests that read back what the system clipboard holds. Test
-// programs share one display and many of them copy (every copy command goes to the real
-// clipboard), so a clipboard read on the shared display can get another program's copy at any time.
+// An X display of the process's own. Test programs that share one display meet there: another
+// program's window takes the keyboard focus and the active state, its copies replace what the
+// clipboard holds, the pointer is anyone's. The test main gives every test process a display of
+// its own; a test that must be alone on one even within its program starts another.
 
 #include <string>
 #include <sys/types.h>
@@ -15,7 +16,8 @@ namespace quill::test
     class PrivateDisplay
     {
     public:
-        PrivateDisplay();
+        /** `screen` as Xvfb's -screen takes it: width x height x depth. */
+        explicit PrivateDisplay (const char* screen = "64x64x24");
         ~PrivateDisplay();
 
         bool isRunning() const noexcept { return server > 0; }

@@ -1,8 +1,10 @@
 #include "platform/QuillJuce.h"
 #include "platform/PlatformFolders.h"
+#include "tests/common/PrivateDisplay.h"
 #include "tests/services/TestProgramServices.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <optional>
 #include <unistd.h>
 #include <dlfcn.h>
 
@@ -27,6 +29,17 @@ int main (int argc, char** argv)
         juce::JUCEApplicationBase::createInstance = &noApplicationObject;
 
     ::testing::InitGoogleTest (&argc, argv);
+
+    // Every test process runs on an X display of its own (the test programs' windows would
+    // otherwise take each other's focus, clipboard and pointer), unless the tests are only
+    // listed or QUILL_TESTS_SHARED_DISPLAY asks for the display the process was given.
+    // The server stops after every static object made from here on is gone (their destructors run
+    // before this one's), so that connections kept open in them until the very end close first.
+    static std::optional<quill::test::PrivateDisplay> display;
+    // A death test's child runs on its parent's display.
+    if (! ::testing::GTEST_FLAG (list_tests) && ::testing::GTEST_FLAG (internal_run_death_test).empty()
+        && std::getenv ("QUILL_TESTS_SHARED_DISPLAY") == nullptr)
+        display.emplace ("1600x1200x24");
 
     // Every test process gets its own configuration folder, so no test touches the user's files
     // and tests running side by side do not meet.
