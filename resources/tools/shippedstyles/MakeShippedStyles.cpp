@@ -246,8 +246,11 @@ namespace
         return true;
     }
 
-    // The look's graph as a style element, and its thumbnail rendered from the photograph.
-    bool buildLook (const Look& look, const juce::File& photo, Environment& env,
+    // The look's graph as a style element, and its thumbnail rendered from the photograph. The
+    // element carries the look's name, description and identifier (an applied look is a filter of
+    // that name, and its presets are found by the identifier), and every property its filters list
+    // is exported, so that an applied look is tuned on the properties page.
+    bool buildLook (const Look& look, const juce::Uuid& uuid, const juce::File& photo, Environment& env,
                     std::unique_ptr<juce::XmlElement>& element, std::unique_ptr<XImage>& thumbnail)
     {
         GraphManager::Ptr graph (new GraphManager());
@@ -271,6 +274,11 @@ namespace
                     return fail (juce::String (look.name) + ": type " + juce::String (step.type) + " has no property \""
                                  + setting.property + "\" of that kind");
             next->propertiesChanged (nullptr);
+
+            juce::Array<Property*> listed;
+            next->getProperties (&listed, true);
+            for (auto* property : listed)
+                property->setExported (true);
 
             for (auto [pin, input] : { std::pair { 0, step.input }, std::pair { 1, step.secondInput } })
             {
@@ -302,7 +310,11 @@ namespace
         }
 
         // The style file keeps the graph without the photograph's path.
-        if (createComplexFilterXml (*graph, element, true, nullptr, nullptr) != 0 || element == nullptr)
+        FilterInfo info;
+        info.name = look.name;
+        info.description = look.description;
+        info.typeGuid = uuid;
+        if (createComplexFilterXml (*graph, element, true, &info, nullptr) != 0 || element == nullptr)
             return fail (juce::String (look.name) + ": cannot write the graph");
 
         if (dynamic_cast<BaseImageSourceFilter&> (*source).setImageFile (photo.getFullPathName(), {}, {}, 0, nullptr) != 0)
@@ -380,9 +392,10 @@ namespace
                 category = node.get();
             }
 
+            const auto uuid = stableUuid (juce::String ("shipped style ") + look.name);
             std::unique_ptr<juce::XmlElement> element;
             std::unique_ptr<XImage> picture;
-            if (! buildLook (look, photo, env, element, picture))
+            if (! buildLook (look, uuid, photo, env, element, picture))
             {
                 removePhoto();
                 return false;
@@ -391,7 +404,6 @@ namespace
             if (previewFolder != juce::File())
                 previews.add (picture->getImage().createCopy());
 
-            const auto uuid = stableUuid (juce::String ("shipped style ") + look.name);
             const auto fileName = StyleDBLoader::makeLegalFileName (look.name, ".style");
             StyleDBGraphicsStyle::Ptr style (new StyleDBGraphicsStyle (look.name, fileName, uuid));
             style->setSystem (true);
