@@ -4,6 +4,7 @@
 #include "foundation/FileFinder.h"
 #include "graph/catalogue/FilterTypeCatalogue.h"
 #include "graph/xml/ComplexFilterXml.h"
+#include "model/Property.h"
 #include "styledb/StyleDB.h"
 #include "styledb/StyleDBBuiltInFilter.h"
 #include "styledb/StyleDBGraphicsStyle.h"
@@ -121,6 +122,27 @@ namespace quill::test
             ASSERT_EQ (0, loadGraphFromComplexFilterXml (record->getGraphElement(), graph, nullptr));
             EXPECT_NE (nullptr, graph->getSourceFilter());
             EXPECT_NE (nullptr, graph->getResultFilter());
+
+            // Applied, the look is one filter of its name and identifier, tuned by the properties
+            // its filters list on the page.
+            GenericFilter::Ptr applied;
+            ASSERT_EQ (0, createComplexFilterFromXml (record->getGraphElement(), -1, &applied, nullptr));
+            EXPECT_EQ (style->getNameCopy(), applied->getName());
+            EXPECT_EQ (style->getUuid(), applied->getAppliedPresetOrStyleId());
+            int listed = 0;
+            for (int i = 0; i < graph->getNumFilters(); ++i)
+            {
+                auto* filter = graph->getFilter (i);
+                if (filter == graph->getSourceFilter() || filter == graph->getResultFilter())
+                    continue;
+                juce::Array<Property*> properties;
+                filter->getProperties (&properties, true);
+                for (auto* p : properties)
+                    listed += p->getTypeId() != Property::fileType ? 1 : 0;
+            }
+            juce::Array<Property*> own;
+            applied->getProperties (&own, false);
+            EXPECT_GE (own.size(), listed) << "every property its filters list";
         }
     }
 
