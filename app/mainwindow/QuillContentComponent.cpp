@@ -97,7 +97,7 @@ namespace quill
         {
             createSimpleGUI();
             addAndMakeVisible (*simpleGUI);
-            simpleGUI->setViewAndPage (viewportFrame.get(), {});
+            giveSimpleLayoutTheViewAndPage();
             simpleGUI->activate();
             postSimpleLayoutRestore();
         }
@@ -114,6 +114,17 @@ namespace quill
                 renderManager->startThread();
         }
         constructing = false;
+    }
+
+    PropertyPage& QuillContentComponent::getSharedPropertyPage()
+    {
+        if (propertiesPage == nullptr)
+        {
+            propertiesPage = std::make_unique<PropertyPage> (nullptr, true, nullptr);
+            propertiesPage->setContentComponent (this);
+            propertiesPage->installAsPropertiesPage();
+        }
+        return *propertiesPage;
     }
 
     QuillContentComponent::~QuillContentComponent()
@@ -135,6 +146,7 @@ namespace quill
         simpleGUI = nullptr;
         standardGUI = nullptr;
         viewportFrame = nullptr;
+        propertiesPage = nullptr;
         CurrentDocument::setActiveObject (nullptr);
         CurrentDocument::setProject (nullptr);
         project = nullptr;

@@ -354,6 +354,12 @@ namespace quill
 
         /** The simple layout, its File menu listing the recent images. */
         void createSimpleGUI();
+        /** The simple layout takes the viewport frame and the shared page. */
+        void giveSimpleLayoutTheViewAndPage();
+    public:
+        /** The one properties page that both layouts show, moving between them (made on first use). */
+        PropertyPage& getSharedPropertyPage();
+    private:
         /** One second from now the simple layout, when still shown, takes its stored geometry. */
         void postSimpleLayoutRestore();
         bool isBatchRunning() const;
@@ -381,6 +387,7 @@ namespace quill
         ToolbarComponent toolbar;
         std::unique_ptr<ToolbarController> toolbarController;   // goes before the toolbar: it takes its buttons off
         std::unique_ptr<DecoratedViewportFrame> viewportFrame;   // before the layouts, which show it
+        std::unique_ptr<PropertyPage> propertiesPage;            // likewise; made by whichever layout comes first
         CommandStateRefresher commandStates;                     // hears the undo history and the main viewport
         std::unique_ptr<StandardGUI> standardGUI;
         std::unique_ptr<SimpleGUI> simpleGUI;

@@ -3,6 +3,7 @@
 
 #include "foundation/FunctionScheduler.h"
 #include "app/mainwindow/QuillContentComponent.h"
+#include "ui/properties/PropertyPage.h"
 #include "ui/propertypane/PropertyPane.h"
 #include "ui/viewports/DecoratedViewportFrame.h"
 #include "ui/viewports/Viewport2D.h"
@@ -70,6 +71,16 @@ namespace quill
         });
     }
 
+    void QuillContentComponent::giveSimpleLayoutTheViewAndPage()
+    {
+        auto& page = getSharedPropertyPage();
+        SimpleGUI::PropertyPageAccess access;
+        access.page = &page;
+        access.setTargetFilter = [&page] (HasProperties* target) { page.setTargetFilter (target, 0); };
+        access.clearPropertyPane = [&page] { page.setPreviewViewport (nullptr); };
+        simpleGUI->setViewAndPage (viewportFrame.get(), std::move (access));
+    }
+
     void QuillContentComponent::showSimpleLayout()
     {
         std::optional<RenderBlockGuard> block (std::in_place);
@@ -97,11 +108,13 @@ namespace quill
             {
                 saveLayouts();
                 standardGUI->getViewportFrame().setViewportFrame (nullptr);
+                if (auto* pane = standardGUI->getPropertyPane())
+                    pane->letGoOfPage();
                 standardGUI->setVisible (false);
                 removeChildComponent (standardGUI.get());
             }
 
-            simpleGUI->setViewAndPage (viewportFrame.get(), {});
+            giveSimpleLayoutTheViewAndPage();
 
             auto* active = dynamic_cast<Object2D*> (getActiveObject());
             if (standardGUI != nullptr && active != nullptr && variation != nullptr && countAllObjects (*variation) > 1)
@@ -164,7 +177,11 @@ namespace quill
 
         std::optional<RenderBlockGuard> block (std::in_place);
         if (standardGUI != nullptr)
+        {
             standardGUI->getViewportFrame().setViewportFrame (viewportFrame.get());
+            if (auto* pane = standardGUI->getPropertyPane())
+                pane->takePageBack();
+        }
         else
         {
             standardGUI = std::make_unique<StandardGUI> (*this);

@@ -111,11 +111,9 @@ namespace quill
         addAndMakeVisible (propertyPaneArea);
         presetPanel = std::make_unique<PresetPanel>();
         addChildComponent (*presetPanel);
-        propertyPage = std::make_unique<PropertyPage> (presetPanel.get(), true, nullptr);
-        propertyPage->setContentComponent (&content);
-        propertyPage->installAsPropertiesPage();
+        propertyPage = &content.getSharedPropertyPage();
         layerBrowser = std::make_unique<LayerBrowser>();
-        layerBrowser->setPropertyPage (propertyPage.get());
+        layerBrowser->setPropertyPage (propertyPage);
         layerBrowserArea.addAndMakeVisible (*layerBrowser);
         // The painting editor of the Freehand Painting tab, as the layer commands see it.
         layerBrowser->paintingEditTarget = [this]() -> juce::ReferenceCountedObject*
@@ -153,7 +151,7 @@ namespace quill
         objectBrowserArea.addAndMakeVisible (*objectBrowser);
         // The styles tab shows the style browser frame once it is first shown; the content
         // component applies what the user double-clicks there.
-        propertyPane = std::make_unique<PropertyPane> (&content, content, *this, presetPanel.get(), propertyPage.get(),
+        propertyPane = std::make_unique<PropertyPane> (&content, content, *this, presetPanel.get(), propertyPage,
                                                        [this]() -> std::unique_ptr<juce::Component>
                                                        {
                                                            auto frame = std::make_unique<StyleBrowserFrame> (96);
@@ -163,8 +161,8 @@ namespace quill
         propertyPaneArea.addAndMakeVisible (*propertyPane);
         propertyPane->connectPreviewToGraphEditor (&styleEditorPage->editor, true);
         propertyPane->addLayoutListener (this);
-        styleEditorPage->editor.setPropertyPage (propertyPage.get());
-        styleEditorPage->editor.addListener (propertyPage.get());
+        styleEditorPage->editor.setPropertyPage (propertyPage);
+        styleEditorPage->editor.addListener (propertyPage);
         styleEditorPage->editor.onSaveStyle = [this] (bool saveAs) { content.saveStyleFromEditor (saveAs); };
 
         guideVisible = AppSettings::getBool ("composingguidevisible", true);

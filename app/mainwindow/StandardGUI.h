@@ -58,7 +58,7 @@ namespace quill
         BatchProcessingPanel* getBatchPanel() const noexcept   { return batchPanel; }
         ViewportFrame& getViewportFrame() noexcept      { return viewportArea; }
         /** The properties page, which fills the property pane's area (and is the layouts' page). */
-        PropertyPage* getPropertyPage() const noexcept  { return propertyPage.get(); }
+        PropertyPage* getPropertyPage() const noexcept  { return propertyPage; }
         /** The side pane holding the page, the project browser and the style browser. */
         PropertyPane* getPropertyPane() const noexcept  { return propertyPane.get(); }
         /** The "Style Editor" tab's graph editor and its frame. */
@@ -118,7 +118,7 @@ namespace quill
         class ObjectBrowserHost;
         std::unique_ptr<ObjectBrowserHost> objectBrowserHost;
         std::unique_ptr<ObjectBrowser> objectBrowser;       // in the object-browser area
-        std::unique_ptr<PropertyPage> propertyPage;         // shown by the property pane
+        PropertyPage* propertyPage = nullptr;               // the content's, shown by the property pane
         std::unique_ptr<PresetPanel> presetPanel;           // hidden, handed to the pane
         std::unique_ptr<PropertyPane> propertyPane;         // in the property pane's area
         juce::StretchableLayoutManager layout1, layout2, layout3;

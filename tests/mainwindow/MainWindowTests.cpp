@@ -1,3 +1,5 @@
+#include "ui/propertypane/PropertyPane.h"
+#include "ui/properties/PropertyPage.h"
 #include "tests/mainwindow/MainWindowFixture.h"
 #include "app/mainwindow/CommandIds.h"
 #include "app/mainwindow/HelpCommands.h"
@@ -484,6 +486,29 @@ namespace quill::test
             installed = installed || dynamic_cast<StyleInvert*> (graph->getFilter (i)) != nullptr;
         EXPECT_TRUE (installed);
         EXPECT_GT (graph->getNumFilters(), before);
+
+        // The one properties page shows beside the picture with the look on it, and moves to the
+        // standard layout's pane and back.
+        auto& page = content().getSharedPropertyPage();
+        EXPECT_EQ (simple->getPropertyEditor().getContent(), &page);
+        EXPECT_TRUE (page.isShowing());
+        bool pageShowsTheLook = false;
+        for (int i = 0; i < graph->getNumFilters(); ++i)
+            if (dynamic_cast<StyleInvert*> (graph->getFilter (i)) != nullptr)
+                pageShowsTheLook = page.getContainerForTarget (graph->getFilter (i)) != nullptr;
+        EXPECT_TRUE (pageShowsTheLook);
+
+        content().invokeDirectly (CommandIds::advancedLayout, false);
+        auto* pane = content().getPropertyPane();
+        ASSERT_NE (pane, nullptr);
+        pane->showPropertiesPage();
+        EXPECT_TRUE (pane->isParentOf (&page));
+        EXPECT_EQ (simple->getPropertyEditor().getContent(), nullptr);
+        content().invokeDirectly (CommandIds::simpleLayout, false);
+        EXPECT_EQ (simple->getPropertyEditor().getContent(), &page);
+        EXPECT_TRUE (simple->isParentOf (&page));
+        EXPECT_FALSE (pane->isParentOf (&page));
+        EXPECT_EQ (PropertiesPageSlot::get(), &page);
 
         window = nullptr;
         StyleDB::deleteInstance();

@@ -110,8 +110,20 @@ namespace quill::test
         frame.getButton (StyleBrowserFrame::listIndex).setToggleState (true, juce::sendNotificationSync);
         auto& list = frame.getFlatBrowser();
         list.getSearchField().setText ("oil", true);
-        runMessageLoopUntil ([&] { return list.getGrid().getNumThumbnails() == 2; }, 5000);
-        ASSERT_EQ (2, list.getGrid().getNumThumbnails());
+        // The unfiltered list may still be coming in batches when the text arrives: wait for the
+        // two cells of the search itself.
+        auto showsTheSearch = [&]
+        {
+            auto& grid = list.getGrid();
+            if (grid.getNumThumbnails() != 2)
+                return false;
+            for (int i = 0; i < 2; ++i)
+                if (auto* cell = grid.getCell (i); cell == nullptr || cell->getNode() == nullptr
+                                                   || ! cell->getNode()->getCaption().containsIgnoreCase ("oil"))
+                    return false;
+            return true;
+        };
+        ASSERT_TRUE (runMessageLoopUntil (showsTheSearch, 10000));
         frame.getButton (StyleBrowserFrame::infoToggleIndex).setToggleState (true, juce::dontSendNotification);
         frame.toggleInfoPanel (true, false);
         list.getGrid().selectNode (list.getGrid().getCell (0)->getNode());

@@ -669,4 +669,21 @@ namespace quill
     bool PropertyPane::isStylesWindowVisible() const            { auto* w = findWindowOf (stylesPanel.get()); return w != nullptr && w->isVisible(); }
     bool PropertyPane::isPropertiesWindowVisible() const        { auto* w = findWindowOf (previewPanel.get()); return w != nullptr && w->isVisible(); }
     bool PropertyPane::isProjectsWindowVisible() const          { auto* w = findWindowOf (projectBrowser.get()); return w != nullptr && w->isVisible(); }
+
+    void PropertyPane::letGoOfPage()
+    {
+        if (page == nullptr || previewPanel == nullptr)
+            return;
+        page->setPreviewViewport (nullptr);
+        previewPanel->removeChildComponent (page);
+        previewPanel->setPage (nullptr);
+    }
+
+    void PropertyPane::takePageBack()
+    {
+        if (page == nullptr || previewPanel == nullptr)
+            return;
+        previewPanel->setPage (page);
+        page->setPreviewViewport (getPreviewViewport());
+    }
 }

@@ -93,6 +93,9 @@ namespace quill
         ~PropertyPane() override;
 
         PropertyPage& getPage() noexcept                        { return *page; }
+        /** The page leaves the pane for the other layout, and comes back. */
+        void letGoOfPage();
+        void takePageBack();
         Viewport2D* getPreviewViewport() const noexcept;
         DecoratedViewportFrame& getPreviewFrame() noexcept      { return *previewFrame; }
         ProjectBrowser* getProjectBrowser() const noexcept      { return projectBrowser.get(); }
