@@ -288,6 +288,33 @@ namespace quill::test
         }
 
         expectMatchesGolden (XImage (snapshotActiveWindow (w)), "mainwindow", "propertypane-docked-presets");
+
+        // The docked split and the preview panel's bar are kept with the window's layouts and
+        // come back from them.
+        auto* split = pane->getDockedSplitLayout();
+        ASSERT_NE (nullptr, split);
+        auto& preview = pane->getPreviewLayout();
+        split->setItemPosition (1, split->getItemCurrentPosition (1) + 40);
+        preview.setItemPosition (1, preview.getItemCurrentPosition (1) + 60);
+        const int splitBar = split->getItemCurrentPosition (1), previewBar = preview.getItemCurrentPosition (1);
+        content().saveLayouts();
+        EXPECT_TRUE (AppSettings::getBool ("dockseparator.2.valid", false));
+        EXPECT_FALSE (AppSettings::getBool ("dockseparator.2.isnull", true));
+        EXPECT_EQ (splitBar, AppSettings::getInt ("dockseparator.1.position", -1));
+        EXPECT_EQ (previewBar, AppSettings::getInt ("propertiespagelayout.1.position", -1));
+        split->setItemPosition (1, splitBar + 80);
+        preview.setItemPosition (1, previewBar - 90);
+        content().restoreLayoutCurrentState();
+        EXPECT_EQ (splitBar, split->getItemCurrentPosition (1));
+        EXPECT_EQ (previewBar, preview.getItemCurrentPosition (1));
+        EXPECT_EQ (previewBar + 5, page.getY()) << "laid out again";
+
+        // Undocked, the split is written as missing.
+        pane->getDockButton().triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        ASSERT_EQ (0, pane->getMode());
+        content().saveLayouts();
+        EXPECT_TRUE (AppSettings::getBool ("dockseparator.0.isnull", false));
         window = nullptr;
         StyleDB::deleteInstance();
     }

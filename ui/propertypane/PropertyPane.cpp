@@ -303,6 +303,14 @@ namespace quill
         dockButton.toFront (false);
     }
 
+    void PropertyPane::layOutPanels()
+    {
+        if (dockedSplit != nullptr)
+            dockedSplit->resized();
+
+        previewPanel->resized();
+    }
+
     void PropertyPane::changeListenerCallback (juce::ChangeBroadcaster*) {}
 
     //==============================================================================

@@ -152,6 +152,8 @@ namespace quill
         const juce::OwnedArray<PropertyPaneFloatingWindow>& getFloatingWindows() const noexcept { return floatingWindows; }
 
         void resized() override;
+        /** Lays the docked split and the preview panel out again (after their layouts were read back). */
+        void layOutPanels();
 
         static constexpr const char* noRoomMessage = "There is no enough space to dock the property panel to right edge.";
 
