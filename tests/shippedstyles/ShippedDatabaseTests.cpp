@@ -8,6 +8,7 @@
 #include "styledb/StyleDBBuiltInFilter.h"
 #include "styledb/StyleDBGraphicsStyle.h"
 #include "styledb/StyleDBLoader.h"
+#include "styledb/StyleFactories.h"
 #include <gtest/gtest.h>
 #include <functional>
 
@@ -121,6 +122,13 @@ namespace quill::test
             ASSERT_EQ (0, loadGraphFromComplexFilterXml (record->getGraphElement(), graph, nullptr));
             EXPECT_NE (nullptr, graph->getSourceFilter());
             EXPECT_NE (nullptr, graph->getResultFilter());
+
+            // The filter the style makes carries the style's id: the presets saved for it are
+            // found again and listed in its container.
+            GenericFilter::Ptr filter;
+            auto factory = style->createStyleFactory();
+            ASSERT_EQ (0, factory->createFilter (filter, nullptr));
+            EXPECT_EQ (style->getUuid(), filter->getAppliedPresetOrStyleId());
         }
     }
 
