@@ -53,6 +53,17 @@ namespace quill
     namespace
     {
         const char* const itemPrefixes[] = { "layout1", "layout2", "layout3", "dockseparator", "propertiespagelayout" };
+
+        /** The layouts kept under itemPrefixes, in that order: the standard layout's three, the
+            pane's docked split (null while the property panel is in the tabs) and its preview
+            panel's. */
+        std::array<juce::StretchableLayoutManager*, 5> itemLayoutsOf (StandardGUI& gui)
+        {
+            const auto own = gui.getLayouts();
+            auto* pane = gui.getPropertyPane();
+            return { own[0], own[1], own[2], pane != nullptr ? pane->getDockedSplitLayout() : nullptr,
+                     pane != nullptr ? &pane->getPreviewLayout() : nullptr };
+        }
     }
 
     QuillContentComponent::QuillContentComponent (QuillMainWindow* window)
@@ -601,33 +612,41 @@ namespace quill
     {
         if (layoutMode != 0 || standardGUI == nullptr)
             return;
-        auto layouts = standardGUI->getLayouts();
-        Splitter* splitters[] = { standardGUI->getSplitter1(), standardGUI->getSplitter2(), nullptr };
+        const auto layouts = itemLayoutsOf (*standardGUI);
+        Splitter* splitters[] = { standardGUI->getSplitter1(), standardGUI->getSplitter2(), nullptr, nullptr, nullptr };
         for (int l = 0; l < 3; ++l)
             for (int i = 0; i < 3; ++i)
-                LayoutPersistence::saveItemLayout (layouts[l], i, itemPrefixes[l], splitters[l]);
+                LayoutPersistence::saveItemLayout (layouts[(size_t) l], i, itemPrefixes[l], splitters[l]);
         LayoutPersistence::saveSplitterState (standardGUI->getSplitter1(), "splitter1");
         LayoutPersistence::saveSplitterState (standardGUI->getSplitter2(), "splitter2");
-        if (auto* pane = standardGUI->getPropertyPane())
-        {
-            pane->saveLayout();
-            auto& preview = pane->getPreviewLayout();
+        for (int l = 3; l < 5; ++l)
             for (int i = 0; i < 3; ++i)
-                LayoutPersistence::saveItemLayout (&preview, i, "layout.propertypane.preview", nullptr);
-            if (auto* split = pane->getDockedSplitLayout())
-                for (int i = 0; i < 3; ++i)
-                    LayoutPersistence::saveItemLayout (split, i, "layout.propertypane.docked", nullptr);
-        }
+                LayoutPersistence::saveItemLayout (layouts[(size_t) l], i, itemPrefixes[l], nullptr);
+        if (auto* pane = standardGUI->getPropertyPane())
+            pane->saveLayout();
     }
 
     void QuillContentComponent::restoreLayoutCurrentState()
     {
         if (layoutMode != 0 || standardGUI == nullptr)
             return;
-        auto layouts = standardGUI->getLayouts();
+        const auto layouts = itemLayoutsOf (*standardGUI);
         for (int l = 0; l < 3; ++l)
             for (int i = 0; i < 3; ++i)
-                LayoutPersistence::restoreItemLayout (layouts[l], i, itemPrefixes[l], 0.0, true);
+                LayoutPersistence::restoreItemLayout (layouts[(size_t) l], i, itemPrefixes[l], 0.0, true);
+        // The pane's two: all three sizes first and laid out, then the positions (a size set
+        // after a position would forget the positions before it).
+        if (auto* pane = standardGUI->getPropertyPane())
+        {
+            for (int l = 3; l < 5; ++l)
+                for (int i = 0; i < 3; ++i)
+                    LayoutPersistence::restoreItemLayout (layouts[(size_t) l], i, itemPrefixes[l], 0.0, false);
+            pane->layOutPanels();
+            for (int l = 3; l < 5; ++l)
+                for (int i = 0; i < 3; ++i)
+                    LayoutPersistence::restoreItemPosition (layouts[(size_t) l], i, itemPrefixes[l]);
+            pane->layOutPanels();
+        }
         writeToLog ("restoreLayoutCurrentState finished");
     }
 
@@ -635,10 +654,12 @@ namespace quill
     {
         if (layoutMode != 0 || standardGUI == nullptr)
             return;
-        auto layouts = standardGUI->getLayouts();
-        for (int l = 0; l < 3; ++l)
+        const auto layouts = itemLayoutsOf (*standardGUI);
+        for (int l = 0; l < 5; ++l)
             for (int i = 0; i < 3; ++i)
-                LayoutPersistence::restoreItemPosition (layouts[l], i, itemPrefixes[l]);
+                LayoutPersistence::restoreItemPosition (layouts[(size_t) l], i, itemPrefixes[l]);
+        if (auto* pane = standardGUI->getPropertyPane())
+            pane->layOutPanels();
         standardGUI->layOut (1, false);
         standardGUI->layOut (2, false);
         LayoutPersistence::restoreSplitterState (standardGUI->getSplitter1(), "splitter1");

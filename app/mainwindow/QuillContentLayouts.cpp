@@ -9,7 +9,6 @@
 #include "ui/viewports/Viewport2D.h"
 #include "app/mainwindow/QuillMainWindow.h"
 #include "core/AppProperties.h"
-#include "shell/widgets/LayoutPersistence.h"
 #include "app/mainwindow/PropertiesPageFilling.h"
 #include "document/CanvasResizer.h"
 #include "document/DocumentAlphaMap.h"
@@ -36,28 +35,14 @@ namespace quill
 
     void QuillContentComponent::saveSimpleLayoutGeometry()
     {
-        if (simpleGUI == nullptr)
-            return;
-        auto& layout = simpleGUI->getSplitLayout();
-        for (int i = 0; i < 3; ++i)
-            LayoutPersistence::saveItemLayout (&layout, i, simpleLayoutKey, nullptr);
-        // The simple layout's bar does not collapse.
-        AppSettings::set (simpleLayoutKey + ".splitter.collapsed", false);
+        if (simpleGUI != nullptr)
+            simpleGUI->saveSplitterState (simpleLayoutKey);
     }
 
     void QuillContentComponent::restoreSimpleLayoutGeometry()
     {
-        if (simpleGUI == nullptr)
-            return;
-        // All three sizes first and laid out, then the positions: a size set afterwards would
-        // forget the positions before it.
-        auto& layout = simpleGUI->getSplitLayout();
-        for (int i = 0; i < 3; ++i)
-            LayoutPersistence::restoreItemLayout (&layout, i, simpleLayoutKey, 0.0, false);
-        simpleGUI->resized();
-        for (int i = 0; i < 3; ++i)
-            LayoutPersistence::restoreItemPosition (&layout, i, simpleLayoutKey);
-        simpleGUI->resized();
+        if (simpleGUI != nullptr)
+            simpleGUI->restoreSplitterState (simpleLayoutKey);
     }
 
     void QuillContentComponent::postSimpleLayoutRestore()

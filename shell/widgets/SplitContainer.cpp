@@ -107,8 +107,15 @@ namespace quill
             splitter->setCollapsed (true);
         }
 
+        // All three sizes first and laid out, then the positions: a size set after a position
+        // would forget the positions before it.
         for (int item = 0; item < 3; ++item)
-            LayoutPersistence::restoreItemLayout (&layout, item, prefix, 0.0, true);
+            LayoutPersistence::restoreItemLayout (&layout, item, prefix, 0.0, false);
+
+        resized();
+
+        for (int item = 0; item < 3; ++item)
+            LayoutPersistence::restoreItemPosition (&layout, item, prefix);
 
         resized();
     }

@@ -1370,7 +1370,8 @@ namespace quill::test
         ASSERT_TRUE (content().isSimpleLayout());
         EXPECT_FALSE (viewport->isStandardLayout());
         auto* simple = content().getSimpleGUI();
-        auto& split = simple->getSplitLayout();
+        auto& container = simple->getSplitContainer();
+        auto& split = container.getLayout();
         const int built = split.getItemCurrentPosition (1);
         struct Item { double minimum = 0, maximum = 0, preferred = 0; };
         Item items[3];
@@ -1379,7 +1380,7 @@ namespace quill::test
 
         // The user drags the bar well to the left; leaving writes the geometry.
         split.setItemPosition (1, built - 150);
-        simple->resized();
+        container.layoutChanged (1);   // as the moved bar tells it
         const int dragged = split.getItemCurrentPosition (1);
         ASSERT_LT (dragged, built - 100) << "the bar moves freely between a quarter and three quarters";
         content().showStandardLayout();
@@ -1393,7 +1394,7 @@ namespace quill::test
         for (int i = 0; i < 3; ++i)
             split.setItemLayout (i, items[i].minimum, items[i].maximum, items[i].preferred);
         content().showSimpleLayout();
-        simple->resized();
+        container.resized();
         EXPECT_EQ (split.getItemCurrentPosition (1), built) << "not yet";
         for (int i = 0; i < 30 && split.getItemCurrentPosition (1) != dragged; ++i)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (100);

@@ -249,6 +249,21 @@ namespace quill::test
         EXPECT_TRUE (editor->getSourceColumn()[0]->isSelected());
         EXPECT_TRUE (isCommandActive (CommandIds::autoArrange));
         waitForRenders();
+        // The queue can be empty before the nodes ask for their pictures, and a node's picture
+        // exists before its pixels arrive: wait until every filter node's picture is filled.
+        auto picturesFilled = [editor]
+        {
+            for (int i = 0; i < editor->getNumNodes(); ++i)
+                if (auto* node = editor->getNode (i); node->getFilter() != nullptr && node->getFilter()->getKind() == GenericFilter::filterKind)
+                {
+                    const auto picture = node->getPreviewImage();
+                    if (! picture.isValid() || picture.getPixelAt (picture.getWidth() / 2, picture.getHeight() / 2).getAlpha() == 0)
+                        return false;
+                }
+            return true;
+        };
+        EXPECT_TRUE (runMessageLoopUntil (picturesFilled, 20000));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
         // Every node shows its pin's picture of the 96 x 64 photo, not the square warning picture.
         for (int i = 0; i < editor->getNumNodes(); ++i)
             if (auto* node = editor->getNode (i); node->getFilter() != nullptr && node->getFilter()->getKind() == GenericFilter::filterKind)

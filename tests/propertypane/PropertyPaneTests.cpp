@@ -169,6 +169,57 @@ TEST_F (PropertyPaneTest, DockingNeedsMoreThan1249PixelsAndFollowsTheWidthOnlyWh
     EXPECT_EQ (juce::Array<int> ({ 641, 323, 641, 323 }), host.minimumWidths);
 }
 
+TEST_F (PropertyPaneTest, DockedTheLayoutContainerHoldsASplitOfTheTabsAndThePropertyColumn)
+{
+    auto& p = make();
+    p.setSize (1000, 800);
+    auto& container = p.getLayoutContainer();
+    EXPECT_EQ (&p.getTabs(), container.getContent());
+    EXPECT_EQ (nullptr, p.getDockedSplit());
+
+    auto itemLayout = [] (SplitContainer& split, int item)
+    {
+        std::array<double, 3> v {};
+        split.getLayout().getItemLayout (item, v[0], v[1], v[2]);
+        return v;
+    };
+
+    // The first docking gives the column its minimum, a later one the width the property panel
+    // had when it was undocked.
+    const double most = -0.8f;
+    double columnWidth = 323;
+    for (const char* what : { "first", "again" })
+    {
+        p.dockToRight (true);
+        auto* split = p.getDockedSplit();
+        ASSERT_NE (nullptr, split) << what;
+        EXPECT_EQ (split, container.getContent());
+        EXPECT_EQ (&p.getTabs(), split->getFirstComponent());
+        auto* column = dynamic_cast<juce::TabbedComponent*> (split->getSecondComponent());
+        ASSERT_NE (nullptr, column);
+        EXPECT_EQ (juce::StringArray ({ "Properties + Preview" }), column->getTabNames());
+        EXPECT_TRUE (column->isParentOf (&p.getPage()));
+        EXPECT_EQ (itemLayout (*split, 0), (std::array<double, 3> { 310, most, 310 })) << what;
+        EXPECT_EQ (itemLayout (*split, 2), (std::array<double, 3> { 323, most, columnWidth })) << what;
+        EXPECT_EQ (p.getTabs().getRight() + 5, column->getX());
+        EXPECT_EQ (p.getWidth(), column->getRight());
+        EXPECT_EQ (&split->getLayout(), p.getDockedSplitLayout());
+
+        // The user widens the column to 500 pixels, then undocks.
+        split->getLayout().setItemPosition (1, p.getWidth() - 5 - 500);
+        split->layoutChanged (1);
+        EXPECT_EQ (500, column->getWidth());
+        columnWidth = p.getPage().getParentComponent()->getWidth();
+        EXPECT_GT (columnWidth, 490);
+        p.undock (false);
+        EXPECT_EQ (nullptr, p.getDockedSplit());
+        EXPECT_EQ (&p.getTabs(), container.getContent());
+        EXPECT_EQ (p.getLocalBounds(), p.getTabs().getBounds());
+        p.showPropertiesPage();
+        EXPECT_TRUE (p.getTabs().isParentOf (&p.getPage())) << "back in its tab";
+    }
+}
+
 TEST_F (PropertyPaneTest, ANarrowPaneWidensItsColumnWhenDocking)
 {
     auto& p = make();

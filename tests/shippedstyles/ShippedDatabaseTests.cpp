@@ -9,6 +9,7 @@
 #include "styledb/StyleDBBuiltInFilter.h"
 #include "styledb/StyleDBGraphicsStyle.h"
 #include "styledb/StyleDBLoader.h"
+#include "styledb/StyleFactories.h"
 #include <gtest/gtest.h>
 #include <functional>
 
@@ -143,6 +144,12 @@ namespace quill::test
             juce::Array<Property*> own;
             applied->getProperties (&own, false);
             EXPECT_GE (own.size(), listed) << "every property its filters list";
+            // The filter the style makes carries the style's id: the presets saved for it are
+            // found again and listed in its container.
+            GenericFilter::Ptr made;
+            auto factory = style->createStyleFactory();
+            ASSERT_EQ (0, factory->createFilter (made, nullptr));
+            EXPECT_EQ (style->getUuid(), made->getAppliedPresetOrStyleId());
         }
     }
 

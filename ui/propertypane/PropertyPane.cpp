@@ -110,40 +110,6 @@ namespace quill
         bool built = false;
     };
 
-    /** The docked arrangement: the pane's tabs, a bar, the property panel in tabs of its own. */
-    class PropertyPane::DockedSplit : public juce::Component
-    {
-    public:
-        DockedSplit (juce::Component& left, juce::Component& previewPanel, float preferred)
-            : first (left)
-        {
-            layout.setItemLayout (0, minimumTabsWidth, -0.8, minimumTabsWidth);
-            layout.setItemLayout (1, 5, 5, 5);
-            layout.setItemLayout (2, minimumDockedWidth, -0.8, preferred > 0.0f ? preferred : (double) minimumDockedWidth);
-            second.addTab (propertiesTabName(), tabBackground, &previewPanel, false);
-            addAndMakeVisible (first);
-            addAndMakeVisible (bar);
-            addAndMakeVisible (second);
-        }
-
-        ~DockedSplit() override
-        {
-            second.clearTabs();
-            removeChildComponent (&first);
-        }
-
-        void resized() override
-        {
-            juce::Component* items[] = { &first, &bar, &second };
-            layout.layOutComponents (items, 3, 0, 0, getWidth(), getHeight(), false, true);
-        }
-
-        juce::Component& first;
-        juce::StretchableLayoutManager layout;
-        juce::StretchableLayoutResizerBar bar { &layout, 1, true };
-        juce::TabbedComponent second { juce::TabbedButtonBar::TabsAtTop };
-    };
-
     //==============================================================================
     PropertyPaneFloatingWindow::PropertyPaneFloatingWindow (const juce::String& title, const juce::String& settingsPrefix)
         : juce::DocumentWindow (title, tabBackground, juce::DocumentWindow::closeButton, false), prefix (settingsPrefix)
@@ -215,7 +181,9 @@ namespace quill
         : content (c), host (h), presetPanel (preset)
     {
         tabs = std::make_unique<Tabs>();
-        addAndMakeVisible (*tabs);
+        layoutContainer.setContent (tabs.get());
+        layoutContainer.addListener (this);
+        addAndMakeVisible (layoutContainer);
 
         dockButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
         dockButton.addListener (this);
@@ -270,7 +238,16 @@ namespace quill
             w->clearContentComponent();
 
         floatingWindows.clear();
-        docked = nullptr;
+
+        if (dockedSplit != nullptr)
+        {
+            dockedSplit->releaseComponents();
+            dockedTabs->clearTabs();
+        }
+
+        layoutContainer.setContent (nullptr);
+        dockedSplit = nullptr;
+        dockedTabs = nullptr;
         tabs->clearTabs();
 
         if (page != nullptr)
@@ -286,7 +263,7 @@ namespace quill
     }
 
     juce::StretchableLayoutManager& PropertyPane::getPreviewLayout() noexcept    { return previewPanel->layout; }
-    juce::StretchableLayoutManager* PropertyPane::getDockedSplitLayout() noexcept { return docked != nullptr ? &docked->layout : nullptr; }
+    juce::StretchableLayoutManager* PropertyPane::getDockedSplitLayout() noexcept { return dockedSplit != nullptr ? &dockedSplit->getLayout() : nullptr; }
     juce::TabbedComponent& PropertyPane::getTabs() noexcept                         { return *tabs; }
     juce::Component* PropertyPane::getStyleBrowser() const noexcept              { return stylesPanel->browser.get(); }
 
@@ -321,10 +298,17 @@ namespace quill
 
     void PropertyPane::resized()
     {
-        auto* shown = docked != nullptr ? static_cast<juce::Component*> (docked.get()) : tabs.get();
-        shown->setBounds (getLocalBounds());
+        layoutContainer.setBounds (getLocalBounds());
         dockButton.setBounds (getWidth() - 16, (tabs->getTabBarDepth() - 14) / 2, 14, 14);
         dockButton.toFront (false);
+    }
+
+    void PropertyPane::layOutPanels()
+    {
+        if (dockedSplit != nullptr)
+            dockedSplit->resized();
+
+        previewPanel->resized();
     }
 
     void PropertyPane::changeListenerCallback (juce::ChangeBroadcaster*) {}
@@ -440,14 +424,21 @@ namespace quill
     {
         const int index = tabIndexOf (previewPanel.get());
 
-        if (index < 0 || docked != nullptr)
+        if (index < 0 || dockedSplit != nullptr)
             return;
 
         sizeBefore = (float) tabs->getWidth();
         tabs->removeTab (index);
 
-        docked = std::make_unique<DockedSplit> (*tabs, *previewPanel, propEditPrefSize);
-        addAndMakeVisible (*docked);
+        dockedTabs = std::make_unique<juce::TabbedComponent> (juce::TabbedButtonBar::TabsAtTop);
+        dockedTabs->addTab (propertiesTabName(), tabBackground, previewPanel.get(), false);
+
+        layoutContainer.setContent (nullptr);
+        dockedSplit = std::make_unique<SplitContainer> (0, tabs.get(), (float) minimumTabsWidth, (float) minimumTabsWidth,
+                                                        dockedTabs.get(), (float) minimumDockedWidth,
+                                                        propEditPrefSize > 0.0f ? propEditPrefSize : (float) minimumDockedWidth,
+                                                        5, -0.8f, -0.8f);
+        layoutContainer.setContent (dockedSplit.get());
         setDockMode (1, wish);
 
         const float need = juce::jmax ((float) (minimumTabsWidth + minimumDockedWidth), propEditPrefSize);
@@ -461,13 +452,16 @@ namespace quill
 
     void PropertyPane::undock (bool wish)
     {
-        if (docked == nullptr)
+        if (dockedSplit == nullptr)
             return;
 
         propEditPrefSize = (float) previewPanel->getWidth();
-        docked = nullptr;
-        addAndMakeVisible (*tabs);
+        dockedTabs->removeTab (0);
+        dockedSplit->releaseComponents();
+        layoutContainer.setContent (tabs.get());
         addPaneTab (propertiesTabName(), previewPanel.get());
+        dockedSplit = nullptr;
+        dockedTabs = nullptr;
         setDockMode (0, wish);
 
         if (sizeBefore != 0.0f)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/QuillJuce.h"
+#include "shell/widgets/SplitContainer.h"
 #include <functional>
 
 namespace quill
@@ -77,7 +78,8 @@ namespace quill
         Message thread only. */
     class PropertyPane : public juce::Component,
                          private juce::Button::Listener,
-                         private juce::ChangeListener
+                         private juce::ChangeListener,
+                         private ILayoutContainerListener
     {
     public:
         static constexpr int minimumTabsWidth = 310;
@@ -102,6 +104,10 @@ namespace quill
         juce::StretchableLayoutManager& getPreviewLayout() noexcept;
         /** The docked split's layout, or null. */
         juce::StretchableLayoutManager* getDockedSplitLayout() noexcept;
+        /** The split of the docked arrangement (the tabs, then the property panel), or null. */
+        SplitContainer* getDockedSplit() const noexcept         { return dockedSplit.get(); }
+        /** Holds the tabs, or the docked split while docked. */
+        LayoutContainer& getLayoutContainer() noexcept          { return layoutContainer; }
         juce::TabbedComponent& getTabs() noexcept;
         /** The styles tab's content once built, else null. */
         juce::Component* getStyleBrowser() const noexcept;
@@ -149,17 +155,19 @@ namespace quill
         const juce::OwnedArray<PropertyPaneFloatingWindow>& getFloatingWindows() const noexcept { return floatingWindows; }
 
         void resized() override;
+        /** Lays the docked split and the preview panel out again (after their layouts were read back). */
+        void layOutPanels();
 
         static constexpr const char* noRoomMessage = "There is no enough space to dock the property panel to right edge.";
 
     private:
         class PreviewPanel;
         class StylesPanel;
-        class DockedSplit;
         class Tabs;
 
         void buttonClicked (juce::Button*) override             { dockButtonClicked(); }
         void changeListenerCallback (juce::ChangeBroadcaster*) override;
+        void layoutDone (LayoutContainer*) override             {}
         void setDockMode (int newMode, bool wish);
         void tellListeners();
         void explode (bool resizeToContent);
@@ -179,6 +187,7 @@ namespace quill
         std::unique_ptr<StylesPanel> stylesPanel;
         std::unique_ptr<PreviewPanel> previewPanel;
         PresetPanel* presetPanel;
+        LayoutContainer layoutContainer;
         std::unique_ptr<Tabs> tabs;
         std::unique_ptr<ProjectBrowser> projectBrowser;
         bool exploded = false;
@@ -186,7 +195,8 @@ namespace quill
         bool dockedToRight = false;
         int mode = 0;
         juce::ShapeButton dockButton { {}, juce::Colour (0xff808080), juce::Colour (0xffffa500), juce::Colours::black };
-        std::unique_ptr<DockedSplit> docked;
+        std::unique_ptr<juce::TabbedComponent> dockedTabs;   // the property panel's own tabs while docked
+        std::unique_ptr<SplitContainer> dockedSplit;
         float propEditPrefSize = 0.0f;
         float sizeBefore = 0.0f;
         juce::Array<IPropertyPanelEventListener*> layoutListeners;

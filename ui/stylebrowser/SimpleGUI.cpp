@@ -43,12 +43,9 @@ namespace quill
         // The compositing view takes most of the width, the property editor the rest, with a
         // 5-pixel splitter between them that the user may drag between a quarter and three
         // quarters of the width.
-        splitLayout.setItemLayout (0, -0.25, -0.75, -0.8);
-        splitLayout.setItemLayout (1, 5, 5, 5);
-        splitLayout.setItemLayout (2, -0.15, -0.75, -0.2);
-        addAndMakeVisible (compositing);
-        addAndMakeVisible (splitBar);
-        addAndMakeVisible (propertyEditor);
+        splitContainer = std::make_unique<SplitContainer> (0, &compositing, -0.25f, -0.8f, &propertyEditor, -0.15f, -0.2f,
+                                                           5, -0.75f, -0.75f);
+        addAndMakeVisible (*splitContainer);
     }
 
     SimpleGUI::~SimpleGUI()
@@ -58,13 +55,13 @@ namespace quill
 
         compositing.setContent (nullptr);
         propertyEditor.setContent (nullptr);
+        splitContainer->releaseComponents();
     }
 
     void SimpleGUI::resized()
     {
         styleBrowser->setBounds (0, 0, getWidth(), browserHeight);
-        juce::Component* parts[] = { &compositing, &splitBar, &propertyEditor };
-        splitLayout.layOutComponents (parts, 3, 0, browserHeight, getWidth(), juce::jmax (0, getHeight() - browserHeight), false, true);
+        splitContainer->setBounds (0, browserHeight, getWidth(), juce::jmax (0, getHeight() - browserHeight));
     }
 
     void SimpleGUI::setVisible (bool shouldBeVisible)

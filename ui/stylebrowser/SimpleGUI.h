@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/services/IGlobalEventListener.h"
+#include "shell/widgets/SplitContainer.h"
 #include "ui/stylebrowser/SimpleContentPane.h"
 #include "ui/stylebrowser/SimpleStyleBrowser.h"
 #include <functional>
@@ -51,7 +52,11 @@ namespace quill
 
         /** The split between the compositing view and the property editor (items 0, 1, 2), whose
             geometry the shell keeps in the settings. */
-        juce::StretchableLayoutManager& getSplitLayout() noexcept   { return splitLayout; }
+        SplitContainer& getSplitContainer() noexcept                { return *splitContainer; }
+
+        /** The split's geometry and collapsed state under the settings prefix. */
+        void saveSplitterState (const juce::String& prefix)         { splitContainer->saveLayout (prefix); }
+        void restoreSplitterState (const juce::String& prefix)      { splitContainer->loadLayout (prefix); }
 
         /** Shows the view frame and the page; the page's target becomes the active object's filter
             after its first result filter that is no generator (null when none follows), else the
@@ -101,8 +106,7 @@ namespace quill
         std::unique_ptr<SimpleStyleBrowser> styleBrowser;
         SimplePropertyEditor propertyEditor;
         SimpleCompositing compositing;
-        juce::StretchableLayoutManager splitLayout;
-        juce::StretchableLayoutResizerBar splitBar { &splitLayout, 1, true };
+        std::unique_ptr<SplitContainer> splitContainer;
         juce::Rectangle<int> savedLayoutRect;
         float savedLayoutScale = 1.0f;
         juce::OwnedArray<Placement> savedPlacements;
