@@ -39,7 +39,8 @@ viewport_spread() {
     import -window root "$1"
     convert "$1" -crop 500x350+350+550 +repage -colorspace gray -format '%[fx:int(1000*standard_deviation)]' info:
 }
-shows_picture() { [ "$(viewport_spread "$1")" -gt 40 ]; }
+# (a box over the viewport, the size question say, is no picture: it has its own spread of tones)
+shows_picture() { ! window_named '^Object resize$' && [ "$(viewport_spread "$1")" -gt 40 ]; }
 # Closes every box the program shows (Escape: a warning is read, a question is declined).
 close_boxes() {
     local w
@@ -97,7 +98,7 @@ cat="$photos/chelsea.png"
 pid=$!
 poll 450 answering_resize newest_log_has "Startup sequence finished." || fail "the start with a photo did not finish"
 poll 150 answering_resize ini_has "$cat" || fail "the photo was not opened"
-poll 100 shows_picture "$out/main-road-2-cat.png" || fail "the viewport does not show the photo"
+poll 100 answering_resize shows_picture "$out/main-road-2-cat.png" || fail "the viewport does not show the photo"
 title=$(main_title)
 
 # 3. Files that cannot be read, and the kept fault-finding inputs, handed over by later starts.
