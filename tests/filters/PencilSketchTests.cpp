@@ -8,6 +8,7 @@
 #include "filters/artistic/PencilSketchTransFilter.h"
 #include "graph/catalogue/FilterFactory.h"
 #include "kernels/PencilSketchKernel.h"
+#include "kernels/ColourToneKernels.h"
 #include "kernels/SideBySide.h"
 
 using namespace quill;
@@ -411,4 +412,23 @@ TEST (PencilSketchKernel, AnyNumberOfThreadsGivesTheSequentialBytes)
         }
     }
     setSideBySideThreads (before);
+}
+
+// An opaque photograph on opaque paper: the filter's drawing is the kernel's, multiplied by the
+// photograph's alpha as for any input (which leaves an opaque drawing as it is).
+TEST_F (FilterTest, PencilSketchOfAnOpaquePhotoIsTheKernelsDrawing)
+{
+    const juce::File chelsea ("/usr/lib/python3/dist-packages/skimage/data/chelsea.png");
+    test::FilterHarness harness ({ P::typeIndex }, chelsea);
+    auto drawn = harness.render();
+    ASSERT_NE (drawn, nullptr);
+
+    auto photo = convertToXImage (juce::ImageFileFormat::loadFrom (chelsea));
+    ASSERT_NE (photo, nullptr);
+    auto expected = test::copyOf (*photo);
+    PencilSketchSettings settings;
+    settings.scale = 0.451f;
+    ASSERT_EQ (0, drawPencilSketch (expected.get(), settings, nullptr));
+    ASSERT_EQ (0, multiplyAlphaByMaskAlpha (expected.get(), photo.get(), 0, nullptr));
+    EXPECT_TRUE (test::imagesEqual (*expected, *drawn));
 }
