@@ -2,8 +2,10 @@
 #include "kernels/EdgeKernels.h"
 #include "kernels/NeighbourhoodKernels.h"
 #include "kernels/SideBySide.h"
+#include "foundation/Premultiply.h"
 #include "foundation/PseudoRandomTable.h"
 #include "foundation/VectorField2D.h"
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -187,18 +189,29 @@ namespace quill
         // only, and reads past the image gave transparent black, which drew dark lines there.
         const int passes = juce::jmax (0, s.passes);
         const int pad = (int) std::ceil ((float) (s.lineLength * passes) * 0.5f + 5.0f * scale + s.lineWidth) + 3;
+        // The canvas and the angles' copy are filled in bands side by side: a large picture's
+        // pages come fresh from the system, and faulting them in is most of filling them.
+        constexpr int bandRows = 64;
         XImage canvas (width + 2 * pad, height + 2 * pad, false);
         if (! canvas.hasData())
             return KernelResult::failed;
-        fillImage (canvas, s.paper, nullptr);
-        const auto paperWord = canvas.getPixelWord (0, 0);
+        const auto paperWord = premultiplyARGB (s.paper.getARGB());   // as fillImage writes it
+        runBandsSideBySide (canvas.getHeight(), bandRows, nullptr, [&] (int top, int bottom, RenderContext*)
+        {
+            for (int y = top; y < bottom; ++y)
+                std::fill_n (canvas.getLine (y), canvas.getWidth(), paperWord);
+        });
 
         std::unique_ptr<XImage> angles;
         if (s.directions == nullptr)
         {
-            angles = XImage::copy (image, nullptr);
-            if (angles == nullptr)
+            angles = std::make_unique<XImage> (width, height, false);
+            if (! angles->hasData())
                 return KernelResult::failed;
+            runBandsSideBySide (height, bandRows, nullptr, [&] (int top, int bottom, RenderContext*)
+            {
+                copyImageArea (angles.get(), 0, top, image, 0, top, width, bottom - top, nullptr);
+            });
             boxBlur (angles.get(), (int) ((float) s.directionFiltering * scale), nullptr);
         }
 
@@ -311,7 +324,10 @@ namespace quill
         if (RenderContext::isCancelled (context))
             return KernelResult::ok;
 
-        copyImageArea (image, 0, 0, &canvas, pad, pad, width, height, nullptr);
+        runBandsSideBySide (height, bandRows, nullptr, [&] (int top, int bottom, RenderContext*)
+        {
+            copyImageArea (image, 0, top, &canvas, pad, pad + top, width, bottom - top, nullptr);
+        });
         return KernelResult::ok;
     }
 }
