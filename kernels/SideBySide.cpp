@@ -225,9 +225,14 @@ namespace quill
                     if (remaining[(size_t) follower].fetch_sub (1, std::memory_order_acq_rel) != 1)
                         continue;
                     if (next < 0)
+                    {
                         next = follower;
+                    }
                     else
-                        shared.push_back (std::max (next, follower)), next = std::min (next, follower);
+                    {
+                        shared.push_back (std::max (next, follower));
+                        next = std::min (next, follower);
+                    }
                 }
 
                 const bool last = finished.fetch_add (1) + 1 == count;

@@ -35,10 +35,11 @@ namespace quill
         every earlier job whose area meets its own has returned (areas are compared by the square
         cells of `cellSize` pixels of `bounds` they touch; an area outside the bounds waits for
         nothing). Jobs that read and write only the pixels of their own area thus give the bytes
-        of running them all in order on one thread, whatever the number of threads. Of the ready
-        jobs the earliest goes first. `worker` (0 .. threads - 1) names the thread, for state a
-        thread keeps between its jobs; each thread has its own sub-context, and once that is
-        cancelled no more jobs are started. */
+        of running them all in order on one thread, whatever the number of threads. A thread
+        goes on with the earliest job its own job made ready, else takes the earliest ready one.
+        `worker` (below getSideBySideThreads()) names the thread, for state a thread keeps between
+        its jobs; each thread has its own sub-context, and once that is cancelled no more jobs are
+        started. */
     void runOverlappingInOrder (const std::vector<juce::Rectangle<int>>& areas, juce::Rectangle<int> bounds, int cellSize,
                                 RenderContext* context, const std::function<void (int, int, RenderContext*)>& job);
 
