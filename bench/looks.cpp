@@ -130,7 +130,7 @@ namespace
             benchmark::RegisterBenchmark ((juce::String ("Look/") + look.name).toRawUTF8(),
                                           [&look] (benchmark::State& s) { renderLook (s, look); })
                 ->ArgsProduct ({ { 2, 24 }, { 1, 8 } })->ArgNames ({ "mp", "workers" })
-                ->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+                ->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
         return true;
     }();
 }

@@ -28,3 +28,33 @@ static void PencilSketchDefaults (benchmark::State& state)
                                                  benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK (PencilSketchDefaults)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+// The drawing alone on a 24-megapixel photo-like picture (6000 x 4000, size scale 6, the look's
+// defaults), on 1 to 8 threads: "PencilDrawing/threads:N", s/MP of wall time; the CPU column is
+// the whole process's, so CPU / Time is the threads' use.
+#include "bench/PhotoLikePicture.h"
+#include "kernels/PencilSketchKernel.h"
+#include "kernels/SideBySide.h"
+
+static void PencilDrawing (benchmark::State& state)
+{
+    constexpr int w = 6000, h = 4000;
+    static const auto picture = quill::convertToXImage (quill::bench::makePhotoLikePicture (w, h));
+    quill::PencilSketchSettings settings;
+    settings.scale = 6.0f;
+
+    const int before = quill::getSideBySideThreads();
+    quill::setSideBySideThreads ((int) state.range (0));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto image = quill::XImage::copy (picture.get(), nullptr);
+        state.ResumeTiming();
+        quill::drawPencilSketch (image.get(), settings, nullptr);
+        benchmark::DoNotOptimize (image.get());
+    }
+    quill::setSideBySideThreads (before);
+    state.counters["s/MP"] = benchmark::Counter ((double) w * h / 1.0e6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK (PencilDrawing)->ArgName ("threads")->Arg (1)->Arg (2)->Arg (4)->Arg (8)
+    ->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();

@@ -1,10 +1,15 @@
 #include "kernels/PencilSketchKernel.h"
 #include "kernels/EdgeKernels.h"
 #include "kernels/NeighbourhoodKernels.h"
+#include "kernels/SideBySide.h"
+#include "foundation/Premultiply.h"
 #include "foundation/PseudoRandomTable.h"
 #include "foundation/VectorField2D.h"
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace quill
 {
@@ -47,9 +52,11 @@ namespace quill
 
         /** Strokes the quadratic curve from a through control to b in the colour. The clip is
             narrowed to the stroke first: the renderer's edge table spans the whole clip, which for
-            a short stroke on a large canvas would cost a row of work for every canvas row. */
+            a short stroke on a large canvas would cost a row of work for every canvas row. The
+            stroke's box lies inside `limit` (the area its run of points may touch); the limit only
+            holds a stroke of non-finite coordinates inside the pixels its run owns. */
         void drawStroke (juce::Graphics& g, const juce::PathStrokeType& type, juce::Point<float> a,
-                         juce::Point<float> control, juce::Point<float> b, juce::Colour colour)
+                         juce::Point<float> control, juce::Point<float> b, juce::Colour colour, juce::Rectangle<int> limit)
         {
             juce::Path path;
             path.startNewSubPath (a);
@@ -59,77 +66,58 @@ namespace quill
             const auto box = juce::Rectangle<float> (a, b).getUnion (juce::Rectangle<float> (control, control)).expanded (reach);
 
             juce::Graphics::ScopedSaveState state (g);
-            g.reduceClipRegion (box.getSmallestIntegerContainer());
+            g.reduceClipRegion (box.getSmallestIntegerContainer().getIntersection (limit));
             g.setColour (colour);
             g.strokePath (path, type);
         }
+
+        /** One pass's jittered grid. */
+        struct PassGrid
+        {
+            float stepX = 1.0f, stepY = 1.0f, L = 1.0f;
+            int firstColumn = 0, lastColumn = -1;
+            int firstCounted = 0;
+            float countedEnd = 0.0f;      ///< rows up to this (in steps) report their progress
+            int extent = 0;               ///< how far a stroke's pixels reach from its grid place
+        };
+
+        /** Consecutive points of one grid row of one pass, in the walk's order. */
+        struct Run
+        {
+            int pass = 0, row = 0, firstColumn = 0, endColumn = 0;
+            bool endsRow = false;
+        };
     }
 
-    int drawPencilSketch (XImage* image, const PencilSketchSettings& s, RenderContext* context)
+    namespace
     {
-        if (image == nullptr)
-            return KernelResult::nullInput;
-
-        const int width = image->getWidth(), height = image->getHeight();
-        const float scale = s.scale;
-
-        // The canvas reaches a stroke's length past the image on every side, so that the points
-        // there draw and see their own strokes as the points inside do (their colours read at the
-        // nearest edge pixel): without them the pixels along the edges got strokes from one side
-        // only, and reads past the image gave transparent black, which drew dark lines there.
-        const int passes = juce::jmax (0, s.passes);
-        const int pad = (int) std::ceil ((float) (s.lineLength * passes) * 0.5f + 5.0f * scale + s.lineWidth) + 3;
-        XImage canvas (width + 2 * pad, height + 2 * pad, false);
-        if (! canvas.hasData())
-            return KernelResult::failed;
-        fillImage (canvas, s.paper, nullptr);
-        const auto paperWord = canvas.getPixelWord (0, 0);
-
-        std::unique_ptr<XImage> angles;
-        if (s.directions == nullptr)
+        /** The walk over the grids: each point reads the picture, the direction source and one
+            canvas pixel, and draws at most one stroke around its place. */
+        struct PencilWalk
         {
-            angles = XImage::copy (image, nullptr);
-            if (angles == nullptr)
-                return KernelResult::failed;
-            boxBlur (angles.get(), (int) ((float) s.directionFiltering * scale), nullptr);
-        }
+            const PencilSketchSettings& s;
+            XImage& canvas;
+            int pad;
+            juce::uint32 paperWord;
+            const ClampedReader& picture;
+            const ClampedReader* blurred;
+            int ax, ay;
+            juce::Rectangle<int> area;
+            const juce::PathStrokeType& stroke;
 
-        PseudoRandomTable random (s.seed, 1.0);
-        const ClampedReader picture (*image);
-        std::optional<ClampedReader> blurred;
-        if (angles != nullptr)
-            blurred.emplace (*angles);
-
-        const auto area = RenderContext::getArea (context).value_or (juce::Rectangle<int> (width, height));
-        const int ax = area.getX(), ay = area.getY();
-        const float x1 = (float) area.getRight(), y1 = (float) area.getBottom();
-        juce::Graphics g (canvas.getImage());
-        g.setOrigin ({ pad, pad });
-        const juce::PathStrokeType stroke (s.lineWidth, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
-
-        for (int pass = 0; pass < passes; ++pass)
-        {
-            const float o = (float) ((passes - pass) * (6 - s.coverage));
-            const float p = juce::jmax (o * scale, 1.0f) * 0.5f;
-            const float stepX = juce::jmax (p, 1.0f), stepY = juce::jmax (p, 1.0f) + 1.0f;
-            const int len = s.lineLength * (passes - pass);
-            const float L = (float) len;
-
-            // Points a stroke's reach beyond the image draw too (see the canvas).
-            const float reach = L * 0.5f + 5.0f * scale + 2.0f;
-            const int firstRow = (int) std::floor (((float) ay - reach) / stepY);
-            const int firstCounted = (int) ((float) ay / stepY);
-            for (int row = firstRow; (float) row <= (y1 + reach) / stepY; ++row)
+            /** Walks the run's points; false once the context is cancelled. */
+            bool walk (juce::Graphics& g, const Run& run, const PassGrid& grid, juce::Rectangle<int> limit, RenderContext* context) const
             {
-                // Grid positions are taken on the canvas (floor, not truncation towards the
-                // image's corner), so that a point has one place whatever the image's offset.
+                const float scale = s.scale;
+                const float stepX = grid.stepX, stepY = grid.stepY, L = grid.L;
+                PseudoRandomTable random (s.seed, 1.0);
+                const int row = run.row;
                 const int ty = (int) std::floor ((float) row * stepY) - ay;
-                const int firstColumn = (int) std::nearbyint (((float) ax - reach) / stepX), lastColumn = (int) std::nearbyint ((x1 + reach) / stepX);
 
-                for (int column = firstColumn; column <= lastColumn; ++column)
+                for (int column = run.firstColumn; column < run.endColumn; ++column)
                 {
                     if ((column & 1) == 0 && RenderContext::isCancelled (context))
-                        return KernelResult::ok;
+                        return false;
 
                     const int tx = (int) std::floor ((float) column * stepX) - ax;
                     const float r = random.floatAt ((int) ((float) (ax + tx) * scale), (int) ((float) (ay + ty) * scale));
@@ -157,7 +145,7 @@ namespace quill
                     if (s.colouredPencils)
                     {
                         const auto control = juce::Line<float> (minus, plus).getPointAlongLine (L * 0.5f, L * s.curvature);
-                        drawStroke (g, stroke, plus, control, minus, picture.getPixelAt (px, py));
+                        drawStroke (g, stroke, plus, control, minus, picture.getPixelAt (px, py), limit);
                         continue;
                     }
 
@@ -170,25 +158,176 @@ namespace quill
                     if (bi < bc)
                     {
                         const auto control = juce::Line<float> (plus, minus).getPointAlongLine (L * 0.5f, L * s.curvature * (1.0f - r));
-                        drawStroke (g, stroke, plus, control, minus, s.darkInk);
+                        drawStroke (g, stroke, plus, control, minus, s.darkInk, limit);
                     }
                     else if (s.useLightInk && juce::isPositiveAndBelow (px + pad, canvas.getWidth())
                               && juce::isPositiveAndBelow (py + pad, canvas.getHeight()) && canvas.getPixelWord (px + pad, py + pad) == paperWord)
                     {
                         const auto control = juce::Line<float> (minus, plus).getPointAlongLine (L * 0.5f, L * s.curvature);
-                        drawStroke (g, stroke, plus, control, minus, s.lightInk);
+                        drawStroke (g, stroke, plus, control, minus, s.lightInk, limit);
                     }
                 }
 
-                if (row >= firstCounted && (float) row <= y1 / stepY)
+                if (run.endsRow && row >= grid.firstCounted && (float) row <= grid.countedEnd)
                     RenderContext::reportProgress (context, area.getWidth());
+                return true;
+            }
+        };
+    }
+
+    int drawPencilSketch (XImage* image, const PencilSketchSettings& s, RenderContext* context)
+    {
+        if (image == nullptr)
+            return KernelResult::nullInput;
+
+        const int width = image->getWidth(), height = image->getHeight();
+        const float scale = s.scale;
+
+        // The canvas reaches a stroke's length past the image on every side, so that the points
+        // there draw and see their own strokes as the points inside do (their colours read at the
+        // nearest edge pixel): without them the pixels along the edges got strokes from one side
+        // only, and reads past the image gave transparent black, which drew dark lines there.
+        const int passes = juce::jmax (0, s.passes);
+        const int pad = (int) std::ceil ((float) (s.lineLength * passes) * 0.5f + 5.0f * scale + s.lineWidth) + 3;
+        // The canvas and the angles' copy are filled in bands side by side: a large picture's
+        // pages come fresh from the system, and faulting them in is most of filling them.
+        constexpr int bandRows = 64;
+        XImage canvas (width + 2 * pad, height + 2 * pad, false);
+        if (! canvas.hasData())
+            return KernelResult::failed;
+        const auto paperWord = premultiplyARGB (s.paper.getARGB());   // as fillImage writes it
+        runBandsSideBySide (canvas.getHeight(), bandRows, nullptr, [&] (int top, int bottom, RenderContext*)
+        {
+            for (int y = top; y < bottom; ++y)
+                std::fill_n (canvas.getLine (y), canvas.getWidth(), paperWord);
+        });
+
+        std::unique_ptr<XImage> angles;
+        if (s.directions == nullptr)
+        {
+            angles = std::make_unique<XImage> (width, height, false);
+            if (! angles->hasData())
+                return KernelResult::failed;
+            runBandsSideBySide (height, bandRows, nullptr, [&] (int top, int bottom, RenderContext*)
+            {
+                copyImageArea (angles.get(), 0, top, image, 0, top, width, bottom - top, nullptr);
+            });
+            boxBlur (angles.get(), (int) ((float) s.directionFiltering * scale), nullptr);
+        }
+
+        const ClampedReader picture (*image);
+        std::optional<ClampedReader> blurred;
+        if (angles != nullptr)
+            blurred.emplace (*angles);
+
+        const auto area = RenderContext::getArea (context).value_or (juce::Rectangle<int> (width, height));
+        const int ax = area.getX(), ay = area.getY();
+        const float x1 = (float) area.getRight(), y1 = (float) area.getBottom();
+        const juce::PathStrokeType stroke (s.lineWidth, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+        const PencilWalk walk { s, canvas, pad, paperWord, picture, blurred.has_value() ? &*blurred : nullptr, ax, ay, area, stroke };
+
+        // The walk goes pass by pass, row by row, in runs of a row's points. A point's decision
+        // reads the canvas at its own place only, and its stroke draws only within a short reach
+        // of it, so two runs whose pixels do not meet commute: each run waits just for the
+        // earlier runs whose pixels meet its own, and every pixel sees the reads and writes of
+        // the strokes that touch it in the walk's order (the random values follow the canvas
+        // position, not the order). Runs are wider than twice the reach, so that a run meets
+        // only its neighbours along its row and the runs above it.
+        constexpr int cellSize = 16;
+        const int jitterLeft = (int) std::ceil (2.0f * scale) + 2, jitterRight = (int) std::ceil (5.0f * scale) + 2;
+        std::vector<PassGrid> grids ((size_t) passes);
+        std::vector<Run> runs;
+        std::vector<juce::Rectangle<int>> areas;
+
+        for (int pass = 0; pass < passes; ++pass)
+        {
+            auto& grid = grids[(size_t) pass];
+            const float o = (float) ((passes - pass) * (6 - s.coverage));
+            const float p = juce::jmax (o * scale, 1.0f) * 0.5f;
+            grid.stepX = juce::jmax (p, 1.0f);
+            grid.stepY = juce::jmax (p, 1.0f) + 1.0f;
+            const int len = s.lineLength * (passes - pass);
+            grid.L = (float) len;
+            const float L = grid.L, stepX = grid.stepX, stepY = grid.stepY;
+
+            // A stroke's box: its ends (at least a pixel from its place), the bend's control
+            // point, the line width and the renderer's rounding.
+            const float half = juce::jmax (L * 0.5f, 1.0f);
+            grid.extent = (int) std::ceil (1.4143f * half + L * (0.5f + std::abs (s.curvature)) + s.lineWidth + 2.0f) + 2;
+
+            // Points a stroke's reach beyond the image draw too (see the canvas).
+            const float reach = L * 0.5f + 5.0f * scale + 2.0f;
+            const int firstRow = (int) std::floor (((float) ay - reach) / stepY);
+            grid.firstCounted = (int) ((float) ay / stepY);
+            grid.countedEnd = y1 / stepY;
+            // Grid positions are taken on the canvas (floor, not truncation towards the image's
+            // corner), so that a point has one place whatever the image's offset.
+            grid.firstColumn = (int) std::nearbyint (((float) ax - reach) / stepX);
+            grid.lastColumn = (int) std::nearbyint ((x1 + reach) / stepX);
+
+            const int spread = grid.extent + juce::jmax (jitterLeft, jitterRight);
+            const float runWidth = juce::jmax ((float) (2 * spread + 2 * cellSize), 8.0f * stepX, 32.0f);
+            const int columnsPerRun = juce::jmax (1, (int) std::ceil (runWidth / stepX));
+
+            for (int row = firstRow; (float) row <= (y1 + reach) / stepY; ++row)
+            {
+                const int ty = (int) std::floor ((float) row * stepY) - ay;
+                // A row whose grid has no columns still reports its progress (an empty run).
+                int column = grid.firstColumn;
+                do
+                {
+                    Run run;
+                    run.pass = pass;
+                    run.row = row;
+                    run.firstColumn = column;
+                    run.endColumn = juce::jmax (column, juce::jmin (grid.lastColumn + 1, column + columnsPerRun));
+                    run.endsRow = run.endColumn >= grid.lastColumn + 1;
+                    runs.push_back (run);
+
+                    if (run.endColumn == run.firstColumn)
+                    {
+                        areas.emplace_back();
+                    }
+                    else
+                    {
+                        const int left = (int) std::floor ((float) run.firstColumn * stepX) - ax - jitterLeft - grid.extent;
+                        const int right = (int) std::floor ((float) (run.endColumn - 1) * stepX) - ax + jitterRight + grid.extent;
+                        const int top = ty - jitterLeft - grid.extent, bottom = ty + jitterRight + grid.extent;
+                        areas.push_back (juce::Rectangle<int>::leftTopRightBottom (left, top, right + 1, bottom + 1) + juce::Point<int> (pad, pad));
+                    }
+                    column += columnsPerRun;
+                }
+                while (column <= grid.lastColumn);
             }
         }
+
+        // Each thread keeps one drawing context over the canvas (every stroke saves and restores
+        // its state, so which context draws a stroke makes no difference), through a view of
+        // its own: the contexts' image copies would all count on the canvas's one object.
+        std::vector<juce::Image> views ((size_t) getSideBySideThreads());
+        std::vector<std::unique_ptr<juce::Graphics>> contexts (views.size());
+        runOverlappingInOrder (areas, canvas.getBounds(), cellSize, context, [&] (int i, int worker, RenderContext* c)
+        {
+            auto& g = contexts[(size_t) worker];
+            if (g == nullptr)
+            {
+                views[(size_t) worker] = borrowPixelsOf (canvas);
+                g = std::make_unique<juce::Graphics> (views[(size_t) worker]);
+                g->setOrigin ({ pad, pad });
+            }
+            const auto& run = runs[(size_t) i];
+            walk.walk (*g, run, grids[(size_t) run.pass], areas[(size_t) i] - juce::Point<int> (pad, pad), c);
+        });
+        contexts.clear();
+        views.clear();
 
         if (RenderContext::isCancelled (context))
             return KernelResult::ok;
 
-        copyImageArea (image, 0, 0, &canvas, pad, pad, width, height, nullptr);
+        runBandsSideBySide (height, bandRows, nullptr, [&] (int top, int bottom, RenderContext*)
+        {
+            copyImageArea (image, 0, top, &canvas, pad, pad + top, width, bottom - top, nullptr);
+        });
         return KernelResult::ok;
     }
 }

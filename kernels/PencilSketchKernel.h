@@ -40,7 +40,9 @@ namespace quill
         canvas, not truncated towards the image's corner), so a point has one place and one random
         value whatever the image's offset. Which strokes are drawn depends on the strokes drawn
         before them, near and (through them) far, so a part of the canvas equals the same part of
-        a drawing of the whole only when it is drawn whole.
+        a drawing of the whole only when it is drawn whole. The walk is shared out over the
+        side-by-side threads in runs of a grid row's points, each run after the earlier runs whose
+        pixels meet its own, so the drawing is the same on any number of threads.
 
         Cancel check at every second grid column; a cancel leaves the image unchanged. 0; 2 for a
         null image. */

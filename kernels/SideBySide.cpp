@@ -2,7 +2,12 @@
 #include "foundation/XImage.h"
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
 #include <optional>
+#include <queue>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -11,6 +16,56 @@ namespace quill
     namespace
     {
         std::atomic<int> sideBySideThreads { 1 };
+    }
+
+    namespace
+    {
+        /** Pixels lent by an XImage: the memory stays the image's. */
+        class BorrowedPixels : public juce::ImagePixelData
+        {
+        public:
+            BorrowedPixels (juce::uint8* firstPixel, int w, int h, int stride)
+                : juce::ImagePixelData (juce::Image::ARGB, w, h), pixels (firstPixel), lineStride (stride) {}
+
+            std::unique_ptr<juce::LowLevelGraphicsContext> createLowLevelContext() override
+            {
+                return std::make_unique<juce::LowLevelGraphicsSoftwareRenderer> (juce::Image (*this));
+            }
+
+            void initialiseBitmapData (juce::Image::BitmapData& bitmap, int x, int y, juce::Image::BitmapData::ReadWriteMode) override
+            {
+                const auto offset = (size_t) x * 4 + (size_t) y * (size_t) lineStride;
+                bitmap.data = pixels + offset;
+                bitmap.size = (size_t) height * (size_t) lineStride - offset;
+                bitmap.pixelFormat = juce::Image::ARGB;
+                bitmap.lineStride = lineStride;
+                bitmap.pixelStride = 4;
+            }
+
+            juce::ImagePixelData::Ptr clone() override
+            {
+                // A copy owns its pixels, as every image's copy does.
+                juce::Image copy (juce::Image::ARGB, width, height, false, juce::SoftwareImageType());
+                const juce::Image::BitmapData out (copy, juce::Image::BitmapData::writeOnly);
+                for (int y = 0; y < height; ++y)
+                    std::memcpy (out.getLinePointer (y), pixels + (size_t) y * (size_t) lineStride, (size_t) width * 4);
+                return copy.getPixelData();
+            }
+
+            std::unique_ptr<juce::ImageType> createType() const override { return std::make_unique<juce::SoftwareImageType>(); }
+
+        private:
+            juce::uint8* const pixels;
+            const int lineStride;
+        };
+    }
+
+    juce::Image borrowPixelsOf (const XImage& picture)
+    {
+        if (! picture.hasData())
+            return {};
+        return juce::Image (juce::ImagePixelData::Ptr (new BorrowedPixels (picture.getPixelData(), picture.getWidth(),
+                                                                           picture.getHeight(), picture.getLineStride())));
     }
 
     int getSideBySideThreads() noexcept                 { return std::max (1, sideBySideThreads.load()); }
@@ -58,6 +113,140 @@ namespace quill
         {
             const int top = band * bandRows;
             job (top, std::min (rows, top + bandRows), c);
+        });
+    }
+
+    void runOverlappingInOrder (const std::vector<juce::Rectangle<int>>& areas, juce::Rectangle<int> bounds, int cellSize,
+                                RenderContext* context, const std::function<void (int, int, RenderContext*)>& job)
+    {
+        const int count = (int) areas.size();
+        if (count == 0)
+            return;
+
+        const int threads = std::min (count, getSideBySideThreads());
+        if (threads == 1)
+        {
+            runSideBySide (1, context, [&] (int, RenderContext* c)
+            {
+                for (int i = 0; i < count && ! RenderContext::isCancelled (c); ++i)
+                    job (i, 0, c);
+            });
+            return;
+        }
+
+        // Each job waits for the last earlier job of every cell it touches: an earlier job that
+        // meets it shares a cell with it, and is reached through the chain of that cell's jobs.
+        cellSize = std::max (1, cellSize);
+        const int across = (bounds.getWidth() + cellSize - 1) / cellSize, down = (bounds.getHeight() + cellSize - 1) / cellSize;
+        std::vector<int> lastInCell ((size_t) across * (size_t) down, -1);
+        std::vector<int> waiting ((size_t) count, 0), predecessors;
+        std::vector<std::pair<int, int>> edges;
+        edges.reserve ((size_t) count * 4);
+
+        for (int i = 0; i < count; ++i)
+        {
+            const auto r = areas[(size_t) i].getIntersection (bounds);
+            if (r.isEmpty())
+                continue;
+            const int x0 = (r.getX() - bounds.getX()) / cellSize, x1 = (r.getRight() - 1 - bounds.getX()) / cellSize;
+            const int y0 = (r.getY() - bounds.getY()) / cellSize, y1 = (r.getBottom() - 1 - bounds.getY()) / cellSize;
+            predecessors.clear();
+            for (int cy = y0; cy <= y1; ++cy)
+                for (int cx = x0; cx <= x1; ++cx)
+                {
+                    int& last = lastInCell[(size_t) cy * (size_t) across + (size_t) cx];
+                    if (last >= 0 && std::find (predecessors.begin(), predecessors.end(), last) == predecessors.end())
+                        predecessors.push_back (last);
+                    last = i;
+                }
+            for (const int p : predecessors)
+                edges.emplace_back (p, i);
+            waiting[(size_t) i] = (int) predecessors.size();
+        }
+
+        // The jobs that wait for each job, as one array in runs.
+        std::vector<int> firstFollower ((size_t) count + 1, 0), followers (edges.size());
+        for (const auto& e : edges)
+            ++firstFollower[(size_t) e.first + 1];
+        for (int i = 0; i < count; ++i)
+            firstFollower[(size_t) i + 1] += firstFollower[(size_t) i];
+        {
+            auto fill = firstFollower;
+            for (const auto& e : edges)
+                followers[(size_t) fill[(size_t) e.first]++] = e.second;
+        }
+
+        // A thread goes on with the earliest job its own job made ready, and shares the others
+        // through the queue: along a row of work the threads seldom meet at the lock.
+        std::vector<std::atomic<int>> remaining ((size_t) count);
+        for (int i = 0; i < count; ++i)
+            remaining[(size_t) i].store (waiting[(size_t) i], std::memory_order_relaxed);
+
+        std::mutex lock;
+        std::condition_variable changed;
+        std::priority_queue<int, std::vector<int>, std::greater<int>> ready;
+        for (int i = 0; i < count; ++i)
+            if (waiting[(size_t) i] == 0)
+                ready.push (i);
+        std::atomic<int> finished { 0 };
+        bool stopped = false;
+
+        runSideBySide (threads, context, [&] (int worker, RenderContext* c)
+        {
+            std::vector<int> shared;
+            for (int next = -1;;)
+            {
+                if (next < 0)
+                {
+                    std::unique_lock<std::mutex> held (lock);
+                    changed.wait (held, [&] { return stopped || finished.load() == count || ! ready.empty(); });
+                    if (stopped || ready.empty())
+                        return;
+                    next = ready.top();
+                    ready.pop();
+                }
+
+                const int i = std::exchange (next, -1);
+                if (RenderContext::isCancelled (c))
+                {
+                    const std::lock_guard<std::mutex> held (lock);
+                    stopped = true;
+                    changed.notify_all();
+                    return;
+                }
+                job (i, worker, c);
+
+                // The last of a job's predecessors to finish makes it ready (the count's
+                // release and acquire order every predecessor's pixels before the job).
+                shared.clear();
+                for (int f = firstFollower[(size_t) i]; f < firstFollower[(size_t) i + 1]; ++f)
+                {
+                    const int follower = followers[(size_t) f];
+                    if (remaining[(size_t) follower].fetch_sub (1, std::memory_order_acq_rel) != 1)
+                        continue;
+                    if (next < 0)
+                    {
+                        next = follower;
+                    }
+                    else
+                    {
+                        shared.push_back (std::max (next, follower));
+                        next = std::min (next, follower);
+                    }
+                }
+
+                const bool last = finished.fetch_add (1) + 1 == count;
+                if (! shared.empty() || last)
+                {
+                    const std::lock_guard<std::mutex> held (lock);
+                    for (const int j : shared)
+                        ready.push (j);
+                    if (last || shared.size() > 1)
+                        changed.notify_all();
+                    else
+                        changed.notify_one();
+                }
+            }
         });
     }
 

@@ -3,6 +3,7 @@
 #include "foundation/RenderContext.h"
 #include <juce_graphics/juce_graphics.h>
 #include <functional>
+#include <vector>
 
 namespace quill
 {
@@ -29,6 +30,25 @@ namespace quill
         job (top, bottom, context) for each band side by side. */
     void runBandsSideBySide (int rows, int bandRows, RenderContext* context,
                              const std::function<void (int, int, RenderContext*)>& job);
+
+    /** Runs job (i, worker, context) for i = 0 .. count - 1 side by side, each job only once
+        every earlier job whose area meets its own has returned (areas are compared by the square
+        cells of `cellSize` pixels of `bounds` they touch; an area outside the bounds waits for
+        nothing). Jobs that read and write only the pixels of their own area thus give the bytes
+        of running them all in order on one thread, whatever the number of threads. A thread
+        goes on with the earliest job its own job made ready, else takes the earliest ready one.
+        `worker` (below getSideBySideThreads()) names the thread, for state a thread keeps between
+        its jobs; each thread has its own sub-context, and once that is cancelled no more jobs are
+        started. */
+    void runOverlappingInOrder (const std::vector<juce::Rectangle<int>>& areas, juce::Rectangle<int> bounds, int cellSize,
+                                RenderContext* context, const std::function<void (int, int, RenderContext*)>& job);
+
+    /** A JUCE image over the picture's pixels through a pixel object of its own: threads that
+        draw into one picture at once each take one, so that the drawing contexts' many image
+        copies count references on separate objects instead of all on the picture's one. The
+        image must not outlive the picture, nor be used once the picture's pixels are replaced;
+        its change notices reach no one. */
+    juce::Image borrowPixelsOf (const XImage& picture);
 
     /** Draws the picture transformed onto the canvas (juce::Graphics::drawImageTransformed) in
         bands of rows side by side, one drawing context per band clipped to its rows: each pixel

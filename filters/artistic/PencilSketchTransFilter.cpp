@@ -36,6 +36,23 @@ namespace quill
         }
     }
 
+    namespace
+    {
+        bool everyPixelOpaque (const XImage& image)
+        {
+            for (int y = 0; y < image.getHeight(); ++y)
+            {
+                const auto* row = image.getLine (y);
+                juce::uint32 all = 0xFF000000u;
+                for (int x = 0; x < image.getWidth(); ++x)
+                    all &= row[x];
+                if ((all >> 24) != 0xFF)
+                    return false;
+            }
+            return true;
+        }
+    }
+
     PencilSketchTransFilter::PencilSketchTransFilter (const juce::String& name, const juce::String& description)
         : BuiltInFilter (name, description)
     {
@@ -141,11 +158,19 @@ namespace quill
             auto* image = work.result.get();
             if (RenderContext::isCancelled (context))
                 return 0;
-            auto alpha = XImage::copy (image, nullptr);
-            if (alpha == nullptr)
+
+            // On opaque paper every stroke leaves the drawing opaque, so an opaque input has no
+            // transparency to give it: the copy of the input's alpha and the pass that multiplies
+            // the drawing by it (both on one thread) are left out.
+            std::unique_ptr<XImage> alpha;
+            if (! (s.paper.isOpaque() && everyPixelOpaque (*image)))
             {
-                work.stop();
-                return 0;
+                alpha = XImage::copy (image, nullptr);
+                if (alpha == nullptr)
+                {
+                    work.stop();
+                    return 0;
+                }
             }
             if (RenderContext::isCancelled (context))
                 return 0;
@@ -161,7 +186,7 @@ namespace quill
                 return 0;
 
             // The drawing takes the input's transparency.
-            if (multiplyAlphaByMaskAlpha (image, alpha.get(), 0, nullptr) != 0)
+            if (alpha != nullptr && multiplyAlphaByMaskAlpha (image, alpha.get(), 0, nullptr) != 0)
                 work.stop();
             return 0;
         });

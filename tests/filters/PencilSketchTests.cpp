@@ -8,6 +8,8 @@
 #include "filters/artistic/PencilSketchTransFilter.h"
 #include "graph/catalogue/FilterFactory.h"
 #include "kernels/PencilSketchKernel.h"
+#include "kernels/ColourToneKernels.h"
+#include "kernels/SideBySide.h"
 
 using namespace quill;
 
@@ -318,4 +320,115 @@ TEST_F (FilterTest, PencilSketchDrawsNoLinesAlongThePicturesEdges)
         EXPECT_LE (worstStep (columns, column), bound) << "column " << column;
         EXPECT_LE (worstStep (rows, row), bound) << "row " << row;
     }
+}
+
+namespace
+{
+    /** FNV-1a over the pixel words. */
+    juce::uint64 pencilDigest (const XImage& image)
+    {
+        juce::uint64 h = 14695981039346656037ull;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                h ^= image.getPixelWord (x, y);
+                h *= 1099511628211ull;
+            }
+        return h;
+    }
+
+    /** Bars, a disc and a step of pure levels: strokes meet hard edges at every angle. */
+    std::unique_ptr<XImage> makeHardEdges (int w, int h)
+    {
+        auto image = std::make_unique<XImage> (w, h, true);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const int dx = x - w / 3, dy = y - h / 2;
+                juce::uint32 v = ((x / 23) % 2 == 0) ? 0xE0u : 0x30u;
+                if (dx * dx + dy * dy < (h / 3) * (h / 3))
+                    v = 0x10;
+                if (x > (w * 2) / 3 && y > h / 4)
+                    v = y > (h * 3) / 4 ? 0xFF : 0x80;
+                image->setPixelWord (x, y, 0xFF000000u | (v << 16) | ((v * 3 / 4) << 8) | (v / 2));
+            }
+        return image;
+    }
+}
+
+// The drawing is shared out over threads in an order that keeps every stroke's reads and writes
+// behind those of the strokes before it that touch the same pixels: 1, 2, 3 and 8 threads give the
+// bytes of one sequential walk (the digests were taken from that walk) on a photograph whose size
+// is a multiple of nothing, on hard edges, at a small and a large size scale and placed on the
+// canvas away from its corner.
+TEST (PencilSketchKernel, AnyNumberOfThreadsGivesTheSequentialBytes)
+{
+    const juce::File chelsea ("/usr/lib/python3/dist-packages/skimage/data/chelsea.png");
+    ASSERT_TRUE (chelsea.existsAsFile());
+    auto photo = convertToXImage (juce::ImageFileFormat::loadFrom (chelsea));
+    ASSERT_NE (photo, nullptr);
+    ASSERT_EQ (photo->getWidth(), 451);
+    const auto edges = makeHardEdges (397, 263);
+
+    PencilSketchSettings defaults;
+    defaults.scale = 1.0f;
+
+    PencilSketchSettings light = defaults;
+    light.useLightInk = true;
+    light.curvature = 0.3f;
+    light.lineLength = 4;
+    light.lineWidth = 0.7f;
+    light.density = 70;
+    light.scale = 2.5f;
+    light.seed = 17;
+
+    PencilSketchSettings coloured = defaults;
+    coloured.colouredPencils = true;
+    coloured.lineWidth = 1.2f;
+    coloured.curvature = -0.2f;
+    coloured.coverage = 3;
+
+    struct Case { const char* name; const XImage* picture; const PencilSketchSettings* settings; juce::Point<int> place; juce::uint64 digest; };
+    const std::vector<Case> cases {
+        { "photo, defaults", photo.get(), &defaults, {}, 17400715706654465624ull },
+        { "photo, light ink, bent, scale 2.5", photo.get(), &light, {}, 17455136048975879597ull },
+        { "photo, coloured, placed", photo.get(), &coloured, { 37, 23 }, 10129317706243817192ull },
+        { "edges, defaults, placed", edges.get(), &defaults, { 301, 7 }, 3636305130433159743ull },
+        { "edges, light ink, bent, scale 2.5", edges.get(), &light, {}, 15340493709863765738ull },
+    };
+
+    const int before = getSideBySideThreads();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        for (int threads : { 1, 2, 3, 8 })
+        {
+            SCOPED_TRACE (threads);
+            setSideBySideThreads (threads);
+            auto image = test::copyOf (*c.picture);
+            RenderContext placed (nullptr, juce::Rectangle<int> (c.place.x, c.place.y, image->getWidth(), image->getHeight()));
+            ASSERT_EQ (0, drawPencilSketch (image.get(), *c.settings, &placed));
+            EXPECT_EQ (c.digest, pencilDigest (*image));
+        }
+    }
+    setSideBySideThreads (before);
+}
+
+// An opaque photograph on opaque paper: the filter's drawing is the kernel's, multiplied by the
+// photograph's alpha as for any input (which leaves an opaque drawing as it is).
+TEST_F (FilterTest, PencilSketchOfAnOpaquePhotoIsTheKernelsDrawing)
+{
+    const juce::File chelsea ("/usr/lib/python3/dist-packages/skimage/data/chelsea.png");
+    test::FilterHarness harness ({ P::typeIndex }, chelsea);
+    auto drawn = harness.render();
+    ASSERT_NE (drawn, nullptr);
+
+    auto photo = convertToXImage (juce::ImageFileFormat::loadFrom (chelsea));
+    ASSERT_NE (photo, nullptr);
+    auto expected = test::copyOf (*photo);
+    PencilSketchSettings settings;
+    settings.scale = 0.451f;
+    ASSERT_EQ (0, drawPencilSketch (expected.get(), settings, nullptr));
+    ASSERT_EQ (0, multiplyAlphaByMaskAlpha (expected.get(), photo.get(), 0, nullptr));
+    EXPECT_TRUE (test::imagesEqual (*expected, *drawn));
 }

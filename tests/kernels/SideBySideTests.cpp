@@ -138,3 +138,54 @@ TEST (SideBySide, EveryJobRunsOnceAndACancelledContextStartsNoMore)
         EXPECT_EQ (0, started.load());
     }
 }
+
+// Jobs that fold their index into every value of their area, the areas overlapping at random
+// (some outside the bounds, some empty, one over everything): any number of threads gives the
+// values of running them in order, each job runs once, and a cancelled context starts none.
+TEST (SideBySide, OverlappingJobsSeeTheEarlierOnesInOrder)
+{
+    const juce::Rectangle<int> bounds (0, 0, 203, 151);
+    std::vector<juce::Rectangle<int>> areas;
+    juce::Random random (53);
+    for (int i = 0; i < 400; ++i)
+        areas.emplace_back (random.nextInt (240) - 20, random.nextInt (180) - 15, random.nextInt (45), random.nextInt (30));
+    areas[100] = bounds.expanded (5);
+    areas[200] = { 300, 10, 20, 20 };
+    areas[300] = {};
+
+    const auto fold = [&] (std::vector<juce::uint32>& values, int i)
+    {
+        const auto r = areas[(size_t) i].getIntersection (bounds);
+        for (int y = r.getY(); y < r.getBottom(); ++y)
+            for (int x = r.getX(); x < r.getRight(); ++x)
+            {
+                auto& v = values[(size_t) (y * bounds.getWidth() + x)];
+                v = v * 31u + (juce::uint32) i;
+            }
+    };
+    std::vector<juce::uint32> expected ((size_t) bounds.getWidth() * (size_t) bounds.getHeight(), 1u);
+    for (int i = 0; i < (int) areas.size(); ++i)
+        fold (expected, i);
+
+    for (int threads : { 1, 2, 3, 8 })
+        for (int cell : { 1, 16, 64 })
+        {
+            SCOPED_TRACE (testing::Message() << threads << " threads, cells of " << cell);
+            ScopedThreads scoped (threads);
+            std::vector<juce::uint32> values (expected.size(), 1u);
+            std::vector<std::atomic<int>> runs (areas.size());
+            runOverlappingInOrder (areas, bounds, cell, nullptr, [&] (int i, int worker, RenderContext*)
+            {
+                EXPECT_LT (worker, threads);
+                ++runs[(size_t) i];
+                fold (values, i);
+            });
+            EXPECT_TRUE (values == expected);
+            EXPECT_TRUE (std::all_of (runs.begin(), runs.end(), [] (const std::atomic<int>& n) { return n.load() == 1; }));
+
+            RenderContext cancelled (nullptr, juce::Rectangle<int> (10, 10), true);
+            std::atomic<int> started { 0 };
+            runOverlappingInOrder (areas, bounds, cell, &cancelled, [&] (int, int, RenderContext*) { ++started; });
+            EXPECT_EQ (0, started.load());
+        }
+}
