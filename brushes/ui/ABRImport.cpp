@@ -74,6 +74,7 @@ namespace quill
         bar.setColour (juce::ProgressBar::foregroundColourId, juce::Colours::orange.withAlpha (0.5f));
         addAndMakeVisible (bar);
         setSize (500, 40);
+        startTimerHz (20);
     }
 
     ABRProgressView::~ABRProgressView()
@@ -84,17 +85,18 @@ namespace quill
 
     ABRScanningThread::ProgressCallback ABRProgressView::makeCallback()
     {
-        // The bar's own timer reads the value; the end closes the dialog on the message thread.
+        // The view's timer takes the value to the bar; the end closes the dialog on the message
+        // thread. The thread touches neither the view nor its safe pointer.
         juce::Component::SafePointer<ABRProgressView> self (this);
         auto stillAlive = alive;
+        auto shared = reported;
 
-        return [self, stillAlive] (double value)
+        return [self, stillAlive, shared] (double value)
         {
             if (! *stillAlive)
                 return;
 
-            if (auto* view = self.getComponent())
-                view->progress = value;
+            shared->store (value);
 
             if (value >= 1.0)
                 juce::MessageManager::callAsync ([self]

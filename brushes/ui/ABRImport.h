@@ -2,6 +2,8 @@
 
 #include "foundation/XImage.h"
 #include "graph/sources/ABRFile.h"
+#include <atomic>
+#include <memory>
 
 namespace quill
 {
@@ -50,7 +52,8 @@ namespace quill
     //==============================================================================
     /** A 500 x 40 progress view owning a worker thread, started at construction; the dialog that
         holds it closes with 1 once the thread reports 1.0. */
-    class ABRProgressView : public juce::Component
+    class ABRProgressView : public juce::Component,
+                            private juce::Timer
     {
     public:
         ABRProgressView();
@@ -60,11 +63,16 @@ namespace quill
         ABRScanningThread::ProgressCallback makeCallback();
         void start (std::unique_ptr<juce::Thread> worker);
         juce::Thread* getThread() noexcept  { return thread.get(); }
-        double getProgress() const noexcept { return progress; }
+        double getProgress() const noexcept { return reported->load(); }
 
         void resized() override;
 
     private:
+        void timerCallback() override       { progress = reported->load(); }
+
+        // The thread reports into the shared value; the bar reads its own copy, which the view's
+        // timer takes on the message thread.
+        std::shared_ptr<std::atomic<double>> reported = std::make_shared<std::atomic<double>> (0.0);
         double progress = 0.0;
         juce::ProgressBar bar { progress };
         std::unique_ptr<juce::Thread> thread;
