@@ -51,12 +51,20 @@ namespace quill
             return ! stop.load();
         }
 
-        /** Three box passes of radius r along rows and then columns, borders repeated. */
-        void blurField (std::vector<float>& f, int w, int h, int r)
+        /** Three box passes of radius r along each of rows [y0, y1), or along each of columns
+            [x0, x1) of a w x h field, borders repeated; every row and column is blurred on its
+            own, so pieces of either go side by side with the same bytes. The field is blurred
+            by all its rows first, then all its columns. */
+        struct FieldBlur
         {
-            std::vector<float> line ((size_t) juce::jmax (w, h)), out (line.size());
-            const float scale = 1.0f / (float) (2 * r + 1);
-            auto pass = [&] (int n)
+            std::vector<float> line, out;
+            int r;
+            float scale;
+
+            explicit FieldBlur (int radius, int longest)
+                : line ((size_t) longest), out ((size_t) longest), r (radius), scale (1.0f / (float) (2 * radius + 1)) {}
+
+            void pass (int n)
             {
                 // A running sum over the window, its ends held at the first and last sample.
                 float sum = 0.0f;
@@ -68,25 +76,32 @@ namespace quill
                     sum += line[(size_t) juce::jmin (n - 1, i + r + 1)] - line[(size_t) juce::jmax (0, i - r)];
                 }
                 std::copy (out.begin(), out.begin() + n, line.begin());
-            };
+            }
 
-            for (int y = 0; y < h; ++y)
+            void rows (std::vector<float>& f, int w, int y0, int y1)
             {
-                std::copy (f.begin() + (ptrdiff_t) y * w, f.begin() + (ptrdiff_t) (y + 1) * w, line.begin());
-                for (int p = 0; p < 3; ++p)
-                    pass (w);
-                std::copy (line.begin(), line.begin() + w, f.begin() + (ptrdiff_t) y * w);
+                for (int y = y0; y < y1; ++y)
+                {
+                    std::copy (f.begin() + (ptrdiff_t) y * w, f.begin() + (ptrdiff_t) (y + 1) * w, line.begin());
+                    for (int p = 0; p < 3; ++p)
+                        pass (w);
+                    std::copy (line.begin(), line.begin() + w, f.begin() + (ptrdiff_t) y * w);
+                }
             }
-            for (int x = 0; x < w; ++x)
+
+            void columns (std::vector<float>& f, int w, int h, int x0, int x1)
             {
-                for (int y = 0; y < h; ++y)
-                    line[(size_t) y] = f[(size_t) y * (size_t) w + (size_t) x];
-                for (int p = 0; p < 3; ++p)
-                    pass (h);
-                for (int y = 0; y < h; ++y)
-                    f[(size_t) y * (size_t) w + (size_t) x] = line[(size_t) y];
+                for (int x = x0; x < x1; ++x)
+                {
+                    for (int y = 0; y < h; ++y)
+                        line[(size_t) y] = f[(size_t) y * (size_t) w + (size_t) x];
+                    for (int p = 0; p < 3; ++p)
+                        pass (h);
+                    for (int y = 0; y < h; ++y)
+                        f[(size_t) y * (size_t) w + (size_t) x] = line[(size_t) y];
+                }
             }
-        }
+        };
 
         uint32_t blendWords (uint32_t a, uint32_t b, float t) noexcept
         {
@@ -269,15 +284,29 @@ namespace quill
         const size_t n = (size_t) w * (size_t) h;
         const int radius = juce::jmax (0, (int) std::lround (smoothing - 0.5f));
         std::vector<std::vector<float>> fields (k);
-        const bool blurred = inParallel ((int) k, workers, context, [&] (int c)
+        bool blurred = inParallel ((int) k, workers, context, [&] (int c)
         {
             auto& f = fields[(size_t) c];
             f.resize (n);
             for (size_t p = 0; p < n; ++p)
                 f[p] = regions.index[p] == c ? 1.0f : 0.0f;
-            if (radius > 0)
-                blurField (f, w, h, radius);
         });
+        if (blurred && radius > 0)
+        {
+            // Every colour's rows, then every colour's columns, in pieces of a few lines.
+            constexpr int linesPerPiece = 16;
+            const int rowPieces = (h + linesPerPiece - 1) / linesPerPiece, columnPieces = (w + linesPerPiece - 1) / linesPerPiece;
+            blurred = inParallel ((int) k * rowPieces, workers, context, [&] (int i)
+                      {
+                          const int y0 = (i % rowPieces) * linesPerPiece;
+                          FieldBlur (radius, w).rows (fields[(size_t) (i / rowPieces)], w, y0, juce::jmin (h, y0 + linesPerPiece));
+                      })
+                   && inParallel ((int) k * columnPieces, workers, context, [&] (int i)
+                      {
+                          const int x0 = (i % columnPieces) * linesPerPiece;
+                          FieldBlur (radius, h).columns (fields[(size_t) (i / columnPieces)], w, h, x0, juce::jmin (w, x0 + linesPerPiece));
+                      });
+        }
         if (! blurred)
             return false;
 

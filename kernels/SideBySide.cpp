@@ -2,6 +2,7 @@
 #include "foundation/XImage.h"
 #include <algorithm>
 #include <atomic>
+#include <new>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -59,6 +60,41 @@ namespace quill
             const int top = band * bandRows;
             job (top, std::min (rows, top + bandRows), c);
         });
+    }
+
+    bool goesSideBySide (int cols, int rows) noexcept
+    {
+        return getSideBySideThreads() > 1 && rows > 1 && (juce::int64) cols * rows >= smallestPictureSideBySide;
+    }
+
+    bool runRowsSideBySideWhenLarge (int cols, int rows, int shortestBand, RenderContext* context,
+                                     const std::function<bool (int, int, RenderContext*)>& job)
+    {
+        if (cols <= 0 || rows <= 0)
+            return true;
+
+        const int threads = getSideBySideThreads();
+        if (! goesSideBySide (cols, rows))
+            return job (0, rows, context);
+
+        // A few bands a thread, so that uneven bands even out.
+        const int bandRows = std::max (std::max (1, shortestBand), std::min (256, rows / (3 * threads)));
+        std::atomic<bool> stopped { false }, outOfMemory { false };
+        runBandsSideBySide (rows, bandRows, context, [&] (int top, int bottom, RenderContext* c)
+        {
+            try
+            {
+                if (! job (top, bottom, c))
+                    stopped = true;
+            }
+            catch (const std::bad_alloc&)
+            {
+                outOfMemory = true;
+            }
+        });
+        if (outOfMemory)
+            throw std::bad_alloc();
+        return ! stopped && ! RenderContext::isCancelled (context);
     }
 
     void drawTransformedInBands (XImage& canvas, const XImage& picture, const juce::AffineTransform& transform,

@@ -30,6 +30,23 @@ namespace quill
     void runBandsSideBySide (int rows, int bandRows, RenderContext* context,
                              const std::function<void (int, int, RenderContext*)>& job);
 
+    /** Below this many pixels (a tile and its margin) runRowsSideBySideWhenLarge keeps a picture
+        in one band on the calling thread: the render's workers already share the tiles. */
+    constexpr juce::int64 smallestPictureSideBySide = 1 << 18;
+
+    /** Whether runRowsSideBySideWhenLarge splits a picture of cols x rows (see there). */
+    bool goesSideBySide (int cols, int rows) noexcept;
+
+    /** For a whole-picture stage whose rows can be worked on in any order: job (top, bottom,
+        context) -> false when it stopped (cancelled). A picture of cols x rows below
+        smallestPictureSideBySide, or with one thread, is one band on the calling thread with
+        `context` itself; a larger one goes in bands of a few per thread (at least `shortestBand`
+        rows) to runBandsSideBySide. A std::bad_alloc in a band is thrown again on the calling
+        thread once every band has returned. False when a band stopped (in bands: or the context
+        is cancelled); one band asks the context nothing of its own. */
+    bool runRowsSideBySideWhenLarge (int cols, int rows, int shortestBand, RenderContext* context,
+                                     const std::function<bool (int, int, RenderContext*)>& job);
+
     /** Draws the picture transformed onto the canvas (juce::Graphics::drawImageTransformed) in
         bands of rows side by side, one drawing context per band clipped to its rows: each pixel
         is drawn as by one context over the whole canvas. Bands not started once the context is

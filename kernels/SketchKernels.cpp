@@ -95,52 +95,57 @@ namespace quill
 
     namespace
     {
-        /** The blur of rows [top, bottom) of the extent into `out`, read from the image's rows
+        /** The blur of rows [top, bottom) of the extent into `out` (cols words a row), read from the image's rows
             [top - r, bottom + r) only (clipped): the quadrants' sums come from running column
             sums of those rows, their spreads from the grey's running extremes, all in integers,
             so a band gives the pixels the whole picture would. False when cancelled. */
-        bool blurBand (const XImage& image, XImage& out, int cols, int rows, int r, int top, int bottom, RenderContext* context)
+        bool blurBand (const XImage& image, uint32_t* out, int cols, int rows, int r, int top, int bottom, RenderContext* context)
         {
-            const int h0 = juce::jmax (0, top - r), h1 = juce::jmin (rows, bottom + r);
-            const size_t w = (size_t) cols, held = (size_t) (h1 - h0);
+            const size_t w = (size_t) cols;
 
-            // The band's rows un-premultiplied: alpha, red, green, blue, the non-opaque mark, and
-            // the grey's extremes over r + 1 columns ending (left) or starting (right) at each pixel.
+            // The rows y - r - 1 .. y + r around output row y, row y in slot y % ring: its
+            // un-premultiplied alpha, red, green, blue and non-opaque mark, and the grey's
+            // extremes over the r + 1 columns ending (left) or starting (right) at each pixel.
             enum { alpha, red, green, blue, marks, planes };
-            std::vector<uint8_t> plane ((size_t) planes * held * w), grey (w);
-            std::vector<uint8_t> leftMax (held * w), leftMin (held * w), rightMax (held * w), rightMin (held * w);
-            const auto at = [&] (int p, int y) { return plane.data() + ((size_t) p * held + (size_t) (y - h0)) * w; };
-            for (int y = h0; y < h1; ++y)
+            enum { leftMax = planes, leftMin, rightMax, rightMin, rowArrays };
+            const int ring = 2 * r + 2;
+            std::vector<uint8_t> held ((size_t) ring * rowArrays * w), grey (w);
+            const auto at = [&] (int y, int array) { return held.data() + ((size_t) (y % ring) * rowArrays + (size_t) array) * w; };
+            int loaded = juce::jmax (0, top - r);
+            const auto loadUpTo = [&] (int last)
             {
-                const auto* line = image.getLine (y);
-                uint8_t* a = at (alpha, y); uint8_t* rd = at (red, y); uint8_t* gr = at (green, y);
-                uint8_t* bl = at (blue, y); uint8_t* mk = at (marks, y);
-                for (size_t x = 0; x < w; ++x)
+                for (; loaded <= last; ++loaded)
                 {
-                    const uint32_t c = unpremultiplyARGB (line[x]);
-                    a[x] = (uint8_t) (c >> 24); rd[x] = (uint8_t) (c >> 16); gr[x] = (uint8_t) (c >> 8); bl[x] = (uint8_t) c;
-                    mk[x] = a[x] == 255 ? 0 : 1;
-                    grey[x] = (uint8_t) (((int) bl[x] + (int) gr[x] + (int) rd[x]) / 3);
-                }
-                const size_t row = (size_t) (y - h0) * w;
-                uint8_t* lmx = leftMax.data() + row; uint8_t* lmn = leftMin.data() + row;
-                uint8_t* rmx = rightMax.data() + row; uint8_t* rmn = rightMin.data() + row;
-                std::copy (grey.begin(), grey.end(), lmx); std::copy (grey.begin(), grey.end(), lmn);
-                std::copy (grey.begin(), grey.end(), rmx); std::copy (grey.begin(), grey.end(), rmn);
-                for (size_t d = 1; d <= (size_t) r && d < w; ++d)
-                {
-                    for (size_t x = d; x < w; ++x)
+                    const int y = loaded;
+                    const auto* line = image.getLine (y);
+                    uint8_t* a = at (y, alpha); uint8_t* rd = at (y, red); uint8_t* gr = at (y, green);
+                    uint8_t* bl = at (y, blue); uint8_t* mk = at (y, marks);
+                    for (size_t x = 0; x < w; ++x)
                     {
-                        lmx[x] = std::max (lmx[x], grey[x - d]);
-                        lmn[x] = std::min (lmn[x], grey[x - d]);
+                        const uint32_t c = unpremultiplyARGB (line[x]);
+                        a[x] = (uint8_t) (c >> 24); rd[x] = (uint8_t) (c >> 16); gr[x] = (uint8_t) (c >> 8); bl[x] = (uint8_t) c;
+                        mk[x] = a[x] == 255 ? 0 : 1;
+                        grey[x] = (uint8_t) (((int) bl[x] + (int) gr[x] + (int) rd[x]) / 3);
                     }
-                    for (size_t x = 0; x + d < w; ++x)
+                    uint8_t* lmx = at (y, leftMax); uint8_t* lmn = at (y, leftMin);
+                    uint8_t* rmx = at (y, rightMax); uint8_t* rmn = at (y, rightMin);
+                    std::copy (grey.begin(), grey.end(), lmx); std::copy (grey.begin(), grey.end(), lmn);
+                    std::copy (grey.begin(), grey.end(), rmx); std::copy (grey.begin(), grey.end(), rmn);
+                    for (size_t d = 1; d <= (size_t) r && d < w; ++d)
                     {
-                        rmx[x] = std::max (rmx[x], grey[x + d]);
-                        rmn[x] = std::min (rmn[x], grey[x + d]);
+                        for (size_t x = d; x < w; ++x)
+                        {
+                            lmx[x] = std::max (lmx[x], grey[x - d]);
+                            lmn[x] = std::min (lmn[x], grey[x - d]);
+                        }
+                        for (size_t x = 0; x + d < w; ++x)
+                        {
+                            rmx[x] = std::max (rmx[x], grey[x + d]);
+                            rmn[x] = std::min (rmn[x], grey[x + d]);
+                        }
                     }
                 }
-            }
+            };
 
             // Per output row: the column sums of the rows above (y - r .. y) and below
             // (y .. y + r), then their sums along the row (one zero in front).
@@ -152,7 +157,7 @@ namespace quill
             {
                 for (int p = 0; p < planes; ++p)
                 {
-                    const uint8_t* v = at (p, y);
+                    const uint8_t* v = at (y, p);
                     uint32_t* s = sums.data() + (size_t) p * w;
                     if (add)
                         for (size_t x = 0; x < w; ++x) s[x] += v[x];
@@ -160,15 +165,14 @@ namespace quill
                         for (size_t x = 0; x < w; ++x) s[x] -= v[x];
                 }
             };
-            const auto extremes = [&] (const std::vector<uint8_t>& mx, const std::vector<uint8_t>& mn, int y0, int y1,
-                                       std::vector<uint8_t>& largest, std::vector<uint8_t>& smallest)
+            const auto extremes = [&] (int mx, int mn, int y0, int y1, std::vector<uint8_t>& largest, std::vector<uint8_t>& smallest)
             {
                 std::fill (largest.begin(), largest.end(), (uint8_t) 0);
                 std::fill (smallest.begin(), smallest.end(), (uint8_t) 255);
                 for (int y = y0; y <= y1; ++y)
                 {
-                    const uint8_t* a = mx.data() + (size_t) (y - h0) * w;
-                    const uint8_t* b = mn.data() + (size_t) (y - h0) * w;
+                    const uint8_t* a = at (y, mx);
+                    const uint8_t* b = at (y, mn);
                     for (size_t x = 0; x < w; ++x)
                     {
                         largest[x] = std::max (largest[x], a[x]);
@@ -177,6 +181,7 @@ namespace quill
                 }
             };
 
+            loadUpTo (juce::jmin (rows - 1, top + r));
             for (int y = juce::jmax (0, top - r); y < top; ++y)
                 addRow (above, y, true);
             for (int y = top; y <= juce::jmin (rows - 1, top + r); ++y)
@@ -188,6 +193,7 @@ namespace quill
                     return false;
 
                 const int y0 = juce::jmax (0, y - r), y1 = juce::jmin (rows - 1, y + r);
+                loadUpTo (y1);
                 addRow (above, y, true);
                 if (y > top && y - r - 1 >= 0)
                     addRow (above, y - r - 1, false);
@@ -214,7 +220,7 @@ namespace quill
                 extremes (rightMax, rightMin, y, y1, bottomRightMax, bottomRightMin);
                 extremes (leftMax, leftMin, y, y1, bottomLeftMax, bottomLeftMin);
 
-                auto* dst = out.getLine (y);
+                auto* dst = out + (size_t) y * w;
                 const uint32_t rowsAbove = (uint32_t) (y - y0 + 1), rowsBelow = (uint32_t) (y1 - y + 1);
                 for (int x = 0; x < cols; ++x)
                 {
@@ -269,9 +275,6 @@ namespace quill
             return true;
         }
 
-        // Below this many pixels (a tile and its margin) the blur runs as one band on the calling
-        // thread: the render's workers already share the tiles.
-        constexpr juce::int64 smallestSplitPicture = 1 << 18;
     }
 
     int edgePreservingBlurInBands (XImage* image, int radius, int bandRows, RenderContext* context)
@@ -286,16 +289,15 @@ namespace quill
 
         try
         {
-            auto out = XImage::copy (image, nullptr);
-            if (out == nullptr || ! out->hasData())
-                return KernelResult::failed;
-
+            // The blurred extent apart from the image until every band has read its rows; its
+            // pages are first touched by the bands that fill them.
+            const std::unique_ptr<uint32_t[]> out (new uint32_t[(size_t) cols * (size_t) rows]);
             std::atomic<bool> failed { false }, stopped { false };
             const auto band = [&] (int top, int bottom, RenderContext* c)
             {
                 try
                 {
-                    if (! blurBand (*image, *out, cols, rows, r, top, bottom, c))
+                    if (! blurBand (*image, out.get(), cols, rows, r, top, bottom, c))
                         stopped = true;
                 }
                 catch (const std::bad_alloc&)
@@ -303,7 +305,13 @@ namespace quill
                     failed = true;
                 }
             };
-            if (bandRows >= rows)
+            const auto copyBack = [&] (int top, int bottom, RenderContext*)
+            {
+                for (int y = top; y < bottom; ++y)
+                    std::copy (out.get() + (size_t) y * (size_t) cols, out.get() + (size_t) (y + 1) * (size_t) cols, image->getLine (y));
+            };
+            const bool oneBand = bandRows >= rows;
+            if (oneBand)
                 band (0, rows, context);
             else
                 runBandsSideBySide (rows, bandRows, context, band);
@@ -312,7 +320,11 @@ namespace quill
                 return KernelResult::failed;
             if (stopped || RenderContext::isCancelled (context))
                 return KernelResult::ok;
-            return finish (*image, *out, context);
+            if (oneBand)
+                copyBack (0, rows, context);
+            else
+                runBandsSideBySide (rows, bandRows, nullptr, copyBack);
+            return KernelResult::ok;
         }
         catch (const std::bad_alloc&)
         {
@@ -325,13 +337,12 @@ namespace quill
         if (image == nullptr)
             return KernelResult::nullInput;
         const auto extent = getKernelExtent (*image, context);
-        const int threads = getSideBySideThreads();
-        if (threads <= 1 || (juce::int64) extent.columns * extent.rows < smallestSplitPicture)
+        if (! goesSideBySide (extent.columns, extent.rows))
             return edgePreservingBlurInBands (image, radius, juce::jmax (1, extent.rows), context);
 
         // A few bands a thread, so that uneven bands even out; not much shorter than the halo
         // of r rows above and below that each band reads again.
-        const int bandRows = juce::jlimit (juce::jmax (16, radius), 256, extent.rows / (3 * threads));
+        const int bandRows = juce::jlimit (juce::jmax (16, radius), 256, extent.rows / (3 * getSideBySideThreads()));
         return edgePreservingBlurInBands (image, radius, bandRows, context);
     }
 
