@@ -95,6 +95,21 @@ namespace quill
 
     namespace
     {
+        /** s / d by a multiply and a shift, exact for s below 2^24 and d up to 2^16 (a quadrant's
+            channel sum is at most 255 d): the divisions were the most of a pixel's time. Larger
+            divisors divide. */
+        struct ExactDivision
+        {
+            explicit ExactDivision (uint32_t d) noexcept : magic (d <= 65536 ? ((1ull << 40) + d - 1) / d : 0) {}
+
+            uint32_t operator() (uint32_t s, uint32_t d) const noexcept
+            {
+                return magic != 0 ? (uint32_t) (((uint64_t) s * magic) >> 40) : s / d;
+            }
+
+            uint64_t magic;
+        };
+
         /** The blur of rows [top, bottom) of the extent into `out` (cols words a row), read from the image's rows
             [top - r, bottom + r) only (clipped): the quadrants' sums come from running column
             sums of those rows, their spreads from the grey's running extremes, all in integers,
@@ -114,6 +129,7 @@ namespace quill
             int loaded = juce::jmax (0, top - r);
             const auto loadUpTo = [&] (int last)
             {
+                const size_t w = cols;      // a local bound: the byte stores could otherwise change a captured one
                 for (; loaded <= last; ++loaded)
                 {
                     const int y = loaded;
@@ -127,21 +143,23 @@ namespace quill
                         mk[x] = a[x] == 255 ? 0 : 1;
                         grey[x] = (uint8_t) (((int) bl[x] + (int) gr[x] + (int) rd[x]) / 3);
                     }
-                    uint8_t* lmx = at (y, leftMax); uint8_t* lmn = at (y, leftMin);
-                    uint8_t* rmx = at (y, rightMax); uint8_t* rmn = at (y, rightMin);
+                    // (restrict: the byte arrays do not overlap, so the loops go by vectors)
+                    uint8_t* __restrict lmx = at (y, leftMax); uint8_t* __restrict lmn = at (y, leftMin);
+                    uint8_t* __restrict rmx = at (y, rightMax); uint8_t* __restrict rmn = at (y, rightMin);
+                    const uint8_t* __restrict g = grey.data();
                     std::copy (grey.begin(), grey.end(), lmx); std::copy (grey.begin(), grey.end(), lmn);
                     std::copy (grey.begin(), grey.end(), rmx); std::copy (grey.begin(), grey.end(), rmn);
                     for (size_t d = 1; d <= (size_t) r && d < w; ++d)
                     {
                         for (size_t x = d; x < w; ++x)
                         {
-                            lmx[x] = std::max (lmx[x], grey[x - d]);
-                            lmn[x] = std::min (lmn[x], grey[x - d]);
+                            lmx[x] = std::max (lmx[x], g[x - d]);
+                            lmn[x] = std::min (lmn[x], g[x - d]);
                         }
                         for (size_t x = 0; x + d < w; ++x)
                         {
-                            rmx[x] = std::max (rmx[x], grey[x + d]);
-                            rmn[x] = std::min (rmn[x], grey[x + d]);
+                            rmx[x] = std::max (rmx[x], g[x + d]);
+                            rmn[x] = std::min (rmn[x], g[x + d]);
                         }
                     }
                 }
@@ -155,10 +173,11 @@ namespace quill
             std::vector<uint8_t> bottomLeftMax (w), bottomLeftMin (w), bottomRightMax (w), bottomRightMin (w);
             const auto addRow = [&] (std::vector<uint32_t>& sums, int y, bool add)
             {
+                const size_t w = cols;
                 for (int p = 0; p < planes; ++p)
                 {
-                    const uint8_t* v = at (y, p);
-                    uint32_t* s = sums.data() + (size_t) p * w;
+                    const uint8_t* __restrict v = at (y, p);
+                    uint32_t* __restrict s = sums.data() + (size_t) p * w;
                     if (add)
                         for (size_t x = 0; x < w; ++x) s[x] += v[x];
                     else
@@ -167,21 +186,26 @@ namespace quill
             };
             const auto extremes = [&] (int mx, int mn, int y0, int y1, std::vector<uint8_t>& largest, std::vector<uint8_t>& smallest)
             {
-                std::fill (largest.begin(), largest.end(), (uint8_t) 0);
-                std::fill (smallest.begin(), smallest.end(), (uint8_t) 255);
+                const size_t w = cols;
+                uint8_t* __restrict most = largest.data();
+                uint8_t* __restrict least = smallest.data();
+                std::fill (most, most + w, (uint8_t) 0);
+                std::fill (least, least + w, (uint8_t) 255);
                 for (int y = y0; y <= y1; ++y)
                 {
-                    const uint8_t* a = at (y, mx);
-                    const uint8_t* b = at (y, mn);
+                    const uint8_t* __restrict a = at (y, mx);
+                    const uint8_t* __restrict b = at (y, mn);
                     for (size_t x = 0; x < w; ++x)
                     {
-                        largest[x] = std::max (largest[x], a[x]);
-                        smallest[x] = std::min (smallest[x], b[x]);
+                        most[x] = std::max (most[x], a[x]);
+                        least[x] = std::min (least[x], b[x]);
                     }
                 }
             };
 
             loadUpTo (juce::jmin (rows - 1, top + r));
+            uint32_t divisor = 0;       // the quadrant size toMean divides by (most quadrants have one size)
+            ExactDivision toMean (1);
             for (int y = juce::jmax (0, top - r); y < top; ++y)
                 addRow (above, y, true);
             for (int y = top; y <= juce::jmin (rows - 1, top + r); ++y)
@@ -205,10 +229,10 @@ namespace quill
                 }
                 for (int p = 0; p < planes; ++p)
                 {
-                    const uint32_t* a = above.data() + (size_t) p * w;
-                    const uint32_t* b = below.data() + (size_t) p * w;
-                    uint32_t* ra = aboveRun.data() + (size_t) p * (w + 1);
-                    uint32_t* rb = belowRun.data() + (size_t) p * (w + 1);
+                    const uint32_t* __restrict a = above.data() + (size_t) p * w;
+                    const uint32_t* __restrict b = below.data() + (size_t) p * w;
+                    uint32_t* __restrict ra = aboveRun.data() + (size_t) p * (w + 1);
+                    uint32_t* __restrict rb = belowRun.data() + (size_t) p * (w + 1);
                     for (size_t x = 0; x < w; ++x)
                     {
                         ra[x + 1] = ra[x] + a[x];
@@ -222,14 +246,14 @@ namespace quill
 
                 auto* dst = out + (size_t) y * w;
                 const uint32_t rowsAbove = (uint32_t) (y - y0 + 1), rowsBelow = (uint32_t) (y1 - y + 1);
+                // Quadrant i's sums along the row lie in runs[i], its extremes in largest[i] and smallest[i].
+                const std::vector<uint32_t>* runs[4] = { &aboveRun, &aboveRun, &belowRun, &belowRun };
+                const uint8_t* largest[4] = { topLeftMax.data(), topRightMax.data(), bottomRightMax.data(), bottomLeftMax.data() };
+                const uint8_t* smallest[4] = { topLeftMin.data(), topRightMin.data(), bottomRightMin.data(), bottomLeftMin.data() };
                 for (int x = 0; x < cols; ++x)
                 {
                     Quadrant q[4];
                     quadrantsAt (x, y, r, cols, rows, q);
-                    // Quadrant i's sums lie in `runs` between columns [from, to].
-                    const std::vector<uint32_t>* runs[4] = { &aboveRun, &aboveRun, &belowRun, &belowRun };
-                    const uint8_t* largest[4] = { topLeftMax.data(), topRightMax.data(), bottomRightMax.data(), bottomLeftMax.data() };
-                    const uint8_t* smallest[4] = { topLeftMin.data(), topRightMin.data(), bottomRightMin.data(), bottomLeftMin.data() };
                     const auto sumOf = [&] (int i, int p)
                     {
                         const uint32_t* run = runs[i]->data() + (size_t) p * (w + 1);
@@ -266,8 +290,10 @@ namespace quill
                     else if (chosen >= 0)
                     {
                         const uint32_t count = (uint32_t) (q[chosen].x1 - q[chosen].x0 + 1) * (chosen < 2 ? rowsAbove : rowsBelow);
-                        colour = juce::Colour ((juce::uint8) (sumOf (chosen, red) / count), (juce::uint8) (sumOf (chosen, green) / count),
-                                               (juce::uint8) (sumOf (chosen, blue) / count), (juce::uint8) (sumOf (chosen, alpha) / count));
+                        if (count != divisor)
+                            divisor = count, toMean = ExactDivision (count);
+                        colour = juce::Colour ((juce::uint8) toMean (sumOf (chosen, red), count), (juce::uint8) toMean (sumOf (chosen, green), count),
+                                               (juce::uint8) toMean (sumOf (chosen, blue), count), (juce::uint8) toMean (sumOf (chosen, alpha), count));
                     }
                     dst[x] = packColour (colour);
                 }
