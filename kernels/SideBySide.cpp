@@ -100,8 +100,14 @@ namespace quill
     void drawTransformedInBands (XImage& canvas, const XImage& picture, const juce::AffineTransform& transform,
                                  RenderContext* context)
     {
+        drawTransformedInBands (canvas, picture, transform, 256, context);
+    }
+
+    void drawTransformedInBands (XImage& canvas, const XImage& picture, const juce::AffineTransform& transform,
+                                 int bandRows, RenderContext* context)
+    {
         const auto source = picture.getImage();
-        runBandsSideBySide (canvas.getHeight(), 256, context, [&] (int top, int bottom, RenderContext*)
+        runBandsSideBySide (canvas.getHeight(), bandRows, context, [&] (int top, int bottom, RenderContext*)
         {
             juce::Graphics g (canvas.getImage());
             g.reduceClipRegion (0, top, canvas.getWidth(), bottom - top);

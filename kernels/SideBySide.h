@@ -53,4 +53,9 @@ namespace quill
         cancelled stay as they were. */
     void drawTransformedInBands (XImage& canvas, const XImage& picture, const juce::AffineTransform& transform,
                                  RenderContext* context);
+
+    /** drawTransformedInBands in bands of `bandRows` canvas rows (a small canvas, a picture
+        drawn down to it, still gets a band per thread). */
+    void drawTransformedInBands (XImage& canvas, const XImage& picture, const juce::AffineTransform& transform,
+                                 int bandRows, RenderContext* context);
 }

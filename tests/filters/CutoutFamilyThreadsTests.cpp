@@ -38,7 +38,7 @@ namespace
         const char* name;
         double blurRadius;              // 0: no blur before the cut
         int colours, form, edges;       // the cut's settings
-        juce::uint64 catDigest, edgesDigest;
+        juce::uint64 catDigest, edgesDigest, largeDigest;
     };
 }
 
@@ -47,14 +47,15 @@ TEST_F (FilterTest, CutoutChainsGiveTheOneThreadBytesOnAnyNumberOfThreads)
     const juce::File cat ("/usr/lib/python3/dist-packages/skimage/data/chelsea.png");
     ASSERT_TRUE (cat.existsAsFile());
     const auto edges = test::writeFilterPhoto ("hard-edges-601x457.png", 601, 457);
+    const auto large = test::writeFilterPhoto ("hard-edges-1203x811.png", 1203, 811);   // the cut's working copy is drawn down
 
     // The settings of the shipped Cutout, Smooth Cutout and Cartoon.
     const Chain chains[] {
-        { "cutout", 0.0, 8, 2, 6, 11537632321728080789ull, 5642501061400811297ull },
-        { "smooth cutout", 6.0, 6, 5, 24, 11370013896658967129ull, 14605754980329506215ull },
-        { "cartoon", 4.0, 8, 3, 8, 11577383493562381407ull, 2293548501741117423ull },
+        { "cutout", 0.0, 8, 2, 6, 11537632321728080789ull, 5642501061400811297ull, 10048917012555356485ull },
+        { "smooth cutout", 6.0, 6, 5, 24, 11370013896658967129ull, 14605754980329506215ull, 13336768417908057756ull },
+        { "cartoon", 4.0, 8, 3, 8, 11577383493562381407ull, 2293548501741117423ull, 23432070892490305ull },
     };
-    for (const auto& photo : { cat, edges })
+    for (const auto& photo : { cat, edges, large })
         for (const auto& chain : chains)
         {
             SCOPED_TRACE (photo.getFileName() + " " + chain.name);
@@ -81,7 +82,8 @@ TEST_F (FilterTest, CutoutChainsGiveTheOneThreadBytesOnAnyNumberOfThreads)
                     f->invalidate();
                 const auto image = PaletteGraph::render (cut);
                 ASSERT_NE (nullptr, image);
-                EXPECT_EQ (photo == cat ? chain.catDigest : chain.edgesDigest, digestOf (*image)) << threads << " threads";
+                EXPECT_EQ (photo == cat ? chain.catDigest : photo == edges ? chain.edgesDigest : chain.largeDigest, digestOf (*image))
+                    << threads << " threads";
             }
         }
 }
