@@ -6,6 +6,7 @@
 
 #include "tests/common/KernelTestSupport.h"
 #include "tests/common/TestImages.h"
+#include "kernels/CutoutKernels.h"
 #include "kernels/SideBySide.h"
 #include "kernels/SketchKernels.h"
 #include <set>
@@ -110,4 +111,69 @@ TEST (CutoutFamilyBands, EdgePreservingBlurOfAWholePictureSplitsWithTheSameBytes
         }
         EXPECT_EQ (std::set<juce::uint64> { digest }, digests) << radius;
     }
+}
+
+namespace
+{
+    /** 613 x 449 in five colours: ragged stripes, rings that join only far below where they part
+        (patches that meet across many bands), one-pixel specks to dissolve and a diagonal strand. */
+    std::unique_ptr<XImage> mappedPatches()
+    {
+        auto image = std::make_unique<XImage> (613, 449, false);
+        const uint32_t words[] { 0xffe0e0e0u, 0xff8040c0u, 0xff40c080u, 0xffc08040u, 0xff202020u };
+        uint32_t seed = 99;
+        for (int y = 0; y < 449; ++y)
+            for (int x = 0; x < 613; ++x)
+            {
+                seed = seed * 1664525u + 1013904223u;
+                int c = ((x / 41 + y / 29) + (int) (std::sin (x * 0.05f + y * 0.031f) * 2.0f) + 5) % 4;
+                const int dx = x - 300, dy = y - 220, d2 = dx * dx + dy * dy;
+                if (d2 > 150 * 150 && d2 < 158 * 158)
+                    c = 4;                                   // a ring
+                if (std::abs (x - y) < 2)
+                    c = 4;                                   // a strand across every band
+                if ((seed >> 27) == 0)
+                    c = (c + 1 + (int) ((seed >> 20) & 1)) % 5;   // specks
+                image->setPixelWord (x, y, words[c]);
+            }
+        return image;
+    }
+
+    juce::uint64 digestOf (const CutoutRegions& regions)
+    {
+        juce::uint64 h = 14695981039346656037ull;
+        const auto mix = [&h] (juce::uint64 v) { h ^= v; h *= 1099511628211ull; };
+        mix ((juce::uint64) regions.width);
+        mix ((juce::uint64) regions.height);
+        mix ((juce::uint64) regions.regionCount);
+        mix ((juce::uint64) regions.keptCount);
+        for (auto c : regions.colours)
+            mix (c);
+        for (auto i : regions.index)
+            mix (i);
+        return h;
+    }
+}
+
+// The cut's patches: labelled band by band, joined across the seams and numbered as one scan
+// numbers them; the rims summed; the dissolved specks grown in nearest first.
+TEST (CutoutFamilyBands, CutoutRegionsAreTheOneThreadRegionsOnAnyNumberOfThreads)
+{
+    const auto patches = mappedPatches();
+    struct Case { int minimumRim, regions, kept; juce::uint64 oneThreadDigest; };
+    for (const auto& c : { Case { 4, 8718, 616, 6842574633555384407ull }, Case { 40, 8718, 443, 12907326903410963588ull },
+                           Case { 120, 8718, 206, 15244870704375973541ull } })
+        for (int threads : { 1, 2, 3, 8 })
+        {
+            SCOPED_TRACE (testing::Message() << "rim " << c.minimumRim << " on " << threads);
+            ScopedThreads scoped (threads);
+            const auto regions = findCutoutRegions (*patches, c.minimumRim, nullptr);
+            EXPECT_EQ (c.regions, regions.regionCount);
+            EXPECT_EQ (c.kept, regions.keptCount);
+            EXPECT_EQ (c.oneThreadDigest, digestOf (regions));
+        }
+
+    ScopedThreads scoped (8);
+    RenderContext cancelled (nullptr, patches->getBounds(), true);
+    EXPECT_EQ (0, findCutoutRegions (*patches, 40, &cancelled).width);
 }
