@@ -460,8 +460,10 @@ namespace quill
                 return true;
             };
 
-            // Bands on other threads report their progress once all are done.
-            if (! runRowsSideBySideWhenLarge (cols, rows, 1, context, majorityOfRows))
+            // Bands on other threads report their progress once all are done. A band a thread:
+            // each band's histogram is a large table.
+            const int threads = getSideBySideThreads();
+            if (! runRowsSideBySideWhenLarge (cols, rows, (rows + threads - 1) / threads, context, majorityOfRows))
                 return KernelResult::ok;
             if (banded)
                 RenderContext::reportProgress (context, ((juce::int64) (cols - 1) + cols) * rows);
