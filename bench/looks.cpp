@@ -1,4 +1,4 @@
-// The 25 shipped looks on a photo: each look's chain of built-in filters (as the shipped style
+// The shipped looks on a photo: each look's chain of built-in filters (as the shipped style
 // database builds them) behind an image source whose tiles are already cached, every 256 x 256
 // tile of the look's output recomputed each iteration and pulled by 1 or 8 workers at once, as
 // the render workers take tiles.
@@ -11,6 +11,8 @@
 #include "bench/PhotoLikePicture.h"
 #include "graph/RenderOrderGenerator.h"
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <ctime>
 #include <map>
 #include <random>
 
@@ -24,6 +26,7 @@ namespace
     {
         const char* name;
         std::vector<int> chain;   // filter type indexes, source to result
+        std::vector<std::vector<std::pair<int, double>>> settings = {};   // per step: (property index, value); none: the defaults
     };
 
     // The shipped looks' chains, as resources/tools/shippedstyles builds the shipped styles.
@@ -39,8 +42,32 @@ namespace
             { "Cartoon", { 13, 99, 80 } },      { "Comic Print", { 13, 85 } },       { "Grey", { 55 } },
             { "Equalized", { 61 } },            { "Negative", { 2 } },               { "Soft Focus", { 12 } },
             { "Motion", { 95 } },
+            // The blur and the cut with the shipped settings (its ink outlines are a layer of
+            // the sketch over the source, which works tile by tile).
+            { "Bold Cartoon", { 13, 99 }, { { { 0, 8.0 } }, { { 0, 4 }, { 1, 6 }, { 2, 16 } } } },
         };
         return all;
+    }
+
+    double processSeconds()
+    {
+        timespec t {};
+        clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &t);
+        return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+    }
+
+    double wallSeconds()
+    {
+        return std::chrono::duration<double> (std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+
+    /** Sets an int or floating property from a number. */
+    void setNumber (GenericFilter& filter, int index, double value)
+    {
+        auto* p = filter.getProperty (index);
+        if (auto* i = p->asIntProperty())           i->setValue ((int) value);
+        else if (auto* d = p->asDoubleProperty())   d->setValue (value);
+        else if (auto* f = p->asFloatProperty())    f->setValue ((float) value);
     }
 
     /** The photo-like picture of w x h as a PNG, written once per size. */
@@ -69,10 +96,13 @@ namespace
             createFilter (0, &source);
             graph->addFilter (source.get());
             GenericFilter::Ptr previous = source;
-            for (int type : look.chain)
+            for (size_t step = 0; step < look.chain.size(); ++step)
             {
                 GenericFilter::Ptr next;
-                createFilter (type, &next);
+                createFilter (look.chain[step], &next);
+                if (step < look.settings.size())
+                    for (auto [index, value] : look.settings[step])
+                        setNumber (*next, index, value);
                 graph->addFilter (next.get());
                 graph->connectPins (previous->getOutputPin (0), next->getInputPin (0));
                 filters.push_back (next);
@@ -108,17 +138,23 @@ namespace
         LookGraph graph (look, w, h);
         const auto list = tiles (w, h);
 
+        double cpu = 0, wall = 0;
         for (auto _ : state)
         {
             state.PauseTiming();
             graph.invalidate();
             state.ResumeTiming();
+            const double cpu0 = processSeconds(), wall0 = wallSeconds();
             runOnWorkers (list.size(), workers, [&] (size_t i)
             {
                 auto piece = graph.output().getResult (list[i]);
                 benchmark::DoNotOptimize (piece.get());
             });
+            cpu += processSeconds() - cpu0;
+            wall += wallSeconds() - wall0;
         }
+        // The threads busy on average: about 1 for a stage that runs on one thread, whatever the load.
+        state.counters["cpu/wall"] = wall > 0 ? cpu / wall : 0.0;
         state.counters["s/MP"] = benchmark::Counter ((double) w * h / 1.0e6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
         graph.invalidate();
         ImageCacheManager::resetForTesting();

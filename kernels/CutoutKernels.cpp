@@ -1,4 +1,5 @@
 #include "kernels/CutoutKernels.h"
+#include "kernels/SideBySide.h"
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -51,12 +52,20 @@ namespace quill
             return ! stop.load();
         }
 
-        /** Three box passes of radius r along rows and then columns, borders repeated. */
-        void blurField (std::vector<float>& f, int w, int h, int r)
+        /** Three box passes of radius r along each of rows [y0, y1), or along each of columns
+            [x0, x1) of a w x h field, borders repeated; every row and column is blurred on its
+            own, so pieces of either go side by side with the same bytes. The field is blurred
+            by all its rows first, then all its columns. */
+        struct FieldBlur
         {
-            std::vector<float> line ((size_t) juce::jmax (w, h)), out (line.size());
-            const float scale = 1.0f / (float) (2 * r + 1);
-            auto pass = [&] (int n)
+            std::vector<float> line, out;
+            int r;
+            float scale;
+
+            explicit FieldBlur (int radius, int longest)
+                : line ((size_t) longest), out ((size_t) longest), r (radius), scale (1.0f / (float) (2 * radius + 1)) {}
+
+            void pass (int n)
             {
                 // A running sum over the window, its ends held at the first and last sample.
                 float sum = 0.0f;
@@ -68,25 +77,32 @@ namespace quill
                     sum += line[(size_t) juce::jmin (n - 1, i + r + 1)] - line[(size_t) juce::jmax (0, i - r)];
                 }
                 std::copy (out.begin(), out.begin() + n, line.begin());
-            };
+            }
 
-            for (int y = 0; y < h; ++y)
+            void rows (std::vector<float>& f, int w, int y0, int y1)
             {
-                std::copy (f.begin() + (ptrdiff_t) y * w, f.begin() + (ptrdiff_t) (y + 1) * w, line.begin());
-                for (int p = 0; p < 3; ++p)
-                    pass (w);
-                std::copy (line.begin(), line.begin() + w, f.begin() + (ptrdiff_t) y * w);
+                for (int y = y0; y < y1; ++y)
+                {
+                    std::copy (f.begin() + (ptrdiff_t) y * w, f.begin() + (ptrdiff_t) (y + 1) * w, line.begin());
+                    for (int p = 0; p < 3; ++p)
+                        pass (w);
+                    std::copy (line.begin(), line.begin() + w, f.begin() + (ptrdiff_t) y * w);
+                }
             }
-            for (int x = 0; x < w; ++x)
+
+            void columns (std::vector<float>& f, int w, int h, int x0, int x1)
             {
-                for (int y = 0; y < h; ++y)
-                    line[(size_t) y] = f[(size_t) y * (size_t) w + (size_t) x];
-                for (int p = 0; p < 3; ++p)
-                    pass (h);
-                for (int y = 0; y < h; ++y)
-                    f[(size_t) y * (size_t) w + (size_t) x] = line[(size_t) y];
+                for (int x = x0; x < x1; ++x)
+                {
+                    for (int y = 0; y < h; ++y)
+                        line[(size_t) y] = f[(size_t) y * (size_t) w + (size_t) x];
+                    for (int p = 0; p < 3; ++p)
+                        pass (h);
+                    for (int y = 0; y < h; ++y)
+                        f[(size_t) y * (size_t) w + (size_t) x] = line[(size_t) y];
+                }
             }
-        }
+        };
 
         uint32_t blendWords (uint32_t a, uint32_t b, float t) noexcept
         {
@@ -110,93 +126,237 @@ namespace quill
         if (w <= 0 || h <= 0)
             return regions;
 
+        // The picture is worked on in bands of rows side by side (one band for a small one or
+        // one thread); what a band finds is merged in band order, so every number comes out as
+        // one scan over the whole picture gives it.
         const size_t n = (size_t) w * (size_t) h;
+        const int bandRows = goesSideBySide (w, h) ? juce::jlimit (1, 256, h / (3 * getSideBySideThreads())) : h;
+        const int bandCount = (h + bandRows - 1) / bandRows;
+        struct Band
+        {
+            int top = 0, bottom = 0;
+            std::vector<uint32_t> words;        // the band's distinct words, in scan order
+            std::vector<uint16_t> toColour;     // their positions in the picture's colours
+            std::vector<int> rim;               // per patch of the band, its pixels on a rim
+            int firstPatch = 0;                 // the band's first patch among all bands'
+        };
+        std::vector<Band> bands ((size_t) bandCount);
+        for (int b = 0; b < bandCount; ++b)
+            bands[(size_t) b].top = b * bandRows, bands[(size_t) b].bottom = juce::jmin (h, (b + 1) * bandRows);
+
+        std::vector<int> label (n, -1);
         std::vector<uint16_t> index (n);
+        std::atomic<bool> stopped { false };
+        const auto eachBand = [&] (auto&& work)
+        {
+            runSideBySide (bandCount, context, [&] (int b, RenderContext* c)
+            {
+                if (! work (bands[(size_t) b], c))
+                    stopped = true;
+            });
+            return ! stopped && ! RenderContext::isCancelled (context);
+        };
+        const auto pixelsOf = [w] (const Band& band)
+        {
+            return std::pair { (size_t) band.top * (size_t) w, (size_t) band.bottom * (size_t) w };
+        };
+
+        // The distinct words: each band's in its scan order (the position held in `label` for
+        // now), then the bands' lists in order make the picture's.
+        if (! eachBand ([&] (Band& band, RenderContext*)
+                        {
+                            std::unordered_map<uint32_t, int> known;
+                            uint32_t last = 0;
+                            int lastPosition = -1;
+                            for (int y = band.top; y < band.bottom; ++y)
+                            {
+                                const auto* line = mapped.getLine (y);
+                                for (int x = 0; x < w; ++x)
+                                {
+                                    if (lastPosition < 0 || line[x] != last)
+                                    {
+                                        auto found = known.find (line[x]);
+                                        if (found == known.end())
+                                        {
+                                            found = known.emplace (line[x], (int) band.words.size()).first;
+                                            band.words.push_back (line[x]);
+                                        }
+                                        last = line[x];
+                                        lastPosition = found->second;
+                                    }
+                                    label[(size_t) y * (size_t) w + (size_t) x] = lastPosition;
+                                }
+                            }
+                            return true;
+                        }))
+            return {};
+
         std::vector<uint32_t> colours;
-        std::unordered_map<uint32_t, uint16_t> known;
-        for (int y = 0; y < h; ++y)
         {
-            const auto* line = mapped.getLine (y);
-            for (int x = 0; x < w; ++x)
-            {
-                auto found = known.find (line[x]);
-                if (found == known.end())
+            std::unordered_map<uint32_t, uint16_t> known;
+            for (auto& band : bands)
+                for (auto word : band.words)
                 {
-                    if (colours.size() < 0xffff)
-                        colours.push_back (line[x]);
-                    found = known.emplace (line[x], (uint16_t) (colours.size() - 1)).first;
+                    auto found = known.find (word);
+                    if (found == known.end())
+                    {
+                        if (colours.size() < 0xffff)
+                            colours.push_back (word);
+                        found = known.emplace (word, (uint16_t) (colours.size() - 1)).first;
+                    }
+                    band.toColour.push_back (found->second);
                 }
-                index[(size_t) y * (size_t) w + (size_t) x] = found->second;
-            }
         }
 
-        // The patches, flooded without recursion; a pixel is on its patch's rim when a neighbour
-        // is of another colour or beyond the border.
-        std::vector<int> label (n, -1), rim;
-        std::vector<size_t> stack;
-        int count = 0;
-        for (size_t start = 0; start < n; ++start)
+        // The patches of each band, flooded without recursion within its rows; a pixel is on
+        // its patch's rim when a neighbour (in any band) is of another colour or beyond the border.
+        if (! eachBand ([&] (Band& band, RenderContext*)
+                        {
+                            const auto [begin, end] = pixelsOf (band);
+                            for (size_t p = begin; p < end; ++p)
+                                index[p] = band.toColour[(size_t) label[p]];
+                            std::fill (label.begin() + (ptrdiff_t) begin, label.begin() + (ptrdiff_t) end, -1);
+                            return true;
+                        }))
+            return {};
+
+        if (! eachBand ([&] (Band& band, RenderContext* c)
+                        {
+                            const auto [begin, end] = pixelsOf (band);
+                            std::vector<size_t> stack;
+                            for (size_t start = begin; start < end; ++start)
+                            {
+                                if (label[start] >= 0)
+                                    continue;
+                                if ((start - begin) % ((size_t) w * 10) == 0 && RenderContext::isCancelled (c))
+                                    return false;
+                                const int id = (int) band.rim.size();
+                                band.rim.push_back (0);
+                                label[start] = id;
+                                stack.push_back (start);
+                                while (! stack.empty())
+                                {
+                                    const size_t p = stack.back();
+                                    stack.pop_back();
+                                    const int x = (int) (p % (size_t) w), y = (int) (p / (size_t) w);
+                                    bool onRim = false;
+                                    auto visit = [&] (bool inside, bool inBand, size_t q)
+                                    {
+                                        if (! inside || index[q] != index[p])
+                                        {
+                                            onRim = true;
+                                            return;
+                                        }
+                                        if (inBand && label[q] < 0)
+                                        {
+                                            label[q] = id;
+                                            stack.push_back (q);
+                                        }
+                                    };
+                                    visit (x + 1 < w, true, p + 1);
+                                    visit (x > 0, true, p - 1);
+                                    visit (y > 0, y > band.top, p - (size_t) w);
+                                    visit (y + 1 < h, y + 1 < band.bottom, p + (size_t) w);
+                                    band.rim[(size_t) id] += onRim ? 1 : 0;
+                                }
+                            }
+                            return true;
+                        }))
+            return {};
+
+        // Patches that meet across a seam between bands are one: joined, then numbered in the
+        // order of their first pixels, as one flood over the whole picture numbers them.
+        int patches = 0;
+        for (auto& band : bands)
         {
-            if (label[start] >= 0)
-                continue;
-            if (start % ((size_t) w * 10) == 0 && RenderContext::isCancelled (context))
-                return {};
-            const int id = count++;
-            rim.push_back (0);
-            label[start] = id;
-            stack.push_back (start);
-            while (! stack.empty())
-            {
-                const size_t p = stack.back();
-                stack.pop_back();
-                const int x = (int) (p % (size_t) w), y = (int) (p / (size_t) w);
-                bool onRim = false;
-                auto visit = [&] (bool inside, size_t q)
-                {
-                    if (! inside || index[q] != index[p])
-                    {
-                        onRim = true;
-                        return;
-                    }
-                    if (label[q] < 0)
-                    {
-                        label[q] = id;
-                        stack.push_back (q);
-                    }
-                };
-                visit (x + 1 < w, p + 1);
-                visit (x > 0, p - 1);
-                visit (y > 0, p - (size_t) w);
-                visit (y + 1 < h, p + (size_t) w);
-                rim[(size_t) id] += onRim ? 1 : 0;
-            }
+            band.firstPatch = patches;
+            patches += (int) band.rim.size();
         }
+        std::vector<int> parent ((size_t) patches);
+        for (int i = 0; i < patches; ++i)
+            parent[(size_t) i] = i;
+        const auto find = [&parent] (int i)
+        {
+            while (parent[(size_t) i] != i)
+                i = parent[(size_t) i] = parent[(size_t) parent[(size_t) i]];
+            return i;
+        };
+        for (size_t b = 1; b < bands.size(); ++b)
+        {
+            const size_t below = (size_t) bands[b].top * (size_t) w, above = below - (size_t) w;
+            for (size_t x = 0; x < (size_t) w; ++x)
+                if (index[above + x] == index[below + x])
+                {
+                    const int i = find (bands[b - 1].firstPatch + label[above + x]), j = find (bands[b].firstPatch + label[below + x]);
+                    if (i != j)
+                        parent[(size_t) juce::jmax (i, j)] = juce::jmin (i, j);
+                }
+        }
+        std::vector<int> number ((size_t) patches, -1), rim;
+        int count = 0;
+        for (int i = 0; i < patches; ++i)
+        {
+            const int root = find (i);
+            if (number[(size_t) root] < 0)
+            {
+                number[(size_t) root] = count++;
+                rim.push_back (0);
+            }
+            number[(size_t) i] = number[(size_t) root];
+        }
+        for (const auto& band : bands)
+            for (size_t i = 0; i < band.rim.size(); ++i)
+                rim[(size_t) number[(size_t) band.firstPatch + i]] += band.rim[i];
 
-        std::vector<bool> kept ((size_t) count);
+        std::vector<uint8_t> kept ((size_t) count);
         int keptCount = 0, longest = 0;
         for (int i = 0; i < count; ++i)
         {
-            kept[(size_t) i] = rim[(size_t) i] >= minimumRim;
-            keptCount += kept[(size_t) i] ? 1 : 0;
+            kept[(size_t) i] = rim[(size_t) i] >= minimumRim ? 1 : 0;
+            keptCount += kept[(size_t) i];
             if (rim[(size_t) i] > rim[(size_t) longest])
                 longest = i;
         }
         if (keptCount == 0)
         {
-            kept[(size_t) longest] = true;
+            kept[(size_t) longest] = 1;
             keptCount = 1;
         }
 
-        // Dissolved patches grow in from the kept ones around them, nearest first.
+        // Dissolved patches grow in from the kept ones around them, nearest first: a breadth-
+        // first walk from every kept pixel in scan order, of which only those beside a dissolved
+        // pixel ever reach one (each band lists its own, in order).
+        std::vector<uint8_t> done (n);
+        std::vector<std::vector<size_t>> starts (bands.size());
+        if (! eachBand ([&] (Band& band, RenderContext*)
+                        {
+                            const auto [begin, end] = pixelsOf (band);
+                            for (size_t p = begin; p < end; ++p)
+                                done[p] = kept[(size_t) number[(size_t) band.firstPatch + label[p]]];
+                            return true;
+                        }))
+            return {};
+        if (keptCount < count
+            && ! eachBand ([&] (Band& band, RenderContext*)
+                           {
+                               auto& mine = starts[(size_t) (&band - bands.data())];
+                               const auto [begin, end] = pixelsOf (band);
+                               for (size_t p = begin; p < end; ++p)
+                               {
+                                   if (! done[p])
+                                       continue;
+                                   const int x = (int) (p % (size_t) w), y = (int) (p / (size_t) w);
+                                   if ((x + 1 < w && ! done[p + 1]) || (x > 0 && ! done[p - 1])
+                                       || (y > 0 && ! done[p - (size_t) w]) || (y + 1 < h && ! done[p + (size_t) w]))
+                                       mine.push_back (p);
+                               }
+                               return true;
+                           }))
+            return {};
+
         std::vector<size_t> queue;
-        std::vector<bool> done (n);
-        queue.reserve (n);
-        for (size_t p = 0; p < n; ++p)
-            if (kept[(size_t) label[p]])
-            {
-                done[p] = true;
-                queue.push_back (p);
-            }
+        for (const auto& mine : starts)
+            queue.insert (queue.end(), mine.begin(), mine.end());
         for (size_t head = 0; head < queue.size(); ++head)
         {
             const size_t p = queue[head];
@@ -205,7 +365,7 @@ namespace quill
             {
                 if (inside && ! done[q])
                 {
-                    done[q] = true;
+                    done[q] = 1;
                     index[q] = index[p];
                     queue.push_back (q);
                 }
@@ -269,15 +429,29 @@ namespace quill
         const size_t n = (size_t) w * (size_t) h;
         const int radius = juce::jmax (0, (int) std::lround (smoothing - 0.5f));
         std::vector<std::vector<float>> fields (k);
-        const bool blurred = inParallel ((int) k, workers, context, [&] (int c)
+        bool blurred = inParallel ((int) k, workers, context, [&] (int c)
         {
             auto& f = fields[(size_t) c];
             f.resize (n);
             for (size_t p = 0; p < n; ++p)
                 f[p] = regions.index[p] == c ? 1.0f : 0.0f;
-            if (radius > 0)
-                blurField (f, w, h, radius);
         });
+        if (blurred && radius > 0)
+        {
+            // Every colour's rows, then every colour's columns, in pieces of a few lines.
+            constexpr int linesPerPiece = 16;
+            const int rowPieces = (h + linesPerPiece - 1) / linesPerPiece, columnPieces = (w + linesPerPiece - 1) / linesPerPiece;
+            blurred = inParallel ((int) k * rowPieces, workers, context, [&] (int i)
+                      {
+                          const int y0 = (i % rowPieces) * linesPerPiece;
+                          FieldBlur (radius, w).rows (fields[(size_t) (i / rowPieces)], w, y0, juce::jmin (h, y0 + linesPerPiece));
+                      })
+                   && inParallel ((int) k * columnPieces, workers, context, [&] (int i)
+                      {
+                          const int x0 = (i % columnPieces) * linesPerPiece;
+                          FieldBlur (radius, h).columns (fields[(size_t) (i / columnPieces)], w, h, x0, juce::jmin (w, x0 + linesPerPiece));
+                      });
+        }
         if (! blurred)
             return false;
 

@@ -2,6 +2,7 @@
 #include "kernels/KernelConventions.h"
 #include "kernels/ColourToneKernels.h"
 #include "kernels/ImageRowTable.h"
+#include "kernels/SideBySide.h"
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -383,74 +384,89 @@ namespace quill
             // cell; asking the same questions before the step gives the same pixels.
             const int questionsPerStep = ((int) leaving.size() + 9) / 10 + ((int) entering.size() + 9) / 10;
 
-            PackedHistogram histogram (cells.size());
-            for (int y = 0; y < rows; ++y)
+            // Each row starts its histogram afresh and reads only the packed copy, so bands of
+            // rows can go side by side; false when cancelled.
+            const bool banded = goesSideBySide (cols, rows);
+            const auto majorityOfRows = [&] (int top, int bottom, RenderContext* context)
             {
-                if (y % 10 == 0 && RenderContext::isCancelled (context))
-                    return KernelResult::ok;
-
-                auto* line = image->getLine (y);
-                const uint32_t* centre = packed.data() + (size_t) (y + r) * (size_t) stride + (size_t) r;
-                for (auto o : cellOffsets)
-                    histogram.add (centre[o]);
-
-                for (int x = 0; x < cols; ++x, ++centre)
+                PackedHistogram histogram (cells.size());
+                for (int y = top; y < bottom; ++y)
                 {
-                    if (x > 0)
-                    {
-                        if (context != nullptr)
-                            for (int q = 0; q < questionsPerStep; ++q)
-                                if (RenderContext::isCancelled (context))
-                                    return KernelResult::ok;
+                    if (y % 10 == 0 && RenderContext::isCancelled (context))
+                        return false;
 
-                        if (paired)
+                    auto* line = image->getLine (y);
+                    const uint32_t* centre = packed.data() + (size_t) (y + r) * (size_t) stride + (size_t) r;
+                    for (auto o : cellOffsets)
+                        histogram.add (centre[o]);
+
+                    for (int x = 0; x < cols; ++x, ++centre)
+                    {
+                        if (x > 0)
                         {
-                            // A key that leaves a disc row as it enters it changes nothing: the
-                            // counts after all the moves are the same, and the leader is known
-                            // only where it is right whatever the order.
-                            for (size_t i = 0; i < leavingOffsets.size(); ++i)
+                            if (context != nullptr)
+                                for (int q = 0; q < questionsPerStep; ++q)
+                                    if (RenderContext::isCancelled (context))
+                                        return false;
+
+                            if (paired)
                             {
-                                const auto gone = centre[leavingOffsets[i] - 1], come = centre[enteringOffsets[i]];
-                                if (gone != come)
+                                // A key that leaves a disc row as it enters it changes nothing: the
+                                // counts after all the moves are the same, and the leader is known
+                                // only where it is right whatever the order.
+                                for (size_t i = 0; i < leavingOffsets.size(); ++i)
                                 {
-                                    histogram.remove (gone);
-                                    histogram.add (come);
+                                    const auto gone = centre[leavingOffsets[i] - 1], come = centre[enteringOffsets[i]];
+                                    if (gone != come)
+                                    {
+                                        histogram.remove (gone);
+                                        histogram.add (come);
+                                    }
                                 }
                             }
+                            else
+                            {
+                                for (auto o : leavingOffsets)
+                                    histogram.remove (centre[o - 1]);
+                                for (auto o : enteringOffsets)
+                                    histogram.add (centre[o]);
+                            }
                         }
-                        else
+
+                        // The key met first in the disc's row order among those of the largest count,
+                        // as in the literal form; when one key alone has that count it is the one.
+                        const int largest = histogram.largestCount();
+                        if (largest < 2)
+                            continue;
+
+                        uint32_t key = 0;
+                        if (! histogram.knownLeader (key))
                         {
-                            for (auto o : leavingOffsets)
-                                histogram.remove (centre[o - 1]);
-                            for (auto o : enteringOffsets)
-                                histogram.add (centre[o]);
+                            for (auto o : cellOffsets)
+                                if (histogram.countOf (key = centre[o]) == largest)
+                                    break;
+                            if (histogram.hasOneLeader())
+                                histogram.setLeader (key);
                         }
+                        line[x] = unpackedKey (key);
                     }
 
-                    // The key met first in the disc's row order among those of the largest count,
-                    // as in the literal form; when one key alone has that count it is the one.
-                    const int largest = histogram.largestCount();
-                    if (largest < 2)
-                        continue;
-
-                    uint32_t key = 0;
-                    if (! histogram.knownLeader (key))
-                    {
-                        for (auto o : cellOffsets)
-                            if (histogram.countOf (key = centre[o]) == largest)
-                                break;
-                        if (histogram.hasOneLeader())
-                            histogram.setLeader (key);
-                    }
-                    line[x] = unpackedKey (key);
+                    // Empties the table for the next row: the cells of the row's last window.
+                    for (auto o : cellOffsets)
+                        histogram.remove (centre[o - 1]);
+                    if (! banded)
+                        RenderContext::reportProgress (context, (juce::int64) (cols - 1) + cols);
                 }
+                return true;
+            };
 
-                // Empties the table for the next row: the cells of the row's last window.
-                for (auto o : cellOffsets)
-                    histogram.remove (centre[o - 1]);
-
-                RenderContext::reportProgress (context, (juce::int64) (cols - 1) + cols);
-            }
+            // Bands on other threads report their progress once all are done. A band a thread:
+            // each band's histogram is a large table.
+            const int threads = getSideBySideThreads();
+            if (! runRowsSideBySideWhenLarge (cols, rows, (rows + threads - 1) / threads, context, majorityOfRows))
+                return KernelResult::ok;
+            if (banded)
+                RenderContext::reportProgress (context, ((juce::int64) (cols - 1) + cols) * rows);
 
             return std::nullopt;
         });

@@ -1,5 +1,6 @@
 #include "kernels/PaletteKernels.h"
 #include "kernels/EdgeKernels.h"
+#include "kernels/SideBySide.h"
 #include <array>
 
 namespace quill
@@ -369,45 +370,66 @@ namespace quill
         const auto extent = getKernelExtent (*image, context);
         const int n = colours.size();
         const auto* table = colours.getRawDataPointer();
-        uint32_t lastIn = 0, lastOut = 0;   // neighbouring pixels are often alike
-        bool haveLast = false;
-
-        for (int y = 0; y < extent.rows; ++y)
+        const bool banded = goesSideBySide (extent.columns, extent.rows);
+        const auto progressOfRow = [&] (int y) -> juce::int64
         {
-            auto* line = image->getLine (y);
-            for (int x = 0; x < extent.columns; ++x)
+            return y >= majorityRadius && y <= extent.rows - majorityRadius ? extent.columns - 2 * majorityRadius : 0;
+        };
+
+        // Each pixel is mapped on its own, so bands of rows can go side by side.
+        const auto mapRows = [&] (int top, int bottom, RenderContext* context)
+        {
+            uint32_t lastIn = 0, lastOut = 0;   // neighbouring pixels are often alike
+            bool haveLast = false;
+            for (int y = top; y < bottom; ++y)
             {
-                if (x % 10 == 0 && RenderContext::isCancelled (context))
-                    return KernelResult::ok;
-
-                const uint32_t word = line[x];
-                if (haveLast && word == lastIn)
+                auto* line = image->getLine (y);
+                for (int x = 0; x < extent.columns; ++x)
                 {
-                    line[x] = lastOut;
-                    continue;
+                    if (x % 10 == 0 && RenderContext::isCancelled (context))
+                        return false;
+
+                    const uint32_t word = line[x];
+                    if (haveLast && word == lastIn)
+                    {
+                        line[x] = lastOut;
+                        continue;
+                    }
+
+                    const uint32_t a = word >> 24;
+                    const int r = unpremultiplyChannel ((word >> 16) & 255, a);
+                    const int g = unpremultiplyChannel ((word >> 8) & 255, a);
+                    const int b = unpremultiplyChannel (word & 255, a);
+                    uint32_t mapped = 0;
+                    if (n > 0)
+                    {
+                        const auto c = table[nearestColour (r, g, b, table, n)];
+                        mapped = packPremultiplied (a, c.getRed(), c.getGreen(), c.getBlue());
+                    }
+                    else
+                        mapped = packPremultiplied (a, 0, 0, 0);
+
+                    lastIn = word;
+                    lastOut = mapped;
+                    haveLast = true;
+                    line[x] = mapped;
                 }
 
-                const uint32_t a = word >> 24;
-                const int r = unpremultiplyChannel ((word >> 16) & 255, a);
-                const int g = unpremultiplyChannel ((word >> 8) & 255, a);
-                const int b = unpremultiplyChannel (word & 255, a);
-                uint32_t mapped = 0;
-                if (n > 0)
-                {
-                    const auto c = table[nearestColour (r, g, b, table, n)];
-                    mapped = packPremultiplied (a, c.getRed(), c.getGreen(), c.getBlue());
-                }
-                else
-                    mapped = packPremultiplied (a, 0, 0, 0);
-
-                lastIn = word;
-                lastOut = mapped;
-                haveLast = true;
-                line[x] = mapped;
+                if (! banded)
+                    RenderContext::reportProgress (context, progressOfRow (y));
             }
+            return true;
+        };
 
-            if (y >= majorityRadius && y <= extent.rows - majorityRadius)
-                RenderContext::reportProgress (context, extent.columns - 2 * majorityRadius);
+        if (! runRowsSideBySideWhenLarge (extent.columns, extent.rows, 1, context, mapRows))
+            return KernelResult::ok;
+        if (banded)
+        {
+            // Bands on other threads report their progress once all are done.
+            juce::int64 units = 0;
+            for (int y = 0; y < extent.rows; ++y)
+                units += progressOfRow (y);
+            RenderContext::reportProgress (context, units);
         }
 
         if (majorityRadius > 0 && ! RenderContext::isCancelled (context))

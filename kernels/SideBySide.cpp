@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <queue>
 #include <utility>
@@ -250,11 +251,52 @@ namespace quill
         });
     }
 
+    bool goesSideBySide (int cols, int rows) noexcept
+    {
+        return getSideBySideThreads() > 1 && rows > 1 && (juce::int64) cols * rows >= smallestPictureSideBySide;
+    }
+
+    bool runRowsSideBySideWhenLarge (int cols, int rows, int shortestBand, RenderContext* context,
+                                     const std::function<bool (int, int, RenderContext*)>& job)
+    {
+        if (cols <= 0 || rows <= 0)
+            return true;
+
+        const int threads = getSideBySideThreads();
+        if (! goesSideBySide (cols, rows))
+            return job (0, rows, context);
+
+        // A few bands a thread, so that uneven bands even out.
+        const int bandRows = std::max (std::max (1, shortestBand), std::min (256, rows / (3 * threads)));
+        std::atomic<bool> stopped { false }, outOfMemory { false };
+        runBandsSideBySide (rows, bandRows, context, [&] (int top, int bottom, RenderContext* c)
+        {
+            try
+            {
+                if (! job (top, bottom, c))
+                    stopped = true;
+            }
+            catch (const std::bad_alloc&)
+            {
+                outOfMemory = true;
+            }
+        });
+        if (outOfMemory)
+            throw std::bad_alloc();
+        return ! stopped && ! RenderContext::isCancelled (context);
+    }
+
     void drawTransformedInBands (XImage& canvas, const XImage& picture, const juce::AffineTransform& transform,
                                  RenderContext* context)
     {
+        drawTransformedInBands (canvas, picture, transform, 256, context);
+    }
+
+    void drawTransformedInBands (XImage& canvas, const XImage& picture, const juce::AffineTransform& transform,
+                                 int bandRows, RenderContext* context)
+    {
         const auto source = picture.getImage();
-        runBandsSideBySide (canvas.getHeight(), 256, context, [&] (int top, int bottom, RenderContext*)
+        runBandsSideBySide (canvas.getHeight(), bandRows, context, [&] (int top, int bottom, RenderContext*)
         {
             juce::Graphics g (canvas.getImage());
             g.reduceClipRegion (0, top, canvas.getWidth(), bottom - top);

@@ -49,6 +49,22 @@ namespace quill
         image must not outlive the picture, nor be used once the picture's pixels are replaced;
         its change notices reach no one. */
     juce::Image borrowPixelsOf (const XImage& picture);
+    /** Below this many pixels (a tile and its margin) runRowsSideBySideWhenLarge keeps a picture
+        in one band on the calling thread: the render's workers already share the tiles. */
+    constexpr juce::int64 smallestPictureSideBySide = 1 << 18;
+
+    /** Whether runRowsSideBySideWhenLarge splits a picture of cols x rows (see there). */
+    bool goesSideBySide (int cols, int rows) noexcept;
+
+    /** For a whole-picture stage whose rows can be worked on in any order: job (top, bottom,
+        context) -> false when it stopped (cancelled). A picture of cols x rows below
+        smallestPictureSideBySide, or with one thread, is one band on the calling thread with
+        `context` itself; a larger one goes in bands of a few per thread (at least `shortestBand`
+        rows) to runBandsSideBySide. A std::bad_alloc in a band is thrown again on the calling
+        thread once every band has returned. False when a band stopped (in bands: or the context
+        is cancelled); one band asks the context nothing of its own. */
+    bool runRowsSideBySideWhenLarge (int cols, int rows, int shortestBand, RenderContext* context,
+                                     const std::function<bool (int, int, RenderContext*)>& job);
 
     /** Draws the picture transformed onto the canvas (juce::Graphics::drawImageTransformed) in
         bands of rows side by side, one drawing context per band clipped to its rows: each pixel
@@ -56,4 +72,9 @@ namespace quill
         cancelled stay as they were. */
     void drawTransformedInBands (XImage& canvas, const XImage& picture, const juce::AffineTransform& transform,
                                  RenderContext* context);
+
+    /** drawTransformedInBands in bands of `bandRows` canvas rows (a small canvas, a picture
+        drawn down to it, still gets a band per thread). */
+    void drawTransformedInBands (XImage& canvas, const XImage& picture, const juce::AffineTransform& transform,
+                                 int bandRows, RenderContext* context);
 }

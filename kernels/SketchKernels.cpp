@@ -3,7 +3,10 @@
 #include "kernels/ColourToneKernels.h"
 #include "kernels/GeometricKernels.h"
 #include "kernels/NeighbourhoodKernels.h"
+#include "kernels/SideBySide.h"
 #include "foundation/BlendModes.h"
+#include <algorithm>
+#include <atomic>
 #include <vector>
 
 namespace quill
@@ -90,7 +93,217 @@ namespace quill
         return finish (*image, *out, context);
     }
 
-    int edgePreservingBlur (XImage* image, int radius, RenderContext* context)
+    namespace
+    {
+        /** s / d by a multiply and a shift, exact for s below 2^24 and d up to 2^16 (a quadrant's
+            channel sum is at most 255 d): the divisions were the most of a pixel's time. Larger
+            divisors divide. */
+        struct ExactDivision
+        {
+            explicit ExactDivision (uint32_t d) noexcept : magic (d <= 65536 ? ((1ull << 40) + d - 1) / d : 0) {}
+
+            uint32_t operator() (uint32_t s, uint32_t d) const noexcept
+            {
+                return magic != 0 ? (uint32_t) (((uint64_t) s * magic) >> 40) : s / d;
+            }
+
+            uint64_t magic;
+        };
+
+        /** The blur of rows [top, bottom) of the extent into `out` (cols words a row), read from the image's rows
+            [top - r, bottom + r) only (clipped): the quadrants' sums come from running column
+            sums of those rows, their spreads from the grey's running extremes, all in integers,
+            so a band gives the pixels the whole picture would. False when cancelled. */
+        bool blurBand (const XImage& image, uint32_t* out, int cols, int rows, int r, int top, int bottom, RenderContext* context)
+        {
+            const size_t w = (size_t) cols;
+
+            // The rows y - r - 1 .. y + r around output row y, row y in slot y % ring: its
+            // un-premultiplied alpha, red, green, blue and non-opaque mark, and the grey's
+            // extremes over the r + 1 columns ending (left) or starting (right) at each pixel.
+            enum { alpha, red, green, blue, marks, planes };
+            enum { leftMax = planes, leftMin, rightMax, rightMin, rowArrays };
+            const int ring = 2 * r + 2;
+            std::vector<uint8_t> held ((size_t) ring * rowArrays * w), grey (w);
+            const auto at = [&] (int y, int array) { return held.data() + ((size_t) (y % ring) * rowArrays + (size_t) array) * w; };
+            int loaded = juce::jmax (0, top - r);
+            const auto loadUpTo = [&] (int last)
+            {
+                const size_t w = cols;      // a local bound: the byte stores could otherwise change a captured one
+                for (; loaded <= last; ++loaded)
+                {
+                    const int y = loaded;
+                    const auto* line = image.getLine (y);
+                    uint8_t* a = at (y, alpha); uint8_t* rd = at (y, red); uint8_t* gr = at (y, green);
+                    uint8_t* bl = at (y, blue); uint8_t* mk = at (y, marks);
+                    for (size_t x = 0; x < w; ++x)
+                    {
+                        const uint32_t c = unpremultiplyARGB (line[x]);
+                        a[x] = (uint8_t) (c >> 24); rd[x] = (uint8_t) (c >> 16); gr[x] = (uint8_t) (c >> 8); bl[x] = (uint8_t) c;
+                        mk[x] = a[x] == 255 ? 0 : 1;
+                        grey[x] = (uint8_t) (((int) bl[x] + (int) gr[x] + (int) rd[x]) / 3);
+                    }
+                    // (restrict: the byte arrays do not overlap, so the loops go by vectors)
+                    uint8_t* __restrict lmx = at (y, leftMax); uint8_t* __restrict lmn = at (y, leftMin);
+                    uint8_t* __restrict rmx = at (y, rightMax); uint8_t* __restrict rmn = at (y, rightMin);
+                    const uint8_t* __restrict g = grey.data();
+                    std::copy (grey.begin(), grey.end(), lmx); std::copy (grey.begin(), grey.end(), lmn);
+                    std::copy (grey.begin(), grey.end(), rmx); std::copy (grey.begin(), grey.end(), rmn);
+                    for (size_t d = 1; d <= (size_t) r && d < w; ++d)
+                    {
+                        for (size_t x = d; x < w; ++x)
+                        {
+                            lmx[x] = std::max (lmx[x], g[x - d]);
+                            lmn[x] = std::min (lmn[x], g[x - d]);
+                        }
+                        for (size_t x = 0; x + d < w; ++x)
+                        {
+                            rmx[x] = std::max (rmx[x], g[x + d]);
+                            rmn[x] = std::min (rmn[x], g[x + d]);
+                        }
+                    }
+                }
+            };
+
+            // Per output row: the column sums of the rows above (y - r .. y) and below
+            // (y .. y + r), then their sums along the row (one zero in front).
+            std::vector<uint32_t> above ((size_t) planes * w, 0u), below ((size_t) planes * w, 0u);
+            std::vector<uint32_t> aboveRun ((size_t) planes * (w + 1), 0u), belowRun ((size_t) planes * (w + 1), 0u);
+            std::vector<uint8_t> topLeftMax (w), topLeftMin (w), topRightMax (w), topRightMin (w);
+            std::vector<uint8_t> bottomLeftMax (w), bottomLeftMin (w), bottomRightMax (w), bottomRightMin (w);
+            const auto addRow = [&] (std::vector<uint32_t>& sums, int y, bool add)
+            {
+                const size_t w = cols;
+                for (int p = 0; p < planes; ++p)
+                {
+                    const uint8_t* __restrict v = at (y, p);
+                    uint32_t* __restrict s = sums.data() + (size_t) p * w;
+                    if (add)
+                        for (size_t x = 0; x < w; ++x) s[x] += v[x];
+                    else
+                        for (size_t x = 0; x < w; ++x) s[x] -= v[x];
+                }
+            };
+            const auto extremes = [&] (int mx, int mn, int y0, int y1, std::vector<uint8_t>& largest, std::vector<uint8_t>& smallest)
+            {
+                const size_t w = cols;
+                uint8_t* __restrict most = largest.data();
+                uint8_t* __restrict least = smallest.data();
+                std::fill (most, most + w, (uint8_t) 0);
+                std::fill (least, least + w, (uint8_t) 255);
+                for (int y = y0; y <= y1; ++y)
+                {
+                    const uint8_t* __restrict a = at (y, mx);
+                    const uint8_t* __restrict b = at (y, mn);
+                    for (size_t x = 0; x < w; ++x)
+                    {
+                        most[x] = std::max (most[x], a[x]);
+                        least[x] = std::min (least[x], b[x]);
+                    }
+                }
+            };
+
+            loadUpTo (juce::jmin (rows - 1, top + r));
+            uint32_t divisor = 0;       // the quadrant size toMean divides by (most quadrants have one size)
+            ExactDivision toMean (1);
+            for (int y = juce::jmax (0, top - r); y < top; ++y)
+                addRow (above, y, true);
+            for (int y = top; y <= juce::jmin (rows - 1, top + r); ++y)
+                addRow (below, y, true);
+
+            for (int y = top; y < bottom; ++y)
+            {
+                if ((y - top) % 10 == 0 && RenderContext::isCancelled (context))
+                    return false;
+
+                const int y0 = juce::jmax (0, y - r), y1 = juce::jmin (rows - 1, y + r);
+                loadUpTo (y1);
+                addRow (above, y, true);
+                if (y > top && y - r - 1 >= 0)
+                    addRow (above, y - r - 1, false);
+                if (y > top)
+                {
+                    addRow (below, y - 1, false);
+                    if (y + r < rows)
+                        addRow (below, y + r, true);
+                }
+                for (int p = 0; p < planes; ++p)
+                {
+                    const uint32_t* __restrict a = above.data() + (size_t) p * w;
+                    const uint32_t* __restrict b = below.data() + (size_t) p * w;
+                    uint32_t* __restrict ra = aboveRun.data() + (size_t) p * (w + 1);
+                    uint32_t* __restrict rb = belowRun.data() + (size_t) p * (w + 1);
+                    for (size_t x = 0; x < w; ++x)
+                    {
+                        ra[x + 1] = ra[x] + a[x];
+                        rb[x + 1] = rb[x] + b[x];
+                    }
+                }
+                extremes (leftMax, leftMin, y0, y, topLeftMax, topLeftMin);
+                extremes (rightMax, rightMin, y0, y, topRightMax, topRightMin);
+                extremes (rightMax, rightMin, y, y1, bottomRightMax, bottomRightMin);
+                extremes (leftMax, leftMin, y, y1, bottomLeftMax, bottomLeftMin);
+
+                auto* dst = out + (size_t) y * w;
+                const uint32_t rowsAbove = (uint32_t) (y - y0 + 1), rowsBelow = (uint32_t) (y1 - y + 1);
+                // Quadrant i's sums along the row lie in runs[i], its extremes in largest[i] and smallest[i].
+                const std::vector<uint32_t>* runs[4] = { &aboveRun, &aboveRun, &belowRun, &belowRun };
+                const uint8_t* largest[4] = { topLeftMax.data(), topRightMax.data(), bottomRightMax.data(), bottomLeftMax.data() };
+                const uint8_t* smallest[4] = { topLeftMin.data(), topRightMin.data(), bottomRightMin.data(), bottomLeftMin.data() };
+                for (int x = 0; x < cols; ++x)
+                {
+                    Quadrant q[4];
+                    quadrantsAt (x, y, r, cols, rows, q);
+                    const auto sumOf = [&] (int i, int p)
+                    {
+                        const uint32_t* run = runs[i]->data() + (size_t) p * (w + 1);
+                        return run[q[i].x1 + 1] - run[q[i].x0];
+                    };
+
+                    int best = 255, chosen = -1;
+                    juce::Colour chosenLiteral;
+                    bool literal = false;
+                    for (int i = 0; i < 4; ++i)
+                    {
+                        int spread;
+                        juce::Colour colour;
+                        const bool nonOpaque = sumOf (i, marks) != 0;
+                        if (nonOpaque)
+                            regionMeanAndContrast (image, q[i].x0, q[i].y0, q[i].x1, q[i].y1, colour, spread);   // the reset depends on the scan order
+                        else
+                            spread = (int) largest[i][x] - (int) smallest[i][x];
+
+                        if (i == 0 ? spread <= 254 : spread < best)
+                        {
+                            best = spread;
+                            chosen = i;
+                            literal = nonOpaque;
+                            chosenLiteral = colour;
+                        }
+                    }
+
+                    juce::Colour colour (0x00000000u);
+                    if (chosen >= 0 && literal)
+                    {
+                        colour = chosenLiteral;
+                    }
+                    else if (chosen >= 0)
+                    {
+                        const uint32_t count = (uint32_t) (q[chosen].x1 - q[chosen].x0 + 1) * (chosen < 2 ? rowsAbove : rowsBelow);
+                        if (count != divisor)
+                            divisor = count, toMean = ExactDivision (count);
+                        colour = juce::Colour ((juce::uint8) toMean (sumOf (chosen, red), count), (juce::uint8) toMean (sumOf (chosen, green), count),
+                                               (juce::uint8) toMean (sumOf (chosen, blue), count), (juce::uint8) toMean (sumOf (chosen, alpha), count));
+                    }
+                    dst[x] = packColour (colour);
+                }
+            }
+            return true;
+        }
+
+    }
+
+    int edgePreservingBlurInBands (XImage* image, int radius, int bandRows, RenderContext* context)
     {
         if (image == nullptr)
             return KernelResult::nullInput;
@@ -102,108 +315,61 @@ namespace quill
 
         try
         {
-            auto out = XImage::copy (image, nullptr);
-            if (out == nullptr || ! out->hasData())
-                return KernelResult::failed;
-
-            // Summed-area tables (one row and column of zeros in front) of the un-premultiplied
-            // channels and of the non-opaque pixels. Unsigned sums wrap, but a quadrant's sum is
-            // far below 2^32, so the differences are exact.
-            const size_t stride = (size_t) cols + 1;
-            std::vector<uint32_t> sat ((size_t) (rows + 1) * stride * 5, 0u);
-            std::vector<uint8_t> grey ((size_t) rows * (size_t) cols);
-            const auto at = [&] (int plane, int y, int x) -> uint32_t& { return sat[((size_t) plane * (size_t) (rows + 1) + (size_t) y) * stride + (size_t) x]; };
-
-            for (int y = 0; y < rows; ++y)
+            // The blurred extent apart from the image until every band has read its rows; its
+            // pages are first touched by the bands that fill them.
+            const std::unique_ptr<uint32_t[]> out (new uint32_t[(size_t) cols * (size_t) rows]);
+            std::atomic<bool> failed { false }, stopped { false };
+            const auto band = [&] (int top, int bottom, RenderContext* c)
             {
-                uint32_t run[5] = {};
-                for (int x = 0; x < cols; ++x)
+                try
                 {
-                    const auto c = image->getPixelAt (x, y);
-                    const uint32_t v[5] = { c.getAlpha(), c.getRed(), c.getGreen(), c.getBlue(), c.getAlpha() == 255 ? 0u : 1u };
-                    for (int p = 0; p < 5; ++p)
-                    {
-                        run[p] += v[p];
-                        at (p, y + 1, x + 1) = at (p, y, x + 1) + run[p];
-                    }
-                    grey[(size_t) y * (size_t) cols + (size_t) x] = (uint8_t) (((int) c.getBlue() + (int) c.getGreen() + (int) c.getRed()) / 3);
+                    if (! blurBand (*image, out.get(), cols, rows, r, top, bottom, c))
+                        stopped = true;
                 }
-            }
-
-            // Running extremes of the grey over r + 1 columns ending (left) or starting (right)
-            // at each pixel, then over r + 1 rows: the four quadrants' largest and smallest.
-            const size_t n = (size_t) rows * (size_t) cols;
-            std::vector<uint8_t> leftMax (n), leftMin (n), rightMax (n), rightMin (n);
-            for (int y = 0; y < rows; ++y)
-            {
-                const auto* g = grey.data() + (size_t) y * (size_t) cols;
-                for (int x = 0; x < cols; ++x)
+                catch (const std::bad_alloc&)
                 {
-                    uint8_t lmx = 0, lmn = 255, rmx = 0, rmn = 255;
-                    for (int i = juce::jmax (0, x - r); i <= x; ++i)         { lmx = std::max (lmx, g[i]); lmn = std::min (lmn, g[i]); }
-                    for (int i = x; i <= juce::jmin (cols - 1, x + r); ++i) { rmx = std::max (rmx, g[i]); rmn = std::min (rmn, g[i]); }
-                    const size_t k = (size_t) y * (size_t) cols + (size_t) x;
-                    leftMax[k] = lmx; leftMin[k] = lmn; rightMax[k] = rmx; rightMin[k] = rmn;
+                    failed = true;
                 }
-            }
-
-                const auto mean = [&] (const Quadrant& q)
-            {
-                const uint32_t count = (uint32_t) (q.x1 - q.x0 + 1) * (uint32_t) (q.y1 - q.y0 + 1);
-                uint32_t s[5];
-                for (int p = 0; p < 5; ++p)
-                    s[p] = at (p, q.y1 + 1, q.x1 + 1) - at (p, q.y0, q.x1 + 1) - at (p, q.y1 + 1, q.x0) + at (p, q.y0, q.x0);
-                return std::make_pair (juce::Colour ((juce::uint8) (s[1] / count), (juce::uint8) (s[2] / count),
-                                                     (juce::uint8) (s[3] / count), (juce::uint8) (s[0] / count)),
-                                       s[4]);
             };
-
-            for (int x = 0; x < cols; ++x)
+            const auto copyBack = [&] (int top, int bottom, RenderContext*)
             {
-                if (x % 10 == 0 && RenderContext::isCancelled (context))
-                    return KernelResult::ok;
-                for (int y = 0; y < rows; ++y)
-                {
-                    if (y % 10 == 0 && RenderContext::isCancelled (context))
-                        return KernelResult::ok;
+                for (int y = top; y < bottom; ++y)
+                    std::copy (out.get() + (size_t) y * (size_t) cols, out.get() + (size_t) (y + 1) * (size_t) cols, image->getLine (y));
+            };
+            const bool oneBand = bandRows >= rows;
+            if (oneBand)
+                band (0, rows, context);
+            else
+                runBandsSideBySide (rows, bandRows, context, band);
 
-                    Quadrant q[4];
-                    quadrantsAt (x, y, r, cols, rows, q);
-                    Choice choice;
-                    for (int i = 0; i < 4; ++i)
-                    {
-                        auto [colour, nonOpaque] = mean (q[i]);
-                        int spread;
-                        if (nonOpaque != 0)
-                        {
-                            // The reset after a non-opaque pixel depends on the scan order.
-                            regionMeanAndContrast (*image, q[i].x0, q[i].y0, q[i].x1, q[i].y1, colour, spread);
-                        }
-                        else
-                        {
-                            const bool left = i == 0 || i == 3;
-                            const auto& mx = left ? leftMax : rightMax;
-                            const auto& mn = left ? leftMin : rightMin;
-                            int largest = 0, smallest = 255;
-                            for (int yy = q[i].y0; yy <= q[i].y1; ++yy)
-                            {
-                                const size_t k = (size_t) yy * (size_t) cols + (size_t) x;
-                                largest = juce::jmax (largest, (int) mx[k]);
-                                smallest = juce::jmin (smallest, (int) mn[k]);
-                            }
-                            spread = largest - smallest;
-                        }
-                        choice.offer (i, spread, colour);
-                    }
-                    out->setPixelWord (x, y, packColour (choice.colour));
-                }
-            }
-            return finish (*image, *out, context);
+            if (failed)
+                return KernelResult::failed;
+            if (stopped || RenderContext::isCancelled (context))
+                return KernelResult::ok;
+            if (oneBand)
+                copyBack (0, rows, context);
+            else
+                runBandsSideBySide (rows, bandRows, nullptr, copyBack);
+            return KernelResult::ok;
         }
         catch (const std::bad_alloc&)
         {
             return KernelResult::failed;
         }
+    }
+
+    int edgePreservingBlur (XImage* image, int radius, RenderContext* context)
+    {
+        if (image == nullptr)
+            return KernelResult::nullInput;
+        const auto extent = getKernelExtent (*image, context);
+        if (! goesSideBySide (extent.columns, extent.rows))
+            return edgePreservingBlurInBands (image, radius, juce::jmax (1, extent.rows), context);
+
+        // A few bands a thread, so that uneven bands even out; not much shorter than the halo
+        // of r rows above and below that each band reads again.
+        const int bandRows = juce::jlimit (juce::jmax (16, radius), 256, extent.rows / (3 * getSideBySideThreads()));
+        return edgePreservingBlurInBands (image, radius, bandRows, context);
     }
 
     int extractSketchLines (XImage* image, int blurRadius, int passes, bool threshold, float scale, RenderContext* context)

@@ -17,6 +17,13 @@ namespace quill
         the image unchanged. 0; 2 for a null image. */
     int edgePreservingBlur (XImage* image, int radius, RenderContext* context);
 
+    /** edgePreservingBlur with the extent's rows in bands of `bandRows` handed to runSideBySide,
+        each band reading the image's rows within the radius around it: the bytes do not depend on
+        the band height or the number of threads. edgePreservingBlur picks the bands: one for a
+        picture of a tile's size (the render's workers share the tiles), a few per thread for a
+        whole picture that a filter rendering its whole output asked for. */
+    int edgePreservingBlurInBands (XImage* image, int radius, int bandRows, RenderContext* context);
+
     /** The same blur measuring every quadrant pixel by pixel, as first written (the reference the
         fast form keeps equal to, and the benchmarks' baseline). */
     int edgePreservingBlurLiteral (XImage* image, int radius, RenderContext* context);

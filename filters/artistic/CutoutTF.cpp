@@ -3,6 +3,7 @@
 #include "kernels/ColourToneKernels.h"
 #include "kernels/CutoutKernels.h"
 #include "kernels/PaletteKernels.h"
+#include "kernels/SideBySide.h"
 
 namespace quill
 {
@@ -30,6 +31,21 @@ namespace quill
         return { juce::jmax (1, (int) ((float) width / d)), juce::jmax (1, (int) ((float) height / d)) };
     }
 
+    std::unique_ptr<XImage> CutoutTF::drawWorkingCopy (const XImage& picture, juce::Point<int> size)
+    {
+        if (size.x == picture.getWidth() && size.y == picture.getHeight())
+            return picture.createCopy (size.x, size.y, juce::Graphics::mediumResamplingQuality, nullptr);
+
+        // As createCopy draws it (one scale over the whole canvas), in bands of rows side by side.
+        auto working = std::make_unique<XImage> (size.x, size.y, true);
+        if (! working->hasData() || picture.getWidth() <= 0 || picture.getHeight() <= 0)
+            return nullptr;
+        const auto scale = juce::AffineTransform::scale ((float) size.x / (float) picture.getWidth(), (float) size.y / (float) picture.getHeight())
+                               .translated (0.0f, 0.0f);
+        drawTransformedInBands (*working, picture, scale, juce::jmax (16, size.y / (3 * getSideBySideThreads())), nullptr);
+        return working;
+    }
+
     std::unique_ptr<XImage> CutoutTF::cut (const XImage& mapped, int n, float d, int W, int H, int workers, RenderContext* context)
     {
         const auto regions = findCutoutRegions (mapped, minimumRim (n), context);
@@ -50,7 +66,7 @@ namespace quill
             const int W = work.result->getWidth(), H = work.result->getHeight();
             float d = 1.0f;
             const auto size = workingSize (W, H, d);
-            auto working = work.result->createCopy (size.x, size.y, juce::Graphics::mediumResamplingQuality, nullptr);
+            auto working = drawWorkingCopy (*work.result, size);
             work.result.reset();
             if (working == nullptr)
             {

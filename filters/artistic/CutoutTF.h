@@ -33,6 +33,10 @@ namespace quill
         /** The rounding of the borders for an edge simplification n, in working pixels. */
         static float borderSmoothing (int edgeSimplification) noexcept  { return (float) edgeSimplification / 8.0f; }
 
+        /** The working copy of `picture` at `size`, the bytes of createCopy's medium-quality
+            drawing (drawn in bands of rows side by side); null without memory. */
+        static std::unique_ptr<XImage> drawWorkingCopy (const XImage& picture, juce::Point<int> size);
+
         /** The cut of a working image already mapped to its colours, at `d` output pixels per
             working pixel, into a W x H output, with `workers` threads; null when cancelled. */
         static std::unique_ptr<XImage> cut (const XImage& mapped, int edgeSimplification, float d, int W, int H,

@@ -4,6 +4,7 @@
 #include "tests/common/KernelTestSupport.h"
 #include "kernels/DetailKernels.h"
 #include "kernels/EdgeKernels.h"
+#include "kernels/SideBySide.h"
 #include "kernels/SketchKernels.h"
 
 using namespace quill;
@@ -58,12 +59,19 @@ TEST (DetailKernels, FastEdgePreservingBlurEqualsTheLiteralOne)
         for (int y = 10; y < 20; ++y)
             for (int x = 8; x < 25; ++x)
                 fast->setPixelWord (x, y, 0xff336699u);
-        auto literal = copyOf (*fast);
+        auto literal = copyOf (*fast), banded = copyOf (*fast);
 
         RenderContext context (nullptr, c.area.isEmpty() ? RenderContext::Area() : RenderContext::Area (c.area));
         ASSERT_EQ (0, edgePreservingBlur (fast.get(), c.radius, &context));
         ASSERT_EQ (0, edgePreservingBlurLiteral (literal.get(), c.radius, &context));
         EXPECT_TRUE (imagesEqual (*fast, *literal));
+
+        // Bands of 4 rows on three threads, each reading its halo of rows (within the area).
+        const int before = getSideBySideThreads();
+        setSideBySideThreads (3);
+        ASSERT_EQ (0, edgePreservingBlurInBands (banded.get(), c.radius, 4, &context));
+        setSideBySideThreads (before);
+        EXPECT_TRUE (imagesEqual (*banded, *literal));
     }
 }
 
