@@ -4,6 +4,7 @@
 // the render workers take tiles.
 // - "Look/<look>/mp:M/workers:N": s/MP is seconds per megapixel of the picture; the picture is
 //   2 MP (1732 x 1155) or 24 MP (6000 x 4000), photo-like (gradients, noise, edges).
+// - "cpu/wall": the process's CPU time over the wall time of the renders.
 // `--benchmark_filter='Look/Cartoon/'` and the like pick looks. Run both worker counts of a look
 // in one process so that they share the machine's load.
 
@@ -11,8 +12,12 @@
 #include "bench/PhotoLikePicture.h"
 #include "graph/RenderOrderGenerator.h"
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <random>
+#include <sys/resource.h>
 
 using namespace quill;
 
@@ -41,6 +46,28 @@ namespace
             { "Motion", { 95 } },
         };
         return all;
+    }
+
+    double processCpuSeconds()
+    {
+        rusage usage {};
+        getrusage (RUSAGE_SELF, &usage);
+        auto seconds = [] (const timeval& t) { return (double) t.tv_sec + (double) t.tv_usec / 1.0e6; };
+        return seconds (usage.ru_utime) + seconds (usage.ru_stime);
+    }
+
+    /** With QUILL_PERF_CONTROL naming the control fifo of `perf record -D -1 --control=fifo:...`,
+        a profile takes in only the timed renders. */
+    void perfControl (const char* command)
+    {
+        static const char* const fifo = std::getenv ("QUILL_PERF_CONTROL");
+        if (fifo == nullptr)
+            return;
+        if (auto* f = std::fopen (fifo, "w"))
+        {
+            std::fprintf (f, "%s\n", command);
+            std::fclose (f);
+        }
     }
 
     /** The photo-like picture of w x h as a PNG, written once per size. */
@@ -107,18 +134,30 @@ namespace
         RenderOrderGenerator::getInstance()->setNumThreads (workers);
         LookGraph graph (look, w, h);
         const auto list = tiles (w, h);
+        double cpu = 0.0, wall = 0.0;
 
         for (auto _ : state)
         {
             state.PauseTiming();
             graph.invalidate();
+            perfControl ("enable");
+            const double cpuBefore = processCpuSeconds();
+            const auto wallBefore = std::chrono::steady_clock::now();
             state.ResumeTiming();
             runOnWorkers (list.size(), workers, [&] (size_t i)
             {
                 auto piece = graph.output().getResult (list[i]);
                 benchmark::DoNotOptimize (piece.get());
             });
+            state.PauseTiming();
+            cpu += processCpuSeconds() - cpuBefore;
+            wall += std::chrono::duration<double> (std::chrono::steady_clock::now() - wallBefore).count();
+            perfControl ("disable");
+            state.ResumeTiming();
         }
+        // Process CPU time over wall time while the tiles were pulled: about 1 where a stage
+        // runs on one thread, up to the worker count where all of them work.
+        state.counters["cpu/wall"] = wall > 0.0 ? cpu / wall : 0.0;
         state.counters["s/MP"] = benchmark::Counter ((double) w * h / 1.0e6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
         graph.invalidate();
         ImageCacheManager::resetForTesting();
