@@ -35,11 +35,12 @@ namespace quill
         /** A drawing context on the image clipped to the rows [top, bottom). */
         struct BandGraphics
         {
-            BandGraphics (XImage& image, int top, int bottom) : g (image.getImage())
+            BandGraphics (XImage& image, int top, int bottom) : view (getOwnDrawingView (image)), g (view)
             {
                 g.reduceClipRegion (0, top, image.getWidth(), bottom - top);
             }
 
+            juce::Image view;
             juce::Graphics g;
         };
 

@@ -2,6 +2,7 @@
 #include "foundation/XImage.h"
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -11,6 +12,57 @@ namespace quill
     namespace
     {
         std::atomic<int> sideBySideThreads { 1 };
+
+        /** The rows of an XImage's block, ARGB as XImage keeps them. */
+        class OwnDrawingView : public juce::ImagePixelData
+        {
+        public:
+            explicit OwnDrawingView (const XImage& picture)
+                : juce::ImagePixelData (juce::Image::ARGB, picture.getWidth(), picture.getHeight()),
+                  block (picture.getPixelData()), lineStride (picture.getLineStride())
+            {
+            }
+
+            std::unique_ptr<juce::LowLevelGraphicsContext> createLowLevelContext() override
+            {
+                return std::make_unique<juce::LowLevelGraphicsSoftwareRenderer> (juce::Image (*this));
+            }
+
+            void initialiseBitmapData (juce::Image::BitmapData& bitmap, int x, int y, juce::Image::BitmapData::ReadWriteMode) override
+            {
+                const auto offset = (size_t) x * 4 + (size_t) y * (size_t) lineStride;
+                bitmap.data = block + offset;
+                bitmap.size = (size_t) height * (size_t) lineStride - offset;
+                bitmap.pixelFormat = juce::Image::ARGB;
+                bitmap.lineStride = lineStride;
+                bitmap.pixelStride = 4;
+            }
+
+            juce::ImagePixelData::Ptr clone() override
+            {
+                juce::Image copy (juce::Image::ARGB, width, height, false, juce::SoftwareImageType());
+                const juce::Image::BitmapData out (copy, juce::Image::BitmapData::writeOnly);
+                for (int y = 0; y < height; ++y)
+                    std::memcpy (out.getLinePointer (y), block + (size_t) y * (size_t) lineStride, (size_t) width * 4);
+                return copy.getPixelData();
+            }
+
+            std::unique_ptr<juce::ImageType> createType() const override
+            {
+                return std::make_unique<juce::SoftwareImageType>();
+            }
+
+        private:
+            juce::uint8* const block;
+            const int lineStride;
+        };
+    }
+
+    juce::Image getOwnDrawingView (const XImage& picture)
+    {
+        if (picture.getWidth() <= 0 || picture.getHeight() <= 0 || ! picture.hasData())
+            return {};
+        return juce::Image (juce::ImagePixelData::Ptr (new OwnDrawingView (picture)));
     }
 
     int getSideBySideThreads() noexcept                 { return std::max (1, sideBySideThreads.load()); }

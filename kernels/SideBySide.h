@@ -36,4 +36,11 @@ namespace quill
         cancelled stay as they were. */
     void drawTransformedInBands (XImage& canvas, const XImage& picture, const juce::AffineTransform& transform,
                                  RenderContext* context);
+
+    /** A JUCE image over the picture's pixels with a pixel-data object of its own, for a drawing
+        context that one thread of several uses on one picture: every saved state of a context
+        holds its image, so contexts of several threads on the picture's own view share one
+        reference count, whose cache line then moves between them at every step. Changes through
+        it send no change notice; the picture must outlive it and keep its pixel block. */
+    juce::Image getOwnDrawingView (const XImage& picture);
 }
