@@ -120,6 +120,11 @@ TEST (SideBySide, ScreensGiveTheOneThreadBytesOnAPhotograph)
           { auto d = test::copyOf (i); return mangaLinesFromDensity (&i, d.get(), nullptr, 4, 0.0f, 0.0f, 0, false, nullptr); } },
         { "manga lines, masked on black, a hole in the density", 5939537086233233779ull, [&] (XImage& i)
           { auto d = holed (i); return mangaLinesFromDensity (&i, d.get(), mask.get(), 9, 0.3f, 0.2f, 125, true, nullptr); } },
+        { "cross-hatching", 15304191921994400889ull, [] (XImage& i)
+          { return crossHatch (&i, { 0, 0, i.getWidth(), i.getHeight() }, 85, 170, 3, 1, 20, 0.7854f, 1.5708f, 0.0f, 0, nullptr); } },
+        { "cross-hatching, wobbly and thick", 9572362152059663028ull, [] (XImage& i)
+          { return crossHatch (&i, { 0, 0, i.getWidth(), i.getHeight() }, 100, 190, 5, 2, 40, 2.1f, 0.7f, 0.6f, 4321, nullptr); } },
+        { "dot halftone", 14522315274030411470ull, [] (XImage& i) { return dotHalftone (&i, 7.0f, juce::Colours::black, nullptr, std::nullopt); } },
     };
     expectOneThreadBytes (*picture, cases);
 }
