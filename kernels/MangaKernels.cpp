@@ -149,74 +149,28 @@ namespace quill
             return image;
         }
 
-        /** The un-premultiplied colour of a word again premultiplied with another alpha. */
-        inline uint32_t withAlpha (uint32_t word, uint32_t newAlpha) noexcept
-        {
-            const uint32_t a = word >> 24;
-            return packPremultiplied (newAlpha, unpremultiplyChannel ((word >> 16) & 0xff, a),
-                                      unpremultiplyChannel ((word >> 8) & 0xff, a), unpremultiplyChannel (word & 0xff, a));
-        }
-
-        /** The pattern turned back onto the output, then the alpha of the density and the mask,
-            then the inversion on black: in bands of the output's rows, each doing the per-pixel
-            steps on its rows as multiplyAlphaByMaskAlpha and invertColours do them over the
-            kernel's extent; the mask (rescaled as a whole) after all bands, as
-            multiplyAlphaByLuminance does it, with the inversion after it. */
+        /** The pattern turned back onto the output (in bands of its rows), then the alpha of the
+            density and the mask, then the inversion on black. */
         int finish (XImage& output, const XImage& pattern, const Canvas& canvas, const XImage* density,
                     const XImage* mask, bool onBlack, RenderContext* context)
         {
-            const auto extent = getKernelExtent (output, context);
-            const bool densityInBands = density != nullptr && density->getWidth() == output.getWidth()
-                                            && density->getHeight() == output.getHeight();
-            const bool invertInBands = onBlack && mask == nullptr;
             const auto source = pattern.getImage();
             const auto transform = canvas.canvasToPicture();
-            std::atomic<bool> cancelled { false };
-
-            runBandsSideBySide (output.getHeight(), bandRows, context, [&] (int top, int bottom, RenderContext* own)
+            runBandsSideBySide (output.getHeight(), bandRows, context, [&] (int top, int bottom, RenderContext*)
             {
                 // Over opaque white, so the resampled pattern leaves no pixel translucent.
                 fillRows (output, opaqueWhite, top, bottom);
-                {
-                    BandGraphics band (output, top, bottom);
-                    band.g.drawImageTransformed (source, transform);
-                }
-                if (RenderContext::isCancelled (own))
-                {
-                    cancelled = true;
-                    return;
-                }
-                const int last = juce::jmin (bottom, extent.rows);
-                RenderProgressTally progress (densityInBands ? own : nullptr);
-                for (int y = top; y < last; ++y)
-                {
-                    auto* line = output.getLine (y);
-                    if (densityInBands)
-                    {
-                        const auto* alpha = density->getLine (y);
-                        for (int x = 0; x < extent.columns; ++x)
-                            line[x] = withAlpha (line[x], (uint32_t) ((float) (line[x] >> 24) * (float) (alpha[x] >> 24) / 255.0f));
-                        progress.add (extent.columns);
-                    }
-                    if (invertInBands)
-                        for (int x = 0; x < extent.columns; ++x)
-                        {
-                            const uint32_t a = line[x] >> 24;
-                            line[x] = packPremultiplied (a, 255u - unpremultiplyChannel ((line[x] >> 16) & 0xff, a),
-                                                         255u - unpremultiplyChannel ((line[x] >> 8) & 0xff, a),
-                                                         255u - unpremultiplyChannel (line[x] & 0xff, a));
-                        }
-                }
+                BandGraphics band (output, top, bottom);
+                band.g.drawImageTransformed (source, transform);
             });
-            if (cancelled || RenderContext::isCancelled (context))
+            if (RenderContext::isCancelled (context))
                 return KernelResult::ok;
-
-            if (density != nullptr && ! densityInBands)
-                multiplyAlphaByMaskAlpha (&output, density, 0, context);
+            if (density != nullptr)
+                multiplyAlphaByMaskAlphaInBands (&output, density, 0, context);
             if (mask != nullptr)
                 multiplyAlphaByLuminance (&output, mask, 0, true, context);
-            if (onBlack && ! invertInBands)
-                invertColours (&output, context);
+            if (onBlack)
+                invertColoursInBands (&output, context);
             return KernelResult::ok;
         }
 

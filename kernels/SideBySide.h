@@ -3,6 +3,7 @@
 #include "foundation/RenderContext.h"
 #include <juce_graphics/juce_graphics.h>
 #include <functional>
+#include <memory>
 
 namespace quill
 {
@@ -36,6 +37,14 @@ namespace quill
         cancelled stay as they were. */
     void drawTransformedInBands (XImage& canvas, const XImage& picture, const juce::AffineTransform& transform,
                                  RenderContext* context);
+
+    /** A copy of the picture (the bytes of XImage::copy) made in bands of rows side by side, so
+        that its fresh memory, which the system hands out page by page, is first touched by all
+        threads; null without pixel memory. */
+    std::unique_ptr<XImage> copyInBands (const XImage& picture);
+
+    /** Every pixel of the image set to one stored word, in bands of rows side by side. */
+    void fillInBands (XImage& image, juce::uint32 word);
 
     /** A JUCE image over the picture's pixels with a pixel-data object of its own, for a drawing
         context that one thread of several uses on one picture: every saved state of a context
