@@ -243,6 +243,11 @@ namespace quill
 
         layers.first = new Strokes();
         layers.second = new Strokes();
+        size_t total = 0;
+        for (auto& piece : traced)
+            total += piece.outlines.size();
+        layers.outlines.reserve (total);
+        layers.colours.reserve (total);
         for (size_t job = 0; job < traced.size(); ++job)
         {
             auto& piece = traced[job];
@@ -257,21 +262,32 @@ namespace quill
 
     void CrossHatchLayers::index (int width, int height)
     {
-        boxes.clear();
-        for (auto& outline : outlines)
-            boxes.push_back (outline.getBounds().getSmallestIntegerContainer().expanded (1));
+        boxes.assign (outlines.size(), {});
+        constexpr int outlinesPerJob = 4096;
+        runSideBySide ((int) ((outlines.size() + outlinesPerJob - 1) / outlinesPerJob), nullptr, [&] (int job, RenderContext*)
+        {
+            const size_t end = juce::jmin (outlines.size(), (size_t) (job + 1) * outlinesPerJob);
+            for (size_t i = (size_t) job * outlinesPerJob; i < end; ++i)
+                boxes[i] = outlines[i].getBounds().getSmallestIntegerContainer().expanded (1);
+        });
 
         bucketColumns = juce::jmax (1, (width + bucketSide - 1) / bucketSide);
         bucketRows = juce::jmax (1, (height + bucketSide - 1) / bucketSide);
         buckets.assign ((size_t) (bucketColumns * bucketRows), {});
         auto cellOf = [] (int v, int count) { return juce::jlimit (0, count - 1, (int) std::floor ((double) v / bucketSide)); };
-        for (int i = 0; i < (int) boxes.size(); ++i)
+        // Rows of buckets side by side, each filled by one walk over the outlines in drawing order.
+        runBandsSideBySide (bucketRows, 4, nullptr, [&] (int top, int bottom, RenderContext*)
         {
-            const auto& b = boxes[(size_t) i];
-            for (int r = cellOf (b.getY(), bucketRows); r <= cellOf (b.getBottom(), bucketRows); ++r)
-                for (int c = cellOf (b.getX(), bucketColumns); c <= cellOf (b.getRight(), bucketColumns); ++c)
-                    buckets[(size_t) (r * bucketColumns + c)].push_back (i);
-        }
+            for (int i = 0; i < (int) boxes.size(); ++i)
+            {
+                const auto& b = boxes[(size_t) i];
+                const int r0 = juce::jmax (top, cellOf (b.getY(), bucketRows));
+                const int r1 = juce::jmin (bottom - 1, cellOf (b.getBottom(), bucketRows));
+                for (int r = r0; r <= r1; ++r)
+                    for (int c = cellOf (b.getX(), bucketColumns); c <= cellOf (b.getRight(), bucketColumns); ++c)
+                        buckets[(size_t) (r * bucketColumns + c)].push_back (i);
+            }
+        });
     }
 
     std::vector<int> CrossHatchLayers::touching (juce::Rectangle<int> area) const
