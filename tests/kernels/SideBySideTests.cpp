@@ -120,6 +120,12 @@ TEST (SideBySide, ScreensGiveTheOneThreadBytesOnAPhotograph)
           { auto d = test::copyOf (i); return mangaLinesFromDensity (&i, d.get(), nullptr, 4, 0.0f, 0.0f, 0, false, nullptr); } },
         { "manga lines, masked on black, a hole in the density", 5939537086233233779ull, [&] (XImage& i)
           { auto d = holed (i); return mangaLinesFromDensity (&i, d.get(), mask.get(), 9, 0.3f, 0.2f, 125, true, nullptr); } },
+        { "manga dots without a density image, grown ellipses, masked", 8431327957375711876ull, [&] (XImage& i)
+          { return mangaDotsUniform (&i, mask.get(), 0, 0, 0.7f, 30, 9, 0.45f, 0.0f, 0.0f, 35, false, nullptr); } },
+        { "manga dots without a density image, rectangles on black", 1675389168415750065ull, [] (XImage& i)
+          { return mangaDotsUniform (&i, nullptr, 1, 60, 1.0f, 0, 6, 0.3f, 0.0f, 0.0f, 0, true, nullptr); } },
+        { "manga lines without a density image, turned on black", 17773508129924059053ull, [&] (XImage& i)
+          { return mangaLinesUniform (&i, mask.get(), 7, 0.35f, 0.4f, 70, true, nullptr); } },
         { "cross-hatching", 15304191921994400889ull, [] (XImage& i)
           { return crossHatch (&i, { 0, 0, i.getWidth(), i.getHeight() }, 85, 170, 3, 1, 20, 0.7854f, 1.5708f, 0.0f, 0, nullptr); } },
         { "cross-hatching, wobbly and thick", 9572362152059663028ull, [] (XImage& i)
