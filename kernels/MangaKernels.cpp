@@ -141,14 +141,6 @@ namespace quill
             return image;
         }
 
-        std::unique_ptr<XImage> whitePattern (const Canvas& canvas)
-        {
-            auto image = patternCanvas (canvas);
-            if (image != nullptr)
-                fillWith (*image, opaqueWhite);
-            return image;
-        }
-
         /** The pattern turned back onto the output (in bands of its rows), then the alpha of the
             density and the mask, then the inversion on black. */
         int finish (XImage& output, const XImage& pattern, const Canvas& canvas, const XImage* density,
@@ -451,20 +443,29 @@ namespace quill
         }
 
         const int firstX = gridStart (4, g, moveX), firstY = gridStart (4, g, moveY);
-        for (int y = 0; y < canvas.height; ++y)
+        std::atomic<bool> cancelled { false };
+        runBandsSideBySide (canvas.height, bandRows, context, [&] (int top, int bottom, RenderContext* own)
         {
-            if (RenderContext::isCancelled (context))
-                return KernelResult::ok;
-            const auto* source = cell.getLine ((((y + canvas.offY - firstY) % g) + g) % g);
-            auto* line = pattern.getLine (y);
-            int phase = (((canvas.offX - firstX) % g) + g) % g;
-            for (int x = 0; x < canvas.width; ++x)
+            for (int y = top; y < bottom; ++y)
             {
-                line[x] = source[phase];
-                if (++phase == g)
-                    phase = 0;
+                if (RenderContext::isCancelled (own))
+                {
+                    cancelled = true;
+                    return;
+                }
+                const auto* source = cell.getLine ((((y + canvas.offY - firstY) % g) + g) % g);
+                auto* line = pattern.getLine (y);
+                int phase = (((canvas.offX - firstX) % g) + g) % g;
+                for (int x = 0; x < canvas.width; ++x)
+                {
+                    line[x] = source[phase];
+                    if (++phase == g)
+                        phase = 0;
+                }
             }
-        }
+        });
+        if (cancelled || RenderContext::isCancelled (context))
+            return KernelResult::ok;
         RenderContext::reportProgress (context, (juce::int64) (canvas.S / g + 8) * (canvas.S / g + 8));
 
         return finish (*output, pattern, canvas, nullptr, mask, onBlack, context);
@@ -481,7 +482,7 @@ namespace quill
             return KernelResult::ok;
 
         const Canvas canvas (output->getWidth(), output->getHeight(), rotation, g);
-        auto patternImage = whitePattern (canvas);
+        auto patternImage = patternCanvas (canvas);
         if (patternImage == nullptr)
             return KernelResult::noPixelMemory;
         auto& pattern = *patternImage;
@@ -505,11 +506,23 @@ namespace quill
         lines.setDrawType (Stroke::polyline);
         lines.setWidths (lw, lw, lw);
         lines.setColours (black, black, black);
+        // Level lines across the whole square: a band draws, clipped to its rows, those within
+        // their width (and a pixel) of them.
+        const juce::Point<int> origin (canvas.offX, canvas.offY);
+        const float reach = lw + 2.0f;
+        runBandsSideBySide (canvas.height, bandRows, context, [&] (int top, int bottom, RenderContext*)
         {
-            juce::Graphics gp (pattern.getImage());
+            fillRows (pattern, opaqueWhite, top, bottom);
+            BandGraphics band (pattern, top, bottom);
             for (int i = 0; i < lines.size(); ++i)
-                lines.getStroke (i).drawInto (gp, pattern, { canvas.offX, canvas.offY });
-        }
+            {
+                const float y = lines.getStroke (i).getPoint (0).y - (float) origin.y;
+                if (y + reach >= (float) top && y - reach < (float) bottom)
+                    lines.getStroke (i).drawInto (band.g, pattern, origin);
+            }
+        });
+        if (RenderContext::isCancelled (context))
+            return KernelResult::ok;
         RenderContext::reportProgress (context, canvas.S / g + 8);
 
         return finish (*output, pattern, canvas, nullptr, mask, onBlack, context);
