@@ -4,6 +4,7 @@
 // the render workers take tiles.
 // - "Look/<look>/mp:M/workers:N": s/MP is seconds per megapixel of the picture; the picture is
 //   2 MP (1732 x 1155) or 24 MP (6000 x 4000), photo-like (gradients, noise, edges).
+// - "cpu/wall": the process's CPU time over the wall time of the renders.
 // `--benchmark_filter='Look/Cartoon/'` and the like pick looks. Run both worker counts of a look
 // in one process so that they share the machine's load.
 
@@ -12,9 +13,11 @@
 #include "graph/RenderOrderGenerator.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <ctime>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <random>
+#include <sys/resource.h>
 
 using namespace quill;
 
@@ -49,16 +52,26 @@ namespace
         return all;
     }
 
-    double processSeconds()
+    double processCpuSeconds()
     {
-        timespec t {};
-        clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &t);
-        return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+        rusage usage {};
+        getrusage (RUSAGE_SELF, &usage);
+        auto seconds = [] (const timeval& t) { return (double) t.tv_sec + (double) t.tv_usec / 1.0e6; };
+        return seconds (usage.ru_utime) + seconds (usage.ru_stime);
     }
 
-    double wallSeconds()
+    /** With QUILL_PERF_CONTROL naming the control fifo of `perf record -D -1 --control=fifo:...`,
+        a profile takes in only the timed renders. */
+    void perfControl (const char* command)
     {
-        return std::chrono::duration<double> (std::chrono::steady_clock::now().time_since_epoch()).count();
+        static const char* const fifo = std::getenv ("QUILL_PERF_CONTROL");
+        if (fifo == nullptr)
+            return;
+        if (auto* f = std::fopen (fifo, "w"))
+        {
+            std::fprintf (f, "%s\n", command);
+            std::fclose (f);
+        }
     }
 
     /** Sets an int or floating property from a number. */
@@ -137,24 +150,29 @@ namespace
         RenderOrderGenerator::getInstance()->setNumThreads (workers);
         LookGraph graph (look, w, h);
         const auto list = tiles (w, h);
-
-        double cpu = 0, wall = 0;
+        double cpu = 0.0, wall = 0.0;
         for (auto _ : state)
         {
             state.PauseTiming();
             graph.invalidate();
+            perfControl ("enable");
+            const double cpuBefore = processCpuSeconds();
+            const auto wallBefore = std::chrono::steady_clock::now();
             state.ResumeTiming();
-            const double cpu0 = processSeconds(), wall0 = wallSeconds();
             runOnWorkers (list.size(), workers, [&] (size_t i)
             {
                 auto piece = graph.output().getResult (list[i]);
                 benchmark::DoNotOptimize (piece.get());
             });
-            cpu += processSeconds() - cpu0;
-            wall += wallSeconds() - wall0;
+            state.PauseTiming();
+            cpu += processCpuSeconds() - cpuBefore;
+            wall += std::chrono::duration<double> (std::chrono::steady_clock::now() - wallBefore).count();
+            perfControl ("disable");
+            state.ResumeTiming();
         }
-        // The threads busy on average: about 1 for a stage that runs on one thread, whatever the load.
-        state.counters["cpu/wall"] = wall > 0 ? cpu / wall : 0.0;
+        // Process CPU time over wall time while the tiles were pulled: about 1 where a stage
+        // runs on one thread, up to the worker count where all of them work.
+        state.counters["cpu/wall"] = wall > 0.0 ? cpu / wall : 0.0;
         state.counters["s/MP"] = benchmark::Counter ((double) w * h / 1.0e6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
         graph.invalidate();
         ImageCacheManager::resetForTesting();

@@ -418,6 +418,31 @@ namespace quill
             return;
         }
 
+        juce::Path outline;
+        outline.startNewSubPath (getRibbonCorner (0, true, origin));
+        for (int i = 1; i <= n - 1; ++i)
+            outline.lineTo (getRibbonCorner (i, true, origin));
+        for (int i = n - 1; i >= 1; --i)
+            outline.lineTo (getRibbonCorner (i, false, origin));
+        outline.lineTo (getRibbonCorner (0, true, origin));
+        outline.lineTo (getRibbonCorner (0, false, origin));
+        outline.closeSubPath();
+
+        g.setGradientFill (getRibbonGradient (origin));
+        g.fillPath (outline);
+    }
+
+    juce::Point<float> Stroke::getRibbonCorner (int index, bool left, juce::Point<int> origin) const
+    {
+        const auto& p = points[(size_t) index];
+        const auto& other = points[(size_t) (index == 0 ? 1 : index - 1)];
+        const float half = p.width / 2.0f;
+        return leftOf (p, other, left ? half : -half, origin);
+    }
+
+    juce::ColourGradient Stroke::getRibbonGradient (juce::Point<int> origin) const
+    {
+        const int n = (int) points.size();
         const auto o = origin.toFloat();
         const auto& first = points.front();
         const auto& last = points.back();
@@ -425,21 +450,7 @@ namespace quill
                                        last.colour, last.x - o.x, last.y - o.y, false);
         for (int i = 1; i <= n - 2; ++i)
             gradient.addColour ((double) i / (double) n, points[(size_t) i].colour);
-
-        auto half = [this] (int i) { return points[(size_t) i].width / 2.0f; };
-
-        juce::Path outline;
-        outline.startNewSubPath (leftOf (points[0], points[1], half (0), origin));
-        for (int i = 1; i <= n - 1; ++i)
-            outline.lineTo (leftOf (points[(size_t) i], points[(size_t) i - 1], half (i), origin));
-        for (int i = n - 1; i >= 1; --i)
-            outline.lineTo (leftOf (points[(size_t) i], points[(size_t) i - 1], -half (i), origin));
-        outline.lineTo (leftOf (points[0], points[1], half (0), origin));
-        outline.lineTo (leftOf (points[0], points[1], -half (0), origin));
-        outline.closeSubPath();
-
-        g.setGradientFill (gradient);
-        g.fillPath (outline);
+        return gradient;
     }
 
     void Stroke::drawPolyline (juce::Graphics& g, juce::Point<int> origin) const

@@ -109,6 +109,15 @@ namespace quill
             through a Graphics already made on it. */
         void drawInto (juce::Graphics& g, XImage& target, juce::Point<int> origin) const;
 
+        /** A corner of the ribbon's outline beside point `index` (left or right of the line to
+            the point before it; point 0 uses the line to point 1), less `origin`: the exact
+            coordinates the ribbon draw type fills. Needs at least two points. */
+        juce::Point<float> getRibbonCorner (int index, bool left, juce::Point<int> origin) const;
+
+        /** The ribbon's colour gradient from the first point to the last, less `origin`, with
+            every point's colour along it. Needs at least two points. */
+        juce::ColourGradient getRibbonGradient (juce::Point<int> origin) const;
+
         //==============================================================================
         int getDrawType() const noexcept                    { return drawType; }
         void setDrawType (int type) noexcept                { drawType = type; }

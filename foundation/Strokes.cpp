@@ -46,6 +46,15 @@ namespace quill
             strokes.push_back (std::move (stroke));
     }
 
+    void Strokes::takeStrokesFrom (Strokes& other)
+    {
+        if (&other == this)
+            return;
+        for (auto& s : other.strokes)
+            strokes.push_back (std::move (s));
+        other.strokes.clear();
+    }
+
     void Strokes::clear()
     {
         strokes.clear();

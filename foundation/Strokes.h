@@ -85,6 +85,20 @@ namespace quill
         void traceHatchLines (const XImage& image, const juce::Rectangle<int>& fullRect, float spacing,
                               float angle, float waviness, int runLength, int seed, RenderContext* context);
 
+        /** The same for the lines firstLine .. firstLine + lineCount - 1 of the walk alone
+            (numbered from 0 in walking order): each line's strokes depend on that line only, so
+            the lists of consecutive ranges, joined in order, are the list of the whole walk. */
+        void traceHatchLines (const XImage& image, const juce::Rectangle<int>& fullRect, float spacing,
+                              float angle, float waviness, int runLength, int seed, RenderContext* context,
+                              int firstLine, int lineCount);
+
+        /** The number of lines traceHatchLines walks for these arguments. */
+        static int countHatchLines (const XImage& image, const juce::Rectangle<int>& fullRect, float spacing,
+                                    RenderContext* context);
+
+        /** Moves every stroke of `other` to the end of this list, in their order. */
+        void takeStrokesFrom (Strokes& other);
+
         /** Clears the target to transparent black and draws every stroke into it, the target
             standing for the context's area (the whole target without one); then the smear, which
             is the same for the same pixels whatever the tile, and the blur after it; then the

@@ -3,6 +3,7 @@
 #include "foundation/RenderContext.h"
 #include "foundation/XImage.h"
 #include <cmath>
+#include <limits>
 
 namespace quill
 {
@@ -31,33 +32,65 @@ namespace quill
         {
             juce::Point<float> start, end, lineStart;
         };
+
+        /** The walked area and the picture's size, as traceHatchLines takes them. */
+        struct HatchWalk
+        {
+            HatchWalk (const XImage& image, const juce::Rectangle<int>& fullRect, float lineSpacing, RenderContext* context)
+            {
+                if (auto area = RenderContext::getArea (context))
+                {
+                    x0 = area->getX();
+                    y0 = area->getY();
+                    x1 = area->getRight();
+                    y1 = area->getBottom();
+                    W = (float) fullRect.getWidth();
+                    H = (float) fullRect.getHeight();
+                }
+                else
+                {
+                    x1 = image.getWidth();
+                    y1 = image.getHeight();
+                    W = (float) x1;
+                    H = (float) y1;
+                }
+                // Also catches NaN: a line per half pixel is already more than enough.
+                spacing = lineSpacing >= 0.5f ? lineSpacing : 0.5f;
+            }
+
+            int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            float W = 0.0f, H = 0.0f, spacing = 0.5f;
+        };
     }
 
     void Strokes::traceHatchLines (const XImage& image, const juce::Rectangle<int>& fullRect,
                                    float spacing, float angle, float waviness, int runLength, int seed,
                                    RenderContext* context)
     {
-        int x0 = 0, y0 = 0, x1, y1;
-        float W, H;
-        if (auto area = RenderContext::getArea (context))
-        {
-            x0 = area->getX();
-            y0 = area->getY();
-            x1 = area->getRight();
-            y1 = area->getBottom();
-            W = (float) fullRect.getWidth();
-            H = (float) fullRect.getHeight();
-        }
-        else
-        {
-            x1 = image.getWidth();
-            y1 = image.getHeight();
-            W = (float) x1;
-            H = (float) y1;
-        }
+        traceHatchLines (image, fullRect, spacing, angle, waviness, runLength, seed, context, 0, std::numeric_limits<int>::max());
+    }
 
-        if (! (spacing >= 0.5f))
-            spacing = 0.5f;       // also catches NaN: a line per half pixel is already more than enough
+    int Strokes::countHatchLines (const XImage& image, const juce::Rectangle<int>& fullRect, float spacing,
+                                  RenderContext* context)
+    {
+        const HatchWalk walk (image, fullRect, spacing, context);
+        int count = 0;
+        for (float b = -walk.W; b < 2.0f * walk.W && count < std::numeric_limits<int>::max();)
+        {
+            b += walk.spacing;
+            ++count;
+        }
+        return count;
+    }
+
+    void Strokes::traceHatchLines (const XImage& image, const juce::Rectangle<int>& fullRect,
+                                   float lineSpacing, float angle, float waviness, int runLength, int seed,
+                                   RenderContext* context, int firstLine, int lineCount)
+    {
+        const HatchWalk walk (image, fullRect, lineSpacing, context);
+        const int x0 = walk.x0, y0 = walk.y0, x1 = walk.x1, y1 = walk.y1;
+        const float W = walk.W, H = walk.H, spacing = walk.spacing;
+        const long long lastLine = (long long) juce::jmax (0, firstLine) + juce::jmax (0, lineCount);
         // A run length below 1 would close runs where they open, with no length to swing over.
         const int run = juce::jmax (1, runLength);
 
@@ -81,11 +114,17 @@ namespace quill
         };
 
         bool cancelled = false;
+        long long line = -1;
         for (float b = -W; b < 2.0f * W && ! cancelled;)
         {
+            // Lines outside the range only move the walk on (b is the same running sum).
+            b += spacing;
+            if (++line < firstLine)
+                continue;
+            if (line >= lastLine)
+                break;
             if (RenderContext::isCancelled (context))
                 return;
-            b += spacing;
 
             auto table = tableFor (seed, truncMod400 (b + W));
             auto start = juce::Point<float> (b, -H).transformedBy (rotation);

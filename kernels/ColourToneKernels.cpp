@@ -386,6 +386,30 @@ namespace quill
                                    [] (int& r, int& g, int& b, int) { r = 255 - r; g = 255 - g; b = 255 - b; });
     }
 
+    int invertColoursInBands (XImage* image, RenderContext* context)
+    {
+        if (image == nullptr)
+            return KernelResult::nullInput;
+
+        const auto extent = getKernelExtent (*image, context);
+        runBandsSideBySide (extent.rows, 64, context, [=] (int top, int bottom, RenderContext*)
+        {
+            // Each pixel as forEachPixelColour hands it over and writes it back.
+            for (int y = top; y < bottom; ++y)
+            {
+                auto* line = image->getLine (y);
+                for (int x = 0; x < extent.columns; ++x)
+                {
+                    const uint32_t a = line[x] >> 24;
+                    line[x] = packPremultiplied (a, 255u - unpremultiplyChannel ((line[x] >> 16) & 0xff, a),
+                                                 255u - unpremultiplyChannel ((line[x] >> 8) & 0xff, a),
+                                                 255u - unpremultiplyChannel (line[x] & 0xff, a));
+                }
+            }
+        });
+        return KernelResult::ok;
+    }
+
     int invertColoursAndAlpha (XImage* image, RenderContext* context)
     {
         return forEachPixelWord (image, context, CancelCadence::everyTenthRowAndPixel, false,
@@ -731,6 +755,41 @@ namespace quill
                                          m = 255 - m;
                                      word = withAlpha (word, (uint32_t) ((float) (word >> 24) * (float) m / 255.0f));
                                  });
+    }
+
+    int multiplyAlphaByMaskAlphaInBands (XImage* image, const XImage* mask, int mode, RenderContext* context)
+    {
+        if (image == nullptr || mask == nullptr)
+            return KernelResult::nullInput;
+
+        std::unique_ptr<XImage> scaled;
+        if (mask->getWidth() != image->getWidth() || mask->getHeight() != image->getHeight())
+        {
+            scaled = mask->createCopy (image->getWidth(), image->getHeight(), juce::Graphics::mediumResamplingQuality, nullptr);
+            if (scaled == nullptr)
+                return KernelResult::failed;
+            mask = scaled.get();
+        }
+
+        const auto extent = getKernelExtent (*image, context);
+        runBandsSideBySide (extent.rows, 64, context, [=] (int top, int bottom, RenderContext* own)
+        {
+            RenderProgressTally progress (own);
+            for (int y = top; y < bottom; ++y)
+            {
+                auto* line = image->getLine (y);
+                const auto* alpha = mask->getLine (y);
+                for (int x = 0; x < extent.columns; ++x)
+                {
+                    uint32_t m = alpha[x] >> 24;
+                    if (mode == 1)
+                        m = 255 - m;
+                    line[x] = withAlpha (line[x], (uint32_t) ((float) (line[x] >> 24) * (float) m / 255.0f));
+                }
+                progress.add (extent.columns);
+            }
+        });
+        return KernelResult::ok;
     }
 
     int grayscaleBT709 (XImage* image, RenderContext* context)

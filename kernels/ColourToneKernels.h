@@ -45,6 +45,10 @@ namespace quill
     /** Each channel becomes 255 - c, alpha kept. Every tenth row and pixel. */
     int invertColours (XImage* image, RenderContext* context);
 
+    /** invertColours in bands of rows side by side: the same bytes over the kernel's extent.
+        Bands not started once the context is cancelled stay as they were. */
+    int invertColoursInBands (XImage* image, RenderContext* context);
+
     /** Colours and alpha inverted: alpha 0 becomes opaque white, opaque becomes 0, otherwise each
         channel ((255 - c) x (255 - a) + 127) >> 8 at alpha 255 - a. Every tenth row and pixel. */
     int invertColoursAndAlpha (XImage* image, RenderContext* context);
@@ -108,6 +112,11 @@ namespace quill
     /** Alpha multiplied by the mask's alpha (rescaled when its size differs); mode 1 inverts it.
         Every tenth pixel; progress. 2 also without a mask; 1 when the rescaled copy cannot be made. */
     int multiplyAlphaByMaskAlpha (XImage* image, const XImage* mask, int mode, RenderContext* context);
+
+    /** multiplyAlphaByMaskAlpha in bands of rows side by side (kernels/SideBySide.h; a mask of
+        another size rescaled first, as a whole): the same bytes over the kernel's extent, progress
+        per row. Bands not started once the context is cancelled stay as they were. */
+    int multiplyAlphaByMaskAlphaInBands (XImage* image, const XImage* mask, int mode, RenderContext* context);
 
     /** Grey trunc (0.2125 r + 0.7154 g + 0.0721 b). Every tenth pixel; progress. */
     int grayscaleBT709 (XImage* image, RenderContext* context);

@@ -113,10 +113,10 @@ namespace quill
         if (W <= 0 || H <= 0)
             return KernelResult::ok;
 
-        auto source = XImage::copy (image, nullptr);
+        auto source = copyInBands (*image);
         if (source == nullptr)
             return KernelResult::failed;
-        fillWith (*image, opaqueWhite);
+        fillInBands (*image, opaqueWhite);
 
         int limitW = W, limitH = H;
         if (limit.has_value())

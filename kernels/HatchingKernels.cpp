@@ -3,6 +3,7 @@
 #include "kernels/ColourToneKernels.h"
 #include "kernels/ImageRowTable.h"
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace quill
@@ -174,46 +175,86 @@ namespace quill
     {
         CrossHatchLayers layers;
         const int width = juce::jmax (1, thickness);
-        const struct { int threshold; float angle; Strokes::Ptr* into; } passes[2] = {
-            { threshold1, angle1, &layers.first }, { threshold2, angle1 + angleDifference, &layers.second }
-        };
+        const int thresholds[2] = { threshold1, threshold2 };
+        const float angles[2] = { angle1, angle1 + angleDifference };
 
-        // The two layers are traced independently (each from its own threshold and angle), side
-        // by side; their outlines are kept in layer order.
-        struct Traced { std::vector<juce::Path> outlines; std::vector<juce::Colour> colours; bool done = false; };
-        Traced traced[2];
-        runSideBySide (2, context, [&] (int p, RenderContext* own)
+        // Each layer's picture thresholded at its own level, in bands of rows side by side (the
+        // threshold works pixel by pixel).
+        const int w = image.getWidth(), h = image.getHeight();
+        std::unique_ptr<XImage> binaries[2];
+        for (auto& b : binaries)
+            if ((b = std::make_unique<XImage> (w, h, false)) == nullptr || ! b->hasData())
+                return {};
+        std::atomic<bool> failed { false };
+        runBandsSideBySide (h, 64, context, [&] (int top, int bottom, RenderContext*)
         {
-            const auto& pass = passes[p];
-            auto binary = XImage::copy (&image, nullptr);
-            if (binary == nullptr || RenderContext::isCancelled (own))
+            XImage band (w, bottom - top, false);
+            if (! band.hasData())
+            {
+                failed = true;
                 return;
-            thresholdGreyRange (binary.get(), pass.threshold, pass.threshold, nullptr);
+            }
+            for (int p = 0; p < 2; ++p)
+            {
+                for (int y = top; y < bottom; ++y)
+                    std::copy_n (image.getLine (y), w, band.getLine (y - top));
+                thresholdGreyRange (&band, thresholds[p], thresholds[p], nullptr);
+                for (int y = top; y < bottom; ++y)
+                    std::copy_n (band.getLine (y - top), w, binaries[p]->getLine (y));
+            }
+        });
+        if (failed || RenderContext::isCancelled (context))
+            return {};
 
-            Strokes::Ptr strokes (new Strokes());
-            strokes->traceHatchLines (*binary, fullRect, (float) distance, pass.angle, wobble, maxLength, seed, own);
+        // The two layers are traced independently (each from its own threshold and angle), and
+        // each line of a layer's walk on its own: ranges of lines of both layers side by side,
+        // their strokes and outlines joined in walking order, the layers in layer order.
+        constexpr int linesPerPiece = 48;
+        int pieces[2];
+        for (int p = 0; p < 2; ++p)
+            pieces[p] = (Strokes::countHatchLines (*binaries[p], fullRect, (float) distance, context) + linesPerPiece - 1) / linesPerPiece;
+        struct Piece { Strokes strokes; std::vector<juce::Path> outlines; std::vector<juce::Colour> colours; bool done = false; };
+        std::vector<Piece> traced ((size_t) (pieces[0] + pieces[1]));
+        runSideBySide (pieces[0] + pieces[1], context, [&] (int job, RenderContext* own)
+        {
+            const int p = job < pieces[0] ? 0 : 1;
+            const int first = (job - (p == 0 ? 0 : pieces[0])) * linesPerPiece;
+            auto& piece = traced[(size_t) job];
+            piece.strokes.traceHatchLines (*binaries[p], fullRect, (float) distance, angles[p], wobble, maxLength, seed, own,
+                                           first, linesPerPiece);
             if (RenderContext::isCancelled (own))
                 return;
-            finishHatchStrokes (*strokes, width);
-            *pass.into = strokes;
-
-            for (int i = 0; i < strokes->size(); ++i)
+            finishHatchStrokes (piece.strokes, width);
+            for (int i = 0; i < piece.strokes.size(); ++i)
             {
-                const auto& stroke = strokes->getStroke (i);
+                const auto& stroke = piece.strokes.getStroke (i);
                 if (stroke.getNumPoints() == 0)
                     continue;
-                traced[p].outlines.push_back (polygonOutline (stroke));
-                traced[p].colours.push_back (stroke.getPoint (stroke.getNumPoints() / 2).colour);
+                piece.outlines.push_back (polygonOutline (stroke));
+                piece.colours.push_back (stroke.getPoint (stroke.getNumPoints() / 2).colour);
             }
-            traced[p].done = true;
+            piece.done = true;
         });
-        if (! traced[0].done || ! traced[1].done || RenderContext::isCancelled (context))
+        if (RenderContext::isCancelled (context))
             return {};
-        for (auto& t : traced)
+        for (auto& piece : traced)
+            if (! piece.done)
+                return {};
+
+        layers.first = new Strokes();
+        layers.second = new Strokes();
+        size_t total = 0;
+        for (auto& piece : traced)
+            total += piece.outlines.size();
+        layers.outlines.reserve (total);
+        layers.colours.reserve (total);
+        for (size_t job = 0; job < traced.size(); ++job)
         {
-            for (auto& o : t.outlines)
+            auto& piece = traced[job];
+            (job < (size_t) pieces[0] ? layers.first : layers.second)->takeStrokesFrom (piece.strokes);
+            for (auto& o : piece.outlines)
                 layers.outlines.push_back (std::move (o));
-            layers.colours.insert (layers.colours.end(), t.colours.begin(), t.colours.end());
+            layers.colours.insert (layers.colours.end(), piece.colours.begin(), piece.colours.end());
         }
         layers.index (fullRect.getWidth(), fullRect.getHeight());
         return layers;
@@ -221,21 +262,32 @@ namespace quill
 
     void CrossHatchLayers::index (int width, int height)
     {
-        boxes.clear();
-        for (auto& outline : outlines)
-            boxes.push_back (outline.getBounds().getSmallestIntegerContainer().expanded (1));
+        boxes.assign (outlines.size(), {});
+        constexpr int outlinesPerJob = 4096;
+        runSideBySide ((int) ((outlines.size() + outlinesPerJob - 1) / outlinesPerJob), nullptr, [&] (int job, RenderContext*)
+        {
+            const size_t end = juce::jmin (outlines.size(), (size_t) (job + 1) * outlinesPerJob);
+            for (size_t i = (size_t) job * outlinesPerJob; i < end; ++i)
+                boxes[i] = outlines[i].getBounds().getSmallestIntegerContainer().expanded (1);
+        });
 
         bucketColumns = juce::jmax (1, (width + bucketSide - 1) / bucketSide);
         bucketRows = juce::jmax (1, (height + bucketSide - 1) / bucketSide);
         buckets.assign ((size_t) (bucketColumns * bucketRows), {});
         auto cellOf = [] (int v, int count) { return juce::jlimit (0, count - 1, (int) std::floor ((double) v / bucketSide)); };
-        for (int i = 0; i < (int) boxes.size(); ++i)
+        // Rows of buckets side by side, each filled by one walk over the outlines in drawing order.
+        runBandsSideBySide (bucketRows, 4, nullptr, [&] (int top, int bottom, RenderContext*)
         {
-            const auto& b = boxes[(size_t) i];
-            for (int r = cellOf (b.getY(), bucketRows); r <= cellOf (b.getBottom(), bucketRows); ++r)
-                for (int c = cellOf (b.getX(), bucketColumns); c <= cellOf (b.getRight(), bucketColumns); ++c)
-                    buckets[(size_t) (r * bucketColumns + c)].push_back (i);
-        }
+            for (int i = 0; i < (int) boxes.size(); ++i)
+            {
+                const auto& b = boxes[(size_t) i];
+                const int r0 = juce::jmax (top, cellOf (b.getY(), bucketRows));
+                const int r1 = juce::jmin (bottom - 1, cellOf (b.getBottom(), bucketRows));
+                for (int r = r0; r <= r1; ++r)
+                    for (int c = cellOf (b.getX(), bucketColumns); c <= cellOf (b.getRight(), bucketColumns); ++c)
+                        buckets[(size_t) (r * bucketColumns + c)].push_back (i);
+            }
+        });
     }
 
     std::vector<int> CrossHatchLayers::touching (juce::Rectangle<int> area) const

@@ -2,6 +2,7 @@
 #include "kernels/ColourToneKernels.h"
 #include "kernels/SideBySide.h"
 #include "foundation/Strokes.h"
+#include <atomic>
 #include <cmath>
 
 namespace quill
@@ -12,11 +13,36 @@ namespace quill
         constexpr uint32_t opaqueWhite = 0xFFFFFFFFu;
         const juce::Colour yellow (0xFFFFFF00u);
 
-        void fillWith (XImage& image, uint32_t word) noexcept
+        constexpr uint32_t opaqueYellow = 0xFFFFFF00u;
+
+        // The working canvases are drawn in bands of rows side by side (kernels/SideBySide.h):
+        // each band fills its own rows (so that their first touch, which the system pays for
+        // page by page, is spread too) and draws, clipped to them, every element that reaches
+        // them, in drawing order. A pixel two elements share so blends as in one walk.
+        constexpr int bandRows = 64;
+
+        void fillRows (XImage& image, uint32_t word, int top, int bottom) noexcept
         {
-            for (int y = 0; y < image.getHeight(); ++y)
+            for (int y = top; y < bottom; ++y)
                 std::fill_n (image.getLine (y), image.getWidth(), word);
         }
+
+        void fillWith (XImage& image, uint32_t word) noexcept
+        {
+            fillRows (image, word, 0, image.getHeight());
+        }
+
+        /** A drawing context on the image clipped to the rows [top, bottom). */
+        struct BandGraphics
+        {
+            BandGraphics (XImage& image, int top, int bottom) : view (borrowPixelsOf (image)), g (view)
+            {
+                g.reduceClipRegion (0, top, image.getWidth(), bottom - top);
+            }
+
+            juce::Image view;
+            juce::Graphics g;
+        };
 
         /** HSB brightness of a pixel: its largest un-premultiplied channel over 255. */
         float brightnessOf (uint32_t word) noexcept
@@ -93,37 +119,50 @@ namespace quill
             auto image = std::make_unique<XImage> (canvas.width, canvas.height, false);
             if (! image->hasData())
                 return nullptr;
-            fillImage (*image, yellow, nullptr);
-            drawTransformedInBands (*image, density, canvas.pictureToCanvas(), nullptr);
+            jassert (premultiplyARGB (yellow.getARGB()) == opaqueYellow);
+            const auto source = density.getImage();
+            const auto transform = canvas.pictureToCanvas();
+            runBandsSideBySide (canvas.height, bandRows, nullptr, [&] (int top, int bottom, RenderContext*)
+            {
+                fillRows (*image, opaqueYellow, top, bottom);
+                BandGraphics band (*image, top, bottom);
+                band.g.drawImageTransformed (source, transform);
+            });
             return image;
         }
 
-        /** The pattern canvas in opaque white; null without pixel memory. */
-        std::unique_ptr<XImage> whitePattern (const Canvas& canvas)
+        /** The pattern canvas, its memory not yet touched (each band fills its own rows white);
+            null without pixel memory. */
+        std::unique_ptr<XImage> patternCanvas (const Canvas& canvas)
         {
             auto image = std::make_unique<XImage> (canvas.width, canvas.height, false);
             if (! image->hasData())
                 return nullptr;
-            fillWith (*image, opaqueWhite);
             return image;
         }
 
-        /** The pattern turned back onto the output, then the alpha of the density and the mask,
-            then the inversion on black. */
+        /** The pattern turned back onto the output (in bands of its rows), then the alpha of the
+            density and the mask, then the inversion on black. */
         int finish (XImage& output, const XImage& pattern, const Canvas& canvas, const XImage* density,
                     const XImage* mask, bool onBlack, RenderContext* context)
         {
-            // Over opaque white, so the resampled pattern leaves no pixel translucent.
-            fillWith (output, opaqueWhite);
-            drawTransformedInBands (output, pattern, canvas.canvasToPicture(), context);
+            const auto source = pattern.getImage();
+            const auto transform = canvas.canvasToPicture();
+            runBandsSideBySide (output.getHeight(), bandRows, context, [&] (int top, int bottom, RenderContext*)
+            {
+                // Over opaque white, so the resampled pattern leaves no pixel translucent.
+                fillRows (output, opaqueWhite, top, bottom);
+                BandGraphics band (output, top, bottom);
+                band.g.drawImageTransformed (source, transform);
+            });
             if (RenderContext::isCancelled (context))
                 return KernelResult::ok;
             if (density != nullptr)
-                multiplyAlphaByMaskAlpha (&output, density, 0, context);
+                multiplyAlphaByMaskAlphaInBands (&output, density, 0, context);
             if (mask != nullptr)
                 multiplyAlphaByLuminance (&output, mask, 0, true, context);
             if (onBlack)
-                invertColours (&output, context);
+                invertColoursInBands (&output, context);
             return KernelResult::ok;
         }
 
@@ -142,13 +181,57 @@ namespace quill
             return output != nullptr && output->getWidth() > 0 && output->getHeight() > 0 && cellSize > 0 && aspect > 0.0f;
         }
 
+        /** The part of a density line's ribbon (Stroke::ribbon) that reaches the rows [top, bottom)
+            of the pattern, drawn through a context clipped to them: its pixels there are those of
+            the whole ribbon. The points lie `step` apart straight down one column, so the
+            ribbon's corners beside a point share its row: the outline of the points a .. b, closed
+            by the level edges across a and b, has in these rows exactly the edges of the whole
+            outline, in its order (with the edge from the corner right of point 1 to the one left
+            of point 0 where a is 0). Every point is black, so the gradient of two black ends
+            fills as the one through every point does. */
+        void drawLineInRows (juce::Graphics& g, const Stroke& line, juce::Point<int> origin, int step, int top, int bottom)
+        {
+            const int n = line.getNumPoints();
+            if (n < 3)
+                return;     // the ribbon draws nothing
+            const float y0 = line.getPoint (0).y - (float) origin.y;
+            if (y0 > (float) bottom + 1.0f || line.getPoint (n - 1).y - (float) origin.y < (float) top - 1.0f)
+                return;
+
+            const int a = juce::jlimit (0, n - 1, (int) std::floor (((float) top - y0) / (float) step) - 1);
+            const int b = juce::jlimit (0, n - 1, (int) std::ceil (((float) bottom - y0) / (float) step) + 1);
+            if (a >= b)
+                return;
+
+            juce::Path outline;
+            outline.startNewSubPath (line.getRibbonCorner (a, true, origin));
+            for (int i = a + 1; i <= b; ++i)
+                outline.lineTo (line.getRibbonCorner (i, true, origin));
+            for (int i = b; i >= juce::jmax (1, a); --i)
+                outline.lineTo (line.getRibbonCorner (i, false, origin));
+            if (a == 0)
+            {
+                outline.lineTo (line.getRibbonCorner (0, true, origin));
+                outline.lineTo (line.getRibbonCorner (0, false, origin));
+            }
+            outline.closeSubPath();
+
+            const auto& first = line.getPoint (0);
+            const auto& last = line.getPoint (n - 1);
+            jassert (first.colour == last.colour);
+            const auto o = origin.toFloat();
+            g.setGradientFill (juce::ColourGradient (first.colour, first.x - o.x, first.y - o.y,
+                                                     last.colour, last.x - o.x, last.y - o.y, false));
+            g.fillPath (outline);
+        }
+
         /** The working images of a density kernel: its canvas, the density image turned into it
-            and the white pattern. */
+            and the pattern, whose bands fill themselves white. */
         struct DensityWork
         {
             DensityWork (const XImage& density, int rotation, int g)
                 : canvas (density.getWidth(), density.getHeight(), rotation, g),
-                  turned (densityCanvas (density, canvas)), pattern (whitePattern (canvas))
+                  turned (densityCanvas (density, canvas)), pattern (patternCanvas (canvas))
             {
             }
 
@@ -233,42 +316,56 @@ namespace quill
         const auto rows = canvas.cellsTouching (firstY, canvas.offY, canvas.height, 3);
         const float fg = (float) g;
 
-        juce::Graphics gp (pattern.getImage());
-        gp.setColour (juce::Colours::black);
-        for (int i = columns.getStart(); i < columns.getEnd(); ++i)
+        // A dot's scratch reaches two cells down from its corner: a band draws the cells whose
+        // scratch meets its rows, column by column as one walk does.
+        const juce::int64 cellCount = (juce::int64) columns.getLength() * (canvas.S / g + 8);
+        std::atomic<bool> cancelled { false };
+        runBandsSideBySide (canvas.height, bandRows, context, [&] (int top, int bottom, RenderContext* own)
         {
-            const int cx = firstX + i * g - canvas.offX;
-            for (int j = rows.getStart(); j < rows.getEnd(); ++j)
+            fillRows (pattern, opaqueWhite, top, bottom);
+            const auto reaching = canvas.cellsTouching (firstY, canvas.offY + top, bottom - top, 2).getIntersectionWith (rows);
+            BandGraphics band (pattern, top, bottom);
+            auto& gp = band.g;
+            gp.setColour (juce::Colours::black);
+            for (int i = columns.getStart(); i < columns.getEnd(); ++i)
             {
-                if (j % 10 == 0 && RenderContext::isCancelled (context))
-                    return KernelResult::ok;
+                if (RenderContext::isCancelled (own))
+                {
+                    cancelled = true;
+                    return;
+                }
+                const int cx = firstX + i * g - canvas.offX;
+                for (int j = reaching.getStart(); j < reaching.getEnd(); ++j)
+                {
+                    const int cy = firstY + j * g - canvas.offY;
+                    const int sx = (int) ((float) cx + 1.5f * fg), sy = (int) ((float) cy + 1.5f * fg);
+                    if (sx < 0 || sy < 0 || sx >= densityImage->getWidth() || sy >= densityImage->getHeight())
+                        continue;     // outside the canvas: no dot
+                    const auto sample = densityImage->getPixelWord (sx, sy);
+                    if ((sample >> 24) == 0)
+                        continue;
+                    const float f = (1.0f - brightnessOf (sample)) * 2.0f * (onBlack ? 1.5f : 1.0f);
+                    if (! (f > 0.0f))
+                        continue;
 
-                const int cy = firstY + j * g - canvas.offY;
-                const int sx = (int) ((float) cx + 1.5f * fg), sy = (int) ((float) cy + 1.5f * fg);
-                if (sx < 0 || sy < 0 || sx >= densityImage->getWidth() || sy >= densityImage->getHeight())
-                    continue;     // outside the canvas: no dot
-                const auto sample = densityImage->getPixelWord (sx, sy);
-                if ((sample >> 24) == 0)
-                    continue;
-                const float f = (1.0f - brightnessOf (sample)) * 2.0f * (onBlack ? 1.5f : 1.0f);
-                if (! (f > 0.0f))
-                    continue;
-
-                // The dot, clipped to its cell, turned about the cell's corner inside a scratch
-                // of two cells a side, placed at the cell's corner.
-                juce::Graphics::ScopedSaveState state (gp);
-                gp.addTransform (juce::AffineTransform::translation ((float) cx, (float) cy));
-                gp.reduceClipRegion (0, 0, 2 * g, 2 * g);
-                gp.addTransform (juce::AffineTransform::translation (fg, fg).rotated (theta, fg, fg));
-                gp.reduceClipRegion (0, 0, g, g);
-                if (dotType == 1)
-                    gp.fillRoundedRectangle (fg / 2.0f - f * rx / 2.0f, fg / 2.0f - f * ry / 2.0f, f * rx, f * ry,
-                                             cornerFor (rx, ry, f, cornerRadius));
-                else
-                    gp.fillEllipse (fg / 2.0f - f * rx, fg / 2.0f - f * ry, 2.0f * f * rx, 2.0f * f * ry);
+                    // The dot, clipped to its cell, turned about the cell's corner inside a scratch
+                    // of two cells a side, placed at the cell's corner.
+                    juce::Graphics::ScopedSaveState state (gp);
+                    gp.addTransform (juce::AffineTransform::translation ((float) cx, (float) cy));
+                    gp.reduceClipRegion (0, 0, 2 * g, 2 * g);
+                    gp.addTransform (juce::AffineTransform::translation (fg, fg).rotated (theta, fg, fg));
+                    gp.reduceClipRegion (0, 0, g, g);
+                    if (dotType == 1)
+                        gp.fillRoundedRectangle (fg / 2.0f - f * rx / 2.0f, fg / 2.0f - f * ry / 2.0f, f * rx, f * ry,
+                                                 cornerFor (rx, ry, f, cornerRadius));
+                    else
+                        gp.fillEllipse (fg / 2.0f - f * rx, fg / 2.0f - f * ry, 2.0f * f * rx, 2.0f * f * ry);
+                }
             }
-            RenderContext::reportProgress (context, canvas.S / g + 8);
-        }
+            RenderContext::reportProgress (own, cellCount * (bottom - top) / canvas.height);
+        });
+        if (cancelled || RenderContext::isCancelled (context))
+            return KernelResult::ok;
 
         return finish (*output, pattern, canvas, density, mask, onBlack, context);
     }
@@ -346,20 +443,29 @@ namespace quill
         }
 
         const int firstX = gridStart (4, g, moveX), firstY = gridStart (4, g, moveY);
-        for (int y = 0; y < canvas.height; ++y)
+        std::atomic<bool> cancelled { false };
+        runBandsSideBySide (canvas.height, bandRows, context, [&] (int top, int bottom, RenderContext* own)
         {
-            if (RenderContext::isCancelled (context))
-                return KernelResult::ok;
-            const auto* source = cell.getLine ((((y + canvas.offY - firstY) % g) + g) % g);
-            auto* line = pattern.getLine (y);
-            int phase = (((canvas.offX - firstX) % g) + g) % g;
-            for (int x = 0; x < canvas.width; ++x)
+            for (int y = top; y < bottom; ++y)
             {
-                line[x] = source[phase];
-                if (++phase == g)
-                    phase = 0;
+                if (RenderContext::isCancelled (own))
+                {
+                    cancelled = true;
+                    return;
+                }
+                const auto* source = cell.getLine ((((y + canvas.offY - firstY) % g) + g) % g);
+                auto* line = pattern.getLine (y);
+                int phase = (((canvas.offX - firstX) % g) + g) % g;
+                for (int x = 0; x < canvas.width; ++x)
+                {
+                    line[x] = source[phase];
+                    if (++phase == g)
+                        phase = 0;
+                }
             }
-        }
+        });
+        if (cancelled || RenderContext::isCancelled (context))
+            return KernelResult::ok;
         RenderContext::reportProgress (context, (juce::int64) (canvas.S / g + 8) * (canvas.S / g + 8));
 
         return finish (*output, pattern, canvas, nullptr, mask, onBlack, context);
@@ -376,7 +482,7 @@ namespace quill
             return KernelResult::ok;
 
         const Canvas canvas (output->getWidth(), output->getHeight(), rotation, g);
-        auto patternImage = whitePattern (canvas);
+        auto patternImage = patternCanvas (canvas);
         if (patternImage == nullptr)
             return KernelResult::noPixelMemory;
         auto& pattern = *patternImage;
@@ -400,11 +506,23 @@ namespace quill
         lines.setDrawType (Stroke::polyline);
         lines.setWidths (lw, lw, lw);
         lines.setColours (black, black, black);
+        // Level lines across the whole square: a band draws, clipped to its rows, those within
+        // their width (and a pixel) of them.
+        const juce::Point<int> origin (canvas.offX, canvas.offY);
+        const float reach = lw + 2.0f;
+        runBandsSideBySide (canvas.height, bandRows, context, [&] (int top, int bottom, RenderContext*)
         {
-            juce::Graphics gp (pattern.getImage());
+            fillRows (pattern, opaqueWhite, top, bottom);
+            BandGraphics band (pattern, top, bottom);
             for (int i = 0; i < lines.size(); ++i)
-                lines.getStroke (i).drawInto (gp, pattern, { canvas.offX, canvas.offY });
-        }
+            {
+                const float y = lines.getStroke (i).getPoint (0).y - (float) origin.y;
+                if (y + reach >= (float) top && y - reach < (float) bottom)
+                    lines.getStroke (i).drawInto (band.g, pattern, origin);
+            }
+        });
+        if (RenderContext::isCancelled (context))
+            return KernelResult::ok;
         RenderContext::reportProgress (context, canvas.S / g + 8);
 
         return finish (*output, pattern, canvas, nullptr, mask, onBlack, context);
@@ -428,39 +546,70 @@ namespace quill
         const auto rows = canvas.cellsTouching (firstY, canvas.offY, canvas.height, 2);
         const int half = g / 2;
 
-        Strokes lines;
-        for (int i = columns.getStart(); i < columns.getEnd(); ++i)
+        // Each column's lines, broken where the density image has no pixel, found side by side.
+        std::vector<std::vector<std::unique_ptr<Stroke>>> columnLines ((size_t) columns.getLength());
+        constexpr int columnsPerJob = 32;
+        std::atomic<bool> cancelled { false };
+        runSideBySide ((columns.getLength() + columnsPerJob - 1) / columnsPerJob, context, [&] (int job, RenderContext* own)
         {
-            const int x = firstX + i * g;
-            auto stroke = std::make_unique<Stroke>();
-            for (int j = rows.getStart(); j < rows.getEnd(); ++j)
+            const int end = juce::jmin (columns.getEnd(), columns.getStart() + (job + 1) * columnsPerJob);
+            for (int i = columns.getStart() + job * columnsPerJob; i < end; ++i)
             {
-                if (RenderContext::isCancelled (context))
-                    return KernelResult::ok;
-                const int y = firstY + j * g;
-                const int sx = x + half - canvas.offX, sy = y + half - canvas.offY;
-                const bool inside = sx >= 0 && sy >= 0 && sx < densityImage->getWidth() && sy < densityImage->getHeight();
-                const auto sample = inside ? densityImage->getPixelWord (sx, sy) : 0u;
-                if ((sample >> 24) != 0)
+                if (RenderContext::isCancelled (own))
                 {
-                    stroke->addPoint ({ (float) x, (float) y, 0.0f, juce::Colour (0xFF000000u),
-                                        (float) g * (1.0f - brightnessOf (sample)) * 2.0f });
+                    cancelled = true;
+                    return;
                 }
-                else if (stroke->getNumPoints() > 0)
+                auto& found = columnLines[(size_t) (i - columns.getStart())];
+                const int x = firstX + i * g;
+                auto stroke = std::make_unique<Stroke>();
+                for (int j = rows.getStart(); j < rows.getEnd(); ++j)
                 {
-                    lines.addStroke (std::move (stroke));
-                    stroke = std::make_unique<Stroke>();
+                    const int y = firstY + j * g;
+                    const int sx = x + half - canvas.offX, sy = y + half - canvas.offY;
+                    const bool inside = sx >= 0 && sy >= 0 && sx < densityImage->getWidth() && sy < densityImage->getHeight();
+                    const auto sample = inside ? densityImage->getPixelWord (sx, sy) : 0u;
+                    if ((sample >> 24) != 0)
+                    {
+                        stroke->addPoint ({ (float) x, (float) y, 0.0f, juce::Colour (0xFF000000u),
+                                            (float) g * (1.0f - brightnessOf (sample)) * 2.0f });
+                    }
+                    else if (stroke->getNumPoints() > 0)
+                    {
+                        found.push_back (std::move (stroke));
+                        stroke = std::make_unique<Stroke>();
+                    }
                 }
+                if (stroke->getNumPoints() > 0)
+                    found.push_back (std::move (stroke));
+                RenderContext::reportProgress (own, canvas.S / g + 8);
             }
-            if (stroke->getNumPoints() > 0)
-                lines.addStroke (std::move (stroke));
-            RenderContext::reportProgress (context, canvas.S / g + 8);
-        }
+        });
+        if (cancelled || RenderContext::isCancelled (context))
+            return KernelResult::ok;
+
+        std::vector<const Stroke*> lines;
+        for (auto& found : columnLines)
+            for (auto& line : found)
+                lines.push_back (line.get());
+
+        const juce::Point<int> origin (canvas.offX, canvas.offY);
+        runBandsSideBySide (canvas.height, bandRows, context, [&] (int top, int bottom, RenderContext* own)
         {
-            juce::Graphics gp (pattern.getImage());
-            for (int i = 0; i < lines.size(); ++i)
-                lines.getStroke (i).drawInto (gp, pattern, { canvas.offX, canvas.offY });
-        }
+            fillRows (pattern, opaqueWhite, top, bottom);
+            BandGraphics band (pattern, top, bottom);
+            for (size_t i = 0; i < lines.size(); ++i)
+            {
+                if (i % 64 == 0 && RenderContext::isCancelled (own))
+                {
+                    cancelled = true;
+                    return;
+                }
+                drawLineInRows (band.g, *lines[i], origin, g, top, bottom);
+            }
+        });
+        if (cancelled || RenderContext::isCancelled (context))
+            return KernelResult::ok;
 
         return finish (*output, pattern, canvas, density, mask, onBlack, context);
     }

@@ -19,6 +19,29 @@ namespace quill
         std::atomic<int> sideBySideThreads { 1 };
     }
 
+    std::unique_ptr<XImage> copyInBands (const XImage& picture)
+    {
+        auto copy = std::make_unique<XImage> (picture.getWidth(), picture.getHeight(), false);
+        if (! copy->hasData())
+            return nullptr;
+        const auto rowBytes = (size_t) picture.getWidth() * 4;
+        runBandsSideBySide (picture.getHeight(), 64, nullptr, [&] (int top, int bottom, RenderContext*)
+        {
+            for (int y = top; y < bottom; ++y)
+                std::memcpy (copy->getLine (y), picture.getLine (y), rowBytes);
+        });
+        return copy;
+    }
+
+    void fillInBands (XImage& image, juce::uint32 word)
+    {
+        runBandsSideBySide (image.getHeight(), 64, nullptr, [&] (int top, int bottom, RenderContext*)
+        {
+            for (int y = top; y < bottom; ++y)
+                std::fill_n (image.getLine (y), image.getWidth(), word);
+        });
+    }
+
     namespace
     {
         /** Pixels lent by an XImage: the memory stays the image's. */
@@ -63,7 +86,7 @@ namespace quill
 
     juce::Image borrowPixelsOf (const XImage& picture)
     {
-        if (! picture.hasData())
+        if (picture.getWidth() <= 0 || picture.getHeight() <= 0 || ! picture.hasData())
             return {};
         return juce::Image (juce::ImagePixelData::Ptr (new BorrowedPixels (picture.getPixelData(), picture.getWidth(),
                                                                            picture.getHeight(), picture.getLineStride())));

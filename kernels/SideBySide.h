@@ -3,6 +3,7 @@
 #include "foundation/RenderContext.h"
 #include <juce_graphics/juce_graphics.h>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace quill
@@ -77,4 +78,11 @@ namespace quill
         drawn down to it, still gets a band per thread). */
     void drawTransformedInBands (XImage& canvas, const XImage& picture, const juce::AffineTransform& transform,
                                  int bandRows, RenderContext* context);
+    /** A copy of the picture (the bytes of XImage::copy) made in bands of rows side by side, so
+        that its fresh memory, which the system hands out page by page, is first touched by all
+        threads; null without pixel memory. */
+    std::unique_ptr<XImage> copyInBands (const XImage& picture);
+
+    /** Every pixel of the image set to one stored word, in bands of rows side by side. */
+    void fillInBands (XImage& image, juce::uint32 word);
 }

@@ -106,18 +106,19 @@ namespace quill
                 // the last lattice line before it, over white.
                 const auto origin = RenderContext::getArea (sub).value_or (juce::Rectangle<int>()).getPosition();
                 const int ox = ((origin.x % g) + g) % g, oy = ((origin.y % g) + g) % g;
+                // In bands of rows side by side: the picture is one request of the whole output.
                 XImage work (i.getWidth() + ox, i.getHeight() + oy, false);
-                fillImage (work, juce::Colours::white, nullptr);
-                {
-                    juce::Graphics w (work.getImage());
-                    w.drawImageAt (i.getImage(), ox, oy);
-                }
+                fillInBands (work, premultiplyARGB (juce::Colours::white.getARGB()));
+                drawTransformedInBands (work, i, juce::AffineTransform::translation ((float) ox, (float) oy), nullptr);
                 if (RenderContext::isCancelled (sub))
                     return 0;
                 // The whole work image is sampled, its shifted columns and rows too.
                 const int code = dotHalftone (&work, (float) g, juce::Colours::black, sub,
                                               juce::Point<int> (work.getWidth(), work.getHeight()));
-                copyImageArea (&i, 0, 0, &work, ox, oy, i.getWidth(), i.getHeight(), nullptr);
+                runBandsSideBySide (i.getHeight(), 64, nullptr, [&] (int top, int bottom, RenderContext*)
+                {
+                    copyImageArea (&i, 0, top, &work, ox, oy + top, i.getWidth(), bottom - top, nullptr);
+                });
                 if (code == 0 && ! RenderContext::isCancelled (sub))
                     RenderContext::reportProgress (context, (juce::int64) i.getWidth() * i.getHeight());
                 return code;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kernels/ColourToneKernels.h"
+#include "kernels/SideBySide.h"
 
 namespace quill
 {
@@ -10,13 +11,17 @@ namespace quill
     template <typename Kernel>
     int runKeepingInputAlpha (XImage& image, RenderContext* context, Kernel&& kernel)
     {
-        auto alpha = XImage::copy (&image, nullptr);
+        // A whole picture (a filter that draws its output in one request) is copied and given its
+        // alpha back in bands side by side; a tile on its own thread.
+        const bool whole = (juce::int64) image.getWidth() * image.getHeight() >= (1 << 20);
+        auto alpha = whole ? copyInBands (image) : XImage::copy (&image, nullptr);
         if (alpha == nullptr)
             return KernelResult::failed;
         if (const int code = kernel (image); code != 0)
             return code;
         if (RenderContext::isCancelled (context))
             return KernelResult::ok;
-        return multiplyAlphaByMaskAlpha (&image, alpha.get(), 0, context);
+        return whole ? multiplyAlphaByMaskAlphaInBands (&image, alpha.get(), 0, context)
+                     : multiplyAlphaByMaskAlpha (&image, alpha.get(), 0, context);
     }
 }

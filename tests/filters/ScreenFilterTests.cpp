@@ -9,6 +9,7 @@
 #include "graph/complex/CodedComplexFilter.h"
 #include "foundation/XmlHelpers.h"
 #include "kernels/ColourToneKernels.h"
+#include "kernels/SideBySide.h"
 #include "kernels/SketchKernels.h"
 #include "model/pins/StrokesOutputPin.h"
 
@@ -112,6 +113,32 @@ TEST_F (FilterTest, HalftonesLeavePaperWhiteAndScreensKeepTheInputsAlpha)
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 300; ++x)
                 ASSERT_EQ (source->getPixelWord (x, y) >> 24, result->getPixelWord (x, y) >> 24) << type << " " << x << "," << y;
+    }
+}
+
+// The screens that draw their whole output in one request split it over the render's threads:
+// a picture of over a megapixel (so that the kept alpha goes in bands too), translucent in parts,
+// gives the same bytes on 1, 2, 3 and 8 threads, whole or in tiles on 4 workers.
+TEST_F (FilterTest, WholePictureScreensGiveTheSameBytesOnAnyNumberOfThreads)
+{
+    const auto photo = test::writeFilterPhoto ("large-photo.png", 1203, 901);
+    for (int type : { 14, 85, 86, 21 })
+    {
+        SCOPED_TRACE (type);
+        std::unique_ptr<XImage> first;
+        for (int threads : { 1, 2, 3, 8 })
+        {
+            const int before = getSideBySideThreads();
+            setSideBySideThreads (threads);
+            OneFilter f (type, photo);
+            auto result = threads == 8 ? f.harness.render (256, 4) : f.harness.render();
+            setSideBySideThreads (before);
+            ASSERT_NE (result, nullptr);
+            if (first == nullptr)
+                first = std::move (result);
+            else
+                EXPECT_TRUE (test::imagesEqual (*first, *result)) << threads << " threads";
+        }
     }
 }
 

@@ -239,3 +239,38 @@ TEST (StrokeHatching, CancelledTracingAddsNothing)
     strokes.traceHatchLines (*black, { 0, 0, 40, 40 }, 4.0f, 0.0f, 0.0f, 10, 1, &context);
     EXPECT_EQ (strokes.size(), 1);
 }
+
+// Ranges of the walk's lines, joined in order, give the whole walk's strokes, on the whole picture
+// and on a tile of it; the count is the walk's own (a range past it adds nothing).
+TEST (StrokeHatching, RangesOfLinesJoinIntoTheWholeWalk)
+{
+    auto image = filled (90, 70, 0xFFFFFFFFu);
+    for (int y = 5; y < 65; ++y)
+        for (int x = 3; x < 88; ++x)
+            image->setPixelWord (x, y, (x / 6 + y / 4) % 3 == 0 ? 0xFFFFFFFFu : 0xFF303030u);
+    const juce::Rectangle<int> full (0, 0, 90, 70);
+    RenderContext tile (nullptr, juce::Rectangle<int> (30, 20, 40, 30));
+    auto tileImage = std::make_unique<XImage> (40, 30, false);
+    for (int y = 0; y < 30; ++y)
+        std::copy_n (image->getLine (20 + y) + 30, 40, tileImage->getLine (y));
+
+    for (auto* context : { (RenderContext*) nullptr, &tile })
+        for (float spacing : { 3.0f, 0.7f })
+        {
+            SCOPED_TRACE (testing::Message() << (context != nullptr ? "tile" : "whole") << ", spacing " << spacing);
+            const auto& picture = context != nullptr ? *tileImage : *image;
+            Strokes whole, joined;
+            whole.traceHatchLines (picture, full, spacing, 0.9f, 0.5f, 9, 7, context);
+            const int count = Strokes::countHatchLines (picture, full, spacing, context);
+            EXPECT_EQ (count, (int) std::ceil (270.0f / spacing));
+            for (int first = 0; first <= count; first += 13)
+            {
+                Strokes piece;
+                piece.traceHatchLines (picture, full, spacing, 0.9f, 0.5f, 9, 7, context, first, 13);
+                joined.takeStrokesFrom (piece);
+                EXPECT_EQ (0, piece.size());
+            }
+            ASSERT_GT (whole.size(), 0);
+            EXPECT_TRUE (sameStrokes (whole, joined));
+        }
+}

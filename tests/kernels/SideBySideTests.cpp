@@ -46,6 +46,25 @@ namespace
         juce::uint64 oneThreadDigest;
         std::function<int (XImage&)> kernel;
     };
+
+    /** Each case on a copy of the picture on 1, 2, 3 and 8 threads: one result, the pinned one. */
+    void expectOneThreadBytes (const XImage& picture, const std::vector<WholePictureCase>& cases)
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            std::set<juce::uint64> digests;
+            for (int threads : { 1, 2, 3, 8 })
+            {
+                ScopedThreads scoped (threads);
+                auto image = test::copyOf (picture);
+                ASSERT_EQ (0, c.kernel (*image));
+                digests.insert (digestOf (*image));
+            }
+            EXPECT_EQ (1u, digests.size());
+            EXPECT_EQ (c.oneThreadDigest, *digests.begin());
+        }
+    }
 }
 
 TEST (SideBySide, WholePictureKernelsGiveTheOneThreadBytesOnAnyNumberOfThreads)
@@ -69,21 +88,51 @@ TEST (SideBySide, WholePictureKernelsGiveTheOneThreadBytesOnAnyNumberOfThreads)
     };
 
     // Tall enough that the bands of 64 and 256 rows meet inside the picture and its turned canvases.
-    const auto picture = test::makeSmoothImage (301, 530);
-    for (const auto& c : cases)
+    expectOneThreadBytes (*test::makeSmoothImage (301, 530), cases);
+}
+
+// The same on a photograph (odd width, dark and light parts, fine detail), with the kernels'
+// other forms: masks, black backgrounds, turned elements, transparent parts of a density image.
+TEST (SideBySide, ScreensGiveTheOneThreadBytesOnAPhotograph)
+{
+    const juce::File photo ("/usr/lib/python3/dist-packages/skimage/data/chelsea.png");
+    ASSERT_TRUE (photo.existsAsFile()) << "python3-skimage's photographs are needed";
+    const auto picture = std::make_unique<XImage> (juce::ImageFileFormat::loadFrom (photo));
+    ASSERT_EQ (451, picture->getWidth());
+
+    // A mask of another size (rescaled), and a density image with a transparent hole.
+    const auto mask = test::makeSmoothImage (200, 123);
+    auto holed = [] (const XImage& i)
     {
-        SCOPED_TRACE (c.name);
-        std::set<juce::uint64> digests;
-        for (int threads : { 1, 2, 3, 8 })
-        {
-            ScopedThreads scoped (threads);
-            auto image = test::copyOf (*picture);
-            ASSERT_EQ (0, c.kernel (*image));
-            digests.insert (digestOf (*image));
-        }
-        EXPECT_EQ (1u, digests.size());
-        EXPECT_EQ (c.oneThreadDigest, *digests.begin());
-    }
+        auto copy = test::copyOf (i);
+        for (int y = 90; y < 170; ++y)
+            for (int x = 120; x < 260; ++x)
+                copy->setPixelWord (x, y, (x + y) % 3 == 0 ? 0x40101010u : 0u);
+        return copy;
+    };
+
+    const std::vector<WholePictureCase> cases {
+        { "manga dots, turned rectangles on black", 5260169603675287407ull, [] (XImage& i)
+          { auto d = test::copyOf (i); return mangaDotsFromDensity (&i, d.get(), nullptr, 1, 40, 0.6f, 25, 7, 0.4f, 0.0f, 0.0f, 45, true, nullptr); } },
+        { "manga dots, masked, a hole in the density", 4009201710591403903ull, [&] (XImage& i)
+          { auto d = holed (i); return mangaDotsFromDensity (&i, d.get(), mask.get(), 0, 0, 0.8f, 70, 5, 0.25f, 0.0f, 0.0f, 160, false, nullptr); } },
+        { "manga lines, upright", 14210840277456780897ull, [] (XImage& i)
+          { auto d = test::copyOf (i); return mangaLinesFromDensity (&i, d.get(), nullptr, 4, 0.0f, 0.0f, 0, false, nullptr); } },
+        { "manga lines, masked on black, a hole in the density", 5939537086233233779ull, [&] (XImage& i)
+          { auto d = holed (i); return mangaLinesFromDensity (&i, d.get(), mask.get(), 9, 0.3f, 0.2f, 125, true, nullptr); } },
+        { "manga dots without a density image, grown ellipses, masked", 8431327957375711876ull, [&] (XImage& i)
+          { return mangaDotsUniform (&i, mask.get(), 0, 0, 0.7f, 30, 9, 0.45f, 0.0f, 0.0f, 35, false, nullptr); } },
+        { "manga dots without a density image, rectangles on black", 1675389168415750065ull, [] (XImage& i)
+          { return mangaDotsUniform (&i, nullptr, 1, 60, 1.0f, 0, 6, 0.3f, 0.0f, 0.0f, 0, true, nullptr); } },
+        { "manga lines without a density image, turned on black", 17773508129924059053ull, [&] (XImage& i)
+          { return mangaLinesUniform (&i, mask.get(), 7, 0.35f, 0.4f, 70, true, nullptr); } },
+        { "cross-hatching", 15304191921994400889ull, [] (XImage& i)
+          { return crossHatch (&i, { 0, 0, i.getWidth(), i.getHeight() }, 85, 170, 3, 1, 20, 0.7854f, 1.5708f, 0.0f, 0, nullptr); } },
+        { "cross-hatching, wobbly and thick", 9572362152059663028ull, [] (XImage& i)
+          { return crossHatch (&i, { 0, 0, i.getWidth(), i.getHeight() }, 100, 190, 5, 2, 40, 2.1f, 0.7f, 0.6f, 4321, nullptr); } },
+        { "dot halftone", 14522315274030411470ull, [] (XImage& i) { return dotHalftone (&i, 7.0f, juce::Colours::black, nullptr, std::nullopt); } },
+    };
+    expectOneThreadBytes (*picture, cases);
 }
 
 // The banded colour step gives the bytes of the one-pass kernel, translucent pixels included.
