@@ -126,7 +126,7 @@ namespace quill
         void getResultSize (int& width, int& height);
 
         /** True while parts of the area are still to be computed. */
-        bool isDirty() const noexcept { return dirty.load(); }
+        virtual bool isDirty() const noexcept { return dirty.load(); }
 
         /** Raised by invalidation, reset and every stored result. */
         int getVersion() const noexcept { return version.load(); }

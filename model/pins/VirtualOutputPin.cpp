@@ -83,6 +83,14 @@ namespace quill
         return {};
     }
 
+    bool VirtualOutputPin::isDirty() const noexcept
+    {
+        if (auto* inner = getInnerPin())
+            return inner->isDirty();
+
+        return OutputPin::isDirty();
+    }
+
     void VirtualOutputPin::prepareProgress (const Area& rectangle)
     {
         auto* o = getOwner();
