@@ -201,5 +201,15 @@ namespace quill::test
         objectNow = object->getThumbnail (0);
         ASSERT_NE (objectNow, nullptr);
         EXPECT_GT (objectNow->getWidth(), objectNow->getHeight());
+
+        // Undone, the row shows the astronaut again.
+        content().perform (juce::ApplicationCommandTarget::InvocationInfo (CommandIds::undo));
+        ASSERT_TRUE (settle());
+        auto* restored = content().getActiveObject();
+        ASSERT_NE (restored, nullptr);
+        ASSERT_NE (objects->getList().findRow (restored), nullptr);
+        objectNow = restored->getThumbnail (0);
+        ASSERT_NE (objectNow, nullptr);
+        EXPECT_EQ (objectNow->getWidth(), objectNow->getHeight());
     }
 }
