@@ -185,6 +185,7 @@ namespace quill::test
 
         // Another look: the layer's picture follows, the object's stays its photograph.
         apply ("Cartoon");
+        EXPECT_TRUE (layers->listsCurrentLayers()) << "the rows are the new layers before the render";
         ASSERT_TRUE (settle());
         auto layerNow = object->getLayer (0)->getThumbnail (0);
         ASSERT_NE (layerNow, nullptr);

@@ -667,15 +667,9 @@ namespace quill
         if (currentObject == nullptr || listsCurrentLayers())
             return;
         // The object's layers were made anew behind the panel (a style applied, the properties
-        // page filled): the rows follow, the selection staying at its place when it still can.
-        int index = 0;
-        const auto rows = list.getAllRows();
-        for (int i = 0; i < rows.size(); ++i)
-            if (selectedLayer != nullptr && rows[i]->getElement() == static_cast<IObjectBrowserElement*> (selectedLayer.get()))
-                index = i;
+        // page filled): the rows follow, and as after every rebuild of the layers the first one
+        // is selected.
         rebuild (false);
-        if (index > 0 && index < currentObject->getNumLayers())
-            selectLayerByIndex (index, false);
     }
 
     void LayerBrowser::refreshPreviews()
