@@ -684,6 +684,24 @@ TEST_F (SceneObject, SourceFactsComeFromTheSourceFilterAndAreEmptyWithoutOne)
     EXPECT_TRUE (image->querySource (1).isVoid()) << "an image source answers no query value";
 }
 
+TEST_F (SceneObject, ALayerPreviewIsMadeAtTheRowHeightAndMadeAgainWhenThatChanges)
+{
+    auto image = makeImage (makeFilledImage (8, 4, 0xffffffff));
+    variation().addObject (image.get());
+    ASSERT_NE (resultOf (*image), nullptr);
+    Layer::Ptr layer (image->getLayer (0));
+    const struct Restore { int edge = Layer::getPreviewSize(); ~Restore() { Layer::setPreviewSize (edge); } } restore;
+    for (int edge : { 30, 30, 100 })
+    {
+        Layer::setPreviewSize (edge);
+        layer->refreshPreview();
+        auto picture = layer->getThumbnail (0);
+        ASSERT_NE (picture, nullptr) << edge;
+        EXPECT_EQ (picture->getWidth(), edge);
+        EXPECT_EQ (picture->getHeight(), edge / 2);
+    }
+}
+
 TEST_F (SceneObject, TheMessageThreadNeverWaitsForABusyLayerPreviewAndTriesAgainLater)
 {
     auto image = makeImage (makeFilledImage (8, 8, 0xffffffff));
