@@ -238,15 +238,18 @@ namespace quill
     {
         auto* source = getSourceFilter();
         auto* pin = source != nullptr ? source->getOutputPin (0) : nullptr;
-        const auto area = pin != nullptr ? pin->getOutputArea() : Pin::Area();
-        if (! area.has_value() || thumbnailEdge < 1)
+        if (pin == nullptr || thumbnailEdge < 1)
             return false;
 
         // Nothing of the output made yet (a new source, one just invalidated, the preview scale
         // back after a final render): the picture the source holds serves instead of a blank
         // one, scaled at low quality so that even a large photograph costs little. A partly made
-        // output serves: an object partly off the canvas is never made whole.
-        const bool unmade = pin->isDirty() && pin->getInvalidRegion().containsRectangle (*area);
+        // output serves: an object partly off the canvas is never made whole. A pin busy on a
+        // render thread is left for the next call.
+        const auto holding = pin->peekHolding();
+        if (holding == OutputPin::Holding::busy)
+            return false;
+        const bool unmade = holding == OutputPin::Holding::nothing;
         auto* held = unmade ? source->getSourceImage() : nullptr;
         if (unmade && (held == nullptr || held->getWidth() < 1 || held->getHeight() < 1))
             return false;

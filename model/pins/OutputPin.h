@@ -137,6 +137,11 @@ namespace quill
         /** True when the rectangle meets the invalid list. */
         bool isInvalidWithin (juce::Rectangle<int> rectangle);
 
+        /** What the pin holds, asked without waiting for its lock: `busy` while it is taken,
+            `nothing` without area or while all of the area is still to be computed, else `some`. */
+        enum class Holding { busy, nothing, some };
+        virtual Holding peekHolding();
+
         /** The key of the pin's item in the image cache. */
         int getCacheId() const noexcept { return cacheId; }
 

@@ -91,6 +91,14 @@ namespace quill
         return OutputPin::isDirty();
     }
 
+    OutputPin::Holding VirtualOutputPin::peekHolding()
+    {
+        if (auto* inner = getInnerPin())
+            return inner->peekHolding();
+
+        return Holding::nothing;
+    }
+
     void VirtualOutputPin::prepareProgress (const Area& rectangle)
     {
         auto* o = getOwner();

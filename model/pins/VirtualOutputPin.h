@@ -27,6 +27,7 @@ namespace quill
         Area getOutputArea() override;
         /** The inner pin's: this pin computes nothing itself, so its own flag never clears. */
         bool isDirty() const noexcept override;
+        Holding peekHolding() override;
         void prepareProgress (const Area& rectangle) override;
         float estimateRenderCost (const Area& rectangle) override;
         float getProgress() override;
