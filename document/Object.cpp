@@ -234,6 +234,64 @@ namespace quill
         return code;
     }
 
+    bool Object::refreshSourcePreview (int thumbnailEdge)
+    {
+        auto* source = getSourceFilter();
+        auto* pin = source != nullptr ? source->getOutputPin (0) : nullptr;
+        if (pin == nullptr || thumbnailEdge < 1)
+            return false;
+
+        // Nothing of the output made yet (a new source, one just invalidated, the preview scale
+        // back after a final render): the picture the source holds serves instead of a blank
+        // one, scaled at low quality so that even a large photograph costs little. A partly made
+        // output serves: an object partly off the canvas is never made whole. A pin busy on a
+        // render thread is left for the next call.
+        const auto holding = pin->peekHolding();
+        if (holding == OutputPin::Holding::busy)
+            return false;
+        const bool unmade = holding == OutputPin::Holding::nothing;
+        auto* held = unmade ? source->getSourceImage() : nullptr;
+        if (unmade && (held == nullptr || held->getWidth() < 1 || held->getHeight() < 1))
+            return false;
+
+        // The picture is made outside the lock: browser threads copy it under the lock, and the
+        // message thread must not wait for them.
+        int known = 0;
+        {
+            const juce::ScopedTryLock tl (lock);
+            if (! tl.isLocked())
+                return false;
+            known = sourceImageIndex;
+            if (previewImage != nullptr && known == pin->getVersion()
+                 && juce::jmax (previewImage->getWidth(), previewImage->getHeight()) == thumbnailEdge)
+                return false;
+        }
+
+        std::unique_ptr<XImage> made;
+        int version = 0;
+        if (held != nullptr)
+        {
+            const int w = held->getWidth(), h = held->getHeight();
+            const int tw = w >= h ? thumbnailEdge : juce::jmax (1, (int) ((double) w / (double) h * thumbnailEdge));
+            const int th = w >= h ? juce::jmax (1, (int) ((double) h / (double) w * thumbnailEdge)) : thumbnailEdge;
+            made = held->createCopy (tw, th, juce::Graphics::lowResamplingQuality, nullptr);
+            version = pin->getVersion();
+        }
+        else
+        {
+            version = pin->getThumbnail (made, thumbnailEdge, known);
+        }
+        if (version == 0 || made == nullptr)
+            return false;
+
+        const juce::ScopedTryLock tl (lock);
+        if (! tl.isLocked())
+            return false;
+        previewImage = std::move (made);
+        sourceImageIndex = version;
+        return true;
+    }
+
     void Object::stepSourceImage (bool backwards, int thumbnailEdge)
     {
         auto* source = getSourceFilter();

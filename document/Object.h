@@ -189,6 +189,10 @@ namespace quill
             keeps the index the source answers; an automatically named object then takes the
             source's file name, with the applied item's display name in brackets. */
         void stepSourceImage (bool backwards, int thumbnailEdge = defaultSourceImageEdge);
+        /** Takes the preview image again from the source's output when the source changed since
+            (its version), or when the image is missing or of another edge. Never waits: a busy
+            pin or lock leaves the old image for the next call. True when the image changed. */
+        bool refreshSourcePreview (int thumbnailEdge = defaultSourceImageEdge);
         int getSourceImageIndex() const noexcept            { return sourceImageIndex; }
 
         //==============================================================================

@@ -7,6 +7,14 @@
 
 namespace quill
 {
+    namespace
+    {
+        std::atomic<int> previewEdge { 40 };
+    }
+
+    int Layer::getPreviewSize() noexcept             { return previewEdge.load(); }
+    void Layer::setPreviewSize (int edge) noexcept   { previewEdge.store (juce::jmax (1, edge)); }
+
     Layer::Layer() = default;
     Layer::~Layer() = default;
 
@@ -120,7 +128,10 @@ namespace quill
         {
             enterPreviewLock();
         }
-        const int version = output->getThumbnail (preview, previewSize, force ? previewVersion - 1 : previewVersion);
+        // A preview of another edge (the thumbnail mode changed) is made again like a forced one.
+        const int edge = getPreviewSize();
+        const bool otherEdge = preview != nullptr && juce::jmax (preview->getWidth(), preview->getHeight()) != edge;
+        const int version = output->getThumbnail (preview, edge, force || otherEdge ? previewVersion - 1 : previewVersion);
 
         if (version != 0)
             previewVersion = version;

@@ -120,8 +120,10 @@ namespace quill
         bool acceptsChildElement (IObjectBrowserElement*) override         { return false; }
         int getBrowserFlags() override                                     { return 0; }
 
-        /** The browser row height previews are made for. */
-        static constexpr int previewSize = 64;
+        /** The edge previews are made at: the browsers' row height, which the thumbnail mode
+            sets (40, the "Normal" rows, until it does). */
+        static int getPreviewSize() noexcept;
+        static void setPreviewSize (int edge) noexcept;
 
         /** How long the message thread waits before it tries a busy preview again. */
         static constexpr int retryDelayMs = 10;

@@ -151,7 +151,12 @@ namespace quill
         }
 
         if (applied)
+        {
             active->rebuildLayers();
+            // The panel's rows are the new layers at once, not only after the render.
+            if (auto* browser = getLayerBrowser())
+                browser->synchronise();
+        }
         if (applied && tab == 1 && layoutMode == 0)
         {
             onSelectStyleEditor (true, true, true);
@@ -253,7 +258,9 @@ namespace quill
 
             ProjectStateSaver step (caption ("Replace the entire style with {0}", factory));
             replaceSelectedLayerContent (nullptr, factory, applied);
-            fillPropertiesPage (active, PropertiesPageSlot::get(), true);
+            fillPropertiesPage (active, PropertiesPageSlot::get(), true);   // which makes the layers anew
+            if (auto* browser = getLayerBrowser())
+                browser->synchronise();
             if (! applied)
                 step.setNoChange();
         }

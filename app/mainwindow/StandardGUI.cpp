@@ -148,6 +148,7 @@ namespace quill
         objectBrowser = std::make_unique<ObjectBrowser> (objectBrowserHost.get());
         // The hub learns of the content only after the layout is built: the types come from the content.
         objectBrowser->getList().setAcceptedFileExtensions (content.getImageFileFilters (ImageFileTypeFlags::loadImage, true, nullptr, false));
+        objectBrowser->watchViewport (content.getViewport2D());
         objectBrowserArea.addAndMakeVisible (*objectBrowser);
         // The styles tab shows the style browser frame once it is first shown; the content
         // component applies what the user double-clicks there.

@@ -290,6 +290,19 @@ namespace quill
         }
     }
 
+    OutputPin::Holding OutputPin::peekHolding()
+    {
+        ScopedPinTryLock tl (lock);
+
+        if (! tl.isLocked())
+            return Holding::busy;
+
+        if (! area.has_value() || (dirty.load() && invalid.containsRectangle (*area)))
+            return Holding::nothing;
+
+        return Holding::some;
+    }
+
     juce::RectangleList<int> OutputPin::getInvalidRegion()
     {
         ScopedPinLock sl (lock);

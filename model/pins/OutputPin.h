@@ -126,7 +126,7 @@ namespace quill
         void getResultSize (int& width, int& height);
 
         /** True while parts of the area are still to be computed. */
-        bool isDirty() const noexcept { return dirty.load(); }
+        virtual bool isDirty() const noexcept { return dirty.load(); }
 
         /** Raised by invalidation, reset and every stored result. */
         int getVersion() const noexcept { return version.load(); }
@@ -136,6 +136,11 @@ namespace quill
 
         /** True when the rectangle meets the invalid list. */
         bool isInvalidWithin (juce::Rectangle<int> rectangle);
+
+        /** What the pin holds, asked without waiting for its lock: `busy` while it is taken,
+            `nothing` without area or while all of the area is still to be computed, else `some`. */
+        enum class Holding { busy, nothing, some };
+        virtual Holding peekHolding();
 
         /** The key of the pin's item in the image cache. */
         int getCacheId() const noexcept { return cacheId; }

@@ -83,6 +83,22 @@ namespace quill
         return {};
     }
 
+    bool VirtualOutputPin::isDirty() const noexcept
+    {
+        if (auto* inner = getInnerPin())
+            return inner->isDirty();
+
+        return OutputPin::isDirty();
+    }
+
+    OutputPin::Holding VirtualOutputPin::peekHolding()
+    {
+        if (auto* inner = getInnerPin())
+            return inner->peekHolding();
+
+        return Holding::nothing;
+    }
+
     void VirtualOutputPin::prepareProgress (const Area& rectangle)
     {
         auto* o = getOwner();

@@ -25,6 +25,9 @@ namespace quill
         int getThumbnail (std::unique_ptr<XImage>& thumbnail, int size, int version) override;
         std::unique_ptr<XImage> renderNow() override;
         Area getOutputArea() override;
+        /** The inner pin's: this pin computes nothing itself, so its own flag never clears. */
+        bool isDirty() const noexcept override;
+        Holding peekHolding() override;
         void prepareProgress (const Area& rectangle) override;
         float estimateRenderCost (const Area& rectangle) override;
         float getProgress() override;

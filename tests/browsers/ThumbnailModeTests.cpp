@@ -1,6 +1,7 @@
 // The six thumbnail modes and their setting.
 
 #include "tests/browsers/BrowserTestSupport.h"
+#include "graph/Layer.h"
 
 namespace quill::test
 {
@@ -32,6 +33,7 @@ namespace quill::test
     {
         ASSERT_TRUE (setThumbnailMode (4));
         EXPECT_EQ (getThumbnailRowHeight(), 80);
+        EXPECT_EQ (Layer::getPreviewSize(), 80) << "the layers' previews are made at the row height";
         EXPECT_FALSE (getAppProperties()->needsToBeSaved());
         const auto saved = getMainSettingsFile().loadFileAsString();
         EXPECT_TRUE (saved.contains ("browsers.thumbnailmode")) << saved;
@@ -49,6 +51,7 @@ namespace quill::test
             AppSettings::set ("browsers.thumbnailmode", stored);
             loadThumbnailMode();
             EXPECT_EQ (getThumbnailMode(), expected) << stored;
+            EXPECT_EQ (Layer::getPreviewSize(), getThumbnailRowHeight()) << stored;
             EXPECT_EQ (AppSettings::getInt ("browsers.thumbnailmode", -5), expected) << stored;
         }
     }

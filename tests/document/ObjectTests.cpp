@@ -570,6 +570,47 @@ TEST_F (SceneObject, SteppingTheSourceImageShowsItAndRenamesOnlyAutomaticNames)
     EXPECT_EQ (object->getName(), "Mine");
 }
 
+TEST_F (SceneObject, TheSourcePreviewIsTakenAgainWhenTheSourceChangesAndNeverWaits)
+{
+    auto object = makeImage (makeFilledImage (6, 4, 0xffff0000));
+    auto shown = [&]
+    {
+        auto picture = object->getThumbnail (0);
+        return picture == nullptr ? juce::String ("none")
+                                  : juce::String (picture->getWidth()) + "x" + juce::String (picture->getHeight()) + " "
+                                        + juce::String::toHexString ((int) picture->getPixelWord (1, 1));
+    };
+
+    // Before any render the picture the source holds serves; the longer side at the edge asked
+    // for, taken again only for another edge or another picture.
+    EXPECT_TRUE (object->refreshSourcePreview (30));
+    EXPECT_EQ (shown(), "30x20 ffff0000");
+    EXPECT_FALSE (object->refreshSourcePreview (30));
+    EXPECT_TRUE (object->refreshSourcePreview (60));
+    EXPECT_EQ (shown(), "60x40 ffff0000");
+    object->getSourceFilter()->setSourceImage (makeFilledImage (6, 4, 0xff0000ff), true);
+    object->invalidateSource();
+    EXPECT_TRUE (object->refreshSourcePreview (60));
+    EXPECT_EQ (shown(), "60x40 ff0000ff");
+
+    // A browser thread holding the lock: the call gives up at once and keeps the picture.
+    std::atomic<bool> held { false }, release { false };
+    std::thread holder ([&]
+    {
+        const juce::ScopedLock sl (object->getPreviewLock());
+        held = true;
+        while (! release)
+            juce::Thread::sleep (1);
+    });
+    while (! held)
+        juce::Thread::sleep (1);
+    EXPECT_FALSE (object->refreshSourcePreview (40));
+    release = true;
+    holder.join();
+    EXPECT_EQ (shown(), "60x40 ff0000ff");
+    EXPECT_TRUE (object->refreshSourcePreview (40));
+}
+
 TEST_F (SceneObject, PropertyPanelsAskTheObject)
 {
     auto image = makeImage (makeFilledImage (8, 8, 0xff808080));
@@ -641,6 +682,24 @@ TEST_F (SceneObject, SourceFactsComeFromTheSourceFilterAndAreEmptyWithoutOne)
     EXPECT_FALSE (called);
     EXPECT_TRUE (group->querySource (1).isVoid());
     EXPECT_TRUE (image->querySource (1).isVoid()) << "an image source answers no query value";
+}
+
+TEST_F (SceneObject, ALayerPreviewIsMadeAtTheRowHeightAndMadeAgainWhenThatChanges)
+{
+    auto image = makeImage (makeFilledImage (8, 4, 0xffffffff));
+    variation().addObject (image.get());
+    ASSERT_NE (resultOf (*image), nullptr);
+    Layer::Ptr layer (image->getLayer (0));
+    const struct Restore { int edge = Layer::getPreviewSize(); ~Restore() { Layer::setPreviewSize (edge); } } restore;
+    for (int edge : { 30, 30, 100 })
+    {
+        Layer::setPreviewSize (edge);
+        layer->refreshPreview();
+        auto picture = layer->getThumbnail (0);
+        ASSERT_NE (picture, nullptr) << edge;
+        EXPECT_EQ (picture->getWidth(), edge);
+        EXPECT_EQ (picture->getHeight(), edge / 2);
+    }
 }
 
 TEST_F (SceneObject, TheMessageThreadNeverWaitsForABusyLayerPreviewAndTriesAgainLater)

@@ -291,12 +291,15 @@ namespace quill::test
         EXPECT_EQ (64, image->getWidth());
         EXPECT_EQ ("", comparePixels (*image, Rect (64, 48), [] (int x, int y) { return invertPixel (generatorPixel (x, y)); }));
         EXPECT_TRUE (listener.log.contains ("output " + style->getName()));
+        // Its output is finished when its inner result is (the layer rows take its picture then).
+        EXPECT_FALSE (style->getOutputPin (0)->isDirty());
 
         // Bypassed, the style hands its input through.
         style->setBypassInputIndex (0);
         style->setBypassMode (1);
         style->invalidate();
         outerSource->invalidate();
+        EXPECT_TRUE (style->getOutputPin (0)->isDirty());
         image = render (*outer);
         ASSERT_NE (nullptr, image);
         EXPECT_EQ ("", comparePixels (*image, Rect (64, 48), generatorPixel));

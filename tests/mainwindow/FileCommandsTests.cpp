@@ -1,5 +1,6 @@
 #include "tests/mainwindow/MainWindowFixture.h"
 #include "app/mainwindow/CommandIds.h"
+#include "ui/browsers/LayerBrowser.h"
 #include "app/mainwindow/CommandLineFiles.h"
 #include "shell/ClipboardImages.h"
 #include "graph/RenderManager.h"
@@ -715,6 +716,7 @@ namespace quill::test
             }
             EXPECT_EQ (undoText(), c.caption) << c.modifiers;
             EXPECT_EQ (active->getNumLayers(), layers + c.layersAdded) << c.modifiers;
+            EXPECT_TRUE (content().getLayerBrowser()->listsCurrentLayers()) << c.modifiers << ": the panel's rows are the new layers";
             // Undo puts the object back.
             ASSERT_TRUE (perform (CommandIds::undo));
             EXPECT_EQ (content().getActiveObject()->getGraphManager()->getNumFilters(), filters) << c.modifiers;

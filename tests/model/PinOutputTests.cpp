@@ -75,6 +75,32 @@ TEST (PinOutput, NewImagePinHasNoAreaAndShowsTheWarning)
     EXPECT_EQ (preview->getPixelWord (160, 240), 0xffffffffu);    // the gap between them
 }
 
+TEST (PinOutput, PeekingAtWhatAPinHoldsNeverWaits)
+{
+    GenericFilter::Ptr f (new ManualFilter());
+    auto* pin = static_cast<ManualFilter*> (f.get())->pin();
+    using H = OutputPin::Holding;
+    EXPECT_EQ (pin->peekHolding(), H::nothing) << "no area";
+    pin->invalidate (Rect (100, 100));
+    EXPECT_EQ (pin->peekHolding(), H::nothing) << "all of it still to compute";
+    pin->storeImage (makeFilledImage (50, 100, 0xff102030).get(), Rect (50, 100));
+    EXPECT_EQ (pin->peekHolding(), H::some) << "half of it computed";
+
+    std::atomic<bool> holding { false }, release { false };
+    std::thread holder ([&]
+    {
+        ScopedPinLock sl (pin->getLock());
+        holding = true;
+        while (! release.load())
+            juce::Thread::sleep (1);
+    });
+    while (! holding.load())
+        juce::Thread::sleep (1);
+    EXPECT_EQ (pin->peekHolding(), H::busy);
+    release = true;
+    holder.join();
+}
+
 TEST (PinOutput, WarningImageGeometryFollowsTheSize)
 {
     auto image = createWarningImage (640, 160);

@@ -650,10 +650,33 @@ namespace quill
             refreshPreviews();
     }
 
+    bool LayerBrowser::listsCurrentLayers() const
+    {
+        const auto rows = list.getAllRows();
+        const int n = currentObject != nullptr ? currentObject->getNumLayers() : 0;
+        if (rows.size() != n)
+            return false;
+        for (int i = 0; i < n; ++i)
+            if (rows[i]->getElement() != static_cast<IObjectBrowserElement*> (currentObject->getLayer (i)))
+                return false;
+        return true;
+    }
+
+    void LayerBrowser::synchronise()
+    {
+        if (currentObject == nullptr || listsCurrentLayers())
+            return;
+        // The object's layers were made anew behind the panel (a style applied, the properties
+        // page filled): the rows follow, and as after every rebuild of the layers the first one
+        // is selected.
+        rebuild (false);
+    }
+
     void LayerBrowser::refreshPreviews()
     {
         if (currentObject == nullptr)
             return;
+        synchronise();
         currentObject->refreshLayers();
         for (int i = 0; i < currentObject->getNumLayers(); ++i)
             list.refreshElement (currentObject->getLayer (i));

@@ -214,6 +214,9 @@ namespace quill
         void watchViewport (Viewport2D* viewport);
         /** Takes the layers' previews and the masks' pictures again and repaints the rows. */
         void refreshPreviews();
+        /** Rebuilds the rows when they no longer list the current object's layers in order. */
+        void synchronise();
+        bool listsCurrentLayers() const;
 
         /** The toolbar's buttons by their component names. */
         juce::Button* getButton (const juce::String& name) const;

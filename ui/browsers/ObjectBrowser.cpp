@@ -1,4 +1,5 @@
 #include "ui/browsers/ObjectBrowser.h"
+#include "ui/viewports/Viewport2D.h"
 #include "ui/browsers/BrowserPanelControls.h"
 #include "ui/browsers/CanvasFittingVisitors.h"
 #include "core/AppFlags.h"
@@ -119,8 +120,33 @@ namespace quill
 
     ObjectBrowser::~ObjectBrowser()
     {
+        watchViewport (nullptr);
         listenToResultFilter (listenedObject.get(), false);
         list.clear();
+    }
+
+    void ObjectBrowser::watchViewport (Viewport2D* viewport)
+    {
+        if (watchedViewport != nullptr)
+            watchedViewport->removeViewport2DListener (this);
+        watchedViewport = viewport;
+        if (viewport != nullptr)
+            viewport->addViewport2DListener (this);
+    }
+
+    void ObjectBrowser::renderingFinished (Viewport2D*, bool cancelled)
+    {
+        if (! cancelled)
+            refreshPreviews();
+    }
+
+    void ObjectBrowser::refreshPreviews()
+    {
+        const int edge = getThumbnailRowHeight();
+        for (auto* row : list.getAllRows())
+            if (auto* object = dynamic_cast<Object*> (row->getElement()))
+                if (object->refreshSourcePreview (edge))
+                    list.refreshElement (object);
     }
 
     void ObjectBrowser::listenToResultFilter (Object* object, bool on)
@@ -249,6 +275,7 @@ namespace quill
             followObject (active);
         }
         followActiveObjectsResultFilter();
+        refreshPreviews();   // rows made after the last render show what it made
         repaint();
     }
 

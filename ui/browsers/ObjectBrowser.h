@@ -5,6 +5,7 @@
 #include "model/ProjectStateSaver.h"
 #include "model/result/ResultFilterEventSource.h"
 #include "ui/browsers/ObjectBrowserWidget.h"
+#include "ui/viewports/IViewport2DListener.h"
 #include "ui/viewports/ObjectBrowserListener.h"
 
 namespace quill
@@ -62,7 +63,8 @@ namespace quill
                           public juce::ComboBox::Listener,
                           public ObjectBrowserWidgetListener,
                           public IInplaceEditorListener,
-                          public IResultFilterListener
+                          public IResultFilterListener,
+                          private IViewport2DListener
     {
     public:
         /** The context menu's item ids. */
@@ -149,6 +151,11 @@ namespace quill
         void canInteract (ObjectBrowserWidget*, bool& allow) override;
         void nameEdited (IObjectBrowserElement* element, const juce::String& text) override;
 
+        /** After each finished render of that viewport the objects' pictures are taken again. */
+        void watchViewport (Viewport2D* viewport);
+        /** Takes the pictures of the objects whose source changed since and repaints their rows. */
+        void refreshPreviews();
+
         /** Adds or removes the panel as a listener of the object's result filter. */
         void listenToResultFilter (Object* object, bool on);
         /** The active object's image mask changed (layer -1): its row shows it. */
@@ -180,6 +187,9 @@ namespace quill
         bool dragging = false;
         std::unique_ptr<ProjectStateSaver> dragSaver;
         int lastDragY = 0;
+        juce::Component::SafePointer<Viewport2D> watchedViewport;
+
+        void renderingFinished (Viewport2D*, bool cancelled) override;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ObjectBrowser)
     };

@@ -1,5 +1,6 @@
 #include "ui/browsers/ThumbnailModes.h"
 #include "core/AppProperties.h"
+#include "graph/Layer.h"
 
 namespace quill
 {
@@ -56,6 +57,7 @@ namespace quill
 
         currentId = id;
         storeAndSave (id);
+        Layer::setPreviewSize (getThumbnailRowHeight());
         return true;
     }
 
@@ -65,11 +67,13 @@ namespace quill
         if (findThumbnailMode (stored) != nullptr)
         {
             currentId = stored;
-            return;
         }
-
-        currentId = normalModeId;
-        storeAndSave (normalModeId);
+        else
+        {
+            currentId = normalModeId;
+            storeAndSave (normalModeId);
+        }
+        Layer::setPreviewSize (getThumbnailRowHeight());
     }
 
     const ThumbnailMode& getCurrentThumbnailMode()
