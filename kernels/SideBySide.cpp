@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -17,6 +18,24 @@ namespace quill
     namespace
     {
         std::atomic<int> sideBySideThreads { 1 };
+
+        // Extra threads running for all side-by-side calls at once: the render's workers may each
+        // be in one, and unbounded they would multiply (every thread costs its stack and its own
+        // allocation arena of address space, which a capped process runs out of).
+        std::atomic<int> extraThreadsRunning { 0 };
+
+        /** Takes up to `wanted` extra threads from what the setting leaves; returns how many. */
+        int takeExtraThreads (int wanted)
+        {
+            const int most = getSideBySideThreads();
+            int running = extraThreadsRunning.load();
+            for (;;)
+            {
+                const int granted = std::max (0, std::min (wanted, most - running));
+                if (granted == 0 || extraThreadsRunning.compare_exchange_weak (running, running + granted))
+                    return granted;
+            }
+        }
     }
 
     std::unique_ptr<XImage> copyInBands (const XImage& picture)
@@ -101,29 +120,51 @@ namespace quill
             return;
 
         std::atomic<int> next { 0 };
+        std::mutex failureLock;
+        std::exception_ptr failure;
         auto work = [&]
         {
-            // A context belongs to one thread: each thread asks its own copy.
-            std::optional<RenderContext> own;
-            if (context != nullptr)
-                own.emplace (context->createSubContext());
-            RenderContext* mine = own.has_value() ? &*own : nullptr;
-            for (int i; (i = next++) < count;)
+            try
             {
-                if (RenderContext::isCancelled (mine))
-                    break;
-                job (i, mine);
+                // A context belongs to one thread: each thread asks its own copy.
+                std::optional<RenderContext> own;
+                if (context != nullptr)
+                    own.emplace (context->createSubContext());
+                RenderContext* mine = own.has_value() ? &*own : nullptr;
+                for (int i; (i = next++) < count;)
+                {
+                    if (RenderContext::isCancelled (mine))
+                        break;
+                    job (i, mine);
+                }
+            }
+            catch (...)
+            {
+                // The first failure (memory running out, say) goes to the caller once every
+                // thread has stopped; the others take no new job.
+                next = count;
+                const std::lock_guard<std::mutex> held (failureLock);
+                if (failure == nullptr)
+                    failure = std::current_exception();
             }
         };
 
-        const int threads = std::min (count, getSideBySideThreads());
+        const int extra = takeExtraThreads (std::min (count, getSideBySideThreads()) - 1);
         std::vector<std::thread> pool;
-        pool.reserve ((size_t) threads);
-        for (int t = 1; t < threads; ++t)
-            pool.emplace_back (work);
+        pool.reserve ((size_t) extra);
+        for (int t = 0; t < extra; ++t)
+        {
+            // Without a thread to be had (a capped address space, a process at its limit) the
+            // threads there are do the rest.
+            try             { pool.emplace_back (work); }
+            catch (...)     { break; }
+        }
         work();
         for (auto& t : pool)
             t.join();
+        extraThreadsRunning -= extra;
+        if (failure != nullptr)
+            std::rethrow_exception (failure);
     }
 
     void runBandsSideBySide (int rows, int bandRows, RenderContext* context,

@@ -1,4 +1,5 @@
 #include "app/startup/QuillApplication.h"
+#include "foundation/AllocationArenas.h"
 #include "ui/browsers/ObjectResizeDialogBox.h"
 #include "brushes/ui/BrushSelectorRow.h"
 #include "stock/StockFiles.h"
@@ -103,6 +104,7 @@ namespace quill
     //==============================================================================
     void QuillApplication::initialise (const juce::String&)
     {
+        limitAllocationArenas();
         start (getCommandLineParameterArray(), juce::File::getCurrentWorkingDirectory());
     }
 

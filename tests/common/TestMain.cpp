@@ -1,5 +1,6 @@
 #include "platform/QuillJuce.h"
 #include "platform/PlatformFolders.h"
+#include "foundation/AllocationArenas.h"
 #include "tests/common/PrivateDisplay.h"
 #include "tests/services/TestProgramServices.h"
 #include <gtest/gtest.h>
@@ -29,6 +30,9 @@ int main (int argc, char** argv)
         juce::JUCEApplicationBase::createInstance = &noApplicationObject;
 
     ::testing::InitGoogleTest (&argc, argv);
+
+    // As the program does at start-up (the memory tests run it under an address-space cap).
+    quill::limitAllocationArenas();
 
     // Every test process runs on an X display of its own (the test programs' windows would
     // otherwise take each other's focus, clipboard and pointer), unless the tests are only

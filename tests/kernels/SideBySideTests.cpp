@@ -185,6 +185,22 @@ TEST (SideBySide, EveryJobRunsOnceAndACancelledContextStartsNoMore)
         std::atomic<int> started { 0 };
         runSideBySide (20, &cancelled, [&] (int, RenderContext*) { ++started; });
         EXPECT_EQ (0, started.load());
+
+        // Memory running out in a job reaches the caller once every thread has stopped (it
+        // ended the program).
+        EXPECT_THROW (runSideBySide (200, nullptr, [&] (int i, RenderContext*)
+        {
+            if (i == 3)
+                throw std::bad_alloc();
+        }), std::bad_alloc);
+
+        // Nested calls share the extra threads, so they do not multiply.
+        std::atomic<int> inner { 0 };
+        runSideBySide (threads, nullptr, [&] (int, RenderContext*)
+        {
+            runSideBySide (threads, nullptr, [&] (int, RenderContext*) { ++inner; });
+        });
+        EXPECT_EQ (threads * threads, inner.load());
     }
 }
 

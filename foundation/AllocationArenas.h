@@ -1,0 +1,12 @@
+#pragma once
+
+namespace quill
+{
+    /** Bounds the C library's allocation arenas. By default every thread that allocates while the
+        others hold theirs gets an arena of its own, up to eight per core, and each reserves 64 MB
+        of address space: a render's workers and the whole-picture stages' helper threads then
+        reserve a gigabyte or more that is never used, which a process under an address-space cap
+        (`ulimit -v`) cannot give, and large pictures fail to fit though the memory is there.
+        Called once at start-up, before the workers start. */
+    void limitAllocationArenas() noexcept;
+}
