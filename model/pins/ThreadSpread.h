@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <shared_mutex>
+#include <vector>
 
 namespace quill
 {
@@ -76,5 +78,57 @@ namespace quill
     private:
         struct alignas (64) Slot { std::mutex mutex; };
         std::array<Slot, ThreadSpread::slotCount> slots;
+    };
+
+    /** A list of pointers that every worker walks and that changes rarely (listeners): a read of
+        the size or of one entry takes the reader's slot of a SpreadSharedMutex, a change takes
+        every slot. Nothing is held between reads, so whoever walks the list may change it from
+        the entry it was given (a walk by index then sees the list as it is at each step). */
+    template <typename T>
+    class SpreadReadList
+    {
+    public:
+        int size() const
+        {
+            const std::shared_lock<SpreadSharedMutex> sl (lock);
+            return (int) items.size();
+        }
+
+        /** The entry at the index, null beyond the end. */
+        T* operator[] (int index) const
+        {
+            const std::shared_lock<SpreadSharedMutex> sl (lock);
+            return index >= 0 && index < (int) items.size() ? items[(size_t) index] : nullptr;
+        }
+
+        void addIfNotAlreadyThere (T* item)
+        {
+            const std::lock_guard<SpreadSharedMutex> sl (lock);
+            for (auto* i : items)
+                if (i == item)
+                    return;
+            items.push_back (item);
+        }
+
+        void removeFirstMatchingValue (T* item)
+        {
+            const std::lock_guard<SpreadSharedMutex> sl (lock);
+            for (auto it = items.begin(); it != items.end(); ++it)
+                if (*it == item)
+                {
+                    items.erase (it);
+                    return;
+                }
+        }
+
+        void clear()
+        {
+            const std::lock_guard<SpreadSharedMutex> sl (lock);
+            items.clear();
+        }
+
+    private:
+        mutable SpreadSharedMutex lock;
+        std::vector<T*> items;
     };
 }
