@@ -1,7 +1,7 @@
 #!/bin/sh
 # The shipped looks beside the nearest G'MIC and ImageMagick commands.
 #
-#   bench/compare_looks.sh [build folder]    (RUNS=3, WARMUP=1, SIZES="2 24", LOOKS=., REPEATS=3,
+#   bench/compare_looks.sh [build folder]    (RUNS=3, WARMUP=1, SIZES="2 24", LOOKS=.*, REPEATS=3,
 #                                             PEERS=1 by default)
 #
 # First bench_looks renders every shipped look at 2 and 24 MP on 1 and 8 workers and prints s/MP
@@ -31,7 +31,7 @@ for tool in gmic convert farm-bench; do
 done
 
 repeats=${REPEATS:-3}
-looks=${LOOKS:-.}
+looks=${LOOKS:-.*}
 
 if [ "$looks" != none ]; then
     echo "== bench_looks (load average before: $(cut -d' ' -f1-3 /proc/loadavg))"

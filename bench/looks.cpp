@@ -12,22 +12,14 @@
 // machine's load; QUILL_LOOK_ITERATIONS renders each figure that many times (1 by default).
 
 #include "bench/BenchRenderTarget.h"
+#include "bench/DocumentBenchEnvironment.h"
 #include "bench/PhotoLikePicture.h"
-#include "document/DocumentServices.h"
-#include "document/DocumentState.h"
+#include "bench/ShippedLooks.h"
 #include "document/Object2D.h"
-#include "document/ObjectFactories.h"
-#include "document/Project.h"
-#include "filters/BuiltInFilters.h"
-#include "graph/EngineServices.h"
 #include "graph/RenderOrderGenerator.h"
 #include "graph/complex/ComplexFilter.h"
 #include "graph/cache/ImageCacheManager.h"
 #include "graph/sources/BaseImageSourceFilter.h"
-#include "platform/PlatformFolders.h"
-#include "styledb/StyleDB.h"
-#include "styledb/StyleDBGraphicsStyle.h"
-#include "styledb/StyleDBLoader.h"
 #include "styledb/StyleFactories.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -47,50 +39,13 @@ namespace
 
     constexpr int tileSize = 256;
 
-    struct Look
-    {
-        juce::String name;
-        CategoryTreeItem* node = nullptr;
-    };
+    using Look = ShippedLook;
 
-    void collectLooks (CategoryTreeItem& node, std::vector<Look>& looks)
-    {
-        for (int i = 0; i < node.getNumChildren(); ++i)
-        {
-            auto* child = node.getChild (i);
-            if (dynamic_cast<StyleDBGraphicsStyle*> (child->getItem()) != nullptr)
-                looks.push_back ({ child->getCaption(), child });
-            else
-                collectLooks (*child, looks);
-        }
-    }
-
-    /** JUCE, a private configuration folder, the engine's and the document's services and the
-        shipped style database with its looks. Lives to the end of the process. */
+    /** The document benchmarks' environment (JUCE, a private configuration folder, the engine's
+        and the document's services), the shipped looks and the photos. Lives to the end of the
+        process. */
     struct Environment
     {
-        Environment()
-            : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("quill-bench-looks", {}, false))
-        {
-            folder.createDirectory();
-            setenv (platform::configRootVariable, folder.getFullPathName().toRawUTF8(), 1);
-            new juce::ScopedJuceInitialiser_GUI();   // lives as long as the process
-            engine = installEngineServices();
-            installBuiltInFilters();
-            registerObjectFactories();
-            services = std::make_unique<DocumentServices>();
-            CurrentDocument::setProject (&project);
-
-            if (StyleDBLoader().loadOrCreateDatabase ("StyleDatabase.xml") == 0)
-            {
-                juce::Array<CategoryTreeItem*> roots;
-                StyleDB::getInstance()->getRootCategories (roots);
-                for (auto* root : roots)
-                    if (root->getCaption() != "User" && root->getCaption() != "Filters")
-                        collectLooks (*root, looks);
-            }
-        }
-
         static Environment& get()
         {
             static auto* environment = new Environment();
@@ -104,18 +59,15 @@ namespace
             if (file == juce::File())
             {
                 const auto image = makePhotoLikePicture (w, h);
-                file = folder.getChildFile ("look-photo-" + juce::String (w) + ".png");
+                file = DocumentBenchEnvironment::get().folder.getChildFile ("look-photo-" + juce::String (w) + ".png");
                 juce::FileOutputStream out (file);
                 juce::PNGImageFormat().writeImageToStream (image, out);
             }
             return file;
         }
 
-        juce::File folder;
-        std::unique_ptr<EngineServices> engine;
-        std::unique_ptr<DocumentServices> services;
-        Project project;
-        std::vector<Look> looks;
+        const bool servicesReady = (DocumentBenchEnvironment::get(), true);
+        const std::vector<Look> looks = loadShippedLooks();
         std::map<int, juce::File> photos;
     };
 
