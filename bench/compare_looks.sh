@@ -36,25 +36,32 @@ looks=${LOOKS:-.*}
 if [ "$looks" != none ]; then
     echo "== bench_looks (load average before: $(cut -d' ' -f1-3 /proc/loadavg))"
     mp_filter=$(echo "$sizes" | tr ' ' '|')
-    json="$out/looks.json"
+    log="$out/looks.txt"
     "$build/bench/bench_looks" --benchmark_filter="^Look/($looks)/mp:($mp_filter)/" \
         --benchmark_repetitions="$repeats" --benchmark_enable_random_interleaving=true \
-        --benchmark_report_aggregates_only=false --benchmark_out="$json" --benchmark_out_format=json 2>&1 \
-        | grep '^Look/' | grep -v '_\(mean\|median\|stddev\|cv\) ' | sed 's/iterations:1\/\(repeats:[0-9]*\/\)\?real_time//'
+        --benchmark_report_aggregates_only=false 2>&1 | grep '^Look/' | grep -v '_\(mean\|median\|stddev\|cv\) ' \
+        | sed 's/iterations:1\/\(repeats:[0-9]*\/\)\?real_time//' | tee "$log"
+    "$build/bench/bench_looks" --benchmark_list_tests > "$out/order.txt" 2>/dev/null
     echo "== speed-up, medians of $repeats interleaved runs (load average after: $(cut -d' ' -f1-3 /proc/loadavg))"
-    python3 - "$json" <<'PY'
-import json, re, statistics, sys
-runs, order = {}, {}
-for b in json.load (open (sys.argv[1]))["benchmarks"]:
-    if b.get ("run_type") != "iteration" or "s/MP" not in b:
-        continue
-    m = re.match (r"Look/(.+)/mp:(\d+)/workers:(\d+)", b["run_name"])
+    python3 - "$log" "$out/order.txt" <<'PY'
+import re, statistics, sys
+scale = { "": 1.0, "k": 1e3, "m": 1e-3, "u": 1e-6, "n": 1e-9 }
+def counter (line, name):
+    m = re.search (r"(?:^|\s)" + re.escape (name) + r"=([0-9.e+-]+)([kmun]?)", line)
+    return float (m.group (1)) * scale[m.group (2)] if m else 0.0
+runs = {}
+for line in open (sys.argv[1]):
+    m = re.match (r"Look/(.+)/mp:(\d+)/workers:(\d+)/", line)
     if m:
-        order.setdefault ((m.group (1), int (m.group (2))), (b.get ("family_index", 0), int (m.group (2))))
-        runs.setdefault ((m.group (1), int (m.group (2))), {}).setdefault (int (m.group (3)), []).append ((b["s/MP"], b.get ("cpu/wall", 0.0)))
+        runs.setdefault ((m.group (1), int (m.group (2))), {}).setdefault (int (m.group (3)), []).append ((counter (line, "s/MP"), counter (line, "cpu/wall")))
+order = []
+for line in open (sys.argv[2]):
+    m = re.match (r"Look/(.+)/mp:", line)
+    if m and m.group (1) not in order:
+        order.append (m.group (1))
 print ("| look | MP | s/MP, 1 worker | s/MP, 8 workers | speed-up | cpu/wall, 8 workers |")
 print ("| --- | ---: | ---: | ---: | ---: | ---: |")
-for (look, mp), by in sorted (runs.items(), key = lambda item: order[item[0]]):
+for (look, mp), by in sorted (runs.items(), key = lambda item: (order.index (item[0][0]) if item[0][0] in order else 999, item[0][1])):
     if 1 not in by or 8 not in by:
         continue
     one = statistics.median (s for s, _ in by[1])
