@@ -12,6 +12,7 @@
 
 #include "document/CanvasResizer.h"
 #include "bench/PhotoLikePicture.h"
+#include "bench/ShippedLooks.h"
 #include "document/DocumentServices.h"
 #include "document/DocumentState.h"
 #include "document/Object2D.h"
@@ -85,23 +86,7 @@ namespace
         return file;
     }
 
-    struct Look
-    {
-        juce::String name;
-        CategoryTreeItem* node = nullptr;
-    };
-
-    void collectLooks (CategoryTreeItem& node, std::vector<Look>& looks)
-    {
-        for (int i = 0; i < node.getNumChildren(); ++i)
-        {
-            auto* child = node.getChild (i);
-            if (dynamic_cast<StyleDBGraphicsStyle*> (child->getItem()) != nullptr)
-                looks.push_back ({ child->getCaption(), child });
-            else
-                collectLooks (*child, looks);
-        }
-    }
+    using Look = bench::ShippedLook;
 
     /** JUCE, a private configuration folder, the engine's and the document's services, the
         shipped style database, a project with the photo's object and the viewer. */
@@ -125,14 +110,7 @@ namespace
             // A display's budget, as the main window has.
             RenderManager::getInstance()->setHeadlessRenderSizeBudget (RenderManager::defaultDisplayBudget);
 
-            if (StyleDBLoader().loadOrCreateDatabase ("StyleDatabase.xml") == 0)
-            {
-                juce::Array<CategoryTreeItem*> roots;
-                StyleDB::getInstance()->getRootCategories (roots);
-                for (auto* root : roots)
-                    if (root->getCaption() != "User" && root->getCaption() != "Filters")
-                        collectLooks (*root, looks);
-            }
+            looks = bench::loadShippedLooks();
 
             viewer.setSize (viewWidth, viewHeight);
             auto& variation = *project.getCurrentVariation();

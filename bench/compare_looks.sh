@@ -1,10 +1,17 @@
 #!/bin/sh
 # The shipped looks beside the nearest G'MIC and ImageMagick commands.
 #
-#   bench/compare_looks.sh [build folder]    (RUNS=3, WARMUP=1, SIZES="2 24", LOOKS=. by default)
+#   bench/compare_looks.sh [build folder]    (RUNS=3, WARMUP=1, SIZES="2 24", LOOKS=.*, REPEATS=3,
+#                                             PEERS=1 by default)
 #
 # First bench_looks renders every shipped look at 2 and 24 MP on 1 and 8 workers and prints s/MP
-# (in the process: the source's tiles cached, the look's tiles only). Then each peer command runs
+# (in the process: the source's tiles cached, the look's tiles only), REPEATS times each, the runs
+# of one look interleaved in random order (1 and 8 workers alternate in one process, so both see
+# the same load); then a table per look and size: the median s/MP on 1 and on 8 workers, the
+# speed-up (1 / 8) and the median CPU utilisation during the 8-worker render (process CPU time /
+# wall time: about 1 for a stage that runs on one thread), with the load average before and
+# after. LOOKS is a regular expression over the look names ("Grey|Negative"); LOOKS=none skips
+# bench_looks, PEERS=0 the peers. Then each peer command runs
 # under farm-bench interleaved with the same program only reading and writing the picture (A: the
 # command, B: the plain read and write, A B A B ...), on a photo-like PNG of the same size made by
 # ImageMagick; the difference of the medians is the command's own time. G'MIC takes its own
@@ -23,8 +30,47 @@ for tool in gmic convert farm-bench; do
     command -v "$tool" >/dev/null || { echo "missing $tool (scripts/bootstrap installs gmic and imagemagick)"; exit 1; }
 done
 
-echo "== bench_looks"
-[ "${LOOKS:-.}" = none ] || "$build/bench/bench_looks" --benchmark_filter="${LOOKS:-.}" 2>&1 | grep '^Look/' | sed 's/iterations:1\/real_time//'
+repeats=${REPEATS:-3}
+looks=${LOOKS:-.*}
+
+if [ "$looks" != none ]; then
+    echo "== bench_looks (load average before: $(cut -d' ' -f1-3 /proc/loadavg))"
+    mp_filter=$(echo "$sizes" | tr ' ' '|')
+    log="$out/looks.txt"
+    "$build/bench/bench_looks" --benchmark_filter="^Look/($looks)/mp:($mp_filter)/" \
+        --benchmark_repetitions="$repeats" --benchmark_enable_random_interleaving=true \
+        --benchmark_report_aggregates_only=false 2>&1 | grep '^Look/' | grep -v '_\(mean\|median\|stddev\|cv\) ' \
+        | sed 's/iterations:1\/\(repeats:[0-9]*\/\)\?real_time//' | tee "$log"
+    "$build/bench/bench_looks" --benchmark_list_tests > "$out/order.txt" 2>/dev/null
+    echo "== speed-up, medians of $repeats interleaved runs (load average after: $(cut -d' ' -f1-3 /proc/loadavg))"
+    python3 - "$log" "$out/order.txt" <<'PY'
+import re, statistics, sys
+scale = { "": 1.0, "k": 1e3, "m": 1e-3, "u": 1e-6, "n": 1e-9 }
+def counter (line, name):
+    m = re.search (r"(?:^|\s)" + re.escape (name) + r"=([0-9.e+-]+)([kmun]?)", line)
+    return float (m.group (1)) * scale[m.group (2)] if m else 0.0
+runs = {}
+for line in open (sys.argv[1]):
+    m = re.match (r"Look/(.+)/mp:(\d+)/workers:(\d+)/", line)
+    if m:
+        runs.setdefault ((m.group (1), int (m.group (2))), {}).setdefault (int (m.group (3)), []).append ((counter (line, "s/MP"), counter (line, "cpu/wall")))
+order = []
+for line in open (sys.argv[2]):
+    m = re.match (r"Look/(.+)/mp:", line)
+    if m and m.group (1) not in order:
+        order.append (m.group (1))
+print ("| look | MP | s/MP, 1 worker | s/MP, 8 workers | speed-up | cpu/wall, 8 workers |")
+print ("| --- | ---: | ---: | ---: | ---: | ---: |")
+for (look, mp), by in sorted (runs.items(), key = lambda item: (order.index (item[0][0]) if item[0][0] in order else 999, item[0][1])):
+    if 1 not in by or 8 not in by:
+        continue
+    one = statistics.median (s for s, _ in by[1])
+    eight = statistics.median (s for s, _ in by[8])
+    util = statistics.median (c for _, c in by[8])
+    print (f"| {look} | {mp} | {one:.4f} | {eight:.4f} | {one / eight:.1f} | {util:.1f} |")
+PY
+fi
+[ "${PEERS:-1}" != 0 ] || exit 0
 
 peer_gmic="cartoon ,|pencilbw ,|sketchbw ,|halftone ,|blur_linear 25,0"
 peer_im="-paint 4|-charcoal 2|-motion-blur 0x25+0"

@@ -120,8 +120,12 @@ namespace quill
 
     GenericFilter* GraphManager::getResultFilter() const
     {
+        // The list's lock once for the walk, not once for each filter: a complex filter asks
+        // after every tile its inner filters store, from every worker.
+        const decltype (filters)::ScopedLockType sl (filters.getLock());
+
         for (int i = 0; i < filters.size(); ++i)
-            if (auto* f = filters.getObjectPointer (i))
+            if (auto* f = filters.getObjectPointerUnchecked (i))
                 if (f->getKind() == GenericFilter::resultKind)
                     return f;
 
@@ -252,7 +256,8 @@ namespace quill
             return;
 
         for (int i = 0; i < listeners.size(); ++i)
-            listeners[i]->graphOutputChanged (filter, pin);
+            if (auto* l = listeners[i])
+                l->graphOutputChanged (filter, pin);
     }
 
     void GraphManager::notifyFilterMessage (int severity, int code, GenericFilter* filter, const juce::String& text)
@@ -261,7 +266,8 @@ namespace quill
             return;
 
         for (int i = 0; i < listeners.size(); ++i)
-            listeners[i]->filterMessage (severity, filter, code, text);
+            if (auto* l = listeners[i])
+                l->filterMessage (severity, filter, code, text);
     }
 
     void GraphManager::notifyFilterAdded (GenericFilter* filter)
@@ -270,7 +276,8 @@ namespace quill
             return;
 
         for (int i = 0; i < listeners.size(); ++i)
-            listeners[i]->filterAdded (this, filter);
+            if (auto* l = listeners[i])
+                l->filterAdded (this, filter);
     }
 
     void GraphManager::notifyFilterRemoved (GenericFilter* filter)
@@ -279,7 +286,8 @@ namespace quill
             return;
 
         for (int i = 0; i < listeners.size(); ++i)
-            listeners[i]->filterRemoved (this, filter);
+            if (auto* l = listeners[i])
+                l->filterRemoved (this, filter);
     }
 
     //==============================================================================

@@ -278,7 +278,8 @@ namespace quill
     private:
         juce::ReferenceCountedArray<GenericFilter, juce::CriticalSection> filters;
         juce::CriticalSection lock;
-        juce::Array<IGraphManagerCallbacks*, juce::CriticalSection> listeners;
+        // Walked after every tile a filter of the graph stores, by every worker.
+        SpreadReadList<IGraphManagerCallbacks> listeners;
         std::atomic<bool> notificationsEnabled { true };
         std::atomic<IRenderTargetContext*> renderTargetContext { nullptr };
 

@@ -1,5 +1,6 @@
 #include "model/FilterProperty.h"
 
+#include "foundation/BriefSpin.h"
 #include "foundation/XmlHelpers.h"
 #include "model/IPropertyContainer.h"
 #include "model/ObjectFactoryRegistry.h"
@@ -187,7 +188,8 @@ namespace quill
     template <typename T>
     FilterProperty<T>::~FilterProperty() = default;
 
-    template <typename T> T FilterProperty<T>::getValue() const            { const juce::ScopedLock sl (getValueLock()); return value; }
+    // Read at every tile, from every worker at once.
+    template <typename T> T FilterProperty<T>::getValue() const            { const BriefSpinScopedLock sl (getValueLock()); return value; }
     template <typename T> T FilterProperty<T>::getMinimum() const          { const juce::ScopedLock sl (getValueLock()); return minimum; }
     template <typename T> T FilterProperty<T>::getMaximum() const          { const juce::ScopedLock sl (getValueLock()); return maximum; }
     template <typename T> T FilterProperty<T>::getDefault() const          { const juce::ScopedLock sl (getValueLock()); return defaultValue; }

@@ -1,4 +1,5 @@
 #include "model/ObjectWithProperties.h"
+#include "foundation/BriefSpin.h"
 #include "foundation/ResultCodes.h"
 
 #include "core/Log.h"
@@ -186,7 +187,8 @@ namespace quill
 
     Property* ObjectWithProperties::getProperty (int index) const
     {
-        const juce::ScopedLock sl (getPropertyLock());
+        // Filters read their settings at every tile, from every worker at once.
+        const BriefSpinScopedLock sl (getPropertyLock());
         return properties[index];
     }
 

@@ -1,4 +1,5 @@
 #include "graph/cache/ImageCacheManager.h"
+#include "foundation/BriefSpin.h"
 #include "foundation/MessageBoxes.h"
 #include "foundation/ImageCacheException.h"
 #include "foundation/RenderContext.h"
@@ -202,7 +203,8 @@ namespace quill
 
     ImageCacheItem::Ptr ImageCacheManager::findItem (int id) const
     {
-        const std::lock_guard<std::mutex> sl (lock);
+        // Every tile's read and store looks its item up, from every worker at once.
+        const BriefSpinLockGuard sl (lock);
         const auto it = items.find (id);
         return it != items.end() ? it->second : nullptr;
     }

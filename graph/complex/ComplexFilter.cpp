@@ -698,7 +698,10 @@ namespace quill
     //==============================================================================
     void ComplexFilter::graphOutputChanged (GenericFilter* filter, OutputPin*)
     {
-        if (innerGraph == nullptr || filter == nullptr || filter != innerGraph->getResultFilter())
+        // Only the inner result filter's stores reach the output; most stores are of other inner
+        // filters, which their kind tells apart without walking the inner graph's list.
+        if (innerGraph == nullptr || filter == nullptr || filter->getKind() != GenericFilter::resultKind
+              || filter != innerGraph->getResultFilter())
             return;
 
         if (auto* output = dynamic_cast<VirtualOutputPin*> (getOutputPin (0)))

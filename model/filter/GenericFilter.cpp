@@ -31,7 +31,7 @@ namespace quill
         }
 
         {
-            const std::lock_guard<std::shared_mutex> progress (outputListLock);
+            const std::lock_guard<SpreadSharedMutex> progress (outputListLock);
             pins.outputs.clear();
         }
     }
@@ -148,7 +148,7 @@ namespace quill
             return nullArgument;
 
         ScopedPinLock sl (pinLock);
-        const std::lock_guard<std::shared_mutex> progress (outputListLock);
+        const std::lock_guard<SpreadSharedMutex> progress (outputListLock);
         pins.outputs.add (pin);
         return ok;
     }
@@ -580,7 +580,7 @@ namespace quill
         // Kernels report once a row from every tile worker: the pin lock (held through whole
         // computations) would make them queue, so the output list has a short lock of its own for
         // this, which readers share, and adding progress is an atomic add.
-        const std::shared_lock<std::shared_mutex> progress (outputListLock);
+        const std::shared_lock<SpreadSharedMutex> progress (outputListLock);
 
         for (auto* output : pins.outputs)
             output->addProgress ((int) units);

@@ -13,6 +13,7 @@
 #include "foundation/VectorField2D.h"
 #include "foundation/XPalette.h"
 #include <mutex>
+#include "model/pins/ThreadSpread.h"
 #include <shared_mutex>
 #include <functional>
 
@@ -452,9 +453,10 @@ namespace quill
         };
 
         // Guards changes of the output list (together with the pin lock) and the progress pass
-        // that reads it without the pin lock (shared by the tile workers: a spin lock that yields
-        // would make each of their rows a system call).
-        std::shared_mutex outputListLock;
+        // that reads it without the pin lock. Every tile worker takes it after each of its rows:
+        // a reader takes only its own slot, so the workers do not pass one lock word between them
+        // (a spin lock that yields would make each of their rows a system call).
+        SpreadSharedMutex outputListLock;
 
         void scaleSizeDependentProperties (double factor, bool& anyScaled);
         int waitForBusyFilter (RenderContext& context, const Area& requested);

@@ -430,7 +430,7 @@ namespace quill
             expected += o->getWorkPixelCount (r);
 
         expectedUnits.store (expected);
-        finishedUnits.store (0);
+        finishedUnits.reset();
     }
 
     float OutputPin::estimateRenderCost (const Area& rectangle)
@@ -462,12 +462,12 @@ namespace quill
         if (expected <= 0)
             return 1.0f;
 
-        return juce::jlimit (0.0f, 1.0f, (float) finishedUnits.load() / (float) expected);
+        return juce::jlimit (0.0f, 1.0f, (float) finishedUnits.sum() / (float) expected);
     }
 
     void OutputPin::addProgress (int units)
     {
-        finishedUnits += units;
+        finishedUnits.add (units);
     }
 
     float OutputPin::getRenderCost()

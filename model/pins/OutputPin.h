@@ -2,6 +2,7 @@
 
 #include "model/pins/InputPin.h"
 #include "model/pins/PinListener.h"
+#include "model/pins/ThreadSpread.h"
 #include <vector>
 
 namespace quill
@@ -186,7 +187,8 @@ namespace quill
             return true;
         }
 
-        std::atomic<int> expectedUnits { 0 }, finishedUnits { 0 };
+        std::atomic<int> expectedUnits { 0 };
+        SpreadCounter finishedUnits;   // every tile worker adds after its rows: a slot each
         std::atomic<float> renderCost { 0.0f };
 
     private:

@@ -1,4 +1,5 @@
 #include "model/pins/PinLock.h"
+#include "foundation/BriefSpin.h"
 
 namespace quill
 {
@@ -37,6 +38,11 @@ namespace quill
 
             return;
         }
+
+        // Workers meet at a pin's lock for moments (a store's bookkeeping, a look-up); a lock held
+        // through a computation is waited for after the brief tries.
+        if (BriefSpin::tryFor ([this] { return section.try_lock(); }))
+            return;
 
         section.lock();
     }

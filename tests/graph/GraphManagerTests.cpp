@@ -1,6 +1,8 @@
 #include "tests/common/GraphTestSupport.h"
 #include "graph/RenderTargetRegistry.h"
 #include "model/Property.h"
+#include <atomic>
+#include <thread>
 
 using namespace quill;
 using namespace quill::test;
@@ -337,4 +339,37 @@ TEST_F (GraphManagerTest, DestroyingTheGraphDetachesFiltersHeldElsewhere)
     EXPECT_EQ (kept->getGraphManager(), nullptr);    // no pointer to it either
     kept->notifyFilterMessage (0, 1, "safe");        // and so nothing reaches freed memory
     EXPECT_DOUBLE_EQ (kept->getTargetScale(), 1.0);
+}
+
+TEST_F (GraphManagerTest, ResultsStoredByManyWorkersReachTheListenersWhileListenersComeAndGo)
+{
+    constexpr int side = 128, tile = 16, tilesPerSide = side / tile, workers = 8;
+    RecordingListener stays, comesAndGoes;
+    GraphManager::Ptr graph (new GraphManager (&stays));
+    GenericFilter::Ptr gen (new TestGenerator (side, side));
+    graph->addFilter (gen.get());
+    gen->invalidate();
+    stays.log.clear();
+
+    std::atomic<int> next { 0 };
+    std::vector<std::thread> pool;
+    for (int t = 0; t < workers; ++t)
+        pool.emplace_back ([&]
+        {
+            for (int i; (i = next++) < tilesPerSide * tilesPerSide;)
+                EXPECT_NE (gen->getOutputPin (0)->getResult (Rect ((i % tilesPerSide) * tile, (i / tilesPerSide) * tile, tile, tile)), nullptr);
+        });
+
+    for (int round = 0; next.load() < tilesPerSide * tilesPerSide || round < 50; ++round)
+    {
+        graph->addListener (&comesAndGoes);
+        graph->removeListener (&comesAndGoes);
+    }
+    for (auto& t : pool)
+        t.join();
+
+    // One report for every tile stored, to the listener that stayed; none lost to the changes.
+    EXPECT_EQ (stays.log.size(), tilesPerSide * tilesPerSide);
+    for (auto& line : stays.log)
+        EXPECT_EQ (line, "output Generator");
 }

@@ -409,6 +409,42 @@ TEST (PinOutput, ProgressAndCostCountTheInvalidParts)
     EXPECT_FLOAT_EQ (static_cast<ManualFilter*> (fresh.get())->pin()->getProgress(), 1.0f);
 }
 
+TEST (PinOutput, ProgressReportedByManyWorkersAtOnceAddsUpWhilePinsAreAdded)
+{
+    // More workers than the progress counts have slots, so some share one; an output pin joins the
+    // list while they report.
+    constexpr int workers = ThreadSpread::slotCount + 4, rows = 2000, rowUnits = 3;
+    GenericFilter::Ptr f (new ManualFilter());
+    auto* pin = static_cast<ManualFilter*> (f.get())->pin();
+    pin->invalidate (Rect (100, workers * rows * rowUnits / 100));
+    pin->prepareProgress (pin->getOutputArea());
+
+    ImageOutputPin::Ptr joining (new ImageOutputPin (f.get(), "Joining"));
+    std::atomic<int> started { 0 };
+    std::vector<std::thread> pool;
+
+    for (int t = 0; t < workers; ++t)
+        pool.emplace_back ([&]
+        {
+            ++started;
+            for (int r = 0; r < rows; ++r)
+                f->reportRenderProgress (rowUnits);
+        });
+
+    while (started.load() < workers / 2)
+        std::this_thread::yield();
+    EXPECT_EQ (f->addOutputPin (joining.get()), 0);
+
+    for (auto& t : pool)
+        t.join();
+
+    EXPECT_FLOAT_EQ (pin->getProgress(), 1.0f);
+    pin->prepareProgress (Rect (0, 0, 100, 100));
+    EXPECT_FLOAT_EQ (pin->getProgress(), 0.0f);   // counted afresh
+    f->reportRenderProgress (2500);
+    EXPECT_FLOAT_EQ (pin->getProgress(), 0.25f);
+}
+
 TEST (PinOutput, ListenersHearWhenTheFilterIsDestroyed)
 {
     CountingListener stays, leaves;

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/QuillJuce.h"
+#include <mutex>
+
+namespace quill
+{
+    /** Taking a lock that many threads hold for moments at a time (tile workers reading a setting,
+        looking a cache item up, storing into a pin): the lock is tried for a moment before the
+        thread waits for it. A contended entry into such a lock would otherwise put the thread to
+        sleep for a wait of nanoseconds, and going to sleep and waking up again take microseconds:
+        at eight workers those sleeps, not the work, set the pace. A holder that keeps the lock
+        longer (a computation) is waited for as before, after about a microsecond of tries. */
+    struct BriefSpin
+    {
+        static constexpr int tries = 64;
+
+        static void pause() noexcept
+        {
+           #if defined (__x86_64__) || defined (__i386__)
+            __builtin_ia32_pause();
+           #endif
+        }
+
+        /** True when `tryLock` succeeded within the tries (the caller then holds the lock). */
+        template <typename TryLock>
+        static bool tryFor (TryLock&& tryLock)
+        {
+            for (int i = 0; i < tries; ++i)
+            {
+                if (tryLock())
+                    return true;
+                pause();
+            }
+            return false;
+        }
+
+        static void enter (std::mutex& m)
+        {
+            if (! tryFor ([&m] { return m.try_lock(); }))
+                m.lock();
+        }
+
+        static void enter (const juce::CriticalSection& cs)
+        {
+            if (! tryFor ([&cs] { return cs.tryEnter(); }))
+                cs.enter();
+        }
+    };
+
+    /** juce::ScopedLock, entering by BriefSpin. */
+    class BriefSpinScopedLock
+    {
+    public:
+        explicit BriefSpinScopedLock (const juce::CriticalSection& c) : cs (c)   { BriefSpin::enter (cs); }
+        ~BriefSpinScopedLock()                                                  { cs.exit(); }
+
+    private:
+        const juce::CriticalSection& cs;
+        JUCE_DECLARE_NON_COPYABLE (BriefSpinScopedLock)
+    };
+
+    /** std::lock_guard<std::mutex>, entering by BriefSpin. */
+    class BriefSpinLockGuard
+    {
+    public:
+        explicit BriefSpinLockGuard (std::mutex& mm) : m (mm)   { BriefSpin::enter (m); }
+        ~BriefSpinLockGuard()                                   { m.unlock(); }
+
+    private:
+        std::mutex& m;
+        JUCE_DECLARE_NON_COPYABLE (BriefSpinLockGuard)
+    };
+}
