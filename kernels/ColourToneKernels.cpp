@@ -733,19 +733,28 @@ namespace quill
                                  });
     }
 
+    namespace
+    {
+        /** The mask at the image's size: itself, or a copy drawn to that size into `scaled`.
+            False when the copy cannot be made. */
+        bool maskAtImageSize (const XImage& image, const XImage*& mask, std::unique_ptr<XImage>& scaled)
+        {
+            if (mask->getWidth() == image.getWidth() && mask->getHeight() == image.getHeight())
+                return true;
+            scaled = mask->createCopy (image.getWidth(), image.getHeight(), juce::Graphics::mediumResamplingQuality, nullptr);
+            mask = scaled.get();
+            return scaled != nullptr;
+        }
+    }
+
     int multiplyAlphaByMaskAlpha (XImage* image, const XImage* mask, int mode, RenderContext* context)
     {
         if (image == nullptr || mask == nullptr)
             return KernelResult::nullInput;
 
         std::unique_ptr<XImage> scaled;
-        if (mask->getWidth() != image->getWidth() || mask->getHeight() != image->getHeight())
-        {
-            scaled = mask->createCopy (image->getWidth(), image->getHeight(), juce::Graphics::mediumResamplingQuality, nullptr);
-            if (scaled == nullptr)
-                return KernelResult::failed;
-            mask = scaled.get();
-        }
+        if (! maskAtImageSize (*image, mask, scaled))
+            return KernelResult::failed;
 
         return forEachPixelWord (image, context, CancelCadence::everyTenthPixel, true,
                                  [&] (uint32_t& word, int x, int y)
@@ -763,13 +772,8 @@ namespace quill
             return KernelResult::nullInput;
 
         std::unique_ptr<XImage> scaled;
-        if (mask->getWidth() != image->getWidth() || mask->getHeight() != image->getHeight())
-        {
-            scaled = mask->createCopy (image->getWidth(), image->getHeight(), juce::Graphics::mediumResamplingQuality, nullptr);
-            if (scaled == nullptr)
-                return KernelResult::failed;
-            mask = scaled.get();
-        }
+        if (! maskAtImageSize (*image, mask, scaled))
+            return KernelResult::failed;
 
         const auto extent = getKernelExtent (*image, context);
         runBandsSideBySide (extent.rows, 64, context, [=] (int top, int bottom, RenderContext* own)

@@ -3,7 +3,7 @@
 // advanced layout, a render. The object's row shows its photograph, the layer's row the layer's
 // output, and both follow a change of the picture or of the look.
 
-#include "tests/mainwindow/MainWindowFixture.h"
+#include "tests/mainwindow/ShippedLooksWindowTest.h"
 #include "tests/common/TestSupport.h"
 #include "core/AppProperties.h"
 #include <map>
@@ -72,36 +72,8 @@ namespace quill::test
             return copy;
         }
 
-        struct BrowserThumbnailTest : MainWindowTest
+        struct BrowserThumbnailTest : ShippedLooksWindowTest
         {
-            BrowserThumbnailTest()
-            {
-                registerObjectFactories();
-                filtersInstalled = installBuiltInFilters();
-                RenderExecutionThread::getInstance();
-                StyleDB::deleteInstance();
-                juce::File (StyleDBLoader::getStyleDBFolder()).getChildFile ("StyleDatabase.xml").deleteFile();
-                loaded = StyleDBLoader().loadOrCreateDatabase ("StyleDatabase.xml");
-            }
-
-            ~BrowserThumbnailTest() override
-            {
-                window = nullptr;
-                StyleDB::deleteInstance();
-            }
-
-            static CategoryTreeItem* findLook (const juce::String& name)
-            {
-                juce::Array<CategoryTreeItem*> roots;
-                StyleDB::getInstance()->getRootCategories (roots);
-                for (auto* root : roots)
-                    for (int i = 0; i < root->getNumChildren(); ++i)
-                        if (auto* style = dynamic_cast<StyleDBGraphicsStyle*> (root->getChild (i)->getItem()))
-                            if (style->getNameCopy() == name)
-                                return root->getChild (i);
-                return nullptr;
-            }
-
             void apply (const juce::String& look)
             {
                 auto* node = findLook (look);
@@ -132,7 +104,6 @@ namespace quill::test
                 }, 120000);
             }
 
-            int loaded = -1, filtersInstalled = -1;
             ScriptedDialogService dialogs;
             ScopedDialogService dialogScope { dialogs };
         };

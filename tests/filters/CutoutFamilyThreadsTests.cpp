@@ -2,27 +2,17 @@
 // render the same bytes whatever the render order's thread setting, which the whole-picture stages
 // follow: the digests are those of the one-thread form, on a photograph and on a picture of hard
 // edges, odd size and translucent parts large enough that every stage splits.
+#include "tests/common/PixelDigest.h"
 #include "tests/filters/PaletteGraph.h"
 #include "graph/RenderOrderGenerator.h"
 
 using namespace quill;
+using quill::test::pixelDigest;
+using quill::test::ScopedSideBySideThreads;
 using test::PaletteGraph;
 
 namespace
 {
-    /** FNV-1a over the pixel words. */
-    juce::uint64 digestOf (const XImage& image)
-    {
-        juce::uint64 h = 14695981039346656037ull;
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-            {
-                h ^= image.getPixelWord (x, y);
-                h *= 1099511628211ull;
-            }
-        return h;
-    }
-
     struct ScopedRenderThreads
     {
         explicit ScopedRenderThreads (int n) : before (RenderOrderGenerator::getInstance()->getNumThreads())
@@ -82,7 +72,7 @@ TEST_F (FilterTest, CutoutChainsGiveTheOneThreadBytesOnAnyNumberOfThreads)
                     f->invalidate();
                 const auto image = PaletteGraph::render (cut);
                 ASSERT_NE (nullptr, image);
-                EXPECT_EQ (photo == cat ? chain.catDigest : photo == edges ? chain.edgesDigest : chain.largeDigest, digestOf (*image))
+                EXPECT_EQ (photo == cat ? chain.catDigest : photo == edges ? chain.edgesDigest : chain.largeDigest, pixelDigest (*image))
                     << threads << " threads";
             }
         }

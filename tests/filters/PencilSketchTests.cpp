@@ -3,6 +3,7 @@
 // input's transparency, coloured pencils, light ink and the field that hides it; and the kernel's
 // density 0 and its independence of the image's place on the canvas for grid and random values;
 // no lines along the picture's edges on a small picture.
+#include "tests/common/PixelDigest.h"
 #include "tests/filters/StyleFixtures.h"
 #include "tests/common/TestImages.h"
 #include "filters/artistic/PencilSketchTransFilter.h"
@@ -12,6 +13,8 @@
 #include "kernels/SideBySide.h"
 
 using namespace quill;
+using quill::test::pixelDigest;
+using quill::test::ScopedSideBySideThreads;
 
 namespace
 {
@@ -324,19 +327,6 @@ TEST_F (FilterTest, PencilSketchDrawsNoLinesAlongThePicturesEdges)
 
 namespace
 {
-    /** FNV-1a over the pixel words. */
-    juce::uint64 pencilDigest (const XImage& image)
-    {
-        juce::uint64 h = 14695981039346656037ull;
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-            {
-                h ^= image.getPixelWord (x, y);
-                h *= 1099511628211ull;
-            }
-        return h;
-    }
-
     /** Bars, a disc and a step of pure levels: strokes meet hard edges at every angle. */
     std::unique_ptr<XImage> makeHardEdges (int w, int h)
     {
@@ -408,7 +398,7 @@ TEST (PencilSketchKernel, AnyNumberOfThreadsGivesTheSequentialBytes)
             auto image = test::copyOf (*c.picture);
             RenderContext placed (nullptr, juce::Rectangle<int> (c.place.x, c.place.y, image->getWidth(), image->getHeight()));
             ASSERT_EQ (0, drawPencilSketch (image.get(), *c.settings, &placed));
-            EXPECT_EQ (c.digest, pencilDigest (*image));
+            EXPECT_EQ (c.digest, pixelDigest (*image));
         }
     }
     setSideBySideThreads (before);

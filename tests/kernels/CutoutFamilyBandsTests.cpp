@@ -4,6 +4,7 @@
 // below were taken from the one-thread form), on a photograph and on a small picture of hard
 // edges, odd size and translucent pixels.
 
+#include "tests/common/PixelDigest.h"
 #include "tests/common/KernelTestSupport.h"
 #include "tests/common/TestImages.h"
 #include "kernels/CutoutKernels.h"
@@ -12,29 +13,11 @@
 #include <set>
 
 using namespace quill;
+using quill::test::pixelDigest;
+using quill::test::ScopedSideBySideThreads;
 
 namespace
 {
-    /** FNV-1a over the pixel words. */
-    juce::uint64 digestOf (const XImage& image)
-    {
-        juce::uint64 h = 14695981039346656037ull;
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-            {
-                h ^= image.getPixelWord (x, y);
-                h *= 1099511628211ull;
-            }
-        return h;
-    }
-
-    struct ScopedThreads
-    {
-        explicit ScopedThreads (int n) : before (getSideBySideThreads())    { setSideBySideThreads (n); }
-        ~ScopedThreads()                                                    { setSideBySideThreads (before); }
-        int before;
-    };
-
     // python3-skimage's photographs.
     std::unique_ptr<XImage> photo (const char* name)
     {
@@ -79,14 +62,14 @@ TEST (CutoutFamilyBands, EdgePreservingBlurInAnyBandsOnAnyThreadsGivesTheOneThre
             for (int threads : { 1, 2, 3, 8 })
             {
                 SCOPED_TRACE (testing::Message() << c.picture->getWidth() << " r " << c.radius << " bands " << bandRows << " threads " << threads);
-                ScopedThreads scoped (threads);
+                ScopedSideBySideThreads scoped (threads);
                 auto image = test::copyOf (*c.picture);
                 ASSERT_EQ (0, edgePreservingBlurInBands (image.get(), c.radius, bandRows, nullptr));
-                EXPECT_EQ (c.oneThreadDigest, digestOf (*image));
+                EXPECT_EQ (c.oneThreadDigest, pixelDigest (*image));
             }
 
     // A cancel leaves the picture as it was, however many bands had started.
-    ScopedThreads scoped (8);
+    ScopedSideBySideThreads scoped (8);
     auto image = test::copyOf (*cat);
     RenderContext cancelled (nullptr, image->getBounds(), true);
     ASSERT_EQ (0, edgePreservingBlurInBands (image.get(), 4, 5, &cancelled));
@@ -104,10 +87,10 @@ TEST (CutoutFamilyBands, EdgePreservingBlurOfAWholePictureSplitsWithTheSameBytes
         std::set<juce::uint64> digests;
         for (int threads : { 1, 2, 3, 8 })
         {
-            ScopedThreads scoped (threads);
+            ScopedSideBySideThreads scoped (threads);
             auto image = test::copyOf (*astronaut);
             ASSERT_EQ (0, edgePreservingBlur (image.get(), radius, nullptr));
-            digests.insert (digestOf (*image));
+            digests.insert (pixelDigest (*image));
         }
         EXPECT_EQ (std::set<juce::uint64> { digest }, digests) << radius;
     }
@@ -166,14 +149,14 @@ TEST (CutoutFamilyBands, CutoutRegionsAreTheOneThreadRegionsOnAnyNumberOfThreads
         for (int threads : { 1, 2, 3, 8 })
         {
             SCOPED_TRACE (testing::Message() << "rim " << c.minimumRim << " on " << threads);
-            ScopedThreads scoped (threads);
+            ScopedSideBySideThreads scoped (threads);
             const auto regions = findCutoutRegions (*patches, c.minimumRim, nullptr);
             EXPECT_EQ (c.regions, regions.regionCount);
             EXPECT_EQ (c.kept, regions.keptCount);
             EXPECT_EQ (c.oneThreadDigest, digestOf (regions));
         }
 
-    ScopedThreads scoped (8);
+    ScopedSideBySideThreads scoped (8);
     RenderContext cancelled (nullptr, patches->getBounds(), true);
     EXPECT_EQ (0, findCutoutRegions (*patches, 40, &cancelled).width);
 }

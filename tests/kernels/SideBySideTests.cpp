@@ -2,6 +2,7 @@
 // result must not depend on the number of threads, and must be the bytes the kernel gave when it
 // ran every piece on one thread (the digests below were taken from that form).
 
+#include "tests/common/PixelDigest.h"
 #include "tests/common/KernelTestSupport.h"
 #include "tests/common/TestImages.h"
 #include "kernels/ColourToneKernels.h"
@@ -17,29 +18,11 @@
 #include <thread>
 
 using namespace quill;
+using quill::test::pixelDigest;
+using quill::test::ScopedSideBySideThreads;
 
 namespace
 {
-    /** FNV-1a over the pixel words. */
-    juce::uint64 digestOf (const XImage& image)
-    {
-        juce::uint64 h = 14695981039346656037ull;
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-            {
-                h ^= image.getPixelWord (x, y);
-                h *= 1099511628211ull;
-            }
-        return h;
-    }
-
-    struct ScopedThreads
-    {
-        explicit ScopedThreads (int n) : before (getSideBySideThreads())    { setSideBySideThreads (n); }
-        ~ScopedThreads()                                                    { setSideBySideThreads (before); }
-        int before;
-    };
-
     struct WholePictureCase
     {
         const char* name;
@@ -56,10 +39,10 @@ namespace
             std::set<juce::uint64> digests;
             for (int threads : { 1, 2, 3, 8 })
             {
-                ScopedThreads scoped (threads);
+                ScopedSideBySideThreads scoped (threads);
                 auto image = test::copyOf (picture);
                 ASSERT_EQ (0, c.kernel (*image));
-                digests.insert (digestOf (*image));
+                digests.insert (pixelDigest (*image));
             }
             EXPECT_EQ (1u, digests.size());
             EXPECT_EQ (c.oneThreadDigest, *digests.begin());
@@ -148,11 +131,11 @@ TEST (SideBySide, BandedHueSaturationLightnessIsTheOnePassKernel)
         for (int threads : { 1, 3, 8 })
         {
             SCOPED_TRACE (testing::Message() << s.hue << " " << s.saturation << " " << s.lightness << " on " << threads);
-            ScopedThreads scoped (threads);
+            ScopedSideBySideThreads scoped (threads);
             auto expected = test::copyOf (*picture), banded = test::copyOf (*picture);
             ASSERT_EQ (0, adjustHueSaturationLightness (expected.get(), s.hue, s.saturation, s.lightness, s.colorize, nullptr));
             ASSERT_EQ (0, adjustHueSaturationLightnessInBands (banded.get(), s.hue, s.saturation, s.lightness, s.colorize, nullptr));
-            EXPECT_EQ (digestOf (*expected), digestOf (*banded));
+            EXPECT_EQ (pixelDigest (*expected), pixelDigest (*banded));
         }
 }
 
@@ -161,7 +144,7 @@ TEST (SideBySide, EveryJobRunsOnceAndACancelledContextStartsNoMore)
     for (int threads : { 1, 4, 16 })
     {
         SCOPED_TRACE (threads);
-        ScopedThreads scoped (threads);
+        ScopedSideBySideThreads scoped (threads);
         std::vector<std::atomic<int>> runs (37);
         runSideBySide (37, nullptr, [&] (int i, RenderContext* c)
         {
@@ -236,7 +219,7 @@ TEST (SideBySide, OverlappingJobsSeeTheEarlierOnesInOrder)
         for (int cell : { 1, 16, 64 })
         {
             SCOPED_TRACE (testing::Message() << threads << " threads, cells of " << cell);
-            ScopedThreads scoped (threads);
+            ScopedSideBySideThreads scoped (threads);
             std::vector<juce::uint32> values (expected.size(), 1u);
             std::vector<std::atomic<int>> runs (areas.size());
             runOverlappingInOrder (areas, bounds, cell, nullptr, [&] (int i, int worker, RenderContext*)

@@ -1,7 +1,7 @@
 // One look on one photograph, through every way the user sees or keeps it: the style strip's
 // thumbnail, the viewport's preview, Render > Render, Save, a PSD file's composite and the project
 // saved as ".prj", put aside by New Project and opened again. Scaled to one size they agree.
-#include "tests/mainwindow/MainWindowFixture.h"
+#include "tests/mainwindow/ShippedLooksWindowTest.h"
 #include "tests/common/ScriptedDialogService.h"
 #include "tests/common/TestSupport.h"
 #include <map>
@@ -77,37 +77,8 @@ namespace quill::test
             return sum / (double) ca.size();
         }
 
-        struct OnePictureTest : MainWindowTest
+        struct OnePictureTest : ShippedLooksWindowTest
         {
-            OnePictureTest()
-            {
-                registerObjectFactories();
-                filtersInstalled = installBuiltInFilters();
-                RenderExecutionThread::getInstance();
-                StyleDB::deleteInstance();
-                juce::File (StyleDBLoader::getStyleDBFolder()).getChildFile ("StyleDatabase.xml").deleteFile();
-                loaded = StyleDBLoader().loadOrCreateDatabase ("StyleDatabase.xml");
-            }
-
-            ~OnePictureTest() override
-            {
-                window = nullptr;
-                StyleDB::deleteInstance();
-            }
-
-            /** The database's node of the shipped look of that name. */
-            static CategoryTreeItem* findLook (const juce::String& name)
-            {
-                juce::Array<CategoryTreeItem*> roots;
-                StyleDB::getInstance()->getRootCategories (roots);
-                for (auto* root : roots)
-                    for (int i = 0; i < root->getNumChildren(); ++i)
-                        if (auto* style = dynamic_cast<StyleDBGraphicsStyle*> (root->getChild (i)->getItem()))
-                            if (style->getNameCopy() == name)
-                                return root->getChild (i);
-                return nullptr;
-            }
-
             /** Waits until the viewport's last render ended with that state and nothing more is
                 queued for it. */
             bool waitForViewport (int status, int ms = 120000)
@@ -166,7 +137,6 @@ namespace quill::test
                 return content().perform (invocation) && file.existsAsFile();
             }
 
-            int loaded = -1, filtersInstalled = -1;
             juce::String savedPath;
             ScriptedDialogService dialogs;
             ScopedDialogService dialogScope { dialogs };
