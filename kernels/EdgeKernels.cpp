@@ -278,7 +278,9 @@ namespace quill
                               [&] (KernelExtent extent, int r, const MajorityWindow& window) -> std::optional<int>
         {
             const int cols = extent.columns, rows = extent.rows;
-            const auto& [cells, entering, leaving] = window;
+            const auto& cells = window.cells;
+            const auto& entering = window.entering;
+            const auto& leaving = window.leaving;
             juce::ignoreUnused (r);
 
             auto copy = XImage::copy (image, nullptr);
@@ -351,7 +353,9 @@ namespace quill
                               [&] (KernelExtent extent, int r, const MajorityWindow& window) -> std::optional<int>
         {
             const int cols = extent.columns, rows = extent.rows;
-            const auto& [cells, entering, leaving] = window;
+            const auto& cells = window.cells;
+            const auto& entering = window.entering;
+            const auto& leaving = window.leaving;
 
             // The keys of the block, packed, inside a border of r cells outside the block that
             // count for nothing: no cell needs a bounds check, and the writes into the image
