@@ -635,20 +635,7 @@ namespace quill
     }
 
     //==============================================================================
-    void LayerBrowser::watchViewport (Viewport2D* viewport)
-    {
-        if (watchedViewport != nullptr)
-            watchedViewport->removeViewport2DListener (this);
-        watchedViewport = viewport;
-        if (viewport != nullptr)
-            viewport->addViewport2DListener (this);
-    }
-
-    void LayerBrowser::renderingFinished (Viewport2D*, bool cancelled)
-    {
-        if (! cancelled)
-            refreshPreviews();
-    }
+    void LayerBrowser::watchViewport (Viewport2D* viewport)    { renders.watch (viewport); }
 
     bool LayerBrowser::listsCurrentLayers() const
     {

@@ -10,7 +10,7 @@
 #include "ui/browsers/ObjectBrowserWidget.h"
 #include "ui/browsers/Paramixer.h"
 #include "ui/properties/PropertyPageListener.h"
-#include "ui/viewports/IViewport2DListener.h"
+#include "ui/viewports/FinishedRenderWatch.h"
 #include <functional>
 
 namespace quill
@@ -34,7 +34,6 @@ namespace quill
                          public PropertyPageListener,
                          public DropButtonListener,
                          public ParamixerCallback,
-                         private IViewport2DListener,
                          private ObjectListener,
                          private IResultFilterListener,
                          private juce::Button::Listener
@@ -242,7 +241,6 @@ namespace quill
         std::function<void (const juce::StringArray&)> openDroppedFiles;
 
     private:
-        void renderingFinished (Viewport2D*, bool cancelled) override;
         // ObjectListener: a style applied shows in the caption and the style buttons.
         void sourceChanged (Object*, GenericFilter*, const SourceChangeRecord*) override {}
         void imagePathChanged (Object*, GenericFilter*, const SourceChangeRecord*) override {}
@@ -285,7 +283,7 @@ namespace quill
         std::unique_ptr<DropButton2> randomButton;
         Paramixer mixer { this };
         juce::StringArray lastRandomStyles;
-        juce::Component::SafePointer<Viewport2D> watchedViewport;
+        FinishedRenderWatch renders { [this] { refreshPreviews(); } };
         Object::Ptr listenedObject;
         GenericFilter::Ptr listenedResult;
         // The layer menu's style items come after the filter sub-menus' ids, "Insert Below" first.

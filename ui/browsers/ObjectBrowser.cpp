@@ -125,20 +125,7 @@ namespace quill
         list.clear();
     }
 
-    void ObjectBrowser::watchViewport (Viewport2D* viewport)
-    {
-        if (watchedViewport != nullptr)
-            watchedViewport->removeViewport2DListener (this);
-        watchedViewport = viewport;
-        if (viewport != nullptr)
-            viewport->addViewport2DListener (this);
-    }
-
-    void ObjectBrowser::renderingFinished (Viewport2D*, bool cancelled)
-    {
-        if (! cancelled)
-            refreshPreviews();
-    }
+    void ObjectBrowser::watchViewport (Viewport2D* viewport)   { renders.watch (viewport); }
 
     void ObjectBrowser::refreshPreviews()
     {

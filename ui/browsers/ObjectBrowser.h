@@ -5,7 +5,7 @@
 #include "model/ProjectStateSaver.h"
 #include "model/result/ResultFilterEventSource.h"
 #include "ui/browsers/ObjectBrowserWidget.h"
-#include "ui/viewports/IViewport2DListener.h"
+#include "ui/viewports/FinishedRenderWatch.h"
 #include "ui/viewports/ObjectBrowserListener.h"
 
 namespace quill
@@ -63,8 +63,7 @@ namespace quill
                           public juce::ComboBox::Listener,
                           public ObjectBrowserWidgetListener,
                           public IInplaceEditorListener,
-                          public IResultFilterListener,
-                          private IViewport2DListener
+                          public IResultFilterListener
     {
     public:
         /** The context menu's item ids. */
@@ -187,9 +186,7 @@ namespace quill
         bool dragging = false;
         std::unique_ptr<ProjectStateSaver> dragSaver;
         int lastDragY = 0;
-        juce::Component::SafePointer<Viewport2D> watchedViewport;
-
-        void renderingFinished (Viewport2D*, bool cancelled) override;
+        FinishedRenderWatch renders { [this] { refreshPreviews(); } };
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ObjectBrowser)
     };
