@@ -10,6 +10,37 @@ using namespace quill::test;
 
 namespace
 {
+    /** Another thread holds the pin's lock from construction until release(). */
+    class PinHeldElsewhere
+    {
+    public:
+        explicit PinHeldElsewhere (OutputPin& pin)
+            : holder ([this, &pin]
+              {
+                  ScopedPinLock sl (pin.getLock());
+                  holding = true;
+                  while (! released.load())
+                      juce::Thread::sleep (1);
+              })
+        {
+            while (! holding.load())
+                juce::Thread::sleep (1);
+        }
+
+        ~PinHeldElsewhere()     { release(); }
+
+        void release()
+        {
+            released = true;
+            if (holder.joinable())
+                holder.join();
+        }
+
+    private:
+        std::atomic<bool> holding { false }, released { false };
+        std::thread holder;
+    };
+
     /** A filter whose output the test fills by hand through storeImage. */
     class ManualFilter : public CountingFilter
     {
@@ -86,19 +117,9 @@ TEST (PinOutput, PeekingAtWhatAPinHoldsNeverWaits)
     pin->storeImage (makeFilledImage (50, 100, 0xff102030).get(), Rect (50, 100));
     EXPECT_EQ (pin->peekHolding(), H::some) << "half of it computed";
 
-    std::atomic<bool> holding { false }, release { false };
-    std::thread holder ([&]
-    {
-        ScopedPinLock sl (pin->getLock());
-        holding = true;
-        while (! release.load())
-            juce::Thread::sleep (1);
-    });
-    while (! holding.load())
-        juce::Thread::sleep (1);
+    PinHeldElsewhere held (*pin);
     EXPECT_EQ (pin->peekHolding(), H::busy);
-    release = true;
-    holder.join();
+    held.release();
 }
 
 TEST (PinOutput, WarningImageGeometryFollowsTheSize)
@@ -353,22 +374,10 @@ TEST (PinOutput, ThumbnailIsRebuiltOnlyForANewVersionAndNeverWaits)
     EXPECT_EQ (thumbnail.get(), kept);
 
     // Held by another thread: answers 0 at once and keeps the thumbnail.
-    std::atomic<bool> holding { false }, release { false };
-    std::thread holder ([&]
-    {
-        ScopedPinLock sl (pin->getLock());
-        holding = true;
-        while (! release.load())
-            juce::Thread::sleep (1);
-    });
-
-    while (! holding.load())
-        juce::Thread::sleep (1);
-
+    PinHeldElsewhere held (*pin);
     EXPECT_EQ (pin->getThumbnail (thumbnail, 50, 0), 0);
     EXPECT_EQ (thumbnail.get(), kept);
-    release = true;
-    holder.join();
+    held.release();
 
     // A pin without area gets the warning picture, size x size.
     GenericFilter::Ptr empty (new ManualFilter());
