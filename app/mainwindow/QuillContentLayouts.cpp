@@ -64,6 +64,8 @@ namespace quill
         access.setTargetFilter = [&page] (HasProperties* target) { page.setTargetFilter (target, 0); };
         access.clearPropertyPane = [&page] { page.setPreviewViewport (nullptr); };
         simpleGUI->setViewAndPage (viewportFrame.get(), std::move (access));
+        // The simple layout offers no preset commands under the page (the reset stays).
+        page.setPresetButtonsVisible (false);
     }
 
     void QuillContentComponent::showSimpleLayout()
@@ -232,6 +234,7 @@ namespace quill
         resized();
         if (toolbarController != nullptr)
             toolbarController->update();
+        getSharedPropertyPage().setPresetButtonsVisible (true);
         refreshStandardPropertyPage();
         block.reset();
         suspension.release();

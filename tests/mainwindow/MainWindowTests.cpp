@@ -1,5 +1,6 @@
 #include "ui/propertypane/PropertyPane.h"
 #include "ui/properties/PropertyPage.h"
+#include "ui/properties/PropertyPageBottomBar.h"
 #include "tests/mainwindow/MainWindowFixture.h"
 #include "app/mainwindow/CommandIds.h"
 #include "app/mainwindow/HelpCommands.h"
@@ -492,6 +493,9 @@ namespace quill::test
         auto& page = content().getSharedPropertyPage();
         EXPECT_EQ (simple->getPropertyEditor().getContent(), &page);
         EXPECT_TRUE (page.isShowing());
+        ASSERT_NE (page.getBottomBar(), nullptr);
+        EXPECT_FALSE (page.getBottomBar()->getSaveButton().isVisible()) << "no preset commands in the simple layout";
+        EXPECT_TRUE (page.getBottomBar()->getResetButton().isVisible());
         bool pageShowsTheLook = false;
         for (int i = 0; i < graph->getNumFilters(); ++i)
             if (dynamic_cast<StyleInvert*> (graph->getFilter (i)) != nullptr)
@@ -503,6 +507,7 @@ namespace quill::test
         ASSERT_NE (pane, nullptr);
         pane->showPropertiesPage();
         EXPECT_TRUE (pane->isParentOf (&page));
+        EXPECT_TRUE (page.getBottomBar()->getSaveButton().isVisible());
         EXPECT_EQ (simple->getPropertyEditor().getContent(), nullptr);
         content().invokeDirectly (CommandIds::simpleLayout, false);
         EXPECT_EQ (simple->getPropertyEditor().getContent(), &page);
