@@ -103,17 +103,23 @@ namespace quill
         // Large blocks (cache items, whole images) are mapped straight from the system in large
         // pages where it allows them, which come zeroed when first touched: no clearing pass over
         // them, and the tile workers that first write them share the faulting.
+        // The last few large blocks released are kept mapped too: a whole-picture filter takes
+        // two or three of them a render (its input's copy, its output), and faulting a fresh
+        // 24-megapixel block in page by page costs ten times what writing it does.
         constexpr size_t minPooledBytes = (size_t) 1 << 20;
         constexpr size_t maxPooledBytes = (size_t) 16 << 20;
         constexpr size_t poolCapacityBytes = (size_t) 160 << 20;
         constexpr size_t minMappedBytes = maxPooledBytes;
+        constexpr size_t keptMappedCapacityBytes = (size_t) 400 << 20;
 
         struct BlockPool
         {
             std::mutex mutex;
             std::vector<std::pair<void*, size_t>> blocks;   // released blocks and their usable sizes
             size_t pooledBytes = 0;
-            std::unordered_map<void*, size_t> mapped;       // mapped blocks and their lengths
+            std::unordered_map<void*, size_t> mapped;       // mapped blocks in use and their lengths
+            std::vector<std::pair<void*, size_t>> keptMapped;   // released mapped blocks, oldest first
+            size_t keptMappedBytes = 0;
         };
 
         BlockPool& pool()
@@ -146,6 +152,31 @@ namespace quill
             return nullptr;
         }
 
+        // A kept mapped block at least `bytes` long that wastes at most an eighth of it, the
+        // latest released first; it counts as in use again.
+        void* takeMapped (size_t bytes) noexcept
+        {
+            try
+            {
+                auto& p = pool();
+                const std::lock_guard<std::mutex> sl (p.mutex);
+
+                for (auto it = p.keptMapped.rbegin(); it != p.keptMapped.rend(); ++it)
+                {
+                    if (it->second >= bytes && it->second - bytes <= bytes / 8)
+                    {
+                        const auto [block, length] = *it;
+                        p.mapped.emplace (block, length);
+                        p.keptMappedBytes -= length;
+                        p.keptMapped.erase (std::next (it).base());
+                        return block;
+                    }
+                }
+            }
+            catch (...) {}
+            return nullptr;
+        }
+
         void* mapZeroed (size_t bytes) noexcept
         {
             auto* block = mmap (nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -172,15 +203,19 @@ namespace quill
         // Gives the kept blocks back, when memory is short.
         void releaseKeptBlocks() noexcept
         {
-            std::vector<std::pair<void*, size_t>> kept;
+            std::vector<std::pair<void*, size_t>> kept, keptMapped;
             {
                 auto& p = pool();
                 const std::lock_guard<std::mutex> sl (p.mutex);
                 kept.swap (p.blocks);
                 p.pooledBytes = 0;
+                keptMapped.swap (p.keptMapped);
+                p.keptMappedBytes = 0;
             }
             for (auto& [block, size] : kept)
                 std::free (block);
+            for (auto& [block, length] : keptMapped)
+                munmap (block, length);
         }
     }
 
@@ -204,7 +239,11 @@ namespace quill
         // Whole images above the pool's sizes (a resized picture) are mapped in large pages too:
         // the C library would map them in small ones, faulting every 4 KB.
         if (bytes > maxPooledBytes && isStandard())
+        {
+            if (auto* block = takeMapped (bytes))
+                return block;
             return mapZeroed (bytes);
+        }
 
         return allocateFn.load() (bytes);
     }
@@ -212,7 +251,14 @@ namespace quill
     void* PixelMemory::allocateCleared (size_t bytes) noexcept
     {
         if (bytes >= minMappedBytes && isStandard())
+        {
+            if (auto* block = takeMapped (bytes))
+            {
+                std::memset (block, 0, bytes);
+                return block;
+            }
             return mapZeroed (bytes);
+        }
 
         auto* block = allocate (bytes);
         if (block != nullptr)
@@ -234,8 +280,36 @@ namespace quill
             {
                 const auto length = it->second;
                 p.mapped.erase (it);
+
+                // Kept for the next block of about its size; the oldest kept make room (at
+                // most a few blocks: each taken out is unmapped once the lock is let go).
+                std::pair<void*, size_t> dropped[8];
+                int numDropped = 0;
+                bool kept = false;
+                if (length <= keptMappedCapacityBytes)
+                {
+                    while (numDropped < 8 && p.keptMappedBytes + length > keptMappedCapacityBytes)
+                    {
+                        dropped[numDropped++] = p.keptMapped.front();
+                        p.keptMappedBytes -= p.keptMapped.front().second;
+                        p.keptMapped.erase (p.keptMapped.begin());
+                    }
+                    try
+                    {
+                        if (p.keptMappedBytes + length <= keptMappedCapacityBytes)
+                        {
+                            p.keptMapped.emplace_back (block, length);
+                            p.keptMappedBytes += length;
+                            kept = true;
+                        }
+                    }
+                    catch (...) {}
+                }
                 sl.unlock();
-                munmap (block, length);
+                for (int i = 0; i < numDropped; ++i)
+                    munmap (dropped[i].first, dropped[i].second);
+                if (! kept)
+                    munmap (block, length);
                 return;
             }
 

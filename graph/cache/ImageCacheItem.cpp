@@ -4,6 +4,7 @@
 #include "foundation/ImageCacheException.h"
 #include "foundation/XImage.h"
 #include "core/Log.h"
+#include "kernels/SideBySide.h"
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -436,17 +437,23 @@ namespace quill
     {
         const auto rowBytes = (size_t) area.getWidth() * bytesPerPixel;
 
-        for (int i = 0; i < area.getHeight(); ++i)
+        // A whole picture (a filter that draws its output at once pulls its input so) is copied
+        // in bands side by side; a tile stays on its worker.
+        runRowsSideBySideWhenLarge (area.getWidth(), area.getHeight(), 16, nullptr, [&] (int top, int bottom, RenderContext*)
         {
-            auto* to = dest.getLine (destY + i) + destX;
-            if (pixels != nullptr && i + pixelRowPrefetchDistance < area.getHeight())
-                prefetchPixelRow (pixels + (area.getY() + i + pixelRowPrefetchDistance) * getLineStride()
-                                    + (juce::int64) area.getX() * bytesPerPixel, rowBytes);
-            if (pixels != nullptr)
-                std::memcpy (to, pixels + (area.getY() + i) * getLineStride() + (juce::int64) area.getX() * bytesPerPixel, rowBytes);
-            else
-                std::memset (to, 0, rowBytes);
-        }
+            for (int i = top; i < bottom; ++i)
+            {
+                auto* to = dest.getLine (destY + i) + destX;
+                if (pixels != nullptr && i + pixelRowPrefetchDistance < bottom)
+                    prefetchPixelRow (pixels + (area.getY() + i + pixelRowPrefetchDistance) * getLineStride()
+                                        + (juce::int64) area.getX() * bytesPerPixel, rowBytes);
+                if (pixels != nullptr)
+                    std::memcpy (to, pixels + (area.getY() + i) * getLineStride() + (juce::int64) area.getX() * bytesPerPixel, rowBytes);
+                else
+                    std::memset (to, 0, rowBytes);
+            }
+            return true;
+        });
 
         // Writes that overlap the area wait for this read, so its stale parts cannot change now.
         if (! anyStale.load())
@@ -473,19 +480,25 @@ namespace quill
         const auto rowBytes = (size_t) block.dest.getWidth() * bytesPerPixel;
         const bool aroundCaches = getByteSize() >= streamingItemBytes;
 
-        for (int r = 0; r < block.dest.getHeight(); ++r)
+        // A whole picture's store goes in bands side by side, as its pull does.
+        runRowsSideBySideWhenLarge (block.dest.getWidth(), block.dest.getHeight(), 16, nullptr, [&] (int top, int bottom, RenderContext*)
         {
-            auto* to = pixels + (block.dest.getY() + r) * getLineStride() + (juce::int64) block.dest.getX() * bytesPerPixel;
-            const auto* from = reinterpret_cast<const juce::uint8*> (source.getLine (block.srcY + r) + block.srcX);
+            for (int r = top; r < bottom; ++r)
+            {
+                auto* to = pixels + (block.dest.getY() + r) * getLineStride() + (juce::int64) block.dest.getX() * bytesPerPixel;
+                const auto* from = reinterpret_cast<const juce::uint8*> (source.getLine (block.srcY + r) + block.srcX);
 
+                if (aroundCaches)
+                    copyRowAroundCaches (to, from, rowBytes);
+                else
+                    std::memcpy (to, from, rowBytes);
+            }
+
+            // Each thread's streaming stores are ordered before it returns.
             if (aroundCaches)
-                copyRowAroundCaches (to, from, rowBytes);
-            else
-                std::memcpy (to, from, rowBytes);
-        }
-
-        if (aroundCaches)
-            finishStoresAroundCaches();
+                finishStoresAroundCaches();
+            return true;
+        });
 
         if (anyStale.load())
         {

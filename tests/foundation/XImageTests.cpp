@@ -328,3 +328,27 @@ TEST (PixelMemory, ClearedBlocksAreZeroAlsoWhenTheirMemoryIsReused)
         }
     }
 }
+
+// Large blocks are kept mapped after release and handed out again: a cleared request must still
+// see only zeros, and a block is never handed out for more bytes than it holds.
+TEST (PixelMemory, KeptLargeBlocksComeBackClearedAndLargeEnough)
+{
+    constexpr size_t large = (size_t) 24 << 20;
+    for (const size_t next : { large, large - 4096, large + ((size_t) 1 << 20), large / 2 })
+    {
+        auto* dirty = static_cast<juce::uint8*> (PixelMemory::allocate (large));
+        ASSERT_NE (dirty, nullptr);
+        std::memset (dirty, 0xA5, large);
+        PixelMemory::release (dirty);
+
+        auto* cleared = static_cast<juce::uint8*> (PixelMemory::allocateCleared (next));
+        ASSERT_NE (cleared, nullptr);
+        size_t nonZero = 0;
+        for (size_t i = 0; i < next; i += 997)
+            nonZero += cleared[i] != 0;
+        EXPECT_EQ (nonZero, 0u) << next;
+        EXPECT_EQ (cleared[next - 1], 0) << next;
+        cleared[next - 1] = 1;   // the last byte asked for is the block's own
+        PixelMemory::release (cleared);
+    }
+}

@@ -1,4 +1,5 @@
 #include "tests/common/ImageCacheTestSupport.h"
+#include "tests/common/PixelDigest.h"
 #include "core/AppProperties.h"
 #include "platform/PlatformFolders.h"
 
@@ -350,6 +351,39 @@ TEST_F (ImageCacheTest, StoresIntoALargeItemPatchExactlyTheBlockAtAnyAlignment)
                                                           : patternWord (2, at.x, at.y);
                 ASSERT_EQ (img->getPixelWord (x, y), expected) << block.toString() << " at " << at.toString();
             }
+    }
+}
+
+// Whole-picture stores and reads (a filter that draws its output at once) go in bands side by
+// side; the bytes, the clipping and a renewed item's cleared parts are those of one thread.
+TEST_F (ImageCacheTest, WholePictureCopiesGiveTheOneThreadBytesOnAnyNumberOfThreads)
+{
+    constexpr int W = 1601, H = 1403;   // above the streaming size, no multiple of a band
+    const juce::Rectangle<int> stored (0, 5, W, H - 9);
+    for (const int threads : { 1, 3, 8 })
+    {
+        const ScopedSideBySideThreads spread (threads);
+        fillItem (3, W, H, 1);
+        ASSERT_TRUE (cache->createItem (3, W, H));   // renewed: the old pattern reads as cleared
+        const auto picture = makePattern (W + 7, H, 4);
+        ASSERT_TRUE (cache->storeImageArea (3, picture.get(), 0, stored.getY(), 2, 0, W + 7, stored.getHeight()));
+
+        const auto words = readAll (3);
+        ASSERT_EQ (words.size(), (size_t) W * H);
+        size_t wrong = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                wrong += words[(size_t) y * W + (size_t) x] != (stored.contains (x, y) ? patternWord (4, x + 2, y - stored.getY()) : 0u);
+        EXPECT_EQ (wrong, 0u) << threads << " threads";
+
+        const auto area = cache->getImageArea (3, 1, 2, W - 1, H - 3);
+        ASSERT_NE (area, nullptr);
+        wrong = 0;
+        for (int y = 0; y < area->getHeight(); ++y)
+            for (int x = 0; x < area->getWidth(); ++x)
+                wrong += area->getPixelWord (x, y) != words[(size_t) (y + 2) * W + (size_t) (x + 1)];
+        EXPECT_EQ (wrong, 0u) << threads << " threads";
+        cache->removeItem (3);
     }
 }
 
