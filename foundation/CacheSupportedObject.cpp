@@ -177,6 +177,39 @@ namespace quill
             return nullptr;
         }
 
+        // Unmaps the kept large blocks.
+        void releaseKeptMapped() noexcept
+        {
+            std::vector<std::pair<void*, size_t>> kept;
+            try
+            {
+                auto& p = pool();
+                const std::lock_guard<std::mutex> sl (p.mutex);
+                kept.swap (p.keptMapped);
+                p.keptMappedBytes = 0;
+            }
+            catch (...) {}
+            for (auto& [block, length] : kept)
+                munmap (block, length);
+        }
+
+        void* mapZeroed (size_t bytes) noexcept;
+
+        // A large block: a kept one of about its size, else a fresh mapping. Kept blocks that
+        // do not fit are not what the work in hand needs: they are given back first, so that
+        // a picture freed on the way to a smaller one does not stay on top of it.
+        void* takeOrMap (size_t bytes, bool clear) noexcept
+        {
+            if (auto* block = takeMapped (bytes))
+            {
+                if (clear)
+                    std::memset (block, 0, bytes);
+                return block;
+            }
+            releaseKeptMapped();
+            return mapZeroed (bytes);
+        }
+
         void* mapZeroed (size_t bytes) noexcept
         {
             auto* block = mmap (nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -203,19 +236,16 @@ namespace quill
         // Gives the kept blocks back, when memory is short.
         void releaseKeptBlocks() noexcept
         {
-            std::vector<std::pair<void*, size_t>> kept, keptMapped;
+            std::vector<std::pair<void*, size_t>> kept;
             {
                 auto& p = pool();
                 const std::lock_guard<std::mutex> sl (p.mutex);
                 kept.swap (p.blocks);
                 p.pooledBytes = 0;
-                keptMapped.swap (p.keptMapped);
-                p.keptMappedBytes = 0;
             }
             for (auto& [block, size] : kept)
                 std::free (block);
-            for (auto& [block, length] : keptMapped)
-                munmap (block, length);
+            releaseKeptMapped();
         }
     }
 
@@ -239,11 +269,7 @@ namespace quill
         // Whole images above the pool's sizes (a resized picture) are mapped in large pages too:
         // the C library would map them in small ones, faulting every 4 KB.
         if (bytes > maxPooledBytes && isStandard())
-        {
-            if (auto* block = takeMapped (bytes))
-                return block;
-            return mapZeroed (bytes);
-        }
+            return takeOrMap (bytes, false);
 
         return allocateFn.load() (bytes);
     }
@@ -251,14 +277,7 @@ namespace quill
     void* PixelMemory::allocateCleared (size_t bytes) noexcept
     {
         if (bytes >= minMappedBytes && isStandard())
-        {
-            if (auto* block = takeMapped (bytes))
-            {
-                std::memset (block, 0, bytes);
-                return block;
-            }
-            return mapZeroed (bytes);
-        }
+            return takeOrMap (bytes, true);
 
         auto* block = allocate (bytes);
         if (block != nullptr)
@@ -327,6 +346,11 @@ namespace quill
         catch (...) {}
 
         std::free (block);
+    }
+
+    void PixelMemory::giveBackKeptBlocks() noexcept
+    {
+        releaseKeptBlocks();
     }
 
     void PixelMemory::setAllocatorForTesting (AllocateFn a) noexcept

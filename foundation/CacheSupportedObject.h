@@ -72,7 +72,8 @@ namespace quill
     /** The allocator behind every pixel and vector-field block, replaceable so that tests can
         make allocation fail. Blocks are 64-byte aligned. A replacement must hand out blocks from
         std::aligned_alloc or std::malloc (or null): release gives them back with std::free, or
-        keeps tile-sized ones for the next allocation of about their size. */
+        keeps tile-sized ones for the next allocation of about their size. The standard
+        allocation maps whole-picture blocks itself and keeps the last few released mapped. */
     struct PixelMemory
     {
         using AllocateFn = void* (*) (size_t bytes);
@@ -86,6 +87,11 @@ namespace quill
         static void* allocateCleared (size_t bytes) noexcept;
 
         static void release (void* block) noexcept;
+
+        /** Gives the blocks kept for reuse back to the system. Decoding a new picture calls it:
+            its decoder's buffers and the new picture should not sit on top of blocks kept for
+            the renders of the last one. */
+        static void giveBackKeptBlocks() noexcept;
 
         /** Replaces the allocator; null restores the standard one. */
         static void setAllocatorForTesting (AllocateFn allocateFn) noexcept;

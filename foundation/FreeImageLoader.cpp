@@ -1,4 +1,5 @@
 #include "foundation/FreeImageLoader.h"
+#include "foundation/CacheSupportedObject.h"
 #include "foundation/XmpToolkit.h"
 #include "foundation/Premultiply.h"
 #include "foundation/cmm/ColorManager.h"
@@ -630,6 +631,7 @@ namespace quill
 
         // Every format is decoded by FreeImage. JUCE's own PNG, JPEG and GIF readers (over the
         // system libpng and libjpeg) crash on damaged files, which a load must survive.
+        PixelMemory::giveBackKeptBlocks();
         FreeImageBitmap decoded;
         try
         {
