@@ -191,8 +191,10 @@ namespace quill
             case autoArrange:         set ("Auto Arrange Filter Nodes", haveGUI && tab == 1 && active != nullptr); break;
             case render:
                 set ("Render", false);
-                if (haveGUI && tab == 0)
+                if (standard && haveGUI && tab == 0)
                     standardGUI->getViewportFrame().updateCommandInfo (id, info);
+                else if (! standard && simpleGUI != nullptr && viewportFrame != nullptr && active != nullptr && ! batch)
+                    info.setActive (true);   // the simple layout always shows its viewport
                 break;
             case renderSettings:      set ("Render Settings...", ! batch && tab != 2); break;
             case abort:               set ("Abort", ! batch); break;

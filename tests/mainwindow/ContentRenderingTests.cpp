@@ -194,6 +194,26 @@ namespace quill::test
         EXPECT_TRUE (content().getProject()->getRenderArea().getRectangle().has_value());
     }
 
+    TEST_F (MainWindowTest, TheSimpleLayoutRendersOnceItHasAPicture)
+    {
+        AppSettings::remove ("layout.gui.mode");
+        open();
+        ASSERT_EQ (1, content().getLayoutMode());
+        EXPECT_FALSE (isCommandActive (CommandIds::render));   // nothing to render yet
+        ASSERT_NE (content().openImage (writePhotoFile().getFullPathName()), nullptr);
+        EXPECT_TRUE (isCommandActive (CommandIds::render));
+
+        auto* manager = RenderManager::getInstance();
+        IRenderCallbacks* viewport = content().getViewport2D();
+        RenderSuspendGuard holdBack (true, true);
+        EXPECT_TRUE (content().perform (juce::ApplicationCommandTarget::InvocationInfo (CommandIds::render)));
+        int finalRenders = 0;
+        for (const auto& r : manager->getQueuedRequests())
+            finalRenders += r.finalRender && r.callbacks == viewport ? 1 : 0;
+        EXPECT_EQ (1, finalRenders);
+        manager->clearQueue();
+    }
+
     TEST_F (MainWindowTest, BackOnCompositingThePreviewRendersAtOnceOrAfterThePaintingTabLater)
     {
         open();
