@@ -43,6 +43,27 @@ namespace quill
         // the stored tile out). The tile itself goes on to its request from the caller's copy.
         constexpr juce::int64 streamingItemBytes = 8 << 20;
 
+        // Copies of at least this many pixels (whole pictures: a tile with even a wide margin is
+        // far below it) go in bands of rows side by side on the render's threads.
+        constexpr juce::int64 smallestCopySideBySide = (juce::int64) 1 << 20;
+
+        /** rows (top, bottom) for [0, height): in bands side by side for a large copy, else
+            at once on the calling thread. */
+        template <typename Rows>
+        void copyInRowBands (int width, int height, Rows&& rows)
+        {
+            if ((juce::int64) width * height < smallestCopySideBySide)
+            {
+                rows (0, height);
+                return;
+            }
+            runRowsSideBySideWhenLarge (width, height, 16, nullptr, [&rows] (int top, int bottom, RenderContext*)
+            {
+                rows (top, bottom);
+                return true;
+            });
+        }
+
         void copyRowAroundCaches (juce::uint8* to, const juce::uint8* from, size_t bytes) noexcept
         {
            #if QUILL_CACHE_STREAMING_STORES
@@ -439,7 +460,7 @@ namespace quill
 
         // A whole picture (a filter that draws its output at once pulls its input so) is copied
         // in bands side by side; a tile stays on its worker.
-        runRowsSideBySideWhenLarge (area.getWidth(), area.getHeight(), 16, nullptr, [&] (int top, int bottom, RenderContext*)
+        copyInRowBands (area.getWidth(), area.getHeight(), [&] (int top, int bottom)
         {
             for (int i = top; i < bottom; ++i)
             {
@@ -452,7 +473,6 @@ namespace quill
                 else
                     std::memset (to, 0, rowBytes);
             }
-            return true;
         });
 
         // Writes that overlap the area wait for this read, so its stale parts cannot change now.
@@ -481,7 +501,7 @@ namespace quill
         const bool aroundCaches = getByteSize() >= streamingItemBytes;
 
         // A whole picture's store goes in bands side by side, as its pull does.
-        runRowsSideBySideWhenLarge (block.dest.getWidth(), block.dest.getHeight(), 16, nullptr, [&] (int top, int bottom, RenderContext*)
+        copyInRowBands (block.dest.getWidth(), block.dest.getHeight(), [&] (int top, int bottom)
         {
             for (int r = top; r < bottom; ++r)
             {
@@ -497,7 +517,6 @@ namespace quill
             // Each thread's streaming stores are ordered before it returns.
             if (aroundCaches)
                 finishStoresAroundCaches();
-            return true;
         });
 
         if (anyStale.load())
