@@ -218,6 +218,10 @@ namespace quill
         {
             colours.assign ((size_t) grid.across * (size_t) grid.down, juce::Colour());
             const int n = grid.n;
+            // Row by row through memory, each row's run of a cell summed without a branch (the
+            // sums of a run stay within 32 bits: runs of at most 2^16 pixels).
+            struct Sums { uint64_t b = 0, g = 0, r = 0, a = 0, count = 0; };
+            std::vector<Sums> sums ((size_t) grid.across);
             for (int ty = 0; ty < grid.down; ++ty)
             {
                 if (RenderContext::isCancelled (context))
@@ -225,30 +229,40 @@ namespace quill
 
                 const int y0 = (int) juce::jmax ((int64_t) 0, grid.cellY (ty) - sy);
                 const int y1 = (int) juce::jmin ((int64_t) rows, grid.cellY (ty) + n - sy);
+                std::fill (sums.begin(), sums.end(), Sums());
+
+                for (int y = y0; y < y1; ++y)
+                {
+                    const auto* line = source.getLine (y);
+                    for (int tx = 0; tx < grid.across; ++tx)
+                    {
+                        const int x0 = (int) juce::jmax ((int64_t) 0, grid.cellX (tx) - sx);
+                        const int x1 = (int) juce::jmin ((int64_t) cols, grid.cellX (tx) + n - sx);
+                        auto& cell = sums[(size_t) tx];
+                        for (int from = x0; from < x1; from += 1 << 16)
+                        {
+                            const int to = juce::jmin (x1, from + (1 << 16));
+                            uint32_t b = 0, g = 0, r = 0, a = 0, count = 0;
+                            for (int x = from; x < to; ++x)
+                            {
+                                const uint32_t p = line[x];
+                                const uint32_t seen = (p >> 24) != 0 ? 1u : 0u;
+                                const uint32_t q = p & (0u - seen);
+                                b += q & 0xff; g += (q >> 8) & 0xff; r += (q >> 16) & 0xff; a += q >> 24;
+                                count += seen;
+                            }
+                            cell.b += b; cell.g += g; cell.r += r; cell.a += a; cell.count += count;
+                        }
+                    }
+                }
 
                 for (int tx = 0; tx < grid.across; ++tx)
                 {
-                    const int x0 = (int) juce::jmax ((int64_t) 0, grid.cellX (tx) - sx);
-                    const int x1 = (int) juce::jmin ((int64_t) cols, grid.cellX (tx) + n - sx);
-                    uint64_t sb = 0, sg = 0, sr = 0, sa = 0, count = 0;
-
-                    for (int y = y0; y < y1; ++y)
+                    const auto& cell = sums[(size_t) tx];
+                    if (cell.count > 0)
                     {
-                        const auto* line = source.getLine (y);
-                        for (int x = x0; x < x1; ++x)
-                        {
-                            const auto p = line[x];
-                            if ((p >> 24) == 0)
-                                continue;
-                            sb += p & 0xff; sg += (p >> 8) & 0xff; sr += (p >> 16) & 0xff; sa += p >> 24;
-                            ++count;
-                        }
-                    }
-
-                    if (count > 0)
-                    {
-                        const auto mean = packBytes ((uint32_t) (sb / count), (uint32_t) (sg / count),
-                                                     (uint32_t) (sr / count), (uint32_t) (sa / count));
+                        const auto mean = packBytes ((uint32_t) (cell.b / cell.count), (uint32_t) (cell.g / cell.count),
+                                                     (uint32_t) (cell.r / cell.count), (uint32_t) (cell.a / cell.count));
                         // The mean of premultiplied words is premultiplied: drawing takes it straight.
                         colours[(size_t) (ty * grid.across + tx)] = juce::Colour (unpremultiplyARGB (mean));
                     }
