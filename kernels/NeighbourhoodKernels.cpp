@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <immintrin.h>
+#include <limits>
 #include <vector>
 
 namespace quill
@@ -185,96 +186,336 @@ namespace quill
     }
 
     //==============================================================================
+    namespace
+    {
+        /** The cells of side n that meet a canvas rectangle, on the grid anchored at the canvas
+            origin. Positions in 64 bits: a cell size near the int range would overflow them. */
+        struct MosaicGrid
+        {
+            MosaicGrid (int side, juce::Rectangle<int> r) noexcept
+                : n (side), firstX (floorToGrid (r.getX(), side)), firstY (floorToGrid (r.getY(), side)),
+                  across ((int) (((int64_t) r.getX() + r.getWidth() - firstX + side - 1) / side)),
+                  down ((int) (((int64_t) r.getY() + r.getHeight() - firstY + side - 1) / side))
+            {
+            }
+
+            static int64_t floorToGrid (int v, int side) noexcept  { return (int64_t) std::floor ((double) v / side) * side; }
+
+            int64_t cellX (int tx) const noexcept   { return firstX + (int64_t) tx * n; }
+            int64_t cellY (int ty) const noexcept   { return firstY + (int64_t) ty * n; }
+
+            int n;
+            int64_t firstX, firstY;
+            int across, down;
+        };
+
+        /** The mean of each cell's pixels that are not fully transparent, among the source's
+            cols x rows pixels whose top-left lies at (sx, sy) on the canvas: a premultiplied
+            mean, un-premultiplied for drawing (transparent for a cell with none). False when
+            cancelled. */
+        bool mosaicCellMeans (const XImage& source, int sx, int sy, int cols, int rows, const MosaicGrid& grid,
+                              std::vector<juce::Colour>& colours, RenderContext* context)
+        {
+            colours.assign ((size_t) grid.across * (size_t) grid.down, juce::Colour());
+            const int n = grid.n;
+            // Row by row through memory, each row's run of a cell summed without a branch (the
+            // sums of a run stay within 32 bits: runs of at most 2^16 pixels).
+            struct Sums { uint64_t b = 0, g = 0, r = 0, a = 0, count = 0; };
+            std::vector<Sums> sums ((size_t) grid.across);
+            for (int ty = 0; ty < grid.down; ++ty)
+            {
+                if (RenderContext::isCancelled (context))
+                    return false;
+
+                const int y0 = (int) juce::jmax ((int64_t) 0, grid.cellY (ty) - sy);
+                const int y1 = (int) juce::jmin ((int64_t) rows, grid.cellY (ty) + n - sy);
+                std::fill (sums.begin(), sums.end(), Sums());
+
+                for (int y = y0; y < y1; ++y)
+                {
+                    const auto* line = source.getLine (y);
+                    for (int tx = 0; tx < grid.across; ++tx)
+                    {
+                        const int x0 = (int) juce::jmax ((int64_t) 0, grid.cellX (tx) - sx);
+                        const int x1 = (int) juce::jmin ((int64_t) cols, grid.cellX (tx) + n - sx);
+                        auto& cell = sums[(size_t) tx];
+                        for (int from = x0; from < x1; from += 1 << 16)
+                        {
+                            const int to = juce::jmin (x1, from + (1 << 16));
+                            uint32_t b = 0, g = 0, r = 0, a = 0, count = 0;
+                            for (int x = from; x < to; ++x)
+                            {
+                                const uint32_t p = line[x];
+                                const uint32_t seen = (p >> 24) != 0 ? 1u : 0u;
+                                const uint32_t q = p & (0u - seen);
+                                b += q & 0xff; g += (q >> 8) & 0xff; r += (q >> 16) & 0xff; a += q >> 24;
+                                count += seen;
+                            }
+                            cell.b += b; cell.g += g; cell.r += r; cell.a += a; cell.count += count;
+                        }
+                    }
+                }
+
+                for (int tx = 0; tx < grid.across; ++tx)
+                {
+                    const auto& cell = sums[(size_t) tx];
+                    if (cell.count > 0)
+                    {
+                        const auto mean = packBytes ((uint32_t) (cell.b / cell.count), (uint32_t) (cell.g / cell.count),
+                                                     (uint32_t) (cell.r / cell.count), (uint32_t) (cell.a / cell.count));
+                        // The mean of premultiplied words is premultiplied: drawing takes it straight.
+                        colours[(size_t) (ty * grid.across + tx)] = juce::Colour (unpremultiplyARGB (mean));
+                    }
+                }
+            }
+            return true;
+        }
+
+        /** The background over the target's cols x rows pixels (whose top-left lies at (ox, oy)
+            on the canvas), then each cell with its colour as a square of side n x (100 - gap) / 100
+            at its grid position, the gap to its right and below. */
+        void paintMosaicCells (XImage& target, int ox, int oy, int cols, int rows, const MosaicGrid& grid,
+                               const std::vector<juce::Colour>& colours, float gap, juce::Colour background,
+                               RenderContext* context)
+        {
+            const auto backgroundWord = premultiplyARGB (background.getARGB());
+            for (int y = 0; y < rows; ++y)
+                std::fill (target.getLine (y), target.getLine (y) + cols, backgroundWord);
+
+            const float squareSide = (float) grid.n * (100.0f - gap) / 100.0f;
+            if (squareSide <= 0.0f)
+                return;
+
+            juce::Graphics g (target.getImage());
+            g.reduceClipRegion (juce::Rectangle<int> (cols, rows));
+
+            for (int ty = 0; ty < grid.down; ++ty)
+            {
+                if (RenderContext::isCancelled (context))
+                    return;
+
+                for (int tx = 0; tx < grid.across; ++tx)
+                {
+                    const auto colour = colours[(size_t) (ty * grid.across + tx)];
+                    if (colour.getAlpha() == 0)
+                        continue;
+
+                    g.setColour (colour);
+                    g.fillRect (juce::Rectangle<float> ((float) (grid.cellX (tx) - ox), (float) (grid.cellY (ty) - oy),
+                                                        squareSide, squareSide));
+                }
+            }
+        }
+
+        /** The pixels a square of the mosaic covers and their coverage, with the rules of JUCE's
+            software renderer for a rectangle of floats (positions to 1/256 of a pixel; partial
+            rows and columns at the edges, corners the product of the two), so that a tile
+            painted on its own gets the bytes a drawing context gives the whole picture. */
+        struct CoveredSquare
+        {
+            CoveredSquare (float x, float y, float side) noexcept
+                : left (juce::roundToInt (256.0f * x)), top (juce::roundToInt (256.0f * y)),
+                  right (juce::roundToInt (256.0f * (x + side))), bottom (juce::roundToInt (256.0f * (y + side)))
+            {
+                span (top, bottom, topAlpha, bottomAlpha, totalTop, totalBottom);
+                span (left, right, leftAlpha, rightAlpha, totalLeft, totalRight);
+            }
+
+            static void span (int& from, int& to, int& fromAlpha, int& toAlpha, int& totalFrom, int& totalTo) noexcept
+            {
+                if ((from >> 8) == (to >> 8))
+                {
+                    fromAlpha = to - from;
+                    toAlpha = 0;
+                    totalFrom = from >> 8;
+                    totalTo = to = from = totalFrom + 1;
+                    return;
+                }
+                if ((from & 255) == 0)
+                {
+                    fromAlpha = 0;
+                    from = totalFrom = from >> 8;
+                }
+                else
+                {
+                    fromAlpha = 255 - (from & 255);
+                    totalFrom = from >> 8;
+                    from = totalFrom + 1;
+                }
+                toAlpha = to & 255;
+                to >>= 8;
+                totalTo = to + (toAlpha != 0 ? 1 : 0);
+            }
+
+            int left, top, right, bottom;          // the fully covered pixels
+            int leftAlpha = 0, rightAlpha = 0, topAlpha = 0, bottomAlpha = 0;
+            int totalLeft = 0, totalTop = 0, totalRight = 0, totalBottom = 0;
+        };
+
+        /** Paints one square of a colour into the window of the canvas the target holds, as the
+            renderer paints it under the clip rectangle: its calls (a pixel blended with a
+            coverage, a line or a block of lines blended with the colour times a coverage) are
+            made in its order and kept to the window. */
+        struct SquarePainter
+        {
+            XImage& target;
+            juce::Rectangle<int> window;      // canvas pixels the target holds, its top-left first
+            juce::PixelARGB colour;
+
+            juce::PixelARGB* pixel (int x, int y) const noexcept
+            {
+                return reinterpret_cast<juce::PixelARGB*> (target.getLine (y - window.getY())) + (x - window.getX());
+            }
+
+            void blendPixel (int x, int y, int coverage) const noexcept
+            {
+                if (window.contains (x, y))
+                    pixel (x, y)->blend (colour, (juce::uint32) coverage);
+            }
+
+            void blendBlock (int x, int y, int w, int h, int coverage) const noexcept
+            {
+                auto p = colour;
+                p.multiplyAlpha (coverage);
+                const auto cut = juce::Rectangle<int> (x, y, w, h).getIntersection (window);
+                for (int row = cut.getY(); row < cut.getBottom(); ++row)
+                {
+                    auto* d = pixel (cut.getX(), row);
+                    if (p.getAlpha() >= 0xff)
+                        std::fill (d, d + cut.getWidth(), p);
+                    else
+                        for (int i = 0; i < cut.getWidth(); ++i)
+                            d[i].blend (p);
+                }
+            }
+
+            void paint (const CoveredSquare& f, juce::Rectangle<int> clip) const noexcept
+            {
+                const int clipLeft = clip.getX(), clipRight = clip.getRight(), clipTop = clip.getY(), clipBottom = clip.getBottom();
+                if (! (f.totalBottom > clipTop && f.totalTop < clipBottom && f.totalRight > clipLeft && f.totalLeft < clipRight))
+                    return;
+
+                if (f.right - f.left == 1 && f.leftAlpha + f.rightAlpha == 0)
+                {
+                    if (f.topAlpha != 0 && f.totalTop >= clipTop)
+                        blendPixel (f.left, f.totalTop, f.topAlpha);
+                    const int y1 = juce::jmax (clipTop, f.top), y2 = juce::jmin (f.bottom, clipBottom);
+                    if (y2 > y1)
+                        blendBlock (f.left, y1, 1, y2 - y1, 255);
+                    if (f.bottomAlpha != 0 && f.bottom < clipBottom)
+                        blendPixel (f.left, f.bottom, f.bottomAlpha);
+                    return;
+                }
+
+                const int clippedLeft = juce::jmax (f.left, clipLeft);
+                const int clippedWidth = juce::jmin (f.right, clipRight) - clippedLeft;
+                const bool doLeftAlpha = f.leftAlpha != 0 && f.totalLeft >= clipLeft;
+                const bool doRightAlpha = f.rightAlpha != 0 && f.right < clipRight;
+
+                if (f.topAlpha != 0 && f.totalTop >= clipTop)
+                {
+                    if (doLeftAlpha)        blendPixel (f.totalLeft, f.totalTop, (f.topAlpha * f.leftAlpha) >> 8);
+                    if (clippedWidth > 0)   blendBlock (clippedLeft, f.totalTop, clippedWidth, 1, f.topAlpha);
+                    if (doRightAlpha)       blendPixel (f.right, f.totalTop, (f.topAlpha * f.rightAlpha) >> 8);
+                }
+
+                const int y1 = juce::jmax (clipTop, f.top), y2 = juce::jmin (f.bottom, clipBottom);
+                if (y2 - y1 == 1)
+                {
+                    // One row: its edge pixels are blended with their coverage, not with a colour
+                    // multiplied by it (the two round differently).
+                    if (doLeftAlpha)        blendPixel (f.totalLeft, y1, f.leftAlpha);
+                    if (clippedWidth > 0)   blendBlock (clippedLeft, y1, clippedWidth, 1, 255);
+                    if (doRightAlpha)       blendPixel (f.right, y1, f.rightAlpha);
+                }
+                else if (y2 > y1)
+                {
+                    if (doLeftAlpha)        blendBlock (f.totalLeft, y1, 1, y2 - y1, f.leftAlpha);
+                    if (clippedWidth > 0)   blendBlock (clippedLeft, y1, clippedWidth, y2 - y1, 255);
+                    if (doRightAlpha)       blendBlock (f.right, y1, 1, y2 - y1, f.rightAlpha);
+                }
+
+                if (f.bottomAlpha != 0 && f.bottom < clipBottom)
+                {
+                    if (doLeftAlpha)        blendPixel (f.totalLeft, f.bottom, (f.bottomAlpha * f.leftAlpha) >> 8);
+                    if (clippedWidth > 0)   blendBlock (clippedLeft, f.bottom, clippedWidth, 1, f.bottomAlpha);
+                    if (doRightAlpha)       blendPixel (f.right, f.bottom, (f.bottomAlpha * f.rightAlpha) >> 8);
+                }
+            }
+        };
+
+        float mosaicGap (float gapPercent) noexcept
+        {
+            return std::isfinite (gapPercent) ? juce::jlimit (0.0f, 100.0f, gapPercent) : 0.0f;
+        }
+    }
+
     int mosaic (XImage* image, int tileSize, float gapPercent, juce::Colour background, RenderContext* context)
     {
         if (image == nullptr)
             return KernelResult::nullInput;
 
         const int n = juce::jmax (1, tileSize);
-        const float gap = std::isfinite (gapPercent) ? juce::jlimit (0.0f, 100.0f, gapPercent) : 0.0f;
-
         const auto area = RenderContext::getArea (context).value_or (image->getBounds());
         const auto extent = getKernelExtent (*image, context);
         const int cols = extent.columns, rows = extent.rows;
         if (cols <= 0 || rows <= 0)
             return KernelResult::ok;
 
-        const int ax = area.getX(), ay = area.getY();
-        // Tile positions in 64 bits: a tile size near the int range would overflow them.
-        const auto floorToGrid = [n] (int v) { return (int64_t) std::floor ((double) v / n) * n; };
-        const int64_t firstX = floorToGrid (ax), firstY = floorToGrid (ay);
-        const int tilesAcross = (int) (((int64_t) ax + cols - firstX + n - 1) / n);
-        const int tilesDown = (int) (((int64_t) ay + rows - firstY + n - 1) / n);
+        try
+        {
+            const MosaicGrid grid (n, area.withSize (cols, rows));
+            std::vector<juce::Colour> colours;
+            if (mosaicCellMeans (*image, area.getX(), area.getY(), cols, rows, grid, colours, context))
+                paintMosaicCells (*image, area.getX(), area.getY(), cols, rows, grid, colours, mosaicGap (gapPercent), background, context);
+        }
+        catch (const std::bad_alloc&)
+        {
+            return KernelResult::failed;
+        }
+
+        return KernelResult::ok;
+    }
+
+    int mosaicInto (const XImage& source, juce::Rectangle<int> sourceArea, XImage& target, juce::Rectangle<int> targetArea,
+                    int tileSize, float gapPercent, juce::Colour background, RenderContext* context)
+    {
+        const int n = juce::jmax (1, tileSize);
+        const int cols = juce::jmin (targetArea.getWidth(), target.getWidth());
+        const int rows = juce::jmin (targetArea.getHeight(), target.getHeight());
+        if (cols <= 0 || rows <= 0)
+            return KernelResult::ok;
 
         try
         {
-            // 1. The mean of each tile's visible pixels, as a premultiplied colour.
-            std::vector<juce::Colour> tileColours ((size_t) tilesAcross * (size_t) tilesDown);
-
-            for (int ty = 0; ty < tilesDown; ++ty)
-            {
-                if (RenderContext::isCancelled (context))
-                    return KernelResult::ok;
-
-                const int y0 = (int) juce::jmax ((int64_t) 0, firstY + (int64_t) ty * n - ay);
-                const int y1 = (int) juce::jmin ((int64_t) rows, firstY + (int64_t) (ty + 1) * n - ay);
-
-                for (int tx = 0; tx < tilesAcross; ++tx)
-                {
-                    const int x0 = (int) juce::jmax ((int64_t) 0, firstX + (int64_t) tx * n - ax);
-                    const int x1 = (int) juce::jmin ((int64_t) cols, firstX + (int64_t) (tx + 1) * n - ax);
-                    uint64_t sb = 0, sg = 0, sr = 0, sa = 0, count = 0;
-
-                    for (int y = y0; y < y1; ++y)
-                    {
-                        const auto* line = image->getLine (y);
-                        for (int x = x0; x < x1; ++x)
-                        {
-                            const auto p = line[x];
-                            if ((p >> 24) == 0)
-                                continue;
-                            sb += p & 0xff; sg += (p >> 8) & 0xff; sr += (p >> 16) & 0xff; sa += p >> 24;
-                            ++count;
-                        }
-                    }
-
-                    if (count > 0)
-                    {
-                        const auto mean = packBytes ((uint32_t) (sb / count), (uint32_t) (sg / count),
-                                                     (uint32_t) (sr / count), (uint32_t) (sa / count));
-                        // The mean of premultiplied words is premultiplied: drawing takes it straight.
-                        tileColours[(size_t) (ty * tilesAcross + tx)] = juce::Colour (unpremultiplyARGB (mean));
-                    }
-                }
-            }
-
-            // 2. Background, then the tiles with the gap to their right and below.
-            const juce::Rectangle<int> region (cols, rows);
-            const auto backgroundWord = premultiplyARGB (background.getARGB());
-            for (int y = 0; y < rows; ++y)
-                std::fill (image->getLine (y), image->getLine (y) + cols, backgroundWord);
-
-            const float squareSide = (float) n * (100.0f - gap) / 100.0f;
-            if (squareSide <= 0.0f)
+            const MosaicGrid grid (n, targetArea.withSize (cols, rows));
+            std::vector<juce::Colour> colours;
+            const auto clip = sourceArea.withSize (juce::jmax (0, juce::jmin (sourceArea.getWidth(), source.getWidth())),
+                                                   juce::jmax (0, juce::jmin (sourceArea.getHeight(), source.getHeight())));
+            if (! mosaicCellMeans (source, clip.getX(), clip.getY(), clip.getWidth(), clip.getHeight(), grid, colours, context))
                 return KernelResult::ok;
 
-            juce::Graphics g (image->getImage());
-            g.reduceClipRegion (region);
+            const auto backgroundWord = premultiplyARGB (background.getARGB());
+            for (int y = 0; y < rows; ++y)
+                std::fill (target.getLine (y), target.getLine (y) + cols, backgroundWord);
 
-            for (int ty = 0; ty < tilesDown; ++ty)
+            // Squares in canvas positions, clipped to the source's area as the whole picture's
+            // drawing is clipped to the canvas: the same floats, so the same coverage.
+            const float squareSide = (float) n * (100.0f - mosaicGap (gapPercent)) / 100.0f;
+            if (squareSide <= 0.0f)
+                return KernelResult::ok;
+            const auto window = targetArea.withSize (cols, rows);
+            for (int ty = 0; ty < grid.down; ++ty)
             {
                 if (RenderContext::isCancelled (context))
                     return KernelResult::ok;
-
-                for (int tx = 0; tx < tilesAcross; ++tx)
+                for (int tx = 0; tx < grid.across; ++tx)
                 {
-                    const auto colour = tileColours[(size_t) (ty * tilesAcross + tx)];
+                    const auto colour = colours[(size_t) (ty * grid.across + tx)];
                     if (colour.getAlpha() == 0)
                         continue;
-
-                    g.setColour (colour);
-                    g.fillRect (juce::Rectangle<float> ((float) (firstX + (int64_t) tx * n - ax), (float) (firstY + (int64_t) ty * n - ay),
-                                                        squareSide, squareSide));
+                    const SquarePainter painter { target, window, colour.getPixelARGB() };
+                    painter.paint (CoveredSquare ((float) grid.cellX (tx), (float) grid.cellY (ty), squareSide), clip);
                 }
             }
         }
@@ -284,5 +525,17 @@ namespace quill
         }
 
         return KernelResult::ok;
+    }
+
+    juce::Rectangle<int> mosaicCellsAround (juce::Rectangle<int> area, int tileSize) noexcept
+    {
+        if (area.isEmpty())
+            return {};
+        const MosaicGrid grid (juce::jmax (1, tileSize), area);
+        const auto clampToInt = [] (int64_t v) { return (int) juce::jlimit ((int64_t) std::numeric_limits<int>::min() / 2,
+                                                                            (int64_t) std::numeric_limits<int>::max() / 2, v); };
+        const int left = clampToInt (grid.firstX), top = clampToInt (grid.firstY);
+        const int right = clampToInt (grid.cellX (grid.across)), bottom = clampToInt (grid.cellY (grid.down));
+        return juce::Rectangle<int>::leftTopRightBottom (left, top, right, bottom);
     }
 }

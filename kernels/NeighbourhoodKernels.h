@@ -55,4 +55,17 @@ namespace quill
         a square of side n x (100 - gap) / 100 at its grid position. A tile size below 1 is taken
         as 1, the gap is clamped to 0..100. Cancel check per tile row. 0; 2 for a null image. */
     int mosaic (XImage* image, int tileSize, float gapPercent, juce::Colour background, RenderContext* context);
+
+    /** mosaic from one picture into another, so that a tile of the output reads only the cells
+        it shows and writes only its own pixels: `source` holds the canvas rectangle `sourceArea`
+        (its top-left pixel is the rectangle's), `target` receives `targetArea`. The cells that
+        meet targetArea take the mean of their pixels inside sourceArea; the target is painted as
+        mosaic paints its region. With a source over mosaicCellsAround (targetArea) clipped to the
+        canvas, a tile gets the pixels of the whole picture's mosaic. 0; 1 when out of memory. */
+    int mosaicInto (const XImage& source, juce::Rectangle<int> sourceArea, XImage& target, juce::Rectangle<int> targetArea,
+                    int tileSize, float gapPercent, juce::Colour background, RenderContext* context);
+
+    /** The union of the mosaic cells of side tileSize (below 1: 1) that meet the area; empty for
+        an empty area. */
+    juce::Rectangle<int> mosaicCellsAround (juce::Rectangle<int> area, int tileSize) noexcept;
 }

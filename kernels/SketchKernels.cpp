@@ -110,7 +110,7 @@ namespace quill
             uint64_t magic;
         };
 
-        /** The blur of rows [top, bottom) of the extent into `out` (cols words a row), read from the image's rows
+        /** The blur of rows [top, bottom) of the extent into `out` (cols words a row, row top first), read from the image's rows
             [top - r, bottom + r) only (clipped): the quadrants' sums come from running column
             sums of those rows, their spreads from the grey's running extremes, all in integers,
             so a band gives the pixels the whole picture would. False when cancelled. */
@@ -204,6 +204,7 @@ namespace quill
             };
 
             loadUpTo (juce::jmin (rows - 1, top + r));
+            const uint32_t transparentWord = packColour (juce::Colour (0x00000000u));
             uint32_t divisor = 0;       // the quadrant size toMean divides by (most quadrants have one size)
             ExactDivision toMean (1);
             for (int y = juce::jmax (0, top - r); y < top; ++y)
@@ -244,7 +245,7 @@ namespace quill
                 extremes (rightMax, rightMin, y, y1, bottomRightMax, bottomRightMin);
                 extremes (leftMax, leftMin, y, y1, bottomLeftMax, bottomLeftMin);
 
-                auto* dst = out + (size_t) y * w;
+                auto* dst = out + (size_t) (y - top) * w;
                 const uint32_t rowsAbove = (uint32_t) (y - y0 + 1), rowsBelow = (uint32_t) (y1 - y + 1);
                 // Quadrant i's sums along the row lie in runs[i], its extremes in largest[i] and smallest[i].
                 const std::vector<uint32_t>* runs[4] = { &aboveRun, &aboveRun, &belowRun, &belowRun };
@@ -282,20 +283,22 @@ namespace quill
                         }
                     }
 
-                    juce::Colour colour (0x00000000u);
+                    // The word packColour gives the chosen colour (transparent without a choice),
+                    // packed straight from its bytes: a colour object a pixel cost a call each.
+                    uint32_t word = transparentWord;
                     if (chosen >= 0 && literal)
                     {
-                        colour = chosenLiteral;
+                        word = packColour (chosenLiteral);
                     }
                     else if (chosen >= 0)
                     {
                         const uint32_t count = (uint32_t) (q[chosen].x1 - q[chosen].x0 + 1) * (chosen < 2 ? rowsAbove : rowsBelow);
                         if (count != divisor)
                             divisor = count, toMean = ExactDivision (count);
-                        colour = juce::Colour ((juce::uint8) toMean (sumOf (chosen, red), count), (juce::uint8) toMean (sumOf (chosen, green), count),
-                                               (juce::uint8) toMean (sumOf (chosen, blue), count), (juce::uint8) toMean (sumOf (chosen, alpha), count));
+                        word = packPremultiplied ((juce::uint8) toMean (sumOf (chosen, alpha), count), (juce::uint8) toMean (sumOf (chosen, red), count),
+                                                  (juce::uint8) toMean (sumOf (chosen, green), count), (juce::uint8) toMean (sumOf (chosen, blue), count));
                     }
-                    dst[x] = packColour (colour);
+                    dst[x] = word;
                 }
             }
             return true;
@@ -315,15 +318,22 @@ namespace quill
 
         try
         {
-            // The blurred extent apart from the image until every band has read its rows; its
-            // pages are first touched by the bands that fill them.
-            const std::unique_ptr<uint32_t[]> out (new uint32_t[(size_t) cols * (size_t) rows]);
+            // Each band's blurred rows apart from the image until every band has read its rows.
+            // A band's rows have a block of their own, taken and first touched by the thread that
+            // fills it and given back by the thread that copies it in, so that no one thread
+            // faults in or returns the pages of the whole picture (a block of a few megabytes
+            // is also reused from the thread's own heap by the next render).
+            const bool oneBand = bandRows >= rows;
+            const int height = oneBand ? rows : juce::jmax (1, bandRows);
+            std::vector<std::unique_ptr<uint32_t[]>> blurred ((size_t) ((rows + height - 1) / height));
             std::atomic<bool> failed { false }, stopped { false };
             const auto band = [&] (int top, int bottom, RenderContext* c)
             {
                 try
                 {
-                    if (! blurBand (*image, out.get(), cols, rows, r, top, bottom, c))
+                    auto& rowsOfBand = blurred[(size_t) (top / height)];
+                    rowsOfBand.reset (new uint32_t[(size_t) cols * (size_t) (bottom - top)]);
+                    if (! blurBand (*image, rowsOfBand.get(), cols, rows, r, top, bottom, c))
                         stopped = true;
                 }
                 catch (const std::bad_alloc&)
@@ -333,14 +343,18 @@ namespace quill
             };
             const auto copyBack = [&] (int top, int bottom, RenderContext*)
             {
+                auto& rowsOfBand = blurred[(size_t) (top / height)];
+                if (rowsOfBand == nullptr)
+                    return;
                 for (int y = top; y < bottom; ++y)
-                    std::copy (out.get() + (size_t) y * (size_t) cols, out.get() + (size_t) (y + 1) * (size_t) cols, image->getLine (y));
+                    std::copy (rowsOfBand.get() + (size_t) (y - top) * (size_t) cols,
+                               rowsOfBand.get() + (size_t) (y - top + 1) * (size_t) cols, image->getLine (y));
+                rowsOfBand.reset();
             };
-            const bool oneBand = bandRows >= rows;
             if (oneBand)
                 band (0, rows, context);
             else
-                runBandsSideBySide (rows, bandRows, context, band);
+                runBandsSideBySide (rows, height, context, band);
 
             if (failed)
                 return KernelResult::failed;

@@ -84,6 +84,12 @@ namespace quill
         initialize();
     }
 
+    void MosaicTF::createPins()
+    {
+        addImageInput ("Input", InputPull::byKernel);
+        addImageOutput ("Output");
+    }
+
     void MosaicTF::declareProperties()
     {
         mosaicSize = declareInt ("Mosaic size", 20, 2, 100, {}, true);
@@ -102,9 +108,28 @@ namespace quill
         const int s = cellSize();
         const float mortar = (float) mortarSize.value();
         const auto colour = mortarColour.value();
-        return processWithMargin (context, s + 1, [&] (XImage& image, RenderContext* c)
+        // The kernel asks for the cells the request meets (no more: a margin of a whole cell on
+        // each side would read and copy up to four times the tile) and paints the request alone,
+        // so nothing is cut out afterwards.
+        return processFrame (context, FrameSteps(), [&] (FilterWork& work)
         {
-            return mosaic (&image, s, mortar, colour, c);
+            const auto cells = getRequiredArea (work.area, s + 1).getIntersection (mosaicCellsAround (work.area, s));
+            auto source = pullInput (0, cells);
+            if (source == nullptr)
+            {
+                work.stop (noImage);
+                return 0;
+            }
+            // A request reaching past the output is transparent there, as the cut of a larger
+            // picture would leave it.
+            auto* output = getOutputPin (0);
+            const auto whole = output != nullptr ? output->getOutputArea() : Area();
+            const auto painted = whole.has_value() ? work.area.getIntersection (*whole) : work.area;
+            auto picture = std::make_unique<XImage> (painted.getWidth(), painted.getHeight(), false);
+            if (const int code = mosaicInto (*source, cells, *picture, painted, s, mortar, colour, work.context); code != 0)
+                return code;
+            work.result = painted == work.area ? std::move (picture) : cropImageToArea (work.context, picture.get(), painted, work.area);
+            return 0;
         });
     }
 

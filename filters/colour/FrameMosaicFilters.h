@@ -31,6 +31,8 @@ namespace quill
     {
     public:
         MosaicTF (const juce::String& name, const juce::String& description);
+        /** "Input" (pulled by the kernel over the cells a request meets) and "Output". */
+        void createPins() override;
         void declareProperties() override;
         int process (RenderContext* context) override;
 

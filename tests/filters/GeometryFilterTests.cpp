@@ -399,6 +399,16 @@ TEST_F (FilterTest, MosaicCellsTakeTheMeanOfTheirOpaquePixelsOnMortar)
     EXPECT_EQ (mortarColour, touching->getPixelWord (5, 5));
     EXPECT_EQ (12 * 30 * 20, mosaicFilter.getWorkPixelCount (juce::Rectangle<int> (0, 0, 300, 200)) * 12);
 
+    // A request reaching past the corner: the picture's pixels inside, transparent beyond.
+    FilterHarness corner ({ 69 }, photo);
+    FilterHarness::setValue (*corner.filterOfType (69), 0, 10);
+    FilterHarness::setValue (*corner.filterOfType (69), 1, 0);
+    auto past = outputOver (*corner.filterOfType (69), { 275, 185, 40, 30 });
+    ASSERT_NE (past, nullptr);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            ASSERT_EQ (275 + x < 300 && 185 + y < 200 ? touching->getPixelWord (275 + x, 185 + y) : 0u, past->getPixelWord (x, y)) << x << "," << y;
+
     // Mortar 50: a cell covers the top-left quarter of its square; 99 leaves almost only mortar.
     FilterHarness::setValue (mosaicFilter, 1, 50);
     auto half = h.render (64, 4);

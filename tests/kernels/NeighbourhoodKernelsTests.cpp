@@ -574,6 +574,49 @@ TEST (Mosaic, BadParametersAreSafe)
     EXPECT_EQ (mosaic (nullptr, 4, 0.0f, juce::Colours::black, nullptr), 2);
 }
 
+TEST (Mosaic, TilesPaintedFromTheCellsTheyMeetGiveTheWholePicturesPixels)
+{
+    // A picture whose sides are multiples of neither the cells nor the tiles, partly transparent;
+    // each tile reads only the cells it meets (cut to the canvas) and paints only itself.
+    const auto source = makeRandomImage (203, 157, 77, 2);
+    const juce::Rectangle<int> canvas (203, 157);
+    struct Case { int cell; float gap; int tileW, tileH; };
+    for (const auto& c : { Case { 7, 10.0f, 64, 48 }, Case { 20, 13.0f, 50, 50 }, Case { 3, 0.0f, 31, 17 },
+                           Case { 125, 10.0f, 64, 64 }, Case { 1, 50.0f, 40, 40 }, Case { 9, 100.0f, 64, 64 } })
+    {
+        SCOPED_TRACE (juce::String (c.cell) + " / " + juce::String (c.gap));
+        auto whole = copyOf (*source);
+        ASSERT_EQ (0, mosaic (whole.get(), c.cell, c.gap, juce::Colour (0xffd3d3d3u), nullptr));
+
+        for (int top = 0; top < canvas.getHeight(); top += c.tileH)
+            for (int left = 0; left < canvas.getWidth(); left += c.tileW)
+            {
+                const auto tile = juce::Rectangle<int> (left, top, c.tileW, c.tileH).getIntersection (canvas);
+                const auto cells = mosaicCellsAround (tile, c.cell).getIntersection (canvas);
+                ASSERT_TRUE (cells.contains (tile));
+                XImage input (cells.getWidth(), cells.getHeight(), false), painted (tile.getWidth(), tile.getHeight(), false);
+                for (int y = 0; y < cells.getHeight(); ++y)
+                    for (int x = 0; x < cells.getWidth(); ++x)
+                        input.setPixelWord (x, y, source->getPixelWord (cells.getX() + x, cells.getY() + y));
+
+                ASSERT_EQ (0, mosaicInto (input, cells, painted, tile, c.cell, c.gap, juce::Colour (0xffd3d3d3u), nullptr));
+                for (int y = 0; y < tile.getHeight(); ++y)
+                    for (int x = 0; x < tile.getWidth(); ++x)
+                        ASSERT_EQ (whole->getPixelWord (tile.getX() + x, tile.getY() + y), painted.getPixelWord (x, y))
+                            << tile.toString() << " at " << x << ", " << y;
+            }
+    }
+}
+
+TEST (Mosaic, TheCellsAroundAnAreaFollowTheCanvasGrid)
+{
+    EXPECT_EQ (juce::Rectangle<int> (0, 0, 20, 10), mosaicCellsAround ({ 3, 2, 14, 5 }, 10));
+    EXPECT_EQ (juce::Rectangle<int> (250, 250, 375, 375), mosaicCellsAround ({ 256, 256, 256, 256 }, 125));
+    EXPECT_EQ (juce::Rectangle<int> (-8, -4, 12, 8), mosaicCellsAround ({ -5, -1, 6, 4 }, 4));   // floors below zero too
+    EXPECT_EQ (juce::Rectangle<int> (5, 5, 3, 2), mosaicCellsAround ({ 5, 5, 3, 2 }, 0));        // a size below 1 is 1
+    EXPECT_TRUE (mosaicCellsAround ({ 5, 5, 0, 4 }, 8).isEmpty());
+}
+
 //==============================================================================
 TEST (NeighbourhoodKernels, TilesWithTheirMarginGiveTheWholeImagesPixels)
 {
