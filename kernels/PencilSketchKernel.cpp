@@ -212,7 +212,7 @@ namespace quill
             {
                 copyImageArea (angles.get(), 0, top, image, 0, top, width, bottom - top, nullptr);
             });
-            boxBlur (angles.get(), (int) ((float) s.directionFiltering * scale), nullptr);
+            boxBlurSideBySide (angles.get(), (int) ((float) s.directionFiltering * scale));
         }
 
         const ClampedReader picture (*image);
