@@ -91,6 +91,21 @@ namespace quill
 
     namespace
     {
+        /** What a point's stroke takes from the picture and the angles' source, which no stroke
+            changes: found for every point side by side before the walk. */
+        struct PointInput
+        {
+            float angle;
+            juce::uint32 colour;      ///< the picture's colour there (coloured pencils), else its brightness byte
+        };
+
+        /** Where a grid point lies, and its random value. */
+        struct PointPlace
+        {
+            int px, py;
+            float r;
+        };
+
         /** The walk over the grids: each point reads the picture, the direction source and one
             canvas pixel, and draws at most one stroke around its place. */
         struct PencilWalk
@@ -105,51 +120,75 @@ namespace quill
             juce::Rectangle<int> area;
             const juce::PathStrokeType& stroke;
 
-            /** Walks the run's points; false once the context is cancelled. */
-            bool walk (juce::Graphics& g, const Run& run, const PassGrid& grid, juce::Rectangle<int> limit, RenderContext* context) const
+            PointPlace placeOf (PseudoRandomTable& random, const PassGrid& grid, int row, int column) const
             {
                 const float scale = s.scale;
-                const float stepX = grid.stepX, stepY = grid.stepY, L = grid.L;
+                const int ty = (int) std::floor ((float) row * grid.stepY) - ay;
+                const int tx = (int) std::floor ((float) column * grid.stepX) - ax;
+                const float r = random.floatAt ((int) ((float) (ax + tx) * scale), (int) ((float) (ay + ty) * scale));
+                const int jitter = (int) (5.0f * scale * r);
+                return { (int) ((float) (tx + jitter) - 2.0f * scale), (int) ((float) (ty + jitter) - 2.0f * scale), r };
+            }
+
+            bool taken (const PointPlace& p) const      { return ! (p.r > (float) s.density / 100.0f); }
+
+            /** The run's points' inputs, one per column (a point that draws nothing gets none). */
+            void prepare (const Run& run, const PassGrid& grid, PointInput* inputs) const
+            {
+                PseudoRandomTable random (s.seed, 1.0);
+                for (int column = run.firstColumn; column < run.endColumn; ++column)
+                {
+                    const auto p = placeOf (random, grid, run.row, column);
+                    if (! taken (p))
+                        continue;
+
+                    auto& in = inputs[column - run.firstColumn];
+                    if (s.directions != nullptr)
+                    {
+                        const auto v = s.directions->getVector (p.px, p.py);
+                        in.angle = std::atan2 (v.x, v.y);
+                    }
+                    else
+                    {
+                        in.angle = edgeAngleAt (*blurred, p.px, p.py);
+                    }
+                    const auto colour = picture.getPixelAt (p.px, p.py);
+                    in.colour = s.colouredPencils ? colour.getARGB() : (juce::uint32) brightnessByte (colour);
+                }
+            }
+
+            /** Walks the run's points; false once the context is cancelled. */
+            bool walk (juce::Graphics& g, const Run& run, const PassGrid& grid, juce::Rectangle<int> limit,
+                       const PointInput* inputs, RenderContext* context) const
+            {
+                const float L = grid.L;
                 PseudoRandomTable random (s.seed, 1.0);
                 const int row = run.row;
-                const int ty = (int) std::floor ((float) row * stepY) - ay;
 
                 for (int column = run.firstColumn; column < run.endColumn; ++column)
                 {
                     if ((column & 1) == 0 && RenderContext::isCancelled (context))
                         return false;
 
-                    const int tx = (int) std::floor ((float) column * stepX) - ax;
-                    const float r = random.floatAt ((int) ((float) (ax + tx) * scale), (int) ((float) (ay + ty) * scale));
-                    const int jitter = (int) (5.0f * scale * r);
-                    const int px = (int) ((float) (tx + jitter) - 2.0f * scale);
-                    const int py = (int) ((float) (ty + jitter) - 2.0f * scale);
-
-                    if (r > (float) s.density / 100.0f)
+                    const auto p = placeOf (random, grid, row, column);
+                    if (! taken (p))
                         continue;
 
-                    float a;
-                    if (s.directions != nullptr)
-                    {
-                        const auto v = s.directions->getVector (px, py);
-                        a = std::atan2 (v.x, v.y);
-                    }
-                    else
-                    {
-                        a = edgeAngleAt (*blurred, px, py);
-                    }
-
+                    const int px = p.px, py = p.py;
+                    const float r = p.r;
+                    const auto& in = inputs[column - run.firstColumn];
+                    const float a = in.angle;
                     const float hx = atLeastOnePixel (std::sin (a) * L * 0.5f), hy = atLeastOnePixel (std::cos (a) * L * 0.5f);
                     const juce::Point<float> plus ((float) px + hx, (float) py + hy), minus ((float) px - hx, (float) py - hy);
 
                     if (s.colouredPencils)
                     {
                         const auto control = juce::Line<float> (minus, plus).getPointAlongLine (L * 0.5f, L * s.curvature);
-                        drawStroke (g, stroke, plus, control, minus, picture.getPixelAt (px, py), limit);
+                        drawStroke (g, stroke, plus, control, minus, juce::Colour (in.colour), limit);
                         continue;
                     }
 
-                    const int bi = brightnessByte (picture.getPixelAt (px, py));
+                    const int bi = (int) in.colour;
                     const int bc = brightnessByte (canvas.getPixelAt (px + pad, py + pad));
 
                     if (std::abs (bc - bi) <= s.contrast)
@@ -301,6 +340,31 @@ namespace quill
             }
         }
 
+        // The points' inputs from the picture and the angles' source, which the strokes leave
+        // alone, are found side by side first: the walk, whose order limits how many threads
+        // it keeps busy, is left with the canvas and the strokes.
+        std::vector<size_t> firstInput (runs.size() + 1, 0);
+        for (size_t i = 0; i < runs.size(); ++i)
+            firstInput[i + 1] = firstInput[i] + (size_t) (runs[i].endColumn - runs[i].firstColumn);
+        std::unique_ptr<PointInput[]> inputs;
+        try
+        {
+            inputs.reset (new PointInput[firstInput.back()]);   // left uninitialised: each thread first touches its own part
+        }
+        catch (const std::bad_alloc&)
+        {
+            return KernelResult::failed;
+        }
+        constexpr int runsPerJob = 256;
+        runSideBySide ((int) ((runs.size() + runsPerJob - 1) / runsPerJob), context, [&] (int job, RenderContext*)
+        {
+            const size_t end = juce::jmin (runs.size(), (size_t) (job + 1) * runsPerJob);
+            for (size_t i = (size_t) job * runsPerJob; i < end; ++i)
+                walk.prepare (runs[i], grids[(size_t) runs[i].pass], inputs.get() + firstInput[i]);
+        });
+        if (RenderContext::isCancelled (context))
+            return KernelResult::ok;   // some inputs not found: the image stays as it is
+
         // Each thread keeps one drawing context over the canvas (every stroke saves and restores
         // its state, so which context draws a stroke makes no difference), through a view of
         // its own: the contexts' image copies would all count on the canvas's one object.
@@ -316,7 +380,7 @@ namespace quill
                 g->setOrigin ({ pad, pad });
             }
             const auto& run = runs[(size_t) i];
-            walk.walk (*g, run, grids[(size_t) run.pass], areas[(size_t) i] - juce::Point<int> (pad, pad), c);
+            walk.walk (*g, run, grids[(size_t) run.pass], areas[(size_t) i] - juce::Point<int> (pad, pad), inputs.get() + firstInput[(size_t) i], c);
         });
         contexts.clear();
         views.clear();
