@@ -6,6 +6,7 @@
 #include "foundation/PseudoRandomTable.h"
 #include "foundation/VectorField2D.h"
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -15,10 +16,19 @@ namespace quill
 {
     namespace
     {
-        /** The HSB brightness byte: the colour with no saturation, read as its red byte. */
+        /** The HSB brightness byte: the colour with no saturation, read as its red byte. That
+            depends on the largest of the three bytes alone, so it is looked up from there: the
+            conversion through hue and saturation was a good part of every point's time. */
         int brightnessByte (juce::Colour c)
         {
-            return (int) c.withSaturation (0.0f).getRed();
+            static const auto table = []
+            {
+                std::array<juce::uint8, 256> t {};
+                for (int v = 0; v < 256; ++v)
+                    t[(size_t) v] = juce::Colour ((juce::uint8) v, (juce::uint8) 0, (juce::uint8) 0).withSaturation (0.0f).getRed();
+                return t;
+            }();
+            return (int) table[juce::jmax (c.getRed(), c.getGreen(), c.getBlue())];
         }
 
         /** Reads an image with positions clamped into it. The grid's jitter, the stroke's shift
