@@ -224,6 +224,18 @@ TEST_F (FilterTest, PencilSketchKeepsPaperTransparencyAndColours)
     ASSERT_NE (d, nullptr);
     EXPECT_EQ (countWords (*d, 0u, { 0, 0, 30, 20 }), 30 * 20);
     EXPECT_EQ (d->getPixelAt (150, 190).getAlpha(), 128);
+
+    // One clear pixel near the end of a picture large enough to be looked at in bands still
+    // takes the drawing's transparency pass.
+    juce::Image grey (juce::Image::ARGB, 700, 400, false);
+    grey.clear (grey.getBounds(), juce::Colour (0xFF707070));
+    grey.setPixelAt (650, 390, juce::Colours::transparentBlack);
+    ScopedSideBySideThreads threads (8);
+    PencilGraph almostOpaque (test::writeImageFile (grey, "pencil-one-clear-pixel.png"));
+    auto e = almostOpaque.harness.render();
+    ASSERT_NE (e, nullptr);
+    EXPECT_EQ (e->getPixelAt (650, 390).getAlpha(), 0);
+    EXPECT_EQ (e->getPixelAt (640, 390).getAlpha(), 255);
 }
 
 TEST (PencilSketchKernel, DensityZeroGivesPaperAndTheGridFollowsTheCanvas)
