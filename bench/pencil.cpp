@@ -58,3 +58,27 @@ static void PencilDrawing (benchmark::State& state)
 }
 BENCHMARK (PencilDrawing)->ArgName ("threads")->Arg (1)->Arg (2)->Arg (4)->Arg (8)
     ->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+// The box blur the strokes' angles come from (radius 300: the look's direction filtering of 50 at
+// size scale 6) on the same picture: "PencilAngleBlur/threads:N", boxBlurSideBySide on N threads.
+#include "kernels/NeighbourhoodKernels.h"
+
+static void PencilAngleBlur (benchmark::State& state)
+{
+    constexpr int w = 6000, h = 4000;
+    static const auto picture = quill::convertToXImage (quill::bench::makePhotoLikePicture (w, h));
+
+    const int before = quill::getSideBySideThreads();
+    quill::setSideBySideThreads ((int) state.range (0));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto image = quill::XImage::copy (picture.get(), nullptr);
+        state.ResumeTiming();
+        quill::boxBlurSideBySide (image.get(), 300);
+        benchmark::DoNotOptimize (image.get());
+    }
+    quill::setSideBySideThreads (before);
+}
+BENCHMARK (PencilAngleBlur)->ArgName ("threads")->Arg (1)->Arg (2)->Arg (4)->Arg (8)
+    ->Iterations (3)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
