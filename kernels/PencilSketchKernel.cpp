@@ -60,17 +60,29 @@ namespace quill
             return v;
         }
 
-        /** Strokes the quadratic curve from a through control to b in the colour. The clip is
-            narrowed to the stroke first: the renderer's edge table spans the whole clip, which for
-            a short stroke on a large canvas would cost a row of work for every canvas row. The
-            stroke's box lies inside `limit` (the area its run of points may touch); the limit only
-            holds a stroke of non-finite coordinates inside the pixels its run owns. */
-        void drawStroke (juce::Graphics& g, const juce::PathStrokeType& type, juce::Point<float> a,
+        /** A thread's drawing context over the canvas and the paths it strokes with, kept from
+            stroke to stroke: fresh paths grew their storage for every stroke, and with many
+            threads the allocator's locks were a good part of the drawing's time. */
+        struct Pen
+        {
+            juce::Image view;
+            std::unique_ptr<juce::Graphics> g;
+            juce::Path curve, outline;
+        };
+
+        /** Strokes the quadratic curve from a through control to b in the colour (as
+            Graphics::strokePath does, into the pen's own paths). The clip is narrowed to the
+            stroke first: the renderer's edge table spans the whole clip, which for a short stroke
+            on a large canvas would cost a row of work for every canvas row. The stroke's box lies
+            inside `limit` (the area its run of points may touch); the limit only holds a stroke of
+            non-finite coordinates inside the pixels its run owns. */
+        void drawStroke (Pen& pen, const juce::PathStrokeType& type, juce::Point<float> a,
                          juce::Point<float> control, juce::Point<float> b, juce::Colour colour, juce::Rectangle<int> limit)
         {
-            juce::Path path;
-            path.startNewSubPath (a);
-            path.quadraticTo (control, b);
+            auto& g = *pen.g;
+            pen.curve.clear();
+            pen.curve.startNewSubPath (a);
+            pen.curve.quadraticTo (control, b);
 
             const auto reach = type.getStrokeThickness() + 2.0f;
             const auto box = juce::Rectangle<float> (a, b).getUnion (juce::Rectangle<float> (control, control)).expanded (reach);
@@ -78,7 +90,8 @@ namespace quill
             juce::Graphics::ScopedSaveState state (g);
             g.reduceClipRegion (box.getSmallestIntegerContainer().getIntersection (limit));
             g.setColour (colour);
-            g.strokePath (path, type);
+            type.createStrokedPath (pen.outline, pen.curve, {}, g.getInternalContext().getPhysicalPixelScaleFactor());
+            g.fillPath (pen.outline);
         }
 
         /** One pass's jittered grid. */
@@ -168,7 +181,7 @@ namespace quill
             }
 
             /** Walks the run's points; false once the context is cancelled. */
-            bool walk (juce::Graphics& g, const Run& run, const PassGrid& grid, juce::Rectangle<int> limit,
+            bool walk (Pen& pen, const Run& run, const PassGrid& grid, juce::Rectangle<int> limit,
                        const PointInput* inputs, RenderContext* context) const
             {
                 const float L = grid.L;
@@ -194,7 +207,7 @@ namespace quill
                     if (s.colouredPencils)
                     {
                         const auto control = juce::Line<float> (minus, plus).getPointAlongLine (L * 0.5f, L * s.curvature);
-                        drawStroke (g, stroke, plus, control, minus, juce::Colour (in.colour), limit);
+                        drawStroke (pen, stroke, plus, control, minus, juce::Colour (in.colour), limit);
                         continue;
                     }
 
@@ -207,13 +220,13 @@ namespace quill
                     if (bi < bc)
                     {
                         const auto control = juce::Line<float> (plus, minus).getPointAlongLine (L * 0.5f, L * s.curvature * (1.0f - r));
-                        drawStroke (g, stroke, plus, control, minus, s.darkInk, limit);
+                        drawStroke (pen, stroke, plus, control, minus, s.darkInk, limit);
                     }
                     else if (s.useLightInk && juce::isPositiveAndBelow (px + pad, canvas.getWidth())
                               && juce::isPositiveAndBelow (py + pad, canvas.getHeight()) && canvas.getPixelWord (px + pad, py + pad) == paperWord)
                     {
                         const auto control = juce::Line<float> (minus, plus).getPointAlongLine (L * 0.5f, L * s.curvature);
-                        drawStroke (g, stroke, plus, control, minus, s.lightInk, limit);
+                        drawStroke (pen, stroke, plus, control, minus, s.lightInk, limit);
                     }
                 }
 
@@ -378,22 +391,20 @@ namespace quill
         // Each thread keeps one drawing context over the canvas (every stroke saves and restores
         // its state, so which context draws a stroke makes no difference), through a view of
         // its own: the contexts' image copies would all count on the canvas's one object.
-        std::vector<juce::Image> views ((size_t) getSideBySideThreads());
-        std::vector<std::unique_ptr<juce::Graphics>> contexts (views.size());
+        std::vector<Pen> pens ((size_t) getSideBySideThreads());
         runOverlappingInOrder (areas, canvas.getBounds(), cellSize, context, [&] (int i, int worker, RenderContext* c)
         {
-            auto& g = contexts[(size_t) worker];
-            if (g == nullptr)
+            auto& pen = pens[(size_t) worker];
+            if (pen.g == nullptr)
             {
-                views[(size_t) worker] = borrowPixelsOf (canvas);
-                g = std::make_unique<juce::Graphics> (views[(size_t) worker]);
-                g->setOrigin ({ pad, pad });
+                pen.view = borrowPixelsOf (canvas);
+                pen.g = std::make_unique<juce::Graphics> (pen.view);
+                pen.g->setOrigin ({ pad, pad });
             }
             const auto& run = runs[(size_t) i];
-            walk.walk (*g, run, grids[(size_t) run.pass], areas[(size_t) i] - juce::Point<int> (pad, pad), inputs.get() + firstInput[(size_t) i], c);
+            walk.walk (pen, run, grids[(size_t) run.pass], areas[(size_t) i] - juce::Point<int> (pad, pad), inputs.get() + firstInput[(size_t) i], c);
         });
-        contexts.clear();
-        views.clear();
+        pens.clear();
 
         if (RenderContext::isCancelled (context))
             return KernelResult::ok;
