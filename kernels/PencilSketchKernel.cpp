@@ -274,7 +274,8 @@ namespace quill
             {
                 copyImageArea (angles.get(), 0, top, image, 0, top, width, bottom - top, nullptr);
             });
-            boxBlurSideBySide (angles.get(), (int) ((float) s.directionFiltering * scale));
+            if (boxBlurSideBySide (angles.get(), (int) ((float) s.directionFiltering * scale)) != KernelResult::ok)
+                return KernelResult::failed;   // the angles would come from a part-blurred copy
         }
 
         const ClampedReader picture (*image);

@@ -46,7 +46,7 @@ namespace quill
         takes from the picture and the angles' source (which no stroke changes) is found for all
         points side by side before it.
 
-        Cancel check at every second grid column; a cancel leaves the image unchanged. 0; 2 for a
-        null image. */
+        Cancel check at every second grid column; a cancel leaves the image unchanged. 0; 1 without
+        memory for the canvas or the working copies (the image unchanged); 2 for a null image. */
     int drawPencilSketch (XImage* image, const PencilSketchSettings& settings, RenderContext* context);
 }
