@@ -61,8 +61,8 @@ namespace quill
         }
 
         /** A thread's drawing context over the canvas and the paths it strokes with, kept from
-            stroke to stroke: fresh paths grew their storage for every stroke, and with many
-            threads the allocator's locks were a good part of the drawing's time. */
+            stroke to stroke: fresh paths took and grew their storage for every stroke, which on
+            many threads at once costs the allocator's locks as well. */
         struct Pen
         {
             juce::Image view;
