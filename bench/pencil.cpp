@@ -35,26 +35,47 @@ BENCHMARK (PencilSketchDefaults)->Iterations (1)->Unit (benchmark::kMillisecond)
 #include "bench/PhotoLikePicture.h"
 #include "kernels/PencilSketchKernel.h"
 #include "kernels/SideBySide.h"
+#include <functional>
+
+namespace
+{
+    constexpr int bigWidth = 6000, bigHeight = 4000;
+
+    /** Times work on a fresh copy of the 24-megapixel picture on state.range (0) threads. */
+    void timeOnCopies (benchmark::State& state, const std::function<void (quill::XImage&)>& work)
+    {
+        static const auto picture = quill::convertToXImage (quill::bench::makePhotoLikePicture (bigWidth, bigHeight));
+        const int before = quill::getSideBySideThreads();
+        quill::setSideBySideThreads ((int) state.range (0));
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            auto image = quill::XImage::copy (picture.get(), nullptr);
+            state.ResumeTiming();
+            work (*image);
+            benchmark::DoNotOptimize (image.get());
+        }
+        quill::setSideBySideThreads (before);
+    }
+}
 
 static void PencilDrawing (benchmark::State& state)
 {
-    constexpr int w = 6000, h = 4000;
-    static const auto picture = quill::convertToXImage (quill::bench::makePhotoLikePicture (w, h));
     quill::PencilSketchSettings settings;
     settings.scale = 6.0f;
-
-    const int before = quill::getSideBySideThreads();
-    quill::setSideBySideThreads ((int) state.range (0));
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        auto image = quill::XImage::copy (picture.get(), nullptr);
-        state.ResumeTiming();
-        quill::drawPencilSketch (image.get(), settings, nullptr);
-        benchmark::DoNotOptimize (image.get());
-    }
-    quill::setSideBySideThreads (before);
-    state.counters["s/MP"] = benchmark::Counter ((double) w * h / 1.0e6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    timeOnCopies (state, [&] (quill::XImage& image) { quill::drawPencilSketch (&image, settings, nullptr); });
+    state.counters["s/MP"] = benchmark::Counter ((double) bigWidth * bigHeight / 1.0e6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK (PencilDrawing)->ArgName ("threads")->Arg (1)->Arg (2)->Arg (4)->Arg (8)
     ->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+// The box blur the strokes' angles come from (radius 300: the look's direction filtering of 50 at
+// size scale 6) on the same picture: "PencilAngleBlur/threads:N", boxBlurSideBySide on N threads.
+#include "kernels/NeighbourhoodKernels.h"
+
+static void PencilAngleBlur (benchmark::State& state)
+{
+    timeOnCopies (state, [] (quill::XImage& image) { quill::boxBlurSideBySide (&image, 300); });
+}
+BENCHMARK (PencilAngleBlur)->ArgName ("threads")->Arg (1)->Arg (2)->Arg (4)->Arg (8)
+    ->Iterations (3)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();

@@ -1,6 +1,8 @@
 // The neighbourhood kernels' blurs: the box blur's running sums and the Gaussian's two passes.
 #include "kernels/NeighbourhoodKernels.h"
+#include "kernels/SideBySide.h"
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <immintrin.h>
@@ -278,6 +280,32 @@ namespace quill
                 }
             }
         }
+
+        /** The horizontal pass over the first cols words of a row of w words: `ext` (room for
+            cols + 2r + 1 words) takes the row with its edge words repeated, as far as the windows
+            reach; `out` (which may be the row itself) receives the cols quotients. */
+        void boxRow (const uint32_t* src, int w, int cols, int radius, uint32_t* ext, uint32_t* out,
+                     bool vector, float reciprocal, const ExactDivider& divide) noexcept
+        {
+            const int last = w - 1;
+            const int n = cols + 2 * radius + 1;
+            int k = 0;
+            for (; k < n && k - radius < 0; ++k)
+                ext[k] = src[0];
+            const int direct = juce::jmin (n, last + radius + 1);
+            if (direct > k)
+            {
+                std::memcpy (ext + k, src + (k - radius), (size_t) (direct - k) * 4);
+                k = direct;
+            }
+            for (; k < n; ++k)
+                ext[k] = src[last];
+
+            if (vector)
+                boxRowAvx2 (ext, out, cols, radius, reciprocal);
+            else
+                boxRowScalar (ext, out, cols, radius, divide);
+        }
     }
 
     //==============================================================================
@@ -316,26 +344,7 @@ namespace quill
 
             const auto horizontalRow = [&] (int y, uint32_t* out)
             {
-                // The row with its edge words repeated, as far as the windows of the region reach.
-                const auto* src = image->getLine (y);
-                const int last = w - 1;
-                const int n = cols + 2 * radius + 1;
-                int k = 0;
-                for (; k < n && k - radius < 0; ++k)
-                    ext[(size_t) k] = src[0];
-                const int direct = juce::jmin (n, last + radius + 1);
-                if (direct > k)
-                {
-                    std::memcpy (ext.data() + k, src + (k - radius), (size_t) (direct - k) * 4);
-                    k = direct;
-                }
-                for (; k < n; ++k)
-                    ext[(size_t) k] = src[last];
-
-                if (vector)
-                    boxRowAvx2 (ext.data(), out, cols, radius, reciprocal);
-                else
-                    boxRowScalar (ext.data(), out, cols, radius, divide);
+                boxRow (image->getLine (y), w, cols, radius, ext.data(), out, vector, reciprocal, divide);
             };
 
             // The row of the vertical pass's source: blurred inside the region, the image below it.
@@ -379,6 +388,79 @@ namespace quill
             return KernelResult::failed;
         }
 
+        return KernelResult::ok;
+    }
+
+    int boxBlurSideBySide (XImage* image, int radius)
+    {
+        if (image == nullptr)
+            return KernelResult::nullInput;
+
+        const int w = image->getWidth(), h = image->getHeight();
+        if (radius <= 0 || w <= 0 || h <= 0)
+            return KernelResult::ok;
+        if (! goesSideBySide (w, h))
+            return boxBlur (image, radius, nullptr);
+
+        radius = juce::jmin (radius, maxBoxBlurRadius);
+        const float reciprocal = 1.0f / (float) (2 * radius + 1);
+        const ExactDivider divide ((uint32_t) (2 * radius + 1));
+        const bool vector = 2 * radius + 1 <= maxFloatDivisor && __builtin_cpu_supports ("avx2");
+
+        try
+        {
+            // Each row's windows read only that row: the rows are blurred in place, in bands.
+            runRowsSideBySideWhenLarge (w, h, 16, nullptr, [&] (int top, int bottom, RenderContext*)
+            {
+                std::vector<uint32_t> ext ((size_t) w + 2 * (size_t) radius + 1);
+                for (int y = top; y < bottom; ++y)
+                    boxRow (image->getLine (y), w, w, radius, ext.data(), image->getLine (y), vector, reciprocal, divide);
+                return true;
+            });
+
+            // Each column's windows read only that column: blocks of columns, each copied out
+            // whole first (the image's rows are overwritten as the block goes down), with sums
+            // moved on row by row as boxBlur moves them.
+            const int block = juce::jlimit (8, 256, ((1 << 18) / h) & ~7);
+            const int blocks = (w + block - 1) / block;
+            std::atomic<int> nextBlock { 0 };
+            runSideBySide (juce::jmin (blocks, getSideBySideThreads()), nullptr, [&] (int, RenderContext*)
+            {
+                std::vector<uint32_t> strip ((size_t) h * (size_t) block);
+                std::vector<int32_t> sums ((size_t) block * 4);
+                const int lastRow = h - 1;
+                for (int b; (b = nextBlock++) < blocks;)
+                {
+                    const int x0 = b * block, n = juce::jmin (block, w - x0);
+                    for (int y = 0; y < h; ++y)
+                        std::memcpy (strip.data() + (size_t) y * (size_t) n, image->getLine (y) + x0, (size_t) n * 4);
+                    const auto row = [&] (int y) { return strip.data() + (size_t) clampIndex (y, lastRow) * (size_t) n; };
+                    const auto columns = [&] (uint32_t* out, const uint32_t* entering, const uint32_t* leaving)
+                    {
+                        if (vector)
+                            boxColumnsAvx2 (sums.data(), out, entering, leaving, n, reciprocal);
+                        else
+                            boxColumnsScalar (sums.data(), out, entering, leaving, n, divide);
+                    };
+
+                    std::fill (sums.begin(), sums.end(), 0);
+                    for (int k = -radius; k <= radius; ++k)
+                        columns (nullptr, row (k), nullptr);
+                    for (int y = 0; y < h; ++y)
+                    {
+                        auto* out = image->getLine (y) + x0;
+                        if (y + 1 < h)
+                            columns (out, row (y + radius + 1), row (y - radius));
+                        else
+                            columns (out, nullptr, nullptr);
+                    }
+                }
+            });
+        }
+        catch (const std::bad_alloc&)
+        {
+            return KernelResult::failed;
+        }
         return KernelResult::ok;
     }
 

@@ -24,6 +24,12 @@ namespace quill
         Cancel check before every tenth row of each pass. 0; 2 for a null image. */
     int boxBlur (XImage* image, int radius, RenderContext* context);
 
+    /** boxBlur of the whole image (no context: no area, no cancel) with its rows, then blocks of
+        its columns, shared out over the side-by-side threads: the bytes of boxBlur on any
+        number of threads. A small image goes to boxBlur on the calling thread. 0; 1 without
+        memory for the threads' rows (the image then part blurred); 2 for a null image. */
+    int boxBlurSideBySide (XImage* image, int radius);
+
     /** Gaussian blur: the normalised Gaussian of sigma = radius on a square of side
         trunc (2 x radius + 1) cells, centred at cell side / 2, applied to all four stored bytes
         of every pixel of the region; cells beyond the image are left out (not renormalised). Each

@@ -6,6 +6,7 @@
 #include "foundation/PseudoRandomTable.h"
 #include "foundation/VectorField2D.h"
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -15,10 +16,19 @@ namespace quill
 {
     namespace
     {
-        /** The HSB brightness byte: the colour with no saturation, read as its red byte. */
+        /** The HSB brightness byte: the colour with no saturation, read as its red byte. That
+            depends on the largest of the three bytes alone, so it is looked up from there: the
+            conversion through hue and saturation was a good part of every point's time. */
         int brightnessByte (juce::Colour c)
         {
-            return (int) c.withSaturation (0.0f).getRed();
+            static const auto table = []
+            {
+                std::array<juce::uint8, 256> t {};
+                for (int v = 0; v < 256; ++v)
+                    t[(size_t) v] = juce::Colour ((juce::uint8) v, (juce::uint8) 0, (juce::uint8) 0).withSaturation (0.0f).getRed();
+                return t;
+            }();
+            return (int) table[juce::jmax (c.getRed(), c.getGreen(), c.getBlue())];
         }
 
         /** Reads an image with positions clamped into it. The grid's jitter, the stroke's shift
@@ -50,17 +60,29 @@ namespace quill
             return v;
         }
 
-        /** Strokes the quadratic curve from a through control to b in the colour. The clip is
-            narrowed to the stroke first: the renderer's edge table spans the whole clip, which for
-            a short stroke on a large canvas would cost a row of work for every canvas row. The
-            stroke's box lies inside `limit` (the area its run of points may touch); the limit only
-            holds a stroke of non-finite coordinates inside the pixels its run owns. */
-        void drawStroke (juce::Graphics& g, const juce::PathStrokeType& type, juce::Point<float> a,
+        /** A thread's drawing context over the canvas and the paths it strokes with, kept from
+            stroke to stroke: fresh paths took and grew their storage for every stroke, which on
+            many threads at once costs the allocator's locks as well. */
+        struct Pen
+        {
+            juce::Image view;
+            std::unique_ptr<juce::Graphics> g;
+            juce::Path curve, outline;
+        };
+
+        /** Strokes the quadratic curve from a through control to b in the colour (as
+            Graphics::strokePath does, into the pen's own paths). The clip is narrowed to the
+            stroke first: the renderer's edge table spans the whole clip, which for a short stroke
+            on a large canvas would cost a row of work for every canvas row. The stroke's box lies
+            inside `limit` (the area its run of points may touch); the limit only holds a stroke of
+            non-finite coordinates inside the pixels its run owns. */
+        void drawStroke (Pen& pen, const juce::PathStrokeType& type, juce::Point<float> a,
                          juce::Point<float> control, juce::Point<float> b, juce::Colour colour, juce::Rectangle<int> limit)
         {
-            juce::Path path;
-            path.startNewSubPath (a);
-            path.quadraticTo (control, b);
+            auto& g = *pen.g;
+            pen.curve.clear();
+            pen.curve.startNewSubPath (a);
+            pen.curve.quadraticTo (control, b);
 
             const auto reach = type.getStrokeThickness() + 2.0f;
             const auto box = juce::Rectangle<float> (a, b).getUnion (juce::Rectangle<float> (control, control)).expanded (reach);
@@ -68,7 +90,8 @@ namespace quill
             juce::Graphics::ScopedSaveState state (g);
             g.reduceClipRegion (box.getSmallestIntegerContainer().getIntersection (limit));
             g.setColour (colour);
-            g.strokePath (path, type);
+            type.createStrokedPath (pen.outline, pen.curve, {}, g.getInternalContext().getPhysicalPixelScaleFactor());
+            g.fillPath (pen.outline);
         }
 
         /** One pass's jittered grid. */
@@ -91,6 +114,21 @@ namespace quill
 
     namespace
     {
+        /** What a point's stroke takes from the picture and the angles' source, which no stroke
+            changes: found for every point side by side before the walk. */
+        struct PointInput
+        {
+            float angle;
+            juce::uint32 colour;      ///< the picture's colour there (coloured pencils), else its brightness byte
+        };
+
+        /** Where a grid point lies, and its random value. */
+        struct PointPlace
+        {
+            int px, py;
+            float r;
+        };
+
         /** The walk over the grids: each point reads the picture, the direction source and one
             canvas pixel, and draws at most one stroke around its place. */
         struct PencilWalk
@@ -105,51 +143,75 @@ namespace quill
             juce::Rectangle<int> area;
             const juce::PathStrokeType& stroke;
 
-            /** Walks the run's points; false once the context is cancelled. */
-            bool walk (juce::Graphics& g, const Run& run, const PassGrid& grid, juce::Rectangle<int> limit, RenderContext* context) const
+            PointPlace placeOf (PseudoRandomTable& random, const PassGrid& grid, int row, int column) const
             {
                 const float scale = s.scale;
-                const float stepX = grid.stepX, stepY = grid.stepY, L = grid.L;
+                const int ty = (int) std::floor ((float) row * grid.stepY) - ay;
+                const int tx = (int) std::floor ((float) column * grid.stepX) - ax;
+                const float r = random.floatAt ((int) ((float) (ax + tx) * scale), (int) ((float) (ay + ty) * scale));
+                const int jitter = (int) (5.0f * scale * r);
+                return { (int) ((float) (tx + jitter) - 2.0f * scale), (int) ((float) (ty + jitter) - 2.0f * scale), r };
+            }
+
+            bool taken (const PointPlace& p) const      { return ! (p.r > (float) s.density / 100.0f); }
+
+            /** The run's points' inputs, one per column (a point that draws nothing gets none). */
+            void prepare (const Run& run, const PassGrid& grid, PointInput* inputs) const
+            {
+                PseudoRandomTable random (s.seed, 1.0);
+                for (int column = run.firstColumn; column < run.endColumn; ++column)
+                {
+                    const auto p = placeOf (random, grid, run.row, column);
+                    if (! taken (p))
+                        continue;
+
+                    auto& in = inputs[column - run.firstColumn];
+                    if (s.directions != nullptr)
+                    {
+                        const auto v = s.directions->getVector (p.px, p.py);
+                        in.angle = std::atan2 (v.x, v.y);
+                    }
+                    else
+                    {
+                        in.angle = edgeAngleAt (*blurred, p.px, p.py);
+                    }
+                    const auto colour = picture.getPixelAt (p.px, p.py);
+                    in.colour = s.colouredPencils ? colour.getARGB() : (juce::uint32) brightnessByte (colour);
+                }
+            }
+
+            /** Walks the run's points; false once the context is cancelled. */
+            bool walk (Pen& pen, const Run& run, const PassGrid& grid, juce::Rectangle<int> limit,
+                       const PointInput* inputs, RenderContext* context) const
+            {
+                const float L = grid.L;
                 PseudoRandomTable random (s.seed, 1.0);
                 const int row = run.row;
-                const int ty = (int) std::floor ((float) row * stepY) - ay;
 
                 for (int column = run.firstColumn; column < run.endColumn; ++column)
                 {
                     if ((column & 1) == 0 && RenderContext::isCancelled (context))
                         return false;
 
-                    const int tx = (int) std::floor ((float) column * stepX) - ax;
-                    const float r = random.floatAt ((int) ((float) (ax + tx) * scale), (int) ((float) (ay + ty) * scale));
-                    const int jitter = (int) (5.0f * scale * r);
-                    const int px = (int) ((float) (tx + jitter) - 2.0f * scale);
-                    const int py = (int) ((float) (ty + jitter) - 2.0f * scale);
-
-                    if (r > (float) s.density / 100.0f)
+                    const auto p = placeOf (random, grid, row, column);
+                    if (! taken (p))
                         continue;
 
-                    float a;
-                    if (s.directions != nullptr)
-                    {
-                        const auto v = s.directions->getVector (px, py);
-                        a = std::atan2 (v.x, v.y);
-                    }
-                    else
-                    {
-                        a = edgeAngleAt (*blurred, px, py);
-                    }
-
+                    const int px = p.px, py = p.py;
+                    const float r = p.r;
+                    const auto& in = inputs[column - run.firstColumn];
+                    const float a = in.angle;
                     const float hx = atLeastOnePixel (std::sin (a) * L * 0.5f), hy = atLeastOnePixel (std::cos (a) * L * 0.5f);
                     const juce::Point<float> plus ((float) px + hx, (float) py + hy), minus ((float) px - hx, (float) py - hy);
 
                     if (s.colouredPencils)
                     {
                         const auto control = juce::Line<float> (minus, plus).getPointAlongLine (L * 0.5f, L * s.curvature);
-                        drawStroke (g, stroke, plus, control, minus, picture.getPixelAt (px, py), limit);
+                        drawStroke (pen, stroke, plus, control, minus, juce::Colour (in.colour), limit);
                         continue;
                     }
 
-                    const int bi = brightnessByte (picture.getPixelAt (px, py));
+                    const int bi = (int) in.colour;
                     const int bc = brightnessByte (canvas.getPixelAt (px + pad, py + pad));
 
                     if (std::abs (bc - bi) <= s.contrast)
@@ -158,13 +220,13 @@ namespace quill
                     if (bi < bc)
                     {
                         const auto control = juce::Line<float> (plus, minus).getPointAlongLine (L * 0.5f, L * s.curvature * (1.0f - r));
-                        drawStroke (g, stroke, plus, control, minus, s.darkInk, limit);
+                        drawStroke (pen, stroke, plus, control, minus, s.darkInk, limit);
                     }
                     else if (s.useLightInk && juce::isPositiveAndBelow (px + pad, canvas.getWidth())
                               && juce::isPositiveAndBelow (py + pad, canvas.getHeight()) && canvas.getPixelWord (px + pad, py + pad) == paperWord)
                     {
                         const auto control = juce::Line<float> (minus, plus).getPointAlongLine (L * 0.5f, L * s.curvature);
-                        drawStroke (g, stroke, plus, control, minus, s.lightInk, limit);
+                        drawStroke (pen, stroke, plus, control, minus, s.lightInk, limit);
                     }
                 }
 
@@ -212,7 +274,8 @@ namespace quill
             {
                 copyImageArea (angles.get(), 0, top, image, 0, top, width, bottom - top, nullptr);
             });
-            boxBlur (angles.get(), (int) ((float) s.directionFiltering * scale), nullptr);
+            if (boxBlurSideBySide (angles.get(), (int) ((float) s.directionFiltering * scale)) != KernelResult::ok)
+                return KernelResult::failed;   // the angles would come from a part-blurred copy
         }
 
         const ClampedReader picture (*image);
@@ -301,25 +364,48 @@ namespace quill
             }
         }
 
+        // The points' inputs from the picture and the angles' source, which the strokes leave
+        // alone, are found side by side first: the walk, whose order limits how many threads
+        // it keeps busy, is left with the canvas and the strokes.
+        std::vector<size_t> firstInput (runs.size() + 1, 0);
+        for (size_t i = 0; i < runs.size(); ++i)
+            firstInput[i + 1] = firstInput[i] + (size_t) (runs[i].endColumn - runs[i].firstColumn);
+        std::unique_ptr<PointInput[]> inputs;
+        try
+        {
+            inputs.reset (new PointInput[firstInput.back()]);   // left uninitialised: each thread first touches its own part
+        }
+        catch (const std::bad_alloc&)
+        {
+            return KernelResult::failed;
+        }
+        constexpr int runsPerJob = 256;
+        runSideBySide ((int) ((runs.size() + runsPerJob - 1) / runsPerJob), context, [&] (int job, RenderContext*)
+        {
+            const size_t end = juce::jmin (runs.size(), (size_t) (job + 1) * runsPerJob);
+            for (size_t i = (size_t) job * runsPerJob; i < end; ++i)
+                walk.prepare (runs[i], grids[(size_t) runs[i].pass], inputs.get() + firstInput[i]);
+        });
+        if (RenderContext::isCancelled (context))
+            return KernelResult::ok;   // some inputs not found: the image stays as it is
+
         // Each thread keeps one drawing context over the canvas (every stroke saves and restores
         // its state, so which context draws a stroke makes no difference), through a view of
         // its own: the contexts' image copies would all count on the canvas's one object.
-        std::vector<juce::Image> views ((size_t) getSideBySideThreads());
-        std::vector<std::unique_ptr<juce::Graphics>> contexts (views.size());
+        std::vector<Pen> pens ((size_t) getSideBySideThreads());
         runOverlappingInOrder (areas, canvas.getBounds(), cellSize, context, [&] (int i, int worker, RenderContext* c)
         {
-            auto& g = contexts[(size_t) worker];
-            if (g == nullptr)
+            auto& pen = pens[(size_t) worker];
+            if (pen.g == nullptr)
             {
-                views[(size_t) worker] = borrowPixelsOf (canvas);
-                g = std::make_unique<juce::Graphics> (views[(size_t) worker]);
-                g->setOrigin ({ pad, pad });
+                pen.view = borrowPixelsOf (canvas);
+                pen.g = std::make_unique<juce::Graphics> (pen.view);
+                pen.g->setOrigin ({ pad, pad });
             }
             const auto& run = runs[(size_t) i];
-            walk.walk (*g, run, grids[(size_t) run.pass], areas[(size_t) i] - juce::Point<int> (pad, pad), c);
+            walk.walk (pen, run, grids[(size_t) run.pass], areas[(size_t) i] - juce::Point<int> (pad, pad), inputs.get() + firstInput[(size_t) i], c);
         });
-        contexts.clear();
-        views.clear();
+        pens.clear();
 
         if (RenderContext::isCancelled (context))
             return KernelResult::ok;

@@ -42,9 +42,11 @@ namespace quill
         before them, near and (through them) far, so a part of the canvas equals the same part of
         a drawing of the whole only when it is drawn whole. The walk is shared out over the
         side-by-side threads in runs of a grid row's points, each run after the earlier runs whose
-        pixels meet its own, so the drawing is the same on any number of threads.
+        pixels meet its own, so the drawing is the same on any number of threads; what a point
+        takes from the picture and the angles' source (which no stroke changes) is found for all
+        points side by side before it.
 
-        Cancel check at every second grid column; a cancel leaves the image unchanged. 0; 2 for a
-        null image. */
+        Cancel check at every second grid column; a cancel leaves the image unchanged. 0; 1 without
+        memory for the canvas or the working copies (the image unchanged); 2 for a null image. */
     int drawPencilSketch (XImage* image, const PencilSketchSettings& settings, RenderContext* context);
 }

@@ -204,42 +204,70 @@ namespace quill
         cellSize = std::max (1, cellSize);
         const int across = (bounds.getWidth() + cellSize - 1) / cellSize, down = (bounds.getHeight() + cellSize - 1) / cellSize;
         std::vector<int> lastInCell ((size_t) across * (size_t) down, -1);
-        std::vector<int> waiting ((size_t) count, 0), predecessors;
-        std::vector<std::pair<int, int>> edges;
-        edges.reserve ((size_t) count * 4);
 
-        for (int i = 0; i < count; ++i)
+        // Cells of separate columns do not meet, so the cells go in strips of columns side by
+        // side, each strip taking every job in order. A job that touches several strips may get
+        // one predecessor from more than one: it then waits for it once for each, and is told
+        // once for each (so the counts still meet).
+        const int strips = std::max (1, std::min (threads, across / 16));
+        std::vector<std::vector<std::pair<int, int>>> stripEdges ((size_t) strips);
+        runSideBySide (strips, nullptr, [&] (int strip, RenderContext*)
         {
-            const auto r = areas[(size_t) i].getIntersection (bounds);
-            if (r.isEmpty())
-                continue;
-            const int x0 = (r.getX() - bounds.getX()) / cellSize, x1 = (r.getRight() - 1 - bounds.getX()) / cellSize;
-            const int y0 = (r.getY() - bounds.getY()) / cellSize, y1 = (r.getBottom() - 1 - bounds.getY()) / cellSize;
-            predecessors.clear();
-            for (int cy = y0; cy <= y1; ++cy)
-                for (int cx = x0; cx <= x1; ++cx)
+            const int left = (int) ((juce::int64) across * strip / strips), right = (int) ((juce::int64) across * (strip + 1) / strips) - 1;
+            auto& edges = stripEdges[(size_t) strip];
+            edges.reserve ((size_t) count * 4 / (size_t) strips);
+            std::vector<int> predecessors;
+            for (int i = 0; i < count; ++i)
+            {
+                const auto r = areas[(size_t) i].getIntersection (bounds);
+                if (r.isEmpty())
+                    continue;
+                const int x0 = std::max (left, (r.getX() - bounds.getX()) / cellSize), x1 = std::min (right, (r.getRight() - 1 - bounds.getX()) / cellSize);
+                if (x0 > x1)
+                    continue;
+                const int y0 = (r.getY() - bounds.getY()) / cellSize, y1 = (r.getBottom() - 1 - bounds.getY()) / cellSize;
+                predecessors.clear();
+                for (int cy = y0; cy <= y1; ++cy)
                 {
-                    int& last = lastInCell[(size_t) cy * (size_t) across + (size_t) cx];
-                    if (last >= 0 && std::find (predecessors.begin(), predecessors.end(), last) == predecessors.end())
-                        predecessors.push_back (last);
-                    last = i;
+                    // Neighbouring cells mostly have one last job: it is looked for once a stretch.
+                    int* const row = lastInCell.data() + (size_t) cy * (size_t) across;
+                    for (int cx = x0, previous = -1; cx <= x1; ++cx)
+                    {
+                        const int last = row[cx];
+                        if (last != previous && last >= 0 && std::find (predecessors.begin(), predecessors.end(), last) == predecessors.end())
+                            predecessors.push_back (last);
+                        previous = last;
+                    }
+                    std::fill (row + x0, row + x1 + 1, i);
                 }
-            for (const int p : predecessors)
-                edges.emplace_back (p, i);
-            waiting[(size_t) i] = (int) predecessors.size();
+                for (const int p : predecessors)
+                    edges.emplace_back (p, i);
+            }
+        });
+
+        std::vector<int> waiting ((size_t) count, 0);
+        size_t edgeCount = 0;
+        for (const auto& edges : stripEdges)
+        {
+            edgeCount += edges.size();
+            for (const auto& e : edges)
+                ++waiting[(size_t) e.second];
         }
 
         // The jobs that wait for each job, as one array in runs.
-        std::vector<int> firstFollower ((size_t) count + 1, 0), followers (edges.size());
-        for (const auto& e : edges)
-            ++firstFollower[(size_t) e.first + 1];
+        std::vector<int> firstFollower ((size_t) count + 1, 0), followers (edgeCount);
+        for (const auto& edges : stripEdges)
+            for (const auto& e : edges)
+                ++firstFollower[(size_t) e.first + 1];
         for (int i = 0; i < count; ++i)
             firstFollower[(size_t) i + 1] += firstFollower[(size_t) i];
         {
             auto fill = firstFollower;
-            for (const auto& e : edges)
-                followers[(size_t) fill[(size_t) e.first]++] = e.second;
+            for (const auto& edges : stripEdges)
+                for (const auto& e : edges)
+                    followers[(size_t) fill[(size_t) e.first]++] = e.second;
         }
+        stripEdges.clear();
 
         // A thread goes on with the earliest job its own job made ready, and shares the others
         // through the queue: along a row of work the threads seldom meet at the lock.

@@ -1,7 +1,9 @@
 #include "filters/artistic/PencilSketchTransFilter.h"
 #include "kernels/ColourToneKernels.h"
 #include "kernels/PencilSketchKernel.h"
+#include "kernels/SideBySide.h"
 #include "model/pins/VectorFieldOutputPin.h"
+#include <atomic>
 #include <cmath>
 
 namespace quill
@@ -38,18 +40,24 @@ namespace quill
 
     namespace
     {
+        /** Looked at in bands side by side: on a large picture this is a pass over all of it. */
         bool everyPixelOpaque (const XImage& image)
         {
-            for (int y = 0; y < image.getHeight(); ++y)
+            std::atomic<bool> opaque { true };
+            runRowsSideBySideWhenLarge (image.getWidth(), image.getHeight(), 16, nullptr, [&] (int top, int bottom, RenderContext*)
             {
-                const auto* row = image.getLine (y);
-                juce::uint32 all = 0xFF000000u;
-                for (int x = 0; x < image.getWidth(); ++x)
-                    all &= row[x];
-                if ((all >> 24) != 0xFF)
-                    return false;
-            }
-            return true;
+                for (int y = top; y < bottom && opaque.load (std::memory_order_relaxed); ++y)
+                {
+                    const auto* row = image.getLine (y);
+                    juce::uint32 all = 0xFF000000u;
+                    for (int x = 0; x < image.getWidth(); ++x)
+                        all &= row[x];
+                    if ((all >> 24) != 0xFF)
+                        opaque = false;
+                }
+                return true;
+            });
+            return opaque;
         }
     }
 

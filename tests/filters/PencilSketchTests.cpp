@@ -11,6 +11,7 @@
 #include "kernels/PencilSketchKernel.h"
 #include "kernels/ColourToneKernels.h"
 #include "kernels/SideBySide.h"
+#include "foundation/VectorField2D.h"
 
 using namespace quill;
 using quill::test::pixelDigest;
@@ -223,6 +224,18 @@ TEST_F (FilterTest, PencilSketchKeepsPaperTransparencyAndColours)
     ASSERT_NE (d, nullptr);
     EXPECT_EQ (countWords (*d, 0u, { 0, 0, 30, 20 }), 30 * 20);
     EXPECT_EQ (d->getPixelAt (150, 190).getAlpha(), 128);
+
+    // One clear pixel near the end of a picture large enough to be looked at in bands still
+    // takes the drawing's transparency pass.
+    juce::Image grey (juce::Image::ARGB, 700, 400, false);
+    grey.clear (grey.getBounds(), juce::Colour (0xFF707070));
+    grey.setPixelAt (650, 390, juce::Colours::transparentBlack);
+    ScopedSideBySideThreads threads (8);
+    PencilGraph almostOpaque (test::writeImageFile (grey, "pencil-one-clear-pixel.png"));
+    auto e = almostOpaque.harness.render();
+    ASSERT_NE (e, nullptr);
+    EXPECT_EQ (e->getPixelAt (650, 390).getAlpha(), 0);
+    EXPECT_EQ (e->getPixelAt (640, 390).getAlpha(), 255);
 }
 
 TEST (PencilSketchKernel, DensityZeroGivesPaperAndTheGridFollowsTheCanvas)
@@ -378,6 +391,14 @@ TEST (PencilSketchKernel, AnyNumberOfThreadsGivesTheSequentialBytes)
     coloured.curvature = -0.2f;
     coloured.coverage = 3;
 
+    // Stroke directions from a field (a swirl over the edges picture) instead of the blurred copy.
+    VectorField2D swirl (edges->getWidth(), edges->getHeight(), true);
+    for (int y = 0; y < swirl.getHeight(); ++y)
+        for (int x = 0; x < swirl.getWidth(); ++x)
+            swirl.setVector (x, y, { std::cos ((float) x * 0.05f), std::sin ((float) y * 0.07f) });
+    PencilSketchSettings along = light;
+    along.directions = &swirl;
+
     struct Case { const char* name; const XImage* picture; const PencilSketchSettings* settings; juce::Point<int> place; juce::uint64 digest; };
     const std::vector<Case> cases {
         { "photo, defaults", photo.get(), &defaults, {}, 17400715706654465624ull },
@@ -385,6 +406,7 @@ TEST (PencilSketchKernel, AnyNumberOfThreadsGivesTheSequentialBytes)
         { "photo, coloured, placed", photo.get(), &coloured, { 37, 23 }, 10129317706243817192ull },
         { "edges, defaults, placed", edges.get(), &defaults, { 301, 7 }, 3636305130433159743ull },
         { "edges, light ink, bent, scale 2.5", edges.get(), &light, {}, 15340493709863765738ull },
+        { "edges, along a field, bent, scale 2.5", edges.get(), &along, {}, 14531040602813944294ull },
     };
 
     const int before = getSideBySideThreads();

@@ -3,11 +3,13 @@
 #include "kernels/GeometricKernels.h"
 #include "foundation/BlendModes.h"
 #include "tests/common/KernelTestSupport.h"
+#include "tests/common/PixelDigest.h"
 #include <algorithm>
 #include <cmath>
 
 using namespace quill;
 using namespace quill::test;
+using quill::test::ScopedSideBySideThreads;
 
 namespace
 {
@@ -295,6 +297,32 @@ TEST (BoxBlur, RepeatsTheEdgePixelInsteadOfReadingTransparency)
     auto image = makeFilledImage (12, 7, 0xff3080c0u);
     ASSERT_EQ (boxBlur (image.get(), 5, nullptr), 0);
     EXPECT_TRUE (imagesEqual (*image, *makeFilledImage (12, 7, 0xff3080c0u)));
+}
+
+TEST (BoxBlur, SideBySideGivesTheOneThreadBytesOnAnyNumberOfThreads)
+{
+    // Large enough to be split; widths and heights that are multiples of no band or column
+    // block; radii past the picture's height and past the single-precision quotient's reach.
+    struct Case { int w, h, r; };
+    const Case cases[] = { { 613, 437, 1 }, { 613, 437, 40 }, { 613, 437, 300 }, { 613, 437, 500 },
+                           { 97, 2711, 13 }, { 2711, 97, 60 }, { 613, 437, 9000 } };
+    for (const auto& c : cases)
+    {
+        auto source = makeRandomImage (c.w, c.h, (uint32_t) (c.r * 7 + c.w));
+        auto expected = copyOf (*source);
+        {
+            ScopedSideBySideThreads one (1);
+            ASSERT_EQ (boxBlur (expected.get(), c.r, nullptr), 0);
+        }
+        for (int threads : { 1, 2, 3, 8 })
+        {
+            ScopedSideBySideThreads scoped (threads);
+            auto image = copyOf (*source);
+            ASSERT_EQ (boxBlurSideBySide (image.get(), c.r), 0);
+            EXPECT_TRUE (imagesEqual (*image, *expected)) << c.w << "x" << c.h << ", radius " << c.r << ", " << threads << " threads";
+        }
+    }
+    EXPECT_EQ (boxBlurSideBySide (nullptr, 3), 2);
 }
 
 TEST (BoxBlur, RadiusZeroOrNegativeAndEmptyInputsChangeNothing)
