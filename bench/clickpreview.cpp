@@ -10,6 +10,7 @@
 //   tiles the viewer took) and scale (the preview scale).
 // Eight render workers. `--benchmark_filter='Click/Cartoon$'` and the like pick looks.
 
+#include "foundation/AllocationArenas.h"
 #include "document/CanvasResizer.h"
 #include "bench/PhotoLikePicture.h"
 #include "bench/ShippedLooks.h"
@@ -191,6 +192,7 @@ namespace
 
 int main (int argc, char** argv)
 {
+    quill::limitAllocationArenas();   // as the program does at start-up
     // The looks come from the shipped database, read on first use; they name the benchmarks.
     auto& env = Environment::get();
     for (size_t i = 0; i < env.looks.size(); ++i)

@@ -11,6 +11,7 @@
 // the like pick looks. Run both worker counts of a look in one process so that they share the
 // machine's load; QUILL_LOOK_ITERATIONS renders each figure that many times (1 by default).
 
+#include "foundation/AllocationArenas.h"
 #include "bench/BenchRenderTarget.h"
 #include "bench/DocumentBenchEnvironment.h"
 #include "bench/PhotoLikePicture.h"
@@ -302,6 +303,7 @@ namespace
 
 int main (int argc, char** argv)
 {
+    quill::limitAllocationArenas();   // as the program does at start-up
     // The looks come from the shipped database, read on first use; they name the benchmarks.
     auto& env = Environment::get();
     for (auto& look : env.looks)
