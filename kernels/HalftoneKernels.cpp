@@ -135,29 +135,65 @@ namespace quill
 
         const float cellAtStart = std::isfinite (cellSize) && cellSize >= 1.0f ? cellSize : 1.0f;
 
-        // Bands of rows side by side. A dot's disc reaches rows of its neighbours, and the discs
-        // that overlap blend in drawing order, so every band walks all dots in that order (the
-        // cell grows where a window is empty, as in one walk) and draws, clipped to its own rows,
-        // those that can reach them: each pixel gets the same blends in the same order.
-        runBandsSideBySide (H, 64, context, [&] (int bandTop, int bandBottom, RenderContext* own)
+        // The dot's window at (x, y) for cell c: columns or rows <= 0 when it is empty, where
+        // the cell grows by one.
+        struct Window { int left, columns, top, rows; };
+        const auto windowAt = [limitW, limitH] (float x, float y, float c)
+        {
+            const float half = c / 2.0f;
+            Window w {};
+            windowRun (juce::jmax (x - half, 0.0f), juce::jmin (juce::jmax (x + half, 0.0f), (float) limitW), w.left, w.columns);
+            windowRun (juce::jmax (y - half, 0.0f), juce::jmin (juce::jmax (y + half, 0.0f), (float) limitH), w.top, w.rows);
+            w.columns = juce::jmin (w.columns, limitW - w.left);
+            w.rows = juce::jmin (w.rows, limitH - w.top);
+            return w;
+        };
+
+        // The walk's rows of dots: where each starts, its cell then and at its end. The cell
+        // grows only at empty windows, which the picture's pixels have no say in, so the walk's
+        // geometry is known before any dot is drawn.
+        struct DotRow { float y, c, endC; bool startsHalfway; };
+        std::vector<DotRow> dotRows;
         {
             float c = cellAtStart;
-            BandSums band;
             bool startsHalfway = true;
-
             for (float y = 0.0f; y < (float) H; y += c / 2.0f, startsHalfway = ! startsHalfway)
+            {
+                DotRow row { y, c, c, startsHalfway };
+                for (float x = startsHalfway ? c / 2.0f : 0.0f; x < (float) W; x += c)
+                    if (const auto w = windowAt (x, y, c); w.columns <= 0 || w.rows <= 0)
+                        c += 1.0f;
+                row.endC = c;
+                dotRows.push_back (row);
+            }
+        }
+
+        // Bands of rows side by side. A dot's disc reaches rows of its neighbours, and the discs
+        // that overlap blend in drawing order, so every band walks the dots in that order and
+        // draws, clipped to its own rows, those that can reach them: each pixel gets the same
+        // blends in the same order. A row of dots none of which can reach the band is passed over
+        // whole.
+        runBandsSideBySide (H, 64, context, [&] (int bandTop, int bandBottom, RenderContext* own)
+        {
+            BandSums band;
+
+            for (const auto& dotRow : dotRows)
             {
                 if (RenderContext::isCancelled (own))
                     return;
 
-                for (float x = startsHalfway ? c / 2.0f : 0.0f; x < (float) W; x += c)
+                const float y = dotRow.y;
+                if (y >= (float) bandTop && y < (float) bandBottom)
+                    RenderContext::reportProgress (own, W);
+
+                // A disc is at most the cell times root two across (tone 0).
+                if (y + dotRow.endC + 2.0f < (float) bandTop || y - dotRow.endC - 2.0f >= (float) bandBottom)
+                    continue;
+
+                float c = dotRow.c;
+                for (float x = dotRow.startsHalfway ? c / 2.0f : 0.0f; x < (float) W; x += c)
                 {
-                    const float half = c / 2.0f;
-                    int left, columns, top, rows;
-                    windowRun (juce::jmax (x - half, 0.0f), juce::jmin (juce::jmax (x + half, 0.0f), (float) limitW), left, columns);
-                    windowRun (juce::jmax (y - half, 0.0f), juce::jmin (juce::jmax (y + half, 0.0f), (float) limitH), top, rows);
-                    columns = juce::jmin (columns, limitW - left);
-                    rows = juce::jmin (rows, limitH - top);
+                    const auto [left, columns, top, rows] = windowAt (x, y, c);
 
                     if (columns <= 0 || rows <= 0)
                     {
@@ -174,9 +210,6 @@ namespace quill
                     const float diameter = (255.0f - tone) / 255.0f * c * 1.4142135f;
                     fillDisc (*image, x, y, diameter / 2.0f, dotColour, bandTop, bandBottom);
                 }
-
-                if (y >= (float) bandTop && y < (float) bandBottom)
-                    RenderContext::reportProgress (own, W);
             }
         });
         return KernelResult::ok;
