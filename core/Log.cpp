@@ -96,6 +96,14 @@ namespace quill
         fileLogger.reset();
     }
 
+    juce::Logger* exchangeLogger (juce::Logger* logger)
+    {
+        const juce::ScopedLock sl (loggerLock);
+        auto* before = juce::Logger::getCurrentLogger();
+        juce::Logger::setCurrentLogger (logger);
+        return before;
+    }
+
     juce::File getCurrentLogFile()
     {
         const juce::ScopedLock sl (loggerLock);

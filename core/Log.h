@@ -35,6 +35,11 @@ namespace quill
     /** Detaches and deletes the file logger; lines go to the debug output afterwards. */
     void closeLogFile();
 
+    /** Makes `logger` the one the lines go to (null: none) and answers the one before, under the
+        lock each line is written under, so that no thread is writing a line to the logger
+        replaced (a test's log capture swaps itself in and out while other threads log). */
+    juce::Logger* exchangeLogger (juce::Logger* logger);
+
     /** The current log file, or a null file when none is open. */
     juce::File getCurrentLogFile();
 

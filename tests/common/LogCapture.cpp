@@ -1,15 +1,17 @@
 #include "tests/common/LogCapture.h"
+#include "core/Log.h"
 
 namespace quill::test
 {
-    LogCapture::LogCapture() : previous (juce::Logger::getCurrentLogger())
+    // Swapped under the log's own lock: threads of the code under test may be writing a line.
+    LogCapture::LogCapture()
     {
-        juce::Logger::setCurrentLogger (this);
+        previous = exchangeLogger (this);
     }
 
     LogCapture::~LogCapture()
     {
-        juce::Logger::setCurrentLogger (previous);
+        exchangeLogger (previous);
     }
 
     juce::StringArray LogCapture::getLines() const
