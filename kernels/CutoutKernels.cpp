@@ -2,7 +2,6 @@
 #include "kernels/SideBySide.h"
 #include <atomic>
 #include <cmath>
-#include <thread>
 #include <unordered_map>
 
 namespace quill
@@ -10,46 +9,13 @@ namespace quill
     namespace
     {
         /** Runs work (i) for i in [0, items) on up to `workers` threads, the calling one among
-            them; only the calling thread asks the context (a context is not shared between
-            threads), the others stop when it says so. False when cancelled. */
+            them, each thread with its own sub-context; the remaining items are not started once
+            it is cancelled. False when cancelled. */
         template <typename Work>
         bool inParallel (int items, int workers, RenderContext* context, Work&& work)
         {
-            std::atomic<int> next { 0 };
-            std::atomic<bool> stop { false };
-            auto loop = [&] (bool asks)
-            {
-                for (;;)
-                {
-                    if (stop.load (std::memory_order_relaxed))
-                        return;
-                    if (asks && RenderContext::isCancelled (context))
-                    {
-                        stop.store (true);
-                        return;
-                    }
-                    const int i = next.fetch_add (1);
-                    if (i >= items)
-                        return;
-                    work (i);
-                }
-            };
-
-            std::vector<std::thread> threads;
-            const int extra = juce::jlimit (0, 63, juce::jmin (workers, items) - 1);
-            try
-            {
-                for (int t = 0; t < extra; ++t)
-                    threads.emplace_back (loop, false);
-            }
-            catch (const std::system_error&)
-            {
-                // Fewer threads than asked for: the ones there are share the work.
-            }
-            loop (true);
-            for (auto& t : threads)
-                t.join();
-            return ! stop.load();
+            runSideBySideOn (juce::jlimit (1, 64, workers), items, context, [&work] (int i, RenderContext*) { work (i); });
+            return ! RenderContext::isCancelled (context);
         }
 
         /** Three box passes of radius r along each of rows [y0, y1), or along each of columns

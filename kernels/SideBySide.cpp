@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <mutex>
 #include <new>
@@ -24,10 +25,10 @@ namespace quill
         // allocation arena of address space, which a capped process runs out of).
         std::atomic<int> extraThreadsRunning { 0 };
 
-        /** Takes up to `wanted` extra threads from what the setting leaves; returns how many. */
-        int takeExtraThreads (int wanted)
+        /** Takes up to `wanted` extra threads of at most `most` for all calls at once; returns
+            how many. */
+        int takeExtraThreads (int wanted, int most)
         {
-            const int most = getSideBySideThreads();
             int running = extraThreadsRunning.load();
             for (;;)
             {
@@ -35,6 +36,128 @@ namespace quill
                 if (granted == 0 || extraThreadsRunning.compare_exchange_weak (running, running + granted))
                     return granted;
             }
+        }
+
+        /** One call's jobs, shared with the helpers it asked for: a helper that comes after the
+            caller has closed the call (it did the jobs itself meanwhile) leaves at once. */
+        struct SharedCall
+        {
+            std::mutex mutex;
+            std::condition_variable finished;
+            const std::function<void()>* work = nullptr;
+            int active = 0;
+            bool closed = false;
+
+            void help()
+            {
+                {
+                    const std::lock_guard<std::mutex> sl (mutex);
+                    if (closed)
+                        return;
+                    ++active;
+                }
+                (*work)();
+                const std::lock_guard<std::mutex> sl (mutex);
+                if (--active == 0)
+                    finished.notify_all();
+            }
+        };
+
+        /** Threads kept for the side-by-side calls. Starting and joining seven threads costs about
+            a quarter of a millisecond, and a whole-picture stage of a look makes a dozen such calls
+            on a picture of a megapixel or less, each of which takes only a few milliseconds: kept
+            threads wait for the next call instead. The pool grows to the most helpers the setting
+            has allowed and lives as long as the process. */
+        class HelperPool
+        {
+        public:
+            static HelperPool& get()
+            {
+                static auto* pool = new HelperPool();   // never destroyed: a helper may still be waking at exit
+                return *pool;
+            }
+
+            /** Asks for `count` helpers of the call, starting threads (up to `limit` in all) until
+                every request has a thread that is idle or about to be. */
+            void post (const std::shared_ptr<SharedCall>& call, int count, int limit)
+            {
+                const std::lock_guard<std::mutex> sl (mutex);
+                for (int i = 0; i < count; ++i)
+                    requests.push_back (call);
+                while (idle + starting < (int) requests.size() && started < std::min (limit, 64))
+                {
+                    try
+                    {
+                        std::thread (&HelperPool::serve, this).detach();
+                        ++started;
+                        ++starting;
+                    }
+                    catch (...)
+                    {
+                        break;   // a capped process: the threads there are take the rest
+                    }
+                }
+                wake.notify_all();
+            }
+
+            /** Takes back the call's requests no helper has taken yet. */
+            void withdraw (const SharedCall* call)
+            {
+                const std::lock_guard<std::mutex> sl (mutex);
+                requests.erase (std::remove_if (requests.begin(), requests.end(),
+                                                [call] (const std::shared_ptr<SharedCall>& r) { return r.get() == call; }),
+                                requests.end());
+            }
+
+        private:
+            HelperPool() = default;
+
+            void serve()
+            {
+                std::unique_lock<std::mutex> sl (mutex);
+                --starting;
+                for (;;)
+                {
+                    ++idle;
+                    wake.wait (sl, [this] { return ! requests.empty(); });
+                    --idle;
+                    auto call = std::move (requests.front());
+                    requests.pop_front();
+                    sl.unlock();
+                    call->help();
+                    call.reset();
+                    sl.lock();
+                }
+            }
+
+            std::mutex mutex;
+            std::condition_variable wake;
+            std::deque<std::shared_ptr<SharedCall>> requests;
+            int started = 0, idle = 0, starting = 0;
+        };
+
+        /** Runs `work` on the calling thread and on up to `extra` helpers at once (the pool keeps
+            at most `limit` threads); returns once the caller's run and every helper's that
+            started have returned. */
+        void runWithHelpers (int extra, int limit, const std::function<void()>& work)
+        {
+            if (extra <= 0)
+            {
+                work();
+                return;
+            }
+
+            auto call = std::make_shared<SharedCall>();
+            call->work = &work;
+            auto& pool = HelperPool::get();
+            pool.post (call, extra, limit);
+
+            work();
+
+            pool.withdraw (call.get());
+            std::unique_lock<std::mutex> sl (call->mutex);
+            call->closed = true;
+            call->finished.wait (sl, [&call] { return call->active == 0; });
         }
     }
 
@@ -116,6 +239,11 @@ namespace quill
 
     void runSideBySide (int count, RenderContext* context, const std::function<void (int, RenderContext*)>& job)
     {
+        runSideBySideOn (0, count, context, job);
+    }
+
+    void runSideBySideOn (int threads, int count, RenderContext* context, const std::function<void (int, RenderContext*)>& job)
+    {
         if (count <= 0)
             return;
 
@@ -149,19 +277,9 @@ namespace quill
             }
         };
 
-        const int extra = takeExtraThreads (std::min (count, getSideBySideThreads()) - 1);
-        std::vector<std::thread> pool;
-        pool.reserve ((size_t) extra);
-        for (int t = 0; t < extra; ++t)
-        {
-            // Without a thread to be had (a capped address space, a process at its limit) the
-            // threads there are do the rest.
-            try             { pool.emplace_back (work); }
-            catch (...)     { break; }
-        }
-        work();
-        for (auto& t : pool)
-            t.join();
+        const int most = threads > 0 ? std::max (threads, getSideBySideThreads()) : getSideBySideThreads();
+        const int extra = takeExtraThreads (std::min (count, threads > 0 ? threads : most) - 1, most);
+        runWithHelpers (extra, most, work);
         extraThreadsRunning -= extra;
         if (failure != nullptr)
             std::rethrow_exception (failure);

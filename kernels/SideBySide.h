@@ -27,6 +27,10 @@ namespace quill
         context); once that context is cancelled the remaining jobs are not started. */
     void runSideBySide (int count, RenderContext* context, const std::function<void (int, RenderContext*)>& job);
 
+    /** runSideBySide on up to `threads` threads (0: getSideBySideThreads()), for a stage whose
+        caller names its thread count. */
+    void runSideBySideOn (int threads, int count, RenderContext* context, const std::function<void (int, RenderContext*)>& job);
+
     /** Splits rows [0, rows) into bands of `bandRows` rows (at least one; the last band may be
         shorter), band i starting at row i x bandRows, and runs job (top, bottom, context) for
         each band side by side. Callers may index a band's own state by top / bandRows. */

@@ -12,6 +12,7 @@
 #include "kernels/SideBySide.h"
 #include <atomic>
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -185,6 +186,59 @@ TEST (SideBySide, EveryJobRunsOnceAndACancelledContextStartsNoMore)
         });
         EXPECT_EQ (threads * threads, inner.load());
     }
+}
+
+// The helper threads are kept between calls: many calls one after another, and calls from several
+// threads at once (as the render workers make them, some nested), each run every job once, and
+// the process keeps no more threads for them than the setting, however many calls there were.
+TEST (SideBySide, KeptHelpersRunEveryCallsJobsOnceAndDoNotMultiply)
+{
+    constexpr int threads = 4, callers = 3, calls = 150;
+    ScopedSideBySideThreads scoped (threads);
+    std::atomic<int> wrong { 0 };
+    const auto threadsOfProcess = []
+    {
+        return std::distance (std::filesystem::directory_iterator ("/proc/self/task"), std::filesystem::directory_iterator());
+    };
+
+    const auto oneCall = [&] (int jobs, bool nested)
+    {
+        std::vector<std::atomic<int>> runs ((size_t) jobs);
+        runSideBySideOn (nested ? 0 : threads, jobs, nullptr, [&] (int i, RenderContext*)
+        {
+            if (nested)
+            {
+                std::atomic<int> inner { 0 };
+                runSideBySide (5, nullptr, [&] (int, RenderContext*) { ++inner; });
+                if (inner != 5)
+                    ++wrong;
+            }
+            ++runs[(size_t) i];
+        });
+        for (auto& r : runs)
+            if (r != 1)
+                ++wrong;
+    };
+
+    // A first call starts a helper, and with it any thread a sanitizer keeps beside the program's.
+    oneCall (2, false);
+    const auto before = threadsOfProcess();
+    for (int c = 0; c < calls; ++c)
+        oneCall (1 + c % 9, false);
+    EXPECT_EQ (0, wrong.load());
+    EXPECT_LE (threadsOfProcess(), before + threads);
+
+    std::vector<std::thread> workers;
+    for (int t = 0; t < callers; ++t)
+        workers.emplace_back ([&, t]
+        {
+            for (int c = 0; c < calls; ++c)
+                oneCall (1 + (c + t) % 7, c % 5 == 0);
+        });
+    for (auto& w : workers)
+        w.join();
+    EXPECT_EQ (0, wrong.load());
+    EXPECT_LE (threadsOfProcess(), before + threads);
 }
 
 // Jobs that fold their index into every value of their area, the areas overlapping at random
