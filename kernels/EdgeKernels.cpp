@@ -8,6 +8,9 @@
 #include <optional>
 #include <unordered_map>
 #include <vector>
+#if defined (__unix__)
+ #include <sys/mman.h>
+#endif
 
 namespace quill
 {
@@ -121,14 +124,21 @@ namespace quill
             static constexpr uint32_t outside = 1u << 23;
 
             explicit PackedHistogram (size_t cells)
-                : counts (static_cast<uint16_t*> (std::calloc ((size_t) outside + 1, sizeof (uint16_t)))),
+                : counts (zeroedTable()),
                   keysWithCount (cells + 2, 0)
             {
                 if (counts == nullptr)
                     throw std::bad_alloc();
             }
 
-            ~PackedHistogram()    { std::free (counts); }
+            ~PackedHistogram()
+            {
+               #if defined (__unix__)
+                munmap (counts, tableBytes);
+               #else
+                std::free (counts);
+               #endif
+            }
 
             void add (uint32_t key) noexcept
             {
@@ -190,6 +200,22 @@ namespace quill
             void setLeader (uint32_t key) noexcept    { leader = key; leaderKnown = true; }
 
         private:
+            static constexpr size_t tableBytes = ((size_t) outside + 1) * sizeof (uint16_t);
+
+            // The system's zero pages, mapped straight: the C library would serve a table freed
+            // before from its heap and clear all 16 MB of it (a band a thread at once, that
+            // clearing took longer than the counting), where a picture touches only the pages
+            // of its colours.
+            static uint16_t* zeroedTable() noexcept
+            {
+               #if defined (__unix__)
+                auto* block = mmap (nullptr, tableBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+                return block == MAP_FAILED ? nullptr : static_cast<uint16_t*> (block);
+               #else
+                return static_cast<uint16_t*> (std::calloc ((size_t) outside + 1, sizeof (uint16_t)));
+               #endif
+            }
+
             uint16_t* const counts;
             std::vector<int> keysWithCount;
             int largest = 0;
@@ -362,13 +388,17 @@ namespace quill
             // cannot change what later rows read.
             const int stride = cols + 2 * r;
             std::vector<uint32_t> packed ((size_t) stride * (size_t) (rows + 2 * r), PackedHistogram::outside);
-            for (int y = 0; y < rows; ++y)
+            runRowsSideBySideWhenLarge (cols, rows, 16, nullptr, [&] (int top, int bottom, RenderContext*)
             {
-                const auto* from = image->getLine (y);
-                auto* to = packed.data() + (size_t) (y + r) * (size_t) stride + (size_t) r;
-                for (int x = 0; x < cols; ++x)
-                    to[x] = packedKey (from[x]);
-            }
+                for (int y = top; y < bottom; ++y)
+                {
+                    const auto* from = image->getLine (y);
+                    auto* to = packed.data() + (size_t) (y + r) * (size_t) stride + (size_t) r;
+                    for (int x = 0; x < cols; ++x)
+                        to[x] = packedKey (from[x]);
+                }
+                return true;
+            });
 
             const auto offsetsOf = [stride] (const std::vector<Offset>& list)
             {
