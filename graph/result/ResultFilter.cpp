@@ -716,7 +716,10 @@ namespace quill
         if (RenderContext::isCancelled (context))
             return ok;
 
+        // The tile asked for on this thread goes to the caller as it is, instead of being read
+        // back out of the cache.
         target->storeImage (composite.get(), area);
+        target->handOverStoredImage (composite);
         RenderContext::reportProgress (context, (juce::int64) area.getWidth() * area.getHeight());
         return ok;
     }

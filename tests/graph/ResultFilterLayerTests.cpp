@@ -297,6 +297,33 @@ TEST_F (ResultLayers, AnAllHiddenGraphStoresATransparentResultOnce)
     EXPECT_EQ (a->getProcessCount() + b->getProcessCount(), 0);
 }
 
+// A computed tile goes to its caller without being read back, and the cache keeps its own copy:
+// what the caller does with its image (the next result filter blends into it) never reaches the
+// stored result, and a request of a bigger area than was computed reads the cache as before.
+TEST_F (ResultLayers, AComputedTileIsTheCallersOwnAndTheCacheKeepsItsCopy)
+{
+    auto graph = makeGraph();
+    auto* r = resultOf (*graph);
+    addColourLayer (*graph, 0xff204060u, 40, 30);
+
+    const juce::Rectangle<int> tile (8, 4, 16, 12);
+    auto first = renderResult (*r, tile);
+    ASSERT_NE (first, nullptr);
+    EXPECT_EQ (comparePixels (*first, Rect (16, 12), [] (int, int) { return 0xff204060u; }), "");
+    fillImage (*first, juce::Colours::black, nullptr);
+
+    const int version = r->getOutputPin (0)->getVersion();
+    auto again = renderResult (*r, tile);
+    ASSERT_NE (again, nullptr);
+    EXPECT_EQ (r->getOutputPin (0)->getVersion(), version);   // from the cache
+    EXPECT_EQ (comparePixels (*again, Rect (16, 12), [] (int, int) { return 0xff204060u; }), "");
+
+    // Partly computed already: the rest is computed, the whole read from the cache.
+    auto whole = renderResult (*r, Rect (40, 30));
+    ASSERT_NE (whole, nullptr);
+    EXPECT_EQ (comparePixels (*whole, Rect (40, 30), [] (int, int) { return 0xff204060u; }), "");
+}
+
 TEST_F (ResultLayers, ACancelledCompositingStoresNothing)
 {
     auto graph = makeGraph();
