@@ -12,6 +12,7 @@
 #include "foundation/RenderContext.h"
 #include "foundation/VectorField2D.h"
 #include "foundation/XPalette.h"
+#include <condition_variable>
 #include <mutex>
 #include "model/pins/ThreadSpread.h"
 #include <shared_mutex>
@@ -476,6 +477,7 @@ namespace quill
         int sourceOrGeneratorExportMode = 0;
         juce::String sourceOrGeneratorExportedName;
         std::mutex busyLock;   // taken by every calculation: not priority-inheriting
+        std::condition_variable busyEnded;   // the whole output computed (or given up)
         bool busy = false;
         int lastBusyResult = 0;
         std::atomic<juce::uint8> bypassMode { 0 };

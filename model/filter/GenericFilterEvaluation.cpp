@@ -2,6 +2,7 @@
 #include "model/filter/FilterRenderEnvironment.h"
 #include "model/pins/ChangeWave.h"
 #include "kernels/ColourToneKernels.h"
+#include <chrono>
 #include <cmath>
 #include <set>
 
@@ -92,9 +93,12 @@ namespace quill
                 int& result;
                 ~BusyScope()
                 {
-                    const std::lock_guard<std::mutex> sl (f.busyLock);
-                    f.busy = false;
-                    f.lastBusyResult = result;
+                    {
+                        const std::lock_guard<std::mutex> sl (f.busyLock);
+                        f.busy = false;
+                        f.lastBusyResult = result;
+                    }
+                    f.busyEnded.notify_all();
                 }
             };
 
@@ -121,9 +125,22 @@ namespace quill
     {
         int result = ok;
 
+        // Render workers wait to be told, so that the tiles that waited go on as soon as the
+        // whole output is there (a sleep of a step held each of them up to 9 ms after it); the
+        // message thread keeps its message loop running in steps.
+        const bool onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
+
         for (;;)
         {
-            waitOneStep();
+            if (onMessageThread)
+            {
+                waitOneStep();
+            }
+            else
+            {
+                std::unique_lock<std::mutex> sl (busyLock);
+                busyEnded.wait_for (sl, std::chrono::milliseconds (9), [this] { return ! busy; });
+            }
 
             if (RenderContext::isCancelled (&context))
                 return cancelled;
@@ -152,8 +169,12 @@ namespace quill
 
     void GenericFilter::setBusy (bool flag)
     {
-        const std::lock_guard<std::mutex> sl (busyLock);
-        busy = flag;
+        {
+            const std::lock_guard<std::mutex> sl (busyLock);
+            busy = flag;
+        }
+        if (! flag)
+            busyEnded.notify_all();
     }
 
     bool GenericFilter::isBusy()
