@@ -477,8 +477,31 @@ namespace quill
         return KernelResult::ok;
     }
 
-    int mosaicInto (const XImage& source, juce::Rectangle<int> sourceArea, XImage& target, juce::Rectangle<int> targetArea,
-                    int tileSize, float gapPercent, juce::Colour background, RenderContext* context)
+    int mosaicMeans (const XImage& source, juce::Rectangle<int> sourceArea, juce::Rectangle<int> area, int tileSize,
+                     std::vector<juce::Colour>& means, RenderContext* context)
+    {
+        means.clear();
+        if (area.isEmpty())
+            return KernelResult::ok;
+
+        try
+        {
+            const MosaicGrid grid (juce::jmax (1, tileSize), area);
+            const auto clip = sourceArea.withSize (juce::jmax (0, juce::jmin (sourceArea.getWidth(), source.getWidth())),
+                                                   juce::jmax (0, juce::jmin (sourceArea.getHeight(), source.getHeight())));
+            if (! mosaicCellMeans (source, clip.getX(), clip.getY(), clip.getWidth(), clip.getHeight(), grid, means, context))
+                means.clear();
+        }
+        catch (const std::bad_alloc&)
+        {
+            means.clear();
+            return KernelResult::failed;
+        }
+        return KernelResult::ok;
+    }
+
+    int mosaicPaint (XImage& target, juce::Rectangle<int> targetArea, juce::Rectangle<int> clip, int tileSize,
+                     const juce::Colour* means, float gapPercent, juce::Colour background, RenderContext* context)
     {
         const int n = juce::jmax (1, tileSize);
         const int cols = juce::jmin (targetArea.getWidth(), target.getWidth());
@@ -486,45 +509,51 @@ namespace quill
         if (cols <= 0 || rows <= 0)
             return KernelResult::ok;
 
-        try
+        const MosaicGrid grid (n, targetArea.withSize (cols, rows));
+        const auto backgroundWord = premultiplyARGB (background.getARGB());
+        for (int y = 0; y < rows; ++y)
+            std::fill (target.getLine (y), target.getLine (y) + cols, backgroundWord);
+
+        // Squares in canvas positions, clipped as the whole picture's drawing is clipped to the
+        // canvas: the same floats, so the same coverage.
+        const float squareSide = (float) n * (100.0f - mosaicGap (gapPercent)) / 100.0f;
+        if (squareSide <= 0.0f || means == nullptr)
+            return KernelResult::ok;
+        const auto window = targetArea.withSize (cols, rows);
+        for (int ty = 0; ty < grid.down; ++ty)
         {
-            const MosaicGrid grid (n, targetArea.withSize (cols, rows));
-            std::vector<juce::Colour> colours;
-            const auto clip = sourceArea.withSize (juce::jmax (0, juce::jmin (sourceArea.getWidth(), source.getWidth())),
-                                                   juce::jmax (0, juce::jmin (sourceArea.getHeight(), source.getHeight())));
-            if (! mosaicCellMeans (source, clip.getX(), clip.getY(), clip.getWidth(), clip.getHeight(), grid, colours, context))
+            if (RenderContext::isCancelled (context))
                 return KernelResult::ok;
-
-            const auto backgroundWord = premultiplyARGB (background.getARGB());
-            for (int y = 0; y < rows; ++y)
-                std::fill (target.getLine (y), target.getLine (y) + cols, backgroundWord);
-
-            // Squares in canvas positions, clipped to the source's area as the whole picture's
-            // drawing is clipped to the canvas: the same floats, so the same coverage.
-            const float squareSide = (float) n * (100.0f - mosaicGap (gapPercent)) / 100.0f;
-            if (squareSide <= 0.0f)
-                return KernelResult::ok;
-            const auto window = targetArea.withSize (cols, rows);
-            for (int ty = 0; ty < grid.down; ++ty)
+            for (int tx = 0; tx < grid.across; ++tx)
             {
-                if (RenderContext::isCancelled (context))
-                    return KernelResult::ok;
-                for (int tx = 0; tx < grid.across; ++tx)
-                {
-                    const auto colour = colours[(size_t) (ty * grid.across + tx)];
-                    if (colour.getAlpha() == 0)
-                        continue;
-                    const SquarePainter painter { target, window, colour.getPixelARGB() };
-                    painter.paint (CoveredSquare ((float) grid.cellX (tx), (float) grid.cellY (ty), squareSide), clip);
-                }
+                const auto colour = means[(size_t) (ty * grid.across + tx)];
+                if (colour.getAlpha() == 0)
+                    continue;
+                const SquarePainter painter { target, window, colour.getPixelARGB() };
+                painter.paint (CoveredSquare ((float) grid.cellX (tx), (float) grid.cellY (ty), squareSide), clip);
             }
         }
-        catch (const std::bad_alloc&)
-        {
-            return KernelResult::failed;
-        }
-
         return KernelResult::ok;
+    }
+
+    int mosaicInto (const XImage& source, juce::Rectangle<int> sourceArea, XImage& target, juce::Rectangle<int> targetArea,
+                    int tileSize, float gapPercent, juce::Colour background, RenderContext* context)
+    {
+        const int cols = juce::jmin (targetArea.getWidth(), target.getWidth());
+        const int rows = juce::jmin (targetArea.getHeight(), target.getHeight());
+        if (cols <= 0 || rows <= 0)
+            return KernelResult::ok;
+
+        const auto window = targetArea.withSize (cols, rows);
+        std::vector<juce::Colour> means;
+        if (const int code = mosaicMeans (source, sourceArea, window, tileSize, means, context); code != KernelResult::ok)
+            return code;
+        if (means.empty())
+            return KernelResult::ok;   // cancelled
+
+        const auto clip = sourceArea.withSize (juce::jmax (0, juce::jmin (sourceArea.getWidth(), source.getWidth())),
+                                               juce::jmax (0, juce::jmin (sourceArea.getHeight(), source.getHeight())));
+        return mosaicPaint (target, window, clip, tileSize, means.data(), gapPercent, background, context);
     }
 
     juce::Rectangle<int> mosaicCellsAround (juce::Rectangle<int> area, int tileSize) noexcept

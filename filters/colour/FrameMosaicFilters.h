@@ -1,6 +1,11 @@
 #pragma once
 
 #include "filters/BuiltInFilter.h"
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace quill
 {
@@ -46,8 +51,35 @@ namespace quill
         /** The cell side at the render's scale: 1 when it scales below 2. */
         int cellSize();
 
+        /** The cell side from which the tiles of a render share the cells' means (below it a
+            tile sums the cells it meets itself: they seldom reach a neighbour). */
+        static constexpr int sharedMeansFromSide = 8;
+
+        /** The input pixels the filter has pulled (for tests: with shared means a render pulls
+            each cell once, so its canvas once in all). */
+        int64_t getPixelsPulled() const noexcept     { return pixelsPulled.load(); }
+
     private:
+        /** The means of one render's cells, each summed once by the first tile that meets it. */
+        class CellMeans;
+
+        /** The table for a cell side over an output area while the output pin has not been
+            invalidated since it was made (any change of the input or of a setting invalidates
+            it); null when too many cells for a table. */
+        std::shared_ptr<CellMeans> cellMeansFor (int side, juce::Rectangle<int> canvas);
+
+        /** The means of the cells that meet `painted` from the table, in mosaicMeans' order:
+            the cells no tile has summed yet are claimed, pulled and summed here, the ones
+            another tile is summing are waited for. 0 (means empty when the render was
+            cancelled), 1 when the input gave nothing. */
+        int meansFromTable (CellMeans& table, juce::Rectangle<int> painted, std::vector<juce::Colour>& means,
+                            RenderContext* context);
+
         IntHandle mosaicSize, mortarSize;
         ColourHandle mortarColour;
+
+        std::mutex tablesLock;
+        std::vector<std::shared_ptr<CellMeans>> tables;
+        std::atomic<int64_t> pixelsPulled { 0 };
     };
 }
