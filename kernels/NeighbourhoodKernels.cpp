@@ -501,7 +501,7 @@ namespace quill
     }
 
     int mosaicPaint (XImage& target, juce::Rectangle<int> targetArea, juce::Rectangle<int> clip, int tileSize,
-                     const juce::Colour* means, float gapPercent, juce::Colour background, RenderContext* context)
+                     const juce::Colour* means, float gapPercent, juce::Colour background, bool clear, RenderContext* context)
     {
         const int n = juce::jmax (1, tileSize);
         const int cols = juce::jmin (targetArea.getWidth(), target.getWidth());
@@ -511,8 +511,9 @@ namespace quill
 
         const MosaicGrid grid (n, targetArea.withSize (cols, rows));
         const auto backgroundWord = premultiplyARGB (background.getARGB());
-        for (int y = 0; y < rows; ++y)
-            std::fill (target.getLine (y), target.getLine (y) + cols, backgroundWord);
+        if (clear)
+            for (int y = 0; y < rows; ++y)
+                std::fill (target.getLine (y), target.getLine (y) + cols, backgroundWord);
 
         // Squares in canvas positions, clipped as the whole picture's drawing is clipped to the
         // canvas: the same floats, so the same coverage.
@@ -553,7 +554,7 @@ namespace quill
 
         const auto clip = sourceArea.withSize (juce::jmax (0, juce::jmin (sourceArea.getWidth(), source.getWidth())),
                                                juce::jmax (0, juce::jmin (sourceArea.getHeight(), source.getHeight())));
-        return mosaicPaint (target, window, clip, tileSize, means.data(), gapPercent, background, context);
+        return mosaicPaint (target, window, clip, tileSize, means.data(), gapPercent, background, true, context);
     }
 
     juce::Rectangle<int> mosaicCellsAround (juce::Rectangle<int> area, int tileSize) noexcept

@@ -80,11 +80,12 @@ namespace quill
                      std::vector<juce::Colour>& means, RenderContext* context);
 
     /** The painting half of mosaicInto: the target (holding `targetArea`) cleared to the
-        background and each cell meeting targetArea drawn with its mean from `means` (in
-        mosaicMeans' order over targetArea), the squares clipped to the canvas rectangle `clip`.
-        0. */
+        background unless `clear` is false, and each cell meeting targetArea drawn with its mean
+        from `means` (in mosaicMeans' order over targetArea; a transparent mean draws nothing),
+        the squares clipped to the canvas rectangle `clip`. No two cells' squares share a pixel,
+        so cells may be drawn in several calls in any order. 0. */
     int mosaicPaint (XImage& target, juce::Rectangle<int> targetArea, juce::Rectangle<int> clip, int tileSize,
-                     const juce::Colour* means, float gapPercent, juce::Colour background, RenderContext* context);
+                     const juce::Colour* means, float gapPercent, juce::Colour background, bool clear, RenderContext* context);
 
     /** The union of the mosaic cells of side tileSize (below 1: 1) that meet the area; empty for
         an empty area. */

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
+#include <thread>
 
 namespace quill
 {
@@ -154,20 +155,35 @@ namespace quill
                                                              clip (bottom, canvas.getY(), canvas.getBottom()));
         }
 
-        /** Wakes the tiles waiting for cells (after cells were summed or given back). */
+        /** Wakes the tiles waiting for cells (after cells were summed or given back); nothing
+            to do while none waits, which is most of the time. */
         void wake()
         {
+            std::atomic_thread_fence (std::memory_order_seq_cst);
+            if (waiters.load() == 0)
+                return;
             {
                 const std::lock_guard<std::mutex> guard (lock);
             }
             changed.notify_all();
         }
 
+        /** Returns once `ready` holds: a few turns given to other threads first (a neighbour's
+            cells are usually summed within microseconds), then asleep until woken. */
         template <typename Predicate>
         void waitUntil (Predicate&& ready)
         {
+            for (int turn = 0; turn < 100; ++turn)
+            {
+                if (ready())
+                    return;
+                std::this_thread::yield();
+            }
             std::unique_lock<std::mutex> guard (lock);
+            waiters.fetch_add (1);
+            std::atomic_thread_fence (std::memory_order_seq_cst);
             changed.wait (guard, ready);
+            waiters.fetch_sub (1);
         }
 
         const juce::uint64 generation;
@@ -182,6 +198,7 @@ namespace quill
         std::vector<juce::Colour> colours;
         std::mutex lock;
         std::condition_variable changed;
+        std::atomic<int> waiters { 0 };
     };
 
     std::shared_ptr<MosaicTF::CellMeans> MosaicTF::cellMeansFor (int side, juce::Rectangle<int> canvas)
@@ -211,17 +228,21 @@ namespace quill
         return tables.back();
     }
 
-    int MosaicTF::meansFromTable (CellMeans& table, juce::Rectangle<int> painted, std::vector<juce::Colour>& means,
-                                  RenderContext* context)
+    int MosaicTF::paintFromTable (CellMeans& table, juce::Rectangle<int> painted, juce::Rectangle<int> clip, XImage& picture,
+                                  float mortar, juce::Colour background, RenderContext* context)
     {
-        means.clear();
         const int cx0 = table.column (painted.getX()), cx1 = table.column (painted.getRight() - 1);
         const int cy0 = table.row (painted.getY()), cy1 = table.row (painted.getBottom() - 1);
         const int across = cx1 - cx0 + 1, down = cy1 - cy0 + 1;
+        const size_t count = (size_t) across * (size_t) down;
         constexpr int cancelled = -1;
 
-        std::vector<char> claimed ((size_t) across * (size_t) down);
-        std::vector<juce::Colour> sums;
+        std::vector<char> claimed (count), drawn (count);
+        std::vector<juce::Colour> sums, batch (count);
+        const auto stateOf = [&] (size_t i)
+        {
+            return table.state (cx0 + (int) (i % (size_t) across), cy0 + (int) (i / (size_t) across)).load (std::memory_order_acquire);
+        };
 
         // The cells this tile claimed, pulled as rectangles of whole cells (runs of a cell row,
         // joined with the same runs of the rows below) and summed; each mean is the one a tile
@@ -267,66 +288,81 @@ namespace quill
             return 0;
         };
 
-        for (;;)
+        // Claims the cells not drawn that no tile has claimed, and sums them.
+        const auto claimAndSum = [&]
         {
             bool any = false;
-            for (int cy = 0; cy < down; ++cy)
-                for (int cx = 0; cx < across; ++cx)
-                {
-                    const bool mine = table.claim (cx0 + cx, cy0 + cy);
-                    claimed[(size_t) (cy * across + cx)] = mine ? 1 : 0;
-                    any = any || mine;
-                }
-
-            if (any)
+            for (size_t i = 0; i < count; ++i)
             {
-                const int code = sumClaimed();
-                if (code != 0)
-                {
-                    // Cells claimed and not summed go back, so that a tile still waiting for
-                    // them sums them itself.
-                    for (int cy = 0; cy < down; ++cy)
-                        for (int cx = 0; cx < across; ++cx)
-                            if (claimed[(size_t) (cy * across + cx)])
-                            {
-                                auto expected = (std::uint8_t) CellMeans::summing;
-                                table.state (cx0 + cx, cy0 + cy).compare_exchange_strong (expected, (std::uint8_t) CellMeans::unsummed);
-                            }
-                    table.wake();
-                    return code == cancelled ? 0 : code;
-                }
-                table.wake();
+                const bool mine = ! drawn[i] && table.claim (cx0 + (int) (i % (size_t) across), cy0 + (int) (i / (size_t) across));
+                claimed[i] = mine ? 1 : 0;
+                any = any || mine;
             }
+            if (! any)
+                return 0;
 
-            // Done when every cell is summed; else wait for the tiles summing the rest (or for
-            // one that gave its cells back, which this tile then claims).
-            const auto settled = [&] (bool& allSummed)
+            const int code = sumClaimed();
+            if (code != 0)
             {
-                allSummed = true;
-                for (int cy = 0; cy < down; ++cy)
-                    for (int cx = 0; cx < across; ++cx)
+                // Cells claimed and not summed go back, so that a tile waiting for them sums
+                // them itself.
+                for (size_t i = 0; i < count; ++i)
+                    if (claimed[i])
                     {
-                        const auto st = table.state (cx0 + cx, cy0 + cy).load (std::memory_order_acquire);
-                        if (st == CellMeans::unsummed)
-                        {
-                            allSummed = false;
-                            return true;
-                        }
-                        allSummed = allSummed && st == CellMeans::summed;
+                        auto expected = (std::uint8_t) CellMeans::summing;
+                        table.state (cx0 + (int) (i % (size_t) across), cy0 + (int) (i / (size_t) across))
+                            .compare_exchange_strong (expected, (std::uint8_t) CellMeans::unsummed);
                     }
-                return allSummed;
-            };
-            bool allSummed = false;
-            if (! settled (allSummed))
-                table.waitUntil ([&] { bool all = false; return settled (all); });
-            if (settled (allSummed) && allSummed)
-                break;
-        }
+            }
+            table.wake();
+            return code;
+        };
 
-        means.resize ((size_t) across * (size_t) down);
-        for (int cy = 0; cy < down; ++cy)
-            for (int cx = 0; cx < across; ++cx)
-                means[(size_t) (cy * across + cx)] = table.mean (cx0 + cx, cy0 + cy);
+        // Paints the summed cells not drawn yet (the squares of two cells never share a pixel,
+        // so the order of the cells does not change a byte); true when every cell is drawn.
+        const auto paintSummed = [&] (bool first)
+        {
+            bool all = true, any = false;
+            for (size_t i = 0; i < count; ++i)
+            {
+                batch[i] = juce::Colour();
+                if (drawn[i])
+                    continue;
+                if (stateOf (i) == CellMeans::summed)
+                {
+                    batch[i] = table.mean (cx0 + (int) (i % (size_t) across), cy0 + (int) (i / (size_t) across));
+                    drawn[i] = 1;
+                    any = true;
+                }
+                else
+                {
+                    all = false;
+                }
+            }
+            if (first || any)
+                mosaicPaint (picture, painted, clip, table.side, batch.data(), mortar, background, first, context);
+            return all;
+        };
+
+        if (const int code = claimAndSum(); code != 0)
+            return code == cancelled ? 0 : code;
+        bool all = paintSummed (true);
+        while (! all)
+        {
+            if (RenderContext::isCancelled (context))
+                return 0;
+            // Until a cell not drawn is summed, or given back by a tile that could not sum it.
+            table.waitUntil ([&]
+            {
+                for (size_t i = 0; i < count; ++i)
+                    if (! drawn[i] && stateOf (i) != CellMeans::summing)
+                        return true;
+                return false;
+            });
+            if (const int code = claimAndSum(); code != 0)
+                return code == cancelled ? 0 : code;
+            all = paintSummed (false);
+        }
         return 0;
     }
 
@@ -353,19 +389,15 @@ namespace quill
             std::unique_ptr<XImage> picture;
             if (table != nullptr)
             {
-                std::vector<juce::Colour> means;
-                if (const int code = meansFromTable (*table, painted, means, work.context); code != 0)
+                picture = std::make_unique<XImage> (painted.getWidth(), painted.getHeight(), false);
+                // The squares are clipped to the rectangle a tile pulling its cells would have.
+                if (const int code = paintFromTable (*table, painted, cells, *picture, mortar, colour, work.context); code != 0)
                 {
                     if (code != noImage)
                         return code;
                     work.stop (noImage);
                     return 0;
                 }
-                if (means.empty())
-                    return 0;   // cancelled: the frame stores nothing
-                picture = std::make_unique<XImage> (painted.getWidth(), painted.getHeight(), false);
-                // The squares are clipped to the rectangle a tile pulling its cells would have.
-                mosaicPaint (*picture, painted, cells, s, means.data(), mortar, colour, work.context);
             }
             else
             {

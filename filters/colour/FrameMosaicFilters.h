@@ -68,12 +68,13 @@ namespace quill
             it); null when too many cells for a table. */
         std::shared_ptr<CellMeans> cellMeansFor (int side, juce::Rectangle<int> canvas);
 
-        /** The means of the cells that meet `painted` from the table, in mosaicMeans' order:
-            the cells no tile has summed yet are claimed, pulled and summed here, the ones
-            another tile is summing are waited for. 0 (means empty when the render was
-            cancelled), 1 when the input gave nothing. */
-        int meansFromTable (CellMeans& table, juce::Rectangle<int> painted, std::vector<juce::Colour>& means,
-                            RenderContext* context);
+        /** Paints `painted` into the picture (which holds it) with the table's means, the squares
+            clipped to `clip`: the cells no tile has summed yet are claimed, pulled and summed
+            here; the cells already summed are painted first, then those another tile is summing
+            as they come. 0 (also when cancelled: the picture is then unfinished), 1 when the
+            input gave nothing. */
+        int paintFromTable (CellMeans& table, juce::Rectangle<int> painted, juce::Rectangle<int> clip, XImage& picture,
+                            float mortar, juce::Colour background, RenderContext* context);
 
         IntHandle mosaicSize, mortarSize;
         ColourHandle mortarColour;
