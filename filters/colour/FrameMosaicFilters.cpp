@@ -244,31 +244,46 @@ namespace quill
             return table.state (cx0 + (int) (i % (size_t) across), cy0 + (int) (i / (size_t) across)).load (std::memory_order_acquire);
         };
 
+        // The cells of a column that reaches past the painted area on the left or right: the
+        // tile beside meets them too and is likely to start while this one sums.
+        const auto sharedAcross = [&] (int cx)
+        {
+            const auto cell = table.pixelsOf (cx0 + cx, cy0, cx0 + cx, cy0);
+            return (cx == 0 && cell.getX() < painted.getX()) || (cx == across - 1 && cell.getRight() > painted.getRight());
+        };
+
         // The cells this tile claimed, pulled as rectangles of whole cells (runs of a cell row,
-        // joined with the same runs of the rows below) and summed; each mean is the one a tile
-        // pulling all its cells would find (integer sums over the cell's pixels in the canvas).
+        // joined with the same runs of the rows below) and summed, those shared across first;
+        // each mean is the one a tile pulling all its cells would find (integer sums over the
+        // cell's pixels in the canvas).
         const auto sumClaimed = [&]
         {
             struct Run { int a, b, top, bottom; };
             std::vector<Run> runs;
-            for (int cy = 0; cy < down; ++cy)
-                for (int cx = 0; cx < across;)
-                {
-                    if (! claimed[(size_t) (cy * across + cx)])
+            for (const bool shared : { true, false })
+            {
+                const auto first = runs.size();
+                for (int cy = 0; cy < down; ++cy)
+                    for (int cx = 0; cx < across;)
                     {
-                        ++cx;
-                        continue;
+                        const auto inRun = [&] (int x) { return claimed[(size_t) (cy * across + x)] && sharedAcross (x) == shared; };
+                        if (! inRun (cx))
+                        {
+                            ++cx;
+                            continue;
+                        }
+                        const int a = cx;
+                        while (cx < across && inRun (cx))
+                            ++cx;
+                        const int b = cx - 1;
+                        auto joined = std::find_if (runs.begin() + (std::ptrdiff_t) first, runs.end(),
+                                                    [&] (const Run& r) { return r.a == a && r.b == b && r.bottom == cy; });
+                        if (joined != runs.end())
+                            joined->bottom = cy + 1;
+                        else
+                            runs.push_back ({ a, b, cy, cy + 1 });
                     }
-                    const int a = cx;
-                    while (cx < across && claimed[(size_t) (cy * across + cx)])
-                        ++cx;
-                    const int b = cx - 1;
-                    auto joined = std::find_if (runs.begin(), runs.end(), [&] (const Run& r) { return r.a == a && r.b == b && r.bottom == cy; });
-                    if (joined != runs.end())
-                        joined->bottom = cy + 1;
-                    else
-                        runs.push_back ({ a, b, cy, cy + 1 });
-                }
+            }
 
             for (const auto& r : runs)
             {
@@ -284,6 +299,7 @@ namespace quill
                 for (int cy = r.top, i = 0; cy < r.bottom; ++cy)
                     for (int cx = r.a; cx <= r.b; ++cx)
                         table.publish (cx0 + cx, cy0 + cy, sums[(size_t) i++]);
+                table.wake();
             }
             return 0;
         };
