@@ -201,9 +201,9 @@ namespace quill
         std::atomic<int> waiters { 0 };
     };
 
-    std::shared_ptr<MosaicTF::CellMeans> MosaicTF::cellMeansFor (int side, juce::Rectangle<int> canvas)
+    std::shared_ptr<MosaicTF::CellMeans> MosaicTF::cellMeansFor (OutputPin* output, int side, juce::Rectangle<int> canvas)
     {
-        auto* pin = dynamic_cast<ImageOutputPin*> (getOutputPin (0));
+        auto* pin = dynamic_cast<ImageOutputPin*> (output);
         if (pin == nullptr || side < sharedMeansFromSide || canvas.isEmpty())
             return nullptr;
 
@@ -400,7 +400,7 @@ namespace quill
             auto* output = getOutputPin (0);
             const auto whole = output != nullptr ? output->getOutputArea() : Area();
             const auto painted = whole.has_value() ? work.area.getIntersection (*whole) : work.area;
-            const auto table = ! cells.isEmpty() && whole.has_value() && ! painted.isEmpty() ? cellMeansFor (s, *whole) : nullptr;
+            const auto table = ! cells.isEmpty() && whole.has_value() && ! painted.isEmpty() ? cellMeansFor (output, s, *whole) : nullptr;
 
             std::unique_ptr<XImage> picture;
             if (table != nullptr)

@@ -63,10 +63,10 @@ namespace quill
         /** The means of one render's cells, each summed once by the first tile that meets it. */
         class CellMeans;
 
-        /** The table for a cell side over an output area while the output pin has not been
-            invalidated since it was made (any change of the input or of a setting invalidates
-            it); null when too many cells for a table. */
-        std::shared_ptr<CellMeans> cellMeansFor (int side, juce::Rectangle<int> canvas);
+        /** The table for a cell side over an output area while the output pin (output 0) has
+            not been invalidated since it was made (any change of the input or of a setting
+            invalidates it); null below the shared side or when too many cells for a table. */
+        std::shared_ptr<CellMeans> cellMeansFor (OutputPin* output, int side, juce::Rectangle<int> canvas);
 
         /** Paints `painted` into the picture (which holds it) with the table's means, the squares
             clipped to `clip`: the cells no tile has summed yet are claimed, pulled and summed
