@@ -317,11 +317,10 @@ namespace quill
             if (! any)
                 return 0;
 
-            const int code = sumClaimed();
-            if (code != 0)
+            // Cells claimed and not summed go back (on a failure, a cancel or a throw), so that
+            // a tile waiting for them sums them itself instead of waiting for ever.
+            const auto giveBack = [&]
             {
-                // Cells claimed and not summed go back, so that a tile waiting for them sums
-                // them itself.
                 for (size_t i = 0; i < count; ++i)
                     if (claimed[i])
                     {
@@ -329,8 +328,22 @@ namespace quill
                         table.state (cx0 + (int) (i % (size_t) across), cy0 + (int) (i / (size_t) across))
                             .compare_exchange_strong (expected, (std::uint8_t) CellMeans::unsummed);
                     }
+                table.wake();
+            };
+            int code = 0;
+            try
+            {
+                code = sumClaimed();
             }
-            table.wake();
+            catch (...)
+            {
+                giveBack();
+                throw;
+            }
+            if (code != 0)
+                giveBack();
+            else
+                table.wake();
             return code;
         };
 

@@ -31,7 +31,9 @@ namespace quill
     };
 
     /** Square cells of averaged colour on a grid anchored at the output's origin, separated by
-        mortar of "Mortar size" percent of the cell. */
+        mortar of "Mortar size" percent of the cell. The tiles of a render share the cells'
+        means: the first tile that meets a cell sums it, the others take its mean from a table
+        the filter keeps until its output pin is next invalidated. */
     class MosaicTF : public BuiltInFilter
     {
     public:

@@ -464,6 +464,27 @@ TEST_F (FilterTest, MosaicTilesSharingTheirCellsMeansGiveTheWholePicturesBytesIn
     }
 }
 
+TEST_F (FilterTest, AMosaicTileCancelledWhileSummingGivesItsCellsBackToTheNextRender)
+{
+    // The tile claims its cells, is cancelled in the sums and stores nothing; the render after it
+    // (the same table: nothing was invalidated) sums those cells itself instead of waiting for them.
+    const int width = 301, height = 197;
+    const auto photo = test::writeFilterPhoto ("mosaic-cancel.png", width, height);
+    FilterHarness h ({ 69 }, photo);
+    auto& filter = dynamic_cast<MosaicTF&> (*h.filterOfType (69));
+    FilterHarness::setValue (filter, 0, 14);
+    ASSERT_NE (h.render (64, 2), nullptr);   // the output gets its area
+    filter.invalidate();
+
+    RenderContext cancelled (nullptr, juce::Rectangle<int> (64, 0, 64, 64), true);
+    EXPECT_EQ (0, filter.process (&cancelled));
+    auto after = h.render (64, 3);
+    ASSERT_NE (after, nullptr);
+    auto expected = h.sourcePicture();
+    ASSERT_EQ (0, mosaic (expected.get(), 14, 10.0f, juce::Colour (0xffd3d3d3u), nullptr));
+    EXPECT_EQ (0, test::maxChannelDifference (*expected, *after));
+}
+
 TEST_F (FilterTest, MosaicNeverPaintsWithTheMeansOfAnEarlierInputOrCellSize)
 {
     // Offset (wrapping) before the mosaic: moving the picture changes every cell's mean without
