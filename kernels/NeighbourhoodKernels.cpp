@@ -444,6 +444,74 @@ namespace quill
             }
         };
 
+        /** The background over the target (holding `window`) except where an opaque square will
+            be filled over it: the fully covered block of each opaque cell, which SquarePainter
+            fills with the colour whatever lies under it (partly covered edges are blended over
+            the background, so they get it). The pixels come out as a clear then the painting. */
+        void clearAroundOpaqueSquares (XImage& target, juce::Rectangle<int> window, juce::Rectangle<int> clip,
+                                       const MosaicGrid& grid, float squareSide, const juce::Colour* means,
+                                       juce::uint32 backgroundWord)
+        {
+            const int cols = window.getWidth(), rows = window.getHeight();
+            const auto fillRow = [&] (int y, int from, int to)
+            {
+                if (to > from)
+                    std::fill (target.getLine (y) + from, target.getLine (y) + to, backgroundWord);
+            };
+            if (means == nullptr)
+            {
+                for (int y = 0; y < rows; ++y)
+                    fillRow (y, 0, cols);
+                return;
+            }
+
+            // The filled block of a square, in target columns and rows: the painter's ranges
+            // (a lone full column is not cut to the clip), cut to the window; empty when the
+            // square misses the clip.
+            const auto blockOf = [&] (int tx, int ty)
+            {
+                const CoveredSquare f ((float) grid.cellX (tx), (float) grid.cellY (ty), squareSide);
+                if (! (f.totalBottom > clip.getY() && f.totalTop < clip.getBottom() && f.totalRight > clip.getX() && f.totalLeft < clip.getRight()))
+                    return juce::Rectangle<int>();
+                const bool loneColumn = f.right - f.left == 1 && f.leftAlpha + f.rightAlpha == 0;
+                const int x1 = loneColumn ? f.left : juce::jmax (f.left, clip.getX());
+                const int x2 = loneColumn ? f.left + 1 : juce::jmin (f.right, clip.getRight());
+                const int y1 = juce::jmax (clip.getY(), f.top), y2 = juce::jmin (f.bottom, clip.getBottom());
+                if (x2 <= x1 || y2 <= y1)
+                    return juce::Rectangle<int>();
+                return juce::Rectangle<int>::leftTopRightBottom (x1, y1, x2, y2).getIntersection (window)
+                           .translated (-window.getX(), -window.getY());
+            };
+
+            std::vector<juce::Rectangle<int>> blocks ((size_t) grid.across);
+            int y = 0;
+            for (int ty = 0; ty < grid.down && y < rows; ++ty)
+            {
+                const int cellBottom = (int) juce::jmin ((int64_t) rows, grid.cellY (ty) + grid.n - window.getY());
+                bool anyBlock = false;
+                for (int tx = 0; tx < grid.across; ++tx)
+                {
+                    const bool opaque = means[(size_t) (ty * grid.across + tx)].getAlpha() == 0xff;
+                    blocks[(size_t) tx] = opaque ? blockOf (tx, ty) : juce::Rectangle<int>();
+                    anyBlock = anyBlock || ! blocks[(size_t) tx].isEmpty();
+                }
+                for (; y < cellBottom; ++y)
+                {
+                    int from = 0;
+                    if (anyBlock)
+                        for (const auto& b : blocks)
+                            if (! b.isEmpty() && y >= b.getY() && y < b.getBottom())
+                            {
+                                fillRow (y, from, b.getX());
+                                from = juce::jmax (from, b.getRight());
+                            }
+                    fillRow (y, from, cols);
+                }
+            }
+            for (; y < rows; ++y)
+                fillRow (y, 0, cols);
+        }
+
         float mosaicGap (float gapPercent) noexcept
         {
             return std::isfinite (gapPercent) ? juce::jlimit (0.0f, 100.0f, gapPercent) : 0.0f;
@@ -477,8 +545,31 @@ namespace quill
         return KernelResult::ok;
     }
 
-    int mosaicInto (const XImage& source, juce::Rectangle<int> sourceArea, XImage& target, juce::Rectangle<int> targetArea,
-                    int tileSize, float gapPercent, juce::Colour background, RenderContext* context)
+    int mosaicMeans (const XImage& source, juce::Rectangle<int> sourceArea, juce::Rectangle<int> area, int tileSize,
+                     std::vector<juce::Colour>& means, RenderContext* context)
+    {
+        means.clear();
+        if (area.isEmpty())
+            return KernelResult::ok;
+
+        try
+        {
+            const MosaicGrid grid (juce::jmax (1, tileSize), area);
+            const auto clip = sourceArea.withSize (juce::jmax (0, juce::jmin (sourceArea.getWidth(), source.getWidth())),
+                                                   juce::jmax (0, juce::jmin (sourceArea.getHeight(), source.getHeight())));
+            if (! mosaicCellMeans (source, clip.getX(), clip.getY(), clip.getWidth(), clip.getHeight(), grid, means, context))
+                means.clear();
+        }
+        catch (const std::bad_alloc&)
+        {
+            means.clear();
+            return KernelResult::failed;
+        }
+        return KernelResult::ok;
+    }
+
+    int mosaicPaint (XImage& target, juce::Rectangle<int> targetArea, juce::Rectangle<int> clip, int tileSize,
+                     const juce::Colour* means, float gapPercent, juce::Colour background, bool clear, RenderContext* context)
     {
         const int n = juce::jmax (1, tileSize);
         const int cols = juce::jmin (targetArea.getWidth(), target.getWidth());
@@ -486,45 +577,52 @@ namespace quill
         if (cols <= 0 || rows <= 0)
             return KernelResult::ok;
 
-        try
+        const MosaicGrid grid (n, targetArea.withSize (cols, rows));
+        const auto window = targetArea.withSize (cols, rows);
+        // Squares in canvas positions, clipped as the whole picture's drawing is clipped to the
+        // canvas: the same floats, so the same coverage.
+        const float squareSide = (float) n * (100.0f - mosaicGap (gapPercent)) / 100.0f;
+        const bool anySquares = squareSide > 0.0f && means != nullptr;
+
+        if (clear)
+            clearAroundOpaqueSquares (target, window, clip, grid, squareSide, anySquares ? means : nullptr,
+                                      premultiplyARGB (background.getARGB()));
+        if (! anySquares)
+            return KernelResult::ok;
+        for (int ty = 0; ty < grid.down; ++ty)
         {
-            const MosaicGrid grid (n, targetArea.withSize (cols, rows));
-            std::vector<juce::Colour> colours;
-            const auto clip = sourceArea.withSize (juce::jmax (0, juce::jmin (sourceArea.getWidth(), source.getWidth())),
-                                                   juce::jmax (0, juce::jmin (sourceArea.getHeight(), source.getHeight())));
-            if (! mosaicCellMeans (source, clip.getX(), clip.getY(), clip.getWidth(), clip.getHeight(), grid, colours, context))
+            if (RenderContext::isCancelled (context))
                 return KernelResult::ok;
-
-            const auto backgroundWord = premultiplyARGB (background.getARGB());
-            for (int y = 0; y < rows; ++y)
-                std::fill (target.getLine (y), target.getLine (y) + cols, backgroundWord);
-
-            // Squares in canvas positions, clipped to the source's area as the whole picture's
-            // drawing is clipped to the canvas: the same floats, so the same coverage.
-            const float squareSide = (float) n * (100.0f - mosaicGap (gapPercent)) / 100.0f;
-            if (squareSide <= 0.0f)
-                return KernelResult::ok;
-            const auto window = targetArea.withSize (cols, rows);
-            for (int ty = 0; ty < grid.down; ++ty)
+            for (int tx = 0; tx < grid.across; ++tx)
             {
-                if (RenderContext::isCancelled (context))
-                    return KernelResult::ok;
-                for (int tx = 0; tx < grid.across; ++tx)
-                {
-                    const auto colour = colours[(size_t) (ty * grid.across + tx)];
-                    if (colour.getAlpha() == 0)
-                        continue;
-                    const SquarePainter painter { target, window, colour.getPixelARGB() };
-                    painter.paint (CoveredSquare ((float) grid.cellX (tx), (float) grid.cellY (ty), squareSide), clip);
-                }
+                const auto colour = means[(size_t) (ty * grid.across + tx)];
+                if (colour.getAlpha() == 0)
+                    continue;
+                const SquarePainter painter { target, window, colour.getPixelARGB() };
+                painter.paint (CoveredSquare ((float) grid.cellX (tx), (float) grid.cellY (ty), squareSide), clip);
             }
         }
-        catch (const std::bad_alloc&)
-        {
-            return KernelResult::failed;
-        }
-
         return KernelResult::ok;
+    }
+
+    int mosaicInto (const XImage& source, juce::Rectangle<int> sourceArea, XImage& target, juce::Rectangle<int> targetArea,
+                    int tileSize, float gapPercent, juce::Colour background, RenderContext* context)
+    {
+        const int cols = juce::jmin (targetArea.getWidth(), target.getWidth());
+        const int rows = juce::jmin (targetArea.getHeight(), target.getHeight());
+        if (cols <= 0 || rows <= 0)
+            return KernelResult::ok;
+
+        const auto window = targetArea.withSize (cols, rows);
+        std::vector<juce::Colour> means;
+        if (const int code = mosaicMeans (source, sourceArea, window, tileSize, means, context); code != KernelResult::ok)
+            return code;
+        if (means.empty())
+            return KernelResult::ok;   // cancelled
+
+        const auto clip = sourceArea.withSize (juce::jmax (0, juce::jmin (sourceArea.getWidth(), source.getWidth())),
+                                               juce::jmax (0, juce::jmin (sourceArea.getHeight(), source.getHeight())));
+        return mosaicPaint (target, window, clip, tileSize, means.data(), gapPercent, background, true, context);
     }
 
     juce::Rectangle<int> mosaicCellsAround (juce::Rectangle<int> area, int tileSize) noexcept

@@ -71,6 +71,22 @@ namespace quill
     int mosaicInto (const XImage& source, juce::Rectangle<int> sourceArea, XImage& target, juce::Rectangle<int> targetArea,
                     int tileSize, float gapPercent, juce::Colour background, RenderContext* context);
 
+    /** The means mosaicInto gives the cells of side tileSize (below 1: 1) that meet `area`, row
+        by row and across each row: of each cell's pixels in `source` (which holds the canvas
+        rectangle `sourceArea`) that are not fully transparent, transparent for a cell with none.
+        Integer sums, so a cell's mean does not depend on which rectangle around it was pulled.
+        0 (`means` empty when cancelled or for an empty area); 1 when out of memory. */
+    int mosaicMeans (const XImage& source, juce::Rectangle<int> sourceArea, juce::Rectangle<int> area, int tileSize,
+                     std::vector<juce::Colour>& means, RenderContext* context);
+
+    /** The painting half of mosaicInto: the target (holding `targetArea`) cleared to the
+        background unless `clear` is false, and each cell meeting targetArea drawn with its mean
+        from `means` (in mosaicMeans' order over targetArea; a transparent mean draws nothing),
+        the squares clipped to the canvas rectangle `clip`. No two cells' squares share a pixel,
+        so cells may be drawn in several calls in any order. 0. */
+    int mosaicPaint (XImage& target, juce::Rectangle<int> targetArea, juce::Rectangle<int> clip, int tileSize,
+                     const juce::Colour* means, float gapPercent, juce::Colour background, bool clear, RenderContext* context);
+
     /** The union of the mosaic cells of side tileSize (below 1: 1) that meet the area; empty for
         an empty area. */
     juce::Rectangle<int> mosaicCellsAround (juce::Rectangle<int> area, int tileSize) noexcept;

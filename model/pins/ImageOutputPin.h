@@ -53,6 +53,11 @@ namespace quill
             (`image` kept) otherwise. */
         bool handOverStoredImage (std::unique_ptr<XImage>& image);
 
+        /** How often the pin was invalidated or reset (wholly or in part); stores leave it alone.
+            What a filter keeps of its own between the tiles of a render (worked out from its
+            input and settings, which every change reaches it through) holds while this stays. */
+        juce::uint64 getInvalidationCount() const noexcept { return invalidations.load(); }
+
         /** True while the cache item was created or renewed and nothing was stored into it. */
         bool isFreshItem() const noexcept { return freshItem.load(); }
 

@@ -429,6 +429,93 @@ TEST_F (FilterTest, MosaicCellsTakeTheMeanOfTheirOpaquePixelsOnMortar)
     EXPECT_EQ (15 * 10, small.getWorkPixelCount (juce::Rectangle<int> (15, 10)));
 }
 
+TEST_F (FilterTest, MosaicTilesSharingTheirCellsMeansGiveTheWholePicturesBytesInAnyOrder)
+{
+    // A picture no multiple of a cell or a tile, transparent in a corner and half so along the
+    // bottom; tiles on 1, 2, 3 and 8 threads in both orders, of two sizes.
+    const int width = 301, height = 197;
+    const auto photo = test::writeFilterPhoto ("mosaic-shared.png", width, height);
+    const juce::uint32 mortarColour = 0xffd3d3d3u;
+    struct Case { int size, mortar; };
+    for (const auto& c : { Case { 6, 10 }, Case { 10, 0 }, Case { 14, 10 }, Case { 37, 25 }, Case { 100, 10 } })
+    {
+        auto expected = FilterHarness ({ 69 }, photo).sourcePicture();
+        ASSERT_EQ (0, mosaic (expected.get(), c.size, (float) c.mortar, juce::Colour (mortarColour), nullptr));
+        for (int threads : { 1, 2, 3, 8 })
+            for (int tile : { 64, 100 })
+                for (bool reverse : { false, true })
+                {
+                    SCOPED_TRACE (juce::String::formatted ("cell %d, mortar %d, %d threads, tiles of %d%s", c.size, c.mortar,
+                                                           threads, tile, reverse ? ", reversed" : ""));
+                    FilterHarness h ({ 69 }, photo);
+                    auto& filter = dynamic_cast<MosaicTF&> (*h.filterOfType (69));
+                    FilterHarness::setValue (filter, 0, c.size);
+                    FilterHarness::setValue (filter, 1, c.mortar);
+                    auto* pin = h.graph->getResultFilter()->getOutputPin (0);
+                    auto tiled = test::renderInTiles (*pin, juce::Rectangle<int> (width, height), tile, threads, reverse);
+                    ASSERT_NE (tiled, nullptr);
+                    ASSERT_EQ (0, test::maxChannelDifference (*expected, *tiled));
+                    // Shared means: each cell pulled once by one of the tiles that meet it.
+                    if (c.size >= MosaicTF::sharedMeansFromSide)
+                        EXPECT_EQ ((int64_t) width * height, filter.getPixelsPulled());
+                    else
+                        EXPECT_GT (filter.getPixelsPulled(), (int64_t) width * height);
+                }
+    }
+}
+
+TEST_F (FilterTest, AMosaicTileCancelledWhileSummingGivesItsCellsBackToTheNextRender)
+{
+    // The tile claims its cells, is cancelled in the sums and stores nothing; the render after it
+    // (the same table: nothing was invalidated) sums those cells itself instead of waiting for them.
+    const int width = 301, height = 197;
+    const auto photo = test::writeFilterPhoto ("mosaic-cancel.png", width, height);
+    FilterHarness h ({ 69 }, photo);
+    auto& filter = dynamic_cast<MosaicTF&> (*h.filterOfType (69));
+    FilterHarness::setValue (filter, 0, 14);
+    ASSERT_NE (h.render (64, 2), nullptr);   // the output gets its area
+    filter.invalidate();
+
+    RenderContext cancelled (nullptr, juce::Rectangle<int> (64, 0, 64, 64), true);
+    EXPECT_EQ (0, filter.process (&cancelled));
+    auto after = h.render (64, 3);
+    ASSERT_NE (after, nullptr);
+    auto expected = h.sourcePicture();
+    ASSERT_EQ (0, mosaic (expected.get(), 14, 10.0f, juce::Colour (0xffd3d3d3u), nullptr));
+    EXPECT_EQ (0, test::maxChannelDifference (*expected, *after));
+}
+
+TEST_F (FilterTest, MosaicNeverPaintsWithTheMeansOfAnEarlierInputOrCellSize)
+{
+    // Offset (wrapping) before the mosaic: moving the picture changes every cell's mean without
+    // changing the mosaic's own settings.
+    const int width = 301, height = 197;
+    const auto photo = test::writeFilterPhoto ("mosaic-changes.png", width, height);
+    const auto setUp = [] (FilterHarness& h, int offsetX, int size)
+    {
+        auto& offset = *h.filterOfType (4);
+        FilterHarness::setValue (offset, 5, 2);
+        FilterHarness::setValue (offset, 1, offsetX);
+        FilterHarness::setValue (*h.filterOfType (69), 0, size);
+    };
+
+    FilterHarness h ({ 4, 69 }, photo);
+    setUp (h, 0, 14);
+    struct Step { int offsetX, size; };
+    for (const auto& step : { Step { 0, 14 }, Step { 30, 14 }, Step { 30, 20 }, Step { -45, 20 }, Step { -45, 14 } })
+    {
+        SCOPED_TRACE (juce::String::formatted ("offset %d, cell %d", step.offsetX, step.size));
+        setUp (h, step.offsetX, step.size);
+        auto changed = h.render (64, 3);
+        FilterHarness fresh ({ 4, 69 }, photo);
+        setUp (fresh, step.offsetX, step.size);
+        auto expected = fresh.render();
+        ASSERT_NE (changed, nullptr);
+        ASSERT_NE (expected, nullptr);
+        ASSERT_EQ (0, test::maxChannelDifference (*expected, *changed));
+    }
+}
+
 TEST_F (FilterTest, GeometricFiltersAnswerTheirCodesWithoutAnInput)
 {
     // In a graph, input unconnected: what process answers for a 10 x 10 request.

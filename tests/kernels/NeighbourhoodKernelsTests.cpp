@@ -604,15 +604,18 @@ TEST (Mosaic, BadParametersAreSafe)
 
 TEST (Mosaic, TilesPaintedFromTheCellsTheyMeetGiveTheWholePicturesPixels)
 {
-    // A picture whose sides are multiples of neither the cells nor the tiles, partly transparent;
-    // each tile reads only the cells it meets (cut to the canvas) and paints only itself.
-    const auto source = makeRandomImage (203, 157, 77, 2);
+    // A picture whose sides are multiples of neither the cells nor the tiles, partly transparent
+    // and opaque (whose squares the ground is not painted under); each tile reads only the cells
+    // it meets (cut to the canvas) and paints only itself, every pixel of it.
     const juce::Rectangle<int> canvas (203, 157);
     struct Case { int cell; float gap; int tileW, tileH; };
+    for (const int alphaMode : { 2, 1 })
     for (const auto& c : { Case { 7, 10.0f, 64, 48 }, Case { 20, 13.0f, 50, 50 }, Case { 3, 0.0f, 31, 17 },
-                           Case { 125, 10.0f, 64, 64 }, Case { 1, 50.0f, 40, 40 }, Case { 9, 100.0f, 64, 64 } })
+                           Case { 125, 10.0f, 64, 64 }, Case { 1, 50.0f, 40, 40 }, Case { 9, 100.0f, 64, 64 },
+                           Case { 16, 0.0f, 64, 64 }, Case { 11, 0.5f, 30, 40 } })
     {
-        SCOPED_TRACE (juce::String (c.cell) + " / " + juce::String (c.gap));
+        SCOPED_TRACE (juce::String (c.cell) + " / " + juce::String (c.gap) + (alphaMode == 1 ? ", opaque" : ""));
+        const auto source = makeRandomImage (203, 157, 77, alphaMode);
         auto whole = copyOf (*source);
         ASSERT_EQ (0, mosaic (whole.get(), c.cell, c.gap, juce::Colour (0xffd3d3d3u), nullptr));
 
@@ -627,6 +630,8 @@ TEST (Mosaic, TilesPaintedFromTheCellsTheyMeetGiveTheWholePicturesPixels)
                     for (int x = 0; x < cells.getWidth(); ++x)
                         input.setPixelWord (x, y, source->getPixelWord (cells.getX() + x, cells.getY() + y));
 
+                for (int y = 0; y < tile.getHeight(); ++y)
+                    std::fill (painted.getLine (y), painted.getLine (y) + tile.getWidth(), 0x12345678u);
                 ASSERT_EQ (0, mosaicInto (input, cells, painted, tile, c.cell, c.gap, juce::Colour (0xffd3d3d3u), nullptr));
                 for (int y = 0; y < tile.getHeight(); ++y)
                     for (int x = 0; x < tile.getWidth(); ++x)

@@ -332,6 +332,31 @@ TEST (PinOutput, PartInvalidationKeepsTheRestValid)
     EXPECT_EQ (h, 20);
 }
 
+TEST (PinOutput, EveryInvalidationAndResetIsCountedAndStoresAreNot)
+{
+    // A filter keeping something of its own across the tiles of a render holds it while the count
+    // stays: each way the pin's results go stale must raise it.
+    GenericFilter::Ptr f (new ManualFilter());
+    auto* pin = static_cast<ManualFilter*> (f.get())->pin();
+
+    pin->invalidate (Rect (100, 100));
+    auto count = pin->getInvalidationCount();
+    pin->storeImage (makeFilledImage (100, 100, 0xff332211).get(), Rect (100, 100));
+    EXPECT_EQ (pin->getInvalidationCount(), count);
+
+    pin->invalidate (Rect (60, 60, 20, 20));
+    EXPECT_GT (pin->getInvalidationCount(), count);
+    count = pin->getInvalidationCount();
+    pin->invalidatePart (Rect (0, 0, 10, 10));
+    EXPECT_GT (pin->getInvalidationCount(), count);
+    count = pin->getInvalidationCount();
+    pin->invalidate (Rect (100, 100));
+    EXPECT_GT (pin->getInvalidationCount(), count);
+    count = pin->getInvalidationCount();
+    pin->reset();
+    EXPECT_GT (pin->getInvalidationCount(), count);
+}
+
 TEST (PinOutput, ResetForgetsEverything)
 {
     GenericFilter::Ptr f (new ManualFilter());
