@@ -147,14 +147,24 @@ namespace quill
                 return;
             }
 
-            auto call = std::make_shared<SharedCall>();
-            call->work = &work;
-            auto& pool = HelperPool::get();
-            pool.post (call, extra, limit);
+            std::shared_ptr<SharedCall> call;
+            try
+            {
+                call = std::make_shared<SharedCall>();
+                call->work = &work;
+                HelperPool::get().post (call, extra, limit);
+            }
+            catch (...)
+            {
+                // Without memory for the requests the caller does the jobs alone; requests posted
+                // before the failure are withdrawn below like any others.
+            }
 
             work();
 
-            pool.withdraw (call.get());
+            if (call == nullptr)
+                return;
+            HelperPool::get().withdraw (call.get());
             std::unique_lock<std::mutex> sl (call->mutex);
             call->closed = true;
             call->finished.wait (sl, [&call] { return call->active == 0; });
