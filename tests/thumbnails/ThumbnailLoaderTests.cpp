@@ -209,11 +209,12 @@ TEST_F (Loader, CancelWaitsForADeliveryInProgress)
 
     CountingItem::Ptr item = new CountingItem();
     SlowCell cell;
-    auto* request = queueFor (*static_cast<CountingItem*> (item.get()), cell);
-    juce::ignoreUnused (request);
+    // By its serial, as a cell does: the loading thread deletes the request once the delivery
+    // ends, which may be while the cancel still waits for it.
+    const auto serial = queueFor (*static_cast<CountingItem*> (item.get()), cell)->getSerial();
     loader.startThread();
     ASSERT_TRUE (cell.entered.wait (10000));
     // The cell goes away: it cancels, and must not be called once cancel returns.
-    request->cancel();
+    ThumbnailRequest::cancelIfAlive (serial);
     EXPECT_TRUE (cell.finished);
 }
