@@ -60,6 +60,29 @@ namespace quill
         JUCE_DECLARE_NON_COPYABLE (BriefSpinScopedLock)
     };
 
+    /** A re-entrant lock for what tile workers read at every tile (a setting's value), entered
+        by BriefSpin. Unlike juce::CriticalSection it does not inherit priority: a contended
+        priority-inheriting mutex is locked and unlocked in the kernel, which hands it straight
+        to a sleeping waiter, so that the other workers queue behind a thread that is still
+        waking up. Here a released lock is free at once for whichever thread comes first. */
+    class BriefSpinLock
+    {
+    public:
+        using ScopedLockType = juce::GenericScopedLock<BriefSpinLock>;
+
+        void enter() const noexcept
+        {
+            if (! BriefSpin::tryFor ([this] { return m.try_lock(); }))
+                m.lock();
+        }
+
+        bool tryEnter() const noexcept   { return m.try_lock(); }
+        void exit() const noexcept       { m.unlock(); }
+
+    private:
+        mutable std::recursive_mutex m;
+    };
+
     /** std::lock_guard<std::mutex>, entering by BriefSpin. */
     class BriefSpinLockGuard
     {

@@ -189,18 +189,18 @@ namespace quill
     FilterProperty<T>::~FilterProperty() = default;
 
     // Read at every tile, from every worker at once.
-    template <typename T> T FilterProperty<T>::getValue() const            { const BriefSpinScopedLock sl (getValueLock()); return value; }
-    template <typename T> T FilterProperty<T>::getMinimum() const          { const juce::ScopedLock sl (getValueLock()); return minimum; }
-    template <typename T> T FilterProperty<T>::getMaximum() const          { const juce::ScopedLock sl (getValueLock()); return maximum; }
-    template <typename T> T FilterProperty<T>::getDefault() const          { const juce::ScopedLock sl (getValueLock()); return defaultValue; }
-    template <typename T> T FilterProperty<T>::getOriginalMinimum() const  { const juce::ScopedLock sl (getValueLock()); return originalMinimum; }
-    template <typename T> T FilterProperty<T>::getOriginalMaximum() const  { const juce::ScopedLock sl (getValueLock()); return originalMaximum; }
-    template <typename T> T FilterProperty<T>::getOriginalDefault() const  { const juce::ScopedLock sl (getValueLock()); return originalDefault; }
+    template <typename T> T FilterProperty<T>::getValue() const            { const BriefSpinLock::ScopedLockType sl (getValueLock()); return value; }
+    template <typename T> T FilterProperty<T>::getMinimum() const          { const BriefSpinLock::ScopedLockType sl (getValueLock()); return minimum; }
+    template <typename T> T FilterProperty<T>::getMaximum() const          { const BriefSpinLock::ScopedLockType sl (getValueLock()); return maximum; }
+    template <typename T> T FilterProperty<T>::getDefault() const          { const BriefSpinLock::ScopedLockType sl (getValueLock()); return defaultValue; }
+    template <typename T> T FilterProperty<T>::getOriginalMinimum() const  { const BriefSpinLock::ScopedLockType sl (getValueLock()); return originalMinimum; }
+    template <typename T> T FilterProperty<T>::getOriginalMaximum() const  { const BriefSpinLock::ScopedLockType sl (getValueLock()); return originalMaximum; }
+    template <typename T> T FilterProperty<T>::getOriginalDefault() const  { const BriefSpinLock::ScopedLockType sl (getValueLock()); return originalDefault; }
 
     template <typename T>
     void FilterProperty<T>::setRange (const T& mn, const T& mx)
     {
-        const juce::ScopedLock sl (getValueLock());
+        const BriefSpinLock::ScopedLockType sl (getValueLock());
         minimum = mn;
         maximum = mx;
     }
@@ -208,14 +208,14 @@ namespace quill
     template <typename T>
     void FilterProperty<T>::setDefault (const T& d)
     {
-        const juce::ScopedLock sl (getValueLock());
+        const BriefSpinLock::ScopedLockType sl (getValueLock());
         defaultValue = d;
     }
 
     template <typename T>
     void FilterProperty<T>::storeValueUncounted (const T& v)
     {
-        const juce::ScopedLock sl (getValueLock());
+        const BriefSpinLock::ScopedLockType sl (getValueLock());
         value = v;
     }
 
@@ -226,7 +226,7 @@ namespace quill
         {
             PropertyObjectPtr current;
             {
-                const juce::ScopedLock sl (getValueLock());
+                const BriefSpinLock::ScopedLockType sl (getValueLock());
                 if (value == newValue)
                     return;
                 current = value;
@@ -235,13 +235,13 @@ namespace quill
             // The copy rule may clone, which calls out: never under the lock.
             auto replacement = applyObjectCopyRule (current, newValue);
 
-            const juce::ScopedLock sl (getValueLock());
+            const BriefSpinLock::ScopedLockType sl (getValueLock());
             value = replacement;
             countChange();
         }
         else
         {
-            const juce::ScopedLock sl (getValueLock());
+            const BriefSpinLock::ScopedLockType sl (getValueLock());
             if (value != newValue)
             {
                 value = newValue;
@@ -267,7 +267,7 @@ namespace quill
     {
         T v, mn, mx, d, omn, omx;
         {
-            const juce::ScopedLock sl (getValueLock());
+            const BriefSpinLock::ScopedLockType sl (getValueLock());
             v = value; mn = minimum; mx = maximum; d = defaultValue; omn = originalMinimum; omx = originalMaximum;
         }
 
@@ -302,7 +302,7 @@ namespace quill
 
         auto mn = typed.getMinimum(), mx = typed.getMaximum(), d = typed.getDefault();
 
-        const juce::ScopedLock sl (getValueLock());
+        const BriefSpinLock::ScopedLockType sl (getValueLock());
         return minimum == mn && maximum == mx && defaultValue == d;
     }
 
@@ -315,7 +315,7 @@ namespace quill
         auto& typed = castOther (*other);
         auto theirs = typed.getValue();
 
-        const juce::ScopedLock sl (getValueLock());
+        const BriefSpinLock::ScopedLockType sl (getValueLock());
         return value == theirs;
     }
 
@@ -335,7 +335,7 @@ namespace quill
             // child, and reading it back leaves the palette as it is.
             XPalette::Ptr snapshot;
             {
-                const juce::ScopedLock sl (getValueLock());
+                const BriefSpinLock::ScopedLockType sl (getValueLock());
                 snapshot = XPalette::createCopy (const_cast<PaletteProperty&> (value).getPalette());
             }
 
@@ -346,7 +346,7 @@ namespace quill
         {
             PropertyObjectPtr slots[6];
             {
-                const juce::ScopedLock sl (getValueLock());
+                const BriefSpinLock::ScopedLockType sl (getValueLock());
                 slots[0] = value; slots[1] = minimum; slots[2] = maximum;
                 slots[3] = originalDefault; slots[4] = originalMinimum; slots[5] = originalMaximum;
             }
@@ -360,7 +360,7 @@ namespace quill
         {
             juce::String texts[6];
             {
-                const juce::ScopedLock sl (getValueLock());
+                const BriefSpinLock::ScopedLockType sl (getValueLock());
                 texts[0] = slotToText (value);
                 texts[1] = slotToText (minimum);
                 texts[2] = slotToText (maximum);
@@ -402,7 +402,7 @@ namespace quill
             if (read == nullptr)
                 return;
 
-            const juce::ScopedLock sl (getValueLock());
+            const BriefSpinLock::ScopedLockType sl (getValueLock());
             value.setPalette (read.get());
         }
         else
@@ -414,7 +414,7 @@ namespace quill
             {
                 // Each slot lets go of its object first, so a slot that cannot be read stays empty.
                 {
-                    const juce::ScopedLock sl (getValueLock());
+                    const BriefSpinLock::ScopedLockType sl (getValueLock());
                     value = minimum = maximum = originalDefault = originalMinimum = originalMaximum = nullptr;
                 }
 
@@ -422,7 +422,7 @@ namespace quill
                 for (int i = 0; i < 6; ++i)
                     read[i] = readObjectSlot (element, slotNames[i]);
 
-                const juce::ScopedLock sl (getValueLock());
+                const BriefSpinLock::ScopedLockType sl (getValueLock());
                 value = read[0]; minimum = read[1]; maximum = read[2];
                 originalDefault = read[3]; originalMinimum = read[4]; originalMaximum = read[5];
             }
@@ -432,7 +432,7 @@ namespace quill
                 for (int i = 0; i < 6; ++i)
                     texts[i] = findAttribute (element, slotNames[i]);
 
-                const juce::ScopedLock sl (getValueLock());
+                const BriefSpinLock::ScopedLockType sl (getValueLock());
                 slotFromText (value, texts[0], true, defaultValue);
                 slotFromText (minimum, texts[1], false, defaultValue);
                 slotFromText (maximum, texts[2], false, defaultValue);

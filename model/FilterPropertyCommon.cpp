@@ -11,38 +11,38 @@ namespace quill
 
     FilterPropertyCommon::~FilterPropertyCommon() = default;
 
-    double FilterPropertyCommon::getStep() const                  { const juce::ScopedLock sl (valueLock); return step; }
-    void FilterPropertyCommon::setStep (double s)                 { const juce::ScopedLock sl (valueLock); step = s; }
-    int FilterPropertyCommon::getFlags() const                    { const juce::ScopedLock sl (valueLock); return flags; }
-    void FilterPropertyCommon::setFlags (int f)                   { const juce::ScopedLock sl (valueLock); flags = f; }
+    double FilterPropertyCommon::getStep() const                  { const BriefSpinLock::ScopedLockType sl (valueLock); return step; }
+    void FilterPropertyCommon::setStep (double s)                 { const BriefSpinLock::ScopedLockType sl (valueLock); step = s; }
+    int FilterPropertyCommon::getFlags() const                    { const BriefSpinLock::ScopedLockType sl (valueLock); return flags; }
+    void FilterPropertyCommon::setFlags (int f)                   { const BriefSpinLock::ScopedLockType sl (valueLock); flags = f; }
 
     juce::String FilterPropertyCommon::getLabel() const
     {
         juce::String l, alt;
         {
-            const juce::ScopedLock sl (valueLock);
+            const BriefSpinLock::ScopedLockType sl (valueLock);
             l = label;
             alt = altName;
         }
         return l.isNotEmpty() ? l : juce::translate (alt);
     }
 
-    juce::String FilterPropertyCommon::getDeclaredLabel() const            { const juce::ScopedLock sl (valueLock); return label; }
-    void FilterPropertyCommon::setLabel (const juce::String& l)            { const juce::ScopedLock sl (valueLock); label = l; }
-    juce::String FilterPropertyCommon::getName() const                     { const juce::ScopedLock sl (valueLock); return name; }
-    void FilterPropertyCommon::setName (const juce::String& n)             { const juce::ScopedLock sl (valueLock); name = n; }
-    juce::String FilterPropertyCommon::getDescription() const              { const juce::ScopedLock sl (valueLock); return description; }
-    void FilterPropertyCommon::setDescription (const juce::String& d)      { const juce::ScopedLock sl (valueLock); description = d; }
-    juce::String FilterPropertyCommon::getAltName() const                  { const juce::ScopedLock sl (valueLock); return altName; }
-    void FilterPropertyCommon::setAltName (const juce::String& n)          { const juce::ScopedLock sl (valueLock); altName = n; }
-    juce::String FilterPropertyCommon::getAltDescription() const           { const juce::ScopedLock sl (valueLock); return altDescription; }
-    void FilterPropertyCommon::setAltDescription (const juce::String& d)   { const juce::ScopedLock sl (valueLock); altDescription = d; }
-    bool FilterPropertyCommon::isShown() const                             { const juce::ScopedLock sl (valueLock); return shown; }
-    void FilterPropertyCommon::setShown (bool b)                           { const juce::ScopedLock sl (valueLock); shown = b; }
-    bool FilterPropertyCommon::isExported() const                          { const juce::ScopedLock sl (valueLock); return exported; }
-    void FilterPropertyCommon::setExported (bool b)                        { const juce::ScopedLock sl (valueLock); exported = b; }
-    bool FilterPropertyCommon::isSizeDependent() const                     { const juce::ScopedLock sl (valueLock); return sizeDependent; }
-    void FilterPropertyCommon::setSizeDependent (bool b)                   { const juce::ScopedLock sl (valueLock); sizeDependent = b; }
+    juce::String FilterPropertyCommon::getDeclaredLabel() const            { const BriefSpinLock::ScopedLockType sl (valueLock); return label; }
+    void FilterPropertyCommon::setLabel (const juce::String& l)            { const BriefSpinLock::ScopedLockType sl (valueLock); label = l; }
+    juce::String FilterPropertyCommon::getName() const                     { const BriefSpinLock::ScopedLockType sl (valueLock); return name; }
+    void FilterPropertyCommon::setName (const juce::String& n)             { const BriefSpinLock::ScopedLockType sl (valueLock); name = n; }
+    juce::String FilterPropertyCommon::getDescription() const              { const BriefSpinLock::ScopedLockType sl (valueLock); return description; }
+    void FilterPropertyCommon::setDescription (const juce::String& d)      { const BriefSpinLock::ScopedLockType sl (valueLock); description = d; }
+    juce::String FilterPropertyCommon::getAltName() const                  { const BriefSpinLock::ScopedLockType sl (valueLock); return altName; }
+    void FilterPropertyCommon::setAltName (const juce::String& n)          { const BriefSpinLock::ScopedLockType sl (valueLock); altName = n; }
+    juce::String FilterPropertyCommon::getAltDescription() const           { const BriefSpinLock::ScopedLockType sl (valueLock); return altDescription; }
+    void FilterPropertyCommon::setAltDescription (const juce::String& d)   { const BriefSpinLock::ScopedLockType sl (valueLock); altDescription = d; }
+    bool FilterPropertyCommon::isShown() const                             { const BriefSpinLock::ScopedLockType sl (valueLock); return shown; }
+    void FilterPropertyCommon::setShown (bool b)                           { const BriefSpinLock::ScopedLockType sl (valueLock); shown = b; }
+    bool FilterPropertyCommon::isExported() const                          { const BriefSpinLock::ScopedLockType sl (valueLock); return exported; }
+    void FilterPropertyCommon::setExported (bool b)                        { const BriefSpinLock::ScopedLockType sl (valueLock); exported = b; }
+    bool FilterPropertyCommon::isSizeDependent() const                     { const BriefSpinLock::ScopedLockType sl (valueLock); return sizeDependent; }
+    void FilterPropertyCommon::setSizeDependent (bool b)                   { const BriefSpinLock::ScopedLockType sl (valueLock); sizeDependent = b; }
 
     void FilterPropertyCommon::copyCommonFrom (const FilterPropertyCommon& other)
     {
@@ -55,12 +55,12 @@ namespace quill
         int fl;
 
         {
-            const juce::ScopedLock sl (other.valueLock);
+            const BriefSpinLock::ScopedLockType sl (other.valueLock);
             n = other.name; d = other.description; an = other.altName; ad = other.altDescription; l = other.label;
             sh = other.shown; ex = other.exported; sd = other.sizeDependent; st = other.step; fl = other.flags;
         }
 
-        const juce::ScopedLock sl (valueLock);
+        const BriefSpinLock::ScopedLockType sl (valueLock);
         name = n; description = d; altName = an; altDescription = ad; label = l;
         shown = sh; exported = ex; sizeDependent = sd; step = st; flags = fl;
         changeCounter.store (other.changeCounter.load());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/QuillJuce.h"
+#include "foundation/BriefSpin.h"
 #include <atomic>
 
 namespace quill
@@ -108,10 +109,10 @@ namespace quill
         void copyCommonFrom (const FilterPropertyCommon& other);
 
         /** Guards the texts and flags here and the typed slots of the subclasses. */
-        juce::CriticalSection& getValueLock() const noexcept { return valueLock; }
+        BriefSpinLock& getValueLock() const noexcept { return valueLock; }
 
     private:
-        mutable juce::CriticalSection valueLock;
+        mutable BriefSpinLock valueLock;
 
         juce::String name, description, altName, altDescription, label;
         std::atomic<int> changeCounter { 0 };

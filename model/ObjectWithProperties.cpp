@@ -152,9 +152,23 @@ namespace quill
         }
     }
 
+    ObjectWithProperties::ListChange::ListChange (const ObjectWithProperties& o) : owner (o)
+    {
+        owner.listChanging.store (true);
+
+        while (owner.listReaders.load() != 0)
+            BriefSpin::pause();
+    }
+
+    ObjectWithProperties::ListChange::~ListChange()
+    {
+        owner.listChanging.store (false);
+    }
+
     Property* ObjectWithProperties::addProperty (std::unique_ptr<Property> property)
     {
         const juce::ScopedLock sl (getPropertyLock());
+        const ListChange change (*this);
         return properties.add (property.release());
     }
 
@@ -170,13 +184,26 @@ namespace quill
         if (! juce::isPositiveAndNotGreaterThan (index, properties.size()))
             index = properties.size();
 
+        const ListChange change (*this);
         return properties.insert (index, property.release());
     }
 
     void ObjectWithProperties::removeProperties (int start, int count)
     {
         const juce::ScopedLock sl (getPropertyLock());
-        properties.removeRange (start, count, true);
+        std::vector<std::unique_ptr<Property>> removed;
+
+        {
+            // Out of the list first, deleted after: a property's destructor may read the list.
+            const ListChange change (*this);
+            start = juce::jlimit (0, properties.size(), start);
+            count = juce::jlimit (0, properties.size() - start, count);
+
+            for (int i = start; i < start + count; ++i)
+                removed.emplace_back (properties.getUnchecked (i));
+
+            properties.removeRange (start, count, false);
+        }
     }
 
     int ObjectWithProperties::getNumProperties() const
@@ -187,9 +214,22 @@ namespace quill
 
     Property* ObjectWithProperties::getProperty (int index) const
     {
-        // Filters read their settings at every tile, from every worker at once.
-        const BriefSpinScopedLock sl (getPropertyLock());
-        return properties[index];
+        // Filters read their settings at every tile, from every worker at once: readers count
+        // themselves in and never wait for each other, only for a change of the list itself.
+        for (;;)
+        {
+            listReaders.fetch_add (1);
+
+            if (! listChanging.load())
+                break;
+
+            listReaders.fetch_sub (1);
+            const juce::ScopedLock sl (getPropertyLock());   // the change holds it: wait it out
+        }
+
+        auto* p = properties[index];
+        listReaders.fetch_sub (1);
+        return p;
     }
 
     int ObjectWithProperties::indexOfProperty (const Property* property)

@@ -2,6 +2,7 @@
 
 #include "model/HasProperties.h"
 #include "model/Property.h"
+#include <atomic>
 
 namespace quill
 {
@@ -131,7 +132,18 @@ namespace quill
         /** The chain from the farthest property parent to this object; stops at a repeat. */
         juce::Array<HasProperties*> getPropertyChain();
 
+        /** A change of the list (under the property lock): waits for the readers inside
+            getProperty to leave and keeps new ones out until it is done. */
+        struct ListChange
+        {
+            explicit ListChange (const ObjectWithProperties& o);
+            ~ListChange();
+            const ObjectWithProperties& owner;
+        };
+
         juce::OwnedArray<Property> properties;
+        mutable std::atomic<int> listReaders { 0 };
+        mutable std::atomic<bool> listChanging { false };
         juce::CriticalSection ownLock;
         juce::CriticalSection* propertyLock = &ownLock;
         juce::Uuid appliedPresetOrStyle { juce::Uuid::null() };

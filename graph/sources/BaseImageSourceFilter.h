@@ -295,7 +295,7 @@ namespace quill
         static int roundEven (float v);
 
         bool enableFindingFile = true;
-        int changeCounter = 0;
+        std::atomic<int> changeCounter { 0 };   // changed under changeLock; read alone to skip it
         juce::String infoText;
         bool selfRendered = false;
         bool noMetadata = false;

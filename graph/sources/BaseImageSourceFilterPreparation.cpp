@@ -112,6 +112,22 @@ namespace quill
     int BaseImageSourceFilter::prepareImageUnchecked (RenderContext* context, std::unique_ptr<XImage>& out, int flags,
                                                       PreparationGoal goal, PendingAdjustments* pending)
     {
+        // 1. Where the picture comes from. A source fed by a generator (a style's inner source)
+        // passes its input's rectangle on as it stands, and is asked once for every tile on every
+        // worker: none of the settings below apply, and reading them takes the property lock.
+        if (auto* input = getGeneratorInput())
+        {
+            std::unique_ptr<XImage> picture;
+
+            if (input->isConnected())
+                picture = input->getResult (RenderContext::getArea (context));
+
+            lastPreparedWidth = picture != nullptr ? (float) picture->getWidth() : 0.0f;
+            lastPreparedHeight = picture != nullptr ? (float) picture->getHeight() : 0.0f;
+            out = std::move (picture);
+            return 0;
+        }
+
         const int resize = getResizePercent();
         const float l = (float) (preparingAtFullScale ? 1.0 : getTargetScale()) * (float) resize;
         const int brightness = getIntValue (brightnessIndex), contrast = getIntValue (contrastIndex);
@@ -141,16 +157,7 @@ namespace quill
             return 0;
         };
 
-        // 1. Where the picture comes from.
         bool sizeIt = true, loadedFromPath = false;
-
-        if (auto* input = getGeneratorInput())
-        {
-            if (input->isConnected())
-                picture = input->getResult (RenderContext::getArea (context));
-
-            return finish (std::move (picture));
-        }
 
         if (selfRendered)
         {
@@ -597,6 +604,8 @@ namespace quill
 
         if (getGeneratorInput() != nullptr)
         {
+            // Every tile of every worker comes through here: the lock only when there is a count.
+            if (changeCounter.load() != 0)
             {
                 const juce::ScopedLock cl (changeLock);
                 changeCounter = 0;
@@ -612,7 +621,11 @@ namespace quill
                               picture->getWidth(), picture->getHeight(), context);
 
             if (picture != nullptr && pin != nullptr && ! RenderContext::isCancelled (context))
+            {
                 pin->storeImage (picture.get(), RenderContext::getArea (context));
+                // The call that asked for exactly this rectangle takes the picture itself.
+                pin->handOverStoredImage (picture);
+            }
 
             return 0;
         }

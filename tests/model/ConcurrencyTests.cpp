@@ -125,3 +125,78 @@ TEST (PropertyConcurrency, ReadersSeeWholeValuesWhileTheWriterAssigns)
     EXPECT_EQ (badReads.load(), 0);
     EXPECT_GT (reads.load(), 0);
 }
+
+namespace
+{
+    /** An object whose list grows and shrinks after declaration, as the result filter's does
+        when layers come and go. */
+    class GrowingObject : public TestObject
+    {
+    public:
+        void insertAt (int index, const juce::String& name)
+        {
+            insertProperty (index, std::make_unique<Property> (Property::intType, std::make_unique<FilterProperty<int>> (0, 100, 7, name), true));
+        }
+
+        void removeAt (int start, int count)   { removeProperties (start, count); }
+    };
+}
+
+// Tile workers read settings by position while the message thread inserts and removes
+// properties (the list's storage is reallocated under them): a reader always finds the property
+// that stays, and reads the list itself only while no change moves it.
+TEST (PropertyConcurrency, ReadersFindWholePropertiesWhileTheListGrowsAndShrinks)
+{
+    juce::ReferenceCountedObjectPtr<GrowingObject> target (new GrowingObject());
+    target->declarePropertiesNow();
+    target->insertAt (0, "Kept");
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> badReads { 0 };
+    std::atomic<long> reads { 0 }, found { 0 };
+
+    auto reader = [&]
+    {
+        while (! stop.load())
+        {
+            // The first property is never removed; the others come and go.
+            auto* kept = target->getProperty (0);
+            if (kept == nullptr || kept->getName() != "Kept")
+                ++badReads;
+
+            // Only the list is read for these: a removed property may be deleted at once.
+            for (int i = 1; i < 40; ++i)
+                found += target->getProperty (i) != nullptr ? 1 : 0;
+
+            ++reads;
+        }
+    };
+
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 4; ++i)
+        readers.emplace_back (reader);
+
+    while (reads.load() < 4)
+        std::this_thread::yield();
+
+    for (int round = 0; round < 300; ++round)
+    {
+        for (int i = 0; i < 30; ++i)
+            target->insertAt (1 + (i * 7) % (target->getNumProperties()), "Layer " + juce::String (i));
+
+        target->removeAt (1, 10);
+        target->removeAt (5, 100);   // clipped to the list
+        target->removeAt (1, target->getNumProperties() - 1);
+    }
+
+    stop.store (true);
+    for (auto& t : readers)
+        t.join();
+
+    EXPECT_EQ (badReads.load(), 0);
+    EXPECT_GT (found.load(), 0);
+    EXPECT_EQ (target->getNumProperties(), 1);
+    EXPECT_EQ (target->getProperty (0)->getName(), "Kept");
+    EXPECT_EQ (target->getProperty (1), nullptr);
+    EXPECT_EQ (target->getProperty (-1), nullptr);
+}
