@@ -7,6 +7,10 @@
 // - "OneItem": all threads on disjoint tiles of one item.
 // - "NewItems": every thread re-creates its item first, so the first store allocates the item's
 //   16 MB pixel block.
+// - "PictureThroughAStage": the threads share out the 256 x 256 tiles of a 24-megapixel picture
+//   (6000 x 4000), each read out of one item and stored into another, as every stage of a look
+//   reads its input's tiles and stores its own. Its speed-up from 1 to 8 threads is what the
+//   memory allows a look whose time goes mostly into such copies.
 
 #include "graph/cache/ImageCacheManager.h"
 #include "foundation/XImage.h"
@@ -161,6 +165,51 @@ namespace
         reportTiles (state, rounds * tilesPerItem);
     }
 }
+
+namespace
+{
+    void pictureThroughAStage (benchmark::State& state)
+    {
+        constexpr int w = 6000, h = 4000;
+        const int threads = (int) state.range (0);
+        const auto folder = makeBenchFolder();
+        ImageCacheManager cache (folder);
+        cache.createItem (1, w, h);
+        cache.createItem (2, w, h);
+
+        std::vector<juce::Rectangle<int>> list;
+        for (int y = 0; y < h; y += tileSide)
+            for (int x = 0; x < w; x += tileSide)
+                list.push_back (juce::Rectangle<int> (x, y, tileSide, tileSide).getIntersection ({ 0, 0, w, h }));
+
+        XImage tile (tileSide, tileSide, true);
+        fillImage (tile, juce::Colours::orange, nullptr);
+        for (auto r : list)
+        {
+            cache.storeImageArea (1, &tile, r.getX(), r.getY(), 0, 0, r.getWidth(), r.getHeight());
+            cache.storeImageArea (2, &tile, r.getX(), r.getY(), 0, 0, r.getWidth(), r.getHeight());
+        }
+
+        for (auto _ : state)
+        {
+            std::atomic<size_t> next { 0 };
+            runThreads (threads, [&] (int)
+            {
+                for (size_t i = next++; i < list.size(); i = next++)
+                {
+                    const auto r = list[i];
+                    auto piece = cache.getImageArea (1, r.getX(), r.getY(), r.getWidth(), r.getHeight());
+                    cache.storeImageArea (2, piece.get(), r.getX(), r.getY(), 0, 0, r.getWidth(), r.getHeight());
+                }
+            });
+        }
+        state.SetBytesProcessed ((int64_t) state.iterations() * w * h * 4);
+        folder.deleteRecursively();
+    }
+}
+
+static void ImageCachePictureThroughAStage (benchmark::State& state) { pictureThroughAStage (state); }
+BENCHMARK (ImageCachePictureThroughAStage)->Arg (1)->Arg (2)->Arg (4)->Arg (8)->Unit (benchmark::kMillisecond)->UseRealTime();
 
 static void ImageCacheStoreTile256InMemory (benchmark::State& state) { storeTiles (state, false); }
 static void ImageCacheStoreTile256Swapped (benchmark::State& state)  { storeTiles (state, true); }

@@ -2,11 +2,13 @@
 // object's graph (image source, the look's filters with their settings, the result filter with the
 // look's layers), the source's tiles already cached, every 256 x 256 tile of the result filter's
 // output recomputed each iteration and pulled by 1 or 8 workers at once, as the render workers
-// take tiles. One render first, on its own: it takes the cache items' pages from the system.
+// take tiles. Two renders first, each on its own: the first takes the cache items' pages from
+// the system, the second the pages of the look's own pictures (below); the figure is a render
+// after those, as every later change of a setting renders.
 // - "Look/<look>/mp:M/workers:N": s/MP is seconds per megapixel of the picture; the picture is
 //   2 MP (1732 x 1155) or 24 MP (6000 x 4000), photo-like (gradients, noise, edges); cpu/wall is
 //   the process's CPU time over the wall time of the render (the workers busy on average);
-//   first_s/MP the first render's seconds per megapixel.
+//   first_s/MP and second_s/MP the first two renders' seconds per megapixel.
 // The looks come in the order of the shipped database. `--benchmark_filter='Look/Cartoon/'` and
 // the like pick looks. Run both worker counts of a look in one process so that they share the
 // machine's load; QUILL_LOOK_ITERATIONS renders each figure that many times (1 by default).
@@ -260,10 +262,19 @@ namespace
         // The first render after the look is applied also takes the pages of its cache items
         // from the system, which costs what the system's memory state makes it cost (on a busy
         // machine without free large pages, more than the look itself): it is reported on its
-        // own, and the figure is the render after an invalidation, as a change of a setting asks.
+        // own.
         const auto firstStart = std::chrono::steady_clock::now();
         crew.run (list.size(), pull);
         const double first = std::chrono::duration<double> (std::chrono::steady_clock::now() - firstStart).count();
+        // The cache items of the first render are made once its pictures are released (a stage's
+        // input copy, a whole-picture filter's output) and take their blocks; so the second
+        // render, which needs both at once, faults those pictures' pages in afresh (from a few ms
+        // to several hundred on one worker, by what the system has at hand). From the third on
+        // the kept blocks serve them: that render is the one a change of a setting gets.
+        graph.invalidate();
+        const auto secondStart = std::chrono::steady_clock::now();
+        crew.run (list.size(), pull);
+        const double second = std::chrono::duration<double> (std::chrono::steady_clock::now() - secondStart).count();
         double cpu = 0.0, wall = 0.0;
 
         for (auto _ : state)
@@ -286,6 +297,7 @@ namespace
         // near the worker count when every worker computes (less when other programs take cores).
         state.counters["cpu/wall"] = wall > 0.0 ? cpu / wall : 0.0;
         state.counters["first_s/MP"] = first / ((double) w * h / 1.0e6);
+        state.counters["second_s/MP"] = second / ((double) w * h / 1.0e6);
         graph.invalidate();
         ImageCacheManager::resetForTesting();
     }
