@@ -40,24 +40,6 @@ namespace quill
             if (! tryFor ([&m] { return m.try_lock(); }))
                 m.lock();
         }
-
-        static void enter (const juce::CriticalSection& cs)
-        {
-            if (! tryFor ([&cs] { return cs.tryEnter(); }))
-                cs.enter();
-        }
-    };
-
-    /** juce::ScopedLock, entering by BriefSpin. */
-    class BriefSpinScopedLock
-    {
-    public:
-        explicit BriefSpinScopedLock (const juce::CriticalSection& c) : cs (c)   { BriefSpin::enter (cs); }
-        ~BriefSpinScopedLock()                                                  { cs.exit(); }
-
-    private:
-        const juce::CriticalSection& cs;
-        JUCE_DECLARE_NON_COPYABLE (BriefSpinScopedLock)
     };
 
     /** A re-entrant lock for what tile workers read at every tile (a setting's value), entered

@@ -6,13 +6,14 @@
 
 using namespace quill;
 
-// Both guards exclude each other's holders from many threads at once, and a holder that keeps
-// the lock well beyond the brief tries is still waited for (not entered beside it).
+// Both locks exclude each other's holders from many threads at once (the re-entrant one entered
+// twice by each holder), and a holder that keeps the lock well beyond the brief tries is still
+// waited for (not entered beside it).
 TEST (BriefSpin, GuardsExcludeManyThreadsAndWaitForALongHolder)
 {
     constexpr int threads = 8, rounds = 20000;
     std::mutex m;
-    juce::CriticalSection cs;
+    BriefSpinLock reentrant;
     long long plain = 0, critical = 0;   // changed only under their locks
 
     std::vector<std::thread> pool;
@@ -22,7 +23,11 @@ TEST (BriefSpin, GuardsExcludeManyThreadsAndWaitForALongHolder)
             for (int i = 0; i < rounds; ++i)
             {
                 { const BriefSpinLockGuard g (m);   ++plain; }
-                { const BriefSpinScopedLock g (cs); ++critical; }
+                {
+                    const BriefSpinLock::ScopedLockType outer (reentrant);
+                    const BriefSpinLock::ScopedLockType inner (reentrant);
+                    ++critical;
+                }
             }
         });
     for (auto& t : pool)
