@@ -112,21 +112,19 @@ namespace quill
     int BaseImageSourceFilter::prepareImageUnchecked (RenderContext* context, std::unique_ptr<XImage>& out, int flags,
                                                       PreparationGoal goal, PendingAdjustments* pending)
     {
-        // 1. Where the picture comes from. A source fed by a generator (a style's inner source)
-        // passes its input's rectangle on as it stands, and is asked once for every tile on every
-        // worker: none of the settings below apply, and reading them takes the property lock.
-        if (auto* input = getGeneratorInput())
+        auto finish = [this, &out] (std::unique_ptr<XImage> p)
         {
-            std::unique_ptr<XImage> picture;
-
-            if (input->isConnected())
-                picture = input->getResult (RenderContext::getArea (context));
-
-            lastPreparedWidth = picture != nullptr ? (float) picture->getWidth() : 0.0f;
-            lastPreparedHeight = picture != nullptr ? (float) picture->getHeight() : 0.0f;
-            out = std::move (picture);
+            lastPreparedWidth = p != nullptr ? (float) p->getWidth() : 0.0f;
+            lastPreparedHeight = p != nullptr ? (float) p->getHeight() : 0.0f;
+            out = std::move (p);
             return 0;
-        }
+        };
+
+        // A source fed by a generator (a style's own source) passes its input's rectangle on as
+        // it stands, and is asked once for every tile on every worker: none of the settings
+        // below apply, and reading them takes the property lock.
+        if (auto* input = getGeneratorInput())
+            return finish (input->isConnected() ? input->getResult (RenderContext::getArea (context)) : nullptr);
 
         const int resize = getResizePercent();
         const float l = (float) (preparingAtFullScale ? 1.0 : getTargetScale()) * (float) resize;
@@ -137,14 +135,6 @@ namespace quill
 
         std::unique_ptr<XImage> picture;
         int code = 0;
-
-        auto finish = [this, &out] (std::unique_ptr<XImage> p)
-        {
-            lastPreparedWidth = p != nullptr ? (float) p->getWidth() : 0.0f;
-            lastPreparedHeight = p != nullptr ? (float) p->getHeight() : 0.0f;
-            out = std::move (p);
-            return 0;
-        };
 
         // An upright picture whose rotation (and, for a lazy picture, adjustments) is still to come:
         // the last prepared size is already the turned one.
@@ -157,6 +147,7 @@ namespace quill
             return 0;
         };
 
+        // 1. Where the picture comes from.
         bool sizeIt = true, loadedFromPath = false;
 
         if (selfRendered)
