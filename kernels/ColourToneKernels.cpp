@@ -783,6 +783,19 @@ namespace quill
             {
                 auto* line = image->getLine (y);
                 const auto* alpha = mask->getLine (y);
+                if (mode == 0)
+                {
+                    // A row opaque in both is left as it is (an opaque mask keeps an opaque
+                    // pixel's word), and so is not written at all.
+                    uint32_t both = 0xFFFFFFFFu;
+                    for (int x = 0; x < extent.columns; ++x)
+                        both &= line[x] & alpha[x];
+                    if ((both >> 24) == 0xFFu)
+                    {
+                        progress.add (extent.columns);
+                        continue;
+                    }
+                }
                 for (int x = 0; x < extent.columns; ++x)
                 {
                     uint32_t m = alpha[x] >> 24;

@@ -566,6 +566,30 @@ TEST (AlphaMultiplication, ByLuminanceAndByMaskAlpha)
     EXPECT_EQ (multiplyAlphaByMaskAlpha (target.get(), nullptr, 0, nullptr), 2);
 }
 
+// The banded form passes over rows opaque in both pictures; a row with one translucent pixel in
+// either, or an inverted mask, is still multiplied word by word as the plain form does.
+TEST (AlphaMultiplication, TheBandedFormGivesThePlainFormsWordsRowByRow)
+{
+    const int w = 70, h = 6;
+    auto image = makeFilledImage (w, h, opaque (200, 100, 50));
+    auto mask = makeFilledImage (w, h, 0xffffffffu);
+    image->setPixelWord (w - 1, 1, packPremultiplied (128, 200, 100, 50));    // translucent in the picture
+    mask->setPixelWord (w - 1, 2, 0x80000000u);                                 // and in the mask
+    mask->setPixelWord (0, 3, 0x00000000u);
+    image->setPixelWord (3, 4, packPremultiplied (7, 200, 100, 50));           // both, apart
+    mask->setPixelWord (5, 4, 0x40000000u);
+    for (int mode : { 0, 1 })
+    {
+        auto plain = copyOf (*image), banded = copyOf (*image);
+        ASSERT_EQ (multiplyAlphaByMaskAlpha (plain.get(), mask.get(), mode, nullptr), 0);
+        ASSERT_EQ (multiplyAlphaByMaskAlphaInBands (banded.get(), mask.get(), mode, nullptr), 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ (banded->getPixelWord (x, y), plain->getPixelWord (x, y)) << x << ", " << y << " mode " << mode;
+    }
+    EXPECT_EQ (multiplyAlphaByMaskAlphaInBands (image.get(), nullptr, 0, nullptr), 2);
+}
+
 TEST (Grayscale, ModesUseTheirWeights)
 {
     struct Case { const char* name; std::function<int (XImage*)> run; int r, g, b, grey; };
