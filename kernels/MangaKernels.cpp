@@ -84,6 +84,17 @@ namespace quill
                            .translated ((float) -offX, (float) -offY);
             }
 
+            /** Where the picture's pixel (0, 0) lies in the canvas when the picture is not turned
+                and the two grids meet pixel on pixel (the picture's sides even); none otherwise. */
+            std::optional<juce::Point<int>> wholePixelShift() const
+            {
+                const auto t = pictureToCanvas();
+                const float x = t.getTranslationX(), y = t.getTranslationY();
+                if (! t.isOnlyTranslation() || x != std::floor (x) || y != std::floor (y))
+                    return std::nullopt;
+                return juce::Point<int> ((int) x, (int) y);
+            }
+
             /** The canvas turned back onto the picture. */
             juce::AffineTransform canvasToPicture() const
             {
@@ -113,8 +124,11 @@ namespace quill
         }
 
         /** The density image turned into a canvas filled with opaque yellow (brightness 1: no
-            dot, lines of width 0). */
-        std::unique_ptr<XImage> densityCanvas (const XImage& density, const Canvas& canvas)
+            dot, lines of width 0), on the rows a kernel samples only: `sampleRow` and those whole
+            cells from it. A row's pixels do not depend on the rows drawn beside it, so these are
+            the rows of the whole turned picture; the others are left untouched (not even paged
+            in). */
+        std::unique_ptr<XImage> densityCanvas (const XImage& density, const Canvas& canvas, int sampleRow)
         {
             auto image = std::make_unique<XImage> (canvas.width, canvas.height, false);
             if (! image->hasData())
@@ -122,11 +136,28 @@ namespace quill
             jassert (premultiplyARGB (yellow.getARGB()) == opaqueYellow);
             const auto source = density.getImage();
             const auto transform = canvas.pictureToCanvas();
+            const int g = canvas.g;
+            const int phase = ((sampleRow % g) + g) % g;
             runBandsSideBySide (canvas.height, bandRows, nullptr, [&] (int top, int bottom, RenderContext*)
             {
-                fillRows (*image, opaqueYellow, top, bottom);
-                BandGraphics band (*image, top, bottom);
-                band.g.drawImageTransformed (source, transform);
+                juce::RectangleList<int> rows;
+                auto add = [&] (int y)
+                {
+                    fillRows (*image, opaqueYellow, y, y + 1);
+                    rows.addWithoutMerging ({ 0, y, canvas.width, 1 });
+                };
+                // Row 0 too: the dots' sample position is cut toward zero, so a sample half a pixel
+                // above the canvas is read from it.
+                if (top == 0 && phase != 0)
+                    add (0);
+                for (int y = top + (((phase - top) % g) + g) % g; y < bottom; y += g)
+                    add (y);
+                if (rows.isEmpty())
+                    return;
+                auto view = borrowPixelsOf (*image);
+                juce::Graphics band (view);
+                band.reduceClipRegion (rows);
+                band.drawImageTransformed (source, transform);
             });
             return image;
         }
@@ -139,6 +170,21 @@ namespace quill
             if (! image->hasData())
                 return nullptr;
             return image;
+        }
+
+        /** The alpha of the density and the mask, then the inversion on black, over the
+            pattern's pixels in the output. */
+        int finishInPlace (XImage& output, const XImage* density, const XImage* mask, bool onBlack, RenderContext* context)
+        {
+            if (RenderContext::isCancelled (context))
+                return KernelResult::ok;
+            if (density != nullptr)
+                multiplyAlphaByMaskAlphaInBands (&output, density, 0, context);
+            if (mask != nullptr)
+                multiplyAlphaByLuminance (&output, mask, 0, true, context);
+            if (onBlack)
+                invertColoursInBands (&output, context);
+            return KernelResult::ok;
         }
 
         /** The pattern turned back onto the output (in bands of its rows), then the alpha of the
@@ -155,15 +201,7 @@ namespace quill
                 BandGraphics band (output, top, bottom);
                 band.g.drawImageTransformed (source, transform);
             });
-            if (RenderContext::isCancelled (context))
-                return KernelResult::ok;
-            if (density != nullptr)
-                multiplyAlphaByMaskAlphaInBands (&output, density, 0, context);
-            if (mask != nullptr)
-                multiplyAlphaByLuminance (&output, mask, 0, true, context);
-            if (onBlack)
-                invertColoursInBands (&output, context);
-            return KernelResult::ok;
+            return finishInPlace (output, density, mask, onBlack, context);
         }
 
         float radiusFor (int dotType, float area, float aspect) noexcept
@@ -226,19 +264,24 @@ namespace quill
         }
 
         /** The working images of a density kernel: its canvas, the density image turned into it
-            and the pattern, whose bands fill themselves white. */
+            on the rows the kernel samples (the square's row `sampledRow` plus whole cells) and the
+            pattern, whose bands fill themselves white. A kernel that can draw its pattern band by
+            band into the output does so when the canvas meets the picture pixel on pixel
+            (`upright`, where the picture's pixel (0, 0) lies in the canvas): no pattern then. */
         struct DensityWork
         {
-            DensityWork (const XImage& density, int rotation, int g)
+            DensityWork (const XImage& density, int rotation, int g, int sampledRow, bool mayDrawInBands)
                 : canvas (density.getWidth(), density.getHeight(), rotation, g),
-                  turned (densityCanvas (density, canvas)), pattern (patternCanvas (canvas))
+                  upright (mayDrawInBands ? canvas.wholePixelShift() : std::nullopt),
+                  turned (densityCanvas (density, canvas, sampledRow - canvas.offY)),
+                  pattern (upright ? nullptr : patternCanvas (canvas))
             {
             }
 
             /** The work, or null with the code: 2 without an image, 0 for an empty picture or
                 cell, 3 without pixel memory. */
             static std::unique_ptr<DensityWork> start (const XImage* output, const XImage* density, int rotation,
-                                                       int g, float aspect, int& code)
+                                                       int g, int sampledRow, float aspect, bool mayDrawInBands, int& code)
             {
                 code = KernelResult::ok;
                 if (output == nullptr || density == nullptr)
@@ -248,8 +291,9 @@ namespace quill
                 }
                 if (! validGeometry (density, g, aspect) || ! validGeometry (output, g, aspect))
                     return nullptr;
-                auto work = std::make_unique<DensityWork> (*density, rotation, g);
-                if (work->turned == nullptr || work->pattern == nullptr)
+                auto work = std::make_unique<DensityWork> (*density, rotation, g, sampledRow,
+                                                           mayDrawInBands && output->getBounds() == density->getBounds());
+                if (work->turned == nullptr || (work->pattern == nullptr && ! work->upright))
                 {
                     code = KernelResult::noPixelMemory;
                     return nullptr;
@@ -258,6 +302,7 @@ namespace quill
             }
 
             Canvas canvas;
+            std::optional<juce::Point<int>> upright;
             std::unique_ptr<XImage> turned, pattern;
         };
     }
@@ -299,8 +344,10 @@ namespace quill
                               int cornerRadius, float aspect, int elementRotation, int cellSize, float densityFraction,
                               float moveX, float moveY, int rotation, bool onBlack, RenderContext* context)
     {
+        // A cell is sampled one and a half cells below its corner.
+        const int firstY = gridStart (8, cellSize, moveY);
         int code = KernelResult::ok;
-        auto work = DensityWork::start (output, density, rotation, cellSize, aspect, code);
+        auto work = DensityWork::start (output, density, rotation, cellSize, firstY + cellSize + cellSize / 2, aspect, false, code);
         if (work == nullptr)
             return code;
         const int g = work->canvas.g;
@@ -311,7 +358,7 @@ namespace quill
         const float T = (float) (g * g) * (onBlack ? (1.0f - densityFraction) / 2.0f : densityFraction);
         const float rx = radiusFor (dotType, T, aspect), ry = rx * aspect;
         const float theta = (float) elementRotation * pi / 180.0f;
-        const int firstX = gridStart (8, g, moveX), firstY = gridStart (8, g, moveY);
+        const int firstX = gridStart (8, g, moveX);
         const auto columns = canvas.cellsTouching (firstX, canvas.offX, canvas.width, 3);
         const auto rows = canvas.cellsTouching (firstY, canvas.offY, canvas.height, 3);
         const float fg = (float) g;
@@ -532,16 +579,17 @@ namespace quill
     int mangaLinesFromDensity (XImage* output, const XImage* density, const XImage* mask, int distance,
                                float moveX, float moveY, int rotation, bool onBlack, RenderContext* context)
     {
+        // A line's point is sampled half a cell below it.
+        const int firstY = gridStart (4, distance, moveY);
         int code = KernelResult::ok;
-        auto work = DensityWork::start (output, density, rotation, distance, 1.0f, code);
+        auto work = DensityWork::start (output, density, rotation, distance, firstY + distance / 2, 1.0f, true, code);
         if (work == nullptr)
             return code;
         const int g = work->canvas.g;
         const auto& canvas = work->canvas;
         const auto* densityImage = work->turned.get();
-        auto& pattern = *work->pattern;
 
-        const int firstX = gridStart (4, g, moveX), firstY = gridStart (4, g, moveY);
+        const int firstX = gridStart (4, g, moveX);
         const auto columns = canvas.cellsTouching (firstX, canvas.offX, canvas.width, 2);
         const auto rows = canvas.cellsTouching (firstY, canvas.offY, canvas.height, 2);
         const int half = g / 2;
@@ -593,11 +641,9 @@ namespace quill
             for (auto& line : found)
                 lines.push_back (line.get());
 
-        const juce::Point<int> origin (canvas.offX, canvas.offY);
-        runBandsSideBySide (canvas.height, bandRows, context, [&] (int top, int bottom, RenderContext* own)
+        // Each band of the pattern's rows draws, clipped to them, every line that reaches them.
+        auto drawBand = [&] (juce::Graphics& into, juce::Point<int> origin, int top, int bottom, RenderContext* own)
         {
-            fillRows (pattern, opaqueWhite, top, bottom);
-            BandGraphics band (pattern, top, bottom);
             for (size_t i = 0; i < lines.size(); ++i)
             {
                 if (i % 64 == 0 && RenderContext::isCancelled (own))
@@ -605,8 +651,46 @@ namespace quill
                     cancelled = true;
                     return;
                 }
-                drawLineInRows (band.g, *lines[i], origin, g, top, bottom);
+                drawLineInRows (into, *lines[i], origin, g, top, bottom);
             }
+        };
+
+        if (const auto shift = work->upright)
+        {
+            // Upright, the pattern meets the output pixel on pixel: each band of the output's
+            // rows is drawn into a scratch as wide as the canvas (so a line crossing the
+            // picture's side is cut where the canvas cuts it) and copied into place, opaque.
+            std::atomic<bool> noMemory { false };
+            runBandsSideBySide (output->getHeight(), bandRows, context, [&] (int top, int bottom, RenderContext* own)
+            {
+                XImage band (canvas.width, bottom - top, false);
+                if (! band.hasData())
+                {
+                    noMemory = true;
+                    return;
+                }
+                fillWith (band, opaqueWhite);
+                {
+                    auto view = borrowPixelsOf (band);
+                    juce::Graphics into (view);
+                    drawBand (into, { canvas.offX, canvas.offY + shift->y + top }, 0, bottom - top, own);
+                }
+                for (int y = top; y < bottom; ++y)
+                    std::copy_n (band.getLine (y - top) + shift->x, output->getWidth(), output->getLine (y));
+            });
+            if (noMemory)
+                return KernelResult::noPixelMemory;
+            if (cancelled || RenderContext::isCancelled (context))
+                return KernelResult::ok;
+            return finishInPlace (*output, density, mask, onBlack, context);
+        }
+
+        auto& pattern = *work->pattern;
+        runBandsSideBySide (pattern.getHeight(), bandRows, context, [&] (int top, int bottom, RenderContext* own)
+        {
+            fillRows (pattern, opaqueWhite, top, bottom);
+            BandGraphics band (pattern, top, bottom);
+            drawBand (band.g, { canvas.offX, canvas.offY }, top, bottom, own);
         });
         if (cancelled || RenderContext::isCancelled (context))
             return KernelResult::ok;

@@ -117,6 +117,17 @@ TEST (SideBySide, ScreensGiveTheOneThreadBytesOnAPhotograph)
         { "dot halftone", 14522315274030411470ull, [] (XImage& i) { return dotHalftone (&i, 7.0f, juce::Colours::black, nullptr, std::nullopt); } },
     };
     expectOneThreadBytes (*picture, cases);
+
+    // Even sides: upright lines then meet the picture pixel on pixel and are drawn band by band
+    // into it (the digests are those of the pattern turned back as for any angle).
+    const auto even = std::make_unique<XImage> (picture->getImage().getClippedImage ({ 0, 0, 450, 300 }).createCopy());
+    const std::vector<WholePictureCase> upright {
+        { "manga lines, upright, even sides", 2406935893026030026ull, [] (XImage& i)
+          { auto d = test::copyOf (i); return mangaLinesFromDensity (&i, d.get(), nullptr, 4, 0.0f, 0.0f, 0, false, nullptr); } },
+        { "manga lines, upright, even sides, masked on black, a hole in the density", 8564716635863280031ull, [&] (XImage& i)
+          { auto d = holed (i); return mangaLinesFromDensity (&i, d.get(), mask.get(), 9, 0.3f, 0.2f, 0, true, nullptr); } },
+    };
+    expectOneThreadBytes (*even, upright);
 }
 
 // The banded colour step gives the bytes of the one-pass kernel, translucent pixels included.
