@@ -203,10 +203,7 @@ namespace quill
             return;
 
         if (auto* out = dynamic_cast<ImageOutputPin*> (getOutputPin (0)))
-        {
-            out->storeImage (image.get(), rectangle);
-            out->handOverStoredImage (image);
-        }
+            out->storeImageTakingPixels (image, rectangle);
     }
 
     int BuiltInFilter::storeFieldResult (FilterWork& work, RenderContext* context)

@@ -307,8 +307,10 @@ namespace quill
         void storeResult (const XImage& image, juce::Rectangle<int> rectangle);
 
         /** storeResult, then the image goes to the tile request waiting for it on this thread
-            when it asked for exactly this rectangle (ImageOutputPin::handOverStoredImage);
-            `image` is empty afterwards if it was taken. */
+            when it asked for exactly this rectangle (ImageOutputPin::handOverStoredImage); a
+            whole picture no such request takes gives the cache its pixel block instead of a
+            copy (ImageOutputPin::storeImageTakingPixels). `image` is empty afterwards if it was
+            taken either way. */
         void storeResult (std::unique_ptr<XImage>& image, juce::Rectangle<int> rectangle);
 
         /** Sends the failure text with the code and answers the code. */

@@ -54,9 +54,6 @@ namespace quill
     void BuiltInImageGenerator::storeResult (std::unique_ptr<XImage>& image, juce::Rectangle<int> rectangle)
     {
         if (auto* out = dynamic_cast<ImageOutputPin*> (getOutputPin (0)); out != nullptr && image != nullptr)
-        {
-            out->storeImage (image.get(), rectangle);
-            out->handOverStoredImage (image);
-        }
+            out->storeImageTakingPixels (image, rectangle);
     }
 }

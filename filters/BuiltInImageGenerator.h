@@ -123,7 +123,8 @@ namespace quill
         void storeResult (const XImage& image, juce::Rectangle<int> rectangle);
 
         /** storeResult, then the image goes to the tile request waiting for exactly this
-            rectangle on this thread (ImageOutputPin::handOverStoredImage). */
+            rectangle on this thread (ImageOutputPin::handOverStoredImage), or a whole picture
+            gives the cache its pixel block (ImageOutputPin::storeImageTakingPixels). */
         void storeResult (std::unique_ptr<XImage>& image, juce::Rectangle<int> rectangle);
 
         void setCostFactor (float factor) noexcept                 { costFactor = factor; }

@@ -3,6 +3,7 @@
 #include "foundation/Premultiply.h"
 #include "foundation/RenderContext.h"
 #include <cstring>
+#include <utility>
 
 namespace quill
 {
@@ -157,6 +158,13 @@ namespace quill
     juce::uint8* XImage::getPixelData() const noexcept
     {
         return pixels->block;
+    }
+
+    juce::uint8* XImage::releasePixelBlock() noexcept
+    {
+        if (pixels == nullptr || pixels->getReferenceCount() != 1)
+            return nullptr;
+        return std::exchange (pixels->block, nullptr);
     }
 
     size_t XImage::getRegisteredByteCount() const noexcept

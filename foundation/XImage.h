@@ -62,6 +62,11 @@ namespace quill
         juce::uint32 getPixelWord (int x, int y) const noexcept { return getLine (y)[x]; }
         void setPixelWord (int x, int y, juce::uint32 argb) noexcept { getLine (y)[x] = argb; }
 
+        /** Gives the pixel block up to the caller, who releases it through PixelMemory: the image
+            then has no data. Null, and nothing done, while a JUCE view of the image lives (the
+            view shares the block) or when there is no block. */
+        juce::uint8* releasePixelBlock() noexcept;
+
         /** The byte count registered with the cache: width x height x 4 under the size rule. */
         size_t getRegisteredByteCount() const noexcept;
 

@@ -178,6 +178,27 @@ namespace quill
         return true;
     }
 
+    bool ImageCacheItem::takePixelBlockOf (XImage& image)
+    {
+        if (image.getWidth() != width || image.getHeight() != height || image.getLineStride() != getLineStride())
+            return false;
+
+        const ImageCacheItemLock::ScopedWhole whole (lock);
+
+        if (removed || onDisk || pixels == nullptr)
+            return false;
+
+        auto* block = image.releasePixelBlock();
+        if (block == nullptr)
+            return false;
+
+        // The account keeps its count: one block of the item's size goes for another.
+        forgetStaleParts();
+        PixelMemory::release (pixels);
+        pixels = block;
+        return true;
+    }
+
     void ImageCacheItem::forgetStaleParts()
     {
         const std::lock_guard<std::mutex> sl (staleLock);

@@ -94,6 +94,13 @@ namespace quill
             removed. Call before this item is shared. */
         bool adoptPixelsOf (ImageCacheItem& previous);
 
+        /** Takes the pixel block of `image` as the item's pixels instead of copying them: every
+            pixel of the item is then the image's, the item's own block is released and the image
+            has no data. False, and nothing done, when the image differs in size or shares its
+            block (a JUCE view of it lives), or when the item lies on disk, has no pixel buffer (a
+            first store allocates one within the budget) or was removed. */
+        bool takePixelBlockOf (XImage& image);
+
         /** Writes the whole pixel buffer to `file` (replacing it), then frees the image: the item
             is on disk. False without action when the item has no pixels in memory or was removed.
             Throws ImageCacheException when the file cannot be written; the item then stays in

@@ -356,6 +356,15 @@ namespace quill
         }
     }
 
+    bool ImageCacheManager::storeWholeImageTakingPixels (int id, XImage& image)
+    {
+        auto item = findItem (id);
+        if (item == nullptr)
+            return false;
+        item->stamp();
+        return item->takePixelBlockOf (image);
+    }
+
     std::unique_ptr<XImage> ImageCacheManager::getImageCopy (int id)
     {
         for (;;)

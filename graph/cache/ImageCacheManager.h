@@ -151,6 +151,12 @@ namespace quill
             cannot be had or a swap file cannot be written. */
         bool storeImageArea (int id, const XImage* source, int destX, int destY, int srcX, int srcY, int w, int h);
 
+        /** Stores the whole of `image` into the item of its size by taking its pixel block, with no
+            copy (ImageCacheItem::takePixelBlockOf): the image then has no data. False, with
+            nothing done, without item or when the item cannot take the block; storeImageArea
+            then stores a copy. */
+        bool storeWholeImageTakingPixels (int id, XImage& image);
+
         /** A new image of the whole item, which is brought back into memory first. Null without
             item or when its pixels cannot be read. */
         std::unique_ptr<XImage> getImageCopy (int id);

@@ -133,11 +133,25 @@ namespace quill
 
     void ImageOutputPin::storeImage (const XImage* image, const Area& rectangle)
     {
+        store (image, rectangle, nullptr);
+    }
+
+    void ImageOutputPin::storeImageTakingPixels (std::unique_ptr<XImage>& image, const Area& rectangle)
+    {
+        if (image == nullptr)
+            return;
+        store (image.get(), rectangle, &image);
+        handOverStoredImage (image);
+    }
+
+    void ImageOutputPin::store (const XImage* image, const Area& rectangle, std::unique_ptr<XImage>* takeable)
+    {
         GenericFilter* owner = nullptr;
         ImageCacheManager* c = nullptr;
         juce::RectangleList<int> parts;
         juce::Rectangle<int> covered;
         juce::uint64 generation = 0;
+        bool takeWhole = false;
 
         {
             ScopedPinLock sl (lock);
@@ -163,20 +177,36 @@ namespace quill
                                    .getIntersection (covered);
             parts = invalidPartsWithin (imageBounds);
             generation = invalidations.load();
+
+            // An image of the whole item, all of it still invalid, can give the item its pixel
+            // block instead of a copy, unless the call on this thread takes it whole.
+            const auto* waiting = waitingCall;
+            takeWhole = takeable != nullptr && covered == *area && imageBounds == covered
+                          && parts.getNumRectangles() == 1 && parts.getRectangle (0) == covered
+                          && ! (waiting != nullptr && waiting->pin == this && waiting->rectangle == covered);
         }
 
         // The pixels are copied outside the pin lock (the cache item guards its own areas), so
         // workers storing tiles of one pin do not wait for each other's copies.
         juce::Array<juce::Rectangle<int>> stored;
 
-        for (int i = parts.getNumRectangles(); --i >= 0;)
+        if (takeWhole && c->storeWholeImageTakingPixels (getCacheId(), *takeable->get()))
         {
-            auto r = parts.getRectangle (i);
+            stored.add (covered);
+            takeable->reset();
+            image = nullptr;
+        }
+        else
+        {
+            for (int i = parts.getNumRectangles(); --i >= 0;)
+            {
+                auto r = parts.getRectangle (i);
 
-            if (c->storeImageArea (getCacheId(), image, r.getX(), r.getY(),
-                                   r.getX() - covered.getX(), r.getY() - covered.getY(),
-                                   r.getWidth(), r.getHeight()))
-                stored.add (r);
+                if (c->storeImageArea (getCacheId(), image, r.getX(), r.getY(),
+                                       r.getX() - covered.getX(), r.getY() - covered.getY(),
+                                       r.getWidth(), r.getHeight()))
+                    stored.add (r);
+            }
         }
 
         {
@@ -198,7 +228,7 @@ namespace quill
                     freshItem.store (false);
 
                 // The parts are disjoint, so their pixel count says whether they fill the rectangle.
-                if (auto* waiting = waitingCall; waiting != nullptr && waiting->pin == this
+                if (auto* waiting = waitingCall; image != nullptr && waiting != nullptr && waiting->pin == this
                       && covered == waiting->rectangle && parts.getBounds() == covered
                       && image->getWidth() == covered.getWidth() && image->getHeight() == covered.getHeight()
                       && storedPixels == (juce::int64) covered.getWidth() * covered.getHeight())

@@ -46,6 +46,12 @@ namespace quill
             rectangle, a cancelled render or a missing owner stores nothing. */
         void storeImage (const XImage* image, const Area& rectangle);
 
+        /** storeImage, then handOverStoredImage; but an image of the whole item, all of it still
+            invalid, that the call on this thread does not take whole gives the cache item its
+            pixel block instead of a copy (ImageCacheManager::storeWholeImageTakingPixels), and
+            `image` is emptied. */
+        void storeImageTakingPixels (std::unique_ptr<XImage>& image, const Area& rectangle);
+
         /** Hands the image just stored to the getResult call on this thread that made the owner
             calculate, when that call asked for exactly the rectangle the image covers and the
             store wrote all of it: the call then answers this image instead of copying the same
@@ -66,6 +72,8 @@ namespace quill
         void resultsForgotten() override;
 
     private:
+        void store (const XImage* image, const Area& rectangle, std::unique_ptr<XImage>* takeable);
+
         std::atomic<bool> freshItem { true };
 
         // Raised (under the pin lock) by every invalidation and reset: a store whose copy into

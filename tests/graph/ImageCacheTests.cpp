@@ -213,6 +213,54 @@ TEST_F (ImageCacheTest, ARenewedItemKeepsTheMemoryAndReadsAsEmpty)
     }
 }
 
+// A whole picture hands the item its pixel block instead of a copy, when nothing else shares the
+// block and the item is in memory with pixels of its own; otherwise nothing changes.
+TEST_F (ImageCacheTest, AWholePictureGivesTheItemItsPixelBlockOnlyWhenNothingElseHoldsIt)
+{
+    constexpr int w = 30, h = 20;
+    const auto bytes = (juce::int64) w * h * 4;
+    auto expectTag = [&] (int tag)
+    {
+        const auto words = readAll (7);
+        ASSERT_EQ (words.size(), (size_t) (w * h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ (words[(size_t) (y * w + x)], patternWord (tag, x, y)) << x << "," << y;
+    };
+
+    // A fresh item has no pixels yet: the first store allocates them within the budget.
+    ASSERT_TRUE (cache->createItem (7, w, h));
+    auto first = makePattern (w, h, 1);
+    EXPECT_FALSE (cache->storeWholeImageTakingPixels (7, *first));
+    EXPECT_TRUE (first->hasData());
+    ASSERT_TRUE (cache->storeImageArea (7, first.get(), 0, 0, 0, 0, w, h));
+
+    auto second = makePattern (w, h, 2);
+    const auto* block = second->getPixelData();
+    {
+        const auto view = second->getImage();     // a JUCE view shares the block
+        EXPECT_FALSE (cache->storeWholeImageTakingPixels (7, *second));
+        EXPECT_EQ (second->getPixelData(), block);
+    }
+    expectTag (1);
+    EXPECT_TRUE (cache->storeWholeImageTakingPixels (7, *second));
+    EXPECT_FALSE (second->hasData());
+    EXPECT_EQ (cache->getPixelBytesInMemory(), bytes);   // one block for another
+    expectTag (2);
+
+    // Another size, an item on disk, a removed one or none: refused.
+    auto wider = makePattern (w + 1, h, 3);
+    EXPECT_FALSE (cache->storeWholeImageTakingPixels (7, *wider));
+    ASSERT_TRUE (cache->swapOutItem (7));
+    auto third = makePattern (w, h, 3);
+    EXPECT_FALSE (cache->storeWholeImageTakingPixels (7, *third));
+    EXPECT_TRUE (third->hasData());
+    expectTag (2);
+    cache->removeItem (7);
+    EXPECT_FALSE (cache->storeWholeImageTakingPixels (7, *third));
+    EXPECT_TRUE (third->hasData());
+}
+
 //==============================================================================
 // Area reads give the same picture whether the item is in memory or in its swap file.
 class ImageCacheAreaTest : public ImageCacheTest, public ::testing::WithParamInterface<bool> {};

@@ -299,6 +299,34 @@ TEST (PinOutput, InvalidationRenewsAnItemThatHoldsResults)
     EXPECT_TRUE (pin->isInvalidWithin (Rect (50, 50)));
 }
 
+// A picture of the whole output, all of it still invalid, gives the cache item its pixels; a
+// store of which only part is still invalid copies that part and leaves the picture alone.
+TEST (PinOutput, AWholeInvalidPictureIsTakenAndAPartlyValidOneCopied)
+{
+    GenericFilter::Ptr f (new ManualFilter (false));
+    auto* pin = static_cast<ManualFilter*> (f.get())->pin();
+
+    pin->invalidate (Rect (64, 48));
+    pin->storeImage (makeFilledImage (64, 48, 0xff111111).get(), Rect (64, 48));
+    pin->invalidate (Rect (64, 48));      // a renewed item, with the old one's block
+
+    auto whole = makeFilledImage (64, 48, 0xff222222);
+    pin->storeImageTakingPixels (whole, Rect (64, 48));
+    EXPECT_EQ (whole, nullptr);
+    EXPECT_FALSE (pin->isDirty());
+    EXPECT_EQ (cachedWord (pin, 0, 0), 0xff222222u);
+    EXPECT_EQ (cachedWord (pin, 63, 47), 0xff222222u);
+
+    pin->invalidate (Rect (10, 10, 20, 20));
+    auto partly = makeFilledImage (64, 48, 0xff333333);
+    pin->storeImageTakingPixels (partly, Rect (64, 48));
+    ASSERT_NE (partly, nullptr);
+    EXPECT_TRUE (partly->hasData());
+    EXPECT_FALSE (pin->isDirty());
+    EXPECT_EQ (cachedWord (pin, 5, 5), 0xff222222u);
+    EXPECT_EQ (cachedWord (pin, 15, 15), 0xff333333u);
+}
+
 TEST (PinOutput, PartInvalidationKeepsTheRestValid)
 {
     GenericFilter::Ptr f (new ManualFilter());
