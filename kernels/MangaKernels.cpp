@@ -254,12 +254,8 @@ namespace quill
             }
             outline.closeSubPath();
 
-            const auto& first = line.getPoint (0);
-            const auto& last = line.getPoint (n - 1);
-            jassert (first.colour == last.colour);
-            const auto o = origin.toFloat();
-            g.setGradientFill (juce::ColourGradient (first.colour, first.x - o.x, first.y - o.y,
-                                                     last.colour, last.x - o.x, last.y - o.y, false));
+            jassert (line.getPoint (0).colour == line.getPoint (n - 1).colour);
+            g.setColour (line.getPoint (0).colour);
             g.fillPath (outline);
         }
 
