@@ -140,11 +140,8 @@ TEST (BrushPropertiesBubble, LinesInNameOrderPointingAtTheCentreAndHiddenAfterAS
     EXPECT_EQ (bubble->getArrowTip(), juce::Point<int> (150, 100)) << "the mouse is not over the parent";
 
     const auto shot = parent.createComponentSnapshot (parent.getLocalBounds(), false, 1.0f);
-    // The screenshot for a reader, beside the test program's run.
-    const auto out = juce::File::getCurrentWorkingDirectory().getChildFile ("screenshots/bubble-three-lines.png");
-    out.getParentDirectory().createDirectory();
-    out.deleteFile();
-    juce::FileOutputStream stream (out);
+    // The screenshot for a reader, in the test's scratch folder (never the working copy).
+    juce::FileOutputStream stream (test::makeTempFolder ("screens").getChildFile ("bubble-three-lines.png"));
     juce::PNGImageFormat().writeImageToStream (shot, stream);
 
     int dark = 0;
