@@ -225,8 +225,8 @@ namespace quill
             ribbon's corners beside a point share its row: the outline of the points a .. b, closed
             by the level edges across a and b, has in these rows exactly the edges of the whole
             outline, in its order (with the edge from the corner right of point 1 to the one left
-            of point 0 where a is 0). Every point is black, so the gradient of two black ends
-            fills as the one through every point does. */
+            of point 0 where a is 0). Every point is black, so the outline is filled in that one
+            colour: the pixels of the ribbon's gradient through its points. */
         void drawLineInRows (juce::Graphics& g, const Stroke& line, juce::Point<int> origin, int step, int top, int bottom)
         {
             const int n = line.getNumPoints();
