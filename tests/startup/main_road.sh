@@ -39,8 +39,11 @@ viewport_spread() {
     import -window root "$1"
     convert "$1" -crop 500x350+350+550 +repage -colorspace gray -format '%[fx:int(1000*standard_deviation)]' info:
 }
-# (a box over the viewport, the size question say, is no picture: it has its own spread of tones)
-shows_picture() { ! window_named '^Object resize$' && [ "$(viewport_spread "$1")" -gt 40 ]; }
+# (a box over the viewport, the size question say, is no picture: it has its own spread of tones;
+# it is looked for after the screenshot too, since it may come up while the screenshot is taken)
+shows_picture() {
+    ! window_named '^Object resize$' && [ "$(viewport_spread "$1")" -gt 40 ] && ! window_named '^Object resize$'
+}
 # Closes every box the program shows (Escape: a warning is read, a question is declined).
 close_boxes() {
     local w
