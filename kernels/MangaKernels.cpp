@@ -667,9 +667,8 @@ namespace quill
                 }
                 fillWith (band, opaqueWhite);
                 {
-                    auto view = borrowPixelsOf (band);
-                    juce::Graphics into (view);
-                    drawBand (into, { canvas.offX, canvas.offY + shift->y + top }, 0, bottom - top, own);
+                    BandGraphics into (band, 0, bottom - top);
+                    drawBand (into.g, { canvas.offX, canvas.offY + shift->y + top }, 0, bottom - top, own);
                 }
                 for (int y = top; y < bottom; ++y)
                     std::copy_n (band.getLine (y - top) + shift->x, output->getWidth(), output->getLine (y));
