@@ -380,10 +380,48 @@ namespace quill
         return forEachRowOfPixels (image, context, [&table] (uint32_t* line, int count) { mapRowChannels (line, count, table); });
     }
 
+    namespace
+    {
+        /** Inverts the colour of the opaque pixels and clears the transparent ones; the others are
+            left as they are, and the answer says whether there was one. */
+        QUILL_VECTOR_LOOP
+        bool invertWholeAlphas (uint32_t* line, int count) noexcept
+        {
+            uint32_t partial = 0;
+            for (int x = 0; x < count; ++x)
+            {
+                const uint32_t p = line[x];
+                const uint32_t a = p >> 24;
+                partial |= a - 1u < 254u ? 1u : 0u;
+                line[x] = a == 255 ? p ^ 0x00ffffffu : (a == 0 ? 0u : p);
+            }
+            return partial != 0;
+        }
+    }
+
     int invertColours (XImage* image, RenderContext* context)
     {
-        return forEachPixelColour (image, context, CancelCadence::everyTenthRowAndPixel, false,
-                                   [] (int& r, int& g, int& b, int) { r = 255 - r; g = 255 - g; b = 255 - b; });
+        if (image == nullptr)
+            return KernelResult::nullInput;
+
+        // Each pixel as forEachPixelColour hands it over and writes it back, the rows cut where
+        // its cancel checks would cut them.
+        const auto extent = getKernelExtent (*image, context);
+        for (int y = 0; y < extent.rows; ++y)
+        {
+            auto* line = image->getLine (y);
+            const auto stop = cancelStopInRow (context, CancelCadence::everyTenthRowAndPixel, y, extent.columns);
+
+            if (invertWholeAlphas (line, stop.columns))
+                for (int x = 0; x < stop.columns; ++x)
+                    if (const uint32_t a = line[x] >> 24; a != 0 && a != 255)
+                        line[x] = packPremultiplied (a, 255u - unpremultiplyChannel ((line[x] >> 16) & 0xff, a),
+                                                     255u - unpremultiplyChannel ((line[x] >> 8) & 0xff, a),
+                                                     255u - unpremultiplyChannel (line[x] & 0xff, a));
+            if (stop.cancelled)
+                break;
+        }
+        return KernelResult::ok;
     }
 
     int invertColoursInBands (XImage* image, RenderContext* context)
@@ -574,29 +612,48 @@ namespace quill
         return KernelResult::ok;
     }
 
+    namespace
+    {
+        /** The grey word of a pixel whose alpha is 0 or 255: a third of its summed stored bytes
+            ((sum x 43691) >> 17 is sum / 3 for every sum up to 765). Every other pixel is left as
+            it is, and the answer says whether there was one. */
+        QUILL_VECTOR_LOOP
+        bool desaturateWholeAlphas (uint32_t* line, int count) noexcept
+        {
+            uint32_t partial = 0;
+            for (int x = 0; x < count; ++x)
+            {
+                const uint32_t p = line[x];
+                const uint32_t a = p >> 24;
+                const uint32_t sum = ((p >> 16) & 0xffu) + ((p >> 8) & 0xffu) + (p & 0xffu);
+                const uint32_t grey = (sum * 43691u) >> 17;
+                const uint32_t inBetween = a - 1u < 254u ? 1u : 0u;
+                partial |= inBetween;
+                line[x] = inBetween != 0 ? p : (p & 0xff000000u) | (grey * 0x010101u);
+            }
+            return partial != 0;
+        }
+    }
+
     void desaturate (XImage& image) noexcept
     {
         const int w = image.getWidth();
         for (int y = 0; y < image.getHeight(); ++y)
         {
             auto* line = image.getLine (y);
+            if (! desaturateWholeAlphas (line, w))
+                continue;
+
+            // The pixels between transparent and opaque: the grey of the un-premultiplied level.
             for (int x = 0; x < w; ++x)
             {
                 const uint32_t p = line[x];
                 const uint32_t a = p >> 24;
+                if (a == 0 || a == 255)
+                    continue;
                 const int sum = (int) ((p >> 16) & 0xff) + (int) ((p >> 8) & 0xff) + (int) (p & 0xff);
-                uint32_t grey;
-
-                if (a < 255 && a > 0)
-                {
-                    const int level = 255 * sum / (3 * (int) a);
-                    grey = (uint32_t) ((level * (int) a + 0x7f) >> 8) & 0xff;
-                }
-                else
-                {
-                    grey = (uint32_t) (sum / 3);
-                }
-
+                const int level = 255 * sum / (3 * (int) a);
+                const uint32_t grey = (uint32_t) ((level * (int) a + 0x7f) >> 8) & 0xff;
                 line[x] = (a << 24) | (grey << 16) | (grey << 8) | grey;
             }
         }

@@ -300,6 +300,17 @@ TEST (Invert, TwiceRestoresOpaquePixelsAndTheAlphaFormFollowsItsRule)
     invertColours (image.get(), nullptr);
     EXPECT_TRUE (imagesEqual (*image, *source));
 
+    // The colour loop's own form, on rows long enough for the vector loop, with every kind of alpha.
+    for (const int width : { 5, 67, 300 })
+    {
+        const auto mixed = makeRandomImage (width, 4, (uint32_t) width, 2);
+        auto mine = copyOf (*mixed), literal = copyOf (*mixed);
+        invertColours (mine.get(), nullptr);
+        forEachPixelColour (literal.get(), nullptr, CancelCadence::perRow, false,
+                            [] (int& r, int& g, int& b, int) { r = 255 - r; g = 255 - g; b = 255 - b; });
+        EXPECT_TRUE (imagesEqual (*mine, *literal)) << width;
+    }
+
     struct Case { uint32_t in, out; };
     const Case cases[] = {
         { 0x00000000u, 0xffffffffu },
@@ -426,6 +437,20 @@ TEST (Desaturate, MatchesTheClassLibrary)
     auto theirs = copyOf (*source);
     theirs->getImage().desaturate();
     EXPECT_TRUE (imagesEqual (*ours, *theirs));
+
+    // Opaque rows take the vector loop whole; a row of mixed alphas, its tail and a single
+    // pixel between transparent and opaque anywhere in an opaque row go through the second pass.
+    struct Case { int width, alphaMode; };
+    for (const auto [width, alphaMode] : { Case { 1, 1 }, Case { 7, 1 }, Case { 64, 1 }, Case { 67, 1 }, Case { 67, 2 }, Case { 300, 2 } })
+    {
+        const auto picture = makeRandomImage (width, 5, (uint32_t) (width * 3 + alphaMode), alphaMode);
+        if (alphaMode == 1)
+            picture->setPixelWord ((width * 5) / 7, 2, premultipliedFrom (0x80c04020u));
+        auto mine = copyOf (*picture), reference = copyOf (*picture);
+        desaturate (*mine);
+        reference->getImage().desaturate();
+        EXPECT_TRUE (imagesEqual (*mine, *reference)) << width << " pixels, alphas " << alphaMode;
+    }
 }
 
 TEST (Thresholds, MapTheGreyLevels)
