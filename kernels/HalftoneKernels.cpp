@@ -2,8 +2,8 @@
 #include "kernels/ColourToneKernels.h"
 #include "kernels/SideBySide.h"
 #include "kernels/conversions/ColourConversions.h"
-#include <atomic>
 #include <cmath>
+#include <vector>
 
 namespace quill
 {
@@ -11,12 +11,6 @@ namespace quill
     {
         constexpr uint32_t opaqueWhite = 0xFFFFFFFFu;
         constexpr uint32_t opaqueBlack = 0xFF000000u;
-
-        void fillWith (XImage& image, uint32_t word) noexcept
-        {
-            for (int y = 0; y < image.getHeight(); ++y)
-                std::fill_n (image.getLine (y), image.getWidth(), word);
-        }
 
         /** r + g + b of the un-premultiplied pixel. */
         inline int channelSum (uint32_t word) noexcept
@@ -220,27 +214,86 @@ namespace quill
     {
         /** One ink of the lightened image as an opaque colour; cyan, magenta and yellow stretched
             so that the grey range one ink produces (170..255) spans 0..255. */
-        std::unique_ptr<XImage> separate (const XImage& image, int kind, KernelExtent extent)
+        /** The four ink channels of the picture (cyan, magenta, yellow, black), as
+            extractChannel gives each over the whole picture; inside the extent all but black
+            then have their grey levels stepped (3 x grey - 510). An ink's word depends on its own
+            ink byte alone, so each pixel is turned into CMYK once and its four words are read
+            from tables; bands of rows side by side. False when a channel has no memory. */
+        bool separateInks (const XImage& image, KernelExtent extent, std::unique_ptr<XImage> (&channels)[4],
+                           RenderContext* context)
         {
-            auto channel = XImage::copy (&image, nullptr);
-            if (channel == nullptr)
-                return nullptr;
-            extractChannel (channel.get(), kind, juce::Rectangle<int> (image.getWidth(), image.getHeight()));
-            if (kind == (int) ChannelKind::black)
-                return channel;
-
-            for (int y = 0; y < extent.rows; ++y)
+            const int W = image.getWidth(), H = image.getHeight();
+            for (auto& channel : channels)
             {
-                auto* line = channel->getLine (y);
-                for (int x = 0; x < extent.columns; ++x)
-                {
-                    const uint32_t a = line[x] >> 24;
-                    const auto v = (uint32_t) juce::jlimit (0, 255, 3 * greyLevelOf (line[x]) - 510);
-                    line[x] = packPremultiplied (a, v, v, v);
-                }
+                channel = std::make_unique<XImage> (W, H, false);
+                if (! channel->hasData())
+                    return false;
             }
-            return channel;
+
+            uint32_t extracted[4][256], stepped[4][256];
+            for (int i = 0; i < 4; ++i)
+                for (int v = 0; v < 256; ++v)
+                {
+                    uint8_t ink[4] = { 0, 0, 0, 0 };
+                    ink[i] = (uint8_t) v;
+                    const auto c = cmykToColour (ink[0], ink[1], ink[2], ink[3]);
+                    const uint32_t word = packPremultiplied (255, c.getRed(), c.getGreen(), c.getBlue());
+                    const auto level = (uint32_t) juce::jlimit (0, 255, 3 * greyLevelOf (word) - 510);
+                    extracted[i][v] = word;
+                    stepped[i][v] = i == 3 ? word : packPremultiplied (255, level, level, level);
+                }
+
+            runBandsSideBySide (H, 64, context, [&] (int top, int bottom, RenderContext*)
+            {
+                for (int y = top; y < bottom; ++y)
+                {
+                    const auto* line = image.getLine (y);
+                    juce::uint32* out[4] = { channels[0]->getLine (y), channels[1]->getLine (y),
+                                             channels[2]->getLine (y), channels[3]->getLine (y) };
+                    const int inside = y < extent.rows ? extent.columns : 0;
+                    for (int x = 0; x < W; ++x)
+                    {
+                        const auto straight = unpremultiplyARGB (line[x]);
+                        uint8_t ink[4];
+                        rgbToCmyk ((uint8_t) (straight >> 16), (uint8_t) (straight >> 8), (uint8_t) straight,
+                                   ink[0], ink[1], ink[2], ink[3]);
+                        const auto& table = x < inside ? stepped : extracted;
+                        for (int i = 0; i < 4; ++i)
+                            out[i][x] = table[i][ink[i]];
+                    }
+                }
+            });
+            return true;
         }
+
+        /** The subtractive mix of two stored words, remembered: a screened picture has few
+            distinct pairs of colours, each mixed once per band. */
+        class SubtractiveMixes
+        {
+        public:
+            SubtractiveMixes() : entries (size, Entry { 0, mix (0, 0) }) {}
+
+            uint32_t operator() (uint32_t a, uint32_t b)
+            {
+                const uint64_t key = ((uint64_t) a << 32) | b;
+                auto& e = entries[(size_t) ((key * 0x9E3779B97F4A7C15ull) >> (64 - bits))];
+                if (e.key != key)
+                    e = { key, mix (a, b) };
+                return e.word;
+            }
+
+        private:
+            static uint32_t mix (uint32_t a, uint32_t b) noexcept
+            {
+                return premultiplyARGB (mixColoursSubtractive (juce::Colour (unpremultiplyARGB (a)),
+                                                               juce::Colour (unpremultiplyARGB (b))).getARGB());
+            }
+
+            struct Entry { uint64_t key; uint32_t word; };
+            static constexpr int bits = 13;
+            static constexpr size_t size = (size_t) 1 << bits;
+            std::vector<Entry> entries;
+        };
 
         /** The channel screened at an angle: turned about the image centre onto a white canvas
             large enough for the turned picture, screened, turned back; the top-left W x H part of
@@ -256,7 +309,9 @@ namespace quill
             const int Bh = juce::jmax (H, (int) std::abs ((float) W * sinA + (float) H * cosA));
 
             auto canvas = std::make_unique<XImage> (Bw, Bh, false);
-            fillWith (*canvas, opaqueWhite);
+            if (! canvas->hasData())
+                return nullptr;
+            fillInBands (*canvas, opaqueWhite);
             drawTransformedInBands (*canvas, channel, juce::AffineTransform::translation (-(float) W / 2.0f, -(float) H / 2.0f)
                                                      .rotated (angle)
                                                      .translated ((float) Bw / 2.0f, (float) Bh / 2.0f), context);
@@ -265,14 +320,14 @@ namespace quill
             if (RenderContext::isCancelled (context))
                 return nullptr;
 
-            auto turned = XImage::copy (canvas.get(), nullptr);
-            if (turned == nullptr)
+            auto back = std::make_unique<XImage> (Bw, Bh, false);
+            if (! back->hasData())
                 return nullptr;
-            fillWith (*canvas, opaqueWhite);
-            drawTransformedInBands (*canvas, *turned, juce::AffineTransform::translation (-(float) Bw / 2.0f, -(float) Bh / 2.0f)
-                                                     .rotated (-angle)
-                                                     .translated ((float) W / 2.0f, (float) H / 2.0f), context);
-            return canvas;
+            fillInBands (*back, opaqueWhite);
+            drawTransformedInBands (*back, *canvas, juce::AffineTransform::translation (-(float) Bw / 2.0f, -(float) Bh / 2.0f)
+                                                    .rotated (-angle)
+                                                    .translated ((float) W / 2.0f, (float) H / 2.0f), context);
+            return back;
         }
     }
 
@@ -287,37 +342,35 @@ namespace quill
         adjustHueSaturationLightnessInBands (image, 0, 0, 20, false, context);
         const auto extent = getKernelExtent (*image, context);
 
-        struct Ink { int kind; float angle; juce::Colour colour; };
-        const Ink inks[4] = { { (int) ChannelKind::cyan, cyanAngle, cmykToColour (255, 0, 0, 0) },
-                              { (int) ChannelKind::magenta, magentaAngle, cmykToColour (0, 255, 0, 0) },
-                              { (int) ChannelKind::yellow, yellowAngle, cmykToColour (0, 0, 255, 0) },
-                              { (int) ChannelKind::black, keyAngle, cmykToColour (0, 0, 0, 255) } };
+        // In the order of separateInks' channels.
+        struct Ink { float angle; juce::Colour colour; };
+        const Ink inks[4] = { { cyanAngle, cmykToColour (255, 0, 0, 0) },
+                              { magentaAngle, cmykToColour (0, 255, 0, 0) },
+                              { yellowAngle, cmykToColour (0, 0, 255, 0) },
+                              { keyAngle, cmykToColour (0, 0, 0, 255) } };
 
-        // The four screens are independent: each ink on a thread of its own.
-        std::unique_ptr<XImage> screens[4];
-        std::atomic<bool> failed { false };
-        runSideBySide (4, context, [&] (int i, RenderContext* own)
-        {
-            auto channel = separate (*image, inks[i].kind, extent);
-            if (channel == nullptr)
-            {
-                failed = true;
-                return;
-            }
-            RenderContext::reportProgress (own, (juce::int64) extent.columns * extent.rows);
-            screens[i] = screen (*channel, inks[i].angle, cellSize, inks[i].colour, own);
-        });
-        if (RenderContext::isCancelled (context))
-            return KernelResult::ok;
-        for (auto& s : screens)
-            if (s == nullptr)
-                failed = true;
-        if (failed)
+        // The four screens one after another, each in bands side by side (screens side by side
+        // left threads idle while the last one finished).
+        std::unique_ptr<XImage> channels[4], screens[4];
+        if (! separateInks (*image, extent, channels, context))
             return KernelResult::failed;
+        for (int i = 0; i < 4; ++i)
+        {
+            if (RenderContext::isCancelled (context))
+                return KernelResult::ok;
+            RenderContext::reportProgress (context, (juce::int64) extent.columns * extent.rows);
+            screens[i] = screen (*channels[i], inks[i].angle, cellSize, inks[i].colour, context);
+            channels[i].reset();
+            if (RenderContext::isCancelled (context))
+                return KernelResult::ok;
+            if (screens[i] == nullptr)
+                return KernelResult::failed;
+        }
 
         // The inks mixed in their order, pixel by pixel: bands of rows side by side.
         runBandsSideBySide (extent.rows, 64, context, [&] (int top, int bottom, RenderContext* own)
         {
+            SubtractiveMixes mixes;
             for (int y = top; y < bottom; ++y)
             {
                 auto* line = image->getLine (y);
@@ -326,11 +379,7 @@ namespace quill
                 {
                     const auto* ink = s->getLine (y);
                     for (int x = 0; x < extent.columns; ++x)
-                    {
-                        const auto mixed = mixColoursSubtractive (juce::Colour (unpremultiplyARGB (line[x])),
-                                                                  juce::Colour (unpremultiplyARGB (ink[x])));
-                        line[x] = premultiplyARGB (mixed.getARGB());
-                    }
+                        line[x] = mixes (line[x], ink[x]);
                 }
             }
             RenderContext::reportProgress (own, (juce::int64) extent.columns * (bottom - top) * 4);

@@ -56,6 +56,8 @@ TEST (SideBySide, WholePictureKernelsGiveTheOneThreadBytesOnAnyNumberOfThreads)
     const std::vector<WholePictureCase> cases {
         { "colour halftone", 14806078359767457534ull, [] (XImage& i) { return colorHalftone (&i, 6.0f, 0.0f, 0.5236f, 0.7854f, 1.0472f, nullptr); } },
         { "colour halftone, coarse", 14216974011124885080ull, [] (XImage& i) { return colorHalftone (&i, 13.0f, 0.3f, 0.9f, 0.1f, 1.4f, nullptr); } },
+        { "colour halftone, an area short of the picture", 12772027260895688131ull, [] (XImage& i)
+          { RenderContext area (nullptr, juce::Rectangle<int> (i.getWidth() - 9, i.getHeight() - 5)); return colorHalftone (&i, 7.0f, 0.2f, 0.6f, 1.1f, 0.4f, &area); } },
         { "dot halftone", 4807655405213601603ull, [] (XImage& i) { return dotHalftone (&i, 6.0f, juce::Colours::black, nullptr, std::nullopt); } },
         { "dot halftone, a limit that grows the cell", 2323545604765930657ull, [] (XImage& i)
           { return dotHalftone (&i, 5.0f, juce::Colour (0xc0203080), nullptr, juce::Point<int> (200, 150)); } },
