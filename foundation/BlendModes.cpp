@@ -7,6 +7,9 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace quill
 {
@@ -447,9 +450,74 @@ namespace quill
             return { (int) left, (int) top, (int) (right - left), (int) (bottom - top) };
         }
 
+        /** Whether a rule works channel by channel: for two opaque pixels each channel of its
+            answer then depends on that channel of the two alone. */
+        template <class Rule> constexpr bool worksChannelByChannel = false;
+        template <class C> constexpr bool worksChannelByChannel<ShiftRule<PerChannel<C>>> = true;
+        template <class C> constexpr bool worksChannelByChannel<DivideRule<PerChannel<C>>> = true;
+        template <> constexpr bool worksChannelByChannel<FloatRule> = true;
+
+        /** What a channel-by-channel rule gives two opaque pixels: [destination x 256 + source]. */
+        using OpaquePairs = std::array<uint8_t, 65536>;
+
+        /** The opaque pairs of a mode at an opacity, made once from the rule itself (so they are its
+            own bytes) and kept; null for a rule that does not keep two opaque pixels opaque, once
+            the store is full, and for a block too small to repay the making. */
+        template <class Rule>
+        const OpaquePairs* opaquePairsOf (int mode, float opacity, const Rule& rule, juce::Rectangle<int> block)
+        {
+            if constexpr (! worksChannelByChannel<Rule>)
+            {
+                return nullptr;
+            }
+            else
+            {
+                if ((juce::int64) block.getWidth() * block.getHeight() < 4096)
+                    return nullptr;
+
+                struct Kept { int mode; float opacity; std::unique_ptr<OpaquePairs> pairs; };
+                static std::mutex lock;
+                static std::vector<Kept> kept;
+                constexpr size_t most = 64;
+
+                const std::lock_guard<std::mutex> held (lock);
+                for (const auto& k : kept)
+                    if (k.mode == mode && k.opacity == opacity)
+                        return k.pairs.get();
+                if (kept.size() >= most)
+                    return nullptr;
+
+                auto pairs = std::make_unique<OpaquePairs>();
+                for (uint32 d = 0; d < 256; ++d)
+                    for (uint32 s = 0; s < 256; ++s)
+                    {
+                        const uint32 out = rule (0xff000000u | (d * 0x010101u), 0xff000000u | (s * 0x010101u));
+                        if ((out >> 24) != 255)
+                            return nullptr;
+                        (*pairs)[d * 256 + s] = (uint8_t) (out & 0xff);
+                    }
+                kept.push_back ({ mode, opacity, std::move (pairs) });
+                return kept.back().pairs.get();
+            }
+        }
+
+        /** The rule's answer, from the opaque pairs when both pixels are opaque. */
+        template <class Rule>
+        inline uint32 blendPixel (uint32 d, uint32 s, const Rule& rule, const OpaquePairs* pairs) noexcept
+        {
+            if (pairs != nullptr && ((d & s) >> 24) == 255)
+            {
+                const auto& p = *pairs;
+                return 0xff000000u | ((uint32) p[((d >> 8) & 0xff00) | ((s >> 16) & 0xff)] << 16)
+                                   | ((uint32) p[(d & 0xff00) | ((s >> 8) & 0xff)] << 8)
+                                   |  (uint32) p[((d << 8) & 0xff00) | (s & 0xff)];
+            }
+            return rule (d, s);
+        }
+
         template <class Rule>
         void runBlock (XImage& dest, const XImage& src, juce::Rectangle<int> block, int x, int y,
-                       const Rule& rule, RenderContext* context, CancelCheck check)
+                       const Rule& rule, RenderContext* context, CancelCheck check, const OpaquePairs* pairs)
         {
             const int n = block.getWidth();
 
@@ -467,13 +535,13 @@ namespace quill
                     {
                         if (i % 10 == 0 && RenderContext::isCancelled (context))
                             return;
-                        d[i] = rule (d[i], s[i]);
+                        d[i] = blendPixel (d[i], s[i], rule, pairs);
                     }
                 }
                 else
                 {
                     for (int i = 0; i < n; ++i)
-                        d[i] = rule (d[i], s[i]);
+                        d[i] = blendPixel (d[i], s[i], rule, pairs);
                 }
             }
         }
@@ -550,7 +618,7 @@ namespace quill
             auto overlapRun = [&] (const auto& rule, CancelCheck check)
             {
                 if (! overlap.isEmpty())
-                    runBlock (*dest, *src, overlap, x, y, rule, context, check);
+                    runBlock (*dest, *src, overlap, x, y, rule, context, check, opaquePairsOf (mode, opacity, rule, overlap));
             };
 
             // Outside the source every destination pixel is left as it is, so the modes that composite
@@ -558,7 +626,7 @@ namespace quill
             auto wholeRun = [&] (const auto& rule)
             {
                 if (! whole.isEmpty())
-                    runBlock (*dest, *src, whole, x, y, rule, context, CancelCheck::perRow);
+                    runBlock (*dest, *src, whole, x, y, rule, context, CancelCheck::perRow, opaquePairsOf (mode, opacity, rule, whole));
             };
 
             switch (mode)

@@ -397,6 +397,47 @@ TEST (BlendModes, NormalSameBytesAsPixelByPixel)
             ASSERT_EQ (self->getPixelWord (x, y), selfLiteral->getPixelWord (x, y)) << x << ", " << y;
 }
 
+TEST (BlendModes, ALargeBlockGivesTheBytesOfItsRowsBlendedOneByOne)
+{
+    // A large block may blend its opaque pairs from a table made once; rows short of that size
+    // take the rule pixel by pixel. Mostly opaque pixels, a few of every alpha.
+    constexpr int w = 96, h = 64;
+    Lcg lcg { 7 };
+    const auto soup = [&] (Word seedMask)
+    {
+        auto image = makeFilledImage (w, h, 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                image->setPixelWord (x, y, lcg.next() % 8 == 0 ? lcg.premultipliedPixel() : (lcg.next() | 0xff000000u) ^ seedMask);
+        return image;
+    };
+    const auto pristine = soup (0), source = soup (0x00123456u);
+
+    for (int mode = BlendModes::firstMode; mode <= BlendModes::lastMode; ++mode)
+    {
+        if (mode == blendDissolve)
+            continue;   // a random draw per pixel
+        for (float opacity : { 100.0f, 45.0f, 0.5f })
+        {
+            auto whole = makeFilledImage (w, h, 0);
+            for (int y = 0; y < h; ++y)
+                std::copy_n (pristine->getLine (y), w, whole->getLine (y));
+            ASSERT_EQ (blendImages (whole.get(), source.get(), 0, 0, mode, opacity), 0);
+
+            for (int y = 0; y < h; ++y)
+            {
+                auto row = makeFilledImage (w, 1, 0), sourceRow = makeFilledImage (w, 1, 0);
+                std::copy_n (pristine->getLine (y), w, row->getLine (0));
+                std::copy_n (source->getLine (y), w, sourceRow->getLine (0));
+                blendImages (row.get(), sourceRow.get(), 0, 0, mode, opacity);
+                for (int x = 0; x < w; ++x)
+                    ASSERT_EQ (whole->getPixelWord (x, y), row->getPixelWord (x, 0))
+                        << "mode " << mode << " opacity " << opacity << " at " << x << ", " << y;
+            }
+        }
+    }
+}
+
 TEST (BlendModes, EraseHalvesAlphaPerPass)
 {
     auto d = makeFilledImage (2, 1, 0xffc86420u);
