@@ -1,5 +1,6 @@
 #include "model/SparseImage.h"
 #include "model/filter/GenericFilter.h"
+#include <algorithm>
 
 namespace quill
 {
@@ -13,7 +14,12 @@ namespace quill
         if (auto* owner = source->getOwner())
             owner->getTargetSize (w, h);
 
-        return createForSource (source, w, h);
+        // No target: the whole area, which the bound cuts too.
+        const auto area = source->getOutputArea();
+        if (! area.has_value())
+            return {};
+        const auto side = [] (int target, int whole) { return std::min (largestTileSide, target > 0 ? target : std::max (1, whole)); };
+        return createForSource (source, side (w, area->getWidth()), side (h, area->getHeight()));
     }
 
     std::unique_ptr<SparseImage> SparseImage::createForSource (OutputPin* source, int tw, int th)

@@ -18,8 +18,14 @@ namespace quill
     class SparseImage : public ImageInterface
     {
     public:
-        /** A new image over the pin, or null when the pin is null or has no output area. */
+        /** A new image over the pin, or null when the pin is null or has no output area. Its tiles
+            are of the render target's size, but no side longer than largestTileSide: a filter that
+            builds one for each tile of a full-size render would otherwise take the whole picture
+            out of the source's cache for every tile. */
         static std::unique_ptr<SparseImage> createForSource (OutputPin* source);
+
+        /** The longest side of the tiles createForSource (pin) makes. */
+        static constexpr int largestTileSide = 512;
 
         /** The same with a given tile size (a size of 0 or less takes the area's side). */
         static std::unique_ptr<SparseImage> createForSource (OutputPin* source, int tileWidth, int tileHeight);

@@ -47,6 +47,22 @@ TEST (SparseImage, TilesOfTheTargetSize)
     EXPECT_EQ (source.g().getProcessCount(), 0);
 }
 
+TEST (SparseImage, ALargeTargetGivesTilesOfTheLongestSideAtMost)
+{
+    // A full-size render's target is the whole picture: one tile would be the whole source.
+    const int side = SparseImage::largestTileSide;
+    TestRenderEnvironment env (6000, 4000, false, false);
+    Source source (2 * side + 100, side + 30);
+    auto image = SparseImage::createForSource (source.pin());
+    ASSERT_NE (image, nullptr);
+    ASSERT_EQ (image->getNumTiles(), 6);
+    EXPECT_EQ (*image->getTileRect (2), Rect (2 * side, 0, 100, side));
+    EXPECT_EQ (*image->getTileRect (4), Rect (side, side, side, 30));
+
+    EXPECT_EQ (image->getPixelAt (side + 7, side + 3).getARGB(), generatorPixel (side + 7, side + 3));
+    EXPECT_EQ (source.g().getProcessedAreas(), juce::Array<Rect> ({ Rect (side, side, side, 30) }));
+}
+
 TEST (SparseImage, ReadsComputeEachTileOnce)
 {
     TestRenderEnvironment env (64, 64, false, false);
