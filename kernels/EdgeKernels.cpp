@@ -638,22 +638,6 @@ namespace quill
 
     float edgeAngleAt (const ImageInterface& image, int x, int y)
     {
-        struct Pair { int x1, y1, x2, y2; float angle; };
-        const Pair pairs[] = { { -2, 2, 2, -2, 0.785f }, { 0, 2, 0, -2, 1.57f }, { -1, 2, 1, -2, 1.1775f }, { -2, 1, 2, -1, 0.3925f },
-                               { -2, 0, 2, 0, 0.0f }, { -2, -1, 2, 1, 2.7475f }, { -2, -2, 2, 2, 2.355f }, { -1, -2, 1, 2, 1.9625f } };
-        int best = 195075;
-        float angle = 0.0f;
-        for (const auto& p : pairs)
-        {
-            const auto a = image.getPixelAt (x + p.x1, y + p.y1), b = image.getPixelAt (x + p.x2, y + p.y2);
-            const int dr = a.getRed() - b.getRed(), dg = a.getGreen() - b.getGreen(), db = a.getBlue() - b.getBlue();
-            const int d = dr * dr + dg * dg + db * db;
-            if (d < best)
-            {
-                best = d;
-                angle = p.angle;
-            }
-        }
-        return angle + 1.57f;
+        return edgeAngleOf ([&image] (int px, int py) { return (uint32_t) image.getPixelAt (px, py).getARGB(); }, x, y);
     }
 }

@@ -37,4 +37,29 @@ namespace quill
     /** The angle (radians) for a stroke at (x, y): the direction of the most similar of eight
         symmetric pixel pairs (squared RGB distance, the first of equal ones), plus 1.57. */
     float edgeAngleAt (const ImageInterface& image, int x, int y);
+
+    /** edgeAngleAt over `colourAt (x, y)`, the un-premultiplied 0xAARRGGBB word of a pixel. */
+    template <typename ColourAt>
+    float edgeAngleOf (ColourAt&& colourAt, int x, int y)
+    {
+        struct Pair { int x1, y1, x2, y2; float angle; };
+        static constexpr Pair pairs[] = { { -2, 2, 2, -2, 0.785f }, { 0, 2, 0, -2, 1.57f }, { -1, 2, 1, -2, 1.1775f }, { -2, 1, 2, -1, 0.3925f },
+                                          { -2, 0, 2, 0, 0.0f }, { -2, -1, 2, 1, 2.7475f }, { -2, -2, 2, 2, 2.355f }, { -1, -2, 1, 2, 1.9625f } };
+        int best = 195075;
+        float angle = 0.0f;
+        for (const auto& p : pairs)
+        {
+            const uint32_t a = colourAt (x + p.x1, y + p.y1), b = colourAt (x + p.x2, y + p.y2);
+            const int dr = (int) ((a >> 16) & 0xff) - (int) ((b >> 16) & 0xff);
+            const int dg = (int) ((a >> 8) & 0xff) - (int) ((b >> 8) & 0xff);
+            const int db = (int) (a & 0xff) - (int) (b & 0xff);
+            const int d = dr * dr + dg * dg + db * db;
+            if (d < best)
+            {
+                best = d;
+                angle = p.angle;
+            }
+        }
+        return angle + 1.57f;
+    }
 }

@@ -47,6 +47,15 @@ namespace quill
             int getWidth() const override                                   { return image.getWidth(); }
             int getHeight() const override                                  { return image.getHeight(); }
 
+            /** getPixelAt's colour as a word, read without the virtual call. */
+            uint32_t wordAt (int x, int y) const noexcept
+            {
+                if (image.getWidth() <= 0 || image.getHeight() <= 0)
+                    return 0;
+                return unpremultiplyARGB (image.getPixelWord (juce::jlimit (0, image.getWidth() - 1, x),
+                                                              juce::jlimit (0, image.getHeight() - 1, y)));
+            }
+
         private:
             const XImage& image;
         };
@@ -173,9 +182,10 @@ namespace quill
                     }
                     else
                     {
-                        in.angle = edgeAngleAt (*blurred, p.px, p.py);
+                        const auto& source = *blurred;
+                        in.angle = edgeAngleOf ([&source] (int x, int y) { return source.wordAt (x, y); }, p.px, p.py);
                     }
-                    const auto colour = picture.getPixelAt (p.px, p.py);
+                    const auto colour = juce::Colour (picture.wordAt (p.px, p.py));
                     in.colour = s.colouredPencils ? colour.getARGB() : (juce::uint32) brightnessByte (colour);
                 }
             }
