@@ -34,6 +34,18 @@ namespace quill
             }
             return file.loadFileAsString();
         }
+
+        /** A zip entry's text, read no further than a palette can be long: the size its stream
+            gives comes from the archive and need not be the entry's own (a corrupt archive may
+            claim gigabytes). Empty when it is longer. */
+        juce::String readSmallText (juce::InputStream& in)
+        {
+            juce::MemoryOutputStream text;
+            text.writeFromInputStream (in, PaletteLib::maxPaletteFileSize + 1);
+            if ((juce::int64) text.getDataSize() > PaletteLib::maxPaletteFileSize)
+                return {};
+            return text.toString();
+        }
     }
 
     PaletteLib::~PaletteLib() = default;
@@ -336,7 +348,7 @@ namespace quill
                 XPalette::Ptr entryPalette;
                 if (entry != nullptr && entry->uncompressedSize <= maxPaletteFileSize && ! entry->filename.endsWithChar ('/'))
                     if (std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (i)); in != nullptr)
-                        entryPalette = readPaletteText (in->readEntireStreamAsString(), file.getFileName() + ":" + entry->filename);
+                        entryPalette = readPaletteText (readSmallText (*in), file.getFileName() + ":" + entry->filename);
 
                 if (entryPalette == nullptr)
                 {

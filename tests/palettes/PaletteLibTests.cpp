@@ -160,6 +160,32 @@ TEST_F (PaletteLibFixture, InstallClashAsksFourWays)
     source.deleteRecursively();
 }
 
+TEST_F (PaletteLibFixture, AnArchiveClaimingAHugeStoredEntryIsReadNoFurtherThanAPalette)
+{
+    // One stored entry whose size in the archive's directory is made 3.5 GB: its stream would
+    // be read (and its memory taken) that far.
+    auto source = test::makeTempFolder ("palettehuge");
+    makePalette ("One")->saveToFile (source.getChildFile ("One.pal"));
+    const auto archive = source.getChildFile ("huge.zip");
+    const auto command = "cd '" + source.getFullPathName() + "' && zip -q -0 '" + archive.getFullPathName() + "' One.pal";
+    ASSERT_EQ (std::system (command.toRawUTF8()), 0);
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (archive.loadFileAsData (bytes));
+    auto* data = static_cast<uint8_t*> (bytes.getData());
+    size_t directory = 0;
+    for (size_t i = 0; i + 4 <= bytes.getSize(); ++i)
+        if (data[i] == 'P' && data[i + 1] == 'K' && data[i + 2] == 1 && data[i + 3] == 2)
+            directory = i;
+    ASSERT_GT (directory, 0u);
+    for (size_t k = 0; k < 4; ++k)
+        data[directory + 20 + k] = (uint8_t) (0xd0000000u >> (8 * k));   // the compressed size
+    ASSERT_TRUE (archive.replaceWithData (bytes.getData(), bytes.getSize()));
+
+    const int answer = lib.installFromFile (archive);
+    EXPECT_TRUE (answer == 0 || answer == 1) << answer;
+    source.deleteRecursively();
+}
+
 TEST_F (PaletteLibFixture, ArchivesInstallTheirPalettes)
 {
     auto source = test::makeTempFolder ("palettezip");
