@@ -1,4 +1,5 @@
 #include "shell/ClipboardImages.h"
+#include "platform/ChildProcess.h"
 #include "foundation/XImage.h"
 #include "platform/ClipboardOffer.h"
 
@@ -27,8 +28,8 @@ namespace quill
                 args.addArray ({ "/usr/bin/timeout", "-k", "1", "5" });
             args.addArray (xclip);
             args.addArray (extra);
-            juce::ChildProcess process;
-            if (! process.start (args, output != nullptr ? juce::ChildProcess::wantStdOut : 0))
+            quill::platform::ChildProcess process;
+            if (! process.start (args, output != nullptr ? quill::platform::ChildProcess::wantStdOut : 0))
                 return false;
             if (output != nullptr)
             {

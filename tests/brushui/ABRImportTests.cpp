@@ -1,4 +1,5 @@
 #include "brushes/ui/ABRImport.h"
+#include "platform/ChildProcess.h"
 #include "foundation/FolderHelpers.h"
 #include "tests/common/ScriptedDialogService.h"
 #include "tests/tools/AbrWriter.h"
@@ -57,7 +58,7 @@ namespace
 
         static juce::StringArray identify (const juce::String& pattern)
         {
-            juce::ChildProcess p;
+            quill::platform::ChildProcess p;
             p.start (juce::StringArray { "bash", "-c", "cd '" + getBrushesFolder().getFullPathName()
                                                       + "' && identify -format '%f %wx%h\\n' " + pattern });
             auto lines = juce::StringArray::fromLines (p.readAllProcessOutput().trim());

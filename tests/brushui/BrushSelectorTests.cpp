@@ -1,4 +1,5 @@
 #include "brushes/ui/BrushSelector.h"
+#include "platform/ChildProcess.h"
 #include "core/AppProperties.h"
 #include "foundation/FolderHelpers.h"
 #include "tests/common/ScriptedDialogService.h"
@@ -68,7 +69,7 @@ namespace
             script << "z.close()\n";
             auto py = scratch.getChildFile ("make.py");
             py.replaceWithText (script);
-            juce::ChildProcess p;
+            quill::platform::ChildProcess p;
             EXPECT_TRUE (p.start (juce::StringArray { "python3", py.getFullPathName() }));
             p.waitForProcessToFinish (20000);
             return target;

@@ -1,4 +1,5 @@
 #include "brushes/library/BrushPresets.h"
+#include "platform/ChildProcess.h"
 #include "brushes/ui/PaintPresetInstaller.h"
 #include "foundation/FolderHelpers.h"
 #include "shell/dialogs/WaitDialog.h"
@@ -38,7 +39,7 @@ namespace
         /** A package made with zip from the scratch folder's files. */
         juce::File zip (const juce::String& name, const juce::StringArray& files)
         {
-            juce::ChildProcess p;
+            quill::platform::ChildProcess p;
             juce::StringArray args { "bash", "-c", "cd '" + scratch.getFullPathName() + "' && zip -q -X " + name + " "
                                                    + files.joinIntoString (" ") };
             EXPECT_TRUE (p.start (args));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/QuillJuce.h"
+#include "platform/ChildProcess.h"
 #include <unistd.h>
 
 namespace quill::test
@@ -24,7 +25,7 @@ namespace quill::test
         {
             juce::StringArray args { path, "--suffix", suffix };
             args.addArray (scriptArguments);
-            return process.start (args, juce::ChildProcess::wantStdOut);
+            return process.start (args, quill::platform::ChildProcess::wantStdOut);
         }
 
         /** Waits for the end (at most `ms`, then kills it) and answers its report lines. */
@@ -40,6 +41,6 @@ namespace quill::test
 
     private:
         juce::String path;
-        juce::ChildProcess process;
+        quill::platform::ChildProcess process;
     };
 }

@@ -1,4 +1,5 @@
 #include "tests/common/ModelTestSupport.h"
+#include "platform/ChildProcess.h"
 #include "tests/common/TestSupport.h"
 
 #include <clocale>
@@ -28,7 +29,7 @@ namespace quill::test
                 folder.createDirectory();
                 auto target = folder.getChildFile ("de_DE.UTF-8");
 
-                juce::ChildProcess localedef;
+                quill::platform::ChildProcess localedef;
                 juce::StringArray args { "localedef", "-i", "de_DE", "-f", "UTF-8", target.getFullPathName() };
                 if (! localedef.start (args))
                     return false;

@@ -1,4 +1,5 @@
 #include "tests/common/TestSupport.h"
+#include "platform/ChildProcess.h"
 #include "platform/PlatformFolders.h"
 
 namespace quill::test
@@ -38,9 +39,9 @@ namespace quill::test
 
     ToolResult runTool (const juce::StringArray& args, int timeoutMs)
     {
-        juce::ChildProcess process;
+        quill::platform::ChildProcess process;
 
-        if (! process.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        if (! process.start (args, quill::platform::ChildProcess::wantStdOut | quill::platform::ChildProcess::wantStdErr))
             return { -1, "cannot start " + args[0] };
 
         auto output = process.readAllProcessOutput();

@@ -1,4 +1,5 @@
 #include "tests/foundation/FileFinderFixture.h"
+#include "platform/ChildProcess.h"
 #include "foundation/EmbeddedResources.h"
 #include "foundation/FolderHelpers.h"
 #include "foundation/FreeImageLoader.h"
@@ -494,7 +495,7 @@ TEST (FoundFile, StreamsTextsAndImages)
     // ...a BMP, which the class library does not read, through the image-file library.
     FreeImageLoader::initialise();
     auto bmpFile = dir.getChildFile ("t.bmp");
-    juce::ChildProcess convert;
+    quill::platform::ChildProcess convert;
     if (juce::File ("/usr/bin/convert").existsAsFile()
         && convert.start (juce::StringArray { "/usr/bin/convert", pngFile.getFullPathName(), "-type", "TrueColor", "BMP3:" + bmpFile.getFullPathName() })
         && convert.waitForProcessToFinish (30000) && bmpFile.existsAsFile())

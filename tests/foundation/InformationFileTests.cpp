@@ -1,4 +1,5 @@
 #include "foundation/InformationFile.h"
+#include "platform/ChildProcess.h"
 #include "tests/common/ScriptedDialogService.h"
 #include "foundation/MemoryBlockText.h"
 #include "foundation/XmlHelpers.h"
@@ -123,11 +124,11 @@ TEST (InformationFile, WrittenLayoutMatchesAnIndependentReader)
         const auto file = folder.getChildFile ("ref" + juce::String (extra) + ".style");
         ASSERT_EQ (writeInformationFile (file.getFullPathName(), content.get(), InformationFileKind::style), R::ok);
 
-        juce::ChildProcess p;
+        quill::platform::ChildProcess p;
         ASSERT_TRUE (p.start (juce::StringArray { python.getFullPathName(),
                                                   envelopeFixture ("check_envelope.py").getFullPathName(),
                                                   file.getFullPathName() },
-                              juce::ChildProcess::wantStdOut));
+                              quill::platform::ChildProcess::wantStdOut));
         const auto inner = p.readAllProcessOutput();
         ASSERT_TRUE (p.waitForProcessToFinish (30000));
         const auto code = p.getExitCode();

@@ -1,4 +1,5 @@
 #include "tests/common/FilterTestFilters.h"
+#include "platform/ChildProcess.h"
 #include "model/presets/FilterPropertyPreset.h"
 #include "foundation/XmlHelpers.h"
 #include "tests/common/TestSupport.h"
@@ -122,7 +123,7 @@ namespace quill::test
         // ImageMagick reads the same bytes as a 50 x 25 PNG.
         auto png = makeTempFolder ("preset").getChildFile ("thumbnail.png");
         ASSERT_TRUE (png.replaceWithData (block.getData(), block.getSize()));
-        juce::ChildProcess identify;
+        quill::platform::ChildProcess identify;
         ASSERT_TRUE (identify.start (juce::StringArray { "/usr/bin/identify", "-format", "%m %w %h", png.getFullPathName() }));
         EXPECT_EQ ("PNG 50 25", identify.readAllProcessOutput().trim());
 

@@ -1,4 +1,5 @@
 #include "tests/common/ModelTestSupport.h"
+#include "platform/ChildProcess.h"
 
 #include "model/LabelProperty.h"
 #include "model/PropertyText.h"
@@ -478,7 +479,7 @@ TEST (PropertyElement, FloatingPointTextMatchesTheCFormatOfAPeer)
     auto input = makeTempFolder ("peer").getChildFile ("values.txt");
     ASSERT_TRUE (input.replaceWithText (hexes.joinIntoString ("\n")));
 
-    juce::ChildProcess python;
+    quill::platform::ChildProcess python;
     ASSERT_TRUE (python.start (juce::StringArray { "/usr/bin/python3", "-c",
         "import sys\n"
         "for line in open(sys.argv[1]): print('%.9g' % float.fromhex(line.strip()))\n"

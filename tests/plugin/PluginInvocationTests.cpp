@@ -1,6 +1,7 @@
 // The host plug-in driven by qlm-testhost (a second process) against a scripted program: this
 // process holds the program's plug-in-mode lock and plays its end of the bridge.
 #include "common/QuillmontInterface.h"
+#include "platform/ChildProcess.h"
 #include "core/AppProperties.h"
 #include "platform/PlatformFolders.h"
 #include "core/SettingsFile.h"
@@ -156,10 +157,10 @@ namespace
     /** Runs the test host with the arguments while this process plays the program. */
     Run runHost (juce::StringArray hostArgs)
     {
-        juce::ChildProcess host;
+        quill::platform::ChildProcess host;
         juce::StringArray args { QUILL_TEST_HOST, "--plugin", QUILL_PLUGIN_LIBRARY };
         args.addArray (hostArgs);
-        EXPECT_TRUE (host.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+        EXPECT_TRUE (host.start (args, quill::platform::ChildProcess::wantStdOut | quill::platform::ChildProcess::wantStdErr));
         juce::String output;
         const auto end = juce::Time::getMillisecondCounter() + 120000;
         while (host.isRunning() && juce::Time::getMillisecondCounter() < end)
@@ -384,7 +385,7 @@ TEST (PluginInvocation, FailuresEndWithUserCancel)
 TEST (PluginResources, TableAndExportsAreThePluginsOnly)
 {
     Script s;
-    juce::ChildProcess host;
+    quill::platform::ChildProcess host;
     ASSERT_TRUE (host.start (juce::StringArray { QUILL_TEST_HOST, "--plugin", QUILL_PLUGIN_LIBRARY, "--resources" }));
     const auto text = host.readAllProcessOutput();
     for (auto expected : { "PIPL 16000", "kind 8BFM", "name Quillmont...", "category Marvek", "version 4.0", "8664 PluginMain",
@@ -392,7 +393,7 @@ TEST (PluginResources, TableAndExportsAreThePluginsOnly)
         EXPECT_TRUE (text.contains (expected)) << expected;
     EXPECT_TRUE (text.contains ("306C4BB1-7BF1-4062-A501-25AEE017A44C"));
 
-    juce::ChildProcess nm;
+    quill::platform::ChildProcess nm;
     ASSERT_TRUE (nm.start (juce::StringArray { "nm", "-D", "--defined-only", QUILL_PLUGIN_LIBRARY }));
     auto symbols = juce::StringArray::fromLines (nm.readAllProcessOutput().trim());
     juce::StringArray names;
@@ -402,9 +403,9 @@ TEST (PluginResources, TableAndExportsAreThePluginsOnly)
     EXPECT_EQ (names.joinIntoString (","), "PluginMain,QuillPluginResources");
 
     setenv ("QUILLMONT_PLUGIN_BOXES", "print", 1);
-    juce::ChildProcess about;
+    quill::platform::ChildProcess about;
     ASSERT_TRUE (about.start (juce::StringArray { QUILL_TEST_HOST, "--plugin", QUILL_PLUGIN_LIBRARY, "--about" },
-                              juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+                              quill::platform::ChildProcess::wantStdOut | quill::platform::ChildProcess::wantStdErr));
     const auto shown = about.readAllProcessOutput();
     EXPECT_TRUE (shown.contains ("about 600x260 64 bit | Version 3.0.4990")) << shown;
     EXPECT_TRUE (shown.contains ("result 0")) << shown;

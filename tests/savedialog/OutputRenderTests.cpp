@@ -1,4 +1,5 @@
 #include "tests/savedialog/SaveDialogTestSupport.h"
+#include "platform/ChildProcess.h"
 #include "foundation/FunctionScheduler.h"
 #include "app/savedialog/JPegOptions.h"
 #include "foundation/ImageFile.h"
@@ -320,7 +321,7 @@ TEST_F (OutputRenderTest, AJpegSavedAtEightyHasQualitySeventyFiveAndItsProfile)
     const auto image = d.getInternals().copyImage (1);
     ASSERT_EQ (saveImageFile (image.get(), target.getFullPathName(), &info, &options), imageFileOk);
 
-    juce::ChildProcess identify;
+    quill::platform::ChildProcess identify;
     juce::StringArray command { "/usr/bin/identify", "-verbose" };
     command.add (target.getFullPathName());
     ASSERT_TRUE (identify.start (command));

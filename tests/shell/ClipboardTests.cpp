@@ -1,6 +1,7 @@
 // Images and text through the clipboard (the in-memory clipboard stands in for the system's).
 
 #include "shell/ClipboardImages.h"
+#include "platform/ChildProcess.h"
 #include "foundation/XImage.h"
 #include "platform/ClipboardOffer.h"
 #include "tests/common/PrivateDisplay.h"
@@ -100,7 +101,7 @@ namespace quill::test
 
         auto read = [] (const char* target)
         {
-            juce::ChildProcess xclip;
+            quill::platform::ChildProcess xclip;
             juce::MemoryBlock out;
             if (xclip.start (juce::StringArray { "xclip", "-selection", "clipboard", "-t", target, "-o" }))
             {

@@ -1,6 +1,7 @@
 // The local index builder over fixture folders against the fake service: which files are indexed
 // and from what, the side-cars and thumbnails it writes, progress, cancelling and hostile input.
 #include "tests/stock/StockTestSupport.h"
+#include "platform/ChildProcess.h"
 #include "stock/FotoliaException.h"
 #include "stock/FotoliaLocalIndex.h"
 #include "stock/FotoliaLocalIndexBuilder.h"
@@ -224,7 +225,7 @@ namespace quill::test
         oldFile.replaceWithText (juce::String::repeatedString ("old index ", 200));
         auto chattr = [&] (const char* flag)
         {
-            juce::ChildProcess p;
+            quill::platform::ChildProcess p;
             return p.start (juce::StringArray { "chattr", flag, oldFile.getFullPathName() }, 0)
                 && p.waitForProcessToFinish (10000) && p.getExitCode() == 0;
         };

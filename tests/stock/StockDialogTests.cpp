@@ -1,6 +1,7 @@
 // The login screen and the stock settings dialog: their fields and buttons, the folder check and
 // "Index" (their pictures are in tests/stockui).
 #include "tests/stock/StockTestSupport.h"
+#include "platform/ChildProcess.h"
 #include "tests/stock/StockDialogSupport.h"
 #include "stock/FotoliaLocalIndex.h"
 #include "stock/FotoliaLocalIndexBuilder.h"
@@ -36,7 +37,7 @@ namespace quill::test
             ~ScopedImmutable()                                          { if (ok) run ("-i"); }
             bool run (const char* flag)
             {
-                juce::ChildProcess p;
+                quill::platform::ChildProcess p;
                 return p.start (juce::StringArray { "chattr", flag, file.getFullPathName() }, 0)
                     && p.waitForProcessToFinish (10000) && p.getExitCode() == 0;
             }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stock/FotoliaSettings.h"
+#include "platform/ChildProcess.h"
 #include "stock/FotoliaStock.h"
 #include "stock/FotoliaHttp.h"
 #include "core/AppProperties.h"
@@ -90,7 +91,7 @@ namespace quill::test
         }
 
     private:
-        juce::ChildProcess process;
+        quill::platform::ChildProcess process;
         int port = 0;
     };
 }

@@ -1,4 +1,5 @@
 #include "tests/styledb/StyleDBTestSupport.h"
+#include "platform/ChildProcess.h"
 #include "tests/common/ScopedFileSizeLimit.h"
 #include "ui/stylebrowser/StyleCommands.h"
 #include "ui/stylebrowser/DoubleClickTimer.h"
@@ -19,7 +20,7 @@ namespace
                                  juce::String (QUILL_TEST_DATA) + "/../tools/stylepackages/make_package.py",
                                  out.getFullPathName() };
         args.addArray (specs);
-        juce::ChildProcess process;
+        quill::platform::ChildProcess process;
         EXPECT_TRUE (process.start (args));
         process.waitForProcessToFinish (20000);
         EXPECT_EQ (0u, process.getExitCode()) << process.readAllProcessOutput();

@@ -1,4 +1,5 @@
 #include "shell/services/AppEnvironment.h"
+#include "platform/ChildProcess.h"
 #include "ui/viewports/Viewport2D.h"
 #include "ui/viewports/IViewportToolbar.h"
 #include "tests/viewports/HostButtonsToolbar.h"
@@ -559,7 +560,7 @@ namespace quill::test
     // The real X11 clipboard, read back by another program.
     TEST_F (ViewportTools, CopyReachesTheX11Clipboard)
     {
-        juce::ChildProcess which;
+        quill::platform::ChildProcess which;
         if (! which.start (juce::StringArray { "sh", "-c", "command -v xclip" }) || which.readAllProcessOutput().trim().isEmpty())
             GTEST_SKIP() << "xclip is not installed (scripts/bootstrap installs it)";
         // Other test programs copy to the shared display's clipboard at any time.
@@ -574,7 +575,7 @@ namespace quill::test
         release (screenOf (20, 10), screenOf (120, 70));
         viewport.contextMenuItemChosen (2);
 
-        juce::ChildProcess xclip;
+        quill::platform::ChildProcess xclip;
         ASSERT_TRUE (xclip.start (juce::StringArray { "xclip", "-selection", "clipboard", "-o", "-t", "image/png" }));
         juce::MemoryBlock png;
         char buffer[8192];
