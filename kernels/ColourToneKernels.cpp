@@ -382,18 +382,36 @@ namespace quill
 
     namespace
     {
-        /** Inverts the colour of the opaque pixels and clears the transparent ones; the others are
-            left as they are, and the answer says whether there was one. */
+        /** What passOverWholeAlphas does to a pixel whose alpha is 0 or 255. */
+        enum class WholeAlphaPass
+        {
+            desaturate,   ///< a third of its summed stored bytes ((sum x 43691) >> 17 is sum / 3 up to 765)
+            invert        ///< its colour inverted when opaque, 0 when transparent
+        };
+
+        /** The pass over the pixels whose alpha is 0 or 255, in a loop the vector units take;
+            every other pixel is left as it is, and the answer says whether there was one. */
         QUILL_VECTOR_LOOP
-        bool invertWholeAlphas (uint32_t* line, int count) noexcept
+        bool passOverWholeAlphas (uint32_t* line, int count, WholeAlphaPass pass) noexcept
         {
             uint32_t partial = 0;
             for (int x = 0; x < count; ++x)
             {
                 const uint32_t p = line[x];
                 const uint32_t a = p >> 24;
-                partial |= a - 1u < 254u ? 1u : 0u;
-                line[x] = a == 255 ? p ^ 0x00ffffffu : (a == 0 ? 0u : p);
+                const uint32_t inBetween = a - 1u < 254u ? 1u : 0u;
+                partial |= inBetween;
+                uint32_t done;
+                if (pass == WholeAlphaPass::desaturate)
+                {
+                    const uint32_t sum = ((p >> 16) & 0xffu) + ((p >> 8) & 0xffu) + (p & 0xffu);
+                    done = (p & 0xff000000u) | (((sum * 43691u) >> 17) * 0x010101u);
+                }
+                else
+                {
+                    done = a == 255 ? p ^ 0x00ffffffu : 0u;
+                }
+                line[x] = inBetween != 0 ? p : done;
             }
             return partial != 0;
         }
@@ -412,7 +430,7 @@ namespace quill
             auto* line = image->getLine (y);
             const auto stop = cancelStopInRow (context, CancelCadence::everyTenthRowAndPixel, y, extent.columns);
 
-            if (invertWholeAlphas (line, stop.columns))
+            if (passOverWholeAlphas (line, stop.columns, WholeAlphaPass::invert))
                 for (int x = 0; x < stop.columns; ++x)
                     if (const uint32_t a = line[x] >> 24; a != 0 && a != 255)
                         line[x] = packPremultiplied (a, 255u - unpremultiplyChannel ((line[x] >> 16) & 0xff, a),
@@ -612,36 +630,13 @@ namespace quill
         return KernelResult::ok;
     }
 
-    namespace
-    {
-        /** The grey word of a pixel whose alpha is 0 or 255: a third of its summed stored bytes
-            ((sum x 43691) >> 17 is sum / 3 for every sum up to 765). Every other pixel is left as
-            it is, and the answer says whether there was one. */
-        QUILL_VECTOR_LOOP
-        bool desaturateWholeAlphas (uint32_t* line, int count) noexcept
-        {
-            uint32_t partial = 0;
-            for (int x = 0; x < count; ++x)
-            {
-                const uint32_t p = line[x];
-                const uint32_t a = p >> 24;
-                const uint32_t sum = ((p >> 16) & 0xffu) + ((p >> 8) & 0xffu) + (p & 0xffu);
-                const uint32_t grey = (sum * 43691u) >> 17;
-                const uint32_t inBetween = a - 1u < 254u ? 1u : 0u;
-                partial |= inBetween;
-                line[x] = inBetween != 0 ? p : (p & 0xff000000u) | (grey * 0x010101u);
-            }
-            return partial != 0;
-        }
-    }
-
     void desaturate (XImage& image) noexcept
     {
         const int w = image.getWidth();
         for (int y = 0; y < image.getHeight(); ++y)
         {
             auto* line = image.getLine (y);
-            if (! desaturateWholeAlphas (line, w))
+            if (! passOverWholeAlphas (line, w, WholeAlphaPass::desaturate))
                 continue;
 
             // The pixels between transparent and opaque: the grey of the un-premultiplied level.
