@@ -212,13 +212,12 @@ namespace quill
     //==============================================================================
     namespace
     {
-        /** One ink of the lightened image as an opaque colour; cyan, magenta and yellow stretched
-            so that the grey range one ink produces (170..255) spans 0..255. */
-        /** The four ink channels of the picture (cyan, magenta, yellow, black), as
-            extractChannel gives each over the whole picture; inside the extent all but black
-            then have their grey levels stepped (3 x grey - 510). An ink's word depends on its own
-            ink byte alone, so each pixel is turned into CMYK once and its four words are read
-            from tables; bands of rows side by side. False when a channel has no memory. */
+        /** The four inks of the lightened image as opaque colours (cyan, magenta, yellow,
+            black), as extractChannel gives each over the whole picture; inside the extent
+            cyan, magenta and yellow are then stretched so that the grey range one ink produces
+            (170..255) spans 0..255 (3 x grey - 510). An ink's word depends on its own ink byte
+            alone, so each pixel is turned into CMYK once and its four words are read from
+            tables; bands of rows side by side. False when a channel has no memory. */
         bool separateInks (const XImage& image, KernelExtent extent, std::unique_ptr<XImage> (&channels)[4],
                            RenderContext* context)
         {
