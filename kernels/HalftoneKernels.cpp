@@ -349,8 +349,9 @@ namespace quill
                               { keyAngle, cmykToColour (0, 0, 0, 255) } };
 
         // The four screens one after another, each in bands side by side (screens side by side
-        // left threads idle while the last one finished).
-        std::unique_ptr<XImage> channels[4], screens[4];
+        // left threads idle while the last one finished), and each mixed into the picture as soon
+        // as it is made, in the inks' order, so that one screen at a time is held.
+        std::unique_ptr<XImage> channels[4];
         if (! separateInks (*image, extent, channels, context))
             return KernelResult::failed;
         for (int i = 0; i < 4; ++i)
@@ -358,31 +359,29 @@ namespace quill
             if (RenderContext::isCancelled (context))
                 return KernelResult::ok;
             RenderContext::reportProgress (context, (juce::int64) extent.columns * extent.rows);
-            screens[i] = screen (*channels[i], inks[i].angle, cellSize, inks[i].colour, context);
+            const auto ink = screen (*channels[i], inks[i].angle, cellSize, inks[i].colour, context);
             channels[i].reset();
             if (RenderContext::isCancelled (context))
                 return KernelResult::ok;
-            if (screens[i] == nullptr)
+            if (ink == nullptr)
                 return KernelResult::failed;
-        }
 
-        // The inks mixed in their order, pixel by pixel: bands of rows side by side.
-        runBandsSideBySide (extent.rows, 64, context, [&] (int top, int bottom, RenderContext* own)
-        {
-            SubtractiveMixes mixes;
-            for (int y = top; y < bottom; ++y)
+            // Pixel by pixel, the picture's word so far with the ink's: bands of rows side by side.
+            runBandsSideBySide (extent.rows, 64, context, [&] (int top, int bottom, RenderContext* own)
             {
-                auto* line = image->getLine (y);
-                std::fill_n (line, image->getWidth(), opaqueWhite);
-                for (auto& s : screens)
+                SubtractiveMixes mixes;
+                for (int y = top; y < bottom; ++y)
                 {
-                    const auto* ink = s->getLine (y);
+                    auto* line = image->getLine (y);
+                    if (i == 0)
+                        std::fill_n (line, image->getWidth(), opaqueWhite);
+                    const auto* inkLine = ink->getLine (y);
                     for (int x = 0; x < extent.columns; ++x)
-                        line[x] = mixes (line[x], ink[x]);
+                        line[x] = mixes (line[x], inkLine[x]);
                 }
-            }
-            RenderContext::reportProgress (own, (juce::int64) extent.columns * (bottom - top) * 4);
-        });
+                RenderContext::reportProgress (own, (juce::int64) extent.columns * (bottom - top));
+            });
+        }
         if (image->getHeight() > extent.rows)
             for (int y = extent.rows; y < image->getHeight(); ++y)
                 std::fill_n (image->getLine (y), image->getWidth(), opaqueWhite);
