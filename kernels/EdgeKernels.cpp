@@ -3,6 +3,7 @@
 #include "kernels/ColourToneKernels.h"
 #include "kernels/ImageRowTable.h"
 #include "kernels/SideBySide.h"
+#include "foundation/VectorDispatch.h"
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -272,6 +273,15 @@ namespace quill
 
     namespace
     {
+        /** Sets `bit` in masks[x] wherever gone[x] and come[x] differ, for x in [1, count): the
+            steps of a row at which one disc row's leaving and entering keys differ. */
+        QUILL_VECTOR_LOOP
+        void markChangedSteps (const uint32_t* gone, const uint32_t* come, uint64_t* masks, int count, uint64_t bit) noexcept
+        {
+            for (int x = 1; x < count; ++x)
+                masks[x] |= gone[x] != come[x] ? bit : 0;
+        }
+
         /** The steps both majority forms share: the checks, the radius bound, the window, the
             edge blur after the pass and the answer to a failed allocation. `pass` (extent, r,
             window) -> an answer to return at once (a cancel, a failure), or none to go on. */
@@ -421,9 +431,15 @@ namespace quill
             // Each row starts its histogram afresh and reads only the packed copy, so bands of
             // rows can go side by side; false when cancelled.
             const bool banded = goesSideBySide (cols, rows);
+            // With a bit for each disc row, a row's steps are first marked where a disc row's
+            // keys differ (in passes the vector units take), and each step then moves only the
+            // marked ones, in the disc's order as before: in flat regions none at all.
+            const bool masked = paired && leavingOffsets.size() <= 64;
+
             const auto majorityOfRows = [&] (int top, int bottom, RenderContext* context)
             {
                 PackedHistogram histogram (cells.size());
+                std::vector<uint64_t> changed (masked ? (size_t) cols : 0);
                 for (int y = top; y < bottom; ++y)
                 {
                     if (y % 10 == 0 && RenderContext::isCancelled (context))
@@ -434,6 +450,13 @@ namespace quill
                     for (auto o : cellOffsets)
                         histogram.add (centre[o]);
 
+                    if (masked)
+                    {
+                        std::fill (changed.begin(), changed.end(), 0);
+                        for (size_t i = 0; i < leavingOffsets.size(); ++i)
+                            markChangedSteps (centre + leavingOffsets[i] - 1, centre + enteringOffsets[i], changed.data(), cols, (uint64_t) 1 << i);
+                    }
+
                     for (int x = 0; x < cols; ++x, ++centre)
                     {
                         if (x > 0)
@@ -443,7 +466,16 @@ namespace quill
                                     if (RenderContext::isCancelled (context))
                                         return false;
 
-                            if (paired)
+                            if (masked)
+                            {
+                                for (uint64_t m = changed[(size_t) x]; m != 0; m &= m - 1)
+                                {
+                                    const auto i = (size_t) __builtin_ctzll (m);
+                                    histogram.remove (centre[leavingOffsets[i] - 1]);
+                                    histogram.add (centre[enteringOffsets[i]]);
+                                }
+                            }
+                            else if (paired)
                             {
                                 // A key that leaves a disc row as it enters it changes nothing: the
                                 // counts after all the moves are the same, and the leader is known
