@@ -654,6 +654,53 @@ namespace quill
         }
     }
 
+    namespace
+    {
+        /** Each desaturated pixel whose alpha is 0 or 255 with its grey level t stepped: 0 below
+            low, 255 above high, t between, in a loop the vector units take; the others are left
+            as they are, and the answer says whether there was one. */
+        QUILL_VECTOR_LOOP
+        bool stepWholeAlphaGreys (uint32_t* line, int count, int low, int high) noexcept
+        {
+            uint32_t partial = 0;
+            for (int x = 0; x < count; ++x)
+            {
+                const uint32_t p = line[x];
+                const uint32_t a = p >> 24;
+                const uint32_t inBetween = a - 1u < 254u ? 1u : 0u;
+                partial |= inBetween;
+                const int t = (int) ((p >> 16) & 0xffu);
+                const uint32_t v = t < low ? 0u : (t > high ? 255u : (uint32_t) t);
+                line[x] = inBetween != 0 ? p : (a == 255 ? 0xff000000u | (v * 0x010101u) : 0u);
+            }
+            return partial != 0;
+        }
+
+        /** The image desaturated, then each grey level t inside the context's area stepped as
+            stepWholeAlphaGreys says, the rows cut where forEachPixelWord's cancel checks of the
+            cadence would cut them. */
+        int stepGreys (XImage& image, int low, int high, CancelCadence cadence, RenderContext* context)
+        {
+            desaturate (image);
+            const auto extent = getKernelExtent (image, context);
+            for (int y = 0; y < extent.rows; ++y)
+            {
+                auto* line = image.getLine (y);
+                const auto stop = cancelStopInRow (context, cadence, y, extent.columns);
+                if (stepWholeAlphaGreys (line, stop.columns, low, high))
+                    for (int x = 0; x < stop.columns; ++x)
+                        if (const uint32_t a = line[x] >> 24; a != 0 && a != 255)
+                        {
+                            const int t = greyOf (line[x]);
+                            line[x] = greyWord (a, t < low ? 0 : (t > high ? 255 : t));
+                        }
+                if (stop.cancelled)
+                    break;
+            }
+            return KernelResult::ok;
+        }
+    }
+
     int thresholdGreyRange (XImage* image, int low, int high, RenderContext* context)
     {
         if (image == nullptr)
@@ -662,13 +709,7 @@ namespace quill
         if (RenderContext::isCancelled (context))
             return KernelResult::ok;
 
-        desaturate (*image);
-        return forEachPixelWord (image, context, CancelCadence::perRow, false,
-                                 [=] (uint32_t& word, int, int)
-                                 {
-                                     const int t = greyOf (word);
-                                     word = greyWord (word >> 24, t < low ? 0 : (t > high ? 255 : t));
-                                 });
+        return stepGreys (*image, low, high, CancelCadence::perRow, context);
     }
 
     int thresholdBlackWhite (XImage* image, int level, RenderContext* context)
@@ -679,12 +720,8 @@ namespace quill
         if (RenderContext::isCancelled (context))
             return KernelResult::ok;
 
-        desaturate (*image);
-        return forEachPixelWord (image, context, CancelCadence::everyTenthPixel, false,
-                                 [=] (uint32_t& word, int, int)
-                                 {
-                                     word = greyWord (word >> 24, greyOf (word) >= level ? 255 : 0);
-                                 });
+        // Black below the level, white from it on: nothing lies between level and level - 1.
+        return stepGreys (*image, level, level - 1, CancelCadence::everyTenthPixel, context);
     }
 
     int thresholdThreeColours (XImage* image, int low, int high, juce::Colour lowColour,

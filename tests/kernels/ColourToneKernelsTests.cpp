@@ -483,6 +483,32 @@ TEST (Thresholds, MapTheGreyLevels)
 
     // Colour pixels are measured by their desaturated grey.
     EXPECT_EQ (onPixel (opaque (90, 0, 0), [] (XImage* i) { return thresholdGreyRange (i, 0, 255, nullptr); }), opaque (30, 30, 30));
+
+    // The pixel loop's own form, on rows long enough for the vector loop, with every kind of alpha.
+    const auto literal = [] (XImage& picture, auto&& level)
+    {
+        desaturate (picture);
+        forEachPixelWord (&picture, nullptr, CancelCadence::perRow, false, [&] (uint32_t& word, int, int)
+        {
+            const uint32_t a = word >> 24;
+            const auto v = (uint32_t) level ((int) unpremultiplyChannel ((word >> 16) & 0xff, a));
+            word = packPremultiplied (a, v, v, v);
+        });
+    };
+    for (const int width : { 5, 67, 300 })
+    {
+        const auto mixed = makeRandomImage (width, 4, (uint32_t) width + 7, 2);
+        auto mine = copyOf (*mixed), theirs = copyOf (*mixed);
+        thresholdGreyRange (mine.get(), 60, 200, nullptr);
+        literal (*theirs, [] (int t) { return t < 60 ? 0 : (t > 200 ? 255 : t); });
+        EXPECT_TRUE (imagesEqual (*mine, *theirs)) << "range, " << width;
+
+        mine = copyOf (*mixed);
+        theirs = copyOf (*mixed);
+        thresholdBlackWhite (mine.get(), 128, nullptr);
+        literal (*theirs, [] (int t) { return t >= 128 ? 255 : 0; });
+        EXPECT_TRUE (imagesEqual (*mine, *theirs)) << "black and white, " << width;
+    }
 }
 
 TEST (ToneCurve, ReplacesTheLightness)
