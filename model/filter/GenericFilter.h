@@ -316,6 +316,9 @@ namespace quill
             cancelled before the rectangle became valid; a waiter whose computing thread failed gets
             that thread's code. */
         int calculate (const Area& requested);
+        /** A partial rendering of at least this many pixels (a whole picture's pull, not a tile)
+            shares its computation with a request for a rectangle it holds. */
+        static constexpr juce::int64 sharedAreaPixels = 1 << 21;
 
         /** The area a computation of the requested rectangle covers: the rectangle grown by the
             margin (the whole output when the filter does not render partially), clipped to the
@@ -461,6 +464,7 @@ namespace quill
 
         void scaleSizeDependentProperties (double factor, bool& anyScaled);
         int waitForBusyFilter (RenderContext& context, const Area& requested);
+        int processSharingLargeArea (RenderContext& context, juce::Rectangle<int> required);
 
         juce::String name;
         std::atomic<int> kind { filterKind };
@@ -480,6 +484,7 @@ namespace quill
         std::condition_variable busyEnded;   // the whole output computed (or given up)
         bool busy = false;
         int lastBusyResult = 0;
+        std::vector<juce::Rectangle<int>> largeAreasInFlight;   // under busyLock: see processSharingLargeArea
         std::atomic<juce::uint8> bypassMode { 0 };
         int implVersion = 0;
         PinLists pins;

@@ -2,6 +2,7 @@
 #include "model/filter/FilterRenderEnvironment.h"
 #include "model/pins/ChangeWave.h"
 #include "kernels/ColourToneKernels.h"
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <set>
@@ -55,7 +56,8 @@ namespace quill
 
     int GenericFilter::calculate (const Area& requested)
     {
-        RenderContext context (this, getRequiredArea (requested, 0), false, 0);
+        const auto required = getRequiredArea (requested, 0);
+        RenderContext context (this, required, false, 0);
 
         bool mustWait = false, computesWhole = false;
 
@@ -83,7 +85,9 @@ namespace quill
 
         if (! computesWhole)
         {
-            result = process (&context);
+            result = (juce::int64) required.getWidth() * required.getHeight() >= sharedAreaPixels
+                         ? processSharingLargeArea (context, required)
+                         : process (&context);
         }
         else
         {
@@ -119,6 +123,67 @@ namespace quill
                     return cancelled;
 
         return ok;
+    }
+
+    int GenericFilter::processSharingLargeArea (RenderContext& context, juce::Rectangle<int> required)
+    {
+        // Two whole-picture stages that read one input ask it for the whole picture at once: the
+        // later one waits for the rectangle being computed that holds its own, and takes the
+        // pixels from the cache, instead of computing them a second time beside it. When they are
+        // not there after it (cancelled, failed, or not stored), it computes them itself.
+        auto* output = getOutputPinUnlocked (0);
+        const bool onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
+        const auto heldByAnother = [this, required]
+        {
+            return std::any_of (largeAreasInFlight.begin(), largeAreasInFlight.end(),
+                                [required] (const juce::Rectangle<int>& r) { return r.contains (required); });
+        };
+
+        for (bool waited = false;; waited = true)
+        {
+            if (waited)
+            {
+                if (RenderContext::isCancelled (&context))
+                    return cancelled;
+                if (output != nullptr && ! output->isInvalidWithin (required))
+                    return ok;
+            }
+
+            std::unique_lock<std::mutex> sl (busyLock);
+            if (! heldByAnother())
+            {
+                largeAreasInFlight.push_back (required);
+                break;
+            }
+            if (onMessageThread)
+            {
+                sl.unlock();
+                waitOneStep();
+            }
+            else
+            {
+                busyEnded.wait_for (sl, std::chrono::milliseconds (9), [&heldByAnother] { return ! heldByAnother(); });
+            }
+        }
+
+        struct InFlight
+        {
+            GenericFilter& f;
+            juce::Rectangle<int> area;
+            ~InFlight()
+            {
+                {
+                    const std::lock_guard<std::mutex> sl (f.busyLock);
+                    auto& list = f.largeAreasInFlight;
+                    if (auto it = std::find (list.begin(), list.end(), area); it != list.end())
+                        list.erase (it);
+                }
+                f.busyEnded.notify_all();
+            }
+        };
+
+        const InFlight scope { *this, required };
+        return process (&context);
     }
 
     int GenericFilter::waitForBusyFilter (RenderContext& context, const Area& requested)

@@ -129,6 +129,40 @@ TEST (FilterEvaluation, PartialFiltersComputeTheirTilesAtTheSameTime)
     EXPECT_EQ (comparePixels (*right, Rect (256, 0, 256, 256), inverted), juce::String());
 }
 
+TEST (FilterEvaluation, TwoPullsOfOneLargeAreaComputeItOnceAndASmallerOneInsideWaitsToo)
+{
+    // Two whole-picture stages reading one partial filter ask it for the whole picture at once.
+    const int w = 2048, h = (int) (GenericFilter::sharedAreaPixels / 2048) + 10;
+    GenericFilter::Ptr gen (new TestGenerator (w, h));
+    auto* inv = new TestInvert (0);
+    GenericFilter::Ptr f (inv);
+    gen->invalidate();
+    ASSERT_EQ (link (*gen, 0, *f, 0), 0);
+    Gate gate;
+    inv->onProcess = [&] (RenderContext*) { gate.wait(); };
+
+    std::unique_ptr<XImage> first, second, inside;
+    std::thread a ([&] { first = inv->getImageOutput()->getResult (Rect (w, h)); });
+    ASSERT_TRUE (eventually ([&] { return inv->getProcessCount() == 1; }));
+    std::thread b ([&] { second = inv->getImageOutput()->getResult (Rect (w, h)); });
+    std::thread c ([&] { inside = inv->getImageOutput()->getResult (Rect (0, 0, w, h - 1)); });
+    juce::Thread::sleep (200);   // b and c inside their waits, as far as a test can tell
+    gate.open();
+    a.join();
+    b.join();
+    c.join();
+
+    EXPECT_EQ (inv->getProcessCount(), 1);
+    const auto inverted = [] (int x, int y) { return invertPixel (generatorPixel (x, y)); };
+    for (const auto* image : { first.get(), second.get() })
+    {
+        ASSERT_NE (image, nullptr);
+        EXPECT_EQ (comparePixels (*image, Rect (w, h), inverted), juce::String());
+    }
+    ASSERT_NE (inside, nullptr);
+    EXPECT_EQ (comparePixels (*inside, Rect (0, 0, w, h - 1), inverted), juce::String());
+}
+
 TEST (FilterEvaluation, CancellingEndsTheWaitForABusyFilter)
 {
     TestPipelineState state;
