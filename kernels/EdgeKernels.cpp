@@ -431,15 +431,16 @@ namespace quill
             // Each row starts its histogram afresh and reads only the packed copy, so bands of
             // rows can go side by side; false when cancelled.
             const bool banded = goesSideBySide (cols, rows);
-            // With a bit for each disc row, a row's steps are first marked where a disc row's
-            // keys differ (in passes the vector units take), and each step then moves only the
-            // marked ones, in the disc's order as before: in flat regions none at all.
-            const bool masked = paired && leavingOffsets.size() <= 64;
+            // With a bit for each disc row (the largest disc has 2 x 20 + 1), a row's steps are
+            // first marked where a disc row's keys differ (in passes the vector units take), and
+            // each step then moves only the marked ones, in the disc's order: a key that leaves a
+            // disc row as it enters it changes nothing, and in flat regions no row moves at all.
+            static_assert (2 * maxMajorityRadius + 1 <= 64);
 
             const auto majorityOfRows = [&] (int top, int bottom, RenderContext* context)
             {
                 PackedHistogram histogram (cells.size());
-                std::vector<uint64_t> changed (masked ? (size_t) cols : 0);
+                std::vector<uint64_t> changed (paired ? (size_t) cols : 0);
                 for (int y = top; y < bottom; ++y)
                 {
                     if (y % 10 == 0 && RenderContext::isCancelled (context))
@@ -450,7 +451,7 @@ namespace quill
                     for (auto o : cellOffsets)
                         histogram.add (centre[o]);
 
-                    if (masked)
+                    if (paired)
                     {
                         std::fill (changed.begin(), changed.end(), 0);
                         for (size_t i = 0; i < leavingOffsets.size(); ++i)
@@ -466,28 +467,13 @@ namespace quill
                                     if (RenderContext::isCancelled (context))
                                         return false;
 
-                            if (masked)
+                            if (paired)
                             {
                                 for (uint64_t m = changed[(size_t) x]; m != 0; m &= m - 1)
                                 {
                                     const auto i = (size_t) __builtin_ctzll (m);
                                     histogram.remove (centre[leavingOffsets[i] - 1]);
                                     histogram.add (centre[enteringOffsets[i]]);
-                                }
-                            }
-                            else if (paired)
-                            {
-                                // A key that leaves a disc row as it enters it changes nothing: the
-                                // counts after all the moves are the same, and the leader is known
-                                // only where it is right whatever the order.
-                                for (size_t i = 0; i < leavingOffsets.size(); ++i)
-                                {
-                                    const auto gone = centre[leavingOffsets[i] - 1], come = centre[enteringOffsets[i]];
-                                    if (gone != come)
-                                    {
-                                        histogram.remove (gone);
-                                        histogram.add (come);
-                                    }
                                 }
                             }
                             else
