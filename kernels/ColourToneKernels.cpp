@@ -415,6 +415,28 @@ namespace quill
             }
             return partial != 0;
         }
+
+        /** `whole (line, count)` (a vector pass over the pixels with alpha 0 or 255, true when it
+            left some) over each row of the context's area, the rows cut where forEachPixelWord's
+            cancel checks of the cadence would cut them; then `between (word, alpha)` gives each
+            pixel left its word. */
+        template <typename Whole, typename Between>
+        int passOverRows (XImage& image, RenderContext* context, CancelCadence cadence, Whole&& whole, Between&& between)
+        {
+            const auto extent = getKernelExtent (image, context);
+            for (int y = 0; y < extent.rows; ++y)
+            {
+                auto* line = image.getLine (y);
+                const auto stop = cancelStopInRow (context, cadence, y, extent.columns);
+                if (whole (line, stop.columns))
+                    for (int x = 0; x < stop.columns; ++x)
+                        if (const uint32_t a = line[x] >> 24; a != 0 && a != 255)
+                            line[x] = between (line[x], a);
+                if (stop.cancelled)
+                    break;
+            }
+            return KernelResult::ok;
+        }
     }
 
     int invertColours (XImage* image, RenderContext* context)
@@ -422,24 +444,15 @@ namespace quill
         if (image == nullptr)
             return KernelResult::nullInput;
 
-        // Each pixel as forEachPixelColour hands it over and writes it back, the rows cut where
-        // its cancel checks would cut them.
-        const auto extent = getKernelExtent (*image, context);
-        for (int y = 0; y < extent.rows; ++y)
-        {
-            auto* line = image->getLine (y);
-            const auto stop = cancelStopInRow (context, CancelCadence::everyTenthRowAndPixel, y, extent.columns);
-
-            if (passOverWholeAlphas (line, stop.columns, WholeAlphaPass::invert))
-                for (int x = 0; x < stop.columns; ++x)
-                    if (const uint32_t a = line[x] >> 24; a != 0 && a != 255)
-                        line[x] = packPremultiplied (a, 255u - unpremultiplyChannel ((line[x] >> 16) & 0xff, a),
-                                                     255u - unpremultiplyChannel ((line[x] >> 8) & 0xff, a),
-                                                     255u - unpremultiplyChannel (line[x] & 0xff, a));
-            if (stop.cancelled)
-                break;
-        }
-        return KernelResult::ok;
+        // Each pixel as forEachPixelColour hands it over and writes it back.
+        return passOverRows (*image, context, CancelCadence::everyTenthRowAndPixel,
+                             [] (uint32_t* line, int count) { return passOverWholeAlphas (line, count, WholeAlphaPass::invert); },
+                             [] (uint32_t word, uint32_t a)
+                             {
+                                 return packPremultiplied (a, 255u - unpremultiplyChannel ((word >> 16) & 0xff, a),
+                                                           255u - unpremultiplyChannel ((word >> 8) & 0xff, a),
+                                                           255u - unpremultiplyChannel (word & 0xff, a));
+                             });
     }
 
     int invertColoursInBands (XImage* image, RenderContext* context)
@@ -677,27 +690,17 @@ namespace quill
         }
 
         /** The image desaturated, then each grey level t inside the context's area stepped as
-            stepWholeAlphaGreys says, the rows cut where forEachPixelWord's cancel checks of the
-            cadence would cut them. */
+            stepWholeAlphaGreys says. */
         int stepGreys (XImage& image, int low, int high, CancelCadence cadence, RenderContext* context)
         {
             desaturate (image);
-            const auto extent = getKernelExtent (image, context);
-            for (int y = 0; y < extent.rows; ++y)
-            {
-                auto* line = image.getLine (y);
-                const auto stop = cancelStopInRow (context, cadence, y, extent.columns);
-                if (stepWholeAlphaGreys (line, stop.columns, low, high))
-                    for (int x = 0; x < stop.columns; ++x)
-                        if (const uint32_t a = line[x] >> 24; a != 0 && a != 255)
-                        {
-                            const int t = greyOf (line[x]);
-                            line[x] = greyWord (a, t < low ? 0 : (t > high ? 255 : t));
-                        }
-                if (stop.cancelled)
-                    break;
-            }
-            return KernelResult::ok;
+            return passOverRows (image, context, cadence,
+                                 [low, high] (uint32_t* line, int count) { return stepWholeAlphaGreys (line, count, low, high); },
+                                 [low, high] (uint32_t word, uint32_t a)
+                                 {
+                                     const int t = greyOf (word);
+                                     return greyWord (a, t < low ? 0 : (t > high ? 255 : t));
+                                 });
         }
     }
 
