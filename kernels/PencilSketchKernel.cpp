@@ -39,15 +39,13 @@ namespace quill
         {
         public:
             explicit ClampedReader (const XImage& source) : image (source) {}
-            juce::Colour getPixelAt (int x, int y) const override
-            {
-                return image.getPixelAt (juce::jlimit (0, image.getWidth() - 1, x), juce::jlimit (0, image.getHeight() - 1, y));
-            }
+            juce::Colour getPixelAt (int x, int y) const override   { return juce::Colour (wordAt (x, y)); }
             juce::Colour getPixelAtClamped (int x, int y) const override   { return getPixelAt (x, y); }
             int getWidth() const override                                   { return image.getWidth(); }
             int getHeight() const override                                  { return image.getHeight(); }
 
-            /** getPixelAt's colour as a word, read without the virtual call. */
+            /** The un-premultiplied word of the nearest pixel inside the image (0 for an empty
+                one), read without the virtual call. */
             uint32_t wordAt (int x, int y) const noexcept
             {
                 if (image.getWidth() <= 0 || image.getHeight() <= 0)
