@@ -14,12 +14,9 @@ namespace quill
         if (auto* owner = source->getOwner())
             owner->getTargetSize (w, h);
 
-        // No target: the whole area, which the bound cuts too.
-        const auto area = source->getOutputArea();
-        if (! area.has_value())
-            return {};
-        const auto side = [] (int target, int whole) { return std::min (largestTileSide, target > 0 ? target : std::max (1, whole)); };
-        return createForSource (source, side (w, area->getWidth()), side (h, area->getHeight()));
+        // No target: the whole area, as far as the bound (a larger tile is cut to the area).
+        const auto side = [] (int target) { return target > 0 ? std::min (target, largestTileSide) : largestTileSide; };
+        return createForSource (source, side (w), side (h));
     }
 
     std::unique_ptr<SparseImage> SparseImage::createForSource (OutputPin* source, int tw, int th)
