@@ -1,21 +1,24 @@
 #include "platform/ChildProcess.h"
 #include <gtest/gtest.h>
 #include <dirent.h>
+#include <cstdlib>
+#include <set>
 
 using quill::platform::ChildProcess;
 
 namespace
 {
-    int openDescriptors()
+    std::set<int> openDescriptors()
     {
-        int count = 0;
+        std::set<int> numbers;
         if (auto* folder = opendir ("/proc/self/fd"))
         {
-            while (readdir (folder) != nullptr)
-                ++count;
+            while (auto* entry = readdir (folder))
+                if (entry->d_name[0] != '.')
+                    numbers.insert (std::atoi (entry->d_name));
             closedir (folder);
         }
-        return count;
+        return numbers;
     }
 }
 
@@ -60,18 +63,26 @@ TEST (ChildProcess, AKilledChildEndsAndTheTimeoutIsKept)
     EXPECT_EQ (child.getExitCode(), 0u);   // ended by a signal
 }
 
-TEST (ChildProcess, ThePipeIsClosedOnceAndNoChildKeepsIt)
+TEST (ChildProcess, ThePipeIsGivenBackAndNoOtherChildHoldsIt)
 {
-    // Every descriptor it took is given back, and a second child started while the first one's
-    // pipe is open does not hold it: the first one's output still ends when its own child does.
-    const int before = openDescriptors();
+    // A second child started while the first one's pipe is open does not hold that pipe (it
+    // lists its own descriptors), and every descriptor taken is given back.
+    const auto before = openDescriptors();
     {
         ChildProcess first, second;
-        ASSERT_TRUE (first.start ({ "sh", "-c", "echo one" }));
-        ASSERT_TRUE (second.start ({ "sleep", "5" }));
-        EXPECT_EQ (first.readAllProcessOutput(), "one\n");
-        EXPECT_TRUE (second.kill());
+        ASSERT_TRUE (first.start ({ "sleep", "5" }));
+        std::set<int> taken;
+        for (const int fd : openDescriptors())
+            if (before.count (fd) == 0)
+                taken.insert (fd);
+        ASSERT_EQ (taken.size(), 1u);
+
+        ASSERT_TRUE (second.start ({ "ls", "/proc/self/fd" }));
+        const auto listed = juce::StringArray::fromLines (second.readAllProcessOutput().trim());
+        EXPECT_FALSE (listed.contains (juce::String (*taken.begin()))) << listed.joinIntoString (" ");
         EXPECT_TRUE (second.waitForProcessToFinish (10000));
+        EXPECT_TRUE (first.kill());
+        EXPECT_TRUE (first.waitForProcessToFinish (10000));
     }
     EXPECT_EQ (openDescriptors(), before);
 }
