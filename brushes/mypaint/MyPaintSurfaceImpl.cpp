@@ -192,10 +192,17 @@ namespace quill
                         if (! eraser)
                         {
                             const float pa = opa * alphaEraser, pb = 1.0f - opa;
+                            // An opaque pixel under a painting dab is opaque again on paper, but the
+                            // float sum lands just below 255 and would truncate to 254 (a smudge's
+                            // alpha_eraser, an average of opaque pixels, is a hair below 1 too): a
+                            // result within half a step of opaque keeps the pixel opaque.
+                            const bool wasOpaque = p[3] == 255;
                             for (int c = 0; c < 4; ++c)
                             {
                                 const float v = 255.0f * ((float) p[c] * pb / 255.0f + pa * colourOf[c]);
                                 p[c] = (juce::uint8) (v < 0.0f ? 0.0f : (v > 255.0f ? 255.0f : v));
+                                if (c == 3 && wasOpaque && v >= 254.5f)
+                                    p[3] = 255;
                             }
                         }
                         else

@@ -117,6 +117,80 @@ TEST (MyPaintSurface, EraserHalvesAlphaAndKeepsTheColour)
     EXPECT_EQ (opaque->getPixelWord (32, 32), 0u);
 }
 
+TEST (MyPaintSurface, AnOpaquePixelStaysOpaqueUnderAPaintingDab)
+{
+    // Grey under a half-soft dab: the sum for alpha is 255 on paper and just below it in floats.
+    auto canvas = filled (256, 256, 0xFF808080u);
+    MyPaintSurfaceImpl surface;
+    surface.attach (canvas.get(), nullptr);
+    ASSERT_TRUE (surface.drawDab (128, 128, 30, 0.5f, 0.5f, 0.5f, 0.7f, 0.5f, 1, 1, 0));
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            ASSERT_EQ (alphaAt (*canvas, x, y), 255) << x << "," << y;
+
+    // Every other alpha keeps its truncation, and alpha_eraser below 1 still lowers an opaque pixel.
+    auto half = filled (64, 64, 0x80404040u), opaque = filled (64, 64, 0xFF808080u);
+    MyPaintSurfaceImpl onHalf, erasing;
+    onHalf.attach (half.get(), nullptr);
+    erasing.attach (opaque.get(), nullptr);
+    onHalf.drawDab (32, 32, 8, 1, 1, 1, 0.5f, 1, 1, 1, 0);
+    erasing.drawDab (32, 32, 8, 1, 1, 1, 0.5f, 1, 0.5f, 1, 0);
+    EXPECT_EQ (alphaAt (*half, 32, 32), (int) (255.0f * (128.0f * 0.5f / 255.0f + 0.5f)));
+    EXPECT_EQ (alphaAt (*opaque, 32, 32), (int) (255.0f * (255.0f * 0.5f / 255.0f + 0.25f)));
+}
+
+TEST (MyPaintSurface, NoInstalledPaintingBrushLowersAnOpaqueCanvas)
+{
+    const auto set = BrushCatalog::getDefaultMyPaintBrushSetFolder();
+    if (! set.isDirectory())
+        GTEST_SKIP() << "no installed MyPaint brush set";
+
+    int strokes = 0;
+    for (const auto& file : set.findChildFiles (juce::File::findFiles, true, "*.myb"))
+    {
+        // Brushes that erase (an "eraser" value or any input on it) lower alpha by design.
+        const auto json = juce::JSON::parse (file);
+        const auto eraser = json["settings"]["eraser"];
+        auto* inputs = eraser["inputs"].getDynamicObject();
+        if ((float) eraser["base_value"] != 0.0f || (inputs != nullptr && ! inputs->getProperties().isEmpty()))
+            continue;
+
+        const auto category = file.getParentDirectory().getFileName();
+        auto brush = loadMybBrushFile (category, file.getFileNameWithoutExtension());
+        ASSERT_NE (brush, nullptr) << file.getFullPathName();
+
+        auto canvas = filled (1024, 1024, 0xFF808080u);
+        MyPaintSurfaceImpl surface;
+        surface.attach (canvas.get(), nullptr);
+        brush->setBaseValue ("radius_logarithmic", std::log (12.0f));
+        brush->reset();
+        brush->newStroke();
+        // The stroke starts where its first point is, as the painter starts it (not at 0, 0, whose
+        // smudge would pick up the transparent world outside the canvas).
+        for (auto state : { IMyPaintBrush::State::x, IMyPaintBrush::State::actualX })
+            brush->setState (state, 440);
+        for (auto state : { IMyPaintBrush::State::y, IMyPaintBrush::State::actualY })
+            brush->setState (state, 528);
+        // A smudge brush carries the canvas's own opaque grey: with the zeroed states its first dabs
+        // would smudge the empty (transparent) colour in, which erases by design.
+        const float smudge[] = { 0.5f, 0.5f, 0.5f, 1.0f };
+        for (int i = 0; i < 4; ++i)
+            mypaint_brush_set_state (brush->getHandle(), (MyPaintBrushState) (MYPAINT_BRUSH_STATE_SMUDGE_RA + i), smudge[i]);
+        surface.setStrokeStart (440, 528);
+        for (int i = 0; i <= 60; ++i)
+            brush->strokeTo (surface, 440.0f + (float) i * 3.0f, 528.0f + 30.0f * std::sin ((float) i * 0.2f),
+                             0.5f, 0, 0, i == 0 ? 0.0 : 0.1);
+        ++strokes;
+
+        int lowered = 0;
+        for (int y = 0; y < 1024; ++y)
+            for (int x = 0; x < 1024; ++x)
+                lowered += alphaAt (*canvas, x, y) < 255 ? 1 : 0;
+        EXPECT_EQ (lowered, 0) << category << "/" << file.getFileName();
+    }
+    EXPECT_GT (strokes, 100);
+}
+
 TEST (MyPaintSurface, GetColorAndCloning)
 {
     auto canvas = filled (128, 128, 0);
