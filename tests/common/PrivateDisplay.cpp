@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
+#include <time.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,9 +34,38 @@ namespace quill::test
         }
     }
 
-    PrivateDisplay::PrivateDisplay (const char* screen)
+    bool endChildWithin (pid_t child, int graceMs)
     {
-        const char* xvfb = "/usr/bin/Xvfb";
+        if (child <= 0)
+            return false;
+        kill (child, SIGTERM);
+        // A loaded machine may keep a server from ending for long; a passed test's process must
+        // not wait for it without end.
+        const timespec step { 0, 10'000'000 };
+        for (int waited = 0;; waited += 10)
+        {
+            const auto r = waitpid (child, nullptr, WNOHANG);
+            if (r == child || (r < 0 && errno != EINTR))
+                return true;
+            if (waited >= graceMs)
+                break;
+            nanosleep (&step, nullptr);
+        }
+        kill (child, SIGKILL);
+        // A killed process ends at once; the reap is still bounded, leaving at worst a zombie
+        // that goes with this process.
+        for (int waited = 0; waited < graceMs; waited += 10)
+        {
+            const auto r = waitpid (child, nullptr, WNOHANG);
+            if (r == child || (r < 0 && errno != EINTR))
+                break;
+            nanosleep (&step, nullptr);
+        }
+        return false;
+    }
+
+    PrivateDisplay::PrivateDisplay (const char* screen, const char* xvfb)
+    {
         if (access (xvfb, X_OK) != 0)
             return;
 
@@ -74,10 +104,7 @@ namespace quill::test
         if (number.empty())
         {
             if (spawned == 0)
-            {
-                kill (pid, SIGTERM);
-                waitpid (pid, nullptr, 0);
-            }
+                endChildWithin (pid, stopGraceMs);
             return;
         }
 
@@ -99,7 +126,6 @@ namespace quill::test
             setenv ("DISPLAY", previous.c_str(), 1);
         else
             unsetenv ("DISPLAY");
-        kill (server, SIGTERM);
-        while (waitpid (server, nullptr, 0) < 0 && errno == EINTR) {}
+        endChildWithin (server, stopGraceMs);
     }
 }
