@@ -2,6 +2,7 @@
 // the plug-in (a second process) to this process, which plays the program and returns the
 // result; ms per tile each way, against the sender's 9 ms turn.
 #include "common/QuillmontInterface.h"
+#include "platform/UserInterProcessLock.h"
 #include <juce_graphics/juce_graphics.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -54,7 +55,7 @@ namespace
             setenv ("QUILLMONT_BRIDGE_SUFFIX", suffix.toRawUTF8(), 1);
             setenv ("QUILLMONT_PLUGIN_BOXES", "print", 1);
             const auto names = BridgeNames::withSuffix (suffix);
-            juce::InterProcessLock lock (names.existenceLock);
+            quill::platform::UserInterProcessLock lock (names.existenceLock);
             lock.enter (0);
             QLMConnection program (nullptr, QLMConnection::programRole, names);
             program.startTransferThread();

@@ -20,6 +20,7 @@
 #include "styledb/StyleHistoryMgr.h"
 #include "ui/viewports/IViewportToolbar.h"
 #include "ui/viewports/Viewport2D.h"
+#include "platform/UserInterProcessLock.h"
 
 namespace quill
 {
@@ -96,7 +97,7 @@ namespace quill
         }
         if (existenceLock == nullptr)
         {
-            auto lock = std::make_unique<juce::InterProcessLock> (names.existenceLock);
+            auto lock = std::make_unique<platform::UserInterProcessLock> (names.existenceLock);
             if (lock->enter (0))
                 existenceLock = std::move (lock);
             else
@@ -117,7 +118,7 @@ namespace quill
     {
         if (shuttingDownLock == nullptr)
         {
-            auto lock = std::make_unique<juce::InterProcessLock> (names.shuttingDownLock);
+            auto lock = std::make_unique<platform::UserInterProcessLock> (names.shuttingDownLock);
             if (lock->enter (0))
                 shuttingDownLock = std::move (lock);
         }

@@ -3,6 +3,7 @@
 #include "common/QuillmontInterface.h"
 #include "shell/services/PluginConnection.h"
 #include "foundation/cmm/ICCProfileImpl.h"
+#include "platform/UserInterProcessLock.h"
 #include <mutex>
 
 namespace quill
@@ -122,7 +123,7 @@ namespace quill
         PluginSessionState state = PluginSessionState::waitingForImage;
         bool started = false;
         std::unique_ptr<StartedEventTrigger> startedTrigger;
-        std::unique_ptr<juce::InterProcessLock> existenceLock, shuttingDownLock;
+        std::unique_ptr<platform::UserInterProcessLock> existenceLock, shuttingDownLock;
 
         std::atomic<bool> cancelFlag { false }, exitFlag { false }, notificationTimerStarted { false };
         std::atomic<int> hostColourMode { bridge::hostModeRGB }, hostPlanes { 3 };

@@ -1,4 +1,5 @@
 #include "platform/BridgePipes.h"
+#include "platform/PlatformFolders.h"
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -50,26 +51,7 @@ namespace quill::platform
 
     juce::File getBridgePipeFolder (juce::String& whyNot)
     {
-        juce::File folder;
-        if (const char* runtime = std::getenv ("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime != 0
-                                                                    && juce::File::isAbsolutePath (runtime))
-            folder = juce::File (juce::String::fromUTF8 (runtime)).getChildFile ("quillmont");
-        else if (const char* cache = std::getenv ("XDG_CACHE_HOME"); cache != nullptr && *cache != 0
-                                                                    && juce::File::isAbsolutePath (cache))
-            folder = juce::File (juce::String::fromUTF8 (cache)).getChildFile ("quillmont-pipes");
-        else
-            folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".cache/quillmont-pipes");
-
-        if (! folder.getParentDirectory().isDirectory())
-            folder.getParentDirectory().createDirectory();
-        if (! folder.exists() && ::mkdir (folder.getFullPathName().toRawUTF8(), 0700) != 0 && errno != EEXIST)
-        {
-            whyNot = "cannot make " + folder.getFullPathName() + ": " + juce::String (std::strerror (errno));
-            return {};
-        }
-        if (! isPrivateNode (folder, true, whyNot))
-            return {};
-        return folder;
+        return getUserRuntimeFolder (whyNot);
     }
 
     bool createPrivateFifos (const juce::File& base, juce::String& whyNot)

@@ -6,7 +6,7 @@
 
     The class library's named pipe makes its FIFOs world-writable in "/tmp"; the bridge's pipes
     carry the user's images and styles, so they live in a folder only the user can enter
-    ($XDG_RUNTIME_DIR/quillmont, else a 0700 folder in the user's cache), their nodes are made
+    (the user's runtime folder, getUserRuntimeFolder), their nodes are made
     0600 before the library opens them, and the opening side checks that the nodes belong to the
     user. The class library's pipe of name P uses the nodes P_in (read by its creator) and P_out
     (written by its creator). */
@@ -19,8 +19,7 @@ namespace quill::platform
     /** The suffix of that variable ("" when unset). */
     juce::String getBridgeNameSuffix();
 
-    /** The folder of the bridge's pipes, made 0700 when missing; a null file when it cannot be
-        made or is not the user's own private folder (the reason goes to `whyNot`). */
+    /** The folder of the bridge's pipes: the user's runtime folder (getUserRuntimeFolder). */
     juce::File getBridgePipeFolder (juce::String& whyNot);
 
     /** Makes the two nodes of a pipe (base_in, base_out) as 0600 FIFOs, replacing stale ones. */

@@ -19,6 +19,13 @@ namespace quill::platform
     /** The program's data folder: the common application-data folder + "Marvek/Quillmont 3 64". */
     juce::File getUserDataFolder();
 
+    /** The user's own folder for the program's inter-process nodes (its locks and the bridge's
+        pipes): $XDG_RUNTIME_DIR/quillmont, else "quillmont-runtime" in the common application-data
+        folder. Made 0700 when missing; a null file when it cannot be made or is not the user's own
+        private folder (the reason goes to `whyNot`). Never a folder shared by the machine: another
+        user's or session's program must not take or see these. */
+    juce::File getUserRuntimeFolder (juce::String& whyNot);
+
     /** The user's documents folder. */
     juce::File getUserDocumentsFolder();
 

@@ -2,6 +2,7 @@
 #include "core/AppProperties.h"
 #include "core/Log.h"
 #include "platform/PlatformFolders.h"
+#include "platform/UserInterProcessLock.h"
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,7 +60,7 @@ namespace quill::plugin
 
     bool PluginLauncher::isLockHeld (const juce::String& name)
     {
-        juce::InterProcessLock lock (name);
+        platform::UserInterProcessLock lock (name);
         if (lock.enter (0))
         {
             lock.exit();

@@ -48,6 +48,7 @@
 #include "styledb/StyleDBLoader.h"
 #include "styledb/StyleHistoryMgr.h"
 #include "ui/stylebrowser/SimpleGUI.h"
+#include "platform/UserInterProcessLock.h"
 
 namespace quill
 {
@@ -230,10 +231,11 @@ namespace quill
 
         if (! isPluginMode())
         {
-            // The host plug-in refuses to work while a stand-alone copy holds this lock. Here the
-            // lock is one for the whole machine: a copy another user (or another data folder)
-            // runs may hold it already, which tells the plug-in the same, so start-up never waits.
-            standaloneLock = std::make_unique<juce::InterProcessLock> ("qlm_standalone_existance_indicator");
+            // The host plug-in refuses to work while a stand-alone copy holds this lock. The lock
+            // is the user's own (another user's or session's copy never holds it); a copy of this
+            // user with another data folder may hold it already, which tells the plug-in the same,
+            // so start-up never waits.
+            standaloneLock = std::make_unique<platform::UserInterProcessLock> ("qlm_standalone_existance_indicator");
             if (! standaloneLock->enter (0))
             {
                 writeToLog ("Another stand-alone Quillmont holds qlm_standalone_existance_indicator");

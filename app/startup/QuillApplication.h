@@ -6,6 +6,7 @@
 #include "app/startup/StartupCommandLine.h"
 #include "ui/properties/FileNamePropertyEditor.h"
 #include "platform/QuillJuce.h"
+#include "platform/UserInterProcessLock.h"
 #include <functional>
 
 namespace quill
@@ -122,7 +123,7 @@ namespace quill
         std::unique_ptr<QuillMainWindow> mainWindow;
         QuillContentComponent* contentComponent = nullptr;
         juce::Array<juce::StringArray> pendingCommandLines;
-        std::unique_ptr<juce::InterProcessLock> standaloneLock;
+        std::unique_ptr<platform::UserInterProcessLock> standaloneLock;
         std::unique_ptr<InstallHelpers> installHelpers;
         std::unique_ptr<InstanceChannel> instanceChannel;
 

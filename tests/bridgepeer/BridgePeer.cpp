@@ -23,6 +23,7 @@
 
 #include "common/QuillmontInterface.h"
 #include "platform/BridgePipes.h"
+#include "platform/UserInterProcessLock.h"
 #include <iostream>
 
 using namespace quill::bridge;
@@ -288,7 +289,7 @@ int main (int argc, char** argv)
     if (script == "probe-lock")
     {
         // Another process's lock: free when this process can enter it.
-        juce::InterProcessLock lock (option (args, "--name") + suffix);
+        quill::platform::UserInterProcessLock lock (option (args, "--name") + suffix);
         say (lock.enter (0) ? "lock free" : "lock held");
         return 0;
     }

@@ -5,6 +5,7 @@
 #include "core/AppProperties.h"
 #include "platform/PlatformFolders.h"
 #include "core/SettingsFile.h"
+#include "platform/UserInterProcessLock.h"
 #include <sys/stat.h>
 #include "tests/common/BridgePeerProcess.h"
 #include <gtest/gtest.h>
@@ -179,10 +180,10 @@ namespace
         setenv ("QUILLMONT_BRIDGE_SUFFIX", suffix.toRawUTF8(), 1);
         setenv ("QUILLMONT_PLUGIN_BOXES", "print", 1);
         const auto names = BridgeNames::withSuffix (suffix);
-        juce::InterProcessLock lock (names.existenceLock);
+        quill::platform::UserInterProcessLock lock (names.existenceLock);
         if (holdLock)
             EXPECT_TRUE (lock.enter (0));
-        juce::InterProcessLock standalone (names.standaloneLock);
+        quill::platform::UserInterProcessLock standalone (names.standaloneLock);
         if (holdStandalone)
             EXPECT_TRUE (standalone.enter (0));
 
@@ -534,7 +535,7 @@ TEST (PluginLaunch, StartedProgramIsWaitedForAndGivenUpWhenItDies)
             const auto args = program.getSiblingFile ("ready.args");
             while (! done && ! args.exists())
                 juce::Thread::sleep (5);
-            juce::InterProcessLock lock (names.existenceLock);
+            quill::platform::UserInterProcessLock lock (names.existenceLock);
             lock.enter (0);
             TileRecorder recorder (s);
             QLMConnection connection (&recorder, QLMConnection::programRole, names);
