@@ -39,10 +39,47 @@ namespace quill
     {
         if (isPluginMode())
             return;
-        if ((float) (now() - lastSaveTime) / 1000.0f >= (float) intervalSeconds)
+        const auto elapsed = now() - lastSaveTime;
+        if ((float) elapsed / 1000.0f >= (float) intervalSeconds)
         {
             writeAutosave();
             lastSaveTime = now();
+        }
+        else if (! writePending)
+        {
+            schedule (elapsed);
+        }
+    }
+
+    void AutoSaveMgr::schedule (juce::int64 elapsed)
+    {
+        writePending = true;
+        startTimer ((int) juce::jlimit<juce::int64> (1, intervalSeconds * 1000, intervalSeconds * 1000 - elapsed));
+    }
+
+    void AutoSaveMgr::cancelScheduled()
+    {
+        writePending = false;
+        stopTimer();
+    }
+
+    void AutoSaveMgr::writeScheduled()
+    {
+        stopTimer();
+        if (! writePending || isPluginMode())
+        {
+            writePending = false;
+            return;
+        }
+        const auto elapsed = now() - lastSaveTime;
+        if ((float) elapsed / 1000.0f >= (float) intervalSeconds)
+        {
+            writeAutosave();
+            lastSaveTime = now();
+        }
+        else
+        {
+            schedule (elapsed);   // the clock says it is early yet
         }
     }
 
@@ -50,7 +87,7 @@ namespace quill
     {
         if (isPluginMode())
             return false;
-        recoveredUnsaved = false;
+        cancelScheduled();   // whatever waited is in this write
 
         auto* project = CurrentDocument::getProject();
         if (project == nullptr)
@@ -68,6 +105,7 @@ namespace quill
     {
         if (isPluginMode())
             return;
+        cancelScheduled();
         recoveredUnsaved = false;
         if (autosaveFile.existsAsFile())
             autosaveFile.deleteFile();
@@ -136,7 +174,10 @@ namespace quill
                 if (install != nullptr)
                     install (std::move (project));
                 else if (auto* undo = ProjectLevelUndo::getInstance(); undo != nullptr && undo->getAppContext() != nullptr)
+                {
                     undo->getAppContext()->restoreProject (std::move (project), {}, {});
+                    undo->getAppContext()->refreshPreview();   // the picture at once, not on Render
+                }
                 loaded = true;
             }
         }

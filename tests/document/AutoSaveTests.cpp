@@ -55,6 +55,51 @@ namespace quill::test
         EXPECT_FALSE (file.existsAsFile());
     }
 
+    TEST_F (AutoSaveTest, AChangeWithinTenSecondsIsWrittenWhenTheyAreUp)
+    {
+        const auto file = manager().getAutosaveFile();
+        clockMs += 3000;
+        change ("B");
+        EXPECT_FALSE (file.existsAsFile()) << "not at the change itself";
+        EXPECT_TRUE (manager().isWriteScheduled());
+
+        clockMs += 3000;
+        change ("C");   // one timer for both
+        manager().writeScheduled();
+        EXPECT_FALSE (file.existsAsFile()) << "its time is not up yet";
+        EXPECT_TRUE (manager().isWriteScheduled()) << "still waiting";
+
+        clockMs += 4000;
+        manager().writeScheduled();
+        ASSERT_TRUE (file.existsAsFile());
+        EXPECT_FALSE (manager().isWriteScheduled());
+
+        // A change 10 s after that write is written at once and leaves nothing waiting.
+        file.deleteFile();
+        clockMs += 10'000;
+        change ("D");
+        EXPECT_TRUE (file.existsAsFile());
+        EXPECT_FALSE (manager().isWriteScheduled());
+
+        // A save (clean-up), an open, a new project and a removal cancel what waits.
+        const std::function<void()> cancels[] = { [] { manager().cleanUp(); }, [] { manager().projectOpened(); },
+                                                  [] { manager().projectCreated(); }, [] { manager().removeAutosave(); } };
+        for (const auto& cancel : cancels)
+        {
+            clockMs += 20'000;
+            change ("E");   // written at once
+            clockMs += 1000;
+            change ("F");
+            ASSERT_TRUE (manager().isWriteScheduled());
+            cancel();
+            EXPECT_FALSE (manager().isWriteScheduled());
+            EXPECT_FALSE (file.existsAsFile());
+            clockMs += 20'000;
+            manager().writeScheduled();   // a late timer step writes nothing
+            EXPECT_FALSE (file.existsAsFile());
+        }
+    }
+
     TEST_F (AutoSaveTest, PluginModeNeverWrites)
     {
         struct PluginMode
@@ -113,6 +158,8 @@ namespace quill::test
 
         EXPECT_TRUE (file.existsAsFile()) << "kept until the next write or removal";
         manager().writeAutosave();
+        EXPECT_TRUE (manager().hasRecoveredUnsaved()) << "an autosave write puts nothing on disk for the user";
+        manager().removeAutosave();
         EXPECT_FALSE (manager().hasRecoveredUnsaved());
     }
 

@@ -1560,6 +1560,32 @@ namespace quill::test
         dialogs.addAnswer (0);
         EXPECT_FALSE (content().askSaveChanges());
         EXPECT_EQ (messages(), juce::StringArray ({ "The current Project has been changed. Save it before closing?" }));
+
+        // A second start hands over an image after 10 s; both ways of declining it end a step
+        // that changed nothing, and that step's autosave write leaves the recovered work unsaved.
+        juce::int64 clock = 1'000'000;
+        autosave.setClock ([&clock] { return clock; });
+        const auto handed = writePhotoFile ("filecommands-handed-over.png", 12, 12);
+        CommandLineFiles files (content());
+        struct { const char* how; std::vector<int> answers; } declines[] = {
+            { "the options' Cancel", { 0 } },
+            { "a new project, then the save question's Cancel", { 1, 0 } } };
+        for (auto& d : declines)
+        {
+            clock += 11'000;
+            dialogs.clear();
+            for (auto a : d.answers)
+                dialogs.addAnswer (a);
+            EXPECT_TRUE (files.openFileFromCommandLine (handed.getFullPathName(), false)) << d.how;
+            EXPECT_EQ (objectCount(), 1) << d.how;
+            EXPECT_TRUE (autosave.getAutosaveFile().existsAsFile()) << d.how;
+            EXPECT_TRUE (autosave.hasRecoveredUnsaved()) << d.how;
+
+            dialogs.clear();
+            dialogs.addAnswer (0);
+            EXPECT_FALSE (content().askSaveChanges()) << "Ctrl+Q still asks after " << d.how;
+            EXPECT_EQ (messages(), juce::StringArray ({ "The current Project has been changed. Save it before closing?" }));
+        }
         autosave.removeAutosave();
         AutoSaveMgr::resetForTesting();
     }

@@ -90,27 +90,36 @@ texts=$(tr -d '\r' < "$(ls "$data"/Logs/*.txt)" | grep -v '^$' | sed 's/^\[[0-9]
 ini_has 'name="layout.gui.mode"' || fail "no layout key"
 ini_has 'name="language"' || fail "no language key"
 
-# 4. A program that has autosaved is killed; the next start runs on its own (the dead program's
-#    lock went with it), asks "Quillmont AutoSave" and Yes brings the work back.
+# 4. A single change, then a crash 12 s later: the change came within 10 s of the autosave clock's
+#    start, so nothing was written at the change itself; its write followed when the 10 s were up.
+#    The next start runs on its own (the dead program's lock went with it), asks "Quillmont
+#    AutoSave", and Yes brings the work back with its picture showing at once.
 newest_log_has() { grep -qF -- "$1" "$(ls -t "$data"/Logs/*.txt | head -1)"; }
 more_logs_than() { [ "$(ls "$data"/Logs/*.txt | wc -l)" -gt "$1" ]; }
+# The middle of the viewport (in the screenshot NAME) has the colour R G B, within JPEG rounding.
+middle_is() {
+    import -window root "$out/$1"
+    local rgb
+    rgb=$(convert "$out/$1" -format '%[fx:int(255*p{600,700}.r)] %[fx:int(255*p{600,700}.g)] %[fx:int(255*p{600,700}.b)]' info:)
+    set -- $rgb "$2" "$3" "$4"
+    [ $(( ($1 - $4) * ($1 - $4) + ($2 - $5) * ($2 - $5) + ($3 - $6) * ($3 - $6) )) -le 300 ]
+}
 autosave="$data/autosave.prj"
 logs_before=$(ls "$data"/Logs/*.txt | wc -l)
 "$program" "$work/pictures/b/second.png" &
 pid=$!
 poll 150 more_logs_than "$logs_before" || fail "the restart wrote no log"
 poll 450 answering_resize newest_log_has "Startup sequence finished." || fail "the restart did not finish its start-up"
-main=$(xdotool search --onlyvisible --name '^Quillmont 3 - ' | head -1)
-# An undoable change (the viewport's 1:1 preview switch, bottom left) autosaves once 10 seconds
-# have passed since the start.
-change_and_check() {
-    xdotool mousemove --window "$main" 151 1182 click 1
-    sleep 0.5
-    [ -f "$autosave" ]
-}
-poll 180 change_and_check || fail "no autosave was written"
+# The change: a second start hands over the orange photo, which takes the unchanged project's
+# place (the simple layout holds one picture). Undo (and with it the autosave) starts a second
+# after the start-up, as a user's first change would come.
+sleep 2
+"$program" "$work/pictures/a/first photo.jpg" || fail "the hand-over start did not end with 0"
+poll 300 answering_resize middle_is end-to-end-changed.png 255 165 0 || fail "the handed-over photo does not show"
+sleep 12
 kill -9 "$pid"
 wait "$pid" 2>/dev/null || true
+[ -f "$autosave" ] || fail "the change 12 s before the crash was not autosaved"
 logs_before=$(ls "$data"/Logs/*.txt | wc -l)
 "$program" &
 pid=$!
@@ -122,8 +131,20 @@ notice_shown() { w=$(xdotool search --onlyvisible --name '^Quillmont AutoSave$' 
 answer_yes() { xdotool key --window "$question" Return 2>/dev/null || true; poll 5 notice_shown; }
 poll 60 answer_yes || fail "the autosaved project was not reloaded"
 press_until '^Quillmont AutoSave$' Return newest_log_has "Startup sequence finished." || fail "the start after kill -9 did not finish"
-# A recovered autosave counts as unsaved work.
-quit_program || fail "the program did not quit after the restart"
+# The recovered change shows in the viewport's middle without a press of Render.
+poll 150 middle_is end-to-end-recovered.png 255 165 0 || fail "the recovered change does not show"
+# A recovered autosave counts as unsaved work, also after an autosave write: 10 s on, a second
+# start hands over a picture, whose question to save the recovered work first is cancelled
+# (Escape); the work stays, and Ctrl+Q asks again; No quits.
+sleep 10
+convert -size 64x48 xc:navy "$work/pictures/b/third.png"
+"$program" "$work/pictures/b/third.png" || fail "the hand-over start did not end with 0"
+poll 150 window_named '^Quillmont$' || fail "the hand-over did not ask to save the recovered work"
+asked_gone() { ! window_named '^Quillmont$'; }
+press_until '^Quillmont$' Escape asked_gone || fail "the save question was not cancelled"
+poll 30 middle_is end-to-end-kept.png 255 165 0 || fail "the cancelled hand-over did not keep the recovered work"
+press_until '^Quillmont 3 - ' ctrl+q window_named '^Quillmont$' || fail "Ctrl+Q quit the recovered work without asking"
+press_until '^Quillmont$' n gone || fail "the program did not quit after the restart"
 pid=""
 
 # 5. A corrupt style database: the start-up message, the program ends, the file stays as it was.
