@@ -242,3 +242,271 @@ namespace quill::test
         EXPECT_FALSE (stock().hasRememberedLogin());
     }
 }
+
+// The remembered password in a real Secret Service: a private session bus and a keyring daemon of
+// the test's own, with its own home and an unlocked login collection.
+#include "tests/common/PrivateDisplay.h"
+#if __has_include(<gio/gio.h>)
+ #include <gio/gio.h>
+ #define QUILL_TEST_HAS_GIO 1
+#endif
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quill::test
+{
+    namespace
+    {
+        /** A child whose standard input and output are pipes of ours; it gets SIGTERM when this
+            process dies. */
+        struct Spawned
+        {
+            pid_t pid = -1;
+            int in = -1, out = -1;
+
+            bool start (const std::vector<std::string>& args, const std::vector<std::string>& env)
+            {
+                int toChild[2], fromChild[2];
+                if (pipe2 (toChild, O_CLOEXEC) != 0)
+                    return false;
+                if (pipe2 (fromChild, O_CLOEXEC) != 0)
+                {
+                    ::close (toChild[0]);
+                    ::close (toChild[1]);
+                    return false;
+                }
+                std::vector<char*> argv, envp;
+                for (auto& a : args) argv.push_back (const_cast<char*> (a.c_str()));
+                for (auto& e : env)  envp.push_back (const_cast<char*> (e.c_str()));
+                argv.push_back (nullptr);
+                envp.push_back (nullptr);
+                const pid_t parent = getpid();
+                pid = fork();
+                if (pid == 0)
+                {
+                    prctl (PR_SET_PDEATHSIG, SIGTERM);
+                    if (getppid() != parent)
+                        _exit (1);
+                    dup2 (toChild[0], 0);
+                    dup2 (fromChild[1], 1);
+                    const int null = ::open ("/dev/null", O_WRONLY);
+                    dup2 (null, 2);
+                    close_range (3, ~0u, 0);
+                    execve (argv[0], argv.data(), envp.data());
+                    _exit (127);
+                }
+                ::close (toChild[0]);
+                ::close (fromChild[1]);
+                in = toChild[1];
+                out = fromChild[0];
+                return pid > 0;
+            }
+
+            /** The first line it writes, waiting at most `timeoutMs`. */
+            std::string readLine (int timeoutMs)
+            {
+                std::string line;
+                const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+                for (char c; juce::Time::getMillisecondCounter() < end;)
+                {
+                    pollfd p { out, POLLIN, 0 };
+                    if (poll (&p, 1, 100) <= 0)
+                        continue;
+                    if (::read (out, &c, 1) != 1 || c == '\n')
+                        return line;
+                    line += c;
+                }
+                return {};
+            }
+
+            void closeInput()
+            {
+                if (in >= 0)
+                    ::close (in);
+                in = -1;
+            }
+
+            void stop()
+            {
+                closeInput();
+                if (out >= 0)
+                    ::close (out);
+                out = -1;
+                endChildWithin (pid, 5000);
+                pid = -1;
+            }
+        };
+
+        class PrivateKeyring
+        {
+        public:
+            PrivateKeyring()
+            {
+                for (auto* program : { "/usr/bin/dbus-daemon", "/usr/bin/gnome-keyring-daemon" })
+                    if (access (program, X_OK) != 0)
+                    {
+                        whyNot = juce::String (program) + " is not installed (Debian's dbus-daemon and gnome-keyring)";
+                        return;
+                    }
+               #if ! QUILL_TEST_HAS_GIO
+                whyNot = "built without GIO";
+               #else
+                folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                             .getChildFile ("quill-keyring-" + juce::String ((int) getpid()));
+                folder.deleteRecursively();
+                for (auto* sub : { "home", "data", "config", "run" })
+                    folder.getChildFile (sub).createDirectory();
+                ::chmod (folder.getChildFile ("run").getFullPathName().toRawUTF8(), 0700);
+
+                // A bus of its own with no services to start: only the daemon below answers.
+                const auto run = folder.getChildFile ("run").getFullPathName();
+                const auto config = folder.getChildFile ("bus.conf");
+                config.replaceWithText ("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\""
+                                        " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                                        "<busconfig><type>session</type><listen>unix:dir=" + run + "</listen><auth>EXTERNAL</auth>"
+                                        "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                                        "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n",
+                                        false, false, "\n");
+                const std::vector<std::string> env = {
+                    "PATH=/usr/bin:/bin",
+                    "HOME=" + folder.getChildFile ("home").getFullPathName().toStdString(),
+                    "XDG_DATA_HOME=" + folder.getChildFile ("data").getFullPathName().toStdString(),
+                    "XDG_CONFIG_HOME=" + folder.getChildFile ("config").getFullPathName().toStdString(),
+                    "XDG_RUNTIME_DIR=" + run.toStdString() };
+                if (! bus.start ({ "/usr/bin/dbus-daemon", "--config-file=" + config.getFullPathName().toStdString(),
+                                   "--nofork", "--print-address=1" }, env))
+                {
+                    whyNot = "dbus-daemon did not start";
+                    return;
+                }
+                address = bus.readLine (10000);
+                if (address.empty())
+                {
+                    whyNot = "dbus-daemon gave no address";
+                    return;
+                }
+
+                // --unlock reads the login collection's password from its input (and makes the
+                // collection, the default one, when there is none).
+                auto keyringEnv = env;
+                keyringEnv.push_back ("DBUS_SESSION_BUS_ADDRESS=" + address);
+                if (! keyring.start ({ "/usr/bin/gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets" }, keyringEnv))
+                {
+                    whyNot = "gnome-keyring-daemon did not start";
+                    return;
+                }
+                const char password[] = "quill-test-login";
+                (void) ! ::write (keyring.in, password, sizeof (password) - 1);
+                keyring.closeInput();
+
+                if (const char* old = std::getenv ("DBUS_SESSION_BUS_ADDRESS"))
+                    previousAddress = old, hadAddress = true;
+                setenv ("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+                if (! waitForSecretService (10000))
+                {
+                    whyNot = "the keyring did not take the Secret Service name";
+                    return;
+                }
+                ready = true;
+               #endif
+            }
+
+            ~PrivateKeyring()
+            {
+               #if QUILL_TEST_HAS_GIO
+                // The process's session connection goes first, and without ending the process as
+                // GDBus would when the bus closes underneath it.
+                if (! address.empty())
+                    if (auto* connection = g_bus_get_sync (G_BUS_TYPE_SESSION, nullptr, nullptr))
+                    {
+                        g_dbus_connection_set_exit_on_close (connection, FALSE);
+                        g_dbus_connection_close_sync (connection, nullptr, nullptr);
+                        g_object_unref (connection);
+                    }
+               #endif
+                keyring.stop();
+                bus.stop();
+                if (hadAddress)
+                    setenv ("DBUS_SESSION_BUS_ADDRESS", previousAddress.c_str(), 1);
+                else
+                    unsetenv ("DBUS_SESSION_BUS_ADDRESS");
+                if (folder != juce::File())
+                    folder.deleteRecursively();
+            }
+
+            bool ready = false;
+            juce::String whyNot;
+
+        private:
+           #if QUILL_TEST_HAS_GIO
+            static bool waitForSecretService (int timeoutMs)
+            {
+                auto* connection = g_bus_get_sync (G_BUS_TYPE_SESSION, nullptr, nullptr);
+                if (connection == nullptr)
+                    return false;
+                g_dbus_connection_set_exit_on_close (connection, FALSE);
+                bool owned = false;
+                for (const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+                     ! owned && juce::Time::getMillisecondCounter() < end;)
+                {
+                    if (auto* reply = g_dbus_connection_call_sync (connection, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                                   "org.freedesktop.DBus", "NameHasOwner",
+                                                                   g_variant_new ("(s)", "org.freedesktop.secrets"),
+                                                                   G_VARIANT_TYPE ("(b)"), G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr))
+                    {
+                        gboolean has = FALSE;
+                        g_variant_get (reply, "(b)", &has);
+                        g_variant_unref (reply);
+                        owned = has != FALSE;
+                    }
+                    if (! owned)
+                        juce::Thread::sleep (50);
+                }
+                g_object_unref (connection);
+                return owned;
+            }
+           #endif
+
+            juce::File folder;
+            Spawned bus, keyring;
+            std::string address, previousAddress;
+            bool hadAddress = false;
+        };
+    }
+
+    TEST_F (SessionTest, TheRememberedPasswordLivesInTheSecretService)
+    {
+        PrivateKeyring keyring;
+        if (! keyring.ready)
+            GTEST_SKIP() << keyring.whyNot;
+        const platform::InstalledCredentialStore::Scoped system { nullptr };
+        auto& store = platform::getCredentialStore();
+        if (! store.isAvailable())
+            GTEST_SKIP() << "built without libsecret: no Secret Service store";
+        ASSERT_TRUE (store.removeSecret (FotoliaStock::passwordKey));
+
+        // A remembered login stores the password in the keyring, not in the settings.
+        screenAnswers = { { true, "ann", "secret", true } };
+        ASSERT_TRUE (stock().login (nullptr, false, true));
+        EXPECT_EQ (store.loadSecret (FotoliaStock::passwordKey), "secret");
+        EXPECT_EQ (AppSettings::getString (FotoliaStock::passwordKey), "");
+
+        // Read back: the next session logs in silently with it.
+        stock().logout();
+        ASSERT_TRUE (stock().hasRememberedLogin());
+        EXPECT_TRUE (stock().loginSilently (nullptr));
+        EXPECT_EQ (stock().getSessionId(), "S-ann");
+        EXPECT_EQ (screenCalls.size(), 1u);
+
+        // A login without "remember" deletes it from the keyring.
+        stock().logout();
+        screenAnswers.push_back ({ true, "ann", "secret", false });
+        ASSERT_TRUE (stock().login (nullptr, false, true));
+        EXPECT_EQ (store.loadSecret (FotoliaStock::passwordKey), "");
+        EXPECT_FALSE (stock().hasRememberedLogin());
+    }
+}
