@@ -8,6 +8,7 @@
 #include "graph/sources/BaseImageSourceFilter.h"
 #include "graph/RenderTargetRegistry.h"
 #include "model/FilterInfo.h"
+#include "model/PropertyChangeContext.h"
 #include "foundation/ImageFile.h"
 #include "model/pins/OutputPin.h"
 
@@ -206,12 +207,19 @@ namespace quill
             source->invalidate();
     }
 
-    void Object2D::filterPropertyChanged (GenericFilter* filter, Property* property, PropertyChangeContext*)
+    void Object2D::filterPropertyChanged (GenericFilter* filter, Property* property, PropertyChangeContext* context)
     {
         if (dynamic_cast<SourceFilter*> (filter) == nullptr)
             return;
 
-        notifySourceChanged (filter, nullptr);
+        // The change's kind and its canvas choice travel on to the variation, which refits the
+        // canvas of a sole object to a newly chosen picture.
+        SourceChangeRecord record;
+        if (context != nullptr)
+            record = { context->getEditorCode(), context->mayResizeCanvas() };
+        const auto* r = context != nullptr ? &record : nullptr;
+
+        notifySourceChanged (filter, r);
 
         if (property == nullptr)
             return;
@@ -219,7 +227,7 @@ namespace quill
         const auto propertyName = property->getName();
 
         if (propertyName == "Image Path")
-            notifyImagePathChanged (filter, nullptr);
+            notifyImagePathChanged (filter, r);
         else if (propertyName == "Resolution")
             notifyResolutionChanged();
         else if (propertyName == "Rotation" || propertyName == "Resize (%)")

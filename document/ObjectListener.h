@@ -8,10 +8,12 @@ namespace quill
     class GenericFilter;
 
     /** The change record a source filter hands on with its property changes: its first integer
-        (2 asks a sole object to refit the canvas in the stand-alone program). */
+        (2 asks a sole object to refit the canvas in the stand-alone program), and whether the
+        change may resize the canvas at all (the user can turn that off for inserted images). */
     struct SourceChangeRecord
     {
         int code = 0;
+        bool resizeCanvas = true;
     };
 
     /** What an object tells its listeners (as a rule its variation), on the message thread. */

@@ -490,7 +490,7 @@ namespace quill
             return;
         }
 
-        if (record != nullptr && record->code == 2)
+        if (record != nullptr && record->code == 2 && record->resizeCanvas)
         {
             FirstObjectAction action (this, true);
             object->accept (action, false);

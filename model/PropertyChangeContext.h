@@ -124,6 +124,11 @@ namespace quill
         bool mayAsk() const noexcept                                { return askAllowed; }
         void setMayAsk (bool b) noexcept                            { askAllowed = b; }
 
+        /** Whether a new picture this change puts into an image source may resize the canvas to
+            it (the user's "resizecanvaswheninsert" choice for a file row; true otherwise). */
+        bool mayResizeCanvas() const noexcept                       { return resizeCanvas; }
+        void setMayResizeCanvas (bool b) noexcept                   { resizeCanvas = b; }
+
     private:
         SceneObjectBase* sourceObject = nullptr;
         int changeCount = 0;
@@ -135,6 +140,7 @@ namespace quill
         juce::Array<int> excludedTypes;
         bool notifyAllowed = true;
         bool askAllowed = true;
+        bool resizeCanvas = true;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PropertyChangeContext)
     };

@@ -3,6 +3,9 @@
 
 #include "tests/properties/PropertyTestSupport.h"
 #include "tests/common/DocumentObjects.h"
+#include "tests/document/DocumentTestSupport.h"
+#include "core/AppProperties.h"
+#include "ui/properties/FileNamePropertyEditor.h"
 #include "document/DocumentAlphaMap.h"
 #include "document/ObjectFactories.h"
 #include "ui/properties/PropertyWrappers.h"
@@ -267,5 +270,73 @@ namespace quill::test
         ASSERT_EQ (page.getNumContainers(), 1);
         EXPECT_EQ (page.getContainer (0)->getTarget(), nullptr);
         EXPECT_EQ (page.getContainer (0)->getRows().getNumChildComponents(), 0);
+    }
+}
+
+namespace quill::test
+{
+    namespace
+    {
+        /** A project holding one image object, shown on a page whose file row picks a new picture. */
+        struct ImageFileRowTest : DocumentTest
+        {
+            ImageFileRowTest()
+            {
+                createAppProperties();
+                page.setSize (400, 600);
+                object = makeImage (makeFilledImage (40, 30, 0xff808080));
+                variation().addObject (object.get());
+                canvas().setSize (800, 600);
+                picture = makeTempFolder ("imagefilerow").getChildFile ("wide.png");
+                juce::Image wide (juce::Image::ARGB, 1200, 900, true);
+                juce::FileOutputStream out (picture);
+                juce::PNGImageFormat().writeImageToStream (wide, out);
+            }
+
+            ~ImageFileRowTest() override
+            {
+                page.releaseTarget (object.get());
+                destroyAppProperties();
+            }
+
+            FileNamePropertyEditor* fileRow()
+            {
+                for (int i = 0; i < page.getNumContainers(); ++i)
+                    for (auto* child : page.getContainer (i)->getRows().getChildren())
+                        if (auto* e = dynamic_cast<FileNamePropertyEditor*> (child))
+                            return e;
+                return nullptr;
+            }
+
+            /** Picks the picture in the object's file row with the user's canvas choice. */
+            void choosePicture (bool resizeCanvasWhenInsert)
+            {
+                AppSettings::set ("resizecanvaswheninsert", resizeCanvasWhenInsert);
+                page.setTarget (object.get(), -1, 0);
+                auto* row = fileRow();
+                ASSERT_NE (row, nullptr);
+                dialogs.addFileAnswer (picture);
+                row->browse();
+                ASSERT_EQ (object->getImageSource()->getImagePath(), picture.getFullPathName());
+            }
+
+            Object2D::Ptr object;
+            juce::File picture;
+            PropertyPage page { nullptr, true, nullptr };
+        };
+    }
+
+    TEST_F (ImageFileRowTest, ANewPictureInTheFileRowResizesTheCanvasOfASoleObject)
+    {
+        choosePicture (true);
+        EXPECT_EQ (canvas().getWidth(), 1200);
+        EXPECT_EQ (canvas().getHeight(), 900);
+    }
+
+    TEST_F (ImageFileRowTest, TheUsersChoiceNotToResizeKeepsTheCanvas)
+    {
+        choosePicture (false);
+        EXPECT_EQ (canvas().getWidth(), 800);
+        EXPECT_EQ (canvas().getHeight(), 600);
     }
 }

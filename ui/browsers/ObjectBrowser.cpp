@@ -887,7 +887,9 @@ namespace quill
                     // A change of kind 2 that may ask about the canvas as inserting an image does.
                     PropertyChangeContext2 context (object);
                     context.setEditorCode (2);
-                    context.setMayAsk (AppSettings::getBool ("resizecanvaswheninsert", true));
+                    const bool resizeCanvas = AppSettings::getBool ("resizecanvaswheninsert", true);
+                    context.setMayAsk (resizeCanvas);
+                    context.setMayResizeCanvas (resizeCanvas);
                     if (source->setImageFile (file.getFullPathName(), {}, {}, 2, &context) != 0 || object->loadContent() != 0)
                         throw InvalidFileException (file.getFullPathName());
                     if (auto* variation = getVariation())

@@ -503,7 +503,7 @@ namespace quill
         }
     }
 
-    void PropertyContainer::runCommit (bool transient, bool forceRebuild, int option, ProjectStateSaver* dragSaver, bool)
+    void PropertyContainer::runCommit (bool transient, bool forceRebuild, int option, ProjectStateSaver* dragSaver, bool resizeCanvas)
     {
         if (target == nullptr)
             return;
@@ -541,6 +541,7 @@ namespace quill
         context->setRealtime (transient);
         context->setOriginatingContainer (this);
         context->setEditorCode (option);
+        context->setMayResizeCanvas (resizeCanvas);
 
         if (page != nullptr)
             page->setPreviewBusy (true);
