@@ -23,6 +23,7 @@
 #include "graph/RenderSuspendGuard.h"
 #include "app/preferences/PreferencesDialog.h"
 #include "styledb/StyleDB.h"
+#include "styledb/StyleDBGraphicsStyle.h"
 #include "ui/stylebrowser/StyleCommands.h"
 #include "ui/stylebrowser/StyleBrowser.h"
 #include "ui/stylebrowser/StyleBrowserFrame.h"
@@ -170,7 +171,7 @@ namespace quill
             case duplicateLayer:      set ("Duplicate Layer", compositingShown && ! batch && standard); break;
             case flattenLayers:       set ("Flatten Layers", compositingShown && ! batch && standard); break;
             case deleteLayer:         set ("Delete Layer", compositingShown && ! batch); break;
-            case newStyle:            set ("New Style...", false); break;
+            case newStyle:            set ("New Style...", active != nullptr && (active->getFlags() & (1 << 12)) == 0 && ! batch); break;
             case newStyleFromLayer:   set ("New Style from Layer...", active != nullptr && (active->getFlags() & (1 << 12)) == 0 && ! batch); break;
             case saveCurrentStyle:    set ("Save Current Style", active != nullptr && (active->getFlags() & (1 << 12)) == 0 && ! batch); break;
             case newStyleFromVariation: set ("New Style from Variation", ! batch); break;
@@ -182,9 +183,16 @@ namespace quill
             case updateStyle:
                 if (! batch)
                 {
-                    auto* flow = StyleUpdateFlow::get();
-                    set ("Update last loaded style", flow != nullptr && *flow && active != nullptr
-                                                         && ! active->getAppliedPresetOrStyleId().isNull());
+                    // Only a user's own style can be updated, and the command names it.
+                    auto* db = active != nullptr ? StyleDB::getInstance() : nullptr;
+                    auto* style = db != nullptr ? db->findGraphicsStyle (active->getAppliedPresetOrStyleId()) : nullptr;
+                    if (style != nullptr && ! style->isSystem())
+                    {
+                        set ("Update last loaded style", true);
+                        info.shortName = TRANS ("Update the ") + style->getName() + TRANS (" style");
+                    }
+                    else
+                        set ("Update last loaded style", false);
                 }
                 break;
             case mergeStyleDatabase:  set ("Merge Style Database", true); break;
@@ -626,6 +634,10 @@ namespace quill
                 break;
             case updateStyle:
                 updateLastLoadedStyle();
+                break;
+            case newStyle:
+                if (auto* frame = standardGUI != nullptr ? standardGUI->getGraphEditorFrame() : nullptr; frame != nullptr && ! frame->isShowing())
+                    standardGUI->showGraphEditorInCompositingArea();
                 break;
             case saveCurrentStyle:
                 runSaveCurrentStyle();

@@ -458,6 +458,7 @@ namespace quill
                 if (auto* widget = getBatchWidget())
                     widget->saveSettings();
             writeTraceToLog ("currentTabChanged 1");
+            standardGUI->restoreCompositingArea();
             if (previous == 2 && newIndex != 2)
                 leavePainting();
             if (newIndex == 2 && ! enterPainting())

@@ -33,7 +33,11 @@ namespace quill
     {
     public:
         StyleEditorPage() : frame (editor)   { addAndMakeVisible (frame); }
-        void resized() override              { frame.setBounds (getLocalBounds()); }
+        void resized() override
+        {
+            if (frame.getParentComponent() == this)   // not while the Compositing tab borrows it
+                frame.setBounds (getLocalBounds());
+        }
 
         GraphEditor editor;
         GraphEditorFrame frame;
@@ -221,6 +225,41 @@ namespace quill
     {
         if (building || content.isConstructing())
             return;
+
+        layOutAreas (flags, splitterToggled);
+
+        if (graphEditorInCompositing)
+        {
+            for (auto* c : { (juce::Component*) &viewportArea, (juce::Component*) &objectBrowserArea, (juce::Component*) &layerBrowserArea,
+                             (juce::Component*) splitter2.get(), (juce::Component*) splitter3.get() })
+                c->setVisible (false);
+            styleEditorPage->frame.setBounds (compositing->getLocalBounds());
+        }
+    }
+
+    void StandardGUI::showGraphEditorInCompositingArea()
+    {
+        if (styleEditorPage == nullptr || graphEditorInCompositing)
+            return;
+        graphEditorInCompositing = true;
+        compositing->addAndMakeVisible (styleEditorPage->frame);
+        styleEditorPage->editor.setVisible (true);
+        layOut (1 | 2, false);
+    }
+
+    void StandardGUI::restoreCompositingArea()
+    {
+        if (! graphEditorInCompositing)
+            return;
+        graphEditorInCompositing = false;
+        styleEditorPage->addAndMakeVisible (styleEditorPage->frame);
+        styleEditorPage->resized();
+        viewportArea.setVisible (true);
+        layOut (1 | 2, false);
+    }
+
+    void StandardGUI::layOutAreas (int flags, bool splitterToggled)
+    {
 
         const int width = getWidth();
         if (splitterToggled && (flags & 1) != 0)

@@ -21,7 +21,7 @@ namespace quill
 
     /** The standard layout: the editor tabs on the left and the property pane on the right, the
         viewport frame and the browsers inside the Compositing tab. It is also the window's menu bar.
-        The parts that are not built yet leave their areas empty. */
+        */
     class StandardGUI : public juce::Component,
                         public juce::MenuBarModel,
                         public PropertyPaneHost,
@@ -68,6 +68,13 @@ namespace quill
         /** The "Objects" panel in the Compositing tab's object-browser area (advanced layout). */
         ObjectBrowser* getObjectBrowser() const noexcept  { return objectBrowser.get(); }
         GraphEditorFrame* getGraphEditorFrame() const noexcept;
+
+        /** "New Style...": the graph editor takes the Compositing tab's area in place of the
+            viewport frame and the two browsers, until the tab changes. */
+        void showGraphEditorInCompositingArea();
+        /** Puts the graph editor back on its own tab and shows the compositing area's parts. */
+        void restoreCompositingArea();
+        bool isGraphEditorInCompositingArea() const noexcept  { return graphEditorInCompositing; }
 
         juce::StretchableLayoutManager& getLayout1() noexcept  { return layout1; }
         juce::StretchableLayoutManager& getLayout2() noexcept  { return layout2; }
@@ -126,6 +133,9 @@ namespace quill
         std::unique_ptr<UnfoldableSplitter> splitter3;
         int layoutMode = modeAdvanced;
         bool building = true;
+        bool graphEditorInCompositing = false;
+
+        void layOutAreas (int flags, bool splitterToggled);
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandardGUI)
     };

@@ -1161,7 +1161,7 @@ namespace quill::test
         entry.item = style;
         content().applyStyleFromBrowser (nullptr, &entry, juce::ModifierKeys());
         ASSERT_EQ (object->getAppliedPresetOrStyleId(), style->getUuid());
-        EXPECT_TRUE (enabled());
+        EXPECT_FALSE (enabled());   // a built-in filter is no style of the user's to update
         ASSERT_TRUE (perform (CommandIds::updateStyle));
         EXPECT_EQ (seen, style->getUuid());
         EXPECT_NE (seenGraph, nullptr);

@@ -520,3 +520,77 @@ namespace quill::test
         unregisterFilterClass (2);
     }
 }
+
+#include "styledb/StyleDBGraphicsStyle.h"
+#include "ui/grapheditor/GraphEditorFrame.h"
+#include "ui/browsers/LayerBrowser.h"
+#include "ui/browsers/ObjectBrowser.h"
+
+namespace quill::test
+{
+    TEST_F (MainWindowTest, NewStyleLendsTheGraphEditorToTheCompositingAreaUntilTheTabChanges)
+    {
+        open();
+        EXPECT_FALSE (isCommandActive (CommandIds::newStyle));
+        auto* object = content().openImage (writePhotoFile().getFullPathName());
+        ASSERT_NE (object, nullptr);
+        EXPECT_TRUE (isCommandActive (CommandIds::newStyle));
+        EXPECT_EQ (isCommandActive (CommandIds::newStyle), isCommandActive (CommandIds::newStyleFromLayer));
+
+        auto& frame = *gui().getGraphEditorFrame();
+        auto& compositing = gui().getCompositingContainer();
+        ASSERT_EQ (gui().getCurrentTab(), 0);
+        EXPECT_FALSE (frame.isShowing());
+
+        juce::ApplicationCommandTarget::InvocationInfo invocation (CommandIds::newStyle);
+        EXPECT_TRUE (content().perform (invocation));
+        EXPECT_EQ (frame.getParentComponent(), &compositing);
+        EXPECT_TRUE (frame.isShowing());
+        EXPECT_EQ (frame.getBounds(), compositing.getLocalBounds());
+        EXPECT_FALSE (gui().getViewportFrame().isVisible());
+        EXPECT_FALSE (gui().getObjectBrowser()->isShowing());
+        EXPECT_FALSE (gui().getLayerBrowser()->isShowing());
+
+        // A second time changes nothing; the Style Editor tab takes its editor back.
+        EXPECT_TRUE (content().perform (invocation));
+        EXPECT_EQ (frame.getParentComponent(), &compositing);
+        gui().getEditorTabs().setCurrentTabIndex (1);
+        EXPECT_NE (frame.getParentComponent(), &compositing);
+        EXPECT_TRUE (frame.isShowing());
+        gui().getEditorTabs().setCurrentTabIndex (0);
+        EXPECT_FALSE (frame.isShowing());
+        EXPECT_TRUE (gui().getViewportFrame().isShowing());
+        EXPECT_TRUE (gui().getLayerBrowser()->isShowing());
+    }
+
+    TEST_F (MainWindowTest, UpdateStyleNamesTheUsersAppliedStyleAndIsOffForAnyOther)
+    {
+        open();
+        StyleDB::deleteInstance();
+        auto* object = content().openImage (writePhotoFile().getFullPathName());
+        ASSERT_NE (object, nullptr);
+        auto info = [this]
+        {
+            juce::ApplicationCommandInfo i (CommandIds::updateStyle);
+            content().getCommandInfo (CommandIds::updateStyle, i);
+            return std::make_pair (i.shortName, (i.flags & juce::ApplicationCommandInfo::isDisabled) == 0);
+        };
+        using Answer = std::pair<juce::String, bool>;
+        EXPECT_EQ (info(), Answer ("Update last loaded style", false));
+
+        const juce::Uuid id;
+        auto* style = new StyleDBGraphicsStyle ("Charcoal", "charcoal.style", id);
+        style->setSystem (false);
+        StyleDB::getInstance()->addItem (style, false);
+        object->setAppliedPresetOrStyle (id);
+        EXPECT_EQ (info(), Answer ("Update the Charcoal style", true));
+
+        style->setSystem (true);
+        EXPECT_EQ (info(), Answer ("Update last loaded style", false));
+
+        object->setAppliedPresetOrStyle (juce::Uuid());   // names nothing in the database
+        EXPECT_EQ (info(), Answer ("Update last loaded style", false));
+        window = nullptr;
+        StyleDB::deleteInstance();
+    }
+}
