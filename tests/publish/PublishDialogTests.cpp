@@ -319,6 +319,47 @@ TEST_F (PublishTest, AWorkingCopyIsPreviewedOnTheActiveObjectsPicture)
     EXPECT_EQ (shown->getPixelWord (5, 5) & 0xffffff, ~0xff204060u & 0xffffff);
 }
 
+TEST_F (PublishTest, AWorkingCopyIsPreviewedOnAStandInThatReadsTheActiveObjectsFile)
+{
+    struct Content : FakeAppContent
+    {
+        Object* getActiveObject() const override  { return active; }
+        Object* active = nullptr;
+    } content;
+    AppEnvironment::getInstance()->setContentComponent (&content);
+    struct Leave { ~Leave() { AppEnvironment::getInstance()->setContentComponent (nullptr); } } leave;
+    ScopedProject project;
+
+    // The active object reads a file (it holds no picture of its own): the stand-in reads it too.
+    const auto file = exportFolder.getChildFile ("photo.png");
+    {
+        juce::Image picture (juce::Image::ARGB, 120, 80, false);
+        picture.clear (picture.getBounds(), juce::Colour (0xff204060));
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (picture, out));
+    }
+    Object2D::Ptr object (new Object2D());
+    object->declarePropertiesNow();
+    ASSERT_EQ (object->setImageFile (file.getFullPathName()), 0);
+    object->setPosX (30);
+    object->invalidateSource();
+    object->rebuildLayers();
+    content.active = object.get();
+
+    PublishStyleDialog d;
+    d.setSize (PublishStyleDialog::width, PublishStyleDialog::height);
+    d.setGraphIsWorkingCopy (true);
+    d.setUp (nullptr, graph.get(), nullptr, nullptr, false);
+    auto* shown = d.getPublishingTab().getViewer().getBackgroundImage();
+    ASSERT_NE (shown, nullptr);
+    EXPECT_EQ (shown->getWidth(), 120);
+    EXPECT_EQ (shown->getHeight(), 80);
+    EXPECT_EQ (shown->getPixelWord (5, 5) & 0xffffff, ~0xff204060u & 0xffffff);
+    // The active object itself is left as it was.
+    EXPECT_EQ (object->getX(), 30.0f);
+    EXPECT_EQ (object->getFilePath(), file.getFullPathName());
+}
+
 TEST_F (PublishTest, AWorkingCopyWithoutAnActiveObjectStartsWithoutAPicture)
 {
     PublishStyleDialog d;

@@ -6,7 +6,13 @@
 #include "ui/publish/StyleRendering.h"
 #include "ui/stylebrowser/StyleBrowser.h"
 #include "ui/grapheditor/GraphEditor.h"
-#include "document/Object.h"
+#include "document/CanvasSetup.h"
+#include "document/DocumentState.h"
+#include "document/Object2D.h"
+#include "graph/RenderManager.h"
+#include "graph/RenderTargetContext.h"
+#include "graph/sources/BaseImageSourceFilter.h"
+#include "graph/sources/ImageSourceServices.h"
 #include "foundation/DialogService.h"
 #include "foundation/MessageBoxes.h"
 #include "foundation/ScopedWaitCursor.h"
@@ -244,18 +250,53 @@ namespace quill
 
     std::unique_ptr<XImage> PublishStyleDialog::renderPreview()
     {
-        // The working copy is in no viewport: it is rendered on the active object's picture.
-        // Without an active object there is nothing to render on.
-        auto* active = AppEnvironment::getInstance()->getActiveObject();
-        auto* source = active != nullptr ? active->getSourceFilter() : nullptr;
-        auto* picture = source != nullptr ? source->getSourceImage() : nullptr;
-        if (picture == nullptr || graph == nullptr)
+        // The working copy is in no viewport: it is rendered on a stand-in of the active object
+        // (its kind, its properties, its picture and its place), at the canvas size.
+        auto* hub = AppEnvironment::getInstance();
+        auto* active = hub != nullptr ? hub->getActiveObject() : nullptr;
+        auto* canvas = getCurrentCanvasSetup();
+        if (active == nullptr || graph == nullptr || canvas == nullptr)
             return nullptr;
+        auto object = active->clone();
+        if (object == nullptr)
+            return nullptr;
+        object->declarePropertiesNow();
+
+        {
+            auto* services = ImageSourceServices::get();
+            if (services != nullptr)
+                services->setCanvasSizeQuestionEnabled (false);
+            juce::OwnedArray<Property> copies;
+            if (active->cloneChainedProperties (&copies) == 0)
+                object->updateChainedPropertiesFrom (&copies, nullptr);
+            if (services != nullptr)
+                services->setCanvasSizeQuestionEnabled (true);
+        }
+
+        if (const auto path = active->getFilePath(); path.isNotEmpty())
+        {
+            if (auto* object2D = dynamic_cast<Object2D*> (object.get()))
+                object2D->setImageFile (path, active->getItemName(), active->getItemDisplayName(), active->getItemFlags());
+        }
+        else if (auto* from = active->getSourceFilter())
+        {
+            if (auto* picture = from->getSourceImage())
+                if (auto* to = object->getSourceFilter())
+                    to->setSourceImage (XImage::copy (picture, nullptr), true);
+        }
 
         std::unique_ptr<juce::XmlElement> xml;
         FilterInfo info;
         if (createComplexFilterXml (*graph, xml, true, &info, nullptr) != 0 || xml == nullptr)
             return nullptr;
+        const int width = canvas->getWidth(), height = canvas->getHeight();
+        const juce::Rectangle<int> area (0, 0, width, height);
+        if (object->loadStyleFromXml (xml.get(), &area) != 0)
+            return nullptr;
+        object->setPosX (active->getX());
+        object->setPosY (active->getY());
+        object->invalidateSource();
+
         // The wait window, painted before the render takes the message thread.
         RenderInfo waitText;
         juce::DialogWindow window (productName, juce::Colour (0xFFD3D3D3), false, true);
@@ -264,12 +305,22 @@ namespace quill
         window.addToDesktop();
         window.centreAroundComponent (getMainWindow(), 300, 130);
         window.setVisible (true);
-        ScopedWaitCursor wait;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
-        auto rendered = renderStyleXmlOnImage (xml.get(), *picture, nullptr);
+        std::unique_ptr<XImage> picture;
+        {
+            ScopedWaitCursor wait;
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+            RenderTargetContextFixedImpl target (width, height, 1.0f);
+            auto* result = object->getResultFilter();
+            if (auto* pin = result != nullptr && result->getNumOutputPins() > 0 ? result->getOutputPin (0) : nullptr)
+            {
+                renderPinSynchronously (pin, &target);
+                picture = pin->getPreviewImage();
+            }
+        }
+        xml = nullptr;
         window.setVisible (false);
         window.clearContentComponent();
-        return rendered;
+        return picture;
     }
 
     //==============================================================================
