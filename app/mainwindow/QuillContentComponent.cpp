@@ -810,13 +810,25 @@ namespace quill
             viewport->setPanMode (true);
     }
 
+    void QuillContentComponent::switchTabsForTabKey (bool withCtrl)
+    {
+        // Ctrl+Tab walks the side pane's tabs, Tab alone the first two editor tabs.
+        if (standardGUI == nullptr)
+            return;
+        if (withCtrl)
+        {
+            if (auto* pane = standardGUI->getPropertyPane())
+                pane->switchTab();
+        }
+        else
+            setCurrentEditorTab (getCurrentTab() == 0 ? 1 : 0);
+    }
+
     bool QuillContentComponent::keyStateChanged (bool isKeyDown)
     {
         if (layoutMode == 0 && standardGUI != nullptr && juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::tabKey))
         {
-            // Ctrl+Tab switches the property pane's tabs, which are not built yet.
-            if (! juce::ModifierKeys::getCurrentModifiers().isCtrlDown())
-                setCurrentEditorTab (getCurrentTab() == 0 ? 1 : 0);
+            switchTabsForTabKey (juce::ModifierKeys::getCurrentModifiers().isCtrlDown());
             return true;
         }
         bool handled = false;

@@ -37,9 +37,10 @@ namespace quill
 
         It owns the main viewport in its decorated frame, shown in the standard layout's viewport
         area or as the simple layout's view, and the simple layout, whose style clicks it applies to
-        the active object. The parts of the layout that are not built yet (browsers, graph editor,
-        property pane, painting editor, batch panel) leave their areas empty, and the commands that
-        need them are inactive. */
+        the active object. The standard layout's parts (the object and layer browsers, the graph
+        editor, the side pane with the project browser, the style browser and the property page,
+        the painting editor and the batch panel) report back to it; in plug-in mode there is no
+        batch panel, and the commands that need a part the current layout lacks are inactive. */
     class QuillContentComponent : public juce::Component,
                                   public juce::ApplicationCommandTarget,
                                   public juce::DragAndDropContainer,
@@ -202,6 +203,9 @@ namespace quill
         void resized() override;
         void moved() override;
         bool keyPressed (const juce::KeyPress&) override;
+        /** The standard layout's Tab key (keyStateChanged while Tab is down): with Ctrl the side
+            pane's tabs (PropertyPane::switchTab), without it Compositing and Style Editor. */
+        void switchTabsForTabKey (bool withCtrl);
         bool keyStateChanged (bool isKeyDown) override;
         /** Ctrl held moves objects in the main viewport, released pans again (the simple layout, or
             the standard layout's "Compositing" tab). */

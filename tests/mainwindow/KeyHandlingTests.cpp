@@ -71,3 +71,40 @@ namespace quill::test
         AppStatusMgr::resetForTesting();
     }
 }
+
+#include "ui/propertypane/PropertyPane.h"
+
+namespace quill::test
+{
+    TEST_F (MainWindowTest, CtrlTabWalksTheSidePanesSecondAndThirdTabsAndTabAloneTheEditorTabs)
+    {
+        open();
+        auto& pane = *gui().getPropertyPane();
+        auto& tabs = pane.getTabs();
+        ASSERT_EQ (tabs.getNumTabs(), 3);
+        tabs.setCurrentTabIndex (0);
+
+        for (int expected : { 1, 2, 1, 2 })
+        {
+            content().switchTabsForTabKey (true);
+            EXPECT_EQ (tabs.getCurrentTabIndex(), expected);
+        }
+        EXPECT_EQ (gui().getCurrentTab(), 0);   // the editor tabs stay
+
+        content().switchTabsForTabKey (false);
+        EXPECT_EQ (gui().getCurrentTab(), 1);
+        EXPECT_EQ (tabs.getCurrentTabIndex(), 2);
+        content().switchTabsForTabKey (false);
+        EXPECT_EQ (gui().getCurrentTab(), 0);
+
+        // With the property panel in a column of its own two tabs stay: the second has no third.
+        window->setSize (1500, 900);
+        pane.dockToRight (true);
+        ASSERT_EQ (tabs.getNumTabs(), 2);
+        tabs.setCurrentTabIndex (0);
+        content().switchTabsForTabKey (true);
+        EXPECT_EQ (tabs.getCurrentTabIndex(), 1);
+        content().switchTabsForTabKey (true);
+        EXPECT_EQ (tabs.getCurrentTabIndex(), 1);
+    }
+}

@@ -273,6 +273,16 @@ namespace quill
             editor->addListener (getPreviewViewport());
     }
 
+    void PropertyPane::switchTab()
+    {
+        if (exploded)
+            return;
+        auto& t = getTabs();
+        const int next = t.getCurrentTabIndex() == 1 ? 2 : 1;
+        if (next < t.getNumTabs())
+            t.setCurrentTabIndex (next);
+    }
+
     void PropertyPane::addPaneTab (const juce::String& name, juce::Component* c)
     {
         tabs->addTab (name, tabBackground, c, false);

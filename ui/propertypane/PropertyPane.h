@@ -128,6 +128,9 @@ namespace quill
         /** Selects the styles tab (or shows its window) and builds its content: that content. */
         juce::Component* bringStylesTabForward();
         void toggleStylesAndProperties();
+        /** Ctrl+Tab: while the pane sits in the window (not exploded), from the second tab to the
+            third and from any other to the second, when there are that many. */
+        void switchTab();
         void selectTabContaining (juce::Component* c);
         int tabIndexOf (juce::Component* c) const;
 
