@@ -319,3 +319,20 @@ namespace quill::test
         StyleDB::deleteInstance();
     }
 }
+
+namespace quill::test
+{
+    TEST_F (MainWindowTest, WithoutAnObjectTheLayerPanelClearsTheViewportsPreview)
+    {
+        open();
+        auto* browser = content().getLayerBrowser();
+        auto* active = content().openImage (writePhotoFile ("layer-none-photo.png", 48, 32).getFullPathName());
+        ASSERT_NE (active, nullptr);
+        auto& viewport = *content().getViewport2D();
+        viewport.setPreviewImage (std::make_unique<XImage> (20, 10, true));
+        ASSERT_NE (viewport.copyPreviewImage(), nullptr);
+        browser->setObject (nullptr);
+        EXPECT_EQ (viewport.copyPreviewImage(), nullptr);
+        EXPECT_FALSE (browser->getBlendModeBox().isEnabled());
+    }
+}

@@ -247,6 +247,28 @@ namespace quill
             hub->renderPreview();
     }
 
+    namespace
+    {
+        /** The main viewport keeps the pin it shows while a layer property is written: the
+            property's listeners must not send it elsewhere meanwhile. */
+        struct ViewportBusyScope
+        {
+            ViewportBusyScope()
+            {
+                if (auto* hub = AppEnvironment::getInstance())
+                    viewport = hub->getViewport2D();
+                if (viewport != nullptr)
+                    viewport->setBusy (true);
+            }
+            ~ViewportBusyScope()
+            {
+                if (viewport != nullptr)
+                    viewport->setBusy (false);
+            }
+            juce::Component::SafePointer<Viewport2D> viewport;
+        };
+    }
+
     //==============================================================================
     void LayerBrowser::setObject (Object* object)
     {
@@ -261,6 +283,9 @@ namespace quill
         {
             if (propertyPage != nullptr)
                 propertyPage->showMessage ({});
+            if (auto* hub = AppEnvironment::getInstance())
+                if (auto* viewport = hub->getViewport2D())
+                    viewport->clearPreview();
             renderPreview();
             updateCaption();
             setControlsEnabled (false);
@@ -455,10 +480,13 @@ namespace quill
         if (selectedLayer == nullptr)
             return;
         ProjectStateSaver step (TRANS ("Change Blending Mode"));
-        selectedLayer->setBlendMode (blendMode.getSelectedId());
-        if (auto* graph = currentObject != nullptr ? currentObject->getGraphManager() : nullptr)
-            if (auto* result = graph->getResultFilter())
-                result->invalidateArea ({}, nullptr);
+        {
+            const ViewportBusyScope busy;
+            selectedLayer->setBlendMode (blendMode.getSelectedId());
+            if (auto* graph = currentObject != nullptr ? currentObject->getGraphManager() : nullptr)
+                if (auto* result = graph->getResultFilter())
+                    result->invalidateArea ({}, nullptr);
+        }
         renderPreview();
     }
 
@@ -470,6 +498,7 @@ namespace quill
         const int percent = (int) opacity.getValue();
         auto change = [&]
         {
+            const ViewportBusyScope busy;
             selectedLayer->setOpacity ((float) (percent / 100.0));
             if (auto* graph = currentObject != nullptr ? currentObject->getGraphManager() : nullptr)
                 if (auto* result = graph->getResultFilter())

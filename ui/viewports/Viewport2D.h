@@ -64,6 +64,7 @@ namespace quill
         void setToolbar (IViewportToolbar* toolbar) noexcept { state.toolbar = toolbar; }
         IViewportToolbar* getToolbar() const noexcept        { return state.toolbar; }
         void setBusy (bool isBusy) noexcept                 { busy = isBusy; }
+        bool isBusy() const noexcept                        { return busy; }
 
         /** Whether the viewport is shown in the standard layout (the shell sets it on every
             layout switch; false in the simple layout). */
