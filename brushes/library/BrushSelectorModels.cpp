@@ -71,25 +71,6 @@ namespace quill
         }
     }
 
-    void MyPaintBrushesSelectorModelBuilder::addFamilyCategories (GraphicSelectorModel& model)
-    {
-        auto* catalog = BrushCatalog::getInstance();
-        if (catalog == nullptr)
-            return;
-        juce::ReferenceCountedArray<BrushCatalog::Category> categories;
-        catalog->getCategoriesContaining (BrushCatalogEntry::family, categories);
-        sortCategories (categories);
-        for (auto* c : categories)
-        {
-            auto category = GraphicSelectorCategory::create (c->name, c->displayName, BrushCatalogEntry::family, categoryFlags,
-                                                             new GraphicSelectorResourceBasedImageFactory (false, true));
-            category->setSmallIconSize (smallWidth, smallHeight);
-            category->setLargeIconSize (largeWidth, largeHeight);
-            category->setLoader (new CatalogLoaderForFamilies (c->name));
-            model.addCategory (category);
-        }
-    }
-
     GraphicSelectorModel::Ptr MyPaintBrushesSelectorModelBuilder::build()
     {
         GraphicSelectorModel::Ptr model = new GraphicSelectorModel();
@@ -99,7 +80,7 @@ namespace quill
         if ((brushTypes & 2) != 0)
             addCategories (*model, BrushCatalogEntry::scanned, true);
         if ((brushTypes & 4) != 0)
-            addFamilyCategories (*model);
+            BrushSelectorFamilyModelBuilder::addFamilyCategories (*model);
 
         const auto algorithmicIcon = embeddedIcon ("Brush-algorithmic.png");
         const auto bitmapIcon = embeddedIcon ("Brush-scanned.png");
@@ -124,6 +105,46 @@ namespace quill
     }
 
     juce::ReferenceCountedObjectPtr<juce::ReferenceCountedObject> MyPaintBrushesSelectorModelBuilder::buildModel()
+    {
+        return juce::ReferenceCountedObjectPtr<juce::ReferenceCountedObject> (build().get());
+    }
+
+    //==============================================================================
+    void BrushSelectorFamilyModelBuilder::addFamilyCategories (GraphicSelectorModel& model)
+    {
+        auto* catalog = BrushCatalog::getInstance();
+        if (catalog == nullptr)
+            return;
+        juce::ReferenceCountedArray<BrushCatalog::Category> categories;
+        catalog->getCategoriesContaining (BrushCatalogEntry::family, categories);
+        MyPaintBrushesSelectorModelBuilder::sortCategories (categories);
+        for (auto* c : categories)
+        {
+            if (auto* existing = model.findCategoryByName (c->name); existing != nullptr && existing->getGroupId() == BrushCatalogEntry::family)
+            {
+                existing->clearItems();   // loaded again from the catalogue when next shown
+                continue;
+            }
+            auto category = GraphicSelectorCategory::create (c->name, c->displayName, BrushCatalogEntry::family, categoryFlags,
+                                                             new GraphicSelectorResourceBasedImageFactory (false, true));
+            category->setSmallIconSize (54, 54);
+            category->setLargeIconSize (90, 90);
+            category->setLoader (new CatalogLoaderForFamilies (c->name));
+            model.addCategory (category);
+        }
+    }
+
+    GraphicSelectorModel::Ptr BrushSelectorFamilyModelBuilder::build()
+    {
+        GraphicSelectorModel::Ptr model = new GraphicSelectorModel();
+        addFamilyCategories (*model);
+        const auto icon = embeddedIcon ("Brush-scanned.png");
+        auto* g = model->addGroup (GraphicSelectorCategoryGroup::create (TRANS ("Brush families"), BrushCatalogEntry::family, icon.get()));
+        g->setStoredSelection ("paint", "brush_01");
+        return model;
+    }
+
+    juce::ReferenceCountedObjectPtr<juce::ReferenceCountedObject> BrushSelectorFamilyModelBuilder::buildModel()
     {
         return juce::ReferenceCountedObjectPtr<juce::ReferenceCountedObject> (build().get());
     }

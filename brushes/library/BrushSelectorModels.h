@@ -26,10 +26,6 @@ namespace quill
             others by display name, all ignoring case. */
         static void sortCategories (juce::ReferenceCountedArray<BrushCatalog::Category>& categories);
 
-    protected:
-        /** The families group's categories (one per catalogue category holding a family). */
-        virtual void addFamilyCategories (GraphicSelectorModel& model);
-
     private:
         void addCategories (GraphicSelectorModel& model, int type, bool invert);
 
@@ -38,6 +34,33 @@ namespace quill
         int brushTypes;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyPaintBrushesSelectorModelBuilder)
+    };
+
+    //==============================================================================
+    /** The brush families' model: one group "Brush families" with one category per catalogue
+        category that holds a family, each loading its families from the catalogue. The brush
+        selector shows it, and the painting editor's picker takes its family categories from it. */
+    class BrushSelectorFamilyModelBuilder : public SelectorModelBuilder
+    {
+    public:
+        explicit BrushSelectorFamilyModelBuilder (int flags = 0) : modeFlags (flags | 0x3920) {}
+
+        int getMode() override                 { return modeFlags; }
+        int getThumbnailSize() override        { return 150; }
+        juce::String getSelectorId() override  { return {}; }
+        juce::ReferenceCountedObjectPtr<juce::ReferenceCountedObject> buildModel() override;
+
+        /** The model itself. */
+        GraphicSelectorModel::Ptr build();
+
+        /** Adds the catalogue's family categories that the model lacks and marks the ones it has
+            for reloading. */
+        static void addFamilyCategories (GraphicSelectorModel& model);
+
+    private:
+        int modeFlags;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrushSelectorFamilyModelBuilder)
     };
 
     //==============================================================================

@@ -244,16 +244,6 @@ namespace quill
     }
 
     //==============================================================================
-    namespace
-    {
-        /** The families' picker model: one group "Brush families" over the catalogue's family categories. */
-        class BrushSelectorFamilyModelBuilder : public MyPaintBrushesSelectorModelBuilder
-        {
-        public:
-            explicit BrushSelectorFamilyModelBuilder (int flags) : MyPaintBrushesSelectorModelBuilder (4, flags | 0x3920) {}
-        };
-    }
-
     bool BrushSelector::showBrushManager()
     {
         BrushSelector selector;

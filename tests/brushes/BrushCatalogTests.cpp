@@ -291,6 +291,39 @@ TEST_F (CatalogTest, BrushPickerGroupsAndCategoryOrder)
     EXPECT_TRUE (chalks);
 }
 
+TEST_F (CatalogTest, TheFamiliesModelGivesThePickerItsFamilyCategoriesAndRefreshesWithoutDoubles)
+{
+    const ScopedBrushCatalogService service;
+    BrushSelectorFamilyModelBuilder families (0x4);
+    EXPECT_EQ (families.getMode(), 0x3924);
+    auto own = families.build();
+    auto* group = own->findGroupById (4);
+    ASSERT_NE (group, nullptr);
+    EXPECT_EQ (group->getName(), "Brush families");
+
+    auto namesOf = [] (GraphicSelectorModel& m)
+    {
+        juce::Array<GraphicSelectorCategory*> list;
+        m.getCategoriesOfGroup (m.findGroupById (4), list);
+        juce::StringArray names;
+        for (auto* c : list)
+            names.add (c->getName());
+        return names;
+    };
+    const auto names = namesOf (*own);
+    ASSERT_FALSE (names.isEmpty());
+    EXPECT_EQ (namesOf (*MyPaintBrushesSelectorModelBuilder (4).build()), names);
+
+    // A refresh keeps each category once and has it load its families again.
+    auto* chalks = own->findCategoryByName ("Chalks");
+    ASSERT_NE (chalks, nullptr);
+    ASSERT_GT (chalks->getNumItems(), 0);
+    BrushSelectorFamilyModelBuilder::addFamilyCategories (*own);
+    EXPECT_EQ (namesOf (*own), names);
+    EXPECT_EQ (own->findCategoryByName ("Chalks"), chalks);
+    EXPECT_GT (chalks->getNumItems(), 0);
+}
+
 TEST_F (CatalogTest, BrushPickerWithoutAlgorithmicBrushes)
 {
     catalog().clear();
