@@ -51,7 +51,7 @@ namespace quill
         rebuild();
     }
 
-    void BrushPropertiesWidget::rebuild()
+    void BrushPropertiesWidget::rebuild (bool withJitterGroups)
     {
         juce::Array<HasProperties*> sets;
 
@@ -81,6 +81,15 @@ namespace quill
             shownGroups.add (emptySet.get());
 
         page.buildContainers (shownGroups, nullptr, nullptr);
+
+        // The second list: the jitter groups once more, after every shown group.
+        if (withJitterGroups && model != nullptr && model->getMode() == 1)
+        {
+            juce::Array<HasProperties*> jitter;
+            model->getJitterGroups (jitter);
+            for (auto* group : jitter)
+                page.addContainer (group, 0);
+        }
         resized();
     }
 

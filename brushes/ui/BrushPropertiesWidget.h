@@ -53,8 +53,10 @@ namespace quill
 
         /** The preset panel's height (when shown) plus the page's. */
         int getPreferredHeight() const;
-        /** Builds the page from the model's visible groups (the empty "Settings" group when none is shown). */
-        void rebuild();
+        /** Builds the page from the model's visible groups (the empty "Settings" group when none
+            is shown); while the model is in mode 1 and withJitterGroups is set, its jitter groups
+            follow as the page's second list. */
+        void rebuild (bool withJitterGroups = true);
 
         BrushPresetSelector& getPresetSelector() noexcept  { return presetSelector; }
         PropertyPage& getPage() noexcept                   { return page; }

@@ -1,5 +1,6 @@
 #include "brushes/library/BrushPresets.h"
 #include "brushes/ui/BrushPropertiesWidget.h"
+#include "brushes/engine/properties/BrushPropertiesModel.h"
 #include "foundation/FolderHelpers.h"
 #include "ui/properties/PropertyContainer.h"
 #include <gtest/gtest.h>
@@ -152,4 +153,34 @@ TEST (BrushPropertiesPalette, ClosingTellsTheListenersFirst)
     palette->closeButtonPressed();
     EXPECT_EQ (listener.events, juce::StringArray ({ "closing while shown" }));
     EXPECT_EQ (alive.getComponent(), nullptr);
+}
+
+TEST (BrushPropertiesWidget, InModeOneTheJitterGroupsFollowAsTheSecondList)
+{
+    ToolPropertiesModel::Ptr model = new BrushPropertiesModel ("Paint Tools", {});
+    juce::Array<HasProperties*> jitter;
+    model->getJitterGroups (jitter);
+    ASSERT_EQ (jitter.size(), 2);
+
+    BrushPropertiesWidget widget;
+    widget.setSize (260, 600);
+    widget.setModel (model.get());
+    const int shown = widget.getShownGroups().size();
+    ASSERT_EQ (widget.getPage().getNumContainers(), shown);
+
+    model->setMode (1);
+    for (bool withJitter : { true, false, true })
+    {
+        widget.rebuild (withJitter);
+        const int n = widget.getPage().getNumContainers();
+        ASSERT_EQ (n, shown + (withJitter ? 2 : 0)) << withJitter;
+        if (withJitter)
+        {
+            EXPECT_EQ (widget.getPage().getContainer (n - 2)->getTarget(), jitter[0]);
+            EXPECT_EQ (widget.getPage().getContainer (n - 1)->getTarget(), jitter[1]);
+        }
+    }
+    model->setMode (0);
+    widget.rebuild();
+    EXPECT_EQ (widget.getPage().getNumContainers(), shown);
 }
