@@ -1892,3 +1892,151 @@ namespace quill::test
         EXPECT_EQ (dialogs.getCalls().back().title, "Save Style");
     }
 }
+
+#include "ui/browsers/ObjectResizeDialogBox.h"
+#include "shell/dialogs/AlwaysOnTopModalFrame.h"
+#include "app/mainwindow/CommandLineFiles.h"
+
+namespace quill::test
+{
+    namespace
+    {
+        /** The real "Object resize" frame as the user meets it: what it offers, then one way out. */
+        struct ResizeQuestion
+        {
+            enum Way { ok, cancelButton, escape, closeButton };
+
+            bool offersCancel = false, hasCloseButton = false, escapeLeftItOpen = false, seen = false;
+
+            /** The dialog answer that runs the real frame and leaves it the way given. */
+            ScriptedDialogService::Answer answer (Way way)
+            {
+                ScriptedDialogService::Answer a;
+                a.showDialog = true;
+                a.action = [this, way]
+                {
+                    juce::MessageManager::callAsync ([this, way] { act (way); });
+                };
+                return a;
+            }
+
+            /** Escape as the window system delivers it: to the focused part, up through its parents. */
+            static void typeEscape (juce::Component& frame)
+            {
+                if (auto* peer = frame.getPeer())
+                    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+                else
+                    ADD_FAILURE() << "the frame is not on the desktop";
+            }
+
+            void act (Way way)
+            {
+                auto* frame = dynamic_cast<AlwaysOnTopModalFrame*> (juce::Component::getCurrentlyModalComponent());
+                auto* dialog = frame != nullptr ? dynamic_cast<ObjectResizeDialogBox*> (frame->getContentComponent()) : nullptr;
+                if (dialog == nullptr)
+                {
+                    ADD_FAILURE() << "no Object resize frame is modal";
+                    if (frame != nullptr)
+                        frame->exitModalState (0);
+                    return;
+                }
+                seen = true;
+                EXPECT_EQ (frame->getName(), "Object resize");
+                offersCancel = dialog->getCancelButton().isShowing();
+                hasCloseButton = frame->getCloseButton() != nullptr;
+
+                // Escape is tried first whatever the way: without Cancel the frame stays.
+                if (! offersCancel)
+                {
+                    typeEscape (*frame);
+                    escapeLeftItOpen = frame->isCurrentlyModal();
+                }
+                switch (way)
+                {
+                    case ok:            dialog->getOkButton().triggerClick(); break;
+                    case cancelButton:  dialog->getCancelButton().triggerClick(); break;
+                    case escape:        typeEscape (*frame); break;
+                    case closeButton:   frame->closeButtonPressed(); break;
+                }
+                // A click reaches its listener off this call: the loop ends after it.
+            }
+        };
+
+        struct ResizeQuestionTest : FileCommandsTest
+        {
+            ScopedObjectResizeDialog realDialog;   // as start-up installs it
+        };
+    }
+
+    TEST_F (ResizeQuestionTest, FromTheCommandLineTheQuestionOffersOkOnly)
+    {
+        open();
+        ResizeQuestion question;
+        dialogs.addAnswer (question.answer (ResizeQuestion::ok));
+        CommandLineFiles files (content());
+        ASSERT_TRUE (files.openFileFromCommandLine (writePhotoFile ("resize-q-cmd.png", 30, 20).getFullPathName(), true));
+        ASSERT_TRUE (question.seen);
+        EXPECT_FALSE (question.offersCancel);
+        EXPECT_FALSE (question.hasCloseButton);
+        EXPECT_TRUE (question.escapeLeftItOpen);
+        EXPECT_EQ (objectCount(), 1);
+    }
+
+    TEST_F (ResizeQuestionTest, LoadImageADropAndRecentImagesOfferEveryWayOutAndADeclineLeavesTheProject)
+    {
+        open();
+        auto first = writePhotoFile ("resize-q-first.png", 40, 30);
+        dialogs.addAnswer (pick (first));
+        ResizeQuestion accepted;
+        dialogs.addAnswer (accepted.answer (ResizeQuestion::ok));
+        ASSERT_TRUE (content().loadImage());
+        ASSERT_TRUE (accepted.seen);
+        EXPECT_TRUE (accepted.offersCancel);
+        EXPECT_TRUE (accepted.hasCloseButton);
+        ASSERT_EQ (objectCount(), 1);
+
+        const auto stepsBefore = undoText();
+        const int canvasWidth = content().getProject()->getCanvasSetup().getWidth();
+        // The undo puts back a copy of the project: the objects are known by their identifiers.
+        const auto activeBefore = content().getActiveObject()->getGlobalId();
+
+        struct Case { const char* how; ResizeQuestion::Way way; std::function<void (const juce::File&)> open; };
+        const Case cases[] = {
+            { "Load Image, Cancel", ResizeQuestion::cancelButton, [this] (const juce::File& f) { dialogs.addAnswer (pick (f)); content().loadImage(); } },
+            { "a drop, Escape",     ResizeQuestion::escape,       [this] (const juce::File& f) { content().filesDropped ({ f.getFullPathName() }); } },
+            { "Recent Images, the close button", ResizeQuestion::closeButton, [this] (const juce::File& f)
+                {
+                    QuillContentComponent::addRecentObject (f.getFullPathName());
+                    content().openRecentImage (0);
+                } },
+        };
+        int n = 0;
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.how);
+            ResizeQuestion declined;
+            const auto file = writePhotoFile ("resize-q-" + juce::String (++n) + ".png", 90, 60);
+            // Load Image asks for the file first: its answer is queued by the case.
+            if (c.way != ResizeQuestion::cancelButton)
+                dialogs.addAnswer (declined.answer (c.way));
+            else
+            {
+                dialogs.addAnswer (pick (file));
+                dialogs.addAnswer (declined.answer (c.way));
+            }
+            if (c.way == ResizeQuestion::cancelButton)
+                content().loadImage();
+            else
+                c.open (file);
+            ASSERT_TRUE (declined.seen);
+            EXPECT_TRUE (declined.offersCancel);
+            EXPECT_TRUE (declined.hasCloseButton);
+            EXPECT_EQ (objectCount(), 1);
+            ASSERT_NE (content().getActiveObject(), nullptr);
+            EXPECT_EQ (content().getActiveObject()->getGlobalId(), activeBefore);
+            EXPECT_EQ (variation().getObject (0)->getFilePath(), first.getFullPathName());
+            EXPECT_EQ (undoText(), stepsBefore);
+            EXPECT_EQ (content().getProject()->getCanvasSetup().getWidth(), canvasWidth);
+        }
+    }
+}
