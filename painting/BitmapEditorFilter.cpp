@@ -631,7 +631,13 @@ namespace quill
         if (! objectName.has_value() || ! layerName.has_value() || env->getSelectedLayerIndex() < 0)
             return ResultCode::failed;
 
-        title = *objectName + "-" + *layerName + ":" + getName();
+        // The layer's filters in the order they apply (the last of the list, nearest the source,
+        // first), each followed by ">", the last ">" dropped.
+        auto text = *objectName + "-" + *layerName + ":";
+        const auto filters = env->getSelectedLayerFilterNames();
+        for (int i = filters.size(); --i >= 0;)
+            text << filters[i] << ">";
+        title = text.dropLastCharacters (1);
         return ResultCode::ok;
     }
 

@@ -1,5 +1,9 @@
 #include "app/mainwindow/PaintingEnvironment.h"
 #include "document/Object.h"
+#include "document/undo/ProjectLevelUndo.h"
+#include "document/undo/ProjectUndoScope.h"
+#include "graph/Layer.h"
+#include "ui/browsers/LayerBrowser.h"
 #include "model/sources/SourceFilter.h"
 #include "painting/BitmapEditorControl.h"
 #include "shell/services/AppEnvironment.h"
@@ -53,5 +57,56 @@ namespace quill
             if (auto area = pin->getOutputArea())
                 return juce::Point<int> (area->getWidth(), area->getHeight());
         return std::nullopt;
+    }
+
+    namespace
+    {
+        /** The layer browser's selected layer and its index among the active object's layers;
+            none when no layer of the active object is selected. */
+        std::pair<Layer*, int> selectedLayerOfActiveObject()
+        {
+            auto* hub = AppEnvironment::getInstance();
+            auto* object = hub != nullptr ? hub->getActiveObject() : nullptr;
+            auto* browser = hub != nullptr ? hub->getLayerBrowser() : nullptr;
+            auto* layer = browser != nullptr ? browser->getSelectedLayer() : nullptr;
+            if (object == nullptr || layer == nullptr)
+                return { nullptr, -1 };
+            for (int i = 0; i < object->getNumLayers(); ++i)
+                if (object->getLayer (i) == layer)
+                    return { layer, i };
+            return { nullptr, -1 };
+        }
+    }
+
+    std::optional<juce::String> PaintingEnvironment::getCurrentLayerName()
+    {
+        if (auto* layer = selectedLayerOfActiveObject().first)
+            return layer->getName();
+        return std::nullopt;
+    }
+
+    int PaintingEnvironment::getSelectedLayerIndex()
+    {
+        return selectedLayerOfActiveObject().second;
+    }
+
+    juce::StringArray PaintingEnvironment::getSelectedLayerFilterNames()
+    {
+        juce::StringArray names;
+        if (auto* layer = selectedLayerOfActiveObject().first)
+            for (auto* filter : layer->getFilters())
+                names.add (filter->getName());
+        return names;
+    }
+
+    bool PaintingEnvironment::hasNoOpenUndoScope()
+    {
+        auto* undo = ProjectLevelUndo::getInstance();
+        return undo == nullptr || undo->hasNoOpenSaver();
+    }
+
+    std::unique_ptr<IUndoScope> PaintingEnvironment::openUndoScope (const juce::String& description, bool suspendRendering)
+    {
+        return ProjectUndoScope::open (description, suspendRendering);
     }
 }

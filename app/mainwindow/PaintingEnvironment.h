@@ -18,10 +18,12 @@ namespace quill
         void rebuildAllLayers() override;
         std::optional<juce::String> getActiveObjectName() override;
         std::optional<juce::Point<int>> getActiveSourceImageSize() override;
-        /** The layer browser is not built: no layer is selected. */
-        std::optional<juce::String> getCurrentLayerName() override    { return std::nullopt; }
-        int getSelectedLayerIndex() override                          { return -1; }
-        bool hasNoOpenUndoScope() override                            { return true; }
-        std::unique_ptr<IUndoScope> openUndoScope (const juce::String&, bool) override  { return nullptr; }
+        /** The layer browser's selected layer, when it is one of the active object's. */
+        std::optional<juce::String> getCurrentLayerName() override;
+        int getSelectedLayerIndex() override;
+        juce::StringArray getSelectedLayerFilterNames() override;
+        /** Project-level undo: painting steps are project steps. */
+        bool hasNoOpenUndoScope() override;
+        std::unique_ptr<IUndoScope> openUndoScope (const juce::String& description, bool suspendRendering) override;
     };
 }

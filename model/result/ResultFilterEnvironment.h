@@ -43,6 +43,10 @@ namespace quill
         /** The index of the layer selected for the active object, -1 when none. */
         virtual int getSelectedLayerIndex() = 0;
 
+        /** The names of the selected layer's filters in the layer's order (the one fed by the
+            layer's input first); empty when no layer of the active object is selected. */
+        virtual juce::StringArray getSelectedLayerFilterNames() = 0;
+
         /** True when no undoable project change is open. */
         virtual bool hasNoOpenUndoScope() = 0;
 

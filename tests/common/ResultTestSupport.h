@@ -144,11 +144,13 @@ namespace quill::test
         std::optional<juce::Point<int>> getActiveSourceImageSize() override { return sourceSize; }
         std::optional<juce::String> getCurrentLayerName() override    { return layerName; }
         int getSelectedLayerIndex() override                          { return selectedLayer; }
+        juce::StringArray getSelectedLayerFilterNames() override      { return layerFilters; }
         bool hasNoOpenUndoScope() override                            { return openScopes == 0; }
         std::unique_ptr<IUndoScope> openUndoScope (const juce::String& d, bool) override { return std::make_unique<Scope> (*this, d); }
 
         IBitmapEditorControl* control = nullptr;
         std::optional<juce::String> objectName, layerName;
+        juce::StringArray layerFilters;
         std::optional<juce::Point<int>> sourceSize;
         int selectedLayer = -1;
         int openScopes = 0;

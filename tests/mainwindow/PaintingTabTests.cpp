@@ -390,3 +390,64 @@ namespace quill::test
         EXPECT_EQ (preview->getPreviewTarget(), result->getOutputPin (0));
     }
 }
+
+#include "app/mainwindow/PaintingEnvironment.h"
+#include "graph/Layer.h"
+#include "graph/result/ResultFilter.h"
+#include "model/result/LayerReference.h"
+#include "ui/browsers/LayerBrowser.h"
+
+namespace quill::test
+{
+    TEST_F (MainWindowTest, ThePaintingEnvironmentAnswersFromTheLayerPanelAndProjectUndo)
+    {
+        ProjectLevelUndo::getInstance()->clearHistory();
+        PaintingEnvironment environment;                          // as start-up installs it
+        ResultFilterEnvironment::Scoped installed (environment);
+        open();
+        auto* active = content().openImage (writePhotoFile ("painting-env-photo.png", 64, 48).getFullPathName());
+        ASSERT_NE (active, nullptr);
+        content().setActiveObject (active);
+        auto* browser = content().getLayerBrowser();
+        ASSERT_NE (browser->getSelectedLayer(), nullptr);
+
+        EXPECT_EQ (environment.getSelectedLayerIndex(), 0);
+        EXPECT_EQ (environment.getCurrentLayerName(), std::optional<juce::String> (active->getLayer (0)->getName()));
+        juce::StringArray names;
+        for (auto* f : active->getLayer (0)->getFilters())
+            names.add (f->getName());
+        EXPECT_EQ (environment.getSelectedLayerFilterNames(), names);
+
+        // Its undo scopes are project steps.
+        EXPECT_TRUE (environment.hasNoOpenUndoScope());
+        {
+            auto scope = environment.openUndoScope ("Editing Mask", true);
+            ASSERT_NE (scope, nullptr);
+            EXPECT_FALSE (environment.hasNoOpenUndoScope());
+        }
+        EXPECT_TRUE (environment.hasNoOpenUndoScope());
+
+        // Painting the selected layer's mask: the result filter finds the layer, and the painting
+        // becomes a project step.
+        ProjectLevelUndo::getInstance()->clearHistory();
+        auto* result = dynamic_cast<ResultFilter*> (active->getResultFilter());
+        ASSERT_NE (result, nullptr);
+        auto* control = content().getBitmapEditorControl();
+        ASSERT_NE (control, nullptr);
+        result->editLayerMask (0, false);
+        ASSERT_NE (result->getLayerAlphaMap (0), nullptr);
+        EXPECT_EQ (ProjectLevelUndo::getInstance()->getUndoDescription(), "Editing Mask");
+        result->getLayerAlphaMap (0)->setMaskChanged (false);
+
+        EXPECT_EQ (result->openInBitmapEditor (control), 0);
+        auto* target = dynamic_cast<LayerReference*> (control->getEditTarget());
+        ASSERT_NE (target, nullptr);
+        EXPECT_EQ (target->getLayerIndex(), 0);
+        EXPECT_FALSE (target->namesImageMask());
+
+        // A painting layer's title names the object, the layer and the layer's filters.
+        juce::String title;
+        ASSERT_EQ (result->getEditTitle (title), 0);
+        EXPECT_EQ (title, active->getName() + "-" + active->getLayer (0)->getName() + ":Layer mask");
+    }
+}

@@ -360,8 +360,18 @@ TEST_F (BitmapEditorFilterTest, MenuActionAndEditTitle)
     EXPECT_EQ (1, filter->getEditTitle (title));
     environment.layerName = "Sketch";
     environment.selectedLayer = 0;
+    environment.layerFilters = { "Painting" };
     EXPECT_EQ (0, filter->getEditTitle (title));
     EXPECT_EQ ("Cat-Sketch:Painting", title);
+
+    // Every filter of the layer, in the order they apply (the list starts at the layer's input).
+    for (int layer : { 0, 2 })
+    {
+        environment.selectedLayer = layer;
+        environment.layerFilters = { "Painting", "Blur", "Posterize" };
+        EXPECT_EQ (0, filter->getEditTitle (title));
+        EXPECT_EQ ("Cat-Sketch:Posterize>Blur>Painting", title);
+    }
 }
 
 TEST (PaintingRecallPropsTest, KeepsEveryKeyAndRefusesAnElementWithoutProperties)
