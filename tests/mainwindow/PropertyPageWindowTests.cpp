@@ -134,3 +134,89 @@ namespace quill::test
         EXPECT_EQ (shown->getValue(), 0.0);
     }
 }
+
+#include "brushes/library/BitmapBrushes.h"
+#include "brushes/ui/BrushSelector.h"
+#include "brushes/ui/BrushSelectorRow.h"
+#include "foundation/FolderHelpers.h"
+#include "model/pins/ImageOutputPin.h"
+#include "tests/common/FilterTestFilters.h"
+#include "tests/common/ScriptedDialogService.h"
+
+namespace quill::test
+{
+    namespace
+    {
+        /** A 40 x 30 picture whose colour says which brush family it was rendered with. */
+        class FamilyTintedGenerator : public TestGenerator
+        {
+        public:
+            // The base declares its properties while it is built: the family comes afterwards.
+            FamilyTintedGenerator() : TestGenerator (40, 30)
+            {
+                addProperty (new Property (Property::brushFamilyType, new FilterProperty<juce::String> (juce::String ("Soft_Ink"), "Brush family"), true));
+            }
+
+            int process (RenderContext* context) override
+            {
+                Rect area;
+                if (! begin (context, area))
+                    return 0;
+                const bool chalk = getPropertyByName ("Brush family")->asStringProperty()->getValue() == "Chalk_01";
+                XImage image (area.getWidth(), area.getHeight(), false);
+                fillImage (image, juce::Colour (chalk ? 0xffff0000u : 0xff0000ffu), nullptr);
+                getImageOutput()->storeImage (&image, area);
+                return 0;
+            }
+        };
+    }
+
+    TEST_F (MainWindowTest, RenderPreviewInTheBrushSelectorRendersTheFilterWithTheCandidateFamily)
+    {
+        open();
+        for (auto* name : { "brush_Chalk_01-01.png", "brush_Soft_Ink-01.png" })
+        {
+            juce::Image tip (juce::Image::RGB, 20, 20, true);
+            juce::FileOutputStream out (getBrushesFolder().getChildFile (name));
+            ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (tip, out));
+        }
+        struct Cleanup { ~Cleanup() { getBrushesFolder().deleteRecursively(); BrushStateMgr::getInstance().reload(); } } cleanup;
+
+        const ScopedBrushSelectorRows rows;   // as start-up installs them
+        ScriptedDialogService dialogs;
+        ScopedDialogService dialogScope { dialogs };
+        GenericFilter::Ptr filter (new FamilyTintedGenerator());
+        auto& page = *content().getPropertyPage();
+        ASSERT_EQ (page.setTarget (filter.get(), -1, 0), 0);
+        BrushSelectorRowEditor* row = nullptr;
+        for (auto* child : page.getContainer (0)->getRows().getChildren())
+            if (auto* r = dynamic_cast<BrushSelectorRowEditor*> (child))
+                row = r;
+        ASSERT_NE (row, nullptr);
+
+        juce::uint32 previewPixel = 0;
+        int previewWidth = 0;
+        ScriptedDialogService::Answer look;
+        look.result = 0;   // the user only looks, then cancels
+        look.action = [&]
+        {
+            auto* selector = dynamic_cast<BrushSelector*> (dialogs.getCalls().back().parent);
+            ASSERT_NE (selector, nullptr);
+            selector->selectFamily ("Chalk_01");
+            ASSERT_TRUE (selector->getRenderButton().isVisible());
+            selector->getRenderButton().triggerClick();
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+            ASSERT_NE (selector->getPreviewImage(), nullptr);
+            previewWidth = selector->getPreviewImage()->getWidth();
+            previewPixel = selector->getPreviewImage()->getPixelWord (5, 5);
+        };
+        dialogs.addAnswer (look);
+        row->browse();
+
+        // The filter rendered with the family tried, through the render manager; then it has its own again.
+        EXPECT_EQ (previewWidth, 40);
+        EXPECT_EQ (previewPixel, 0xffff0000u);
+        EXPECT_EQ (filter->getPropertyByName ("Brush family")->asStringProperty()->getValue(), "Soft_Ink");
+        page.releaseTarget (filter.get());
+    }
+}
