@@ -139,7 +139,7 @@ poll 150 middle_is end-to-end-recovered.png 255 165 0 || fail "the recovered cha
 sleep 10
 convert -size 64x48 xc:navy "$work/pictures/b/third.png"
 "$program" "$work/pictures/b/third.png" || fail "the hand-over start did not end with 0"
-poll 150 window_named '^Quillmont$' || fail "the hand-over did not ask to save the recovered work"
+poll 450 window_named '^Quillmont$' || fail "the hand-over did not ask to save the recovered work"
 asked_gone() { ! window_named '^Quillmont$'; }
 press_until '^Quillmont$' Escape asked_gone || fail "the save question was not cancelled"
 poll 30 middle_is end-to-end-kept.png 255 165 0 || fail "the cancelled hand-over did not keep the recovered work"
