@@ -241,6 +241,66 @@ TEST_F (StyleCommandTest, HostileEntriesAreRefusedAndChangeNothing)
     EXPECT_EQ (5, StyleCommands::installStylePackage (corrupt, myStyles, touched, nullptr, nullptr));
 }
 
+// A disk that cannot take a package's brush or texture (a file-size limit stands in for it; the
+// package and its unpack folder are small, the entries of repeated bytes large): the install fails
+// with a box naming the file, installs nothing and leaves the user's files as they were. With room
+// the same package replaces them.
+TEST_F (StyleCommandTest, APackageTheDiskCannotTakeFailsNamingTheFileAndKeepsTheUsersFiles)
+{
+    auto usersTexture = work.getChildFile ("Textures/paper.png");
+    auto usersTip = work.getChildFile ("Brushes/round/tip.txt");
+    usersTip.getParentDirectory().createDirectory();
+
+    const juce::String large (juce::String::repeatedString ("0123456789abcdef", 4096));   // 64 KB
+    auto bigFile = work.getChildFile ("in/big.bin");
+    ASSERT_TRUE (bigFile.replaceWithText (large));
+    auto brush = makePackage (work.getChildFile ("in/round.brush"), { "round/tip.txt=" + bigFile.getFullPathName() });
+
+    struct Case { const char* style; const char* entry; juce::File replaced; };
+    const Case cases[] = {
+        { "Ink",  "round.brush=", usersTip },
+        { "Wash", "paper.png=",   usersTexture },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.entry);
+        ASSERT_TRUE (usersTexture.replaceWithText ("the user's own paper"));
+        ASSERT_TRUE (usersTip.replaceWithText ("the user's own tip"));
+        const auto style = styleFileOutside (c.style, juce::String (c.style).toLowerCase() + ".style");
+        auto package = makePackage (work.getChildFile ("in/" + juce::String (c.style) + ".stylez"),
+                                    { style.getFileName() + "=" + style.getFullPathName(),
+                                      c.entry + (juce::String (c.entry).contains (".brush") ? brush : bigFile).getFullPathName() });
+        ASSERT_LT (package.getSize(), 8192);
+
+        dialogs.clear();
+        juce::Array<CategoryTreeItem*> touched;
+        int result = 0;
+        {
+            ScopedFileSizeLimit limit (16384);
+            ASSERT_TRUE (limit.applied);
+            result = StyleCommands::installStylePackage (package, myStyles, touched, nullptr, nullptr);
+        }
+        EXPECT_EQ (StyleCommands::notWritten, result);
+        ASSERT_EQ (1, infoBoxes());
+        EXPECT_EQ (juce::MessageBoxIconType::WarningIcon, dialogs.getCalls().back().icon);
+        EXPECT_TRUE (dialogs.getCalls().back().message.contains (package.getFileName())) << dialogs.getCalls().back().message;
+        EXPECT_TRUE (dialogs.getCalls().back().message.contains (c.replaced.getFullPathName())) << dialogs.getCalls().back().message;
+
+        EXPECT_EQ ("the user's own paper", usersTexture.loadFileAsString());
+        EXPECT_EQ ("the user's own tip", usersTip.loadFileAsString());
+        EXPECT_EQ (juce::StringArray ({ "paper.png" }), namesUnder (work.getChildFile ("Textures")));
+        EXPECT_EQ (juce::StringArray ({ "round", "round/tip.txt" }), namesUnder (work.getChildFile ("Brushes")));
+        EXPECT_TRUE (namesUnder (work.getChildFile ("tmp")).isEmpty());
+        EXPECT_TRUE (touched.isEmpty());
+        EXPECT_EQ (nullptr, db().findStyleByName (c.style));
+
+        EXPECT_EQ (StyleCommands::installed, StyleCommands::installStylePackage (package, myStyles, touched, nullptr, nullptr));
+        EXPECT_EQ (large, c.replaced.loadFileAsString());
+        EXPECT_NE (nullptr, db().findStyleByName (c.style));
+    }
+}
+
 TEST_F (StyleCommandTest, DeletingRefusesFullCategoriesAndTakesShortcutsAlong)
 {
     auto* folderWithChild = db().addCategory (myStyles, "Full", nullptr);

@@ -17,8 +17,9 @@ namespace quill
         installing style, preset and package files. Message thread. */
     namespace StyleCommands
     {
-        /** Result codes of the install operations. */
-        enum Result { installed = 0, sameIdentifier = 1, nothingToInstall = 5, unreadable = 16, cancelled = 17 };
+        /** Result codes of the install operations; notWritten: a package's file could not be
+            written (a full disk), which its warning box names. */
+        enum Result { installed = 0, sameIdentifier = 1, nothingToInstall = 5, notWritten = 11, unreadable = 16, cancelled = 17 };
 
         /** The favourites category's path. */
         inline constexpr const char* favouritesPath = "User/Favorites";
@@ -38,7 +39,9 @@ namespace quill
 
         /** Installs a ".stylez" package: styles, presets, brushes and textures. An entry that
             would land outside its target folder makes the whole package fail with 16 (logged),
-            and then nothing is installed or unpacked. */
+            and then nothing is installed or unpacked. A brush or texture that cannot be written
+            makes it fail with notWritten after a warning box naming the file; nothing is installed
+            then and every file that was there before is unchanged. */
         int installStylePackage (const juce::File& file, CategoryTreeItem* targetCategory,
                                  juce::Array<CategoryTreeItem*>& touched, CategoryTreeItem** categoryOut,
                                  juce::StringArray* report);

@@ -33,6 +33,8 @@ def main(argv):
                 archive.writestr(info, b"")
             else:
                 info.external_attr = (stat.S_IFREG | 0o644) << 16
+                # Compressed, so that a large entry of repeated bytes makes a small package.
+                info.compress_type = zipfile.ZIP_DEFLATED
                 data = open(source, "rb").read() if source else b""
                 archive.writestr(info, data)
 
