@@ -207,6 +207,7 @@ TEST_F (StyleCommandTest, HostileEntriesAreRefusedAndChangeNothing)
     auto bytes = work.getChildFile ("in/evil.txt");
     bytes.replaceWithText ("evil");
     auto innerEvil = makePackage (work.getChildFile ("in/evil.brush"), { "../../escaped.txt=" + bytes.getFullPathName() });
+    auto innerLatin1 = makePackage (work.getChildFile ("in/latin.brush"), { juce::String (juce::CharPointer_UTF8 ("latin1:tip_\xc3\xa9.png=")) + bytes.getFullPathName() });
 
     const juce::StringArray hostile[] = {
         { "ink.style=" + ink.getFullPathName(), "../escaped.txt=" + bytes.getFullPathName() },
@@ -215,6 +216,8 @@ TEST_F (StyleCommandTest, HostileEntriesAreRefusedAndChangeNothing)
         { "ink.style=" + ink.getFullPathName(), "a/../../escaped.txt=" + bytes.getFullPathName() },
         { "ink.style=" + ink.getFullPathName(), "link:inside.png=/etc/passwd" },
         { "ink.style=" + ink.getFullPathName(), "bad.brush=" + innerEvil.getFullPathName() },
+        { "ink.style=" + ink.getFullPathName(), juce::String (juce::CharPointer_UTF8 ("latin1:caf\xc3\xa9.png=")) + bytes.getFullPathName() },   // not UTF-8
+        { "ink.style=" + ink.getFullPathName(), "latin.brush=" + innerLatin1.getFullPathName() },
     };
 
     int index = 0;

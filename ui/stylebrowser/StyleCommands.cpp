@@ -60,6 +60,11 @@ namespace quill::StyleCommands
 
     juce::File resolveEntryInside (const juce::File& folder, const juce::String& entryName)
     {
+        // The archive's names are taken as UTF-8 without a check: one that is not would become a
+        // file name the class library overruns its buffer on when it lists the folder again.
+        if (! juce::CharPointer_UTF8::isValidString (entryName.toRawUTF8(), std::numeric_limits<int>::max()))
+            return {};
+
         auto name = entryName.replaceCharacter ('\\', '/');
 
         if (name.isEmpty() || name.startsWithChar ('/') || (name.length() >= 2 && name[1] == ':'))

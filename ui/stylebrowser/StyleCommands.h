@@ -80,7 +80,7 @@ namespace quill
         PackageFolders getPackageFolders();
 
         /** The entry's file inside the folder, or a null File when the name would lead outside
-            it (an absolute path, a drive name, "..", an empty name). */
+            it (an absolute path, a drive name, "..", an empty name) or is not UTF-8. */
         juce::File resolveEntryInside (const juce::File& folder, const juce::String& entryName);
     }
 }
