@@ -6,6 +6,8 @@
 #include "ui/stylebrowser/IActivateStyleEventSource.h"
 #include "styledb/IStyleFactoryProvider.h"
 #include "ui/stylebrowser/SimpleGUIThumbnailModel.h"
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace quill;
 using namespace quill::test;
@@ -302,6 +304,81 @@ TEST_F (StyleCommandTest, APackageTheDiskCannotTakeFailsNamingTheFileAndKeepsThe
         EXPECT_EQ (large, c.replaced.loadFileAsString());
         EXPECT_NE (nullptr, db().findStyleByName (c.style));
     }
+}
+
+// The same on a disk that is really full: a small tmpfs holding Brushes and Textures, filled up
+// (mounting one needs root; elsewhere the test is skipped, and the file-size limit above stands in).
+TEST_F (StyleCommandTest, APackageForAFullDiskFailsAndKeepsTheUsersFiles)
+{
+    auto run = [] (const juce::StringArray& args, juce::String& output)
+    {
+        quill::platform::ChildProcess process;
+        if (! process.start (args))
+            return false;
+        const bool ended = process.waitForProcessToFinish (20000);
+        output = process.readAllProcessOutput();
+        return ended && process.getExitCode() == 0;
+    };
+
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+
+    auto disk = work.getChildFile ("disk");
+    ASSERT_TRUE (disk.createDirectory());
+    juce::String output;
+    if (! run ({ "/usr/bin/mount", "-t", "tmpfs", "-o", "size=512k", "quill-full-disk", disk.getFullPathName() }, output))
+        GTEST_SKIP() << "no tmpfs could be mounted here: " << output;
+    struct Unmount
+    {
+        std::function<bool (const juce::StringArray&, juce::String&)> run;
+        juce::File disk;
+        ~Unmount() { juce::String ignored; run ({ "/usr/bin/umount", disk.getFullPathName() }, ignored); }
+    } unmount { run, disk };
+
+    StyleCommands::setPackageFolders ({ disk.getChildFile ("Brushes"), disk.getChildFile ("Textures"), work.getChildFile ("tmp") });
+    auto usersTexture = disk.getChildFile ("Textures/paper.png");
+    auto usersTip = disk.getChildFile ("Brushes/round/tip.txt");
+    usersTip.getParentDirectory().createDirectory();
+    usersTexture.getParentDirectory().createDirectory();
+    ASSERT_TRUE (usersTexture.replaceWithText ("the user's own paper"));
+    ASSERT_TRUE (usersTip.replaceWithText ("the user's own tip"));
+
+    const juce::String large (juce::String::repeatedString ("0123456789abcdef", 4096));
+    auto bigFile = work.getChildFile ("in/big.bin");
+    ASSERT_TRUE (bigFile.replaceWithText (large));
+    auto brush = makePackage (work.getChildFile ("in/round.brush"), { "round/tip.txt=" + bigFile.getFullPathName() });
+    auto ink = styleFileOutside ("Ink", "ink.style");
+    auto package = makePackage (work.getChildFile ("in/Full.stylez"), { "ink.style=" + ink.getFullPathName(),
+                                                                        "paper.png=" + bigFile.getFullPathName(),
+                                                                        "round.brush=" + brush.getFullPathName() });
+
+    // Filled to the last block.
+    auto filler = disk.getChildFile ("filler");
+    {
+        const int fd = ::open (filler.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE (fd, 0);
+        char block[4096] = {};
+        for (int i = 0; i < 100000 && ::write (fd, block, sizeof (block)) > 0; ++i) {}
+        for (int i = 0; i < 100000 && ::write (fd, block, 1) > 0; ++i) {}
+        ::close (fd);
+    }
+
+    juce::Array<CategoryTreeItem*> touched;
+    EXPECT_EQ (StyleCommands::notWritten, StyleCommands::installStylePackage (package, myStyles, touched, nullptr, nullptr));
+    ASSERT_EQ (1, infoBoxes());
+    EXPECT_TRUE (dialogs.getCalls().back().message.contains ("Full.stylez")) << dialogs.getCalls().back().message;
+    EXPECT_EQ ("the user's own paper", usersTexture.loadFileAsString());
+    EXPECT_EQ ("the user's own tip", usersTip.loadFileAsString());
+    EXPECT_EQ (juce::StringArray ({ "Brushes", "Brushes/round", "Brushes/round/tip.txt", "filler", "Textures", "Textures/paper.png" }),
+               namesUnder (disk));
+    EXPECT_EQ (nullptr, db().findStyleByName ("Ink"));
+
+    // With room again the package goes in whole.
+    ASSERT_TRUE (filler.deleteFile());
+    EXPECT_EQ (StyleCommands::installed, StyleCommands::installStylePackage (package, myStyles, touched, nullptr, nullptr));
+    EXPECT_EQ (large, usersTexture.loadFileAsString());
+    EXPECT_EQ (large, usersTip.loadFileAsString());
+    StyleCommands::setPackageFolders ({ work.getChildFile ("Brushes"), work.getChildFile ("Textures"), work.getChildFile ("tmp") });
 }
 
 TEST_F (StyleCommandTest, DeletingRefusesFullCategoriesAndTakesShortcutsAlong)
