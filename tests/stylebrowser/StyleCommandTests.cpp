@@ -244,6 +244,31 @@ TEST_F (StyleCommandTest, HostileEntriesAreRefusedAndChangeNothing)
     corrupt.replaceWithText ("PK not really");
     juce::Array<CategoryTreeItem*> touched;
     EXPECT_EQ (5, StyleCommands::installStylePackage (corrupt, myStyles, touched, nullptr, nullptr));
+
+    // Nor one whose texture or style holds fewer bytes than its directory says (a cut download).
+    for (auto* damaged : { "paper.png", "ink.style" })
+    {
+        SCOPED_TRACE (damaged);
+        auto package = makePackage (work.getChildFile ("in/cut.stylez"), { "ink.style=" + ink.getFullPathName(),
+                                                                           "paper.png=" + bytes.getFullPathName() });
+        juce::MemoryBlock zipBytes;
+        ASSERT_TRUE (package.loadFileAsData (zipBytes));
+        auto* b = static_cast<juce::uint8*> (zipBytes.getData());
+        bool patched = false;
+        for (size_t at = 0; at + 46 < zipBytes.getSize(); ++at)
+            if (b[at] == 'P' && b[at + 1] == 'K' && b[at + 2] == 1 && b[at + 3] == 2
+                 && juce::String::fromUTF8 ((const char*) b + at + 46, b[at + 28]) == damaged)
+            {
+                ++b[at + 24];   // the uncompressed size in the central directory
+                patched = true;
+            }
+        ASSERT_TRUE (patched);
+        ASSERT_TRUE (package.replaceWithData (zipBytes.getData(), zipBytes.getSize()));
+        EXPECT_EQ (16, StyleCommands::installStylePackage (package, myStyles, touched, nullptr, nullptr));
+        EXPECT_EQ (nullptr, db().findStyleByName ("Ink"));
+        EXPECT_TRUE (namesUnder (work.getChildFile ("Textures")).isEmpty());
+        EXPECT_TRUE (namesUnder (work.getChildFile ("tmp")).isEmpty());
+    }
 }
 
 // A disk that cannot take a package's brush or texture (a file-size limit stands in for it; the

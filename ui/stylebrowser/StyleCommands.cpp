@@ -257,24 +257,26 @@ namespace quill::StyleCommands
             juce::int64 size = 0;
         };
 
+        enum class Staged { written, damaged, notWritten };
+
         /** Writes the archive's entry through the one writer beside the target (the parent folders
-            made), without putting it in place. False with the reason in `error`: a folder in the
-            target's place, a folder that cannot be made, a full disk, or an entry that gives fewer
-            or more bytes than the archive says it holds. */
-        bool stageEntry (juce::ZipFile& zip, int index, const juce::File& target, std::vector<StagedFile>& staged, juce::String& error)
+            made), without putting it in place. Damaged when the entry cannot be read or gives fewer
+            or more bytes than the archive says it holds; not written when a folder stands in the
+            target's place, a folder cannot be made or the disk is full. The reason goes to `error`. */
+        Staged stageEntry (juce::ZipFile& zip, int index, const juce::File& target, std::vector<StagedFile>& staged, juce::String& error)
         {
             const auto* entry = zip.getEntry (index);
 
             if (target.isDirectory())
             {
                 error = "cannot write " + target.getFullPathName() + ": a folder has that name";
-                return false;
+                return Staged::notWritten;
             }
 
             if (const auto made = target.getParentDirectory().createDirectory(); made.failed())
             {
                 error = "cannot make the folder " + target.getParentDirectory().getFullPathName() + ": " + made.getErrorMessage();
-                return false;
+                return Staged::notWritten;
             }
 
             std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (index));
@@ -282,24 +284,24 @@ namespace quill::StyleCommands
             if (in == nullptr)
             {
                 error = "cannot read the entry \"" + entry->filename + "\"";
-                return false;
+                return Staged::damaged;
             }
 
             StagedFile file { std::make_unique<SafeFileWriter::Transaction> (target), target, 0 };
 
             if (! file.transaction->writeFrom (*in, file.size, &error))
-                return false;
+                return Staged::notWritten;
 
             // A damaged entry ends early without an error of its own.
             if (file.size != entry->uncompressedSize)
             {
                 error = "the entry \"" + entry->filename + "\" gives " + juce::String (file.size) + " bytes where the archive holds "
                       + juce::String (entry->uncompressedSize);
-                return false;
+                return Staged::damaged;
             }
 
             staged.push_back (std::move (file));
-            return true;
+            return Staged::written;
         }
 
         /** Puts every staged file in place; false with the reason and the file in `error`. */
@@ -319,7 +321,8 @@ namespace quill::StyleCommands
 
         /** Unpacks the style, preset and brush entries of the archive into the folder (the other
             entries are copied to their place later, straight from the archive). Refused (logged,
-            nothing written) when any entry would land outside the folder or is a link; not written
+            nothing written) when any entry would land outside the folder or is a link, or (logged)
+            when one is damaged; not written
             when the folder's disk cannot take an entry, with the reason in `error` and the entry's
             file in `failedFile`. */
         Unpacked unpackInside (juce::ZipFile& zip, const juce::File& folder, const juce::String& packageName,
@@ -351,8 +354,15 @@ namespace quill::StyleCommands
                     continue;
 
                 std::vector<StagedFile> one;
+                const auto staged = stageEntry (zip, i, target, one, error);
 
-                if (! stageEntry (zip, i, target, one, error) || ! commitStaged (one, error, failedFile))
+                if (staged == Staged::damaged)
+                {
+                    writeToLog ("Style package " + packageName + ": " + error);
+                    return Unpacked::refused;
+                }
+
+                if (staged == Staged::notWritten || ! commitStaged (one, error, failedFile))
                 {
                     failedFile = target;
                     return Unpacked::notWritten;
@@ -457,13 +467,18 @@ namespace quill::StyleCommands
         std::vector<StagedFile> staged;
         juce::Array<juce::File> brushFolders;
 
+        // The result code when the entry could not be staged, else installed.
         auto stage = [&] (juce::ZipFile& archive, int index, const juce::File& target)
         {
-            if (stageEntry (archive, index, target, staged, error))
-                return true;
+            switch (stageEntry (archive, index, target, staged, error))
+            {
+                case Staged::written:     return (int) installed;
+                case Staged::damaged:     writeToLog ("Style package " + file.getFileName() + ": " + error); return (int) unreadable;
+                case Staged::notWritten:  break;
+            }
 
             reportNotWritten (file, target, error);
-            return false;
+            return (int) notWritten;
         };
 
         for (auto* inner : brushes)
@@ -474,8 +489,8 @@ namespace quill::StyleCommands
 
                 if (isFolderEntry (name))
                     brushFolders.add (target);
-                else if (! stage (*inner, j, target))
-                    return notWritten;
+                else if (const int code = stage (*inner, j, target); code != installed)
+                    return code;
             }
 
         for (int i = 0; i < zip.getNumEntries(); ++i)
@@ -485,8 +500,13 @@ namespace quill::StyleCommands
             if (isUnpacked (name) || isFolderEntry (name))
                 continue;
 
-            if (! stage (zip, i, resolveEntryInside (places.textures, name)))
-                return notWritten;
+            const auto target = resolveEntryInside (places.textures, name);
+
+            if (target == juce::File())
+                return unreadable;   // the unpack's check refuses such names first
+
+            if (const int code = stage (zip, i, target); code != installed)
+                return code;
         }
 
         bool hasFolders = false;

@@ -38,8 +38,8 @@ namespace quill
                                juce::Array<CategoryTreeItem*>& touched);
 
         /** Installs a ".stylez" package: styles, presets, brushes and textures. An entry that
-            would land outside its target folder makes the whole package fail with 16 (logged),
-            and then nothing is installed or unpacked. A brush or texture that cannot be written
+            would land outside its target folder, or is damaged, makes the whole package fail
+            with 16 (logged), and then nothing is installed. A brush or texture that cannot be written
             makes it fail with notWritten after a warning box naming the file; nothing is installed
             then and every file that was there before is unchanged. */
         int installStylePackage (const juce::File& file, CategoryTreeItem* targetCategory,
