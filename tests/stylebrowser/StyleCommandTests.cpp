@@ -478,6 +478,22 @@ TEST_F (StyleCommandTest, TheFileDialogPathInstallsByExtensionAndSumsUp)
     dialogs.addFileAnswer (hostile);
     EXPECT_NE (0, StyleCommands::installStylesFromFileDialog ("User/My Styles", true));
     EXPECT_EQ (dialogs.getCalls().back().message, "The file \"Deep.style\" cannot be read as a style, a preset or a style package.");
+
+    // Such a package that the disk cannot take says so, and not that it is no package.
+    auto big = work.getChildFile ("in/big.bin");
+    ASSERT_TRUE (big.replaceWithText (juce::String::repeatedString ("0123456789abcdef", 4096)));
+    auto wash = styleFileOutside ("Wash", "wash.style");
+    auto tooLarge = makePackage (work.getChildFile ("in/Large.style"), { "wash.style=" + wash.getFullPathName(), "paper.png=" + big.getFullPathName() });
+    dialogs.clear();
+    dialogs.addFileAnswer (tooLarge);
+    {
+        ScopedFileSizeLimit limit (16384);
+        ASSERT_TRUE (limit.applied);
+        EXPECT_EQ (StyleCommands::notWritten, StyleCommands::installStylesFromFileDialog ("User/My Styles", true));
+    }
+    for (auto& call : dialogs.getCalls())
+        EXPECT_FALSE (call.message.contains ("cannot be read as a style")) << call.message;
+    EXPECT_TRUE (dialogs.getCalls().back().message.contains ("could not be installed")) << dialogs.getCalls().back().message;
 }
 
 TEST_F (StyleCommandTest, FavouriteButtonsToggleAtOnceAndInTheFavouritesFolderLater)

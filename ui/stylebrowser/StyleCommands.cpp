@@ -600,7 +600,7 @@ namespace quill::StyleCommands
             if (code == unreadable)
             {
                 code = installStylePackage (chosen, category, touched, nullptr, nullptr);
-                neither = code != installed;
+                neither = code != installed && code != notWritten;   // a package the disk could not take has said so
             }
         }
         else if (extension.equalsIgnoreCase (".preset"))
