@@ -304,7 +304,8 @@ namespace quill::StyleCommands
             return Staged::written;
         }
 
-        /** Puts every staged file in place; false with the reason and the file in `error`. */
+        /** Puts every staged file in place; false with the reason in `error` and the file that
+            could not be put in place in `failedFile`. */
         bool commitStaged (std::vector<StagedFile>& staged, juce::String& error, juce::File& failedFile)
         {
             for (auto& file : staged)
@@ -322,9 +323,8 @@ namespace quill::StyleCommands
         /** Unpacks the style, preset and brush entries of the archive into the folder (the other
             entries are copied to their place later, straight from the archive). Refused (logged,
             nothing written) when any entry would land outside the folder or is a link, or (logged)
-            when one is damaged; not written
-            when the folder's disk cannot take an entry, with the reason in `error` and the entry's
-            file in `failedFile`. */
+            when one is damaged; not written when the folder's disk cannot take an entry, with the
+            reason in `error` and the entry's file in `failedFile`. */
         Unpacked unpackInside (juce::ZipFile& zip, const juce::File& folder, const juce::String& packageName,
                                juce::String& error, juce::File& failedFile)
         {
