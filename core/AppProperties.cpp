@@ -1,4 +1,5 @@
 #include "core/AppProperties.h"
+#include "foundation/io/SafeFileWriter.h"
 #include "core/Log.h"
 #include "platform/PlatformFolders.h"
 
@@ -33,10 +34,13 @@ namespace quill
         {
             // Keep the user's file before the first save replaces it.
             auto aside = file.getSiblingFile (file.getFileName() + ".unreadable");
-            aside.deleteFile();
-            file.copyFileTo (aside);
-            writeToLog ("Settings file " + file.getFullPathName() + " could not be read (" + props->getReadError()
-                        + "); defaults are used and the file was kept as " + aside.getFileName());
+            juce::String error;
+            if (SafeFileWriter::copyFile (file, aside, &error))
+                writeToLog ("Settings file " + file.getFullPathName() + " could not be read (" + props->getReadError()
+                            + "); defaults are used and the file was kept as " + aside.getFileName());
+            else
+                writeToLog ("Settings file " + file.getFullPathName() + " could not be read (" + props->getReadError()
+                            + "); defaults are used, and it could not be kept aside: " + error);
         }
         return props;
     }

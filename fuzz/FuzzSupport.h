@@ -15,6 +15,10 @@ namespace quill::fuzz
     /** Call once from LLVMFuzzerInitialize. */
     inline void initialiseProcess()
     {
+        // No X server: the class library falls back to ":0.0" without DISPLAY, and a test run's
+        // private server there would be used by a wait cursor and end the fuzzer when it goes.
+        setenv ("DISPLAY", ":65534", 1);
+
         // The class library keeps its shut-down list in a function's static, made on first use.
         // Made here first, it outlives the initialiser below, whose end at exit empties it; made
         // later (by a font or drawing a reader creates) it would be destroyed first and freed twice.

@@ -52,8 +52,8 @@ namespace quill
         // Only a file that parsed becomes the backup.
         const juce::File backup (path + ".bak");
 
-        if (! file.copyFileTo (backup))
-            writeToLog ("StyleDBLoader: could not refresh " + backup.getFullPathName());
+        if (juce::String error; ! SafeFileWriter::copyFile (file, backup, &error))
+            writeToLog ("StyleDBLoader: could not refresh " + backup.getFullPathName() + ": " + error);
 
         transferToDatabase (*StyleDB::getInstance());
 
@@ -240,7 +240,14 @@ namespace quill
 
         for (auto* pattern : { "*.style", "*.preset" })
             for (auto& file : fromFolder.findChildFiles (juce::File::findFiles, false, pattern))
-                count += file.copyFileTo (toFolder.getChildFile (file.getFileName())) ? 1 : 0;
+            {
+                juce::String error;
+
+                if (SafeFileWriter::copyFile (file, toFolder.getChildFile (file.getFileName()), &error))
+                    ++count;
+                else
+                    writeToLog ("StyleDBLoader: " + error);
+            }
 
         return count;
     }

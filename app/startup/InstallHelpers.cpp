@@ -1,4 +1,5 @@
 #include "app/startup/InstallHelpers.h"
+#include "foundation/io/SafeFileWriter.h"
 #include "core/AppProperties.h"
 #include "core/Log.h"
 #include "shell/dialogs/OptionDialog.h"
@@ -86,11 +87,16 @@ namespace quill
         if (auto* prior = firstOlderFound())
         {
             const auto oldFile = prior->getSettingsFile();
+            juce::String error;
             if (oldFile.existsAsFile() && newIniFile.getParentDirectory().createDirectory()
-                && oldFile.copyFileTo (newIniFile))
+                && SafeFileWriter::copyFile (oldFile, newIniFile, &error))
             {
                 removeOldLayoutKeys (newIniFile);
                 result = 3;
+            }
+            else if (error.isNotEmpty())
+            {
+                writeToLog ("InstallHelpers::copyIniFile: " + error);
             }
         }
         writeToLog ("InstallHelpers::copyIniFile OUT");
@@ -228,9 +234,13 @@ namespace quill
             for (const auto& entry : juce::RangedDirectoryIterator (source, false, "*", juce::File::findFiles))
             {
                 const auto file = entry.getFile();
+                juce::String error;
                 if (file.getFileName().endsWithIgnoreCase (suffix)
-                    && ! file.copyFileTo (target.getChildFile (file.getFileName())))
+                    && ! SafeFileWriter::copyFile (file, target.getChildFile (file.getFileName()), &error))
+                {
+                    writeToLog ("copyDataFiles: " + error);
                     ok = false;
+                }
             }
         writeToLog ("copyDataFiles out 2");
         return ok;

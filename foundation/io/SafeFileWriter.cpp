@@ -143,6 +143,43 @@ namespace quill
         return true;
     }
 
+    bool SafeFileWriter::Transaction::writeFrom (juce::InputStream& source, juce::int64& written, juce::String* error)
+    {
+        written = 0;
+
+        if (! begin (error))
+            return false;
+
+        juce::HeapBlock<char> buffer (65536);
+
+        for (;;)
+        {
+            const int n = source.read (buffer.get(), 65536);
+
+            if (n < 0)
+            {
+                setError (error, "cannot read the content of " + target.getFullPathName());
+                closeDescriptor();
+                return false;
+            }
+
+            if (n == 0)
+                break;
+
+            if (! append (buffer.get(), (size_t) n, error))
+                return false;
+
+            written += n;
+        }
+
+        if (! closeDescriptor())
+        {
+            setError (error, systemError ("cannot write", temporary));
+            return false;
+        }
+        return true;
+    }
+
     bool SafeFileWriter::Transaction::commit (juce::int64 expectedSize, juce::String* error)
     {
         if (committed)
@@ -221,6 +258,41 @@ namespace quill
         juce::MemoryOutputStream text;
         element.writeTo (text, format);
         return writeFile (target, text.getData(), text.getDataSize(), error);
+    }
+
+    bool SafeFileWriter::copyFile (const juce::File& source, const juce::File& target, juce::String* error)
+    {
+        if (target == juce::File() || target.isDirectory())
+        {
+            setError (error, "cannot write " + target.getFullPathName() + ": it is a folder");
+            return false;
+        }
+
+        juce::FileInputStream in (source);
+
+        if (in.failedToOpen() || source.isDirectory())
+        {
+            setError (error, "cannot read " + source.getFullPathName()
+                               + (in.failedToOpen() ? ": " + in.getStatus().getErrorMessage() : juce::String (": it is a folder")));
+            return false;
+        }
+
+        const auto size = in.getTotalLength();
+        Transaction transaction (target);
+        juce::int64 written = 0;
+
+        if (! transaction.writeFrom (in, written, error))
+            return false;
+
+        // The file stream answers a read error with an early end.
+        if (in.getStatus().failed() || written != size)
+        {
+            setError (error, "cannot read " + source.getFullPathName() + " completely"
+                               + (in.getStatus().failed() ? ": " + in.getStatus().getErrorMessage() : juce::String()));
+            return false;
+        }
+
+        return transaction.commit (written, error);
     }
 
     //==============================================================================

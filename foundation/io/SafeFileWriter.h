@@ -33,6 +33,12 @@ namespace quill
         static bool writeXml (const juce::File& target, const juce::XmlElement& element,
                               const juce::XmlElement::TextFormat& format, juce::String* error = nullptr);
 
+        /** Copies the source file's bytes over the target as writeFile writes them. The class
+            library's copy deletes the target first and does not check its last buffered write;
+            this one leaves the previous target unchanged unless every byte of the source was
+            read and written. False (and the reason in `error`) otherwise. */
+        static bool copyFile (const juce::File& source, const juce::File& target, juce::String* error = nullptr);
+
         //==============================================================================
         /** A temporary file beside a target, removed unless committed. */
         class Transaction
@@ -49,6 +55,11 @@ namespace quill
 
             /** Writes the bytes as the temporary file's whole content, checking every byte. */
             bool write (const void* data, size_t size, juce::String* error = nullptr);
+
+            /** Writes everything the stream gives as the temporary file's whole content, checking
+                every byte; the number of bytes goes to `written`. The caller compares it with what
+                the source should have held (a stream may end early without saying so). */
+            bool writeFrom (juce::InputStream& source, juce::int64& written, juce::String* error = nullptr);
 
             /** Starts the temporary file empty, for content written piece by piece with append. */
             bool begin (juce::String* error = nullptr);

@@ -44,9 +44,14 @@ TEST (SafeFileWriter, EverySaveFailsWholeUnderAFileSizeLimit)
     juce::PropertiesFile::Options settingsOptions;
     settingsOptions.millisecondsBeforeSaving = -1;
 
+    auto folder = test::makeTempFolder ("limits");
+    const auto copySource = folder.getChildFile ("source.txt");
+    ASSERT_TRUE (copySource.replaceWithText ("the bytes of a file copied over the previous one"));
+
     struct Case { const char* name; const char* fileName; std::function<bool (const juce::File&)> save; bool fixedTarget = false; };
     const Case cases[] = {
         { "bytes",        "data.bin.txt", [] (const juce::File& f) { return SafeFileWriter::writeText (f, "new content that is longer"); } },
+        { "copy",         "copy.txt",     [&] (const juce::File& f) { return SafeFileWriter::copyFile (copySource, f); } },
         { "envelope",     "project.prj",  [&] (const juce::File& f) { return writeInformationFile (f.getFullPathName(), &content, InformationFileKind::project) == 0; } },
         { "palette",      "warm.pal",     [&] (const juce::File& f) { return palette->saveToFile (f); } },
         { "settings",     "settings.ini", [&] (const juce::File& f)
@@ -64,7 +69,6 @@ TEST (SafeFileWriter, EverySaveFailsWholeUnderAFileSizeLimit)
         { "registry",     nullptr,        [] (const juce::File&) { return platform::UserRegistry::setValue ("UserDataRoot", "/a/long/enough/folder"); }, true },
     };
 
-    auto folder = test::makeTempFolder ("limits");
     const juce::String previous ("previous=1\n");
 
     for (auto& c : cases)
@@ -133,6 +137,32 @@ TEST (SafeFileWriter, ReplacesWholeAndKeepsPermissions)
         EXPECT_TRUE (error.contains ("3 bytes where 4")) << error;
     }
     EXPECT_EQ (target.loadFileAsString(), "second");
+    EXPECT_EQ (temporaryFilesBeside (target), 0);
+}
+
+// A copy reads its whole source or changes nothing: a missing source, a folder on either side.
+TEST (SafeFileWriter, CopiesNeedTheirWholeSourceAndKeepTheTargetOtherwise)
+{
+    auto folder = test::makeTempFolder ("copies");
+    auto source = folder.getChildFile ("source.bin");
+    auto target = folder.getChildFile ("target.bin");
+    const char bytes[] = { 'a', 0, '\xfe', 'b', '\n' };
+    ASSERT_TRUE (SafeFileWriter::writeFile (source, bytes, sizeof (bytes)));
+    ASSERT_TRUE (SafeFileWriter::writeText (target, "the target as it was"));
+
+    juce::String error;
+    EXPECT_FALSE (SafeFileWriter::copyFile (folder.getChildFile ("missing.bin"), target, &error));
+    EXPECT_TRUE (error.contains ("missing.bin")) << error;
+    EXPECT_FALSE (SafeFileWriter::copyFile (folder, target, &error));
+    EXPECT_TRUE (error.contains ("folder")) << error;
+    EXPECT_FALSE (SafeFileWriter::copyFile (source, folder, &error));
+    EXPECT_EQ (target.loadFileAsString(), "the target as it was");
+    EXPECT_EQ (temporaryFilesBeside (target), 0);
+
+    ASSERT_TRUE (SafeFileWriter::copyFile (source, target, &error)) << error;
+    EXPECT_EQ (contentOf (target), juce::MemoryBlock (bytes, sizeof (bytes)));
+    ASSERT_TRUE (SafeFileWriter::copyFile (target, target, &error)) << error;   // onto itself: unchanged
+    EXPECT_EQ (contentOf (target), juce::MemoryBlock (bytes, sizeof (bytes)));
     EXPECT_EQ (temporaryFilesBeside (target), 0);
 }
 

@@ -6,6 +6,8 @@
 #include "ui/stylebrowser/IActivateStyleEventSource.h"
 #include "styledb/IStyleFactoryProvider.h"
 #include "ui/stylebrowser/SimpleGUIThumbnailModel.h"
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace quill;
 using namespace quill::test;
@@ -207,6 +209,7 @@ TEST_F (StyleCommandTest, HostileEntriesAreRefusedAndChangeNothing)
     auto bytes = work.getChildFile ("in/evil.txt");
     bytes.replaceWithText ("evil");
     auto innerEvil = makePackage (work.getChildFile ("in/evil.brush"), { "../../escaped.txt=" + bytes.getFullPathName() });
+    auto innerLatin1 = makePackage (work.getChildFile ("in/latin.brush"), { juce::String (juce::CharPointer_UTF8 ("latin1:tip_\xc3\xa9.png=")) + bytes.getFullPathName() });
 
     const juce::StringArray hostile[] = {
         { "ink.style=" + ink.getFullPathName(), "../escaped.txt=" + bytes.getFullPathName() },
@@ -215,6 +218,8 @@ TEST_F (StyleCommandTest, HostileEntriesAreRefusedAndChangeNothing)
         { "ink.style=" + ink.getFullPathName(), "a/../../escaped.txt=" + bytes.getFullPathName() },
         { "ink.style=" + ink.getFullPathName(), "link:inside.png=/etc/passwd" },
         { "ink.style=" + ink.getFullPathName(), "bad.brush=" + innerEvil.getFullPathName() },
+        { "ink.style=" + ink.getFullPathName(), juce::String (juce::CharPointer_UTF8 ("latin1:caf\xc3\xa9.png=")) + bytes.getFullPathName() },   // not UTF-8
+        { "ink.style=" + ink.getFullPathName(), "latin.brush=" + innerLatin1.getFullPathName() },
     };
 
     int index = 0;
@@ -239,6 +244,166 @@ TEST_F (StyleCommandTest, HostileEntriesAreRefusedAndChangeNothing)
     corrupt.replaceWithText ("PK not really");
     juce::Array<CategoryTreeItem*> touched;
     EXPECT_EQ (5, StyleCommands::installStylePackage (corrupt, myStyles, touched, nullptr, nullptr));
+
+    // Nor one whose texture or style holds fewer bytes than its directory says (a cut download).
+    for (auto* damaged : { "paper.png", "ink.style" })
+    {
+        SCOPED_TRACE (damaged);
+        auto package = makePackage (work.getChildFile ("in/cut.stylez"), { "ink.style=" + ink.getFullPathName(),
+                                                                           "paper.png=" + bytes.getFullPathName() });
+        juce::MemoryBlock zipBytes;
+        ASSERT_TRUE (package.loadFileAsData (zipBytes));
+        auto* b = static_cast<juce::uint8*> (zipBytes.getData());
+        bool patched = false;
+        for (size_t at = 0; at + 46 < zipBytes.getSize(); ++at)
+            if (b[at] == 'P' && b[at + 1] == 'K' && b[at + 2] == 1 && b[at + 3] == 2
+                 && juce::String::fromUTF8 ((const char*) b + at + 46, b[at + 28]) == damaged)
+            {
+                ++b[at + 24];   // the uncompressed size in the central directory
+                patched = true;
+            }
+        ASSERT_TRUE (patched);
+        ASSERT_TRUE (package.replaceWithData (zipBytes.getData(), zipBytes.getSize()));
+        EXPECT_EQ (16, StyleCommands::installStylePackage (package, myStyles, touched, nullptr, nullptr));
+        EXPECT_EQ (nullptr, db().findStyleByName ("Ink"));
+        EXPECT_TRUE (namesUnder (work.getChildFile ("Textures")).isEmpty());
+        EXPECT_TRUE (namesUnder (work.getChildFile ("tmp")).isEmpty());
+    }
+}
+
+// A disk that cannot take a package's brush or texture (a file-size limit stands in for it; the
+// package and its unpack folder are small, the entries of repeated bytes large): the install fails
+// with a box naming the file, installs nothing and leaves the user's files as they were. With room
+// the same package replaces them.
+TEST_F (StyleCommandTest, APackageTheDiskCannotTakeFailsNamingTheFileAndKeepsTheUsersFiles)
+{
+    auto usersTexture = work.getChildFile ("Textures/paper.png");
+    auto usersTip = work.getChildFile ("Brushes/round/tip.txt");
+    usersTip.getParentDirectory().createDirectory();
+
+    const juce::String large (juce::String::repeatedString ("0123456789abcdef", 4096));   // 64 KB
+    auto bigFile = work.getChildFile ("in/big.bin");
+    ASSERT_TRUE (bigFile.replaceWithText (large));
+    auto brush = makePackage (work.getChildFile ("in/round.brush"), { "round/tip.txt=" + bigFile.getFullPathName() });
+
+    struct Case { const char* style; const char* entry; juce::File replaced; };
+    const Case cases[] = {
+        { "Ink",  "round.brush=", usersTip },
+        { "Wash", "paper.png=",   usersTexture },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.entry);
+        ASSERT_TRUE (usersTexture.replaceWithText ("the user's own paper"));
+        ASSERT_TRUE (usersTip.replaceWithText ("the user's own tip"));
+        const auto style = styleFileOutside (c.style, juce::String (c.style).toLowerCase() + ".style");
+        auto package = makePackage (work.getChildFile ("in/" + juce::String (c.style) + ".stylez"),
+                                    { style.getFileName() + "=" + style.getFullPathName(),
+                                      c.entry + (juce::String (c.entry).contains (".brush") ? brush : bigFile).getFullPathName() });
+        ASSERT_LT (package.getSize(), 8192);
+
+        dialogs.clear();
+        juce::Array<CategoryTreeItem*> touched;
+        int result = 0;
+        {
+            ScopedFileSizeLimit limit (16384);
+            ASSERT_TRUE (limit.applied);
+            result = StyleCommands::installStylePackage (package, myStyles, touched, nullptr, nullptr);
+        }
+        EXPECT_EQ (StyleCommands::notWritten, result);
+        ASSERT_EQ (1, infoBoxes());
+        EXPECT_EQ (juce::MessageBoxIconType::WarningIcon, dialogs.getCalls().back().icon);
+        EXPECT_TRUE (dialogs.getCalls().back().message.contains (package.getFileName())) << dialogs.getCalls().back().message;
+        EXPECT_TRUE (dialogs.getCalls().back().message.contains (c.replaced.getFullPathName())) << dialogs.getCalls().back().message;
+
+        EXPECT_EQ ("the user's own paper", usersTexture.loadFileAsString());
+        EXPECT_EQ ("the user's own tip", usersTip.loadFileAsString());
+        EXPECT_EQ (juce::StringArray ({ "paper.png" }), namesUnder (work.getChildFile ("Textures")));
+        EXPECT_EQ (juce::StringArray ({ "round", "round/tip.txt" }), namesUnder (work.getChildFile ("Brushes")));
+        EXPECT_TRUE (namesUnder (work.getChildFile ("tmp")).isEmpty());
+        EXPECT_TRUE (touched.isEmpty());
+        EXPECT_EQ (nullptr, db().findStyleByName (c.style));
+
+        EXPECT_EQ (StyleCommands::installed, StyleCommands::installStylePackage (package, myStyles, touched, nullptr, nullptr));
+        EXPECT_EQ (large, c.replaced.loadFileAsString());
+        EXPECT_NE (nullptr, db().findStyleByName (c.style));
+    }
+}
+
+// The same on a disk that is really full: a small tmpfs holding Brushes and Textures, filled up
+// (mounting one needs root; elsewhere the test is skipped, and the file-size limit above stands in).
+TEST_F (StyleCommandTest, APackageForAFullDiskFailsAndKeepsTheUsersFiles)
+{
+    auto run = [] (const juce::StringArray& args, juce::String& output)
+    {
+        quill::platform::ChildProcess process;
+        if (! process.start (args))
+            return false;
+        const bool ended = process.waitForProcessToFinish (20000);
+        output = process.readAllProcessOutput();
+        return ended && process.getExitCode() == 0;
+    };
+
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+
+    auto disk = work.getChildFile ("disk");
+    ASSERT_TRUE (disk.createDirectory());
+    juce::String output;
+    if (! run ({ "/usr/bin/mount", "-t", "tmpfs", "-o", "size=512k", "quill-full-disk", disk.getFullPathName() }, output))
+        GTEST_SKIP() << "no tmpfs could be mounted here: " << output;
+    struct Unmount
+    {
+        std::function<bool (const juce::StringArray&, juce::String&)> run;
+        juce::File disk;
+        ~Unmount() { juce::String ignored; run ({ "/usr/bin/umount", disk.getFullPathName() }, ignored); }
+    } unmount { run, disk };
+
+    StyleCommands::setPackageFolders ({ disk.getChildFile ("Brushes"), disk.getChildFile ("Textures"), work.getChildFile ("tmp") });
+    auto usersTexture = disk.getChildFile ("Textures/paper.png");
+    auto usersTip = disk.getChildFile ("Brushes/round/tip.txt");
+    usersTip.getParentDirectory().createDirectory();
+    usersTexture.getParentDirectory().createDirectory();
+    ASSERT_TRUE (usersTexture.replaceWithText ("the user's own paper"));
+    ASSERT_TRUE (usersTip.replaceWithText ("the user's own tip"));
+
+    const juce::String large (juce::String::repeatedString ("0123456789abcdef", 4096));
+    auto bigFile = work.getChildFile ("in/big.bin");
+    ASSERT_TRUE (bigFile.replaceWithText (large));
+    auto brush = makePackage (work.getChildFile ("in/round.brush"), { "round/tip.txt=" + bigFile.getFullPathName() });
+    auto ink = styleFileOutside ("Ink", "ink.style");
+    auto package = makePackage (work.getChildFile ("in/Full.stylez"), { "ink.style=" + ink.getFullPathName(),
+                                                                        "paper.png=" + bigFile.getFullPathName(),
+                                                                        "round.brush=" + brush.getFullPathName() });
+
+    // Filled to the last block.
+    auto filler = disk.getChildFile ("filler");
+    {
+        const int fd = ::open (filler.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE (fd, 0);
+        char block[4096] = {};
+        for (int i = 0; i < 100000 && ::write (fd, block, sizeof (block)) > 0; ++i) {}
+        for (int i = 0; i < 100000 && ::write (fd, block, 1) > 0; ++i) {}
+        ::close (fd);
+    }
+
+    juce::Array<CategoryTreeItem*> touched;
+    EXPECT_EQ (StyleCommands::notWritten, StyleCommands::installStylePackage (package, myStyles, touched, nullptr, nullptr));
+    ASSERT_EQ (1, infoBoxes());
+    EXPECT_TRUE (dialogs.getCalls().back().message.contains ("Full.stylez")) << dialogs.getCalls().back().message;
+    EXPECT_EQ ("the user's own paper", usersTexture.loadFileAsString());
+    EXPECT_EQ ("the user's own tip", usersTip.loadFileAsString());
+    EXPECT_EQ (juce::StringArray ({ "Brushes", "Brushes/round", "Brushes/round/tip.txt", "filler", "Textures", "Textures/paper.png" }),
+               namesUnder (disk));
+    EXPECT_EQ (nullptr, db().findStyleByName ("Ink"));
+
+    // With room again the package goes in whole.
+    ASSERT_TRUE (filler.deleteFile());
+    EXPECT_EQ (StyleCommands::installed, StyleCommands::installStylePackage (package, myStyles, touched, nullptr, nullptr));
+    EXPECT_EQ (large, usersTexture.loadFileAsString());
+    EXPECT_EQ (large, usersTip.loadFileAsString());
+    StyleCommands::setPackageFolders ({ work.getChildFile ("Brushes"), work.getChildFile ("Textures"), work.getChildFile ("tmp") });
 }
 
 TEST_F (StyleCommandTest, DeletingRefusesFullCategoriesAndTakesShortcutsAlong)
@@ -313,6 +478,22 @@ TEST_F (StyleCommandTest, TheFileDialogPathInstallsByExtensionAndSumsUp)
     dialogs.addFileAnswer (hostile);
     EXPECT_NE (0, StyleCommands::installStylesFromFileDialog ("User/My Styles", true));
     EXPECT_EQ (dialogs.getCalls().back().message, "The file \"Deep.style\" cannot be read as a style, a preset or a style package.");
+
+    // Such a package that the disk cannot take says so, and not that it is no package.
+    auto big = work.getChildFile ("in/big.bin");
+    ASSERT_TRUE (big.replaceWithText (juce::String::repeatedString ("0123456789abcdef", 4096)));
+    auto wash = styleFileOutside ("Wash", "wash.style");
+    auto tooLarge = makePackage (work.getChildFile ("in/Large.style"), { "wash.style=" + wash.getFullPathName(), "paper.png=" + big.getFullPathName() });
+    dialogs.clear();
+    dialogs.addFileAnswer (tooLarge);
+    {
+        ScopedFileSizeLimit limit (16384);
+        ASSERT_TRUE (limit.applied);
+        EXPECT_EQ (StyleCommands::notWritten, StyleCommands::installStylesFromFileDialog ("User/My Styles", true));
+    }
+    for (auto& call : dialogs.getCalls())
+        EXPECT_FALSE (call.message.contains ("cannot be read as a style")) << call.message;
+    EXPECT_TRUE (dialogs.getCalls().back().message.contains ("could not be installed")) << dialogs.getCalls().back().message;
 }
 
 TEST_F (StyleCommandTest, FavouriteButtonsToggleAtOnceAndInTheFavouritesFolderLater)

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Fails when the program's libraries save a file by another way than the one writer
-# (foundation/io/SafeFileWriter). Writing into a SafeFileWriter transaction's temporary file is
+# (foundation/io/SafeFileWriter), the class library's unpack, move and copy included: its copy
+# deletes the target first and never checks its last buffered write, and its move falls back to
+# that copy across file systems. Writing into a SafeFileWriter transaction's temporary file is
 # the writer's own way for code that must name a file itself. Allowed apart from that:
 #   foundation/io/                  the writer itself
 #   graph/cache/ImageCacheItem.cpp  the image cache's swap files: scratch data, every write checked
@@ -11,7 +13,7 @@ set -u
 top="${1:-$(dirname "$0")/../..}"
 cd "$top" || exit 2
 
-pattern='FileOutputStream|replaceWithData|replaceWithText|std::ofstream|fopen *\([^)]*"[wa]'
+pattern='FileOutputStream|replaceWithData|replaceWithText|std::ofstream|fopen *\([^)]*"[wa]|uncompressTo|uncompressEntry|moveFileTo|copyFileTo|copyDirectoryTo'
 hits=$(grep -rnE --include='*.cpp' --include='*.h' "$pattern" . \
         --exclude-dir=.git --exclude-dir=tests --exclude-dir=bench --exclude-dir=fuzz --exclude-dir='build*' \
     | grep -v -E '^\./(foundation/io/|resources/tools/|plugin/testhost/)' \

@@ -60,6 +60,11 @@ namespace quill::StyleCommands
 
     juce::File resolveEntryInside (const juce::File& folder, const juce::String& entryName)
     {
+        // The archive's names are taken as UTF-8 without a check: one that is not would become a
+        // file name the class library overruns its buffer on when it lists the folder again.
+        if (! juce::CharPointer_UTF8::isValidString (entryName.toRawUTF8(), std::numeric_limits<int>::max()))
+            return {};
+
         auto name = entryName.replaceCharacter ('\\', '/');
 
         if (name.isEmpty() || name.startsWithChar ('/') || (name.length() >= 2 && name[1] == ':'))
@@ -232,9 +237,96 @@ namespace quill::StyleCommands
     //==============================================================================
     namespace
     {
-        /** Unpacks every entry of the archive into the folder; false (logged) when one would land
-            outside it or is a link, and then nothing is written. */
-        bool unpackInside (juce::ZipFile& zip, const juce::File& folder, const juce::String& packageName)
+        /** Entries that are installed from the unpack folder rather than copied to their place. */
+        bool isUnpacked (const juce::String& name)
+        {
+            return name.contains (".style") || name.contains (".preset") || name.contains (".brush");
+        }
+
+        bool isFolderEntry (const juce::String& name)
+        {
+            return name.endsWithChar ('/') || name.endsWithChar ('\\');
+        }
+
+        /** A file of a package written beside its place, put there only when every file of the
+            package has been written, so that a full disk leaves the user's files as they were. */
+        struct StagedFile
+        {
+            std::unique_ptr<SafeFileWriter::Transaction> transaction;
+            juce::File target;
+            juce::int64 size = 0;
+        };
+
+        enum class Staged { written, damaged, notWritten };
+
+        /** Writes the archive's entry through the one writer beside the target (the parent folders
+            made), without putting it in place. Damaged when the entry cannot be read or gives fewer
+            or more bytes than the archive says it holds; not written when a folder stands in the
+            target's place, a folder cannot be made or the disk is full. The reason goes to `error`. */
+        Staged stageEntry (juce::ZipFile& zip, int index, const juce::File& target, std::vector<StagedFile>& staged, juce::String& error)
+        {
+            const auto* entry = zip.getEntry (index);
+
+            if (target.isDirectory())
+            {
+                error = "cannot write " + target.getFullPathName() + ": a folder has that name";
+                return Staged::notWritten;
+            }
+
+            if (const auto made = target.getParentDirectory().createDirectory(); made.failed())
+            {
+                error = "cannot make the folder " + target.getParentDirectory().getFullPathName() + ": " + made.getErrorMessage();
+                return Staged::notWritten;
+            }
+
+            std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (index));
+
+            if (in == nullptr)
+            {
+                error = "cannot read the entry \"" + entry->filename + "\"";
+                return Staged::damaged;
+            }
+
+            StagedFile file { std::make_unique<SafeFileWriter::Transaction> (target), target, 0 };
+
+            if (! file.transaction->writeFrom (*in, file.size, &error))
+                return Staged::notWritten;
+
+            // A damaged entry ends early without an error of its own.
+            if (file.size != entry->uncompressedSize)
+            {
+                error = "the entry \"" + entry->filename + "\" gives " + juce::String (file.size) + " bytes where the archive holds "
+                      + juce::String (entry->uncompressedSize);
+                return Staged::damaged;
+            }
+
+            staged.push_back (std::move (file));
+            return Staged::written;
+        }
+
+        /** Puts every staged file in place; false with the reason in `error` and the file that
+            could not be put in place in `failedFile`. */
+        bool commitStaged (std::vector<StagedFile>& staged, juce::String& error, juce::File& failedFile)
+        {
+            for (auto& file : staged)
+                if (! file.transaction->commit (file.size, &error))
+                {
+                    failedFile = file.target;
+                    return false;
+                }
+
+            return true;
+        }
+
+        enum class Unpacked { ok, refused, notWritten };
+
+        /** Unpacks the style, preset and brush entries of the archive into the folder (the other
+            entries are copied to their place later, straight from the archive). Refused (logged,
+            nothing written) when any entry would land outside the folder or is a link, or (logged)
+            when one is damaged; not written when the folder's disk cannot take an entry, with the
+            reason in `error` and the entry's file in `failedFile`. */
+        Unpacked unpackInside (juce::ZipFile& zip, const juce::File& folder, const juce::String& packageName,
+                               juce::String& error, juce::File& failedFile)
         {
             for (int i = 0; i < zip.getNumEntries(); ++i)
             {
@@ -243,7 +335,7 @@ namespace quill::StyleCommands
                 if (entry->isSymbolicLink || resolveEntryInside (folder, entry->filename) == juce::File())
                 {
                     writeToLog ("Style package " + packageName + ": refused entry \"" + entry->filename + "\"");
-                    return false;
+                    return Unpacked::refused;
                 }
             }
 
@@ -252,41 +344,42 @@ namespace quill::StyleCommands
                 auto* entry = zip.getEntry (i);
                 auto target = resolveEntryInside (folder, entry->filename);
 
-                if (entry->filename.endsWithChar ('/') || entry->filename.endsWithChar ('\\'))
+                if (isFolderEntry (entry->filename))
                 {
                     target.createDirectory();
                     continue;
                 }
 
-                target.getParentDirectory().createDirectory();
-                std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (i));
+                if (! isUnpacked (entry->filename))
+                    continue;
 
-                if (in == nullptr)
-                    return false;
+                std::vector<StagedFile> one;
+                const auto staged = stageEntry (zip, i, target, one, error);
 
-                // Through the one writer, piece by piece: a cut entry or a full disk leaves no
-                // half-written file behind.
-                SafeFileWriter::Transaction transaction (target);
-                if (! transaction.begin())
-                    return false;
-
-                juce::HeapBlock<char> buffer (65536);
-                for (;;)
+                if (staged == Staged::damaged)
                 {
-                    const int n = in->read (buffer.get(), 65536);
-                    if (n < 0)
-                        return false;
-                    if (n == 0)
-                        break;
-                    if (! transaction.append (buffer.get(), (size_t) n))
-                        return false;
+                    writeToLog ("Style package " + packageName + ": " + error);
+                    return Unpacked::refused;
                 }
 
-                if (! transaction.commit())
-                    return false;
+                if (staged == Staged::notWritten || ! commitStaged (one, error, failedFile))
+                {
+                    failedFile = target;
+                    return Unpacked::notWritten;
+                }
             }
 
-            return true;
+            return Unpacked::ok;
+        }
+
+        /** Says that the package was not installed, naming the file that could not be written. */
+        void reportNotWritten (const juce::File& package, const juce::File& file, const juce::String& reason)
+        {
+            writeToLog ("Style package " + package.getFileName() + " not installed: " + reason);
+            showMessageBox (juce::MessageBoxIconType::WarningIcon, productName,
+                            TRANS ("The style package \"{0}\" could not be installed, because the file {1} could not be written. "
+                                   "The files that were there before are unchanged.")
+                                .replace ("{0}", package.getFileName()).replace ("{1}", file.getFullPathName()));
         }
 
         CategoryTreeItem* childCategory (CategoryTreeItem* parent, const juce::String& caption)
@@ -339,8 +432,15 @@ namespace quill::StyleCommands
 
         struct Cleanup { juce::File f; ~Cleanup() { f.deleteRecursively(); } } cleanup { unpack };
 
-        if (! unpackInside (zip, unpack, file.getFileName()))
-            return unreadable;
+        juce::String error;
+        juce::File failed;
+
+        switch (unpackInside (zip, unpack, file.getFileName(), error, failed))
+        {
+            case Unpacked::refused:     return unreadable;
+            case Unpacked::notWritten:  reportNotWritten (file, failed, error); return notWritten;
+            case Unpacked::ok:          break;
+        }
 
         // Inner brush archives are checked before anything is installed, so a bad one changes nothing.
         juce::OwnedArray<juce::ZipFile> brushes;
@@ -360,6 +460,53 @@ namespace quill::StyleCommands
                     writeToLog ("Style package " + file.getFileName() + ": refused brush entry \"" + inner->getEntry (j)->filename + "\"");
                     return unreadable;
                 }
+        }
+
+        // Brushes and textures are written beside their places before anything is installed, and
+        // put in place only at the end: a disk that cannot take them changes nothing.
+        std::vector<StagedFile> staged;
+        juce::Array<juce::File> brushFolders;
+
+        // The result code when the entry could not be staged, else installed.
+        auto stage = [&] (juce::ZipFile& archive, int index, const juce::File& target)
+        {
+            switch (stageEntry (archive, index, target, staged, error))
+            {
+                case Staged::written:     return (int) installed;
+                case Staged::damaged:     writeToLog ("Style package " + file.getFileName() + ": " + error); return (int) unreadable;
+                case Staged::notWritten:  break;
+            }
+
+            reportNotWritten (file, target, error);
+            return (int) notWritten;
+        };
+
+        for (auto* inner : brushes)
+            for (int j = 0; j < inner->getNumEntries(); ++j)
+            {
+                const auto& name = inner->getEntry (j)->filename;
+                const auto target = resolveEntryInside (places.brushes, name);
+
+                if (isFolderEntry (name))
+                    brushFolders.add (target);
+                else if (const int code = stage (*inner, j, target); code != installed)
+                    return code;
+            }
+
+        for (int i = 0; i < zip.getNumEntries(); ++i)
+        {
+            const auto& name = zip.getEntry (i)->filename;
+
+            if (isUnpacked (name) || isFolderEntry (name))
+                continue;
+
+            const auto target = resolveEntryInside (places.textures, name);
+
+            if (target == juce::File())
+                return unreadable;   // the unpack's check refuses such names first
+
+            if (const int code = stage (zip, i, target); code != installed)
+                return code;
         }
 
         bool hasFolders = false;
@@ -411,20 +558,13 @@ namespace quill::StyleCommands
         installEach (".style", false);
         installEach (".preset", true);
 
-        for (auto* inner : brushes)
-            inner->uncompressTo (places.brushes, true);
+        for (auto& folder : brushFolders)
+            folder.createDirectory();
 
-        for (int i = 0; i < zip.getNumEntries(); ++i)
+        if (! commitStaged (staged, error, failed))
         {
-            const auto& name = zip.getEntry (i)->filename;
-
-            if (name.contains (".brush") || name.contains (".preset") || name.contains (".style") || name.endsWithChar ('/'))
-                continue;
-
-            auto destination = resolveEntryInside (places.textures, name);
-            destination.getParentDirectory().createDirectory();
-            destination.deleteFile();
-            resolveEntryInside (unpack, name).moveFileTo (destination);
+            reportNotWritten (file, failed, error);
+            return notWritten;
         }
 
         if (report == nullptr && count > 0)
@@ -460,7 +600,7 @@ namespace quill::StyleCommands
             if (code == unreadable)
             {
                 code = installStylePackage (chosen, category, touched, nullptr, nullptr);
-                neither = code != installed;
+                neither = code != installed && code != notWritten;   // a package the disk could not take has said so
             }
         }
         else if (extension.equalsIgnoreCase (".preset"))

@@ -17,8 +17,9 @@ namespace quill
         installing style, preset and package files. Message thread. */
     namespace StyleCommands
     {
-        /** Result codes of the install operations. */
-        enum Result { installed = 0, sameIdentifier = 1, nothingToInstall = 5, unreadable = 16, cancelled = 17 };
+        /** Result codes of the install operations; notWritten: a package's file could not be
+            written (a full disk), which its warning box names. */
+        enum Result { installed = 0, sameIdentifier = 1, nothingToInstall = 5, notWritten = 11, unreadable = 16, cancelled = 17 };
 
         /** The favourites category's path. */
         inline constexpr const char* favouritesPath = "User/Favorites";
@@ -37,8 +38,10 @@ namespace quill
                                juce::Array<CategoryTreeItem*>& touched);
 
         /** Installs a ".stylez" package: styles, presets, brushes and textures. An entry that
-            would land outside its target folder makes the whole package fail with 16 (logged),
-            and then nothing is installed or unpacked. */
+            would land outside its target folder, or is damaged, makes the whole package fail
+            with 16 (logged), and then nothing is installed. A brush or texture that cannot be written
+            makes it fail with notWritten after a warning box naming the file; nothing is installed
+            then and every file that was there before is unchanged. */
         int installStylePackage (const juce::File& file, CategoryTreeItem* targetCategory,
                                  juce::Array<CategoryTreeItem*>& touched, CategoryTreeItem** categoryOut,
                                  juce::StringArray* report);
@@ -77,7 +80,7 @@ namespace quill
         PackageFolders getPackageFolders();
 
         /** The entry's file inside the folder, or a null File when the name would lead outside
-            it (an absolute path, a drive name, "..", an empty name). */
+            it (an absolute path, a drive name, "..", an empty name) or is not UTF-8. */
         juce::File resolveEntryInside (const juce::File& folder, const juce::String& entryName);
     }
 }
