@@ -32,7 +32,7 @@ namespace
             return image;
         }
         void setThumbnail (const XImage* image, bool) override    { loaded = image != nullptr; }
-        void getInfo (StyleInfo&) override                {}
+        void getItemInfo (StyleItemInfo&) override                {}
         int getInputPinMask() override                            { return 1; }
         int getOutputPinMask() override                           { return 1; }
 

@@ -7,7 +7,7 @@
 #include "ui/thumbnails/ThumbnailBrowserWheelThread.h"
 #include "ui/thumbnails/ThumbnailRequestQueue.h"
 #include "styledb/StyleDB.h"
-#include "styledb/StyleInfo.h"
+#include "styledb/StyleItemInfo.h"
 #include <benchmark/benchmark.h>
 
 using namespace quill;
@@ -17,14 +17,14 @@ namespace
     struct ListItem : StyleDBItem
     {
         explicit ListItem (const juce::String& name) : StyleDBItem (name) {}
-        void getInfo (StyleInfo& info) override     { info.name = getNameCopy(); }
+        void getItemInfo (StyleItemInfo& info) override     { info.name = getNameCopy(); }
     };
 
     /** A style whose file thumbnail takes 200 ms: the loader is busy with it. */
     struct SlowItem : StyleDBItem
     {
         explicit SlowItem (juce::WaitableEvent& s) : StyleDBItem ("Slow"), started (s) {}
-        void getInfo (StyleInfo&) override {}
+        void getItemInfo (StyleItemInfo&) override {}
         std::unique_ptr<IThumbnailRequest> requestThumbnail (IThumbnailLoaderListener* listener) override
         {
             return std::make_unique<ThumbnailRequest> (this, listener);

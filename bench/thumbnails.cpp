@@ -64,7 +64,7 @@ namespace
         }
         std::unique_ptr<XImage> loadFileThumbnail() override       { return std::make_unique<XImage> (96, 96, true); }
         void setThumbnail (const XImage* image, bool) override      { has = image != nullptr; }
-        void getInfo (StyleInfo&) override                  {}
+        void getItemInfo (StyleItemInfo&) override                  {}
         bool has = false;
     };
 

@@ -121,7 +121,7 @@ namespace quill
         }
     }
 
-    void StyleDBBuiltInFilter::getInfo (StyleInfo& info)
+    void StyleDBBuiltInFilter::getItemInfo (StyleItemInfo& info)
     {
         info.canBeDropped = isImageToImageFilterType (filterType);
         info.name = getNameCopy();

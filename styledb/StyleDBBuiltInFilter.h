@@ -30,7 +30,7 @@ namespace quill
         juce::String getKindText() const override;
         void updateFrom (StyleDBItem& other, MergeLog& log) override;
         bool isHiddenFromBrowser() const override;
-        void getInfo (StyleInfo& info) override;
+        void getItemInfo (StyleItemInfo& info) override;
 
         int getFilterType() const noexcept              { return filterType; }
         void setFilterType (int type) noexcept          { filterType = type; }

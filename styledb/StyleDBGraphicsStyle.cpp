@@ -267,7 +267,7 @@ namespace quill
         return true;
     }
 
-    void StyleDBGraphicsStyle::getInfo (StyleInfo& info)
+    void StyleDBGraphicsStyle::getItemInfo (StyleItemInfo& info)
     {
         StyleVendorInfo vendor;
         readVendorInfo (vendor);

@@ -3,7 +3,7 @@
 #include "foundation/XImage.h"
 #include "styledb/IThumbnailLoaderListener.h"
 #include "styledb/MergeLog.h"
-#include "styledb/StyleInfo.h"
+#include "styledb/StyleItemInfo.h"
 
 namespace quill
 {
@@ -88,7 +88,7 @@ namespace quill
         /** Kept out of every browser collection. */
         virtual bool isHiddenFromBrowser() const                          { return false; }
 
-        virtual void getInfo (StyleInfo& info) = 0;
+        virtual void getItemInfo (StyleItemInfo& info) = 0;
 
         /** Drops the cached thumbnail. */
         virtual void releaseThumbnail();

@@ -158,11 +158,11 @@ namespace quill
         return loader.loadPresetThumbnail (fileName);
     }
 
-    void StyleDBPreset::getInfo (StyleInfo& info)
+    void StyleDBPreset::getItemInfo (StyleItemInfo& info)
     {
         if (style != nullptr)
         {
-            style->getInfo (info);
+            style->getItemInfo (info);
             info.name = getNameCopy();
         }
     }

@@ -60,7 +60,7 @@ namespace quill
         juce::String getFileName() const override        { return fileName; }
         void setThumbnail (const XImage* image, bool notify) override;
         std::unique_ptr<XImage> loadFileThumbnail() override;
-        void getInfo (StyleInfo& info) override;
+        void getItemInfo (StyleItemInfo& info) override;
 
     private:
         Preset::Ptr preset;

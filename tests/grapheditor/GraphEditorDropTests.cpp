@@ -16,7 +16,7 @@ namespace quill::test
         {
             explicit NamedItem (const juce::String& n, int in = 0xFFFFF, int out = 0xFFFFF)
                 : StyleDBItem (n), inputMask (in), outputMask (out) {}
-            void getInfo (StyleInfo&) override {}
+            void getItemInfo (StyleItemInfo&) override {}
             int getInputPinMask() override    { return inputMask; }
             int getOutputPinMask() override   { return outputMask; }
             int inputMask, outputMask;

@@ -11,7 +11,7 @@
 #include "ui/thumbnails/StyleThumbnailLoaderThread.h"
 #include "ui/thumbnails/ThumbnailBrowserWheelThread.h"
 #include "ui/thumbnails/ThumbnailRequestQueue.h"
-#include "styledb/StyleInfo.h"
+#include "styledb/StyleItemInfo.h"
 
 using namespace quill;
 using namespace quill::test;
@@ -337,7 +337,7 @@ namespace
     struct SlowItem : StyleDBItem
     {
         explicit SlowItem (juce::WaitableEvent& s) : StyleDBItem ("Slow"), started (s) {}
-        void getInfo (StyleInfo& out) override   { out.name = "Slow"; }
+        void getItemInfo (StyleItemInfo& out) override   { out.name = "Slow"; }
         std::unique_ptr<IThumbnailRequest> requestThumbnail (IThumbnailLoaderListener* listener) override
         {
             if (listener == nullptr)

@@ -33,7 +33,7 @@ namespace quill::test
             return image;
         }
         void setThumbnail (const XImage* image, bool) override    { hasThumbnail = image != nullptr; }
-        void getInfo (StyleInfo&) override                {}
+        void getItemInfo (StyleItemInfo&) override                {}
         int getInputPinMask() override                            { return inputs; }
         int getOutputPinMask() override                           { return outputs; }
 

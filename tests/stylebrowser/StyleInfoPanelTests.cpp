@@ -4,7 +4,7 @@
 #include "tests/stylebrowser/StyleCatalogueTestSupport.h"
 #include "ui/stylebrowser/StyleInfoWidget.h"
 #include "ui/thumbnails/ThumbnailRequestQueue.h"
-#include "styledb/StyleInfo.h"
+#include "styledb/StyleItemInfo.h"
 #include "platform/UrlLauncher.h"
 #include <thread>
 
@@ -18,13 +18,13 @@ namespace
     {
         explicit InfoItem (const juce::String& name) : StyleDBItem (name) { info.name = name; }
 
-        void getInfo (StyleInfo& out) override   { out = info; }
+        void getItemInfo (StyleItemInfo& out) override   { out = info; }
         std::unique_ptr<IThumbnailRequest> requestThumbnail (IThumbnailLoaderListener* listener) override
         {
             return std::make_unique<ThumbnailRequest> (this, listener);
         }
 
-        StyleInfo info;
+        StyleItemInfo info;
     };
 
     class StyleInfoPanelTest : public StyleCatalogueTest

@@ -227,8 +227,8 @@ namespace quill::test
         item->releaseThumbnail();
         EXPECT_NE (nullptr, item->getThumbnail());
 
-        StyleInfo info;
-        item->getInfo (info);
+        StyleItemInfo info;
+        item->getItemInfo (info);
         EXPECT_EQ ("Late", info.name);
         EXPECT_EQ (1, info.timeClass);
         EXPECT_EQ (item->getThumbnail(), info.thumbnail);

@@ -28,7 +28,7 @@ namespace
             return std::make_unique<XImage> (4, 4, true);
         }
         void setThumbnail (const XImage* image, bool) override    { hasThumbnail = image != nullptr; }
-        void getInfo (StyleInfo&) override                {}
+        void getItemInfo (StyleItemInfo&) override                {}
 
         std::atomic<int> requests { 0 }, loads { 0 };
         std::atomic<bool> hasThumbnail { false }, throws { false };

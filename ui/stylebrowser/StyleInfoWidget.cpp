@@ -1,7 +1,7 @@
 #include "ui/stylebrowser/StyleInfoWidget.h"
 #include "styledb/CategoryTreeItem.h"
 #include "styledb/StyleDBGraphicsStyle.h"
-#include "styledb/StyleInfo.h"
+#include "styledb/StyleItemInfo.h"
 #include "ui/thumbnails/ThumbnailRequestQueue.h"
 #include "shell/widgets/ImageButtons.h"
 #include "foundation/InterfaceImages.h"
@@ -130,8 +130,8 @@ namespace quill
         setPartsVisible (true);
 
         auto* item = node->getItem();
-        StyleInfo info;
-        item->getInfo (info);
+        StyleItemInfo info;
+        item->getItemInfo (info);
 
         cancelPendingRequest();
         if (info.thumbnail != nullptr)

@@ -20,16 +20,16 @@ namespace quill
 
     /** Loads the listed project files one by one (silently, header only) and posts each loaded
         project to the browser; what fails is remembered and taken off the list at the end. */
-    class ProjectBrowser::LoaderThread : public juce::Thread
+    class ProjectBrowser::ProjectThumbnailLoaderThread : public juce::Thread
     {
     public:
-        LoaderThread (ProjectBrowser& b, juce::Array<juce::File> f, std::unique_ptr<XImage> newImage, const juce::String& newName)
+        ProjectThumbnailLoaderThread (ProjectBrowser& b, juce::Array<juce::File> f, std::unique_ptr<XImage> newImage, const juce::String& newName)
             : juce::Thread ("Project browser builder thread"), browser (&b), generation (b.generation),
               files (std::move (f)), newProjectImage (std::move (newImage)), newProjectName (newName)
         {
         }
 
-        ~LoaderThread() override { stopThread (-1); }
+        ~ProjectThumbnailLoaderThread() override { stopThread (-1); }
 
         void run() override
         {
@@ -190,7 +190,7 @@ namespace quill
         }
 
         // The picture and its caption are made here: text drawing stays on the message thread.
-        loader = std::make_unique<LoaderThread> (*this, std::move (files), makeNewProjectImage(), TRANS ("New project"));
+        loader = std::make_unique<ProjectThumbnailLoaderThread> (*this, std::move (files), makeNewProjectImage(), TRANS ("New project"));
         loaderPostsPending = true;
         loader->startThread();
         grid.resized();

@@ -68,7 +68,7 @@ namespace quill
 
     private:
         class Tile;
-        class LoaderThread;
+        class ProjectThumbnailLoaderThread;
 
         void stopLoader();
         void removeProject (Tile* tile, Project* project, bool alsoDeleteFile);
@@ -79,7 +79,7 @@ namespace quill
         ThumbnailBrowser grid;
         std::unique_ptr<juce::DrawableButton> deleteButton, sortByNameButton, sortByTimeButton;
         juce::OwnedArray<Project> projects;
-        std::unique_ptr<LoaderThread> loader;
+        std::unique_ptr<ProjectThumbnailLoaderThread> loader;
         int generation = 0;   // posts of an earlier run are dropped
         bool loaderPostsPending = false;
 

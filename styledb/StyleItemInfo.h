@@ -4,8 +4,8 @@
 
 namespace quill
 {
-    /** What the style browser's information panel shows about one item (StyleDBItem::getInfo fills it). */
-    struct StyleInfo
+    /** What the style browser's information panel shows about one item (StyleDBItem::getItemInfo fills it). */
+    struct StyleItemInfo
     {
         bool canBeDropped = true;           ///< false: "Utility filter, cannot be dropped onto a layer"
         int timeClass = 1;                  ///< 1 none, 2 very short ... 6 very long processing time
