@@ -16,6 +16,7 @@
 #include "ui/propertypane/PropertyPane.h"
 #include "app/mainwindow/PropertiesPageFilling.h"
 #include "ui/properties/PropertyPage.h"
+#include "ui/grapheditor/FilterNode.h"
 #include "ui/grapheditor/GraphEditor.h"
 #include "graph/RenderManager.h"
 #include "graph/RenderExecutionThread.h"
@@ -240,17 +241,45 @@ namespace quill
     {
         if (restored == nullptr)
             return;
+        // Undo and redo leave the user on the tab they were on (the painting tab lets go of its
+        // session with the old project, so that one goes back to Compositing as a new project does).
+        const int tab = getCurrentTab();
+        keepTabOnProjectReplaced = tab != 2;
+        if (auto* editor = tab == 1 ? getGraphEditor() : nullptr)
+            editor->clearGraph();   // its nodes hold the old project's filters
         setProject (std::move (restored));
+        keepTabOnProjectReplaced = false;
         if (! selection.activeObjectId.isNull())
             if (auto* object = project->findObjectByGlobalId (selection.activeObjectId))
                 setActiveObject (object);
-        if (auto* variation = project->getCurrentVariation())
+        auto* variation = project->getCurrentVariation();
+        if (variation != nullptr)
             for (int i = 0; i < variation->getNumObjects(); ++i)
                 variation->getObject (i)->invalidateSource();
         // The page shows the restored objects, its containers as they were when the step began.
         refreshStandardPropertyPage();
         if (auto* page = getPropertyPage())
             page->restoreContainerStates (containerStates);
+
+        if (layoutMode != 0 || standardGUI == nullptr)
+            return;
+        if (variation == nullptr || variation->getNumObjects() == 0)
+        {
+            if (getCurrentTab() != 0)
+                setCurrentEditorTab (0);
+            return;
+        }
+        if (auto* browser = getLayerBrowser(); browser != nullptr && selection.activeLayerIndex >= 0)
+            browser->selectLayerByIndex (selection.activeLayerIndex, false);
+        if (getCurrentTab() == 1)
+        {
+            // The editor still draws the old project's graph: it shows the restored one, with the
+            // node that was selected, whose picture the pane previews again.
+            onSelectStyleEditor (true, true, true);
+            if (auto* editor = getGraphEditor(); editor != nullptr && ! selection.selectedNodeId.isNull())
+                if (auto* filter = editor->findFilterByGlobalId (selection.selectedNodeId))
+                    editor->selectFilter (filter);
+        }
     }
 
     juce::Array<PropertyContainerState> QuillContentComponent::getContainerStates()
@@ -266,6 +295,15 @@ namespace quill
         SelectionSnapshot s;
         if (auto* active = getActiveObject())
             s.activeObjectId = active->getGlobalId();
+        if (auto* browser = getLayerBrowser(); browser != nullptr && browser->getSelectedLayer() != nullptr)
+            if (auto* object = browser->getObject())
+                s.activeLayerIndex = object->indexOfLayer (browser->getSelectedLayer());
+        if (auto* editor = getCurrentTab() == 1 ? getGraphEditor() : nullptr)
+        {
+            juce::Array<FilterNode*> selected;
+            if (editor->getSelectedNodes (selected) && selected[0]->getFilter() != nullptr)
+                s.selectedNodeId = selected[0]->getFilter()->getGlobalId();
+        }
         return s;
     }
 
@@ -273,7 +311,7 @@ namespace quill
     {
         updateWindowTitle();
         refreshStandardPropertyPage();
-        if (layoutMode == 0 && getCurrentTab() != 0)
+        if (layoutMode == 0 && getCurrentTab() != 0 && ! keepTabOnProjectReplaced)
             setCurrentEditorTab (0);
         if (auto* viewport = getViewport2D())
             viewport->setFitToWindow (true);   // the new project's canvas, whole

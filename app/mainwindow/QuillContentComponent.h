@@ -398,6 +398,7 @@ namespace quill
         int layoutMode = 0;
         bool constructing = true;
         bool performing = false;
+        bool keepTabOnProjectReplaced = false;   // while undo or redo installs a restored project
         CurrentCanvasXml::Scoped canvasXmlInstallation;
         RecentImageSink::Scoped recentImageInstallation;
         juce::Time simpleLayoutSwitchTime;
