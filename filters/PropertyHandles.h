@@ -10,7 +10,7 @@ namespace quill
         call, read at render time through the property's own lock.
 
         value() is the current value limited to the declared range (a file or a preset may hold
-        any number), or the declared default when the property is missing or of another kind;
+        any number; a size-dependent one also to its range as adapted to the canvas), or the declared default when the property is missing or of another kind;
         scaled() is value() at the render target's scale, for the size-dependent lengths. */
     template <typename T>
     class NumberHandle
@@ -40,7 +40,18 @@ namespace quill
                 return declared::doubleValue (*owner, index, fallback);
         }
 
-        T value() const                     { return juce::jlimit (minimum, maximum, raw()); }
+        T value() const
+        {
+            // A size-dependent value is adapted to the canvas with its range: on a large photo it
+            // lies above the declared maximum, and is bounded by the range as adapted.
+            T low = minimum, high = maximum;
+            if (auto* typed = typedValue(); typed != nullptr && typed->isSizeDependent())
+            {
+                low = juce::jmin (low, typed->getMinimum());
+                high = juce::jmax (high, typed->getMaximum());
+            }
+            return juce::jlimit (low, high, raw());
+        }
 
         T scaled() const
         {
@@ -55,6 +66,19 @@ namespace quill
         Property* property() const          { return owner != nullptr ? owner->getProperty (index) : nullptr; }
 
     private:
+        FilterProperty<T>* typedValue() const
+        {
+            auto* p = property();
+            if (p == nullptr)
+                return nullptr;
+            if constexpr (std::is_same_v<T, int>)
+                return p->asIntProperty();
+            else if constexpr (std::is_same_v<T, float>)
+                return p->asFloatProperty();
+            else
+                return p->asDoubleProperty();
+        }
+
         GenericFilter* owner = nullptr;
         int index = -1;
         T fallback {}, minimum {}, maximum {};
