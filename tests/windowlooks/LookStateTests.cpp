@@ -1,0 +1,170 @@
+// The shipped looks in the main window follow what the user did with them.
+
+#include "tests/mainwindow/ShippedLooksWindowTest.h"
+#include "app/mainwindow/CommandIds.h"
+#include "document/Object.h"
+#include "document/Project.h"
+#include "document/Variation.h"
+#include "document/undo/ProjectLevelUndo.h"
+#include "graph/GraphManager.h"
+#include "graph/RenderManager.h"
+#include "styledb/StyleFactories.h"
+#include "tests/common/ScriptedDialogService.h"
+#include "tests/common/SharedDisplay.h"
+#include "tests/common/TestSupport.h"
+#include "ui/properties/PropertyContainer.h"
+#include "ui/properties/PropertyPage.h"
+#include "ui/viewports/Viewport2D.h"
+
+namespace quill::test
+{
+    namespace
+    {
+        // python3-skimage's photograph of a cat (451 x 300).
+        const juce::File photo ("/usr/lib/python3/dist-packages/skimage/data/chelsea.png");
+
+        /** The photo scaled to 6000 x 4000, written once in the temporary folder. */
+        juce::File largePhoto()
+        {
+            auto file = testTempFolder().getChildFile ("chelsea-6000.jpg");
+            if (! file.existsAsFile())
+            {
+                auto image = juce::ImageFileFormat::loadFrom (photo).rescaled (6000, 4000, juce::Graphics::mediumResamplingQuality);
+                juce::FileOutputStream out (file);
+                juce::JPEGImageFormat jpeg;
+                jpeg.setQuality (0.9f);
+                jpeg.writeImageToStream (image, out);
+            }
+            return file;
+        }
+
+        juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> position, juce::Point<float> down, bool dragged)
+        {
+            return { juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys::leftButtonModifier,
+                     juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c,
+                     juce::Time::getCurrentTime(), down, juce::Time::getCurrentTime(), 1, dragged };
+        }
+
+        /** Drags the slider's thumb with the mouse from its value to `to` in a few steps, calling
+            `atStep` after each. */
+        void dragSlider (juce::Slider& slider, double to, const std::function<void()>& atStep = {})
+        {
+            const auto y = (float) slider.getHeight() * 0.5f;
+            const auto start = slider.getValue();
+            const auto from = juce::Point<float> ((float) slider.getPositionOfValue (start), y);
+            slider.mouseDown (mouseAt (slider, from, from, false));
+            for (int i = 1; i <= 4; ++i)
+            {
+                slider.mouseDrag (mouseAt (slider, { (float) slider.getPositionOfValue (start + (to - start) * i / 4.0), y }, from, true));
+                if (atStep)
+                    atStep();
+            }
+            slider.mouseUp (mouseAt (slider, { (float) slider.getPositionOfValue (to), y }, from, true));
+        }
+
+        bool samePixels (const XImage& a, const XImage& b)
+        {
+            if (a.getWidth() != b.getWidth() || a.getHeight() != b.getHeight())
+                return false;
+            for (int y = 0; y < a.getHeight(); ++y)
+                for (int x = 0; x < a.getWidth(); ++x)
+                    if (a.getPixelWord (x, y) != b.getPixelWord (x, y))
+                        return false;
+            return true;
+        }
+
+        bool rendersSettled (int timeoutMs = 60000)
+        {
+            auto* manager = RenderManager::getInstance();
+            return runMessageLoopUntil ([&] { return manager->getQueuedRequests().empty() && ! manager->hasCurrentItem()
+                                                   && ! RenderExecutionThread::getInstance()->isRenderRunning(); }, timeoutMs);
+        }
+    }
+
+    struct LookStateTest : ShippedLooksWindowTest
+    {
+        /** Opens the window on the photo with the named look applied, the viewport in place of the guide. */
+        QuillMainWindow& openWithLook (const juce::String& name, const juce::File& picture = photo)
+        {
+            EXPECT_TRUE (photo.existsAsFile()) << "python3-skimage's photographs are needed";
+            EXPECT_EQ (loaded, 0);
+            auto& w = open();
+            gui().getViewportFrame().setMode (ViewportFrame::viewport);
+            content().getViewport2D()->setAcceptRenderResults (true);
+            EXPECT_NE (content().openImage (picture.getFullPathName()), nullptr);
+            if (auto* node = findLook (name))
+            {
+                auto factory = node->getItem()->createStyleFactory();
+                content().applyStyle (factory.get());
+            }
+            else
+                ADD_FAILURE() << "no look " << name;
+            content().showPropertyPane();
+            EXPECT_TRUE (rendersSettled());
+            return w;
+        }
+
+        /** The page's slider row of that property name, in the first container that has one. */
+        juce::Slider* findSlider (const juce::String& name)
+        {
+            auto* page = content().getPropertyPage();
+            for (int i = 0; page != nullptr && i < page->getNumContainers(); ++i)
+                if (auto* s = dynamic_cast<juce::Slider*> (page->getContainer (i)->findRowComponent (name)))
+                    return s;
+            return nullptr;
+        }
+
+        juce::String undoText()     { return ProjectLevelUndo::getInstance()->getUndoDescription(); }
+
+        ScriptedDialogService dialogs;
+        ScopedDialogService installed { dialogs };
+    };
+
+    TEST_F (LookStateTest, ASliderDragOfALookIsOneStepNamedAfterTheProperty)
+    {
+        auto& w = openWithLook ("Cartoon");
+        auto* hue = findSlider ("Hue");
+        ASSERT_NE (hue, nullptr);
+        const double before = hue->getValue();
+        dragSlider (*hue, before + 40);
+        EXPECT_TRUE (rendersSettled());
+        EXPECT_EQ (undoText(), "Change Hue of Cartoon");
+        ASSERT_TRUE (ProjectLevelUndo::getInstance()->undoLastStep (true));
+        auto* restored = findSlider ("Hue");
+        ASSERT_NE (restored, nullptr);
+        EXPECT_EQ (restored->getValue(), before) << "the step restores the value from before the drag";
+        juce::ignoreUnused (w);
+    }
+
+    // On a 24 MP photo Watercolour's "Simplification level" is adapted with its range (here 1 to
+    // 62): every step of a drag that changes the level at the preview's scale repaints the
+    // viewport, as its other sliders do. A level above the declared 10 once rendered as 10.
+    TEST_F (LookStateTest, DraggingWatercoloursSimplificationLevelRepaintsTheViewport)
+    {
+        openWithLook ("Watercolour", largePhoto());
+        auto* level = findSlider ("Simplification level");
+        ASSERT_NE (level, nullptr);
+        ASSERT_GT (level->getMaximum(), 10.0) << "the range adapted to the photo's size";
+        auto* viewport = content().getViewport2D();
+        const double scale = content().getProject()->getCanvasSetup().getPreviewScale();
+        auto atScale = [scale] (double v) { return (int) std::nearbyint (v * scale); };
+        auto last = viewport->copyPreviewImage();
+        ASSERT_NE (last, nullptr);
+        int lastLevel = atScale (level->getValue()), changes = 0;
+        dragSlider (*level, level->getMaximum(), [&]
+        {
+            ASSERT_TRUE (rendersSettled());
+            auto now = viewport->copyPreviewImage();
+            ASSERT_NE (now, nullptr);
+            const int shownLevel = atScale (level->getValue());
+            if (shownLevel != lastLevel)
+            {
+                ++changes;
+                EXPECT_FALSE (samePixels (*now, *last)) << "the picture at " << level->getValue();
+            }
+            lastLevel = shownLevel;
+            last = std::move (now);
+        });
+        EXPECT_GE (changes, 2);
+    }
+}
