@@ -307,10 +307,24 @@ namespace quill
         return s;
     }
 
+    void QuillContentComponent::refreshSimplePropertyPage()
+    {
+        if (layoutMode != 1 || simpleGUI == nullptr)
+            return;
+        // The page shows the active object's groups and its look's, never those of an object
+        // that is gone (a photo opened over a look is a new project).
+        if (auto* active = getActiveObject())
+            fillPropertiesPage (active, PropertiesPageSlot::get(), true);
+        else if (auto* page = PropertiesPageSlot::get())
+            page->rebuildContainers ({});
+        simpleGUI->onActiveObjectChanged();
+    }
+
     void QuillContentComponent::onProjectReplaced()
     {
         updateWindowTitle();
         refreshStandardPropertyPage();
+        refreshSimplePropertyPage();
         if (layoutMode == 0 && getCurrentTab() != 0 && ! keepTabOnProjectReplaced)
             setCurrentEditorTab (0);
         if (auto* viewport = getViewport2D())
@@ -332,6 +346,7 @@ namespace quill
             CurrentDocument::setActiveObject (variation->getActiveObject());
             CommandStateRefresher::refresh();
             refreshStandardPropertyPage();
+            refreshSimplePropertyPage();
         }
     }
 

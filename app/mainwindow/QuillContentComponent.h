@@ -87,6 +87,7 @@ namespace quill
         /** Installs a new current project (owned); the old one is deleted. */
         void setProject (std::unique_ptr<Project> newProject);
         void onProjectReplaced();
+        void refreshSimplePropertyPage();
         void setActiveObject (Object* object);
 
         //==============================================================================

@@ -168,3 +168,63 @@ namespace quill::test
         EXPECT_GE (changes, 2);
     }
 }
+
+#include "ui/properties/IPropertiesPage.h"
+#include "ui/properties/PropertiesHeader.h"
+#include "ui/stylebrowser/SimpleGUI.h"
+#include "ui/stylebrowser/SimpleStyleBrowser.h"
+
+namespace quill::test
+{
+    namespace
+    {
+        /** The cards of the simple layout's strips that are selected, by caption. */
+        juce::StringArray selectedCards (SimpleGUI& gui)
+        {
+            juce::StringArray names;
+            auto& browser = gui.getStyleBrowser();
+            for (int s = 0; s < browser.getNumStrips(); ++s)
+                for (int i = 0; i < browser.getStrip (s)->getModelCount(); ++i)
+                    if (auto* m = browser.getStrip (s)->getModel (i); m->isSelected() && m->getNode() != nullptr && m->getNode()->getItem() != nullptr)
+                        names.addIfNotAlreadyThere (m->getNode()->getItem()->getNameCopy());
+            return names;
+        }
+
+        juce::StringArray pageTitles()
+        {
+            juce::StringArray titles;
+            if (auto* page = dynamic_cast<PropertyPage*> (PropertiesPageSlot::get()))
+                for (int i = 0; i < page->getNumContainers(); ++i)
+                    titles.add (page->getContainer (i)->getHeader()->getTitleLabel().getText());
+            return titles;
+        }
+    }
+
+    // In the simple layout a photo opened over a look is a new project: the strip's selection and
+    // the pane follow the new photo, which wears no look.
+    TEST_F (LookStateTest, APhotoOpenedOverALookLeavesNoCardSelectedAndNoneOfItsProperties)
+    {
+        AppSettings::set ("layout.gui.mode", "simple");
+        open();
+        auto* simple = content().getSimpleGUI();
+        ASSERT_NE (simple, nullptr);
+        ASSERT_NE (content().openImage (photo.getFullPathName()), nullptr);
+        auto* cartoon = findLook ("Cartoon");
+        ASSERT_NE (cartoon, nullptr);
+        auto factory = cartoon->getItem()->createStyleFactory();
+        content().applyStyle (factory.get());
+        simple->getStyleBrowser().showAppliedStyle (cartoon->getItem()->getUuid());   // as the card's click leaves it
+        ASSERT_TRUE (pageTitles().contains ("Cartoon")) << pageTitles().joinIntoString ("|");
+
+        dialogs.addAnswer (2);   // the look is not kept: "No" to saving it
+        ASSERT_NE (content().openImage (largePhoto().getFullPathName()), nullptr) << (dialogs.getCalls().empty() ? juce::String() : dialogs.getCalls().back().message);
+        EXPECT_TRUE (rendersSettled());
+        EXPECT_EQ (selectedCards (*simple), juce::StringArray()) << "no look on the new photo";
+        EXPECT_FALSE (pageTitles().contains ("Cartoon")) << pageTitles().joinIntoString ("|");
+
+        // Applying the look again selects its card.
+        content().applyStyle (factory.get());
+        simple->onActiveObjectChanged();
+        EXPECT_TRUE (pageTitles().contains ("Cartoon"));
+    }
+}
