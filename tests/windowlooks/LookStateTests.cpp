@@ -228,3 +228,60 @@ namespace quill::test
         EXPECT_TRUE (pageTitles().contains ("Cartoon"));
     }
 }
+
+#include "graph/Layer.h"
+#include "ui/browsers/LayerBrowser.h"
+
+namespace quill::test
+{
+    namespace
+    {
+        /** Mean difference of the channels (0 to 255) of two pictures of one size. */
+        double meanDifference (const XImage& a, const XImage& b)
+        {
+            if (a.getWidth() != b.getWidth() || a.getHeight() != b.getHeight())
+                return 255.0;
+            double sum = 0;
+            for (int y = 0; y < a.getHeight(); ++y)
+                for (int x = 0; x < a.getWidth(); ++x)
+                {
+                    const auto p = a.getPixelWord (x, y), q = b.getPixelWord (x, y);
+                    for (int shift : { 0, 8, 16 })
+                        sum += std::abs ((int) ((p >> shift) & 0xff) - (int) ((q >> shift) & 0xff));
+                }
+            return sum / (3.0 * a.getWidth() * a.getHeight());
+        }
+    }
+
+    // A layer row's thumbnail is its layer's result: after a look, the look, not the plain photo.
+    TEST_F (LookStateTest, ALayerRowsThumbnailShowsTheLookAppliedToIt)
+    {
+        // A first start shows the simple layout; the user then takes the standard one.
+        AppSettings::set ("layout.gui.mode", "simple");
+        auto& w = open();
+        content().invokeDirectly (CommandIds::advancedLayout, false);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        ASSERT_EQ (content().getLayoutMode(), 0);
+        gui().getViewportFrame().setMode (ViewportFrame::viewport);
+        auto* object = content().openImage (photo.getFullPathName());
+        ASSERT_NE (object, nullptr);
+        content().renderPreview();
+        ASSERT_TRUE (rendersSettled());
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+        auto* browser = content().getLayerBrowser();
+        ASSERT_NE (browser, nullptr);
+        ASSERT_EQ (object->getNumLayers(), 1);
+        auto plain = object->getLayer (0)->getThumbnail (0);
+        ASSERT_NE (plain, nullptr);
+
+        auto factory = findLook ("Cartoon")->getItem()->createStyleFactory();
+        content().applyStyle (factory.get());
+        ASSERT_TRUE (rendersSettled());
+        ASSERT_TRUE (runMessageLoopUntil ([&]
+        {
+            auto shown = object->getNumLayers() > 0 ? object->getLayer (0)->getThumbnail (0) : nullptr;
+            return shown != nullptr && meanDifference (*shown, *plain) > 10.0;
+        }, 10000)) << "the row still shows the plain photo";
+        juce::ignoreUnused (w);
+    }
+}
