@@ -664,7 +664,9 @@ namespace quill
     //==============================================================================
     void QuillContentComponent::saveLayouts()
     {
-        if (layoutMode != 0 || standardGUI == nullptr)
+        // A plug-in session lays the window out for the host's picture, often small: what it
+        // wrote squashed the stand-alone program's panels on its next start. Its layout is not kept.
+        if (layoutMode != 0 || standardGUI == nullptr || isPluginMode())
             return;
         const auto layouts = itemLayoutsOf (*standardGUI);
         Splitter* splitters[] = { standardGUI->getSplitter1(), standardGUI->getSplitter2(), nullptr, nullptr, nullptr };

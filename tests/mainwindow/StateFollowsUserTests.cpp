@@ -142,3 +142,49 @@ namespace quill::test
         EXPECT_EQ (editor->getGraphManager(), content().getActiveObject()->getGraphManager());
     }
 }
+
+#include "ui/browsers/LayerBrowser.h"
+#include "ui/browsers/ObjectBrowser.h"
+
+namespace quill::test
+{
+    // A plug-in session's window is laid out for the host's picture; it does not write over the
+    // stand-alone program's layouts, whose Objects and Style Layers panels came back squashed.
+    TEST_F (StateFollowsUserTest, APluginSessionLeavesTheStandaloneLayoutAsItWas)
+    {
+        auto storedLayouts = []
+        {
+            juce::StringPairArray values;
+            for (auto prefix : { "layout1", "layout2", "layout3", "dockseparator", "propertiespagelayout" })
+                for (int i = 0; i < 3; ++i)
+                    for (auto suffix : { ".valid", ".isnull", ".minSize", ".maxSize", ".preferredSize", ".position" })
+                    {
+                        const auto key = prefix + juce::String (".") + juce::String (i) + suffix;
+                        values.set (key, AppSettings::getString (key, "-"));
+                    }
+            return values;
+        };
+
+        open();
+        window->setSize (1400, 900);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        content().saveLayouts();
+        const auto standalone = storedLayouts();
+        ASSERT_EQ (standalone["layout1.0.valid"], "1");
+        const int layersHeight = gui().getLayerBrowser()->getHeight();
+        window = nullptr;
+
+        AppFlags::pluginMode = true;
+        open();
+        window->setSize (700, 500);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        ASSERT_LT (gui().getLayerBrowser()->getHeight(), layersHeight) << "the small window squashes the panel";
+        content().saveLayouts();   // as shut-down does
+        window = nullptr;
+        AppFlags::pluginMode = false;
+
+        const auto after = storedLayouts();
+        for (auto& key : standalone.getAllKeys())
+            EXPECT_EQ (after[key], standalone[key]) << key;
+    }
+}
