@@ -1023,14 +1023,20 @@ namespace quill
                 }
 
             // None yet: a new painting layer over the picture, as the layer browser would add it.
+            // It paints on what the top layer shows: over a look the strokes go onto the look's
+            // picture, which a painting of the plain photo on top would hide.
             auto* source = active->getSourceFilter();
             auto* result = graph->getResultFilter();
+            OutputPin* paintedOn = source != nullptr ? source->getOutputPin (0) : nullptr;
+            if (auto* top = result != nullptr && result->getNumInputPins() > 0 ? result->getInputPin (0) : nullptr)
+                if (auto* shown = top->getConnectedOutputPin())
+                    paintedOn = shown;
             GenericFilter::Ptr made;
-            if (target == nullptr && source != nullptr && result != nullptr
+            if (target == nullptr && paintedOn != nullptr && result != nullptr
                 && createFilter (BitmapEditorFilter::typeIndex, &made) == 0 && made != nullptr)
             {
                 graph->addFilter (made.get(), TRANS ("Painting"));
-                if (graph->connectPins (source->getOutputPin (0), made->getInputPin (0)) == 0
+                if (graph->connectPins (paintedOn, made->getInputPin (0)) == 0
                     && result->getInputPinForInsert (made->getOutputPin (0), 0, 0) != nullptr)   // layer 0 is the top one
                 {
                     active->rebuildLayers();

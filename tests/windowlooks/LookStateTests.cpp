@@ -285,3 +285,47 @@ namespace quill::test
         juce::ignoreUnused (w);
     }
 }
+
+#include "painting/BitmapEditorControl.h"
+#include "painting/BitmapEditorFilter.h"
+#include "painting/PaintingActions.h"
+
+namespace quill::test
+{
+    // Painting over a look: the painting layer starts from the look's picture, so the look stays
+    // visible beneath the strokes when the user comes back to Compositing.
+    TEST_F (LookStateTest, APaintingOverALookKeepsTheLookBeneathTheStrokes)
+    {
+        auto& w = openWithLook ("Cartoon");
+        content().renderPreview();
+        ASSERT_TRUE (rendersSettled());
+        auto* viewport = content().getViewport2D();
+        auto look = viewport->copyPreviewImage();
+        ASSERT_NE (look, nullptr);
+
+        auto* control = content().getBitmapEditorControl();
+        ASSERT_NE (control, nullptr);
+        gui().getEditorTabs().setCurrentTabIndex (2);
+        ASSERT_EQ (gui().getCurrentTab(), 2);
+        ASSERT_TRUE (control->invokeCommand (BitmapEditorControl::rectangleFillTool));
+        auto* tool = dynamic_cast<RectangleFillTool*> (control->getEditor().getCurrentTool());
+        ASSERT_NE (tool, nullptr);
+        control->setSelectedColor (juce::Colours::red);
+        tool->canvasMouseDown ({ 20, 20 });
+        tool->canvasMouseDrag ({ 40, 40 });
+        tool->canvasMouseUp ({ 40, 40 });
+        ASSERT_EQ (control->getCanvasImage()->getPixelWord (30, 30), 0xffff0000u);
+
+        gui().getEditorTabs().setCurrentTabIndex (0);
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return RenderManager::getInstance()->hasCurrentItem()
+                                                      || ! RenderManager::getInstance()->getQueuedRequests().empty(); }, 3000));
+        ASSERT_TRUE (rendersSettled());
+        auto painted = viewport->copyPreviewImage();
+        ASSERT_NE (painted, nullptr);
+        ASSERT_EQ (painted->getWidth(), look->getWidth());
+        EXPECT_EQ (painted->getPixelWord (30, 30) | 0xff000000u, 0xffff0000u) << "the stroke";
+        // Beside the small stroke the picture is the look's, not the photo's.
+        EXPECT_LT (meanDifference (*painted, *look), 3.0);
+        juce::ignoreUnused (w);
+    }
+}
