@@ -10,7 +10,8 @@ namespace quill
         call, read at render time through the property's own lock.
 
         value() is the current value limited to the declared range (a file or a preset may hold
-        any number; a size-dependent one also to its range as adapted to the canvas), or the declared default when the property is missing or of another kind;
+        any number; a size-dependent one up to its maximum as adapted to a larger canvas), or the
+        declared default when the property is missing or of another kind;
         scaled() is value() at the render target's scale, for the size-dependent lengths. */
     template <typename T>
     class NumberHandle
@@ -43,14 +44,11 @@ namespace quill
         T value() const
         {
             // A size-dependent value is adapted to the canvas with its range: on a large photo it
-            // lies above the declared maximum, and is bounded by the range as adapted.
-            T low = minimum, high = maximum;
+            // lies above the declared maximum, and is bounded by the maximum as adapted.
+            T high = maximum;
             if (auto* typed = typedValue(); typed != nullptr && typed->isSizeDependent())
-            {
-                low = juce::jmin (low, typed->getMinimum());
                 high = juce::jmax (high, typed->getMaximum());
-            }
-            return juce::jlimit (low, high, raw());
+            return juce::jlimit (minimum, high, raw());
         }
 
         T scaled() const
