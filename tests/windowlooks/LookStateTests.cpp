@@ -329,3 +329,40 @@ namespace quill::test
         juce::ignoreUnused (w);
     }
 }
+
+#include "styledb/StyleDBGraphicsStyle.h"
+#include "ui/publish/PublishStyleDialog.h"
+#include "ui/publish/PublishingTab.h"
+
+namespace quill::test
+{
+    // A look saved through the publish dialog without choosing what it offers keeps the sliders
+    // of the look it was made from.
+    TEST_F (LookStateTest, ALookPublishedWithoutChoosingKeepsItsProperties)
+    {
+        openWithLook ("Cartoon");
+        auto* object = content().getActiveObject();
+        ASSERT_NE (object, nullptr);
+        bool saved = false;
+        ScriptedDialogService::Answer answer;
+        answer.action = [this, &saved]
+        {
+            auto* dialog = dynamic_cast<PublishStyleDialog*> (dialogs.getCalls().back().parent);
+            ASSERT_NE (dialog, nullptr);
+            dialog->getPublishingTab().getNameField().setText ("My Cartoon", false);
+            saved = dialog->saveStyle();
+        };
+        dialogs.addAnswer (answer);
+        juce::ApplicationCommandTarget::InvocationInfo invocation (CommandIds::saveCurrentStyle);
+        ASSERT_TRUE (content().perform (invocation));
+        ASSERT_TRUE (saved);
+        auto* style = StyleDB::getInstance()->findStyleByName ("My Cartoon");
+        ASSERT_NE (style, nullptr);
+
+        auto factory = style->createStyleFactory();
+        content().applyStyle (factory.get());
+        ASSERT_TRUE (rendersSettled());
+        EXPECT_NE (findSlider ("Hue"), nullptr) << pageTitles().joinIntoString ("|");
+        EXPECT_NE (findSlider ("Number of colors"), nullptr) << pageTitles().joinIntoString ("|");
+    }
+}
