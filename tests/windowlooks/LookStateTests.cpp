@@ -282,6 +282,22 @@ namespace quill::test
             auto shown = object->getNumLayers() > 0 ? object->getLayer (0)->getThumbnail (0) : nullptr;
             return shown != nullptr && meanDifference (*shown, *plain) > 10.0;
         }, 10000)) << "the row still shows the plain photo";
+        auto styled = object->getLayer (0)->getThumbnail (0);
+
+        // Undo and redo: the rows of the restored object show its layers' results.
+        for (auto [command, expected] : { std::pair { (int) CommandIds::undo, plain.get() }, std::pair { (int) CommandIds::redo, styled.get() } })
+        {
+            ASSERT_TRUE (content().perform (juce::ApplicationCommandTarget::InvocationInfo (command)));
+            ASSERT_TRUE (rendersSettled());
+            auto* restored = content().getActiveObject();
+            ASSERT_NE (restored, nullptr);
+            EXPECT_EQ (content().getLayerBrowser()->getObject(), restored);
+            EXPECT_TRUE (runMessageLoopUntil ([&]
+            {
+                auto shown = restored->getNumLayers() > 0 ? restored->getLayer (0)->getThumbnail (0) : nullptr;
+                return shown != nullptr && meanDifference (*shown, *expected) < 3.0;
+            }, 10000)) << (command == CommandIds::undo ? "undo" : "redo");
+        }
         juce::ignoreUnused (w);
     }
 }
