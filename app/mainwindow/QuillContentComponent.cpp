@@ -269,6 +269,7 @@ namespace quill
                 setCurrentEditorTab (0);
             return;
         }
+        showRestoredPinInPanePreview();
         if (auto* browser = getLayerBrowser(); browser != nullptr && selection.activeLayerIndex >= 0)
             browser->selectLayerByIndex (selection.activeLayerIndex, false);
         if (getCurrentTab() == 1)
@@ -280,6 +281,34 @@ namespace quill
                 if (auto* filter = editor->findFilterByGlobalId (selection.selectedNodeId))
                     editor->selectFilter (filter);
         }
+    }
+
+    void QuillContentComponent::showRestoredPinInPanePreview()
+    {
+        // The pane still previews a pin of the project undo replaced: the same pin of the restored
+        // filter, else the active object's result.
+        auto* preview = getPropertyPanePreviewViewport();
+        auto* active = getActiveObject();
+        auto* graph = active != nullptr ? active->getGraphManager() : nullptr;
+        if (preview == nullptr || graph == nullptr)
+            return;
+        auto* shown = preview->getPreviewTarget();
+        auto* owner = shown != nullptr ? shown->getOwner() : nullptr;
+        if (owner != nullptr && owner->getGraphManager() == graph)
+            return;
+        int index = 0;
+        if (owner != nullptr)
+            for (int i = 0; i < owner->getNumOutputPins(); ++i)
+                if (owner->getOutputPin (i) == shown)
+                    index = i;
+        auto* restored = owner != nullptr ? graph->findFilterByGlobalId (owner->getGlobalId()) : nullptr;
+        if (restored == nullptr || index >= restored->getNumOutputPins())
+        {
+            restored = graph->getResultFilter();
+            index = 0;
+        }
+        if (restored != nullptr && restored->getNumOutputPins() > index)
+            preview->showPreviewTarget (restored->getOutputPin (index));
     }
 
     juce::Array<PropertyContainerState> QuillContentComponent::getContainerStates()

@@ -88,6 +88,7 @@ namespace quill
         void setProject (std::unique_ptr<Project> newProject);
         void onProjectReplaced();
         void refreshSimplePropertyPage();
+        void showRestoredPinInPanePreview();
         void setActiveObject (Object* object);
 
         //==============================================================================

@@ -140,6 +140,16 @@ namespace quill::test
         EXPECT_EQ (content().getCurrentTab(), 1);
         EXPECT_EQ (content().getActiveObject()->getGraphManager()->getNumFilters(), 3);
         EXPECT_EQ (editor->getGraphManager(), content().getActiveObject()->getGraphManager());
+
+        // On Compositing too the pane previews the restored project, never the one undo replaced.
+        content().setCurrentEditorTab (0);
+        ASSERT_TRUE (perform (CommandIds::undo));
+        EXPECT_EQ (content().getCurrentTab(), 0);
+        ASSERT_TRUE (rendersSettled());
+        auto* shownPin = preview->getPreviewTarget();
+        ASSERT_NE (shownPin, nullptr);
+        ASSERT_NE (shownPin->getOwner(), nullptr);
+        EXPECT_EQ (shownPin->getOwner()->getGraphManager(), content().getActiveObject()->getGraphManager());
     }
 }
 
