@@ -348,13 +348,14 @@ namespace quill::test
 
 #include "styledb/StyleDBGraphicsStyle.h"
 #include "ui/publish/PublishStyleDialog.h"
+#include "ui/publish/PropertiesTab.h"
 #include "ui/publish/PublishingTab.h"
 
 namespace quill::test
 {
-    // A look saved through the publish dialog without choosing what it offers keeps the sliders
-    // of the look it was made from.
-    TEST_F (LookStateTest, ALookPublishedWithoutChoosingKeepsItsProperties)
+    // A look saved through the publish dialog offers the properties the user chose there, and
+    // without a choice those of the look it was made from.
+    TEST_F (LookStateTest, APublishedLookOffersTheChosenPropertiesOrElseThoseOfItsLook)
     {
         openWithLook ("Cartoon");
         auto* object = content().getActiveObject();
@@ -380,5 +381,34 @@ namespace quill::test
         ASSERT_TRUE (rendersSettled());
         EXPECT_NE (findSlider ("Hue"), nullptr) << pageTitles().joinIntoString ("|");
         EXPECT_NE (findSlider ("Number of colors"), nullptr) << pageTitles().joinIntoString ("|");
+
+        // What the user chooses to offer is what the style offers.
+        openWithLook ("Cartoon");
+        answer.action = [this, &saved]
+        {
+            auto* dialog = dynamic_cast<PublishStyleDialog*> (dialogs.getCalls().back().parent);
+            ASSERT_NE (dialog, nullptr);
+            dialog->getPublishingTab().getNameField().setText ("Few Colours", false);
+            juce::ToggleButton* box = nullptr;
+            for (auto* r : dialog->getPropertiesTab().getRows())
+                if (r->copy->getAltName() == "Number of colors")
+                    box = r->exportedBox;
+            ASSERT_NE (box, nullptr);
+            box->triggerClick();
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);   // the click arrives as a message
+            ASSERT_TRUE (box->getToggleState());
+            saved = dialog->saveStyle();
+        };
+        dialogs.addAnswer (answer);
+        saved = false;
+        ASSERT_TRUE (content().perform (invocation));
+        ASSERT_TRUE (saved);
+        auto* chosen = StyleDB::getInstance()->findStyleByName ("Few Colours");
+        ASSERT_NE (chosen, nullptr);
+        auto chosenFactory = chosen->createStyleFactory();
+        content().applyStyle (chosenFactory.get());
+        ASSERT_TRUE (rendersSettled());
+        EXPECT_NE (findSlider ("Number of colors"), nullptr);
+        EXPECT_EQ (findSlider ("Edge simplification"), nullptr) << "not chosen";
     }
 }
