@@ -10,7 +10,8 @@ namespace quill
         call, read at render time through the property's own lock.
 
         value() is the current value limited to the declared range (a file or a preset may hold
-        any number), or the declared default when the property is missing or of another kind;
+        any number; a size-dependent one up to its maximum as adapted to a larger canvas), or the
+        declared default when the property is missing or of another kind;
         scaled() is value() at the render target's scale, for the size-dependent lengths. */
     template <typename T>
     class NumberHandle
@@ -40,7 +41,15 @@ namespace quill
                 return declared::doubleValue (*owner, index, fallback);
         }
 
-        T value() const                     { return juce::jlimit (minimum, maximum, raw()); }
+        T value() const
+        {
+            // A size-dependent value is adapted to the canvas with its range: on a large photo it
+            // lies above the declared maximum, and is bounded by the maximum as adapted.
+            T high = maximum;
+            if (auto* typed = typedValue(); typed != nullptr && typed->isSizeDependent())
+                high = juce::jmax (high, typed->getMaximum());
+            return juce::jlimit (minimum, high, raw());
+        }
 
         T scaled() const
         {
@@ -55,6 +64,19 @@ namespace quill
         Property* property() const          { return owner != nullptr ? owner->getProperty (index) : nullptr; }
 
     private:
+        FilterProperty<T>* typedValue() const
+        {
+            auto* p = property();
+            if (p == nullptr)
+                return nullptr;
+            if constexpr (std::is_same_v<T, int>)
+                return p->asIntProperty();
+            else if constexpr (std::is_same_v<T, float>)
+                return p->asFloatProperty();
+            else
+                return p->asDoubleProperty();
+        }
+
         GenericFilter* owner = nullptr;
         int index = -1;
         T fallback {}, minimum {}, maximum {};

@@ -16,6 +16,7 @@
 #include "ui/propertypane/PropertyPane.h"
 #include "app/mainwindow/PropertiesPageFilling.h"
 #include "ui/properties/PropertyPage.h"
+#include "ui/grapheditor/FilterNode.h"
 #include "ui/grapheditor/GraphEditor.h"
 #include "graph/RenderManager.h"
 #include "graph/RenderExecutionThread.h"
@@ -240,17 +241,74 @@ namespace quill
     {
         if (restored == nullptr)
             return;
+        // Undo and redo leave the user on the tab they were on (the painting tab lets go of its
+        // session with the old project, so that one goes back to Compositing as a new project does).
+        const int tab = getCurrentTab();
+        keepTabOnProjectReplaced = tab != 2;
+        if (auto* editor = tab == 1 ? getGraphEditor() : nullptr)
+            editor->clearGraph();   // its nodes hold the old project's filters
         setProject (std::move (restored));
+        keepTabOnProjectReplaced = false;
         if (! selection.activeObjectId.isNull())
             if (auto* object = project->findObjectByGlobalId (selection.activeObjectId))
                 setActiveObject (object);
-        if (auto* variation = project->getCurrentVariation())
+        auto* variation = project->getCurrentVariation();
+        if (variation != nullptr)
             for (int i = 0; i < variation->getNumObjects(); ++i)
                 variation->getObject (i)->invalidateSource();
         // The page shows the restored objects, its containers as they were when the step began.
         refreshStandardPropertyPage();
         if (auto* page = getPropertyPage())
             page->restoreContainerStates (containerStates);
+
+        if (layoutMode != 0 || standardGUI == nullptr)
+            return;
+        if (variation == nullptr || variation->getNumObjects() == 0)
+        {
+            if (getCurrentTab() != 0)
+                setCurrentEditorTab (0);
+            return;
+        }
+        showRestoredPinInPanePreview();
+        if (auto* browser = getLayerBrowser(); browser != nullptr && selection.activeLayerIndex >= 0)
+            browser->selectLayerByIndex (selection.activeLayerIndex, false);
+        if (getCurrentTab() == 1)
+        {
+            // The editor still draws the old project's graph: it shows the restored one, with the
+            // node that was selected, whose picture the pane previews again.
+            onSelectStyleEditor (true, true, true);
+            if (auto* editor = getGraphEditor(); editor != nullptr && ! selection.selectedNodeId.isNull())
+                if (auto* filter = editor->findFilterByGlobalId (selection.selectedNodeId))
+                    editor->selectFilter (filter);
+        }
+    }
+
+    void QuillContentComponent::showRestoredPinInPanePreview()
+    {
+        // The pane still previews a pin of the project undo replaced: the same pin of the restored
+        // filter, else the active object's result.
+        auto* preview = getPropertyPanePreviewViewport();
+        auto* active = getActiveObject();
+        auto* graph = active != nullptr ? active->getGraphManager() : nullptr;
+        if (preview == nullptr || graph == nullptr)
+            return;
+        auto* shown = preview->getPreviewTarget();
+        auto* owner = shown != nullptr ? shown->getOwner() : nullptr;
+        if (owner != nullptr && owner->getGraphManager() == graph)
+            return;
+        int index = 0;
+        if (owner != nullptr)
+            for (int i = 0; i < owner->getNumOutputPins(); ++i)
+                if (owner->getOutputPin (i) == shown)
+                    index = i;
+        auto* restored = owner != nullptr ? graph->findFilterByGlobalId (owner->getGlobalId()) : nullptr;
+        if (restored == nullptr || index >= restored->getNumOutputPins())
+        {
+            restored = graph->getResultFilter();
+            index = 0;
+        }
+        if (restored != nullptr && restored->getNumOutputPins() > index)
+            preview->showPreviewTarget (restored->getOutputPin (index));
     }
 
     juce::Array<PropertyContainerState> QuillContentComponent::getContainerStates()
@@ -266,14 +324,37 @@ namespace quill
         SelectionSnapshot s;
         if (auto* active = getActiveObject())
             s.activeObjectId = active->getGlobalId();
+        if (auto* browser = getLayerBrowser(); browser != nullptr && browser->getSelectedLayer() != nullptr)
+            if (auto* object = browser->getObject())
+                s.activeLayerIndex = object->indexOfLayer (browser->getSelectedLayer());
+        if (auto* editor = getCurrentTab() == 1 ? getGraphEditor() : nullptr)
+        {
+            juce::Array<FilterNode*> selected;
+            if (editor->getSelectedNodes (selected) && selected[0]->getFilter() != nullptr)
+                s.selectedNodeId = selected[0]->getFilter()->getGlobalId();
+        }
         return s;
+    }
+
+    void QuillContentComponent::refreshSimplePropertyPage()
+    {
+        if (layoutMode != 1 || simpleGUI == nullptr)
+            return;
+        // The page shows the active object's groups and its look's, never those of an object
+        // that is gone (a photo opened over a look is a new project).
+        if (auto* active = getActiveObject())
+            fillPropertiesPage (active, PropertiesPageSlot::get(), true);
+        else if (auto* page = PropertiesPageSlot::get())
+            page->rebuildContainers ({});
+        simpleGUI->onActiveObjectChanged();
     }
 
     void QuillContentComponent::onProjectReplaced()
     {
         updateWindowTitle();
         refreshStandardPropertyPage();
-        if (layoutMode == 0 && getCurrentTab() != 0)
+        refreshSimplePropertyPage();
+        if (layoutMode == 0 && getCurrentTab() != 0 && ! keepTabOnProjectReplaced)
             setCurrentEditorTab (0);
         if (auto* viewport = getViewport2D())
             viewport->setFitToWindow (true);   // the new project's canvas, whole
@@ -294,6 +375,7 @@ namespace quill
             CurrentDocument::setActiveObject (variation->getActiveObject());
             CommandStateRefresher::refresh();
             refreshStandardPropertyPage();
+            refreshSimplePropertyPage();
         }
     }
 
@@ -611,7 +693,9 @@ namespace quill
     //==============================================================================
     void QuillContentComponent::saveLayouts()
     {
-        if (layoutMode != 0 || standardGUI == nullptr)
+        // A plug-in session lays the window out for the host's picture, often small: what it
+        // wrote squashed the stand-alone program's panels on its next start. Its layout is not kept.
+        if (layoutMode != 0 || standardGUI == nullptr || isPluginMode())
             return;
         const auto layouts = itemLayoutsOf (*standardGUI);
         Splitter* splitters[] = { standardGUI->getSplitter1(), standardGUI->getSplitter2(), nullptr, nullptr, nullptr };
@@ -968,14 +1052,20 @@ namespace quill
                 }
 
             // None yet: a new painting layer over the picture, as the layer browser would add it.
+            // It paints on what the top layer shows: over a look the strokes go onto the look's
+            // picture, which a painting of the plain photo on top would hide.
             auto* source = active->getSourceFilter();
             auto* result = graph->getResultFilter();
+            OutputPin* paintedOn = source != nullptr ? source->getOutputPin (0) : nullptr;
+            if (auto* top = result != nullptr && result->getNumInputPins() > 0 ? result->getInputPin (0) : nullptr)
+                if (auto* shown = top->getConnectedOutputPin())
+                    paintedOn = shown;
             GenericFilter::Ptr made;
-            if (target == nullptr && source != nullptr && result != nullptr
+            if (target == nullptr && paintedOn != nullptr && result != nullptr
                 && createFilter (BitmapEditorFilter::typeIndex, &made) == 0 && made != nullptr)
             {
                 graph->addFilter (made.get(), TRANS ("Painting"));
-                if (graph->connectPins (source->getOutputPin (0), made->getInputPin (0)) == 0
+                if (graph->connectPins (paintedOn, made->getInputPin (0)) == 0
                     && result->getInputPinForInsert (made->getOutputPin (0), 0, 0) != nullptr)   // layer 0 is the top one
                 {
                     active->rebuildLayers();

@@ -87,6 +87,8 @@ namespace quill
         /** Installs a new current project (owned); the old one is deleted. */
         void setProject (std::unique_ptr<Project> newProject);
         void onProjectReplaced();
+        void refreshSimplePropertyPage();
+        void showRestoredPinInPanePreview();
         void setActiveObject (Object* object);
 
         //==============================================================================
@@ -398,6 +400,7 @@ namespace quill
         int layoutMode = 0;
         bool constructing = true;
         bool performing = false;
+        bool keepTabOnProjectReplaced = false;   // while undo or redo installs a restored project
         CurrentCanvasXml::Scoped canvasXmlInstallation;
         RecentImageSink::Scoped recentImageInstallation;
         juce::Time simpleLayoutSwitchTime;

@@ -1,4 +1,5 @@
 #include "graph/complex/ComplexFilter.h"
+#include "model/PropertyChangeContext.h"
 #include "graph/catalogue/FilterFactory.h"
 #include "graph/xml/ComplexFilterXml.h"
 #include "graph/xml/GraphPreset.h"
@@ -636,6 +637,10 @@ namespace quill
 
                 inner->updatePropertiesFrom (&copies, context);
                 changed.addIfNotAlreadyThere (inner);
+                // The step is named after the property as this filter shows it. The inner filter
+                // names none when the value already reached it (the last step of a realtime drag).
+                if (context != nullptr)
+                    context->setDescription (p->getLabel());
             }
         }
 

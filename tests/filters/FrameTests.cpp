@@ -35,8 +35,8 @@ namespace
 
         void declareProperties() override
         {
-            declareInt ("Radius", 4, 0, 100, {}, true);
-            declareInt ("Count", 4, 0, 100);
+            radius = declareInt ("Radius", 4, 1, 100, {}, true);
+            count = declareInt ("Count", 4, 0, 100);
             addProperty (new Property (Property::doubleType, new FilterProperty<double> (0.5, 10.5, 2.25, "Width", {}, true, "Width"), true));
             addProperty (new Property (Property::doubleType, new FilterProperty<double> (0.0, 10.0, 3.0, "Ratio", {}, false, "Ratio"), true));
         }
@@ -59,6 +59,7 @@ namespace
             return margin < 0 ? processInPlace (context, kernel) : processWithMargin (context, margin, kernel);
         }
 
+        IntHandle radius, count;
         bool input;
         int margin = -1, code = 0, waitMs = 0;
         bool cancelInKernel = false;
@@ -176,6 +177,20 @@ TEST_F (FilterTest, ScalingTouchesOnlySizeDependentNumbers)
     EXPECT_DOUBLE_EQ (1.0, width->getMinimum());    // rounded down to a whole number
     EXPECT_DOUBLE_EQ (21.0, width->getMaximum());   // rounded up
     EXPECT_DOUBLE_EQ (3.0, probe->getProperty (3)->asDoubleProperty()->getValue());
+
+    // The handles read a scaled value above the declared maximum as it is (up to the scaled
+    // maximum), and keep the declared minimum; other numbers keep their declared range.
+    const struct { double factor; int stored, readRadius; } cases[] = {
+        { 6.0, 450, 450 }, { 6.0, 700, 600 }, { 0.25, 0, 1 }, { 0.25, 60, 60 } };
+    for (const auto& c : cases)
+    {
+        juce::ReferenceCountedObjectPtr<ProbeFilter> scaled (new ProbeFilter());
+        scaled->scaleSizeProperties (c.factor);
+        scaled->getProperty (0)->asIntProperty()->setValue (c.stored);
+        scaled->getProperty (1)->asIntProperty()->setValue (c.stored);
+        EXPECT_EQ (c.readRadius, scaled->radius.value()) << c.factor << " " << c.stored;
+        EXPECT_EQ (juce::jmin (c.stored, 100), scaled->count.value()) << c.factor << " " << c.stored;
+    }
 }
 
 TEST_F (FilterTest, CalibrationShowsItsRatioThroughTheDialogService)

@@ -17,6 +17,7 @@
 #include "foundation/MessageBoxes.h"
 #include "foundation/ScopedWaitCursor.h"
 #include "graph/RenderSuspendGuard.h"
+#include "graph/complex/ComplexFilter.h"
 #include "graph/result/ResultFilter.h"
 #include "graph/xml/ComplexFilterXml.h"
 #include "model/pins/OutputPin.h"
@@ -349,6 +350,38 @@ namespace quill
         return false;
     }
 
+    namespace
+    {
+        /** When the user chose no property to offer, the looks in the graph (its complex filters)
+            offer the properties they publish themselves: a look saved as it is keeps its sliders,
+            where its style said it had no properties. A name offered once is not offered again. */
+        void offerLooksPropertiesWhenNoneChosen (GraphManager& graph)
+        {
+            juce::Array<Property*> offered;
+            juce::StringArray names;
+            for (int i = 0; i < graph.getNumFilters(); ++i)
+            {
+                auto* filter = graph.getFilter (i);
+                if (filter == nullptr || dynamic_cast<SourceFilter*> (filter) != nullptr || dynamic_cast<ResultFilter*> (filter) != nullptr)
+                    continue;
+                juce::Array<Property*> properties;
+                filter->getProperties (&properties, false);
+                for (auto* p : properties)
+                    if (p->isExported())
+                        return;
+                if (dynamic_cast<ComplexFilter*> (filter) != nullptr)
+                    for (auto* p : properties)
+                        if (! names.contains (p->getAltName()))
+                        {
+                            names.add (p->getAltName());
+                            offered.add (p);
+                        }
+            }
+            for (auto* p : offered)
+                p->setExported (true);
+        }
+    }
+
     bool PublishStyleDialog::saveStyle()
     {
         auto* db = StyleDB::getInstance();
@@ -389,6 +422,7 @@ namespace quill
 
         if (graph == nullptr)
             return false;
+        offerLooksPropertiesWhenNoneChosen (*graph);
 
         FilterInfo filterInfo;
         filterInfo.name = name;

@@ -140,7 +140,10 @@ namespace quill
         auto* object = AppEnvironment::getInstance()->getActiveObject();
 
         if (object == nullptr)
+        {
+            styleBrowser->showAppliedStyle ({});
             return;
+        }
 
         const bool flagged = fromObjectFlag ? (object->getFlags() & 1) != 0 : forced;
 
@@ -153,6 +156,7 @@ namespace quill
         lastActiveObjectId = object->getGlobalId();
         styleBrowser->clearSourceImage();
         styleBrowser->refreshAll();
+        styleBrowser->showAppliedStyle (object->getAppliedPresetOrStyleId());
     }
 
     void SimpleGUI::onActiveObjectChanged()                     { activeObjectChanged (false, true); }

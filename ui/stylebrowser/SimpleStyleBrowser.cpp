@@ -133,6 +133,19 @@ namespace quill
             strip->setSourceImage (getSourceImage().get());
     }
 
+    void SimpleStyleBrowser::showAppliedStyle (const juce::Uuid& styleId)
+    {
+        for (auto* s : strips)
+            for (int i = 0; i < s->getModelCount(); ++i)
+                if (auto* m = s->getModel (i))
+                {
+                    auto* item = m->getNode() != nullptr ? m->getNode()->getItem() : nullptr;
+                    const bool applied = ! styleId.isNull() && item != nullptr && item->getUuid() == styleId;
+                    if (m->isSelected() != applied)
+                        m->setSelected (applied);
+                }
+    }
+
     void SimpleStyleBrowser::refreshCurrent()
     {
         if (rebuilding)

@@ -31,6 +31,9 @@ namespace quill
 
         void stopAllThumbnailThreads();
         void refreshAll();
+        /** Selects the cards of that style in every strip and deselects the others (every card
+            when the id is null): the strip shows which look the active object wears. */
+        void showAppliedStyle (const juce::Uuid& styleId);
         void refreshCurrent();
         void cancelCurrentRenders();
 
