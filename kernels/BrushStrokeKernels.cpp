@@ -6,6 +6,7 @@
 #include "kernels/conversions/ColourConversions.h"
 #include "foundation/PseudoRandomTable.h"
 #include "foundation/RenderContext.h"
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #if defined (__SSE2__)
@@ -227,13 +228,19 @@ namespace quill
 
         /** Draws sw x sh texels through the transform: every pixel of the clip is the bilinear
             sample at its centre mapped back, worked out in global coordinates. */
+        /** The pixels of the image a stamp of sw x sh drawn through the transform can touch. */
+        juce::Rectangle<int> stampBounds (const XImage& image, int sw, int sh, const juce::AffineTransform& toGlobal, juce::Point<int> origin)
+        {
+            return juce::Rectangle<int> (sw, sh).toFloat().transformedBy (toGlobal)
+                       .translated ((float) -origin.x, (float) -origin.y).getSmallestIntegerContainer().expanded (1)
+                       .getIntersection (image.getBounds());
+        }
+
         template <typename Texels>
         void drawTexelsTransformed (XImage& image, int sw, int sh, const Texels& texels, const juce::AffineTransform& toGlobal,
                                     juce::Point<int> origin, juce::Rectangle<int> clip)
         {
-            const auto bounds = juce::Rectangle<int> (sw, sh).toFloat().transformedBy (toGlobal)
-                                    .translated ((float) -origin.x, (float) -origin.y).getSmallestIntegerContainer().expanded (1)
-                                    .getIntersection (image.getBounds()).getIntersection (clip);
+            const auto bounds = stampBounds (image, sw, sh, toGlobal, origin).getIntersection (clip);
             if (bounds.isEmpty())
                 return;
             const auto back = toGlobal.inverted();
@@ -490,10 +497,55 @@ namespace quill
         const int brushWidth = juce::jmax (1, s.brushWidth), brushLength = juce::jmax (1, s.brushLength);
         PseudoRandomTable table (s.seed, 1.0);
 
+        // Outside the part the caller keeps, only the canvas pixels that cells compare their
+        // colours with matter (from the second pass on, a cell compares with what the earlier
+        // cells painted, so these decide what reaches the kept part however far away they are):
+        // the stamps are drawn over the kept part and at those pixels alone.
+        const auto kept = s.kept.value_or (image->getBounds()).getIntersection (image->getBounds());
+        const bool partOnly = kept != image->getBounds();
+        const int imageW = image->getWidth(), imageH = image->getHeight();
+        auto comparedPixels = [&] (int fromPass)
+        {
+            std::vector<std::vector<int>> rows;
+            if (juce::jmax (1, fromPass) >= passes)
+                return rows;
+            rows.resize ((size_t) imageH);
+            for (int p = juce::jmax (1, fromPass); p < passes; ++p)
+            {
+                const int k = passes - p, w = brushWidth * k, l = brushLength * k;
+                const int cw = juce::jmax (1, w / 2), ch = juce::jmax (1, l / 2);
+                const int qw = juce::jmax (1, w / 4), qh = juce::jmax (1, l / 4);
+                for (int cy = ay / ch; cy <= (ay + ah) / ch; ++cy)
+                    for (int sy : { 0, qh })
+                    {
+                        const int y = cy * ch - ay + sy;
+                        if (y < 0 || y >= imageH || (sy != 0 && detailMap == nullptr))
+                            continue;
+                        for (int cx = ax / cw; cx <= (ax + aw) / cw; ++cx)
+                            for (int sx : { 0, qw })
+                            {
+                                const int x = cx * cw - ax + sx;
+                                if (x >= 0 && x < imageW && (sx == 0 || detailMap != nullptr) && ! kept.contains (x, y))
+                                    rows[(size_t) y].push_back (x);
+                            }
+                    }
+            }
+            for (auto& row : rows)
+            {
+                std::sort (row.begin(), row.end());
+                row.erase (std::unique (row.begin(), row.end()), row.end());
+            }
+            return rows;
+        };
+
         if (! tips.empty())
         {
             for (int p = 0; p < passes; ++p)
             {
+                // The pixels compared from this pass on are the same set for its every stamp, so
+                // each of them takes every stamp that covers it, in order.
+                const auto compared = partOnly ? comparedPixels (p) : std::vector<std::vector<int>>();
+
                 if (RenderContext::isCancelled (context))
                     return 0;
 
@@ -564,8 +616,23 @@ namespace quill
                         const auto transform = juce::AffineTransform::rotation (angle, cell.pivotX, cell.pivotY)
                                                    .translated ((float) (gx + (x - lxOf (gx)) + cell.offsetX + dx),
                                                                 (float) (gy + (y - lyOf (gy)) + cell.offsetY + dy));
-                        drawCoverageStampTransformed (*image, *cell.tip, stampColours, mirrored, flipped, transform, { ax, ay },
-                                                      image->getBounds());
+                        const int sw = cell.tip->getWidth(), sh = cell.tip->getHeight();
+                        if (sw <= 0 || sh <= 0)
+                            continue;
+                        const CoverageTexels texels (*cell.tip, stampColours, mirrored, flipped);
+                        drawTexelsTransformed (*image, sw, sh, texels, transform, { ax, ay }, kept);
+                        if (compared.empty())
+                            continue;
+                        const auto bounds = stampBounds (*image, sw, sh, transform, { ax, ay });
+                        if (kept.contains (bounds))
+                            continue;
+                        for (int py = bounds.getY(); py < bounds.getBottom(); ++py)
+                        {
+                            const auto& row = compared[(size_t) py];
+                            for (auto it = std::lower_bound (row.begin(), row.end(), bounds.getX());
+                                 it != row.end() && *it < bounds.getRight(); ++it)
+                                drawTexelsTransformed (*image, sw, sh, texels, transform, { ax, ay }, { *it, py, 1, 1 });
+                        }
                     }
                 };
 

@@ -5,6 +5,7 @@
 #include "foundation/XImage.h"
 #include "foundation/XPalette.h"
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace quill
@@ -118,6 +119,10 @@ namespace quill
         float inputBlendPercent = 0.0f;
         bool preserveTransparency = false, useLuminosity = false;
         int seed = 0;
+        /** The part of the image the caller keeps (in the image's pixels; none: all of it). The
+            strokes are drawn only there and as far around it as a later pass's stamps can reach
+            from the canvas colours they compare with, so the kept pixels are the same bytes. */
+        std::optional<juce::Rectangle<int>> kept;
     };
 
     /** Covers the image (the render area widened by the caller's margin, its pixel (0, 0) at the

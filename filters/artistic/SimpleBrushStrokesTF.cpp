@@ -143,7 +143,10 @@ namespace quill
                 return 0;
             }
 
-            return paintSimpleBrushStrokes (work.result.get(), s, *tips, palette.get(), work.field (1), work.image (3), work.context);
+            // Only the request is stored: the margin is painted only as far as the request needs it.
+            auto painting = s;
+            painting.kept = work.area - work.required.getPosition();
+            return paintSimpleBrushStrokes (work.result.get(), painting, *tips, palette.get(), work.field (1), work.image (3), work.context);
         });
     }
 }

@@ -1,6 +1,6 @@
 // The brush painting kernels: the simple brush strokes (passes, transparent samples, no tips,
-// tiles that agree with the whole painting), the coloured stamps, the palette snap, the warped
-// quads and curved strokes, and the field lines of the directed curves.
+// tiles that agree with the whole painting, a kept part painted alone), the coloured stamps, the
+// palette snap, the warped quads and curved strokes, and the field lines of the directed curves.
 #include "kernels/BrushStrokeKernels.h"
 #include "kernels/CurvedStrokeKernels.h"
 #include "kernels/GeometricKernels.h"
@@ -131,6 +131,50 @@ TEST (BrushStrokeKernels, APartPaintedWithItsMarginEqualsTheWholePainting)
     ASSERT_EQ (0, paintSimpleBrushStrokes (part.get(), s, tips, nullptr, nullptr, nullptr, &context));
 
     EXPECT_EQ (0, difference (*whole, *part, tile, tile.getPosition() - fetched.getPosition()));
+}
+
+TEST (BrushStrokeKernels, AKeptPartIsPaintedAsTheWholePaintingPaintsIt)
+{
+    // The painting draws only the kept part and the reach of the later passes around it: inside
+    // the kept part the bytes are the whole painting's, also where later passes compare with the
+    // canvas or add the detail map's half-size stamps; far outside it only the paper is left.
+    const auto tips = twoTips();
+    const int W = 260, H = 200;
+    auto detail = std::make_unique<XImage> (W, H, true);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            detail->setPixelWord (x, y, (x / 30 + y / 25) % 2 ? 0xFF000000u : 0xFFFFFFFFu);
+    SimpleBrushSettings comparing;
+    comparing.brushWidth = 6;
+    comparing.brushLength = 12;
+    comparing.passes = 3;
+    comparing.coverage = 4;
+    comparing.detailThreshold = 1500;
+    SimpleBrushSettings faint = comparing;
+    faint.passes = 4;
+    faint.opacity = 0.45f;
+    faint.brushWidth = 9;
+    faint.brushLength = 5;
+    struct Case { const char* what; SimpleBrushSettings settings; bool withDetail; juce::Rectangle<int> kept; };
+    const Case cases[] = {
+        { "later passes compare", comparing, false, { 101, 77, 40, 30 } },
+        { "with half-size stamps", comparing, true, { 90, 60, 64, 64 } },
+        { "at the corner, faint", faint, true, { 0, 0, 33, 21 } },
+        { "a single pixel", faint, false, { 150, 120, 1, 1 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto whole = picture (W, H), part = picture (W, H);
+        const auto* map = c.withDetail ? detail.get() : nullptr;
+        ASSERT_EQ (0, paintSimpleBrushStrokes (whole.get(), c.settings, tips, nullptr, nullptr, map, nullptr));
+        auto keeping = c.settings;
+        keeping.kept = c.kept;
+        ASSERT_EQ (0, paintSimpleBrushStrokes (part.get(), keeping, tips, nullptr, nullptr, map, nullptr));
+        EXPECT_EQ (0, difference (*whole, *part, c.kept, c.kept.getPosition()));
+        EXPECT_GT (difference (*whole, *part, part->getBounds(), {}), 0);
+        EXPECT_EQ (0xFFFFFFFFu, part->getPixelWord (W - 1, H - 1));
+    }
 }
 
 TEST (BrushStrokeKernels, StampsAndPaletteSnap)
