@@ -1,6 +1,7 @@
 // Batch processing's whole road per image: 50 photographs of 1024 x 768 through a one-filter style
 // (an inversion), each loaded into the template object, rendered through the render queue and
-// saved as PNG; reported as images per second. The worker polls its render every 100 ms, so the
+// saved as PNG; reported as images per second. The render size budget is a display's, so the
+// pictures are rendered and saved at their own size (output_w x output_h, checked). The worker polls its render every 100 ms, so the
 // figure shows that granularity as well as the render and the file work.
 
 #include "bench/DocumentBenchEnvironment.h"
@@ -53,6 +54,9 @@ static void BM_BatchFolder (benchmark::State& state)
     object->getGraphManager()->insertFilter (invert.get(), 5, 0);
     object->rebuildLayers();
     project.getCurrentVariation()->addObject (object.get());
+    // A display's budget, as the program's window has: without one the headless budget of 800
+    // pixels would render these pictures reduced (800 x 600), not what a user waits for.
+    RenderManager::getInstance()->setHeadlessRenderSizeBudget (RenderManager::defaultDisplayBudget);
     RenderManager::getInstance()->startThread();
 
     auto* worker = BatchProcessingThread::getInstance();
@@ -76,11 +80,20 @@ static void BM_BatchFolder (benchmark::State& state)
         failures += completion.errors;
     }
 
+    // The output is the picture's size.
+    const auto saved = out.findChildFiles (juce::File::findFiles, false, "*.png");
+    const auto written = saved.isEmpty() ? juce::Image() : juce::ImageFileFormat::loadFrom (saved.getFirst());
+    state.counters["output_w"] = written.getWidth();
+    state.counters["output_h"] = written.getHeight();
+    if (written.getWidth() != 1024 || written.getHeight() != 768)
+        state.SkipWithError ("the saved pictures are not 1024 x 768");
+
     state.SetItemsProcessed (state.iterations() * imageCount);
     state.counters["failures"] = failures;
     while (worker->isThreadRunning() || input->isThreadRunning())
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     RenderManager::getInstance()->stopThread (2000);
+    RenderManager::getInstance()->setHeadlessRenderSizeBudget (RenderManager::defaultHeadlessBudget);
     project.getCurrentVariation()->removeObject (object.get());
     CurrentDocument::setProject (&env.project);
 }

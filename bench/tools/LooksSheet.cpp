@@ -227,6 +227,9 @@ namespace
         DocumentServices services;
         Project project;
         CurrentDocument::setProject (&project);
+        // A display's budget, as the program's window has: the full-size renders are the
+        // photograph's size, not reduced to the headless 800 pixels.
+        RenderManager::getInstance()->setHeadlessRenderSizeBudget (RenderManager::defaultDisplayBudget);
         RenderManager::getInstance()->startThread();
 
         if (StyleDBLoader().loadOrCreateDatabase ("StyleDatabase.xml") != 0)
@@ -271,9 +274,12 @@ namespace
                 auto full = renderFinal (project, photo, *looks[i].node);
                 const auto finalMs = juce::Time::getMillisecondCounterHiRes() - started;
                 auto strip = renderStrip (*small, *looks[i].node);
-                std::printf ("%-14s %-22s %-16s final %7.0f ms%s%s\n", names.end()[-1].toRawUTF8(), looks[i].name.toRawUTF8(),
-                             looks[i].category.toRawUTF8(), finalMs, full == nullptr ? " (no final render)" : "",
-                             strip == nullptr ? " (no strip render)" : "");
+                // The final render is the photograph's size; a smaller one is said.
+                const bool ownSize = full == nullptr || (full->getWidth() == picture->getWidth() && full->getHeight() == picture->getHeight());
+                std::printf ("%-14s %-22s %-16s final %7.0f ms %dx%d%s%s%s\n", names.end()[-1].toRawUTF8(), looks[i].name.toRawUTF8(),
+                             looks[i].category.toRawUTF8(), finalMs, full != nullptr ? full->getWidth() : 0,
+                             full != nullptr ? full->getHeight() : 0, ownSize ? "" : " (NOT THE PHOTOGRAPH'S SIZE)",
+                             full == nullptr ? " (no final render)" : "", strip == nullptr ? " (no strip render)" : "");
                 std::fflush (stdout);
                 if (full != nullptr)
                     saveImageFile (full.get(), fullFolder.getChildFile (names.end()[-1] + " " + looks[i].name + ".png").getFullPathName());
