@@ -6,7 +6,8 @@
 // the system, the second the pages of the look's own pictures (below); the figure is a render
 // after those, as every later change of a setting renders.
 // - "Look/<look>/mp:M/workers:N": s/MP is seconds per megapixel of the picture; the picture is
-//   2 MP (1732 x 1155) or 24 MP (6000 x 4000), photo-like (gradients, noise, edges); cpu/wall is
+//   2 MP (1732 x 1155), 6 MP (3000 x 2000, the size of the peers' one-thread comparison) or 24 MP
+//   (6000 x 4000), photo-like (gradients, noise, edges); cpu/wall is
 //   the process's CPU time over the wall time of the render (the workers busy on average);
 //   first_s/MP and second_s/MP the first two renders' seconds per megapixel.
 // The looks come in the order of the shipped database. `--benchmark_filter='Look/Cartoon/'` and
@@ -241,8 +242,8 @@ namespace
 
     void renderLook (benchmark::State& state, const Look& look)
     {
-        const bool large = state.range (0) == 24;
-        const int w = large ? 6000 : 1732, h = large ? 4000 : 1155;
+        const int mp = (int) state.range (0);
+        const int w = mp == 24 ? 6000 : mp == 6 ? 3000 : 1732, h = mp == 24 ? 4000 : mp == 6 ? 2000 : 1155;
         const int workers = (int) state.range (1);
         // The thread setting the render workers follow, which the whole-picture stages use too.
         RenderOrderGenerator::getInstance()->setNumThreads (workers);
@@ -321,7 +322,7 @@ int main (int argc, char** argv)
     for (auto& look : env.looks)
         benchmark::RegisterBenchmark ((juce::String ("Look/") + look.name).toRawUTF8(),
                                       [&look] (benchmark::State& s) { renderLook (s, look); })
-            ->ArgsProduct ({ { 2, 24 }, { 1, 8 } })->ArgNames ({ "mp", "workers" })
+            ->ArgsProduct ({ { 2, 6, 24 }, { 1, 8 } })->ArgNames ({ "mp", "workers" })
             ->Iterations (iterations())->Unit (benchmark::kMillisecond)->UseRealTime();
     benchmark::Initialize (&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
