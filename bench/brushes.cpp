@@ -56,8 +56,9 @@ namespace
     }
 }
 
-/** Simple brush strokes over the whole picture in tiles of range(0); range(1) 0 = defaults
-    (width 20, length 40, 2 passes), 1 = 4 passes of 100 x 100. */
+/** Simple brush strokes over the whole picture in tiles of range(0), each painted with its
+    margin and keeping only the tile; range(1) 0 = defaults (width 20, length 40, 2 passes),
+    1 = 4 passes of 100 x 100. */
 static void SimpleBrushStrokes (benchmark::State& state)
 {
     const int tile = (int) state.range (0);
@@ -76,7 +77,10 @@ static void SimpleBrushStrokes (benchmark::State& state)
                 const auto fetched = juce::Rectangle<int> (x, y, tile, tile).expanded (margin).getIntersection ({ W, H });
                 auto image = cut (picture(), fetched);
                 RenderContext context (nullptr, fetched);
-                benchmark::DoNotOptimize (paintSimpleBrushStrokes (image.get(), s, list, nullptr, nullptr, nullptr, &context));
+                // As the filter paints a tile: only the tile is kept.
+                auto painting = s;
+                painting.kept = juce::Rectangle<int> (x, y, tile, tile).getIntersection ({ W, H }) - fetched.getPosition();
+                benchmark::DoNotOptimize (paintSimpleBrushStrokes (image.get(), painting, list, nullptr, nullptr, nullptr, &context));
             }
     state.counters["MP/s"] = benchmark::Counter ((double) W * H / 1.0e6, benchmark::Counter::kIsIterationInvariantRate);
 }
