@@ -39,6 +39,24 @@ namespace quill::test
             return scaleImageToFit (&full, 240, 160);
         }
 
+        /** The sample photograph at a width, resampled by the class library (up or down). */
+        std::unique_ptr<XImage> samplePhotoAt (int width)
+        {
+            const void* data = nullptr;
+            int size = 0;
+            if (! findEmbeddedResource ("sample.jpg", data, size))
+                return nullptr;
+            const auto image = juce::ImageFileFormat::loadFrom (data, (size_t) size);
+            const int height = width * image.getHeight() / image.getWidth();
+            juce::Image sized (juce::Image::ARGB, width, height, true);
+            {
+                juce::Graphics g (sized);
+                g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+                g.drawImage (image, 0, 0, width, height, 0, 0, image.getWidth(), image.getHeight());
+            }
+            return std::make_unique<XImage> (sized);
+        }
+
         // A photograph-like picture: a light grey-blue wall, an orange suit, a green eye and a
         // blue badge, under noise and a light falling from the top. Each pixel's region is known.
         struct LookFixture
@@ -77,6 +95,15 @@ namespace quill::test
             const float a = c.getFloatAlpha();
             auto over = [a] (juce::uint8 v) { return (float) v * a + 255.0f * (1.0f - a); };
             return 0.299f * over (c.getRed()) + 0.587f * over (c.getGreen()) + 0.114f * over (c.getBlue());
+        }
+
+        float meanGrey (const XImage& image)
+        {
+            double sum = 0.0;
+            for (int y = 0; y < image.getHeight(); ++y)
+                for (int x = 0; x < image.getWidth(); ++x)
+                    sum += luminance (image.getPixelWord (x, y));
+            return (float) (sum / ((double) image.getWidth() * image.getHeight()));
         }
 
         float percentile (std::vector<float> values, float p)
@@ -198,6 +225,27 @@ namespace quill::test
         // A user finds at least three looks in every category.
         for (auto& [category, count] : perCategory)
             EXPECT_GE (count, 3) << category;
+    }
+
+    TEST_F (ShippedLookTest, EveryShippedLooksToneIsTheSameAtTheStripsSizeAndAtACamerasSize)
+    {
+        // The pencils' lines thinned with the picture while their grid could not pack closer,
+        // and the hatches' whole-pixel spacing rounded to solid black on small pictures: the
+        // strip showed a light sketch of what saved as dark charcoal. Stated bound: the mean grey
+        // over white of each look at the strip's size (the picture fitted into 300 x 300) and at
+        // 1500 pixels wide differ by at most 12 levels.
+        const auto strip = samplePhotoAt (300), large = samplePhotoAt (1500);
+        ASSERT_NE (strip, nullptr);
+        ASSERT_NE (large, nullptr);
+        for (auto& [category, style] : looks())
+        {
+            SCOPED_TRACE (style->getNameCopy().toStdString());
+            const auto small = render (style, *strip);
+            const auto big = render (style, *large);
+            ASSERT_NE (small, nullptr);
+            ASSERT_NE (big, nullptr);
+            EXPECT_NEAR (meanGrey (*small), meanGrey (*big), 12.0f);
+        }
     }
 
     TEST_F (ShippedLookTest, WatercolourLooksKeepThePhotographsHues)

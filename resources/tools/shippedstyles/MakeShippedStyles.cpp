@@ -40,7 +40,7 @@ using namespace quill;
 
 namespace
 {
-    constexpr int databaseVersion = 2;
+    constexpr int databaseVersion = 3;
 
     // The sample photograph is 960 x 640, rendered at half its size: the filters' lengths are in
     // canvas pixels, so at a smaller scale strokes and lines shrink below a pixel and the looks
@@ -114,18 +114,28 @@ namespace
             { "Painted", "Mosaic", "Small square tiles of colour.", { { 69 } } },
 
             // The pencils span the whole tonal range: dark lines in the shadows, paper in the lights.
+            // The pencil's grid cannot pack closer than a pixel while its lines thin with the
+            // picture, so the drawing's tone follows the size (light at the strip's, dark charcoal
+            // at a camera's): two average-luminosity steps bring every size to one tone (one
+            // step's gamma moves in strides that overshoot; the second starts close).
             { "Drawn", "Pencil Sketch", "A pencil drawing of the picture.",
-              { { 61 }, { 8, { { "Number of passes", 8 }, { "Line width", 0.2 } } }, { 10, { { "Contrast", 60 } } } } },
+              { { 61 }, { 8, { { "Number of passes", 8 }, { "Line width", 0.1 } } }, { 10, { { "Contrast", 60 } } },
+                { 88, { { "Required Luminosity", 175 } } }, { 88, { { "Required Luminosity", 170 } } } } },
             { "Drawn", "Sketch", "Loose sketched lines.", { { 7 } } },
             { "Drawn", "Grey Pencil", "A pencil drawing of the picture in grey.",
-              { { 55 }, { 61 }, { 8, { { "Number of passes", 8 }, { "Line width", 0.2 } } }, { 10, { { "Contrast", 40 } } } } },
+              { { 55 }, { 61 }, { 8, { { "Number of passes", 8 }, { "Line width", 0.1 } } }, { 10, { { "Contrast", 40 } } },
+                { 88, { { "Required Luminosity", 150 } } }, { 88, { { "Required Luminosity", 145 } } } } },
+            // Hatch distance and thickness are whole pixels scaled with the picture: 8 and 4 keep
+            // the lines half their spacing at every size (the factory 3 and 1 rounded to solid
+            // black below 500 pixels), lighter thresholds give back the paper.
             { "Drawn", "Pen and Ink", "Pen outlines over crossed hatch strokes.",
-              { { 21, { { "Wobble", 30 }, { "Line distance", 4 }, { "Threshold 1", 30 }, { "Threshold 2", 60 } } },
-                { 7, {}, imageSource } },
+              { { 21, { { "Wobble", 15 }, { "Line distance", 8 }, { "Line thickness", 4 }, { "Threshold 1", 20 }, { "Threshold 2", 45 } } },
+                { 7, { { "Line width", 1 } }, imageSource } },
               { { 1, blendMultiply }, { 0 } } },
 
             { "Inked", "Hatching", "Parallel strokes of ink.", { { 5 } } },
-            { "Inked", "Cross-Hatching", "Crossing strokes of ink.", { { 21 } } },
+            { "Inked", "Cross-Hatching", "Crossing strokes of ink.",
+              { { 21, { { "Line distance", 8 }, { "Line thickness", 4 }, { "Threshold 1", 25 }, { "Threshold 2", 50 } } } } },
             { "Inked", "Etched", "Only the fine detail of the picture, etched into grey.", { { 72 } } },
             { "Inked", "Black and White", "Ink on white: every tone either black or white.", { { 55 }, { 37 } } },
 
