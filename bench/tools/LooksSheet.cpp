@@ -286,7 +286,7 @@ namespace
         if (! cell.isValid())
             return {};
         juce::Graphics g (cell);
-        const auto text = juce::String (sourceWidth) + " px: " + juce::String (meanGrey (*image), 0);
+        const auto text = juce::String (sourceWidth) + " px: " + juce::String (meanGrey (*image), 1);
         g.setFont (11.0f);
         g.setColour (juce::Colours::white.withAlpha (0.8f));
         g.fillRect (0, 0, width, 13);
