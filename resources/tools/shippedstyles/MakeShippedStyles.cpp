@@ -140,10 +140,12 @@ namespace
             { "Inked", "Black and White", "Ink on white: every tone either black or white.", { { 55 }, { 37 } } },
 
             { "Halftoned", "Colour Halftone", "Printed in dots of four inks.", { { 67 } } },
-            { "Halftoned", "Dot Halftone", "Printed in dots of one ink.", { { 14 } } },
-            { "Halftoned", "Raster", "A coarse printing raster.", { { 6 } } },
+            // The one-ink screens print a dark photograph near black (a night scene lost its
+            // subject): they set its average luminosity first, as a printer sets exposure.
+            { "Halftoned", "Dot Halftone", "Printed in dots of one ink.", { { 88, { { "Required Luminosity", 120 } } }, { 14 } } },
+            { "Halftoned", "Raster", "A coarse printing raster.", { { 88, { { "Required Luminosity", 120 } } }, { 6 } } },
             { "Halftoned", "Manga Dots", "The dot screens of comic books.", { { 85 } } },
-            { "Halftoned", "Manga Lines", "The line screens of comic books.", { { 86 } } },
+            { "Halftoned", "Manga Lines", "The line screens of comic books.", { { 88, { { "Required Luminosity", 120 } } }, { 86 } } },
 
             // Cartoons: flat colours from a smoothed picture under dark outlines of its edges.
             { "Cartoon", "Cartoon", "Flat cartoon colours under dark outlines.",
