@@ -139,7 +139,9 @@ namespace
             { "Inked", "Etched", "Only the fine detail of the picture, etched into grey.", { { 72 } } },
             { "Inked", "Black and White", "Ink on white: every tone either black or white.", { { 55 }, { 37 } } },
 
-            { "Halftoned", "Colour Halftone", "Printed in dots of four inks.", { { 67 } } },
+            // A screen of 12 (scaled with the picture) still shows its dots in the strip's
+            // thumbnail, where the factory 6 came to 2 pixels and read as a plain photograph.
+            { "Halftoned", "Colour Halftone", "Printed in dots of four inks.", { { 67, { { "Grid Size", 12 } } } } },
             // The one-ink screens print a dark photograph near black (a night scene lost its
             // subject): they set its average luminosity first, as a printer sets exposure.
             { "Halftoned", "Dot Halftone", "Printed in dots of one ink.", { { 88, { { "Required Luminosity", 120 } } }, { 14 } } },
