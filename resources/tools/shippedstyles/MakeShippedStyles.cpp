@@ -58,13 +58,16 @@ namespace
     constexpr int previousStep = -1, imageSource = -2, noStep = -3;
 
     /** One filter of a look, fed by the step before it, by the image source or by an earlier step;
-        a filter of two inputs has its second fed by `secondInput`. */
+        a filter of two inputs has its second fed by `secondInput`, and one more input pin (a
+        brush's detail map) may be fed by `extraInput`. */
     struct Step
     {
         int type;
         std::vector<Setting> settings = {};
         int input = previousStep;
         int secondInput = noStep;
+        int extraPin = -1;
+        int extraInput = noStep;
     };
 
     /** A layer of the result filter: the step it shows, its blend mode and opacity. */
@@ -103,12 +106,18 @@ namespace
             { "Painted", "Smooth Cutout", "Cut paper shapes over a picture smoothed first.",
               { { 13, { { "Radius", 6 } } },
                 { 99, { { "Number of colors", 6 }, { "Form simplification", 5 }, { "Edge simplification", 24 } } } } },
+            // The dab looks go down to small brushes in a fourth pass where the picture has
+            // detail (the sketch's lines as their detail map, and the level of details): with
+            // the largest brushes alone a face dissolved into patches without eyes or mouth.
             { "Painted", "Dabbed", "Short dabs of paint that merge nearby colours.",
-              { { 19, { { "Brush width", 40 }, { "Brush length", 30 }, { "Brush opacity", 1.0 }, { "Number of passes", 3 },
-                        { "Coverage", 8 }, { "Use palette", 1 }, { "Number of Colors", 14 } } } } },
+              { { 7, {}, imageSource },
+                { 19, { { "Brush width", 16 }, { "Brush length", 12 }, { "Brush opacity", 1.0 }, { "Number of passes", 4 },
+                        { "Coverage", 8 }, { "Use palette", 1 }, { "Number of Colors", 14 }, { "Use level of details", 1 },
+                        { "Level of details", 3 } }, imageSource, noStep, 3, 0 } } },
             { "Painted", "Brush Strokes", "Long strokes of a loaded brush following the picture.",
-              { { 30 }, { 19, { { "Brush width", 16 }, { "Brush length", 70 }, { "Brush opacity", 0.9 }, { "Number of passes", 3 },
-                                { "Coverage", 8 } }, imageSource, 0 } } },
+              { { 30 }, { 7, {}, imageSource },
+                { 19, { { "Brush width", 8 }, { "Brush length", 35 }, { "Brush opacity", 0.9 }, { "Number of passes", 4 },
+                        { "Coverage", 8 }, { "Use level of details", 1 }, { "Level of details", 3 } }, imageSource, 0, 3, 1 } } },
             { "Painted", "Impasto", "Thick random strokes of paint in layers from large to small.",
               { { 89, { { "Min Brush Size", 24 }, { "Max Brush Size", 120 }, { "Number of strokes", 8000 }, { "Brush opacity", 100 } } } } },
             { "Painted", "Mosaic", "Small square tiles of colour.", { { 69 } } },
@@ -294,7 +303,8 @@ namespace
             for (auto* property : listed)
                 property->setExported (true);
 
-            for (auto [pin, input] : { std::pair { 0, step.input }, std::pair { 1, step.secondInput } })
+            for (auto [pin, input] : { std::pair { 0, step.input }, std::pair { 1, step.secondInput },
+                                       std::pair { step.extraPin, step.extraPin < 0 ? noStep : step.extraInput } })
             {
                 if (input == noStep)
                     continue;
