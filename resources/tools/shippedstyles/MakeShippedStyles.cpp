@@ -151,12 +151,14 @@ namespace
             // A screen of 12 (scaled with the picture) still shows its dots in the strip's
             // thumbnail, where the factory 6 came to 2 pixels and read as a plain photograph.
             { "Halftoned", "Colour Halftone", "Printed in dots of four inks.", { { 67, { { "Grid Size", 12 } } } } },
-            // The one-ink screens print a dark photograph near black (a night scene lost its
-            // subject): they set its average luminosity first, as a printer sets exposure.
-            { "Halftoned", "Dot Halftone", "Printed in dots of one ink.", { { 88, { { "Required Luminosity", 120 } } }, { 14 } } },
-            { "Halftoned", "Raster", "A coarse printing raster.", { { 88, { { "Required Luminosity", 120 } } }, { 6 } } },
+            // The one-ink screens printed a dark photograph near black (a night scene lost its
+            // subject): they lift the mid-tones first by a fixed gamma (an average-luminosity
+            // step moves in strides, and one stride more or less gave a picture two tones at two
+            // sizes).
+            { "Halftoned", "Dot Halftone", "Printed in dots of one ink.", { { 60, { { "Gamma", 20 } } }, { 14 } } },
+            { "Halftoned", "Raster", "A coarse printing raster.", { { 6 } } },
             { "Halftoned", "Manga Dots", "The dot screens of comic books.", { { 85 } } },
-            { "Halftoned", "Manga Lines", "The line screens of comic books.", { { 88, { { "Required Luminosity", 120 } } }, { 86 } } },
+            { "Halftoned", "Manga Lines", "The line screens of comic books.", { { 60, { { "Gamma", 20 } } }, { 86 } } },
 
             // Cartoons: flat colours from a smoothed picture under dark outlines of its edges.
             { "Cartoon", "Cartoon", "Flat cartoon colours under dark outlines.",
