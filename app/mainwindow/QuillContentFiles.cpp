@@ -82,12 +82,8 @@ namespace quill
     FileTypeFilterList QuillContentComponent::buildImageFileTypes (int flags, bool withExtras, bool includeProjects)
     {
         FileTypeFilterList list;
-        list.add (TRANS ("JPEG files(.jpg, .jpeg)"), "*.jpg", "*.jpeg");
-        list.add (TRANS ("PNG files(.png)"), "*.png");
-        list.add (TRANS ("Bitmap files(.bmp)"), "*.bmp");
-        list.add (TRANS ("TGA files(.tga)"), "*.tga");
-        list.add (TRANS ("GIF files(.gif)"), "*.gif");
-        list.add (TRANS ("TIF files(.tif, .tiff)"), "*.tif", "*.tiff");
+        // The image formats are the loader's own table: what is offered here is what it reads.
+        addImageFileTypes (list);
         if ((flags & ImageFileTypeFlags::psd) != 0)
             list.add (TRANS ("PSD files(*.psd)"), "*.psd");
 

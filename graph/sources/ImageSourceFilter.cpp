@@ -1,5 +1,6 @@
 #include "graph/sources/ImageSourceFilter.h"
 #include "foundation/ImageFileExceptions.h"
+#include "foundation/ImageFileInfo.h"
 
 namespace quill
 {
@@ -14,24 +15,18 @@ namespace quill
 
     juce::String ImageSourceFilter::getFileWildcard()
     {
-        struct Entry { const char* description; const char* patterns; };
-        static const Entry entries[] = {
-            { "JPEG files(.jpg, .jpeg)", "*.jpg;*.jpeg" },
-            { "PNG files(.png)",         "*.png" },
-            { "Bitmap files(.bmp)",      "*.bmp" },
-            { "TGA files(.tga)",         "*.tga" },
-            { "GIF files(.gif)",         "*.gif" },
-            { "TIF files(.tif, .tiff)",  "*.tif;*.tiff" },
-            { "PSD files(*.psd)",        "*.psd" },
-        };
-
         juce::StringArray all, parts;
 
-        for (auto& e : entries)
+        auto add = [&] (const juce::String& description, const juce::String& patterns)
         {
-            all.add (e.patterns);
-            parts.add (makeFileFilterString (e.description, e.patterns));
-        }
+            all.add (patterns);
+            parts.add (makeFileFilterString (description, patterns));
+        };
+
+        // The loader's own formats, then the PSD files the program's PSD reader opens.
+        for (const auto& row : getImageFileFormats())
+            add (row.typeDescription, row.secondPattern != nullptr ? juce::String (row.pattern) + ";" + row.secondPattern : juce::String (row.pattern));
+        add ("PSD files(*.psd)", "*.psd");
 
         parts.insert (0, makeFileFilterString ("All graphics file formats", all.joinIntoString (";")));
         return parts.joinIntoString ("|");
