@@ -71,6 +71,18 @@ namespace quill
             showMessageBox (juce::MessageBoxIconType::WarningIcon, productName, TRANS (cannotLoadText));
         }
 
+        // The project's picture files that are there but are no image that can be read (a text
+        // file, a device): named, so that the user can put the right file in their place.
+        void warnUnreadableImages (const juce::StringArray& paths)
+        {
+            juce::String text (TRANS ("Cannot load image."));
+            text << "\n\n";
+            for (const auto& path : paths)
+                text << "\"" << path << "\"\n";
+            text << "\n" << TRANS ("The file is not an image that can be read; its place in the project is shown blank.");
+            showMessageBox (juce::MessageBoxIconType::WarningIcon, productName, text);
+        }
+
         void warnLoadingError()
         {
             showMessageBox (juce::MessageBoxIconType::WarningIcon, TRANS ("Loading image"),
@@ -508,8 +520,9 @@ namespace quill
             getRecentProjects().addFile (file);
             saveRecentProjects();
         }
+        juce::StringArray unreadable;
         if (auto* variation = project->getCurrentVariation())
-            variation->loadSourceImages();
+            unreadable = variation->loadSourceImages();
         updateWindowTitle();
         if (auto* autosave = AutoSaveMgr::getInstanceWithoutCreating())
             autosave->projectOpened();
@@ -520,6 +533,10 @@ namespace quill
         AppSettings::set ("saveimage.filename", juce::String());
         suspension.release();
         renderPreview();
+
+        // Told once, here: a render only logs it.
+        if (! unreadable.isEmpty())
+            warnUnreadableImages (unreadable);
     }
 
     //==============================================================================

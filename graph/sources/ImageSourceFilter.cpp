@@ -1,6 +1,8 @@
 #include "graph/sources/ImageSourceFilter.h"
 #include "foundation/ImageFileExceptions.h"
 #include "foundation/ImageFileInfo.h"
+#include "foundation/FolderHelpers.h"
+#include "core/Log.h"
 
 namespace quill
 {
@@ -43,6 +45,14 @@ namespace quill
 
         if (path.isEmpty())
             return ResultCode::failed;
+
+        // Something that is there but is no file (a device, a pipe) is never read: the loaders
+        // would block on a pipe or read a device without end.
+        if (const juce::File file (juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File()); file.exists() && ! isRegularFile (file))
+        {
+            writeToLog ("Image source: \"" + path + "\" is not a regular file");
+            throw InvalidFileException (path);
+        }
 
         auto strategy = createLoadingStrategy (path);
         const int flags = getSourceFlags() | (probeOnly ? IFileLoadingStrategy::probeOnly : 0);

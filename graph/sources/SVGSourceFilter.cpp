@@ -1,5 +1,6 @@
 #include "graph/sources/SVGSourceFilter.h"
 #include "foundation/FileFinder.h"
+#include "foundation/FolderHelpers.h"
 #include "foundation/FreeImageLoader.h"
 #include "foundation/io/XmlReader.h"
 #include "core/Log.h"
@@ -595,7 +596,8 @@ namespace quill
             setImageFile (file.getFullPathName(), {}, {}, transientFlagsMask, nullptr);
         }
 
-        if (! file.existsAsFile() || file.getSize() > largestFileSize)
+        // A device or a pipe is never read: it may never end, or block the reader.
+        if (! isRegularFile (file) || file.getSize() > largestFileSize)
             return false;
 
         juce::MemoryBlock content;

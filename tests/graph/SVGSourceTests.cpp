@@ -189,6 +189,16 @@ namespace quill
             EXPECT_TRUE (reported ("Cannot load image.")) << listener.log.joinIntoString ("\n");
         }
 
+        // A device is never read (it would never end): refused like any other broken file.
+        {
+            listener.log.clear();
+            ASSERT_EQ (source->setImageFile ("/dev/zero", {}, {}, 0, nullptr), 0);
+            source->setDirty();
+            source->invalidate();
+            EXPECT_EQ (renderWhole(), nullptr);
+            EXPECT_TRUE (reported ("Cannot load image.")) << listener.log.joinIntoString ("\n");
+        }
+
         // Inputs the fuzz target found, kept beside its seeds (the address sanitizer build sees
         // any read past their end). A vertical line command with nothing after it draws nothing.
         for (auto& found : test::getTestDataFolder().getChildFile ("fuzz/svg-regressions").findChildFiles (juce::File::findFiles, false))
