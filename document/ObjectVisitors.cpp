@@ -46,10 +46,16 @@ namespace quill
     //==============================================================================
     namespace
     {
-        void loadSourceImage (Object2D* o)
+        void loadSourceImage (Object2D* o, juce::StringArray& unreadable)
         {
             if (auto* source = o->getImageSource())
-                source->loadPreviewImage (false);
+            {
+                // A file that is missing was searched for already; one that is there and does not
+                // load (not an image at all, a device) is told to the user by the caller.
+                const auto path = source->getImagePath();
+                if (source->loadPreviewImage (false) == nullptr && juce::File::isAbsolutePath (path) && juce::File (path).exists())
+                    unreadable.addIfNotAlreadyThere (path);
+            }
         }
 
         void dirtySource (Object* o)
@@ -61,10 +67,10 @@ namespace quill
         }
     }
 
-    void LoadSourceImagesVisitor::visitObject2D (Object2D* o)   { loadSourceImage (o); }
-    void LoadSourceImagesVisitor::visitSVGObject (Object2D* o)  { loadSourceImage (o); }
-    void LoadSourceImagesVisitor::visitABRObject (Object2D* o)  { loadSourceImage (o); }
-    void LoadSourceImagesVisitor::visitTextObject (Object2D* o) { loadSourceImage (o); }
+    void LoadSourceImagesVisitor::visitObject2D (Object2D* o)   { loadSourceImage (o, unreadable); }
+    void LoadSourceImagesVisitor::visitSVGObject (Object2D* o)  { loadSourceImage (o, unreadable); }
+    void LoadSourceImagesVisitor::visitABRObject (Object2D* o)  { loadSourceImage (o, unreadable); }
+    void LoadSourceImagesVisitor::visitTextObject (Object2D* o) { loadSourceImage (o, unreadable); }
 
     //==============================================================================
     void SetImageSourceDirtyVisitor::visitObject2D (Object2D* o)

@@ -85,6 +85,9 @@ namespace quill
         void visitSVGObject (Object2D* o) override;
         void visitABRObject (Object2D* o) override;
         void visitTextObject (Object2D* o) override;
+
+        /** The files that are there but could not be loaded, each once, in the order visited. */
+        juce::StringArray unreadable;
     };
 
     /** Counts the image objects. */

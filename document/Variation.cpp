@@ -183,10 +183,11 @@ namespace quill
         return counter.count;
     }
 
-    void Variation::loadSourceImages()
+    juce::StringArray Variation::loadSourceImages()
     {
         LoadSourceImagesVisitor visitor;
         visitObjects (visitor, false);
+        return visitor.unreadable;
     }
 
     void Variation::rescaleAllStyles (double factor)

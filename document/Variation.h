@@ -73,7 +73,9 @@ namespace quill
         /** The number of image objects, children included. */
         int countObjects();
 
-        void loadSourceImages();
+        /** Loads every object's source picture once (as opening a project does); answers the
+            files that are there but could not be loaded as pictures. */
+        juce::StringArray loadSourceImages();
         void rescaleAllStyles (double factor);
         void refreshSourcesForPreviewScale();
 

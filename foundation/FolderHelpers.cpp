@@ -1,5 +1,6 @@
 #include "foundation/FolderHelpers.h"
 #include "platform/PlatformFolders.h"
+#include <sys/stat.h>
 
 namespace quill
 {
@@ -89,5 +90,12 @@ namespace quill
                 return entry.getFile();
 
         return {};
+    }
+
+    bool isRegularFile (const juce::File& file)
+    {
+        struct stat st {};
+        return file.getFullPathName().isNotEmpty()
+            && ::stat (file.getFullPathName().toRawUTF8(), &st) == 0 && S_ISREG (st.st_mode);
     }
 }

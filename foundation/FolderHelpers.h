@@ -39,4 +39,8 @@ namespace quill
         whose name equals it ignoring case. A null File when there is none, when the folder text is
         not an absolute path, or when the name has no usable file-name part. */
     juce::File findFileInFolder (const juce::String& folder, const juce::String& name);
+
+    /** Whether the path names a regular file (a link is followed): not a folder, device, pipe or
+        socket, which a reader must never open (a pipe would block it, a device never ends). */
+    bool isRegularFile (const juce::File& file);
 }

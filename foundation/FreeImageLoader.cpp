@@ -3,6 +3,7 @@
 #include "foundation/XmpToolkit.h"
 #include "foundation/Premultiply.h"
 #include "foundation/cmm/ColorManager.h"
+#include "foundation/FolderHelpers.h"
 #include "foundation/io/SafeFileWriter.h"
 #include "core/Log.h"
 #include <FreeImage.h>
@@ -41,11 +42,21 @@ namespace quill
             writeToLog ("Cannot save image file \"" + path + "\": " + reason);
         }
 
+        // FreeImage's messages repeat bytes of the file being read, which need not be text at all:
+        // only printable ASCII of them is kept, cut to a line, before anything treats it as text.
         void DLL_CALLCONV freeImageMessage (FREE_IMAGE_FORMAT fif, const char* message)
         {
+            char text[256];
+            size_t n = 0;
+            for (const char* c = message; c != nullptr && *c != 0 && n < sizeof (text) - 1; ++c)
+            {
+                const auto byte = (unsigned char) *c;
+                text[n++] = (byte >= 0x20 && byte < 0x7f) ? (char) byte : '?';
+            }
+            text[n] = 0;
+
             const char* name = fif != FIF_UNKNOWN ? FreeImage_GetFormatFromFIF (fif) : nullptr;
-            writeToLog (juce::String ("FreeImage (") + (name != nullptr ? name : "unknown format") + "): "
-                        + juce::String::fromUTF8 (message != nullptr ? message : ""));
+            writeToLog (juce::String ("FreeImage (") + (name != nullptr ? name : "unknown format") + "): " + juce::String (text));
         }
 
         // libtiff speaks to stderr unless told otherwise; FreeImage's TIFF reader makes it list
@@ -55,6 +66,64 @@ namespace quill
             char text[512];
             std::vsnprintf (text, sizeof (text), format, args);
             writeToLogIfTracing (juce::String ("libtiff (") + (module != nullptr ? module : "") + "): " + juce::String::fromUTF8 (text));
+        }
+
+        bool startsWith (const juce::uint8* header, size_t size, std::initializer_list<int> signature)
+        {
+            if (size < signature.size())
+                return false;
+            size_t i = 0;
+            for (auto b : signature)
+                if (header[i++] != (juce::uint8) b)
+                    return false;
+            return true;
+        }
+
+        // Whether the first bytes of a file carry the signature of that FreeImage format.
+        bool hasSignature (int format, const juce::uint8* header, size_t size)
+        {
+            switch (format)
+            {
+                case FIF_JPEG: return startsWith (header, size, { 0xFF, 0xD8, 0xFF });
+                case FIF_PNG:  return startsWith (header, size, { 0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A });
+                case FIF_BMP:  return startsWith (header, size, { 'B', 'M' });
+                case FIF_GIF:  return startsWith (header, size, { 'G', 'I', 'F', '8', '7', 'a' })
+                                   || startsWith (header, size, { 'G', 'I', 'F', '8', '9', 'a' });
+                case FIF_TIFF: return startsWith (header, size, { 'I', 'I', 0x2A, 0x00 }) || startsWith (header, size, { 'M', 'M', 0x00, 0x2A })
+                                   || startsWith (header, size, { 'I', 'I', 0x2B, 0x00 }) || startsWith (header, size, { 'M', 'M', 0x00, 0x2B });
+                case FIF_PSD:  return startsWith (header, size, { '8', 'B', 'P', 'S' });
+                default:       return false;
+            }
+        }
+
+        /** The format a file is read as. The image-file library gets only the formats the program
+            offers to open (the format table), each recognised by its signature, and a TGA file,
+            which has none, by its name: its other readers are never reached by a file from outside.
+            FIF_PSD for a PSD file (by signature or name), FIF_UNKNOWN for anything else. Only the
+            first bytes are read. */
+        FREE_IMAGE_FORMAT recogniseFormat (const juce::File& file, const juce::String& path)
+        {
+            juce::uint8 header[16] = {};
+            size_t size = 0;
+            {
+                juce::FileInputStream in (file);
+                if (! in.openedOk())
+                    return FIF_UNKNOWN;
+                size = (size_t) juce::jmax (0, in.read (header, (int) sizeof (header)));
+            }
+
+            if (hasSignature (FIF_PSD, header, size) || file.hasFileExtension ("psd;psb"))
+                return FIF_PSD;
+
+            for (const auto& row : getImageFileFormats())
+                if (hasSignature (row.format, header, size))
+                    return (FREE_IMAGE_FORMAT) row.format;
+
+            for (const auto& row : getImageFileFormats())
+                if (row.format == FIF_TARGA && nameMatchesFormat (row, path))
+                    return FIF_TARGA;
+
+            return FIF_UNKNOWN;
         }
 
         void ensureFreeImage()
@@ -565,6 +634,12 @@ namespace quill
             logFailure (path, file.isDirectory() ? "it is a folder" : "it does not exist");
             return nullptr;
         }
+        // A device or a pipe is never opened: a pipe would block the load, a device never ends.
+        if (! isRegularFile (file))
+        {
+            logFailure (path, "it is not a regular file");
+            return nullptr;
+        }
         if (file.getSize() == 0)
         {
             logFailure (path, "the file is empty");
@@ -572,17 +647,15 @@ namespace quill
         }
 
         const auto utf8 = file.getFullPathName().toStdString();
-        FREE_IMAGE_FORMAT fif = FreeImage_GetFileType (utf8.c_str(), 0);
-        if (fif == FIF_UNKNOWN)
-            fif = FreeImage_GetFIFFromFilename (utf8.c_str());
-        if (fif == FIF_UNKNOWN || ! FreeImage_FIFSupportsReading (fif))
+        const FREE_IMAGE_FORMAT fif = recogniseFormat (file, path);
+        if (fif == FIF_UNKNOWN || (fif != FIF_PSD && ! FreeImage_FIFSupportsReading (fif)))
         {
             logFailure (path, "its format is not known");
             return nullptr;
         }
 
         // PSD files never reach FreeImage: its PSD reader copies negative lengths from valid files.
-        if (fif == FIF_PSD || file.hasFileExtension ("psd;psb"))
+        if (fif == FIF_PSD)
         {
             auto* reader = PsdPictureReader::get();
             if (reader == nullptr)
@@ -699,6 +772,8 @@ namespace quill
             readXmp (path, *info);
         }
 
+        // The profile is read again only as the format recognised above (its own reader for PNG
+        // and TIFF files), never by a library reader the file was not checked for.
         if (info != nullptr && profile != nullptr)
             takeProfile (decoded.get(), fif, file, profile, *info);
 

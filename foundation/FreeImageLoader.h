@@ -45,10 +45,13 @@ namespace quill
 
     /** The one place where image files are read into XImages and written from them.
 
-        Every format but PSD is read and written by the image-file library (FreeImage): the class
-        library's own readers crash on damaged files. PSD files go to the installed
-        PsdPictureReader; without one they are not read. A file's declared size is checked before
-        its pixels are allocated. Metadata travels as XMP through the XMP toolkit. Files with the
+        The formats of the format table (JPEG, PNG, BMP, TGA, GIF, TIFF) are read and written by
+        the image-file library (FreeImage): the class library's own readers crash on damaged
+        files. A file is read as one of them only when its first bytes carry that format's
+        signature (a TGA file, which has none, when its name ends in ".tga"); any other file is
+        refused before the library sees it, as is anything that is not a regular file. PSD files
+        go to the installed PsdPictureReader; without one they are not read. A file's declared
+        size is checked before its pixels are allocated. Metadata travels as XMP through the XMP toolkit. Files with the
         suffix ".bin" are raw dumps of an image's pixels, the program's own working format.
 
         `load` takes no lock; `save` holds one process-wide lock for the whole call, so saves never
@@ -57,7 +60,8 @@ namespace quill
     class FreeImageLoader
     {
     public:
-        /** Initialises FreeImage (counted) with a message handler that logs, and the XMP toolkit
+        /** Initialises FreeImage (counted) with a message handler that logs the printable ASCII of
+            each message (they repeat bytes of the file), and the XMP toolkit
             once per process. Throws XMPInitializationException when the toolkit refuses. */
         static void initialise();
 

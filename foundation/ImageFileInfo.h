@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/cmm/ICCProfileImpl.h"
+#include "foundation/FileTypeFilterList.h"
 #include <bit>
 
 namespace quill
@@ -69,7 +70,9 @@ namespace quill
         bool targetExisted = false;     ///< set by the saving code: a file of that name existed, whose XMP packet is written again
     };
 
-    /** One row of the table of formats that saving knows by extension. */
+    /** One row of the table of image formats: the ones saving knows by extension, which are also
+        the ones the program offers to open and the only ones the loader hands to the image-file
+        library. */
     struct ImageFileFormatEntry
     {
         int format;                 ///< FreeImage format number
@@ -77,10 +80,19 @@ namespace quill
         const char* secondExtension;   ///< null when none
         const char* mimeType;
         int bitsPerPixel;           ///< written
+        const char* typeDescription;   ///< the file chooser's entry for the format (untranslated)
+        const char* pattern;           ///< the chooser's first wildcard, such as "*.jpg"
+        const char* secondPattern;     ///< null when none
     };
 
     /** The format table, in its order: JPEG, PNG, BMP, TGA, GIF, TIF. */
     const std::array<ImageFileFormatEntry, 6>& getImageFileFormats();
+
+    /** Adds one chooser entry for each format of the table, in its order (descriptions translated). */
+    void addImageFileTypes (FileTypeFilterList& list);
+
+    /** Whether a path's name matches one of the row's chooser wildcards (case ignored). */
+    bool nameMatchesFormat (const ImageFileFormatEntry& row, const juce::String& path);
 
     /** The FreeImage format of an extension (with its dot, case ignored), -1 when not tabled. */
     int formatFromExtension (const juce::String& extension);

@@ -63,5 +63,8 @@ namespace quill
         inline constexpr int nothingToSave = 19;
         /** Not a file of the expected kind. */
         inline constexpr int wrongKind = 20;
+        /** A file could not be written (a full disk, no permission); a file that was there
+            before is kept as it was. */
+        inline constexpr int writeFailed = 21;
     }
 }

@@ -300,6 +300,8 @@ namespace quill
             return text;
         }
 
+        // One pass over the text: each entry is read where it starts, as the C library reads a
+        // number (so a comma ends it), and the next one begins after its comma.
         void indexesFromText (const juce::String& text, IndexArray& indexes)
         {
             indexes.clear();
@@ -307,17 +309,14 @@ namespace quill
             if (text.isEmpty())
                 return;
 
-            int start = 0;
-
-            for (;;)
+            for (auto p = text.getCharPointer();; ++p)
             {
-                const int comma = text.indexOfChar (start, ',');
-                const auto piece = comma < 0 ? text.substring (start) : text.substring (start, comma);
-                indexes.add (parseLeadingInt (piece));
+                indexes.add (parseLeadingInt (juce::StringRef (p)));
 
-                if (comma < 0)
+                while (! p.isEmpty() && *p != ',')
+                    ++p;
+                if (p.isEmpty())
                     break;
-                start = comma + 1;
             }
         }
     }

@@ -1,5 +1,6 @@
-// Image files of every format the loader knows (the format is found from the content), and the
-// raw dumps of render results and of the loader.
+// Image files of every format the loader reads: the format is found from the content's signature,
+// and a file without one is read as TGA, the format known by its name (so every input reaches a
+// decoder or is refused as no image).
 #include "fuzz/FuzzSupport.h"
 #include "foundation/FreeImageLoader.h"
 
@@ -7,7 +8,7 @@ extern "C" int LLVMFuzzerInitialize (int*, char***) { quill::fuzz::initialisePro
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    auto file = quill::fuzz::writeInput (data, size, ".img");
+    auto file = quill::fuzz::writeInput (data, size, ".tga");
     (void) quill::FreeImageLoader::load (file.getFullPathName());
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "app/batch/BatchOutputFormats.h"
 #include "app/batch/FileListProvider.h"
+#include "foundation/ImageFileInfo.h"
 
 namespace quill
 {
@@ -8,12 +9,7 @@ namespace quill
         static const FileTypeFilterList types = []
         {
             FileTypeFilterList list;
-            list.add (TRANS ("JPEG files(.jpg, .jpeg)"), "*.jpg", "*.jpeg");
-            list.add (TRANS ("PNG files(.png)"), "*.png");
-            list.add (TRANS ("Bitmap files(.bmp)"), "*.bmp");
-            list.add (TRANS ("TGA files(.tga)"), "*.tga");
-            list.add (TRANS ("GIF files(.gif)"), "*.gif");
-            list.add (TRANS ("TIF files(.tif, .tiff)"), "*.tif", "*.tiff");
+            addImageFileTypes (list);
             return list;
         }();
         return types;

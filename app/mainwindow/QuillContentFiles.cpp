@@ -71,6 +71,18 @@ namespace quill
             showMessageBox (juce::MessageBoxIconType::WarningIcon, productName, TRANS (cannotLoadText));
         }
 
+        // The project's picture files that are there but are no image that can be read (a text
+        // file, a device): named, so that the user can put the right file in their place.
+        void warnUnreadableImages (const juce::StringArray& paths)
+        {
+            juce::String text (TRANS ("Cannot load image."));
+            text << "\n\n";
+            for (const auto& path : paths)
+                text << "\"" << path << "\"\n";
+            text << "\n" << TRANS ("The file is not an image that can be read; its place in the project is shown blank.");
+            showMessageBox (juce::MessageBoxIconType::WarningIcon, productName, text);
+        }
+
         void warnLoadingError()
         {
             showMessageBox (juce::MessageBoxIconType::WarningIcon, TRANS ("Loading image"),
@@ -82,12 +94,8 @@ namespace quill
     FileTypeFilterList QuillContentComponent::buildImageFileTypes (int flags, bool withExtras, bool includeProjects)
     {
         FileTypeFilterList list;
-        list.add (TRANS ("JPEG files(.jpg, .jpeg)"), "*.jpg", "*.jpeg");
-        list.add (TRANS ("PNG files(.png)"), "*.png");
-        list.add (TRANS ("Bitmap files(.bmp)"), "*.bmp");
-        list.add (TRANS ("TGA files(.tga)"), "*.tga");
-        list.add (TRANS ("GIF files(.gif)"), "*.gif");
-        list.add (TRANS ("TIF files(.tif, .tiff)"), "*.tif", "*.tiff");
+        // The image formats are the loader's own table: what is offered here is what it reads.
+        addImageFileTypes (list);
         if ((flags & ImageFileTypeFlags::psd) != 0)
             list.add (TRANS ("PSD files(*.psd)"), "*.psd");
 
@@ -512,8 +520,9 @@ namespace quill
             getRecentProjects().addFile (file);
             saveRecentProjects();
         }
+        juce::StringArray unreadable;
         if (auto* variation = project->getCurrentVariation())
-            variation->loadSourceImages();
+            unreadable = variation->loadSourceImages();
         updateWindowTitle();
         if (auto* autosave = AutoSaveMgr::getInstanceWithoutCreating())
             autosave->projectOpened();
@@ -524,6 +533,10 @@ namespace quill
         AppSettings::set ("saveimage.filename", juce::String());
         suspension.release();
         renderPreview();
+
+        // Told once, here: a render only logs it.
+        if (! unreadable.isEmpty())
+            warnUnreadableImages (unreadable);
     }
 
     //==============================================================================

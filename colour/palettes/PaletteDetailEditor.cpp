@@ -3,6 +3,7 @@
 #include "colour/palettes/PaletteLib.h"
 #include "core/AppProperties.h"
 #include "foundation/DialogService.h"
+#include "foundation/ResultCodes.h"
 
 namespace quill
 {
@@ -200,6 +201,12 @@ namespace quill
         getDialogService().showMessageBox (juce::MessageBoxIconType::WarningIcon, editorTitle, text, "OK", this);
     }
 
+    void PaletteDetailEditor::warnNotWritten (const juce::File& file)
+    {
+        warn ("The palette could not be saved to " + file.getFullPathName()
+              + ". The disk may be full or the folder may not be writable.");
+    }
+
     void PaletteDetailEditor::updateTitle()
     {
         if (auto* window = findParentComponentOfClass<juce::DialogWindow>())
@@ -377,8 +384,12 @@ namespace quill
             return warn ("A palette name is mandatory before saving.");
         if (working->hasLessThanTwoColours())
             return warn (tooFewColours);
-        if (PaletteLib::getInstance()->savePalette (working.get()) == 2)
+        juce::File file;
+        const int result = PaletteLib::getInstance()->savePalette (working.get(), &file);
+        if (result == 2)
             return warn (notUnique);
+        if (result == ResultCode::writeFailed)
+            return warnNotWritten (file);
         repository.paletteLibraryChanged();
     }
 
@@ -390,8 +401,14 @@ namespace quill
         auto* lib = PaletteLib::getInstance();
         if (lib->findByName (name) != nullptr)
             return warn (notUnique);
+        const auto previousName = working->getName();
         working->setName (name);
-        lib->addPalette (working.get(), name);
+        juce::File file;
+        if (lib->addPalette (working.get(), name, &file) == ResultCode::writeFailed)
+        {
+            working->setName (previousName);
+            return warnNotWritten (file);
+        }
         nameField.setText (name, juce::dontSendNotification);
         updateTitle();
         repository.paletteLibraryChanged();
@@ -411,7 +428,8 @@ namespace quill
         if (! chosen.hasFileExtension ("pal"))
             chosen = chosen.withFileExtension ("pal");
         AppSettings::set ("paletteeditor.exportdir", chosen.getParentDirectory().getFullPathName());
-        working->saveToFile (chosen);
+        if (! working->saveToFile (chosen))
+            warnNotWritten (chosen);
     }
 
     void PaletteDetailEditor::comboBoxChanged (juce::ComboBox*)

@@ -88,6 +88,8 @@ namespace quill
         void takeHarmonyColours();
         void changed();
         void warn (const juce::String& text);
+        /** Says that the palette could not be written to that file. */
+        void warnNotWritten (const juce::File& file);
         void save();
         void saveAs();
         void exportPalette();

@@ -4,6 +4,7 @@
 #include "foundation/DialogService.h"
 #include "foundation/EmbeddedResources.h"
 #include "foundation/FolderHelpers.h"
+#include "foundation/ResultCodes.h"
 #include "foundation/io/XmlReader.h"
 #include <algorithm>
 
@@ -227,7 +228,7 @@ namespace quill
         descriptors.insert ((int) (at - descriptors.begin()), descriptor);
     }
 
-    int PaletteLib::addPalette (const XPalette* palette, const juce::String& fileName)
+    int PaletteLib::addPalette (const XPalette* palette, const juce::String& fileName, juce::File* file)
     {
         if (palette == nullptr)
             return 1;
@@ -250,7 +251,11 @@ namespace quill
         else
             target = makeUniqueFileName (palette->getName());
 
-        copy->saveToFile (getPalettesFolder().getChildFile (target));
+        const auto targetFile = getPalettesFolder().getChildFile (target);
+        if (file != nullptr)
+            *file = targetFile;
+        if (! copy->saveToFile (targetFile))
+            return ResultCode::writeFailed;
 
         auto* d = new PaletteDescr();
         d->palette = copy;
@@ -260,19 +265,31 @@ namespace quill
         return 0;
     }
 
-    int PaletteLib::savePalette (const XPalette* palette)
+    int PaletteLib::savePalette (const XPalette* palette, juce::File* file)
     {
         if (palette == nullptr)
             return 1;
         ensureScanned();
         auto* d = findByName (palette->getName());
         if (d == nullptr)
-            return addPalette (palette, {});
+            return addPalette (palette, {}, file);
+
+        if (d->builtIn)   // a built-in palette is changed for this run only
+        {
+            if (d->palette.get() != palette)
+                *d->palette = *palette;
+            return 0;
+        }
+
+        // Written first, so that a failed write leaves the library as the file still is.
+        const auto target = getPalettesFolder().getChildFile (d->fileName);
+        if (file != nullptr)
+            *file = target;
+        if (! palette->saveToFile (target))
+            return ResultCode::writeFailed;
 
         if (d->palette.get() != palette)
             *d->palette = *palette;
-        if (! d->builtIn)   // a built-in palette is changed for this run only
-            d->palette->saveToFile (getPalettesFolder().getChildFile (d->fileName));
         return 0;
     }
 

@@ -58,12 +58,16 @@ namespace quill
         juce::String makeUniqueName (const juce::String& base);
 
         /** Stores a copy under its own file (the given name made legal and free, or one made from
-            the palette's name); 2 when a palette of that name exists. */
-        int addPalette (const XPalette* palette, const juce::String& fileName);
+            the palette's name); 2 when a palette of that name exists, ResultCode::writeFailed when
+            the file cannot be written (nothing is added then). `file`, when given, receives the
+            file written or tried. */
+        int addPalette (const XPalette* palette, const juce::String& fileName, juce::File* file = nullptr);
 
         /** Replaces the content of the palette of that name (adds it when none); a built-in one is
-            changed for this run only. */
-        int savePalette (const XPalette* palette);
+            changed for this run only. ResultCode::writeFailed when the file cannot be written: the
+            file and the library's palette keep their old content. `file`, when given, receives the
+            file written or tried. */
+        int savePalette (const XPalette* palette, juce::File* file = nullptr);
 
         /** Removes the palette and its file; 5 when it is not in the library. */
         int deletePalette (const XPalette* palette);

@@ -2,6 +2,8 @@
 #include "graph/sources/ABRFile.h"
 #include "kernels/ColourToneKernels.h"
 #include "kernels/ColouringKernels.h"
+#include "foundation/FolderHelpers.h"
+#include "foundation/ResultCodes.h"
 
 namespace quill
 {
@@ -69,6 +71,9 @@ namespace quill
     int ABRSourceFilter::loadImage (const juce::String& path, std::unique_ptr<XImage>& image, bool, bool)
     {
         image.reset();
+
+        if (const juce::File file (juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File()); file.exists() && ! isRegularFile (file))
+            return ResultCode::failed;   // a device or a pipe is never read
 
         if (! loadBrushList (path))
             return ResultCode::failed;

@@ -1,5 +1,8 @@
 #include "graph/sources/ImageSourceFilter.h"
 #include "foundation/ImageFileExceptions.h"
+#include "foundation/ImageFileInfo.h"
+#include "foundation/FolderHelpers.h"
+#include "core/Log.h"
 
 namespace quill
 {
@@ -14,24 +17,18 @@ namespace quill
 
     juce::String ImageSourceFilter::getFileWildcard()
     {
-        struct Entry { const char* description; const char* patterns; };
-        static const Entry entries[] = {
-            { "JPEG files(.jpg, .jpeg)", "*.jpg;*.jpeg" },
-            { "PNG files(.png)",         "*.png" },
-            { "Bitmap files(.bmp)",      "*.bmp" },
-            { "TGA files(.tga)",         "*.tga" },
-            { "GIF files(.gif)",         "*.gif" },
-            { "TIF files(.tif, .tiff)",  "*.tif;*.tiff" },
-            { "PSD files(*.psd)",        "*.psd" },
-        };
-
         juce::StringArray all, parts;
 
-        for (auto& e : entries)
+        auto add = [&] (const juce::String& description, const juce::String& patterns)
         {
-            all.add (e.patterns);
-            parts.add (makeFileFilterString (e.description, e.patterns));
-        }
+            all.add (patterns);
+            parts.add (makeFileFilterString (description, patterns));
+        };
+
+        // The loader's own formats, then the PSD files the program's PSD reader opens.
+        for (const auto& row : getImageFileFormats())
+            add (row.typeDescription, row.secondPattern != nullptr ? juce::String (row.pattern) + ";" + row.secondPattern : juce::String (row.pattern));
+        add ("PSD files(*.psd)", "*.psd");
 
         parts.insert (0, makeFileFilterString ("All graphics file formats", all.joinIntoString (";")));
         return parts.joinIntoString ("|");
@@ -48,6 +45,14 @@ namespace quill
 
         if (path.isEmpty())
             return ResultCode::failed;
+
+        // Something that is there but is no file (a device, a pipe) is never read: the loaders
+        // would block on a pipe or read a device without end.
+        if (const juce::File file (juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File()); file.exists() && ! isRegularFile (file))
+        {
+            writeToLog ("Image source: \"" + path + "\" is not a regular file");
+            throw InvalidFileException (path);
+        }
 
         auto strategy = createLoadingStrategy (path);
         const int flags = getSourceFlags() | (probeOnly ? IFileLoadingStrategy::probeOnly : 0);

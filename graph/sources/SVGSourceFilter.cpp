@@ -1,5 +1,7 @@
 #include "graph/sources/SVGSourceFilter.h"
 #include "foundation/FileFinder.h"
+#include "foundation/FolderHelpers.h"
+#include "foundation/FreeImageLoader.h"
 #include "foundation/io/XmlReader.h"
 #include "core/Log.h"
 #include <cmath>
@@ -363,6 +365,101 @@ namespace quill
             return plain;
         }
 
+        //==============================================================================
+        // The class library decodes a drawing's embedded pictures with its own image readers,
+        // which crash on damaged data (a PNG signature alone is enough), and opens any file an
+        // image links to. Each embedded picture is decoded first by the program's checked image
+        // loader and handed on as a PNG written from its pixels; a picture that does not decode,
+        // and every link to a file, is left out of the drawing.
+
+        /** The bytes of a "data:" address in base64; false when it is not one. */
+        bool decodeDataAddress (const juce::String& address, juce::MemoryBlock& bytes)
+        {
+            const int comma = address.indexOfChar (',');
+            if (comma < 0 || ! address.substring (0, comma).trim().endsWithIgnoreCase (";base64"))
+                return false;
+            const auto text = address.substring (comma + 1).removeCharacters ("\t\n\r ");
+            if ((juce::int64) text.length() / 4 * 3 > SVGSourceFilter::largestFileSize)
+                return false;
+            juce::MemoryOutputStream out (bytes, false);
+            return juce::Base64::convertFromBase64 (out, text) && out.getDataSize() > 0;
+        }
+
+        /** The embedded picture as a PNG address of the pixels the image loader read from it;
+            empty when the loader refuses it. */
+        juce::String checkedImageAddress (const juce::MemoryBlock& bytes)
+        {
+            juce::TemporaryFile temporary (".img");
+            if (! temporary.getFile().replaceWithData (bytes.getData(), bytes.getSize()))
+                return {};
+
+            std::unique_ptr<XImage> picture;
+            try
+            {
+                picture = FreeImageLoader::load (temporary.getFile().getFullPathName());
+            }
+            catch (const std::exception& e)
+            {
+                writeToLog (juce::String ("SVG drawing: ") + e.what());
+            }
+            if (picture == nullptr || ! picture->hasData())
+                return {};
+
+            juce::MemoryOutputStream png;
+            if (! juce::PNGImageFormat().writeImageToStream (picture->getImage(), png))
+                return {};
+            return "data:image/png;base64," + juce::Base64::toBase64 (png.getData(), png.getDataSize());
+        }
+
+        /** Replaces every embedded picture by the checked one and takes out the rest; the number
+            of pictures left out. */
+        int checkEmbeddedImages (juce::XmlElement& root)
+        {
+            int left = 0;
+            juce::Array<juce::XmlElement*> pending { &root };
+
+            while (! pending.isEmpty())
+            {
+                auto* e = pending.removeAndReturn (pending.size() - 1);
+                juce::Array<juce::XmlElement*> dropped;
+
+                for (auto* child : e->getChildIterator())
+                {
+                    if (child->isTextElement())
+                        continue;
+                    if (! child->getTagNameWithoutNamespace().equalsIgnoreCase ("image"))
+                    {
+                        pending.add (child);
+                        continue;
+                    }
+
+                    juce::String address;
+                    for (int a = 0; a < child->getNumAttributes(); ++a)
+                        if (const auto name = child->getAttributeName (a); name == "href" || name.endsWith (":href"))
+                            address = child->getAttributeValue (a).trim();
+
+                    juce::MemoryBlock bytes;
+                    const auto checked = address.startsWithIgnoreCase ("data:") && decodeDataAddress (address, bytes)
+                                             ? checkedImageAddress (bytes) : juce::String();
+                    if (checked.isEmpty())
+                    {
+                        dropped.add (child);
+                        continue;
+                    }
+                    for (int a = child->getNumAttributes(); --a >= 0;)
+                        if (const auto name = child->getAttributeName (a); name == "href" || name.endsWith (":href"))
+                            child->removeAttribute (name);
+                    child->setAttribute ("xlink:href", checked);
+                }
+
+                for (auto* child : dropped)
+                    e->removeChildElement (child, true);
+                left += dropped.size();
+            }
+
+            return left;
+        }
+
         bool onMessageThread()
         {
             return juce::MessageManager::existsAndIsCurrentThread();
@@ -440,6 +537,9 @@ namespace quill
             if (const int plain = boundDashes (*svg); plain > 0)
                 writeToLog ("SVG drawing: " + juce::String (plain) + " dashed stroke(s) would take more work than a drawing may ask; drawn plain");
 
+            if (const int left = checkEmbeddedImages (*svg); left > 0)
+                writeToLog ("SVG drawing: " + juce::String (left) + " image(s) that are not a readable embedded picture left out");
+
             parsed = juce::Drawable::createFromSVG (*svg);
         }
         catch (const std::exception& e)
@@ -496,7 +596,8 @@ namespace quill
             setImageFile (file.getFullPathName(), {}, {}, transientFlagsMask, nullptr);
         }
 
-        if (! file.existsAsFile() || file.getSize() > largestFileSize)
+        // A device or a pipe is never read: it may never end, or block the reader.
+        if (! isRegularFile (file) || file.getSize() > largestFileSize)
             return false;
 
         juce::MemoryBlock content;

@@ -62,7 +62,8 @@ namespace quill
 
         /** The drawing of an SVG file's contents; null when they are not SVG text in UTF-8, are
             larger than largestFileSize, nest deeper than any drawing does or have no finite
-            bounds. */
+            bounds. Embedded pictures are read by the image loader first; one it refuses, and
+            every picture linked from a file, is left out of the drawing. */
         static std::unique_ptr<juce::Drawable> parseDrawing (const void* data, size_t size);
 
         /** The picture's size for a drawing's bounds: rounded (halves to even), each at least 1,

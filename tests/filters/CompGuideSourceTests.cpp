@@ -239,6 +239,24 @@ TEST (GuideList, DrawingsWithoutAreaAreRefused)
     EXPECT_EQ (createGuideDrawing (juce::String ("compguide_99.svg")), nullptr);
 }
 
+// A guide's embedded picture reaches the class library only once the image loader read it: the
+// one whose address holds only the PNG signature (which crashed its PNG reader) is left out.
+TEST (GuideList, EmbeddedPicturesThatDoNotReadAreLeftOut)
+{
+    juce::MemoryBlock hostile;
+    ASSERT_TRUE (juce::File (QUILL_TEST_DATA).getChildFile ("fuzz/hostile/datauri-png-signature-166bytes.svg").loadFileAsData (hostile));
+    test::LogCapture capture;
+    EXPECT_EQ (createGuideDrawing (hostile.getData(), hostile.getSize()), nullptr);   // nothing of area is left
+
+    const char* guide = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\">"
+                        "<rect x=\"0\" y=\"0\" width=\"30\" height=\"20\" fill=\"black\"/>"
+                        "<image width=\"9\" height=\"9\" xlink:href=\"data:image/png;base64,iVBORw0KGgo=\"/></svg>";
+    auto drawing = createGuideDrawing (guide, std::strlen (guide));
+    ASSERT_NE (drawing, nullptr);
+    EXPECT_EQ (drawing->getDrawableBounds(), juce::Rectangle<float> (0.0f, 0.0f, 30.0f, 20.0f));
+    EXPECT_EQ (capture.count ("image(s) that are not a readable embedded picture left out"), 2);
+}
+
 //==============================================================================
 TEST_F (FilterTest, GuideSourceDeclaresItsPropertiesAndPin)
 {

@@ -9,6 +9,11 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 #include <thread>
+#include <future>
+#include <FreeImage.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace quill;
 using namespace quill::test;
@@ -855,4 +860,106 @@ TEST_F (ImageFiles, HostileFilesAreRefusedOrReadSafely)
     EXPECT_NE (loadImageFile (cut.getFullPathName(), partial), 0);
     EXPECT_EQ (partial, nullptr);
     EXPECT_TRUE (capture.contains ("the file is cut short"));
+}
+
+//==============================================================================
+// The image-file library gets only the formats the program offers to open, known by their
+// signatures (TGA by its name); anything else, whatever its name, is refused before any of the
+// library's readers sees it.
+TEST_F (ImageFiles, OnlyTheOfferedFormatsReachTheImageLibrary)
+{
+    const auto hostile = juce::File (QUILL_TEST_DATA).getChildFile ("fuzz/hostile");
+    const int w = 5, h = 4;
+    auto png = writeWithImageMagick (makeRgba (w, h, false), w, h, folder.getChildFile ("a.png"));
+    auto tga = writeWithImageMagick (makeRgba (w, h, false), w, h, folder.getChildFile ("a.tga"));
+    auto gif = writeWithImageMagick (makeRgba (w, h, true), w, h, folder.getChildFile ("a.gif"));
+    auto xpm = writeWithImageMagick (makeRgba (w, h, true), w, h, folder.getChildFile ("a.xpm"));
+    auto ppm = writeWithImageMagick (makeRgba (w, h, true), w, h, folder.getChildFile ("a.ppm"));
+
+    auto copyAs = [&] (const juce::File& source, const juce::String& name)
+    {
+        auto target = folder.getChildFile (name);
+        EXPECT_TRUE (source.copyFileTo (target)) << name;
+        return target;
+    };
+
+    struct Case { juce::File file; bool loads; };
+    const Case cases[] = {
+        { hostile.getChildFile ("xpm-invalid-utf8-message-31bytes.xpm"), false },
+        { hostile.getChildFile ("xpm-invalid-utf8-message-31bytes.png"), false },   // the content decides, not the name
+        { xpm, false },
+        { copyAs (xpm, "xpm-as.png"), false },
+        { ppm, false },
+        { copyAs (ppm, "ppm-as.jpg"), false },
+        { copyAs (png, "png-as.gif"), true },        // a signature of the table is read whatever the name
+        { copyAs (gif, "gif-as.dat"), true },
+        { copyAs (tga, "tga-as.dat"), false },        // TGA has no signature: only its name makes it one
+        { copyAs (tga, "upper.TGA"), true },
+    };
+
+    for (const auto& c : cases)
+    {
+        test::LogCapture capture;
+        std::unique_ptr<XImage> image;
+        ImageFileInfo info;
+        CMM::ICCProfileImpl::Ptr profile (new CMM::QLMICCProfile());
+        EXPECT_EQ (loadImageFile (c.file.getFullPathName(), image, &info, profile.get()), c.loads ? 0 : 1) << c.file.getFileName();
+        EXPECT_EQ (image != nullptr, c.loads) << c.file.getFileName();
+        if (! c.loads)
+            EXPECT_TRUE (capture.contains ("Cannot load image file \"" + c.file.getFullPathName() + "\": its format is not known"))
+                << c.file.getFileName() << "\n" << capture.getLines().joinIntoString ("\n");
+        EXPECT_FALSE (capture.contains ("FreeImage (XPM)")) << c.file.getFileName();
+    }
+}
+
+// The library's messages repeat bytes of the file, which need not be text: they reach the log as
+// printable ASCII, cut to a line (the sanitiser build reads out of bounds otherwise).
+TEST_F (ImageFiles, ImageLibraryMessagesAreMadeText)
+{
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (juce::File (QUILL_TEST_DATA).getChildFile ("fuzz/hostile/xpm-invalid-utf8-message-31bytes.xpm").loadFileAsData (bytes));
+    std::string text (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    std::string longText (400, '\xfc');   // the library's own buffer takes 512 bytes
+
+    test::LogCapture capture;
+    FreeImage_OutputMessageProc (FIF_XPM, "bad colour '%s'", text.c_str());
+    FreeImage_OutputMessageProc (FIF_XPM, "%s", longText.c_str());
+
+    const auto lines = capture.getLines();
+    ASSERT_EQ (lines.size(), 2);
+    EXPECT_TRUE (lines[0].endsWith ("FreeImage (XPM): bad colour '/* XPM */{\"7 3 1 1\"\"*  ? c ???\"'")) << lines[0];
+    EXPECT_TRUE (lines[1].endsWith ("] FreeImage (XPM): " + juce::String::repeatedString ("?", 255))) << lines[1];
+    for (const auto& line : lines)
+        for (auto c : line)
+            EXPECT_TRUE (c >= 0x20 && c < 0x7f) << line;
+}
+
+// Something that is not a file is refused without being opened: a pipe would block the load and
+// a device never ends.
+TEST_F (ImageFiles, DevicesAndPipesAreNeverOpened)
+{
+    auto fifo = folder.getChildFile ("pipe.png");
+    ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+
+    for (const auto& path : { fifo.getFullPathName(), juce::String ("/dev/zero") })
+    {
+        test::LogCapture capture;
+        // On a thread of its own, left behind if it blocks, so that the test still ends.
+        auto done = std::make_shared<std::promise<int>>();
+        auto loading = done->get_future();
+        std::thread ([path, done]
+        {
+            std::unique_ptr<XImage> image;
+            done->set_value (loadImageFile (path, image));
+        }).detach();
+        if (loading.wait_for (std::chrono::seconds (30)) != std::future_status::ready)
+        {
+            const int fd = ::open (fifo.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close (fd);
+            FAIL() << path << " blocked the load";
+        }
+        EXPECT_EQ (loading.get(), 1) << path;
+        EXPECT_TRUE (capture.contains ("it is not a regular file")) << path << "\n" << capture.getLines().joinIntoString ("\n");
+    }
 }

@@ -3,6 +3,7 @@
 #include "tests/common/TestSupport.h"
 #include "tests/common/EnvelopeTestHelpers.h"
 #include <gtest/gtest.h>
+#include <climits>
 
 using namespace quill;
 
@@ -116,6 +117,12 @@ TEST (XPalette, ReadingIndexesAndHarmony)
         EXPECT_EQ (ints (p.getIndexes()), (std::vector<int> { 1, 0, 0, 3 }));
         EXPECT_TRUE (p.getColours().isEmpty());
         EXPECT_EQ (p.getName(), "");
+    }
+    {
+        // Each entry read as the C library reads a number: blanks, a sign, digits up to the comma.
+        XPalette p;
+        p.readFromXml (*parse ("<palette Indexes=' 4,-2,+7,12x3, ,99999999999,'/>"));
+        EXPECT_EQ (ints (p.getIndexes()), (std::vector<int> { 4, -2, 7, 12, 0, INT_MAX, 0 }));
     }
 
     struct HarmonyCase { const char* xml; int type; std::vector<juce::uint32> colours; };

@@ -12,6 +12,8 @@
 #include "model/PropertyChangeContext.h"
 #include <thread>
 
+#include <sys/stat.h>
+
 namespace quill
 {
     namespace
@@ -451,8 +453,11 @@ namespace quill
         psd.replaceWithText ("8BPS");
         test::ScriptedDialogService dialogs;   // the PSD loader reports its fault in a box
         ScopedDialogService dialogScope { dialogs };
+        // Neither a pipe (which the PSD reader would wait on) nor a device is read.
+        auto pipe = folder.getChildFile ("pipe.psd");
+        ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
 
-        for (auto& f : { garbage, psd })
+        for (auto& f : { pipe, juce::File ("/dev/zero"), garbage, psd })
         {
             SCOPED_TRACE (f.getFileName());
             listener.log.clear();

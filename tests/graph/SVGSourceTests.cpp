@@ -189,6 +189,16 @@ namespace quill
             EXPECT_TRUE (reported ("Cannot load image.")) << listener.log.joinIntoString ("\n");
         }
 
+        // A device is never read (it would never end): refused like any other broken file.
+        {
+            listener.log.clear();
+            ASSERT_EQ (source->setImageFile ("/dev/zero", {}, {}, 0, nullptr), 0);
+            source->setDirty();
+            source->invalidate();
+            EXPECT_EQ (renderWhole(), nullptr);
+            EXPECT_TRUE (reported ("Cannot load image.")) << listener.log.joinIntoString ("\n");
+        }
+
         // Inputs the fuzz target found, kept beside its seeds (the address sanitizer build sees
         // any read past their end). A vertical line command with nothing after it draws nothing.
         for (auto& found : test::getTestDataFolder().getChildFile ("fuzz/svg-regressions").findChildFiles (juce::File::findFiles, false))
@@ -262,6 +272,49 @@ namespace quill
             inked += (line.getPixelWord (x, 5) >> 24) > 128 ? 1 : 0;
         EXPECT_GT (inked, 30);
         EXPECT_LT (inked, 70);
+    }
+
+    //==============================================================================
+    TEST_F (SVGSourceTest, EmbeddedPicturesAreReadByTheImageLoaderFirst)
+    {
+        // An image whose address holds only the PNG signature crashed the class library's PNG
+        // reader: opened as a drawing of its own, it renders or is refused, never a crash.
+        const auto hostile = test::getTestDataFolder().getChildFile ("fuzz/hostile/datauri-png-signature-166bytes.svg");
+        {
+            test::LogCapture capture;
+            use (hostile.loadFileAsString(), "hostile.svg");
+            source->setDirty();
+            source->invalidate();
+            renderWhole();
+            EXPECT_TRUE (capture.contains ("SVG drawing: 1 image(s) that are not a readable embedded picture left out"))
+                << capture.getLines().joinIntoString ("\n");
+        }
+
+        // A drawing with a readable embedded picture beside the hostile one and links to files
+        // (a device among them): the picture is drawn, the rest left out.
+        XImage green (4, 4, true);
+        fillImage (green, juce::Colour (0xff00ff00), nullptr);
+        juce::MemoryOutputStream png;
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (green.getImage(), png));
+        const auto picture = "data:image/png;base64," + juce::Base64::toBase64 (png.getData(), png.getDataSize());
+        auto image = [] (const juce::String& attribute, const juce::String& address)
+        {
+            return "<image x=\"20\" y=\"0\" width=\"20\" height=\"20\" " + attribute + "=\"" + address + "\"/>";
+        };
+        const auto svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"40\" height=\"20\">"
+                         "<rect x=\"0\" y=\"0\" width=\"20\" height=\"20\" fill=\"#0000ff\"/>"
+                         + image ("xlink:href", "data:image/png;base64,iVBORw0KGgo=") + "<g>" + image ("xlink:href", picture) + "</g>"
+                         + image ("xlink:href", "/dev/zero") + image ("href", "data:image/png;base64,iVBORw0KGgo=") + "</svg>";
+
+        test::LogCapture capture;
+        auto drawing = S::parseDrawing (svg.toRawUTF8(), svg.getNumBytesAsUTF8());
+        ASSERT_NE (drawing, nullptr);
+        EXPECT_TRUE (capture.contains ("SVG drawing: 3 image(s) that are not a readable embedded picture left out"))
+            << capture.getLines().joinIntoString ("\n");
+        XImage drawn (90, 50, true);
+        ASSERT_EQ (S::drawInto (*drawing, drawn), 0);
+        EXPECT_EQ (drawn.getPixelWord (25, 25), 0xff0000ffu) << "the rectangle";
+        EXPECT_EQ (drawn.getPixelWord (65, 25), 0xff00ff00u) << "the embedded picture, read by the loader";
     }
 
     TEST_F (SVGSourceTest, TheFuzzSeedsAreDrawingsThatDraw)

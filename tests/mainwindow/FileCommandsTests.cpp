@@ -8,6 +8,7 @@
 #include "ui/viewports/Viewport2D.h"
 #include "document/DocumentState.h"
 #include "document/Object2D.h"
+#include "graph/sources/BaseImageSourceFilter.h"
 #include "document/ObjectFactories.h"
 #include "document/Project.h"
 #include "document/Variation.h"
@@ -18,6 +19,8 @@
 #include "stock/StockFiles.h"
 #include "stock/StockServices.h"
 #include <string_view>
+#include <functional>
+#include <sys/stat.h>
 
 namespace quill::test
 {
@@ -497,6 +500,63 @@ namespace quill::test
         EXPECT_TRUE (named) << "the message names the file";
         EXPECT_FALSE (AppSettings::getString ("LastUsedProjects").contains (bad.getFullPathName()));
         EXPECT_TRUE (AppSettings::getString ("LastUsedProjects").contains (good.getFullPathName()));
+    }
+
+    //==============================================================================
+    // A project whose picture file was replaced by something that is not an image (a text file,
+    // a pipe, a device) opens with its object at the saved size and says so once, naming the file;
+    // nothing blocks on the pipe or reads the device.
+    TEST_F (FileCommandsTest, AProjectWhosePictureIsNoImageOpensAndNamesTheFileOnce)
+    {
+        open();
+        const auto photo = writePhotoFile ("filecommands-replaced.png", 64, 48);
+        ASSERT_NE (content().openImage (photo.getFullPathName()), nullptr);
+        const auto target = tempFile ("replaced.prj");
+        saveDialog.path = target.getFullPathName();
+        saveDialog.typeIndex = 7;
+        ASSERT_TRUE (content().saveWithExtension (".prj"));
+
+        auto openAndCount = [&]
+        {
+            dialogs.clear();
+            for (int i = 0; i < 3; ++i)
+                dialogs.addAnswer (1);
+            content().openProject (target, true);
+            int told = 0;
+            for (const auto& call : dialogs.getCalls())
+                if (call.message.contains ("Cannot load image.") && call.message.contains (photo.getFullPathName()))
+                    ++told;
+            return told;
+        };
+
+        EXPECT_EQ (openAndCount(), 0) << "a picture that loads is not mentioned";
+
+        using Replace = std::function<void()>;
+        const std::pair<const char*, Replace> cases[] = {
+            { "a text file", [&] { photo.replaceWithText ("root:x:0:0:root:/root:/bin/bash\n"); } },
+            { "a pipe",      [&] { ASSERT_EQ (mkfifo (photo.getFullPathName().toRawUTF8(), 0600), 0); } },
+            { "a device",    [&] { ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (photo, true)); } },
+        };
+        for (const auto& [what, replace] : cases)
+        {
+            SCOPED_TRACE (what);
+            photo.deleteFile();
+            replace();
+            EXPECT_EQ (openAndCount(), 1);
+            ASSERT_EQ (objectCount(), 1);
+            auto* object = dynamic_cast<Object2D*> (variation().getObject (0));
+            ASSERT_NE (object, nullptr);
+            auto* source = object->getImageSource();
+            ASSERT_NE (source, nullptr);
+            EXPECT_EQ (source->getImagePath(), photo.getFullPathName());
+            EXPECT_EQ (source->getOriginalWidth(), 64);
+            EXPECT_EQ (source->getOriginalHeight(), 48);
+            const auto& call = dialogs.getCalls().back();
+            EXPECT_EQ (call.icon, juce::MessageBoxIconType::WarningIcon);
+            EXPECT_EQ (call.title, "Quillmont");
+        }
+        photo.deleteFile();
+        target.deleteFile();
     }
 
     //==============================================================================

@@ -5,6 +5,7 @@
 #include "core/AppProperties.h"
 #include "tests/colourwidgets/ColourWidgetsTestSupport.h"
 #include "tests/common/TestSupport.h"
+#include "tests/common/ScopedFileSizeLimit.h"
 #include <gtest/gtest.h>
 
 using namespace quill;
@@ -295,4 +296,50 @@ TEST_F (EditorFixture, TheHarmonyIsStoredWhenTheEditorCloses)
     }
     EXPECT_EQ (AppSettings::getInt ("Compound.numcolors"), 5);
     AppSettings::remove ("Compound.numcolors");
+}
+
+// "Save" and "Save as..." that cannot write the palette's file say so, naming the file; the file
+// that was there keeps its content and no palette is added.
+TEST_F (EditorFixture, AFailedSaveNamesTheFileAndKeepsTheOldOne)
+{
+    auto& lib = *PaletteLib::getInstance();
+    ASSERT_EQ (lib.addPalette (paletteOf ("Kept", { 0xff000000, 0xffffffff }).get(), {}), 0);
+    const auto file = PaletteLib::getPalettesFolder().getChildFile ("Kept.pal");
+    juce::MemoryBlock before;
+    ASSERT_TRUE (file.loadFileAsData (before));
+
+    PaletteDetailEditor editor (paletteOf ("Kept", { 0xff0000ff, 0xff00ff00, 0xffff0000 }), 0, {});
+    const juce::String reason (". The disk may be full or the folder may not be writable.");
+    {
+        test::ScopedFileSizeLimit full (16);
+        ASSERT_TRUE (full.applied);
+        editor.findButton ("Save")->triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        ASSERT_EQ (dialogs.getCalls().size(), 1u);
+        EXPECT_EQ (dialogs.getCalls()[0].message, "The palette could not be saved to " + file.getFullPathName() + reason);
+        EXPECT_EQ (dialogs.getCalls()[0].icon, juce::MessageBoxIconType::WarningIcon);
+
+        test::ScriptedDialogService::Answer typed;
+        typed.result = 1;
+        typed.action = [&]
+        {
+            auto* box = dynamic_cast<InputBox*> (dialogs.getCalls().back().parent);
+            ASSERT_NE (box, nullptr);
+            box->getField().setText ("Fresh");
+            box->close (1);
+        };
+        dialogs.addAnswer (typed);
+        editor.findButton ("Save as...")->triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        ASSERT_EQ (dialogs.getCalls().size(), 3u);
+        EXPECT_EQ (dialogs.getCalls()[2].message, "The palette could not be saved to "
+                                                   + PaletteLib::getPalettesFolder().getChildFile ("Fresh.pal").getFullPathName() + reason);
+    }
+
+    juce::MemoryBlock after;
+    ASSERT_TRUE (file.loadFileAsData (after));
+    EXPECT_EQ (after, before);
+    EXPECT_EQ (lib.findByName ("Fresh"), nullptr);
+    EXPECT_EQ (editor.getEditedPalette().getName(), "Kept");
+    EXPECT_EQ (lib.findByName ("Kept")->palette->getColours().size(), 2);
 }

@@ -1,6 +1,8 @@
 #include "colour/palettes/PaletteLib.h"
 #include "tests/common/ScriptedDialogService.h"
 #include "tests/common/TestSupport.h"
+#include "tests/common/ScopedFileSizeLimit.h"
+#include "foundation/ResultCodes.h"
 #include <gtest/gtest.h>
 
 using namespace quill;
@@ -214,4 +216,41 @@ TEST_F (PaletteLibFixture, ArchivesInstallTheirPalettes)
     dialogs.clear();
     EXPECT_EQ (lib.importPalettes(), 17);   // the chooser cancelled
     source.deleteRecursively();
+}
+
+// A write that fails (a full disk, as a file-size limit makes it) is answered with a result of
+// its own: the file that was there keeps its bytes, the library keeps what the file holds, and a
+// new palette whose file cannot be written is not added.
+TEST_F (PaletteLibFixture, FailedWritesAreReportedAndKeepTheOldFile)
+{
+    juce::File file;
+    ASSERT_EQ (lib.addPalette (makePalette ("Keep").get(), {}, &file), 0);
+    EXPECT_EQ (file, folder.getChildFile ("Keep.pal"));
+    juce::MemoryBlock before;
+    ASSERT_TRUE (file.loadFileAsData (before));
+    const auto oldColours = lib.findByName ("Keep")->palette->getColours();
+
+    auto changed = makePalette ("Keep", { 0xff0000ff, 0xff00ffff, 0xffffff00 });
+    {
+        test::ScopedFileSizeLimit full (16);
+        ASSERT_TRUE (full.applied);
+        juce::File tried;
+        EXPECT_EQ (lib.savePalette (changed.get(), &tried), ResultCode::writeFailed);
+        EXPECT_EQ (tried, file);
+        EXPECT_EQ (lib.addPalette (makePalette ("Lost").get(), {}, &tried), ResultCode::writeFailed);
+        EXPECT_EQ (tried, folder.getChildFile ("Lost.pal"));
+        EXPECT_EQ (lib.savePalette (makePalette ("Also lost").get()), ResultCode::writeFailed);   // a new name is added
+    }
+
+    juce::MemoryBlock after;
+    ASSERT_TRUE (file.loadFileAsData (after));
+    EXPECT_EQ (after, before);
+    EXPECT_EQ (lib.findByName ("Keep")->palette->getColours(), oldColours);
+    EXPECT_EQ (lib.findByName ("Lost"), nullptr);
+    EXPECT_EQ (lib.findByName ("Also lost"), nullptr);
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false).size(), 1) << "no part-written file is left";
+
+    // With room again the same save goes through.
+    EXPECT_EQ (lib.savePalette (changed.get()), 0);
+    EXPECT_EQ (XPalette::loadFromFile (file)->getColours(), changed->getColours());
 }

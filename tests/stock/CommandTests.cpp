@@ -59,6 +59,11 @@ namespace quill::test
                 files.getChildFile ("comp.svg").replaceWithText (
                     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"32\">"
                     "<rect x=\"0\" y=\"0\" width=\"16\" height=\"16\" fill=\"#0000ff\"/></svg>");
+                // The drawing of comp.svg with an embedded picture that crashed the class library.
+                files.getChildFile ("hostile.svg").replaceWithText (
+                    "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"64\" height=\"32\">"
+                    "<rect x=\"0\" y=\"0\" width=\"16\" height=\"16\" fill=\"#0000ff\"/>"
+                    "<image x=\"16\" width=\"9\" height=\"9\" xlink:href=\"data:image/png;base64,iVBORw0KGgo=\"/></svg>");
                 files.getChildFile ("garbage.bin").replaceWithText ("neither a picture nor <an svg");
                 files.getChildFile ("bought.eps").replaceWithText ("%!PS-Adobe-3.0 EPSF-3.0\n");
                 service = std::make_unique<FakeFotoliaService> (files);
@@ -297,6 +302,18 @@ namespace quill::test
         EXPECT_EQ (svg.getImage()->getHeight(), 32);
         EXPECT_EQ (svg.getImage()->getPixelWord (8, 8), 0xff0000ffu) << "the drawing in its own coordinates";
         EXPECT_EQ (svg.getImage()->getPixelWord (40, 20), 0u) << "transparent elsewhere";
+
+        // An embedded picture that does not read is left out of the drawing, which still draws.
+        {
+            LogCapture capture;
+            FotoliaGetMediaCompCommand hostile (5, 1, apiKey);
+            ASSERT_TRUE (hostile.call());
+            EXPECT_EQ (hostile.getErrorCode(), 0);
+            ASSERT_NE (hostile.getImage(), nullptr);
+            EXPECT_EQ (hostile.getImage()->getPixelWord (8, 8), 0xff0000ffu);
+            EXPECT_EQ (hostile.getImage()->getPixelWord (20, 4), 0u);
+            EXPECT_TRUE (capture.contains ("1 image(s) that are not a readable embedded picture left out"));
+        }
 
         FotoliaGetMediaCompCommand garbage (3, 1, apiKey);
         EXPECT_TRUE (garbage.call());

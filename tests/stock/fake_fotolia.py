@@ -157,7 +157,7 @@ def media_comp(key, mid):
     if mid == 9:
         time.sleep(1.0)
         return {"url": base + "/files/slow.png", "width": 64, "height": 32}
-    names = {1: "comp.png", 2: "comp.svg", 3: "garbage.bin", 4: "missing.png"}
+    names = {1: "comp.png", 2: "comp.svg", 3: "garbage.bin", 4: "missing.png", 5: "hostile.svg"}
     name = "comp.png" if 1000 <= mid < 3000 else names.get(mid, "missing.png")
     return {"url": base + "/files/" + name, "width": 64, "height": 32}
 
