@@ -346,7 +346,10 @@ namespace quill
                 {
                     const double length = lengthOf (*e);
                     const double dashes = (length / period + 1.0) * (double) juce::jmax (1, entries);
-                    if (length > 0 && (! std::isfinite (dashes) || dashes > mostDashesPerShape || total + dashes > mostDashesPerDrawing))
+                    // Coordinates past a float's range give an outline of no length at all (NaN):
+                    // the class library's dash walk then never reaches the path's end.
+                    const bool unmeasured = std::isnan (length);
+                    if (unmeasured || (length > 0 && (! std::isfinite (dashes) || dashes > mostDashesPerShape || total + dashes > mostDashesPerDrawing)))
                     {
                         e->setAttribute ("stroke-dasharray", "none");
                         ++plain;

@@ -260,6 +260,16 @@ namespace quill
             EXPECT_TRUE (tooLong.contains ("drawn plain"));
         }
 
+        // A fuzzed path whose coordinates lie past a float's range: its outline measures as no
+        // number at all, and the class library's dash walk along it never reached the end.
+        {
+            juce::MemoryBlock fuzzed;
+            ASSERT_TRUE (test::getTestDataFolder().getChildFile ("fuzz/svg-regressions/dash-along-an-unmeasurable-path.svg").loadFileAsData (fuzzed));
+            test::LogCapture unmeasured;
+            EXPECT_NE (S::parseDrawing (fuzzed.getData(), fuzzed.getSize()), nullptr);
+            EXPECT_TRUE (unmeasured.contains ("drawn plain"));
+        }
+
         // A dashed line of ordinary cost keeps its dashes: gaps along it.
         const juce::String dashed ("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"10\">"
                                    "<path d=\"M0,5 L100,5\" stroke=\"black\" stroke-width=\"4\" stroke-dasharray=\"10 10\"/></svg>");
