@@ -304,12 +304,12 @@ namespace quill
         return 0;
     }
 
-    int PaletteLib::installPalette (const juce::String& sourceFileName, XPalette* palette)
+    int PaletteLib::installPalette (const juce::String& sourceFileName, XPalette* palette, juce::File* file)
     {
         if (palette == nullptr)
             return 1;
-        if (addPalette (palette, sourceFileName) != 2)
-            return 0;
+        if (const int added = addPalette (palette, sourceFileName, file); added != 2)
+            return added == ResultCode::writeFailed ? added : 0;
 
         const auto name = palette->getName();
         auto* installed = findByName (name);
@@ -328,11 +328,9 @@ namespace quill
         {
             case 0:
                 palette->setName (uniqueName);
-                addPalette (palette, uniqueName);
-                return 0;
+                return addPalette (palette, uniqueName, file) == ResultCode::writeFailed ? ResultCode::writeFailed : 0;
             case 1:
-                savePalette (palette);
-                return 0;
+                return savePalette (palette, file) == ResultCode::writeFailed ? ResultCode::writeFailed : 0;
             case 2:
                 return 0;
             default:
@@ -347,9 +345,21 @@ namespace quill
             getDialogService().showMessageBox (juce::MessageBoxIconType::InfoIcon, "Quillmont", text, "OK", getMainWindow());
         };
 
+        // A palette whose file could not be written is not installed: the user is told which,
+        // rather than that the installation finished.
+        juce::StringArray notWritten;
+        auto install = [&] (XPalette* palette)
+        {
+            juce::File written;
+            const int result = installPalette (file.getFileName(), palette, &written);
+            if (result == ResultCode::writeFailed)
+                notWritten.add (written.getFullPathName());
+            return result;
+        };
+
         if (auto palette = readPaletteText (readSmallTextFile (file), file.getFullPathName()))
         {
-            if (installPalette (file.getFileName(), palette.get()) == 17)
+            if (install (palette.get()) == 17)
                 return 17;
         }
         else
@@ -374,11 +384,19 @@ namespace quill
                     told = true;
                     continue;
                 }
-                if (installPalette (file.getFileName(), entryPalette.get()) == 17)
+                if (install (entryPalette.get()) == 17)
                     return 17;
             }
         }
 
+        if (! notWritten.isEmpty())
+        {
+            getDialogService().showMessageBox (juce::MessageBoxIconType::WarningIcon, "Quillmont",
+                                               "The palette could not be saved to " + notWritten.joinIntoString (", ")
+                                                   + ". The disk may be full or the folder may not be writable.",
+                                               "OK", getMainWindow());
+            return ResultCode::writeFailed;
+        }
         info ("Installation finished.");
         return 0;
     }

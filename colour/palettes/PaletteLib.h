@@ -72,10 +72,13 @@ namespace quill
         /** Removes the palette and its file; 5 when it is not in the library. */
         int deletePalette (const XPalette* palette);
 
-        /** Adds a palette read from a file; a name clash is asked about. */
-        int installPalette (const juce::String& sourceFileName, XPalette* palette);
+        /** Adds a palette read from a file; a name clash is asked about. ResultCode::writeFailed
+            when the palette's file cannot be written (then `file`, when given, names it). */
+        int installPalette (const juce::String& sourceFileName, XPalette* palette, juce::File* file = nullptr);
 
-        /** Installs a ".pal" file, or every palette of a ZIP archive. */
+        /** Installs a ".pal" file, or every palette of a ZIP archive. A palette whose file cannot
+            be written is named in a warning in place of "Installation finished." and the result is
+            ResultCode::writeFailed; the others are installed. */
         int installFromFile (const juce::File& file);
 
         /** Asks for a file and installs from it. */

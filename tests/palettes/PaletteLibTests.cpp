@@ -231,6 +231,8 @@ TEST_F (PaletteLibFixture, FailedWritesAreReportedAndKeepTheOldFile)
     const auto oldColours = lib.findByName ("Keep")->palette->getColours();
 
     auto changed = makePalette ("Keep", { 0xff0000ff, 0xff00ffff, 0xffffff00 });
+    const auto source = test::makeTempFolder ("palettes").getChildFile ("Sunset.pal");
+    ASSERT_TRUE (makePalette ("Dusk", { 1, 2 })->saveToFile (source));
     {
         test::ScopedFileSizeLimit full (16);
         ASSERT_TRUE (full.applied);
@@ -240,6 +242,13 @@ TEST_F (PaletteLibFixture, FailedWritesAreReportedAndKeepTheOldFile)
         EXPECT_EQ (lib.addPalette (makePalette ("Lost").get(), {}, &tried), ResultCode::writeFailed);
         EXPECT_EQ (tried, folder.getChildFile ("Lost.pal"));
         EXPECT_EQ (lib.savePalette (makePalette ("Also lost").get()), ResultCode::writeFailed);   // a new name is added
+
+        // An install that cannot write names the file instead of saying that it finished.
+        dialogs.clear();
+        EXPECT_EQ (lib.installFromFile (source), ResultCode::writeFailed);
+        ASSERT_EQ (dialogs.getCalls().size(), 1u);
+        EXPECT_TRUE (dialogs.getCalls()[0].message.contains (folder.getChildFile ("Sunset.pal").getFullPathName()));
+        EXPECT_NE (dialogs.getCalls()[0].message, "Installation finished.");
     }
 
     juce::MemoryBlock after;
@@ -248,6 +257,7 @@ TEST_F (PaletteLibFixture, FailedWritesAreReportedAndKeepTheOldFile)
     EXPECT_EQ (lib.findByName ("Keep")->palette->getColours(), oldColours);
     EXPECT_EQ (lib.findByName ("Lost"), nullptr);
     EXPECT_EQ (lib.findByName ("Also lost"), nullptr);
+    EXPECT_EQ (lib.findByName ("Dusk"), nullptr);
     EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false).size(), 1) << "no part-written file is left";
 
     // With room again the same save goes through.
