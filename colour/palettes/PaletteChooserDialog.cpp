@@ -1,6 +1,7 @@
 #include "colour/palettes/PaletteChooserDialog.h"
 #include "colour/palettes/PaletteLib.h"
 #include "foundation/DialogService.h"
+#include "foundation/ResultCodes.h"
 
 namespace quill
 {
@@ -237,7 +238,7 @@ namespace quill
             const int result = lib->importPalettes();
             if (result == 1)
                 info ("Installation failed. The selected file is not a palette file.");
-            else if (result == 0)
+            else if (result == 0 || result == ResultCode::writeFailed)   // the others may be in
                 paletteLibraryChanged();
         }
         else if (b == &deleteButton)
