@@ -3,6 +3,7 @@
 #include "foundation/FolderHelpers.h"
 #include "foundation/FreeImageLoader.h"
 #include "foundation/io/XmlReader.h"
+#include "foundation/io/SafeFileWriter.h"
 #include "core/Log.h"
 #include <cmath>
 #include <cstring>
@@ -393,7 +394,7 @@ namespace quill
         juce::String checkedImageAddress (const juce::MemoryBlock& bytes)
         {
             juce::TemporaryFile temporary (".img");
-            if (! temporary.getFile().replaceWithData (bytes.getData(), bytes.getSize()))
+            if (! SafeFileWriter::writeFile (temporary.getFile(), bytes))
                 return {};
 
             std::unique_ptr<XImage> picture;
