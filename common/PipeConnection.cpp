@@ -1,5 +1,4 @@
 #include "common/PipeConnection.h"
-#include "common/QuillmontInterface.h"
 #include "core/Log.h"
 #include "platform/BridgePipes.h"
 
@@ -40,8 +39,8 @@ namespace quill::bridge
     };
 
     //==============================================================================
-    PipeConnection::PipeConnection (QLMConnection& o, const juce::String& n, bool isReading)
-        : owner (o), name (n), reading (isReading)
+    PipeConnection::PipeConnection (PipeConnectionListener& l, const juce::String& n, bool isReading)
+        : listener (l), name (n), reading (isReading)
     {
     }
 
@@ -77,7 +76,7 @@ namespace quill::bridge
             worker->signalThreadShouldExit();
             worker->notify();
             // Closing the pipe ends a blocking read; the reader's handler waits on the message
-            // thread only through callOnMessageThread, which gives up once the owner disconnects.
+            // thread only through callOnMessageThread, which gives up once the connection disconnects.
             pipe.close();
             if (! worker->stopThread (3000))
                 writeToLog ("QuillmontInterface: the thread of " + name + " did not end in time");
@@ -166,7 +165,7 @@ namespace quill::bridge
             if (length < headerSize || length > maxBlockBytes || length % 8 != 0)
             {
                 writeToLog ("QuillmontInterface: refused a frame of " + juce::String (length) + " bytes on " + name);
-                owner.connectionLost (*this);
+                listener.connectionLost (*this);
                 continue;
             }
 
@@ -177,7 +176,7 @@ namespace quill::bridge
                     writeToLog ("QuillmontInterface: a frame on " + name + " was cut off");
                 continue;
             }
-            owner.messageReceived (*this, std::move (block));
+            listener.messageReceived (*this, std::move (block));
             block = {};
         }
     }
@@ -193,7 +192,7 @@ namespace quill::bridge
             if (! isPeerReading() && peerSeen.exchange (false))
             {
                 peerWentAway();
-                owner.connectionLost (*this);
+                listener.connectionLost (*this);
             }
         }
     }

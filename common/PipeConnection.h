@@ -7,7 +7,18 @@
 
 namespace quill::bridge
 {
-    class QLMConnection;
+    class PipeConnection;
+
+    /** Hears what a pipe end's thread finds: the connection that owns the ends listens. */
+    class PipeConnectionListener
+    {
+    public:
+        virtual ~PipeConnectionListener() = default;
+        /** A reading end read one framed block. */
+        virtual void messageReceived (PipeConnection& end, juce::MemoryBlock block) = 0;
+        /** The end gave up on its peer: a refused frame, or a writing end's reader went away. */
+        virtual void connectionLost (PipeConnection& end) = 0;
+    };
 
     /** One pipe end of a connection: the named pipe and its thread. A reading end reads framed
         blocks and hands them on; a writing end writes blocks and watches whether the peer still
@@ -15,7 +26,7 @@ namespace quill::bridge
     class PipeConnection
     {
     public:
-        PipeConnection (QLMConnection& owner, const juce::String& name, bool reading);
+        PipeConnection (PipeConnectionListener& listener, const juce::String& name, bool reading);
         virtual ~PipeConnection();
 
         /** Opens the pipe (creates it on the program's side); true when it is now connected. */
@@ -50,7 +61,7 @@ namespace quill::bridge
 
         juce::File getBase() const;
 
-        QLMConnection& owner;
+        PipeConnectionListener& listener;
         const juce::String name;
         const bool reading;
         std::atomic<bool> notConnected { true };

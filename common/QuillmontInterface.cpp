@@ -2,6 +2,7 @@
 #include "common/PipeConnection.h"
 #include "core/AppFlags.h"
 #include "core/Log.h"
+#include "core/MessageThreadCall.h"
 #include "platform/BridgePipes.h"
 
 namespace quill::bridge
@@ -437,55 +438,9 @@ namespace quill::bridge
     //==============================================================================
     bool QLMConnection::callOnMessageThread (std::function<void()> function, std::function<bool()> giveUp)
     {
-        auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-        if (mm == nullptr)
-            return false;
-        if (mm->isThisTheMessageThread())
+        return quill::callOnMessageThread (std::move (function), [this, giveUp = std::move (giveUp)]
         {
-            function();
-            return true;
-        }
-
-        struct Call
-        {
-            std::mutex lock;
-            bool started = false, finished = false, abandoned = false;
-            juce::WaitableEvent done;
-            std::function<void()> function;
-        };
-        auto call = std::make_shared<Call>();
-        call->function = std::move (function);
-
-        const bool posted = juce::MessageManager::callAsync ([call]
-        {
-            {
-                const std::lock_guard<std::mutex> sl (call->lock);
-                if (call->abandoned)
-                    return;
-                call->started = true;
-            }
-            call->function();
-            {
-                const std::lock_guard<std::mutex> sl (call->lock);
-                call->finished = true;
-            }
-            call->done.signal();
+            return disconnecting.load() || (giveUp && giveUp());
         });
-        if (! posted)
-            return false;
-
-        for (;;)
-        {
-            if (call->done.wait (10))
-                return true;
-            const std::lock_guard<std::mutex> sl (call->lock);
-            if (call->finished)
-                return true;
-            if (! call->started && (disconnecting.load() || (giveUp && giveUp())))
-            {
-                call->abandoned = true;
-                return false;
-            }
-        }
     }
 }

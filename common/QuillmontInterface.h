@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/PipeConnection.h"
 #include "common/PipeMessages.h"
 #include <juce_events/juce_events.h>
 #include <deque>
@@ -21,7 +22,6 @@
 namespace quill::bridge
 {
     class QLMConnection;
-    class PipeConnection;
 
     /** The outcome of one send, signalled by the sender thread. */
     struct SendCompletion
@@ -85,7 +85,7 @@ namespace quill::bridge
     //==============================================================================
     /** One end of the bridge. One per process in the deliverables; tests may have two in one
         process (each has its own queues). */
-    class QLMConnection
+    class QLMConnection : public PipeConnectionListener
     {
     public:
         enum Role { programRole = 0, pluginRole = 1 };
@@ -156,8 +156,8 @@ namespace quill::bridge
 
         //==============================================================================
         // From the pipe ends (their threads).
-        void messageReceived (PipeConnection& end, juce::MemoryBlock block);
-        void connectionLost (PipeConnection& end);
+        void messageReceived (PipeConnection& end, juce::MemoryBlock block) override;
+        void connectionLost (PipeConnection& end) override;
 
         /** Offers a message to the handler; true when it was consumed (it is then gone). */
         bool dispatchMessage (std::unique_ptr<QueuedPipeMessage>& message);

@@ -111,7 +111,7 @@ namespace quill
         void propertyChanged (int index, PropertyChangeContext* context) override;
         void propertiesChanged (PropertyChangeContext*) override {}
         int getDescriptor (FilterInfo* descriptor) override;
-        int getObjectTraits() override                   { return 0x20000; }
+        int getObjectTraits() override                   { return keepsPanePreviewTrait; }
         PropertyObjectPtr cloneObject() override         { return PropertyObjectPtr (this); }
         juce::String getClassName() const override       { return "AlphaMap"; }
         bool canCopy() const override;

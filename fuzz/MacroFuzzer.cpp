@@ -35,6 +35,10 @@ namespace
         void setCloningImage (quill::XImage*) override                      {}
         void setCloningSource (quill::CloningSourceLocation*) override      {}
         void setEraser (bool) override                                      {}
+        bool drawDab (float, float, float, float, float, float, float, float, float, float, float) override { return false; }
+        void getColor (float, float, float, float& r, float& g, float& b, float& a) override { r = 0; g = 1; b = 0; a = 0; }
+        void beginAtomic() override                                         {}
+        juce::Rectangle<int> endAtomic() override                           { return {}; }
         quill::XImage* target = nullptr;
     };
 }

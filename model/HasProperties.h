@@ -94,6 +94,10 @@ namespace quill
         virtual bool canRemoveFromLayer() = 0;
         /** A bit mask of traits (scene objects and alpha maps answer their own; 0 otherwise). */
         virtual int getObjectTraits() = 0;
+
+        /** The trait of a set whose changes leave the property pane's preview running (the
+            alpha map's: restarting the pane for every mask stroke would only flicker). */
+        static constexpr int keepsPanePreviewTrait = 1 << 17;
     };
 
     //==============================================================================

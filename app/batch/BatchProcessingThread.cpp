@@ -1,7 +1,7 @@
 #include "app/batch/BatchProcessingThread.h"
 #include "app/batch/BatchRendering.h"
 #include "app/batch/IRenamingPolicy.h"
-#include "app/batch/MessageThreadCall.h"
+#include "core/MessageThreadCall.h"
 #include "app/savedialog/IProgressChangeListener.h"
 #include "document/Object2D.h"
 #include "document/CanvasResizer.h"

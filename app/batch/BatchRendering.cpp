@@ -1,5 +1,5 @@
 #include "app/batch/BatchRendering.h"
-#include "app/batch/MessageThreadCall.h"
+#include "core/MessageThreadCall.h"
 #include "document/DocumentState.h"
 #include "document/Project.h"
 #include "document/Variation.h"

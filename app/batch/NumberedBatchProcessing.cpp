@@ -1,7 +1,7 @@
 #include "app/batch/NumberedBatchProcessing.h"
 #include "app/batch/BatchRendering.h"
 #include "app/batch/FileListProvider.h"
-#include "app/batch/MessageThreadCall.h"
+#include "core/MessageThreadCall.h"
 #include "app/savedialog/IProgressChangeListener.h"
 #include "graph/RenderSuspendGuard.h"
 #include "model/sources/SourceFilter.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/ServiceSlot.h"
+#include "platform/QuillJuce.h"
 #include <functional>
 #include <memory>
 
@@ -25,7 +26,9 @@ namespace quill
     };
 
     /** The surface MyPaint brushes paint their dabs onto: an image, with an optional cloning
-        image and location to copy from, in normal or eraser mode. */
+        image and location to copy from, in normal or eraser mode. It answers what the brush
+        library asks of a surface (dabs, colour samples, a batch of dabs with the area it wrote);
+        the brush hands these on and knows nothing of the implementation. */
     class IMyPaintSurface
     {
     public:
@@ -39,6 +42,16 @@ namespace quill
         virtual void setCloningSource (CloningSourceLocation* location) = 0;
         /** Dabs erase instead of paint. */
         virtual void setEraser (bool erase) = 0;
+
+        /** Paints one dab (colours 0..1, angle in degrees); true when the image was written. */
+        virtual bool drawDab (float x, float y, float radius, float colorR, float colorG, float colorB,
+                              float opaque, float hardness, float alphaEraser, float aspectRatio, float angle) = 0;
+        /** The weighted average colour under the disc, un-premultiplied (transparency: 0, 1, 0, 0). */
+        virtual void getColor (float x, float y, float radius, float& r, float& g, float& b, float& a) = 0;
+        /** A batch of dabs (one brush motion) begins. */
+        virtual void beginAtomic() = 0;
+        /** The batch ends: the area of the image its dabs wrote (empty when none). */
+        virtual juce::Rectangle<int> endAtomic() = 0;
     };
 
     /** One MyPaint brush: settings and states looked up by their libmypaint names. */

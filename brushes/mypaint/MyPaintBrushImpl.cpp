@@ -1,6 +1,10 @@
 #include "brushes/mypaint/MyPaintBrushImpl.h"
-#include "brushes/mypaint/MyPaintSurfaceImpl.h"
 #include <cmath>
+
+extern "C"
+{
+   #include <libmypaint/mypaint-surface.h>
+}
 
 namespace quill
 {
@@ -22,6 +26,44 @@ namespace quill
                 base.end_atomic = [] (MyPaintSurface*, MyPaintRectangle*) {};
                 base.destroy = [] (MyPaintSurface*) {};
                 base.save_png = nullptr;
+            }
+        };
+
+        /** libmypaint's view of one of our surfaces, for the length of a stroke: its callbacks
+            hand the dabs, samples and batch ends to the surface's interface. */
+        struct SurfaceBridge
+        {
+            MyPaintSurface base;
+            IMyPaintSurface* surface;
+
+            explicit SurfaceBridge (IMyPaintSurface& s) : surface (&s)
+            {
+                mypaint_surface_init (&base);
+                base.draw_dab = [] (MyPaintSurface* m, float x, float y, float radius, float r, float g, float b,
+                                    float opaque, float hardness, float alphaEraser, float aspectRatio, float angle,
+                                    float /*lockAlpha*/, float /*colorize*/) -> int
+                {
+                    return of (m).drawDab (x, y, radius, r, g, b, opaque, hardness, alphaEraser, aspectRatio, angle) ? 1 : 0;
+                };
+                base.get_color = [] (MyPaintSurface* m, float x, float y, float radius, float* r, float* g, float* b, float* a)
+                {
+                    of (m).getColor (x, y, radius, *r, *g, *b, *a);
+                };
+                base.begin_atomic = [] (MyPaintSurface* m) { of (m).beginAtomic(); };
+                base.end_atomic = [] (MyPaintSurface* m, MyPaintRectangle* roi)
+                {
+                    const auto area = of (m).endAtomic();
+                    if (roi != nullptr)
+                        *roi = { area.getX(), area.getY(), area.getWidth(), area.getHeight() };
+                };
+                base.destroy = [] (MyPaintSurface*) {};   // ours, never the library's
+                base.save_png = nullptr;
+            }
+
+            static IMyPaintSurface& of (MyPaintSurface* m)
+            {
+                // The library's struct is the first member, so its address is the bridge's.
+                return *reinterpret_cast<SurfaceBridge*> (m)->surface;
             }
         };
 
@@ -103,9 +145,11 @@ namespace quill
     void MyPaintBrushImpl::strokeTo (IMyPaintSurface& surface, float x, float y, float pressure,
                                      float tiltX, float tiltY, double deltaTime)
     {
-        auto* impl = dynamic_cast<MyPaintSurfaceImpl*> (&surface);
-        if (impl == nullptr || ! std::isfinite (x) || ! std::isfinite (y) || ! std::isfinite (deltaTime))
+        if (! std::isfinite (x) || ! std::isfinite (y) || ! std::isfinite (deltaTime))
             return;
-        mypaint_brush_stroke_to (brush, impl->getSurface(), x, y, pressure, tiltX, tiltY, deltaTime);
+        SurfaceBridge bridge (surface);
+        mypaint_surface_begin_atomic (&bridge.base);
+        mypaint_brush_stroke_to (brush, &bridge.base, x, y, pressure, tiltX, tiltY, deltaTime);
+        mypaint_surface_end_atomic (&bridge.base, nullptr);
     }
 }

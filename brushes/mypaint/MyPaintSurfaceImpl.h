@@ -1,12 +1,9 @@
 #pragma once
 
 #include "brushes/engine/MyPaintInterfaces.h"
+#include "kernels/DabKernels.h"
 #include "painting/CloningSourceLocation.h"
-
-extern "C"
-{
-   #include <libmypaint/mypaint-surface.h>
-}
+#include <utility>
 
 namespace quill
 {
@@ -22,13 +19,10 @@ namespace quill
         /** The colour modes of the "cloningMode" setting. */
         enum CloneMode { brushColour = 9, cloneAtStrokeStart = 10, cloneUnderPointer = 11 };
 
-        static constexpr int tileSize = 64;
+        static constexpr int tileSize = dabs::tileSize;
 
         MyPaintSurfaceImpl();
         ~MyPaintSurfaceImpl() override;
-
-        /** The library's view of this surface. */
-        MyPaintSurface* getSurface() noexcept            { return &surface.base; }
 
         /** The canvas (not owned) and who hears of dabs (may be null). */
         void attach (XImage* target, IRepaintListener* listener);
@@ -49,32 +43,17 @@ namespace quill
         void setCloningSource (CloningSourceLocation* location) override  { setCloningTransform (location); }
         void setEraser (bool erase) override              { eraser = erase; }
 
-        /** One dab (colours 0..1, angle in degrees); true when a tile of the canvas was written. */
         bool drawDab (float x, float y, float radius, float colorR, float colorG, float colorB,
-                      float opaque, float hardness, float alphaEraser, float aspectRatio, float angle);
-        /** The weighted average colour under the disc, un-premultiplied (transparency: 0, 1, 0, 0). */
-        void getColor (float x, float y, float radius, float& r, float& g, float& b, float& a);
-
-        /** The library's struct with this surface beside it (its callbacks find us through it). */
-        struct Embedded
-        {
-            MyPaintSurface base;
-            MyPaintSurfaceImpl* owner;
-        };
+                      float opaque, float hardness, float alphaEraser, float aspectRatio, float angle) override;
+        void getColor (float x, float y, float radius, float& r, float& g, float& b, float& a) override;
+        void beginAtomic() override                       { dirty = {}; }
+        juce::Rectangle<int> endAtomic() override         { return std::exchange (dirty, {}); }
 
     private:
-        struct View
-        {
-            int width = 0, height = 0;
-            juce::uint8* pixels = nullptr;
-            int lineStride = 0, pixelStride = 4;
-            juce::uint8* end = nullptr;
-        };
+        using View = dabs::PixelView;
 
         static View viewOf (XImage* image);
         void updateSourceView();
-
-        Embedded surface;
 
         XImage* target = nullptr;
         XImage* source = nullptr;
@@ -84,6 +63,7 @@ namespace quill
         bool painted = false;
         int paintedCount = 0;
         View targetView, sourceView;
+        juce::Rectangle<int> dirty;   ///< what the dabs since beginAtomic wrote
         int cloneMode = brushColour;
         bool eraser = false;
 

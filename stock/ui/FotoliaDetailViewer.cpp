@@ -4,27 +4,11 @@
 #include "stock/FotoliaStock.h"
 #include "ui/graphicselector/GraphicSelectorLoaders.h"
 #include "foundation/DialogService.h"
+#include "core/MessageThreadCall.h"
 #include <functional>
 
 namespace quill::fotolia
 {
-    namespace
-    {
-        /** Runs `f` on the message thread and returns when it has run (inline there). The message
-            thread never blocks on a command thread without handling messages, so this cannot
-            wait for ever. */
-        void onMessageThreadAndWait (std::function<void()> f)
-        {
-            auto* mm = juce::MessageManager::getInstance();
-            if (mm->isThisTheMessageThread())
-            {
-                f();
-                return;
-            }
-            mm->callFunctionOnMessageThread ([] (void* data) -> void* { (*static_cast<std::function<void()>*> (data))(); return nullptr; }, &f);
-        }
-    }
-
     FotoliaDetailViewer::FotoliaDetailViewer()
     {
         preview.setEmptyText (TRANS ("There is no selected Fotolia image"));
@@ -177,7 +161,7 @@ namespace quill::fotolia
             image = XImage::copy (data->getThumbnailImage(), nullptr);
         const auto message = success ? juce::String() : command.getErrorMessage();
 
-        onMessageThreadAndWait ([&]
+        callOnMessageThread (&thread, [&]
         {
             // A thread told to stop belongs to an item no longer shown: its answer is dropped. Else
             // the item on show is the one asked about; held while a box below lets others run.

@@ -191,6 +191,68 @@ TEST (MyPaintSurface, NoInstalledPaintingBrushLowersAnOpaqueCanvas)
     EXPECT_GT (strokes, 100);
 }
 
+TEST (MyPaintSurface, ABatchReportsTheAreaItsDabsWrote)
+{
+    auto canvas = filled (200, 100, 0);
+    MyPaintSurfaceImpl surface;
+    surface.attach (canvas.get(), nullptr);
+
+    surface.beginAtomic();
+    EXPECT_TRUE (surface.endAtomic().isEmpty());
+
+    surface.beginAtomic();
+    ASSERT_TRUE (surface.drawDab (64, 64, 10, 1, 0, 0, 1, 1, 1, 1, 0));     // square 53..75
+    ASSERT_TRUE (surface.drawDab (195, 5, 8, 1, 0, 0, 1, 1, 1, 1, 0));      // reaches past the right and top edges
+    EXPECT_FALSE (surface.drawDab (-500, 900, 10, 1, 0, 0, 1, 1, 1, 1, 0)); // writes nothing, adds nothing
+    EXPECT_EQ (surface.endAtomic(), juce::Rectangle<int> (53, 0, 200 - 53, 75));
+    EXPECT_TRUE (surface.endAtomic().isEmpty());   // the area went with its batch
+}
+
+TEST (MyPaintBrush, StrokesAnySurfaceThroughItsInterface)
+{
+    // A surface of its own: the brush reaches it only through the interface.
+    struct Recording : IMyPaintSurface
+    {
+        void setTarget (XImage*, IRepaintListener*) override            {}
+        XImage* getTarget() const override                              { return nullptr; }
+        void setCloningImage (XImage*) override                         {}
+        void setCloningSource (CloningSourceLocation*) override         {}
+        void setEraser (bool) override                                  {}
+        bool drawDab (float x, float y, float radius, float, float, float, float opaque, float, float, float, float) override
+        {
+            ++dabs;
+            inside &= open && std::isfinite (x) && std::isfinite (y) && radius > 0 && opaque > 0;
+            return true;
+        }
+        void getColor (float, float, float, float& r, float& g, float& b, float& a) override
+        {
+            ++samples;
+            r = 0.5f; g = 0.5f; b = 0.5f; a = 1.0f;
+        }
+        void beginAtomic() override                                     { inside &= ! open; open = true; ++batches; }
+        juce::Rectangle<int> endAtomic() override                       { inside &= open; open = false; return {}; }
+
+        int dabs = 0, samples = 0, batches = 0;
+        bool open = false, inside = true;
+    };
+
+    auto brush = readMybBrushText ("opaque 1\nradius_logarithmic 1.5\nsmudge 0.5\n");
+    ASSERT_NE (brush, nullptr);
+    Recording surface;
+    brush->reset();
+    brush->newStroke();
+    for (auto state : { IMyPaintBrush::State::x, IMyPaintBrush::State::actualX, IMyPaintBrush::State::y, IMyPaintBrush::State::actualY })
+        brush->setState (state, 50);
+    for (int i = 0; i <= 20; ++i)
+        brush->strokeTo (surface, 50.0f + (float) i * 4.0f, 50.0f, 0.8f, 0, 0, i == 0 ? 0.0 : 0.05);
+
+    EXPECT_EQ (surface.batches, 21);   // one batch for every motion
+    EXPECT_FALSE (surface.open);
+    EXPECT_GT (surface.dabs, 10);
+    EXPECT_GT (surface.samples, 0);    // the smudge samples the surface
+    EXPECT_TRUE (surface.inside) << "a dab outside a batch, or batches nested";
+}
+
 TEST (MyPaintSurface, GetColorAndCloning)
 {
     auto canvas = filled (128, 128, 0);

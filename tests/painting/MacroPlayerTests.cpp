@@ -82,6 +82,10 @@ namespace
         void setCloningImage (XImage*) override                     {}
         void setCloningSource (CloningSourceLocation* l) override   { brushLog.add (l != nullptr ? "cloning" : "no cloning"); }
         void setEraser (bool e) override                            { brushLog.add (e ? "eraser" : "paint"); }
+        bool drawDab (float, float, float, float, float, float, float, float, float, float, float) override { return false; }
+        void getColor (float, float, float, float& r, float& g, float& b, float& a) override { r = 0; g = 1; b = 0; a = 0; }
+        void beginAtomic() override                                 {}
+        juce::Rectangle<int> endAtomic() override                   { return {}; }
         XImage* target = nullptr;
     };
 

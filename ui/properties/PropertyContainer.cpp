@@ -553,7 +553,7 @@ namespace quill
         if (page != nullptr)
         {
             page->setPreviewBusy (false);
-            page->refreshPreviews ((target->getObjectTraits() & (1 << 17)) == 0);
+            page->refreshPreviews ((target->getObjectTraits() & HasProperties::keepsPanePreviewTrait) == 0);
         }
 
         // Other containers that show this set hear of the change; this one ignores it by its source.

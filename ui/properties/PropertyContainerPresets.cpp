@@ -219,7 +219,7 @@ namespace quill
         if (page != nullptr)
         {
             page->setPreviewBusy (false);
-            page->refreshPreviews ((target->getObjectTraits() & (1 << 17)) == 0);
+            page->refreshPreviews ((target->getObjectTraits() & HasProperties::keepsPanePreviewTrait) == 0);
         }
         scheduleRebuild();
         if (page != nullptr)

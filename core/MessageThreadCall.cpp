@@ -1,4 +1,4 @@
-#include "app/batch/MessageThreadCall.h"
+#include "core/MessageThreadCall.h"
 #include <atomic>
 
 namespace quill
@@ -11,11 +11,13 @@ namespace quill
         {
             std::function<void()> function;
             std::atomic<int> state { waiting };
-            juce::WaitableEvent finished;
+            juce::WaitableEvent finished { true };
         };
+
+        constexpr int giveUpPollMs = 10;
     }
 
-    bool callOnMessageThread (juce::Thread* caller, std::function<void()> function)
+    bool callOnMessageThread (std::function<void()> function, std::function<bool()> giveUp)
     {
         auto* mm = juce::MessageManager::getInstanceWithoutCreating();
         if (mm == nullptr)
@@ -35,6 +37,7 @@ namespace quill
             int expected = waiting;
             if (! call->state.compare_exchange_strong (expected, running))
                 return;
+            // The waiter is told even when the function throws, or it would wait for ever.
             try
             {
                 call->function();
@@ -54,15 +57,22 @@ namespace quill
 
         for (;;)
         {
-            if (call->finished.wait (20))
+            if (call->finished.wait (giveUpPollMs))
                 return true;
 
-            if (caller != nullptr && caller->threadShouldExit())
+            if (giveUp && giveUp())
             {
                 int expected = waiting;
                 if (call->state.compare_exchange_strong (expected, dropped))
                     return false;
             }
         }
+    }
+
+    bool callOnMessageThread (juce::Thread* caller, std::function<void()> function)
+    {
+        if (caller == nullptr)
+            return callOnMessageThread (std::move (function));
+        return callOnMessageThread (std::move (function), [caller] { return caller->threadShouldExit(); });
     }
 }
