@@ -216,54 +216,85 @@ namespace quill
             black), as extractChannel gives each over the whole picture; inside the extent
             cyan, magenta and yellow are then stretched so that the grey range one ink produces
             (170..255) spans 0..255 (3 x grey - 510). An ink's word depends on its own ink byte
-            alone, so each pixel is turned into CMYK once and its four words are read from
-            tables; bands of rows side by side. False when a channel has no memory. */
-        bool separateInks (const XImage& image, KernelExtent extent, std::unique_ptr<XImage> (&channels)[4],
-                           RenderContext* context)
+            alone, so each pixel is turned into CMYK once, its four ink bytes kept in one word
+            (cyan lowest), and each ink's picture is made from them by tables when its screen
+            needs it: one picture of ink bytes is held instead of four of inks. */
+        class InkSeparation
         {
-            const int W = image.getWidth(), H = image.getHeight();
-            for (auto& channel : channels)
+        public:
+            /** False when there is no memory for the ink bytes. */
+            bool separate (const XImage& image, KernelExtent extentToUse, RenderContext* context)
             {
-                channel = std::make_unique<XImage> (W, H, false);
-                if (! channel->hasData())
+                const int W = image.getWidth(), H = image.getHeight();
+                extent = extentToUse;
+                inkBytes = std::make_unique<XImage> (W, H, false);
+                if (! inkBytes->hasData())
                     return false;
+
+                for (int i = 0; i < 4; ++i)
+                    for (int v = 0; v < 256; ++v)
+                    {
+                        uint8_t ink[4] = { 0, 0, 0, 0 };
+                        ink[i] = (uint8_t) v;
+                        const auto c = cmykToColour (ink[0], ink[1], ink[2], ink[3]);
+                        const uint32_t word = packPremultiplied (255, c.getRed(), c.getGreen(), c.getBlue());
+                        const auto level = (uint32_t) juce::jlimit (0, 255, 3 * greyLevelOf (word) - 510);
+                        extracted[i][v] = word;
+                        stepped[i][v] = i == 3 ? word : packPremultiplied (255, level, level, level);
+                    }
+
+                runBandsSideBySide (H, 64, context, [&] (int top, int bottom, RenderContext*)
+                {
+                    for (int y = top; y < bottom; ++y)
+                    {
+                        const auto* line = image.getLine (y);
+                        auto* out = inkBytes->getLine (y);
+                        for (int x = 0; x < W; ++x)
+                        {
+                            const auto straight = unpremultiplyARGB (line[x]);
+                            uint8_t ink[4];
+                            rgbToCmyk ((uint8_t) (straight >> 16), (uint8_t) (straight >> 8), (uint8_t) straight,
+                                       ink[0], ink[1], ink[2], ink[3]);
+                            out[x] = (uint32_t) ink[0] | ((uint32_t) ink[1] << 8) | ((uint32_t) ink[2] << 16)
+                                   | ((uint32_t) ink[3] << 24);
+                        }
+                    }
+                });
+                return true;
             }
 
-            uint32_t extracted[4][256], stepped[4][256];
-            for (int i = 0; i < 4; ++i)
-                for (int v = 0; v < 256; ++v)
-                {
-                    uint8_t ink[4] = { 0, 0, 0, 0 };
-                    ink[i] = (uint8_t) v;
-                    const auto c = cmykToColour (ink[0], ink[1], ink[2], ink[3]);
-                    const uint32_t word = packPremultiplied (255, c.getRed(), c.getGreen(), c.getBlue());
-                    const auto level = (uint32_t) juce::jlimit (0, 255, 3 * greyLevelOf (word) - 510);
-                    extracted[i][v] = word;
-                    stepped[i][v] = i == 3 ? word : packPremultiplied (255, level, level, level);
-                }
-
-            runBandsSideBySide (H, 64, context, [&] (int top, int bottom, RenderContext*)
+            /** Ink i's picture (0 cyan .. 3 black); null without memory. */
+            std::unique_ptr<XImage> channel (int i, RenderContext* context) const
             {
-                for (int y = top; y < bottom; ++y)
+                const int W = inkBytes->getWidth(), H = inkBytes->getHeight();
+                auto picture = std::make_unique<XImage> (W, H, false);
+                if (! picture->hasData())
+                    return nullptr;
+                const int shift = 8 * i;
+                runBandsSideBySide (H, 64, context, [&] (int top, int bottom, RenderContext*)
                 {
-                    const auto* line = image.getLine (y);
-                    juce::uint32* out[4] = { channels[0]->getLine (y), channels[1]->getLine (y),
-                                             channels[2]->getLine (y), channels[3]->getLine (y) };
-                    const int inside = y < extent.rows ? extent.columns : 0;
-                    for (int x = 0; x < W; ++x)
+                    for (int y = top; y < bottom; ++y)
                     {
-                        const auto straight = unpremultiplyARGB (line[x]);
-                        uint8_t ink[4];
-                        rgbToCmyk ((uint8_t) (straight >> 16), (uint8_t) (straight >> 8), (uint8_t) straight,
-                                   ink[0], ink[1], ink[2], ink[3]);
-                        const auto& table = x < inside ? stepped : extracted;
-                        for (int i = 0; i < 4; ++i)
-                            out[i][x] = table[i][ink[i]];
+                        const auto* bytes = inkBytes->getLine (y);
+                        auto* out = picture->getLine (y);
+                        const int inside = y < extent.rows ? juce::jmin (extent.columns, W) : 0;
+                        for (int x = 0; x < inside; ++x)
+                            out[x] = stepped[i][(bytes[x] >> shift) & 0xffu];
+                        for (int x = juce::jmax (inside, 0); x < W; ++x)
+                            out[x] = extracted[i][(bytes[x] >> shift) & 0xffu];
                     }
-                }
-            });
-            return true;
-        }
+                });
+                return picture;
+            }
+
+            /** The ink bytes are no longer needed. */
+            void release() { inkBytes.reset(); }
+
+        private:
+            std::unique_ptr<XImage> inkBytes;
+            KernelExtent extent {};
+            uint32_t extracted[4][256] {}, stepped[4][256] {};
+        };
 
         /** The subtractive mix of two stored words, remembered: a screened picture has few
             distinct pairs of colours, each mixed once per band. */
@@ -296,11 +327,11 @@ namespace quill
 
         /** The channel screened at an angle: turned about the image centre onto a white canvas
             large enough for the turned picture, screened, turned back; the top-left W x H part of
-            the answer lines up with the image. */
-        std::unique_ptr<XImage> screen (const XImage& channel, float angle, float cellSize, juce::Colour ink,
+            the answer lines up with the image. The channel is let go once it is on the canvas. */
+        std::unique_ptr<XImage> screen (std::unique_ptr<XImage> channel, float angle, float cellSize, juce::Colour ink,
                                         RenderContext* context)
         {
-            const int W = channel.getWidth(), H = channel.getHeight();
+            const int W = channel->getWidth(), H = channel->getHeight();
             if (! std::isfinite (angle))
                 angle = 0.0f;
             const float cosA = std::cos (angle), sinA = std::sin (angle);
@@ -311,9 +342,10 @@ namespace quill
             if (! canvas->hasData())
                 return nullptr;
             fillInBands (*canvas, opaqueWhite);
-            drawTransformedInBands (*canvas, channel, juce::AffineTransform::translation (-(float) W / 2.0f, -(float) H / 2.0f)
-                                                     .rotated (angle)
-                                                     .translated ((float) Bw / 2.0f, (float) Bh / 2.0f), context);
+            drawTransformedInBands (*canvas, *channel, juce::AffineTransform::translation (-(float) W / 2.0f, -(float) H / 2.0f)
+                                                      .rotated (angle)
+                                                      .translated ((float) Bw / 2.0f, (float) Bh / 2.0f), context);
+            channel.reset();
 
             dotHalftone (canvas.get(), cellSize, ink, context, juce::Point<int> (Bw, Bh));
             if (RenderContext::isCancelled (context))
@@ -351,16 +383,20 @@ namespace quill
         // The four screens one after another, each in bands side by side (screens side by side
         // left threads idle while the last one finished), and each mixed into the picture as soon
         // as it is made, in the inks' order, so that one screen at a time is held.
-        std::unique_ptr<XImage> channels[4];
-        if (! separateInks (*image, extent, channels, context))
+        InkSeparation separation;
+        if (! separation.separate (*image, extent, context))
             return KernelResult::failed;
         for (int i = 0; i < 4; ++i)
         {
             if (RenderContext::isCancelled (context))
                 return KernelResult::ok;
             RenderContext::reportProgress (context, (juce::int64) extent.columns * extent.rows);
-            const auto ink = screen (*channels[i], inks[i].angle, cellSize, inks[i].colour, context);
-            channels[i].reset();
+            auto channel = separation.channel (i, context);
+            if (channel == nullptr)
+                return KernelResult::failed;
+            if (i == 3)
+                separation.release();
+            const auto ink = screen (std::move (channel), inks[i].angle, cellSize, inks[i].colour, context);
             if (RenderContext::isCancelled (context))
                 return KernelResult::ok;
             if (ink == nullptr)
