@@ -9,7 +9,8 @@
 //   2 MP (1732 x 1155), 6 MP (3000 x 2000, the size of the peers' one-thread comparison) or 24 MP
 //   (6000 x 4000), photo-like (gradients, noise, edges); cpu/wall is
 //   the process's CPU time over the wall time of the render (the workers busy on average);
-//   first_s/MP and second_s/MP the first two renders' seconds per megapixel.
+//   first_s/MP and second_s/MP the first two renders' seconds per megapixel; peak_MB the process's
+//   peak resident size over the figure (from the graph being made to the last render).
 // The looks come in the order of the shipped database. `--benchmark_filter='Look/Cartoon/'` and
 // the like pick looks. Run both worker counts of a look in one process so that they share the
 // machine's load; QUILL_LOOK_ITERATIONS renders each figure that many times (1 by default).
@@ -18,6 +19,7 @@
 #include "bench/BenchRenderTarget.h"
 #include "bench/DocumentBenchEnvironment.h"
 #include "bench/PhotoLikePicture.h"
+#include "bench/ProcessMemory.h"
 #include "bench/ShippedLooks.h"
 #include "document/Object2D.h"
 #include "graph/RenderOrderGenerator.h"
@@ -247,6 +249,8 @@ namespace
         const int workers = (int) state.range (1);
         // The thread setting the render workers follow, which the whole-picture stages use too.
         RenderOrderGenerator::getInstance()->setNumThreads (workers);
+        Environment::get().photoOfSize (w, h);   // made once, before the peak is measured
+        resetPeakMemory();
         LookGraph graph (look, w, h);
         if (! graph.ready)
         {
@@ -299,6 +303,9 @@ namespace
         state.counters["cpu/wall"] = wall > 0.0 ? cpu / wall : 0.0;
         state.counters["first_s/MP"] = first / ((double) w * h / 1.0e6);
         state.counters["second_s/MP"] = second / ((double) w * h / 1.0e6);
+        // The process's peak resident size from the look's graph being made to its last render
+        // (the libraries, the photo's file and the source's cached tiles included).
+        state.counters["peak_MB"] = statusMegabytes ("VmHWM");
         graph.invalidate();
         ImageCacheManager::resetForTesting();
     }
