@@ -3,6 +3,8 @@
 #include "kernels/SideBySide.h"
 #include "kernels/conversions/ColourConversions.h"
 #include <cmath>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace quill
@@ -61,6 +63,36 @@ namespace quill
             }
         }
 
+        /** r + g + b of every pixel of a picture (at most 765 each), in rows of its width. */
+        struct ChannelSums
+        {
+            std::unique_ptr<uint16_t[]> values;
+            int width = 0;
+
+            /** False without memory. */
+            bool make (const XImage& source, int columns, RenderContext* context)
+            {
+                width = columns;
+                const int H = source.getHeight();
+                values.reset (new (std::nothrow) uint16_t[(size_t) juce::jmax (1, columns) * (size_t) H]);
+                if (values == nullptr)
+                    return false;
+                runBandsSideBySide (H, 64, context, [&] (int top, int bottom, RenderContext*)
+                {
+                    for (int y = top; y < bottom; ++y)
+                    {
+                        const auto* line = source.getLine (y);
+                        auto* out = row (y);
+                        for (int x = 0; x < columns; ++x)
+                            out[x] = (uint16_t) channelSum (line[x]);
+                    }
+                });
+                return true;
+            }
+
+            uint16_t* row (int y) const noexcept { return values.get() + (size_t) y * (size_t) width; }
+        };
+
         /** Sums of r + g + b down a band of rows for every column, as prefix sums over the
             columns: the window [x0, x1) of the band sums to prefix[x1] - prefix[x0]. */
         struct BandSums
@@ -68,7 +100,7 @@ namespace quill
             std::vector<juce::int64> prefix;
             int top = -1, bottom = -1;
 
-            void build (const XImage& source, int width, int bandTop, int bandBottom)
+            void build (const ChannelSums& source, int width, int bandTop, int bandBottom)
             {
                 if (bandTop == top && bandBottom == bottom)
                     return;
@@ -77,9 +109,9 @@ namespace quill
                 std::vector<juce::int64> columns ((size_t) width, 0);
                 for (int y = bandTop; y < bandBottom; ++y)
                 {
-                    const auto* line = source.getLine (y);
+                    const auto* line = source.row (y);
                     for (int x = 0; x < width; ++x)
-                        columns[(size_t) x] += channelSum (line[x]);
+                        columns[(size_t) x] += line[x];
                 }
                 prefix.assign ((size_t) width + 1, 0);
                 for (int x = 0; x < width; ++x)
@@ -107,11 +139,6 @@ namespace quill
         if (W <= 0 || H <= 0)
             return KernelResult::ok;
 
-        auto source = copyInBands (*image);
-        if (source == nullptr)
-            return KernelResult::failed;
-        fillInBands (*image, opaqueWhite);
-
         int limitW = W, limitH = H;
         if (limit.has_value())
         {
@@ -126,6 +153,14 @@ namespace quill
         // The source has no pixels beyond its own size, whatever the limit says.
         limitW = juce::jlimit (0, W, limitW);
         limitH = juce::jlimit (0, H, limitH);
+
+        // The dots' tones read only each pixel's r + g + b, within the limit's columns: those sums
+        // are kept (two bytes a pixel) in place of a copy of the picture, which becomes the white
+        // paper the dots are drawn on.
+        ChannelSums source;
+        if (! source.make (*image, limitW, context))
+            return KernelResult::failed;
+        fillInBands (*image, opaqueWhite);
 
         const float cellAtStart = std::isfinite (cellSize) && cellSize >= 1.0f ? cellSize : 1.0f;
 
@@ -198,7 +233,7 @@ namespace quill
                     if (y + c + 2.0f < (float) bandTop || y - c - 2.0f >= (float) bandBottom)
                         continue;
 
-                    band.build (*source, limitW, top, top + rows);
+                    band.build (source, limitW, top, top + rows);
                     const auto sum = band.prefix[(size_t) (left + columns)] - band.prefix[(size_t) left];
                     const float tone = (float) ((double) sum / (3.0 * (double) columns * (double) rows));
                     const float diameter = (255.0f - tone) / 255.0f * c * 1.4142135f;
@@ -327,7 +362,7 @@ namespace quill
 
         /** The channel screened at an angle: turned about the image centre onto a white canvas
             large enough for the turned picture, screened, turned back; the top-left W x H part of
-            the answer lines up with the image. The channel is let go once it is on the canvas. */
+            the answer (Bw x H) lines up with the image. The channel is let go once it is on the canvas. */
         std::unique_ptr<XImage> screen (std::unique_ptr<XImage> channel, float angle, float cellSize, juce::Colour ink,
                                         RenderContext* context)
         {
@@ -351,7 +386,9 @@ namespace quill
             if (RenderContext::isCancelled (context))
                 return nullptr;
 
-            auto back = std::make_unique<XImage> (Bw, Bh, false);
+            // Only the top W x H part is read: the rows below it are not drawn. The width stays
+            // the canvas's, as each row's span of the turned picture is stepped across it.
+            auto back = std::make_unique<XImage> (Bw, H, false);
             if (! back->hasData())
                 return nullptr;
             fillInBands (*back, opaqueWhite);
