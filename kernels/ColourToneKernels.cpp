@@ -3,6 +3,7 @@
 #include "kernels/SideBySide.h"
 #include "foundation/VectorDispatch.h"
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <cmath>
@@ -858,6 +859,47 @@ namespace quill
                                  });
     }
 
+    namespace
+    {
+        /** The banded alpha multiplication over the image's extent; a null mask is an opaque one
+            of the image's size. */
+        void multiplyAlphaInBands (XImage* image, const XImage* mask, int mode, RenderContext* context)
+        {
+            const auto extent = getKernelExtent (*image, context);
+            runBandsSideBySide (extent.rows, 64, context, [=] (int top, int bottom, RenderContext* own)
+            {
+                RenderProgressTally progress (own);
+                for (int y = top; y < bottom; ++y)
+                {
+                    auto* line = image->getLine (y);
+                    const auto* alpha = mask != nullptr ? mask->getLine (y) : nullptr;
+                    const auto maskWord = [alpha] (int x) { return alpha != nullptr ? alpha[x] : 0xFFFFFFFFu; };
+                    if (mode == 0)
+                    {
+                        // A row opaque in both is left as it is (an opaque mask keeps an opaque
+                        // pixel's word), and so is not written at all.
+                        uint32_t both = 0xFFFFFFFFu;
+                        for (int x = 0; x < extent.columns; ++x)
+                            both &= line[x] & maskWord (x);
+                        if ((both >> 24) == 0xFFu)
+                        {
+                            progress.add (extent.columns);
+                            continue;
+                        }
+                    }
+                    for (int x = 0; x < extent.columns; ++x)
+                    {
+                        uint32_t m = maskWord (x) >> 24;
+                        if (mode == 1)
+                            m = 255 - m;
+                        line[x] = withAlpha (line[x], (uint32_t) ((float) (line[x] >> 24) * (float) m / 255.0f));
+                    }
+                    progress.add (extent.columns);
+                }
+            });
+        }
+    }
+
     int multiplyAlphaByMaskAlphaInBands (XImage* image, const XImage* mask, int mode, RenderContext* context)
     {
         if (image == nullptr || mask == nullptr)
@@ -867,38 +909,34 @@ namespace quill
         if (! maskAtImageSize (*image, mask, scaled))
             return KernelResult::failed;
 
-        const auto extent = getKernelExtent (*image, context);
-        runBandsSideBySide (extent.rows, 64, context, [=] (int top, int bottom, RenderContext* own)
+        multiplyAlphaInBands (image, mask, mode, context);
+        return KernelResult::ok;
+    }
+
+    int multiplyAlphaByOpaqueMaskInBands (XImage* image, RenderContext* context)
+    {
+        if (image == nullptr)
+            return KernelResult::nullInput;
+        multiplyAlphaInBands (image, nullptr, 0, context);
+        return KernelResult::ok;
+    }
+
+    bool isOpaqueInBands (const XImage& image)
+    {
+        std::atomic<bool> opaque { true };
+        runBandsSideBySide (image.getHeight(), 64, nullptr, [&] (int top, int bottom, RenderContext*)
         {
-            RenderProgressTally progress (own);
-            for (int y = top; y < bottom; ++y)
+            for (int y = top; y < bottom && opaque.load (std::memory_order_relaxed); ++y)
             {
-                auto* line = image->getLine (y);
-                const auto* alpha = mask->getLine (y);
-                if (mode == 0)
-                {
-                    // A row opaque in both is left as it is (an opaque mask keeps an opaque
-                    // pixel's word), and so is not written at all.
-                    uint32_t both = 0xFFFFFFFFu;
-                    for (int x = 0; x < extent.columns; ++x)
-                        both &= line[x] & alpha[x];
-                    if ((both >> 24) == 0xFFu)
-                    {
-                        progress.add (extent.columns);
-                        continue;
-                    }
-                }
-                for (int x = 0; x < extent.columns; ++x)
-                {
-                    uint32_t m = alpha[x] >> 24;
-                    if (mode == 1)
-                        m = 255 - m;
-                    line[x] = withAlpha (line[x], (uint32_t) ((float) (line[x] >> 24) * (float) m / 255.0f));
-                }
-                progress.add (extent.columns);
+                const auto* line = image.getLine (y);
+                uint32_t all = 0xFFFFFFFFu;
+                for (int x = 0; x < image.getWidth(); ++x)
+                    all &= line[x];
+                if ((all >> 24) != 0xFFu)
+                    opaque = false;
             }
         });
-        return KernelResult::ok;
+        return opaque;
     }
 
     int grayscaleBT709 (XImage* image, RenderContext* context)

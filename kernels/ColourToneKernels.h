@@ -118,6 +118,13 @@ namespace quill
         per row. Bands not started once the context is cancelled stay as they were. */
     int multiplyAlphaByMaskAlphaInBands (XImage* image, const XImage* mask, int mode, RenderContext* context);
 
+    /** multiplyAlphaByMaskAlphaInBands in mode 0 with an opaque mask of the image's size, which it
+        does not need: the same bytes. */
+    int multiplyAlphaByOpaqueMaskInBands (XImage* image, RenderContext* context);
+
+    /** True when every pixel of the image is opaque (bands of rows side by side). */
+    bool isOpaqueInBands (const XImage& image);
+
     /** Grey trunc (0.2125 r + 0.7154 g + 0.0721 b). Every tenth pixel; progress. */
     int grayscaleBT709 (XImage* image, RenderContext* context);
 

@@ -13,14 +13,23 @@ namespace quill
     {
         // A whole picture (a filter that draws its output in one request) is copied and given its
         // alpha back in bands side by side; a tile on its own thread.
+        // An opaque whole picture (a photo) keeps no copy: its alpha is an opaque mask, which
+        // needs no picture of its own.
         const bool whole = (juce::int64) image.getWidth() * image.getHeight() >= (1 << 20);
-        auto alpha = whole ? copyInBands (image) : XImage::copy (&image, nullptr);
-        if (alpha == nullptr)
-            return KernelResult::failed;
+        const bool opaque = whole && isOpaqueInBands (image);
+        std::unique_ptr<XImage> alpha;
+        if (! opaque)
+        {
+            alpha = whole ? copyInBands (image) : XImage::copy (&image, nullptr);
+            if (alpha == nullptr)
+                return KernelResult::failed;
+        }
         if (const int code = kernel (image); code != 0)
             return code;
         if (RenderContext::isCancelled (context))
             return KernelResult::ok;
+        if (opaque)
+            return multiplyAlphaByOpaqueMaskInBands (&image, context);
         return whole ? multiplyAlphaByMaskAlphaInBands (&image, alpha.get(), 0, context)
                      : multiplyAlphaByMaskAlpha (&image, alpha.get(), 0, context);
     }

@@ -639,6 +639,23 @@ TEST (AlphaMultiplication, TheBandedFormGivesThePlainFormsWordsRowByRow)
                 ASSERT_EQ (banded->getPixelWord (x, y), plain->getPixelWord (x, y)) << x << ", " << y << " mode " << mode;
     }
     EXPECT_EQ (multiplyAlphaByMaskAlphaInBands (image.get(), nullptr, 0, nullptr), 2);
+
+    // Without a mask picture, an opaque one is meant: the translucent pixels' words are
+    // recomputed all the same (unpremultiplied and premultiplied again), the opaque rows left.
+    auto opaqueMask = makeFilledImage (w, h, 0xffffffffu);
+    auto withMask = copyOf (*image), without = copyOf (*image);
+    ASSERT_EQ (multiplyAlphaByMaskAlphaInBands (withMask.get(), opaqueMask.get(), 0, nullptr), 0);
+    ASSERT_EQ (multiplyAlphaByOpaqueMaskInBands (without.get(), nullptr), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            ASSERT_EQ (without->getPixelWord (x, y), withMask->getPixelWord (x, y)) << x << ", " << y;
+    EXPECT_EQ (multiplyAlphaByOpaqueMaskInBands (nullptr, nullptr), 2);
+
+    EXPECT_TRUE (isOpaqueInBands (*opaqueMask));
+    EXPECT_FALSE (isOpaqueInBands (*image));
+    auto lastTranslucent = makeFilledImage (w, 300, 0xffffffffu);   // several bands
+    lastTranslucent->setPixelWord (w - 1, 299, 0xfe000000u);
+    EXPECT_FALSE (isOpaqueInBands (*lastTranslucent));
 }
 
 TEST (Grayscale, ModesUseTheirWeights)
