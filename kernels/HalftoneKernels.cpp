@@ -2,6 +2,7 @@
 #include "kernels/ColourToneKernels.h"
 #include "kernels/SideBySide.h"
 #include "kernels/conversions/ColourConversions.h"
+#include "foundation/CacheSupportedObject.h"
 #include <cmath>
 #include <memory>
 #include <new>
@@ -63,10 +64,14 @@ namespace quill
             }
         }
 
+        /** A whole-picture block of the pixel memory, which maps it and gives it back to the
+            system (the C library's heap would keep it). */
+        struct PixelBlockRelease { void operator() (void* block) const noexcept { PixelMemory::release (block); } };
+
         /** r + g + b of every pixel of a picture (at most 765 each), in rows of its width. */
         struct ChannelSums
         {
-            std::unique_ptr<uint16_t[]> values;
+            std::unique_ptr<uint16_t, PixelBlockRelease> values;
             int width = 0;
 
             /** False without memory. */
@@ -74,7 +79,7 @@ namespace quill
             {
                 width = columns;
                 const int H = source.getHeight();
-                values.reset (new (std::nothrow) uint16_t[(size_t) juce::jmax (1, columns) * (size_t) H]);
+                values.reset ((uint16_t*) PixelMemory::allocate (sizeof (uint16_t) * (size_t) juce::jmax (1, columns) * (size_t) juce::jmax (1, H)));
                 if (values == nullptr)
                     return false;
                 runBandsSideBySide (H, 64, context, [&] (int top, int bottom, RenderContext*)
@@ -251,9 +256,10 @@ namespace quill
             black), as extractChannel gives each over the whole picture; inside the extent
             cyan, magenta and yellow are then stretched so that the grey range one ink produces
             (170..255) spans 0..255 (3 x grey - 510). An ink's word depends on its own ink byte
-            alone, so each pixel is turned into CMYK once, its four ink bytes kept in one word
-            (cyan lowest), and each ink's picture is made from them by tables when its screen
-            needs it: one picture of ink bytes is held instead of four of inks. */
+            alone, so each pixel is turned into CMYK once, its four ink bytes kept in a plane of
+            bytes each, and each ink's picture is made from its plane by tables when its screen
+            needs it, the plane let go then: a byte a pixel per ink to come is held instead of a
+            picture per ink. */
         class InkSeparation
         {
         public:
@@ -262,9 +268,14 @@ namespace quill
             {
                 const int W = image.getWidth(), H = image.getHeight();
                 extent = extentToUse;
-                inkBytes = std::make_unique<XImage> (W, H, false);
-                if (! inkBytes->hasData())
-                    return false;
+                width = W;
+                height = H;
+                for (auto& plane : planes)
+                {
+                    plane.reset ((uint8_t*) PixelMemory::allocate ((size_t) juce::jmax (1, W) * (size_t) juce::jmax (1, H)));
+                    if (plane == nullptr)
+                        return false;
+                }
 
                 for (int i = 0; i < 4; ++i)
                     for (int v = 0; v < 256; ++v)
@@ -283,50 +294,48 @@ namespace quill
                     for (int y = top; y < bottom; ++y)
                     {
                         const auto* line = image.getLine (y);
-                        auto* out = inkBytes->getLine (y);
+                        uint8_t* out[4] = { row (0, y), row (1, y), row (2, y), row (3, y) };
                         for (int x = 0; x < W; ++x)
                         {
                             const auto straight = unpremultiplyARGB (line[x]);
-                            uint8_t ink[4];
                             rgbToCmyk ((uint8_t) (straight >> 16), (uint8_t) (straight >> 8), (uint8_t) straight,
-                                       ink[0], ink[1], ink[2], ink[3]);
-                            out[x] = (uint32_t) ink[0] | ((uint32_t) ink[1] << 8) | ((uint32_t) ink[2] << 16)
-                                   | ((uint32_t) ink[3] << 24);
+                                       out[0][x], out[1][x], out[2][x], out[3][x]);
                         }
                     }
                 });
                 return true;
             }
 
-            /** Ink i's picture (0 cyan .. 3 black); null without memory. */
-            std::unique_ptr<XImage> channel (int i, RenderContext* context) const
+            /** Ink i's picture (0 cyan .. 3 black), once; its plane is let go. Null without
+                memory. */
+            std::unique_ptr<XImage> takeChannel (int i, RenderContext* context)
             {
-                const int W = inkBytes->getWidth(), H = inkBytes->getHeight();
+                const int W = width, H = height;
                 auto picture = std::make_unique<XImage> (W, H, false);
                 if (! picture->hasData())
                     return nullptr;
-                const int shift = 8 * i;
                 runBandsSideBySide (H, 64, context, [&] (int top, int bottom, RenderContext*)
                 {
                     for (int y = top; y < bottom; ++y)
                     {
-                        const auto* bytes = inkBytes->getLine (y);
+                        const auto* bytes = row (i, y);
                         auto* out = picture->getLine (y);
                         const int inside = y < extent.rows ? juce::jmin (extent.columns, W) : 0;
                         for (int x = 0; x < inside; ++x)
-                            out[x] = stepped[i][(bytes[x] >> shift) & 0xffu];
+                            out[x] = stepped[i][bytes[x]];
                         for (int x = juce::jmax (inside, 0); x < W; ++x)
-                            out[x] = extracted[i][(bytes[x] >> shift) & 0xffu];
+                            out[x] = extracted[i][bytes[x]];
                     }
                 });
+                planes[i].reset();
                 return picture;
             }
 
-            /** The ink bytes are no longer needed. */
-            void release() { inkBytes.reset(); }
-
         private:
-            std::unique_ptr<XImage> inkBytes;
+            uint8_t* row (int i, int y) const noexcept { return planes[i].get() + (size_t) y * (size_t) width; }
+
+            std::unique_ptr<uint8_t, PixelBlockRelease> planes[4];
+            int width = 0, height = 0;
             KernelExtent extent {};
             uint32_t extracted[4][256] {}, stepped[4][256] {};
         };
@@ -428,11 +437,9 @@ namespace quill
             if (RenderContext::isCancelled (context))
                 return KernelResult::ok;
             RenderContext::reportProgress (context, (juce::int64) extent.columns * extent.rows);
-            auto channel = separation.channel (i, context);
+            auto channel = separation.takeChannel (i, context);
             if (channel == nullptr)
                 return KernelResult::failed;
-            if (i == 3)
-                separation.release();
             const auto ink = screen (std::move (channel), inks[i].angle, cellSize, inks[i].colour, context);
             if (RenderContext::isCancelled (context))
                 return KernelResult::ok;
