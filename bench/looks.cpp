@@ -10,7 +10,9 @@
 //   (6000 x 4000), photo-like (gradients, noise, edges); cpu/wall is
 //   the process's CPU time over the wall time of the render (the workers busy on average);
 //   first_s/MP and second_s/MP the first two renders' seconds per megapixel; peak_MB the process's
-//   peak resident size over the figure (from the graph being made to the last render).
+//   peak resident size over the figure (from the graph being made to the last render; what
+//   earlier figures left resident counts too, so a look's own peak wants a process of its own);
+//   first_peak_MB the same peak up to the end of the first render.
 // The looks come in the order of the shipped database. `--benchmark_filter='Look/Cartoon/'` and
 // the like pick looks. Run both worker counts of a look in one process so that they share the
 // machine's load; QUILL_LOOK_ITERATIONS renders each figure that many times (1 by default).
@@ -271,6 +273,7 @@ namespace
         const auto firstStart = std::chrono::steady_clock::now();
         crew.run (list.size(), pull);
         const double first = std::chrono::duration<double> (std::chrono::steady_clock::now() - firstStart).count();
+        const double firstPeak = statusMegabytes ("VmHWM");
         // The cache items of the first render are made once its pictures are released (a stage's
         // input copy, a whole-picture filter's output) and take their blocks; so the second
         // render, which needs both at once, faults those pictures' pages in afresh (from a few ms
@@ -306,6 +309,7 @@ namespace
         // The process's peak resident size from the look's graph being made to its last render
         // (the libraries, the photo's file and the source's cached tiles included).
         state.counters["peak_MB"] = statusMegabytes ("VmHWM");
+        state.counters["first_peak_MB"] = firstPeak;
         graph.invalidate();
         ImageCacheManager::resetForTesting();
     }
