@@ -285,8 +285,10 @@ namespace quill::test
         auto styled = object->getLayer (0)->getThumbnail (0);
 
         // Undo and redo: the rows of the restored object show its layers' results.
-        for (auto [command, expected] : { std::pair { (int) CommandIds::undo, plain.get() }, std::pair { (int) CommandIds::redo, styled.get() } })
+        for (auto step : { std::pair { (int) CommandIds::undo, plain.get() }, std::pair { (int) CommandIds::redo, styled.get() } })
         {
+            const int command = step.first;
+            auto* expected = step.second;   // not a structured binding, which a lambda cannot capture in clang
             ASSERT_TRUE (content().perform (juce::ApplicationCommandTarget::InvocationInfo (command)));
             ASSERT_TRUE (rendersSettled());
             auto* restored = content().getActiveObject();
