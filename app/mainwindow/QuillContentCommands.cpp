@@ -95,9 +95,9 @@ namespace quill
             info.setActive (enabled);
             info.setTicked (ticked);
         };
-        auto key = [&info] (int character)
+        auto key = [&info] (int character, int modifiers = juce::ModifierKeys::ctrlModifier)
         {
-            info.addDefaultKeypress (character, juce::ModifierKeys::ctrlModifier);
+            info.addDefaultKeypress (character, modifiers);
         };
 
         switch (id)
@@ -105,7 +105,7 @@ namespace quill
             case CommandIds::newProject:          set ("New Project", ! batch && ! plugin); break;
             case CommandIds::openProject:         set ("Open Project", ! batch && ! plugin); break;
             case recentProjects:      set ("Recent Projects", ! batch && ! plugin); break;
-            case save:                set ("Save", ! plugin && ! batch); break;
+            case save:                set ("Save", ! plugin && ! batch); key ('s'); break;
             case closeProject:        set ("Close Project", ! plugin && ! batch); break;
             case deleteSetup:         set ("Delete Setup", ! plugin && ! batch); break;
             case pageSetup:           set ("Page Setup", true); break;
@@ -135,12 +135,14 @@ namespace quill
                 info.setInfo (description == word || description.isEmpty() ? word : word + " " + description, {}, TRANS ("General"), 0);
                 info.setActive (can);
                 key (isUndo ? 'z' : 'y');
+                if (! isUndo)
+                    key ('z', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier);   // as other editors redo
                 break;
             }
             case newVariation:        set ("New Variation", true); break;
             case duplicateVariation:  set ("Duplicate Variation", true); break;
             case deleteVariation:     set ("Delete Variation", true); break;
-            case CommandIds::loadImage:           set ("Load Image...", ! batch && ! plugin && tab == 0); break;
+            case CommandIds::loadImage:           set ("Load Image...", ! batch && ! plugin && tab == 0); key ('o'); break;
             case newTextObject:       set ("New Text Object", ! batch && standard && compositingShown); break;
             case new25DItem:          set ("New 2.5D Item", ! batch && ! plugin && standard && haveGUI && tab == 0); break;
             // The object panel's commands act on its selected row (advanced layout).
@@ -272,6 +274,17 @@ namespace quill
                 const char* name = id == zoomOneToOne ? "Zoom Factor Set to 1:1" : id == zoomIn ? "Zoom in"
                                  : id == zoomOut ? "Zoom out" : "Lock/Unlock";
                 set (name, false);
+                // Plus and minus step the zoom as in other image editors; plus is typed with or
+                // without Shift on most layouts, and the number pad has its own pair.
+                if (id == zoomIn)
+                {
+                    key ('+', 0); key ('+', juce::ModifierKeys::shiftModifier); key ('=', 0);
+                    key (juce::KeyPress::numberPadAdd, 0);
+                }
+                else if (id == zoomOut)
+                {
+                    key ('-', 0); key (juce::KeyPress::numberPadSubtract, 0);
+                }
                 if (haveGUI && tab == 0)
                     standardGUI->getViewportFrame().updateCommandInfo (id, info);
                 break;

@@ -124,7 +124,7 @@ namespace quill::test
             EXPECT_EQ (info.categoryName, "General");
             if (c.key != 0)
             {
-                ASSERT_EQ (info.defaultKeypresses.size(), 1) << c.id;
+                ASSERT_EQ (info.defaultKeypresses.size(), c.id == 8210 ? 2 : 1) << c.id;   // Redo also on Ctrl+Shift+Z
                 EXPECT_EQ (info.defaultKeypresses[0], juce::KeyPress (c.key, juce::ModifierKeys::ctrlModifier, 0));
             }
             else

@@ -26,6 +26,7 @@ namespace quill
 
         addChildComponent (tooltip);
         selfReference = this;   // made here: render threads only copy it
+        setWantsKeyboardFocus (true);   // a click lets the arrow keys scroll this view
 
         resamplingChoice = AppSettings::getInt ("viewportzoom", 1);
 

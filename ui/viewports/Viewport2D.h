@@ -252,6 +252,12 @@ namespace quill
         void mouseDrag (const juce::MouseEvent& e) override;
         void mouseUp (const juce::MouseEvent& e) override;
         void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+        /** The arrow keys scroll the view by a tenth of its size. */
+        bool keyPressed (const juce::KeyPress& key) override;
+
+        /** Shifts the picture by a distance in component pixels (fit to window off); the
+            synchronised viewports follow. */
+        void panBy (juce::Point<float> distance);
 
         //==============================================================================
         /** Files may be dropped unless the program runs as a plug-in. */
@@ -318,6 +324,7 @@ namespace quill
         juce::Point<float> dragStartOffset, objectStart;
         float dragStartZoom = 1.0f;
         bool pressPending = false, paintedSinceMove = true;
+        bool middleButtonPan = false;   // a middle-button drag pans in every mode
         juce::ReferenceCountedObjectPtr<Object> selectedObject;
         std::optional<juce::Rectangle<float>> selectionMarker;   // canvas rectangle of the picked object
         std::unique_ptr<ProjectStateSaver> moveUndoScope;         // open from the press to the release

@@ -52,6 +52,16 @@ namespace quill
         if (isFinalRenderRunning())
             return;
 
+        // The middle button pans whatever the pan mode, as in other image editors; it moves no
+        // object and records no step.
+        if (e.mods.isMiddleButtonDown() && ! e.mods.isLeftButtonDown())
+        {
+            middleButtonPan = true;
+            dragStartOffset = { offsetX, offsetY };
+            setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+            return;
+        }
+
         pressPending = true;
         dragStartOffset = { offsetX, offsetY };
         dragStartZoom = zoom;
@@ -108,11 +118,11 @@ namespace quill
 
     void Viewport2D::mouseDrag (const juce::MouseEvent& e)
     {
-        if (e.eventComponent != this || ! e.mods.isLeftButtonDown() || isFinalRenderRunning())
+        if (e.eventComponent != this || isFinalRenderRunning())
             return;
 
         const auto distance = e.getOffsetFromDragStart().toFloat();
-        if (interactionMode == 2 && panMode)
+        if (middleButtonPan || (e.mods.isLeftButtonDown() && interactionMode == 2 && panMode))
         {
             offsetX = dragStartOffset.x + distance.x / zoom;
             offsetY = dragStartOffset.y + distance.y / zoom;
@@ -121,6 +131,8 @@ namespace quill
             fireOffsetChanged (this, (int) offsetX, (int) offsetY, fitToWindow);
             return;
         }
+        if (! e.mods.isLeftButtonDown())
+            return;
 
         if (interactionMode == 1 && selectedObject != nullptr)
         {
@@ -158,6 +170,13 @@ namespace quill
     {
         if (e.eventComponent != this)
             return;
+        if (middleButtonPan)
+        {
+            middleButtonPan = false;
+            setInteractionMode (interactionMode);   // the mode's own cursor again
+            state.panAtMouseDown = false;
+            return;
+        }
 
         const auto distance = e.getOffsetFromDragStart();
         const bool aClick = std::abs (distance.x) < 1 && std::abs (distance.y) < 1;
@@ -236,6 +255,35 @@ namespace quill
         }
         moveUndoScope.reset();   // closes the step unless it was marked unchanged
         state.panAtMouseDown = false;
+    }
+
+    void Viewport2D::panBy (juce::Point<float> distance)
+    {
+        if (zoom <= 0.0f)
+            return;
+        offsetX += distance.x / zoom;
+        offsetY += distance.y / zoom;
+        fitToWindow = false;
+        repaint();
+        fireOffsetChanged (this, (int) offsetX, (int) offsetY, fitToWindow);
+    }
+
+    bool Viewport2D::keyPressed (const juce::KeyPress& key)
+    {
+        // Plain arrows only: with Ctrl or another modifier the key belongs to the window.
+        if (key.getModifiers().isAnyModifierKeyDown() || isFinalRenderRunning())
+            return false;
+        const auto area = getContentArea().toFloat();
+        const float stepX = juce::jmax (1.0f, area.getWidth() / 10.0f), stepY = juce::jmax (1.0f, area.getHeight() / 10.0f);
+        // An arrow shows more of the picture on its side, so the picture moves the other way.
+        const int code = key.getKeyCode();
+        if (code == juce::KeyPress::leftKey)        panBy ({ stepX, 0.0f });
+        else if (code == juce::KeyPress::rightKey)  panBy ({ -stepX, 0.0f });
+        else if (code == juce::KeyPress::upKey)     panBy ({ 0.0f, stepY });
+        else if (code == juce::KeyPress::downKey)   panBy ({ 0.0f, -stepY });
+        else
+            return false;
+        return true;
     }
 
     void Viewport2D::showContextMenu()
