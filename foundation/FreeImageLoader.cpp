@@ -1,4 +1,5 @@
 #include "foundation/FreeImageLoader.h"
+#include "foundation/ImageFile.h"
 #include "foundation/CacheSupportedObject.h"
 #include "foundation/XmpToolkit.h"
 #include "foundation/Premultiply.h"
@@ -35,11 +36,13 @@ namespace quill
         void logFailure (const juce::String& path, const juce::String& reason)
         {
             writeToLog ("Cannot load image file \"" + path + "\": " + reason);
+            setLastImageFileProblem (reason);
         }
 
         void logSaveFailure (const juce::String& path, const juce::String& reason)
         {
             writeToLog ("Cannot save image file \"" + path + "\": " + reason);
+            setLastImageFileProblem ("it cannot be written (" + reason + ")");
         }
 
         // FreeImage's messages repeat bytes of the file being read, which need not be text at all:
@@ -342,7 +345,7 @@ namespace quill
             {
                 if (! readGifSize (file, w, h))
                 {
-                    logFailure (path, "the GIF header is incomplete");
+                    logFailure (path, "it is cut short (the GIF header is incomplete)");
                     return false;
                 }
             }
@@ -350,7 +353,7 @@ namespace quill
             {
                 if (! readTiffSize (file, w, h, tiffHasProfile))
                 {
-                    logFailure (path, "its header cannot be read");
+                    logFailure (path, "it is not an image or it is damaged (its header cannot be read)");
                     return false;
                 }
             }
@@ -376,7 +379,7 @@ namespace quill
                 }
                 if (! header)
                 {
-                    logFailure (path, "its header cannot be read");
+                    logFailure (path, "it is not an image or it is damaged (its header cannot be read)");
                     return false;
                 }
                 w = FreeImage_GetWidth (header.get());
@@ -650,7 +653,7 @@ namespace quill
         const FREE_IMAGE_FORMAT fif = recogniseFormat (file, path);
         if (fif == FIF_UNKNOWN || (fif != FIF_PSD && ! FreeImage_FIFSupportsReading (fif)))
         {
-            logFailure (path, "its format is not known");
+            logFailure (path, "it is not an image (its format is not known)");
             return nullptr;
         }
 
@@ -735,7 +738,7 @@ namespace quill
 
         if (! decoded)
         {
-            logFailure (path, "the file cannot be decoded");
+            logFailure (path, "it is damaged or cut short (the file cannot be decoded)");
             return nullptr;
         }
         if (! sizeIsLoadable (FreeImage_GetWidth (decoded.get()), FreeImage_GetHeight (decoded.get())))

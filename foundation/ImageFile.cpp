@@ -16,6 +16,9 @@ namespace quill
             return lock;
         }
 
+        // Each thread's own: a batch worker reads its file's reason while the window loads another.
+        thread_local juce::String lastProblem;
+
         // The don't-ask flag shared by every by-name load, and where the open project lives.
         std::atomic<bool> dontAskForMovedImages { false };
 
@@ -25,6 +28,9 @@ namespace quill
                 finder->addUserPath (file, false);
         }
     }
+
+    juce::String getLastImageFileProblem()                      { return lastProblem; }
+    void setLastImageFileProblem (const juce::String& reason)   { lastProblem = reason; }
 
     //==============================================================================
     void FreeImageLoader::resetDontAskFlag()
@@ -57,6 +63,7 @@ namespace quill
         if (found.isMissing())
         {
             writeToLog ("Cannot load image file \"" + path + "\": it was not found");
+            setLastImageFileProblem ("it does not exist");
             return nullptr;
         }
 
@@ -72,6 +79,7 @@ namespace quill
 
     int loadImageFile (const juce::String& path, std::unique_ptr<XImage>& image, ImageFileInfo* info, CMM::ICCProfileImpl* profile)
     {
+        lastProblem = {};
         if (path.isEmpty())
             return imageFileEmptyPath;
 
@@ -98,6 +106,7 @@ namespace quill
         catch (const InvalidFileException& e)
         {
             writeToLog ("Cannot load image file \"" + path + "\": " + e.what());
+            lastProblem = "it is damaged or cut short";
             return imageFileFailed;
         }
 
@@ -123,6 +132,7 @@ namespace quill
 
     int loadImageFileByName (const juce::String& path, std::unique_ptr<XImage>& image, ImageFileInfo* info, juce::String* foundPath)
     {
+        lastProblem = {};
         if (path.isEmpty())
             return imageFileEmptyPath;
 
@@ -134,6 +144,7 @@ namespace quill
         catch (const InvalidFileException& e)
         {
             writeToLog ("Cannot load image file \"" + path + "\": " + e.what());
+            lastProblem = "it is damaged or cut short";
             return imageFileFailed;
         }
 
@@ -150,6 +161,7 @@ namespace quill
 
     int saveImageFile (const XImage* image, const juce::String& path, const ImageFileInfo* info, const ImageSaveOptions* options)
     {
+        lastProblem = {};
         if (image == nullptr)
         {
             writeToLog ("Cannot save image file \"" + path + "\": no image");

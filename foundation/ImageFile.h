@@ -33,6 +33,15 @@ namespace quill
     int loadImageFileByName (const juce::String& path, std::unique_ptr<XImage>& image,
                              ImageFileInfo* info = nullptr, juce::String* foundPath = nullptr);
 
+    /** Why the last load or save of an image file on this thread failed, in words a user can act
+        on ("it is not an image ...", "it is damaged or cut short ...", "it cannot be written
+        ..."); empty when it succeeded or no reason is known. */
+    juce::String getLastImageFileProblem();
+
+    /** Records the reason of a failing load or save for getLastImageFileProblem (the readers and
+        writers call it where they log the failure). */
+    void setLastImageFileProblem (const juce::String& reason);
+
     /** Saves an image in the format the path's extension names: 0 saved, 1 failed. */
     int saveImageFile (const XImage* image, const juce::String& path,
                        const ImageFileInfo* info = nullptr, const ImageSaveOptions* options = nullptr);

@@ -19,6 +19,15 @@
 
 namespace quill
 {
+    namespace
+    {
+        /** The line after the error code: which file, and why, so that the user can mend it. */
+        void logFailedFile (IProgressChangeListener* listener, const juce::String& file, const juce::String& problem)
+        {
+            listener->logStatus (file + " was not processed: " + (problem.isNotEmpty() ? problem : juce::String ("it cannot be read")) + ".");
+        }
+    }
+
     BatchProcessingThread::BatchProcessingThread() : juce::Thread ("BatchProcessingThread") {}
 
     BatchProcessingThread::~BatchProcessingThread()
@@ -158,10 +167,12 @@ namespace quill
         if (loadCode != 0)
         {
             listener->logError (loadCode);
+            logFailedFile (listener, file, getLastImageFileProblem());
             return;
         }
 
         std::unique_ptr<RenderCallbackImpl> target;
+        juce::String loadProblem;
         bool setUp = false;
         const auto area = renderArea;
         bool outOfMemory = false;
@@ -183,7 +194,10 @@ namespace quill
                 context.setMayAsk (false);
                 loadCode = source->setImageFile (file, {}, {}, 3, &context);
                 if (loadCode != 0)
+                {
+                    loadProblem = getLastImageFileProblem();
                     return;
+                }
 
                 setUp = true;
                 listener->fileProgressChanged (0);
@@ -222,6 +236,7 @@ namespace quill
         if (loadCode != 0)
         {
             listener->logError (loadCode);
+            logFailedFile (listener, file, loadProblem);
             return;
         }
 
@@ -282,6 +297,7 @@ namespace quill
         if (image == nullptr)
         {
             listener->logError (ResultCode::failed);
+            logFailedFile (listener, file, "its render gave no picture");
             return;
         }
 
@@ -334,7 +350,12 @@ namespace quill
 
         const int result = saveImageFile (&image, path, &info);
         if (result != 0)
+        {
             listener->logError (result);
+            const auto problem = getLastImageFileProblem();
+            listener->logStatus ("The result for " + c.sourceFile + " was not saved as " + path + ": "
+                                 + (problem.isNotEmpty() ? problem : juce::String ("it cannot be written")) + ".");
+        }
         else
             listener->logCreated (path);
     }

@@ -261,7 +261,11 @@ namespace quill
                 context.setMayAsk (false);   // no canvas question for every frame
                 const int code = source->setImageFile (path, {}, {}, 0, &context);
                 if (code != 0)
+                {
                     listener->logError (code);
+                    const auto problem = getLastImageFileProblem();
+                    listener->logStatus (path + " was not loaded: " + (problem.isNotEmpty() ? problem : juce::String ("it cannot be read")) + ".");
+                }
                 object->invalidateSource();
             }
 
@@ -306,7 +310,12 @@ namespace quill
         const auto path = c.targetFolder + "/" + name;
         const int code = saveImageFile (image.get(), path);
         if (code != 0)
+        {
             listener->logError (code);
+            const auto problem = getLastImageFileProblem();
+            listener->logStatus ("Frame " + juce::String (c.number) + " was not saved as " + path + ": "
+                                 + (problem.isNotEmpty() ? problem : juce::String ("it cannot be written")) + ".");
+        }
         else
             listener->logCreated (path);
         listener->overallProgressChanged (c.index + 1);

@@ -173,9 +173,17 @@ TEST_F (BatchEngine, FailuresAreLoggedAndTheNextFileStillRuns)
     writePhoto (source.getChildFile ("b.png"), 20, 16);
     writePhoto (source.getChildFile ("c.png"), 20, 16);
     target.getChildFile ("b_done.png").createDirectory();   // the save of b cannot replace a folder
+    const auto cut = source.getChildFile ("cut.png");
+    writePhoto (cut, 200, 160);
+    {
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (cut.loadFileAsData (bytes));
+        ASSERT_TRUE (cut.replaceWithData (bytes.getData(), bytes.getSize() / 2));   // a copy cut short
+    }
 
     const juce::StringArray files { source.getChildFile ("a.png").getFullPathName(), source.getChildFile ("broken.png").getFullPathName(),
-                                    source.getChildFile ("b.png").getFullPathName(), source.getChildFile ("c.png").getFullPathName() };
+                                    source.getChildFile ("b.png").getFullPathName(), source.getChildFile ("c.png").getFullPathName(),
+                                    cut.getFullPathName() };
     ASSERT_TRUE (runBatch (std::make_unique<FileListProviderImpl_FromFiles> (files), "done", ".png"));
     EXPECT_TRUE (listener.completed);
 
@@ -184,11 +192,20 @@ TEST_F (BatchEngine, FailuresAreLoggedAndTheNextFileStillRuns)
     const int broken = lines.indexOf ("Processing: " + files[1]);
     ASSERT_GE (broken, 0);
     EXPECT_EQ (lines[broken + 2], "An error occurred: 1");
+    // The next line names the file and why.
+    EXPECT_EQ (lines[broken + 3], files[1] + " was not processed: it is not an image or it is damaged (its header cannot be read).");
+    const int cutShort = lines.indexOf ("Processing: " + files[4]);
+    ASSERT_GE (cutShort, 0);
+    EXPECT_EQ (lines[cutShort + 2], "An error occurred: 1");
+    EXPECT_EQ (lines[cutShort + 3], files[4] + " was not processed: it is damaged or cut short (the file cannot be decoded).");
     EXPECT_FALSE (target.getChildFile ("broken_done.png").exists());
     EXPECT_EQ (lines.indexOf ("Rendering " + files[1] + "..."), -1);
 
     EXPECT_TRUE (lines.contains ("Saving result for " + files[2] + "..."));
-    EXPECT_EQ (lines[lines.indexOf ("Saving result for " + files[2] + "...") + 1], "An error occurred: 1");
+    const int saving = lines.indexOf ("Saving result for " + files[2] + "...");
+    EXPECT_EQ (lines[saving + 1], "An error occurred: 1");
+    EXPECT_EQ (lines[saving + 2], "The result for " + files[2] + " was not saved as " + target.getChildFile ("b_done.png").getFullPathName()
+                                  + ": it cannot be written (a folder of that name exists).");
     EXPECT_TRUE (target.getChildFile ("a_done.png").existsAsFile());
     EXPECT_TRUE (target.getChildFile ("c_done.png").existsAsFile());
 }
@@ -206,6 +223,8 @@ TEST_F (BatchEngine, AFailedSaveKeepsTheEarlierFileOfThatName)
                                "done", ".png"));
     }
     EXPECT_TRUE (listener.getLines().contains ("An error occurred: 1"));
+    EXPECT_TRUE (listener.getLines().joinIntoString ("\n").contains ("The result for " + source.getChildFile ("a.png").getFullPathName()
+                                                                    + " was not saved as " + earlier.getFullPathName() + ": it cannot be written ("));
     EXPECT_EQ (earlier.loadFileAsString(), "earlier result");
 }
 
