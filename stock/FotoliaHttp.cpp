@@ -73,7 +73,10 @@ namespace quill::fotolia::FotoliaHttp
     {
         answer.clear();
         if (endpoint.isEmpty())
+        {
+            writeToLog ("The stock service is not configured: its address setting is empty.");
             return false;
+        }
         if (! isAllowedEndpoint (endpoint))
         {
             writeToLog ("The stock service's endpoint is refused: it must be an https address.");
@@ -87,7 +90,11 @@ namespace quill::fotolia::FotoliaHttp
                                                   .withNumRedirectsToFollow (0)
                                                   .withStatusCode (&status));
         if (stream == nullptr || status != 200)
+        {
+            writeToLog ("The stock service at " + hostOf (endpoint) + " cannot be reached: "
+                        + (stream == nullptr ? juce::String ("no connection") : "it answered with HTTP status " + juce::String (status)) + ".");
             return false;
+        }
         juce::MemoryBlock bytes;
         if (! readCapped (*stream, bytes, maxAnswerBytes))
         {
@@ -112,7 +119,11 @@ namespace quill::fotolia::FotoliaHttp
                                                                  .withNumRedirectsToFollow (3)
                                                                  .withStatusCode (&status));
         if (stream == nullptr || status != 200)
+        {
+            writeToLog ("A download from " + hostOf (address) + " failed: "
+                        + (stream == nullptr ? juce::String ("no connection") : "it answered with HTTP status " + juce::String (status)) + ".");
             return false;
+        }
         if (! readCapped (*stream, bytes, maxDownloadBytes))
         {
             writeToLog ("A download from the stock service is larger than " + juce::String (maxDownloadBytes) + " bytes.");

@@ -449,7 +449,12 @@ namespace quill::fotolia
         FotoliaKeywordSearchCommand command (keywords, count, stock->getApiKey(), filters, firstItem);
         if (! command.call())
         {
-            warn (formatString (TRANS ("Fotolia search has failed with the following error code: {0}"), juce::String (command.getErrorCode())), this);
+            auto text = formatString (TRANS ("Fotolia search has failed with the following error code: {0}"), juce::String (command.getErrorCode()));
+            // The code alone does not say what to mend: no answer means no address or no network.
+            if (command.getErrorCode() == FotoliaCommand::noConnectionError)
+                text << "\n" << formatString (TRANS ("The stock service could not be reached, or its address is not set (the setting \"{0}\"); the log says why."),
+                                               juce::String (FotoliaStock::endpointKey));
+            warn (text, this);
             return false;
         }
         FotoliaSelectorModelBuilder::buildFromSearchResult (command.getResponse(), *model, 0, pageSize);

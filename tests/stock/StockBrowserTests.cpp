@@ -1,5 +1,6 @@
 // The stock image browser, its paging and result rows, the detail viewer, the downloads into the
 // project and the first-start notice, against the fake service on 127.0.0.1.
+#include "tests/common/LogCapture.h"
 #include "tests/stock/StockTestSupport.h"
 #include "tests/stock/StockDialogSupport.h"
 #include "stock/ui/FotoliaBubble.h"
@@ -258,6 +259,30 @@ namespace quill::test
         EXPECT_TRUE (text.contains ("\nat line ")) << text;
         EXPECT_TRUE (text.endsWith ("\nValue node is not found.")) << text;
         EXPECT_EQ (browser.category().getEmptyText(), "");
+    }
+
+    TEST_F (StockBrowserTest, ASearchWithoutAServiceSaysUnderTheCodeWhatToMendAndLogsWhy)
+    {
+        ScriptedDialogService dialogs;
+        const ScopedDialogService scope (dialogs);
+        Browser browser;
+        const juce::String expected = "Quillmont: Fotolia search has failed with the following error code: -5000\n"
+                                      "The stock service could not be reached, or its address is not set (the setting \"fotolia.endpoint\"); the log says why.";
+
+        // No address set, then one where nothing listens (this machine's port 1).
+        struct Case { const char* endpoint; const char* logged; };
+        const Case cases[] = { { "", "The stock service is not configured: its address setting is empty." },
+                               { "http://127.0.0.1:1/Xmlrpc/rpc", "The stock service at 127.0.0.1 cannot be reached: no connection." } };
+        for (const auto& c : cases)
+        {
+            AppSettings::set (fotolia::FotoliaStock::endpointKey, c.endpoint);
+            dialogs.clear();
+            const LogCapture log;
+            browser.searchFor ("red");
+            EXPECT_EQ (messages (dialogs), juce::StringArray (expected)) << c.endpoint;
+            EXPECT_TRUE (log.contains (c.logged)) << log.getLines().joinIntoString ("\n");
+            EXPECT_EQ (browser.category().getNumItems(), 0);
+        }
     }
 
     TEST_F (StockBrowserTest, SwitchingTheSourceSearchesAtOnceWithTheTypedKeywords)
