@@ -22,6 +22,9 @@
 #include "ui/browsers/ObjectBrowser.h"
 #include "ui/browsers/ObjectBrowserRows.h"
 #include "ui/browsers/ObjectBrowserWidget.h"
+#include "ui/stylebrowser/SimpleGUI.h"
+#include "ui/stylebrowser/SimpleStyleBrowser.h"
+#include "ui/stylebrowser/StyleFolderContentComponent.h"
 #include "ui/viewports/Viewport2D.h"
 #include "ui/viewports/ViewportState.h"
 
@@ -183,5 +186,36 @@ namespace quill::test
         objectNow = restored->getThumbnail (0);
         ASSERT_NE (objectNow, nullptr);
         EXPECT_EQ (objectNow->getWidth(), objectNow->getHeight());
+    }
+}
+
+namespace quill::test
+{
+    TEST_F (ShippedLooksWindowTest, AFirstStartOpensTheStyleStripOnThePhotoFolderWithEveryShippedLook)
+    {
+        ASSERT_EQ (loaded, 0);
+        AppSettings::remove ("layout.gui.mode");   // a new user's first start: the simple layout
+        open();
+        ASSERT_EQ (1, content().getLayoutMode());
+        auto& browser = content().getSimpleGUI()->getStyleBrowser();
+        ASSERT_GE (browser.getCurrentIndex(), 0);
+        auto* strip = browser.getStrip (browser.getCurrentIndex());
+        ASSERT_NE (strip, nullptr);
+        EXPECT_EQ (strip->getFolderNode()->getCaption(), "Photo");
+
+        // The strip lists the looks of the folders under it, not an empty "My styles".
+        int looks = 0;
+        std::function<void (CategoryTreeItem&)> count = [&] (CategoryTreeItem& node)
+        {
+            for (int i = 0; i < node.getNumChildren(); ++i)
+            {
+                looks += node.getChild (i)->getItem() != nullptr ? 1 : 0;
+                count (*node.getChild (i));
+            }
+        };
+        count (*strip->getFolderNode());
+        EXPECT_GE (looks, 20);
+        ASSERT_TRUE (runMessageLoopUntil ([strip] { return strip->getPanel (0) != nullptr; }, 10000));
+        EXPECT_EQ (strip->getModelCount(), looks);
     }
 }

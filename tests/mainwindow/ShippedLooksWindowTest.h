@@ -31,16 +31,28 @@ namespace quill::test
             StyleDB::deleteInstance();
         }
 
-        /** The database's node of the shipped look of that name. */
+        /** The database's node of the shipped look of that name (the looks sit in folders under
+            "Photo"). */
         static CategoryTreeItem* findLook (const juce::String& name)
         {
             juce::Array<CategoryTreeItem*> roots;
             StyleDB::getInstance()->getRootCategories (roots);
             for (auto* root : roots)
-                for (int i = 0; i < root->getNumChildren(); ++i)
-                    if (auto* style = dynamic_cast<StyleDBGraphicsStyle*> (root->getChild (i)->getItem()))
-                        if (style->getNameCopy() == name)
-                            return root->getChild (i);
+                if (auto* found = findLookUnder (*root, name))
+                    return found;
+            return nullptr;
+        }
+
+        static CategoryTreeItem* findLookUnder (CategoryTreeItem& node, const juce::String& name)
+        {
+            for (int i = 0; i < node.getNumChildren(); ++i)
+            {
+                auto* child = node.getChild (i);
+                if (auto* style = dynamic_cast<StyleDBGraphicsStyle*> (child->getItem()); style != nullptr && style->getNameCopy() == name)
+                    return child;
+                if (auto* found = findLookUnder (*child, name))
+                    return found;
+            }
             return nullptr;
         }
 

@@ -83,8 +83,16 @@ namespace quill::test
                 shipped.add (root->getCaption());
                 EXPECT_TRUE (root->isSystem()) << root->getCaption();
             }
-        for (auto* category : { "Painted", "Drawn", "Inked", "Halftoned", "Cartoon", "Filters" })
-            EXPECT_TRUE (shipped.contains (category)) << shipped.joinIntoString (", ").toStdString();
+        EXPECT_EQ (juce::StringArray ({ "Photo", "Filters" }), shipped);
+
+        // The looks' folders are under "Photo", the folder the simple layout opens on.
+        for (auto* category : { "Painted", "Drawn", "Inked", "Halftoned", "Cartoon", "Toned" })
+        {
+            auto* folder = db().findCategoryByPath (juce::String ("Photo/") + category);
+            ASSERT_NE (nullptr, folder) << category;
+            EXPECT_TRUE (folder->isSystem()) << category;
+            EXPECT_GT (folder->getNumChildren(), 0) << category;
+        }
 
         // A later run reads the file it finds, even one the user changed.
         db().addCategory (db().findCategoryByPath ("User"), "Mine", nullptr);
@@ -109,9 +117,9 @@ namespace quill::test
             FileFinder::getInstance()->findEmbedded (style->getFileName(), found);
             EXPECT_FALSE (found.isMissing());
 
-            // Shown once, under a shipped category.
+            // Shown once, under a shipped category of the photo folder.
             const auto path = db().getPathOfItem (style);
-            EXPECT_FALSE (path.startsWith ("User"));
+            EXPECT_TRUE (path.startsWith ("Photo/")) << path;
             EXPECT_EQ (style->getNameCopy(), path.fromLastOccurrenceOf ("/", false, false));
 
             auto record = StyleDBLoader().loadStyleByName (style->getFileName(), true, {});

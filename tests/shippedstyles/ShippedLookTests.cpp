@@ -131,16 +131,21 @@ namespace quill::test
 
         void TearDown() override        { StyleDB::deleteInstance(); }
 
-        /** Category and name of every shipped look, in the database's order. */
+        /** Category and name of every shipped look, in the database's order (the categories are
+            the folders of the "Photo" folder). */
         static std::vector<std::pair<juce::String, StyleDBGraphicsStyle*>> looks()
         {
             std::vector<std::pair<juce::String, StyleDBGraphicsStyle*>> all;
-            juce::Array<CategoryTreeItem*> roots;
-            StyleDB::getInstance()->getRootCategories (roots);
-            for (auto* root : roots)
-                for (int i = 0; i < root->getNumChildren(); ++i)
-                    if (auto* style = dynamic_cast<StyleDBGraphicsStyle*> (root->getChild (i)->getItem()))
-                        all.push_back ({ root->getCaption(), style });
+            auto* photo = StyleDB::getInstance()->findCategoryByPath ("Photo");
+            if (photo == nullptr)
+                return all;
+            for (int c = 0; c < photo->getNumChildren(); ++c)
+            {
+                auto* category = photo->getChild (c);
+                for (int i = 0; i < category->getNumChildren(); ++i)
+                    if (auto* style = dynamic_cast<StyleDBGraphicsStyle*> (category->getChild (i)->getItem()))
+                        all.push_back ({ category->getCaption(), style });
+            }
             return all;
         }
 

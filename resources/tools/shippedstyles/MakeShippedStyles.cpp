@@ -8,7 +8,7 @@
 // the chain, the result filter), written with the style database's own writers. Its thumbnail is
 // the chain rendered through the graph from the sample photograph (resources/data/000-startup)
 // at a small preview scale. The envelope "StyleDatabase.xml" holds "User" with "My Styles" and
-// "Favorites", the shipped categories and every built-in filter of the catalogue.
+// "Favorites", "Photo" with the shipped categories, and every built-in filter of the catalogue.
 //
 // Identifiers are derived from names, so a rerun writes the same items and nodes and the merge
 // with a user's database recognises them. Raise databaseVersion whenever the set of looks or the
@@ -403,6 +403,12 @@ namespace
         db->addCategory (user, "My Styles", nullptr);
         db->addCategory (user, "Favorites", nullptr);
 
+        // The looks' folders sit under "Photo": the simple layout opens on that folder, so a first
+        // start shows every look (its strip lists the whole folder).
+        CategoryTreeItem::Ptr photoFolder (new CategoryTreeItem (juce::String ("Photo")));
+        photoFolder->setSystem (true);
+        db->addRootCategory (photoFolder.get());
+
         StyleDBLoader loader;
         std::map<juce::String, CategoryTreeItem*> categories;
         juce::Array<juce::Image> previews;
@@ -412,10 +418,9 @@ namespace
             auto*& category = categories[look.category];
             if (category == nullptr)
             {
-                CategoryTreeItem::Ptr node (new CategoryTreeItem (juce::String (look.category)));
+                auto* node = photoFolder->addChild (new CategoryTreeItem (juce::String (look.category)));
                 node->setSystem (true);
-                db->addRootCategory (node.get());
-                category = node.get();
+                category = node;
             }
 
             const auto uuid = stableUuid (juce::String ("shipped style ") + look.name);
