@@ -1,6 +1,7 @@
 // The painting editor's floating palettes (brushes, brush properties, colour chooser), their
 // places and stacking, and the editor's own settings.
 
+#include "shell/widgets/WorkArea.h"
 #include "painting/BitmapEditorControl.h"
 #include "brushes/engine/properties/TabletProperties.h"
 #include "colour/widgets/ChooseColorPalette.h"
@@ -80,19 +81,7 @@ namespace quill
     //==============================================================================
     juce::Point<int> BitmapEditorControl::clampIntoWorkArea (juce::Point<int> position, int width, int height)
     {
-        const auto& displays = juce::Desktop::getInstance().getDisplays();
-        const juce::Displays::Display* holder = nullptr;
-        for (auto& d : displays.displays)
-            if (d.totalArea.contains (position))
-                holder = &d;
-        if (holder == nullptr)
-            holder = displays.getPrimaryDisplay();
-        if (holder == nullptr)
-            return position;
-        const auto area = holder->userArea;
-        const int x = juce::jmax (juce::jmin (position.x, area.getRight() - width), area.getX());
-        const int y = juce::jmax (juce::jmin (position.y, area.getBottom() - height), area.getY());
-        return { x, y };
+        return keepInsideWorkArea (position, width, height);
     }
 
     GraphicSelectorPalette* BitmapEditorControl::getBrushPaletteWindow() const noexcept

@@ -1,3 +1,4 @@
+#include "shell/widgets/WorkArea.h"
 #include "brushes/ui/BrushPropertiesWidget.h"
 #include "brushes/library/BrushPresets.h"
 #include "foundation/DialogService.h"
@@ -188,8 +189,10 @@ namespace quill
 
         if (beside != nullptr && beside->isShowing())
         {
+            // Beside the window, but on the screen: beside a window that fills its screen the
+            // palette goes over the window's right edge.
             const auto area = beside->getScreenBounds();
-            palette->setTopLeftPosition (area.getRight() + 4, area.getY());
+            palette->setTopLeftPosition (keepInsideWorkArea ({ area.getRight() + 4, area.getY() }, palette->getWidth(), palette->getHeight()));
         }
         else
         {

@@ -1,6 +1,7 @@
 // The painting editor on the main window's "Freehand Painting" tab.
 
 #include "tests/mainwindow/MainWindowFixture.h"
+#include "foundation/DialogService.h"
 #include "app/mainwindow/CommandIds.h"
 #include "app/mainwindow/ViewportFrame.h"
 #include "document/CanvasSetup.h"
@@ -449,5 +450,26 @@ namespace quill::test
         juce::String title;
         ASSERT_EQ (result->getEditTitle (title), 0);
         EXPECT_EQ (title, active->getName() + "-" + active->getLayer (0)->getName() + ":Layer mask");
+    }
+}
+
+namespace quill::test
+{
+    TEST_F (MainWindowTest, TheSettingsPaletteOpensOnTheScreenBesideAWindowThatFillsIt)
+    {
+        auto& w = open();
+        const MainWindowLookup::Scoped lookup { std::function<juce::Component*()> ([&w] { return static_cast<juce::Component*> (&w); }) };   // as start-up installs it
+        const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+        w.setBounds (area.withTrimmedBottom (1));   // maximised: nothing right of the window is on the screen
+        ASSERT_NE (content().openImage (writePhotoFile ("palette-photo.png", 451, 300).getFullPathName()), nullptr);
+        auto* control = content().getBitmapEditorControl();
+        ASSERT_NE (nullptr, control);
+        gui().getEditorTabs().setCurrentTabIndex (2);   // the first visit opens the palette
+        ASSERT_EQ (2, gui().getCurrentTab());
+        auto* palette = control->getBrushPropertiesPalette();
+        ASSERT_NE (nullptr, palette);
+        auto& window = palette->getWindow();
+        ASSERT_TRUE (window.isVisible());
+        EXPECT_TRUE (area.contains (window.getScreenBounds())) << window.getScreenBounds().toString() << " on " << area.toString();
     }
 }
