@@ -241,6 +241,9 @@ namespace quill
             return;
         colour = juce::Colour (model.getRows().getReference (row).argb);
         sendSynchronousChangeMessage();
+        // Chosen as a click on the wheel chooses: the floating chooser hands it on at once (a
+        // double click still accepts and closes).
+        sendColourPicked();
     }
 
     void ColorNamesPage::rowAccepted (int row)

@@ -311,10 +311,10 @@ TEST_F (ColourChooser, FloatingChooserReportsKeepsItsBoundsAndClosesAfterAnAccep
     ASSERT_NE (nullptr, display);
     EXPECT_TRUE (display->userArea.contains (palette->getBounds())) << palette->getBounds().toString();
 
-    // A pick reports; an accept reports and closes the chooser 200 ms later.
+    // A pick (a name chosen in the list picks) reports; an accept reports and closes the chooser
+    // 200 ms later.
     auto& names = palette->getWidget().getNamesPage();
     names.getList().selectRow (0);
-    palette->colourPicked();
     EXPECT_EQ ("first FFF0F8FF", first.log.joined());
     palette->getWidget().getWheelPage().getWheel().mouseDoubleClick (test::leftMouseAt (names, 5, 5, 2));
     EXPECT_EQ ("first FFF0F8FF first FFF0F8FF", first.log.joined());

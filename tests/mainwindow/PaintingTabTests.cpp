@@ -8,6 +8,8 @@
 #include "document/Project.h"
 #include "document/undo/ProjectLevelUndo.h"
 #include "painting/BitmapEditorControl.h"
+#include "colour/widgets/ChooseColorPalette.h"
+#include "colour/widgets/QLMChooseColorWidget.h"
 #include "painting/BitmapEditorFilter.h"
 #include "painting/PaintingActions.h"
 #include "brushes/library/BitmapBrushes.h"
@@ -471,5 +473,56 @@ namespace quill::test
         auto& window = palette->getWindow();
         ASSERT_TRUE (window.isVisible());
         EXPECT_TRUE (area.contains (window.getScreenBounds())) << window.getScreenBounds().toString() << " on " << area.toString();
+    }
+}
+
+namespace quill::test
+{
+    TEST_F (MainWindowTest, AClickOnTheColourWheelOrOnAColourNameSetsThePaintColour)
+    {
+        auto& w = open();
+        const MainWindowLookup::Scoped lookup { std::function<juce::Component*()> ([&w] { return static_cast<juce::Component*> (&w); }) };
+        ASSERT_TRUE (activateWindow (w));
+        ASSERT_NE (content().openImage (writePhotoFile ("colour-photo.png", 451, 300).getFullPathName()), nullptr);
+        auto* control = content().getBitmapEditorControl();
+        ASSERT_NE (nullptr, control);
+        gui().getEditorTabs().setCurrentTabIndex (2);
+        control->getColourButton().setColour (juce::Colour (0xff808080));   // a grey, so that a click keeps its brightness
+        control->showColourChooser (true);
+        auto* chooser = control->getColourChooserWindow();
+        ASSERT_NE (nullptr, chooser);
+        auto& widget = chooser->getWidget();
+
+        // One press and release where a user clicks, through the chooser's window.
+        auto click = [] (juce::Component& target, juce::Point<int> at)
+        {
+            auto* peer = target.getPeer();
+            ASSERT_NE (peer, nullptr);
+            const auto inPeer = peer->getComponent().getLocalPoint (&target, at).toFloat();
+            juce::Desktop::getInstance().getMainMouseSource().setScreenPosition (target.localPointToGlobal (at).toFloat());
+            const auto time = juce::Time::getMillisecondCounter();
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer, juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, time);
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer, juce::ModifierKeys(), 0.0f, 0.0f, time + 10);
+        };
+
+        widget.getTabs().setCurrentTabIndex (1);
+        auto& wheel = widget.getWheelPage().getWheel();
+        ASSERT_TRUE (wheel.isShowing());
+        const auto rim = wheel.getLocalBounds().getCentre().translated (-(juce::jmin (wheel.getWidth(), wheel.getHeight()) / 2 - 4), 0);
+        click (wheel, rim);   // straight left of the centre, on the rim: a saturated cyan
+        const auto fromWheel = control->getColourButton().getColour();
+        EXPECT_NEAR (0.5f, fromWheel.getHue(), 0.02f) << fromWheel.toDisplayString (true);
+        EXPECT_GT (fromWheel.getSaturation(), 0.9f);
+
+        widget.getTabs().setCurrentTabIndex (2);
+        auto& list = widget.getNamesPage().getList();
+        ASSERT_TRUE (list.isShowing());
+        list.updateContent();
+        ASSERT_GT (list.getModel()->getNumRows(), 1);
+        list.scrollToEnsureRowIsOnscreen (0);    // it shows the wheel's colour's row
+        click (list, list.getRowPosition (1, true).getCentre());   // the second name
+        EXPECT_EQ (1, list.getSelectedRow());
+        EXPECT_EQ (widget.getNamesPage().getColour().getARGB(), control->getColourButton().getColour().getARGB());
+        EXPECT_NE (fromWheel.getARGB(), control->getColourButton().getColour().getARGB());
     }
 }
