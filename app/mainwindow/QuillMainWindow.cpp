@@ -19,6 +19,7 @@ namespace quill
         commandManager.registerAllCommandsForTarget (content);
         if (extraTargets != nullptr)
             commandManager.registerAllCommandsForTarget (extraTargets);
+        commandManager.setWindowTargets (content, extraTargets);
         addKeyListener (commandManager.getKeyMappings());
         setContentOwned (content, false);
         content->getToolbarController().update();   // its buttons read the states of the commands just registered
@@ -39,6 +40,7 @@ namespace quill
     QuillMainWindow::~QuillMainWindow()
     {
         setMenuBarModel (nullptr);
+        commandManager.setWindowTargets (nullptr, nullptr);   // the content goes now
         clearContentComponent();
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/mainwindow/MainWindowCommandManager.h"
 #include "shell/widgets/AppCommandManager.h"
 #include "platform/QuillJuce.h"
 
@@ -45,7 +46,7 @@ namespace quill
         void maximiseButtonPressed() override;
 
     private:
-        juce::ApplicationCommandManager commandManager;
+        MainWindowCommandManager commandManager;
         AppCommandManager::Scoped commandManagerInstallation { commandManager };
         QuillContentComponent* content = nullptr;
         juce::MenuBarModel* menuModel = nullptr;

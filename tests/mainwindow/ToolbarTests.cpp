@@ -332,3 +332,39 @@ namespace quill::test
         commands.removeListener (&counter);
     }
 }
+
+namespace quill::test
+{
+    TEST_F (MainWindowTest, TheToolbarFollowsTheCommandsWhileTheFocusIsInAnotherWindow)
+    {
+        auto& history = *ProjectLevelUndo::getInstance();
+        history.clearHistory();
+        open();   // no first target set: the manager finds the content itself
+        auto& commands = window->getCommandManager();
+        auto* button = dynamic_cast<juce::Button*> (content().getToolbarController().findItem (CommandIds::undo));
+        ASSERT_NE (button, nullptr);
+
+        // The keyboard focus in a window of its own, as a floating palette or the full-screen
+        // viewer holds it.
+        juce::TextEditor elsewhere;
+        elsewhere.setBounds (10, 10, 200, 30);
+        elsewhere.addToDesktop (0);
+        elsewhere.setVisible (true);
+        elsewhere.grabKeyboardFocus();
+        ASSERT_TRUE (elsewhere.hasKeyboardFocus (false));
+
+        ASSERT_TRUE (history.perform ("Rename", std::make_unique<Nothing>()));
+        commands.commandStatusChanged();
+        ASSERT_TRUE (runMessageLoopUntil ([button] { return button->isEnabled(); }, 10000)) << "the toolbar's Undo stayed grey";
+        EXPECT_FALSE (lookOf (drawnAlone (*button)).greyedOut());
+
+        // Its click reaches the content: the step is undone.
+        button->triggerClick();
+        EXPECT_TRUE (runMessageLoopUntil ([&history] { return ! history.canUndo(); }, 10000));
+        EXPECT_TRUE (elsewhere.hasKeyboardFocus (false));
+
+        // The application's own command is still its own.
+        juce::ApplicationCommandInfo info (0);
+        EXPECT_EQ (&quitTarget, commands.getTargetForCommand (juce::StandardApplicationCommandIDs::quit, info));
+    }
+}
