@@ -368,3 +368,32 @@ namespace quill::test
         EXPECT_EQ (&quitTarget, commands.getTargetForCommand (juce::StandardApplicationCommandIDs::quit, info));
     }
 }
+
+namespace quill::test
+{
+    TEST_F (MainWindowTest, TheToolbarsLayoutButtonsSwitchTheLayout)
+    {
+        open();
+        ASSERT_EQ (0, content().getLayoutMode());
+        // The simple layout works on an image: without one its button leaves the layout as it is.
+        ASSERT_NE (content().openImage (writePhotoFile ("layout-photo.png", 451, 300).getFullPathName()), nullptr);
+        using namespace CommandIds;
+        struct Step { int command; int layout; int mode; };
+        const Step steps[] = { { classicLayout, 0, StandardGUI::modeClassic }, { advancedLayout, 0, StandardGUI::modeAdvanced },
+                               { simpleLayout, 1, 0 }, { classicLayout, 0, StandardGUI::modeClassic } };
+        for (const auto& s : steps)
+        {
+            auto* button = dynamic_cast<juce::Button*> (content().getToolbarController().findItem (s.command));
+            ASSERT_NE (button, nullptr) << s.command;
+            ASSERT_TRUE (runMessageLoopUntil ([button] { return button->isEnabled(); }, 10000)) << s.command;
+            button->triggerClick();   // the button invokes its command at the next turn of the loop
+            auto shown = [&]
+            {
+                auto* standard = content().getStandardGUI();
+                return content().getLayoutMode() == s.layout
+                    && (s.layout == 1 || (standard != nullptr && (standard->getLayoutMode() & (StandardGUI::modeClassic | StandardGUI::modeAdvanced)) == s.mode));
+            };
+            EXPECT_TRUE (runMessageLoopUntil (shown, 10000)) << s.command << ": layout " << content().getLayoutMode();
+        }
+    }
+}
