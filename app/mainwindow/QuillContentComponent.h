@@ -271,6 +271,10 @@ namespace quill
         void refreshPreview() override                      { renderPreview(); }
         void renderPreview() override;
         void refreshPropertyPanePreview() override;
+        /** The standard layout's viewport area shows the viewport (not the quick-start guide). */
+        void showResultView();
+        /** The standard layout's viewport area shows the quick-start guide when the user wants it. */
+        void updateQuickStartGuide();
         void showPropertyPane() override;
         void showStyleEditorTab() override                  { if (getCurrentTab() != 1) setCurrentEditorTab (1); }
         void openInPaintingEditor (GenericFilter* filter) override;
@@ -407,7 +411,7 @@ namespace quill
         int refreshFlags = 0;       // bit 0: the picture changed while the simple layout was away; bit 1: a folder style was applied
         GuideSelectorInstallation guideSelectorInstallation;   // the guide filters' "..." button
         // The viewport's size for the preview scale a new canvas size fits (after the frame it asks).
-        WindowDocumentShell documentShell { [this] { return getViewport2D(); } };
+        WindowDocumentShell documentShell { [this] { return getViewport2D(); }, [this] { showResultView(); }, [this] { updateQuickStartGuide(); } };
         DocumentShell::Scoped documentShellInstallation { documentShell };
         GenericFilter::Ptr requestedPaintingFilter;             // asked for by openInPaintingEditor until the tab opens it
 

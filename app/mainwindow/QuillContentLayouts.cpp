@@ -260,6 +260,18 @@ namespace quill
             preview->startPreviewRender();
     }
 
+    void QuillContentComponent::showResultView()
+    {
+        if (standardGUI != nullptr)
+            standardGUI->getViewportFrame().setMode (ViewportFrame::viewport);
+    }
+
+    void QuillContentComponent::updateQuickStartGuide()
+    {
+        if (layoutMode == 0 && standardGUI != nullptr)
+            standardGUI->getViewportFrame().setHelpModeAuto();
+    }
+
     void QuillContentComponent::showPinInPanePreview (OutputPin* pin)
     {
         if (auto* preview = getPropertyPanePreviewViewport())

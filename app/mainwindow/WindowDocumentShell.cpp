@@ -3,7 +3,11 @@
 
 namespace quill
 {
-    WindowDocumentShell::WindowDocumentShell (std::function<Viewport2D*()> viewport) : findViewport (std::move (viewport)) {}
+    WindowDocumentShell::WindowDocumentShell (std::function<Viewport2D*()> viewport, std::function<void()> result,
+                                              std::function<void()> guideIfWanted)
+        : findViewport (std::move (viewport)), showResult (std::move (result)), showGuide (std::move (guideIfWanted))
+    {
+    }
 
     juce::Point<int> WindowDocumentShell::getVisibleSize()
     {

@@ -14,12 +14,16 @@ namespace quill
 
         The window's own code does the other steps around a render, a zoom or a final render
         itself, so those services are left as they are without a window (nothing), and errors go
-        to the same plain warning box. Message thread. */
+        to the same plain warning box. A picture that arrives in the variation shows the viewport
+        in place of the quick-start guide, and an emptied variation shows the guide again when the
+        user wants it. Message thread. */
     class WindowDocumentShell : public IDocumentShell
     {
     public:
-        /** `viewport` finds the main viewport (null while there is none). */
-        explicit WindowDocumentShell (std::function<Viewport2D*()> viewport);
+        /** `viewport` finds the main viewport (null while there is none); `showResult` and
+            `showGuideIfWanted` switch the layout's viewport area to the viewport and to the guide. */
+        explicit WindowDocumentShell (std::function<Viewport2D*()> viewport, std::function<void()> showResult = {},
+                                      std::function<void()> showGuideIfWanted = {});
 
         juce::Point<int> getVisibleSize() override;
 
@@ -33,11 +37,12 @@ namespace quill
         void finalRenderStarted() override                           {}
         void finalRenderFinished() override                          {}
         void objectMoved (Object&) override                          {}
-        void showQuickStartIfWanted() override                       {}
-        void showResultView() override                               {}
+        void showQuickStartIfWanted() override                       { if (showGuide != nullptr) showGuide(); }
+        void showResultView() override                               { if (showResult != nullptr) showResult(); }
         void reportError (int severity, int code, const juce::String& message) override;
 
     private:
         std::function<Viewport2D*()> findViewport;
+        std::function<void()> showResult, showGuide;
     };
 }

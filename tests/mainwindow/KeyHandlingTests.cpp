@@ -168,7 +168,6 @@ namespace quill::test
         open();
         ASSERT_TRUE (activateWindow (*window));
         ASSERT_NE (content().openImage (writePhotoFile ("keys-photo.png", 451, 300).getFullPathName()), nullptr);
-        gui().getViewportFrame().setMode (ViewportFrame::viewport);   // the guide closed, as a user does first
         auto& viewport = *content().getViewport2D();
         viewport.setPreviewImage (makeFilledImage (451, 300, 0xff204060));
         viewport.setZoom (1.0f);

@@ -3,6 +3,8 @@
 #include "app/mainwindow/CommandIds.h"
 #include "app/mainwindow/ViewportFrame.h"
 #include "shell/services/LanguageMgr.h"
+#include "document/Project.h"
+#include "document/Variation.h"
 
 namespace quill::test
 {
@@ -75,5 +77,31 @@ namespace quill::test
         juce::Graphics g (image);
         frame.paintEntireComponent (g, true);
         expectMatchesGolden (XImage (image), "mainwindow", "quick-start-page");
+    }
+}
+
+namespace quill::test
+{
+    TEST_F (MainWindowTest, AnOpenedPictureTakesThePlaceOfTheGuideWhichComesBackWhenTheLastObjectGoes)
+    {
+        struct Case { bool showAgain; int afterRemoval; };
+        for (const auto& c : { Case { true, ViewportFrame::guide }, Case { false, ViewportFrame::viewport } })
+        {
+            SCOPED_TRACE (c.showAgain);
+            window = nullptr;
+            AppSettings::set (ViewportFrame::showAgainKey, true);
+            open();
+            auto& frame = gui().getViewportFrame();
+            ASSERT_EQ (frame.getMode(), ViewportFrame::guide);
+
+            auto* object = content().openImage (writePhotoFile ("guide-photo.png", 451, 300).getFullPathName());
+            ASSERT_NE (object, nullptr);
+            EXPECT_EQ (frame.getMode(), ViewportFrame::viewport) << "the picture, not the guide over it";
+
+            AppSettings::set (ViewportFrame::showAgainKey, c.showAgain);
+            auto* variation = content().getProject()->getCurrentVariation();
+            ASSERT_EQ (0, variation->removeObject (object));
+            EXPECT_EQ (frame.getMode(), c.afterRemoval);
+        }
     }
 }
