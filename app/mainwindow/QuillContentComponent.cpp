@@ -376,6 +376,7 @@ namespace quill
             CommandStateRefresher::refresh();
             refreshStandardPropertyPage();
             refreshSimplePropertyPage();
+            refreshPropertyPanePreview();   // the pane's preview follows the active object
         }
     }
 

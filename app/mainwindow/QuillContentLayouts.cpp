@@ -3,6 +3,9 @@
 
 #include "foundation/FunctionScheduler.h"
 #include "app/mainwindow/QuillContentComponent.h"
+#include "document/Object.h"
+#include "graph/result/ResultFilter.h"
+#include "model/pins/OutputPin.h"
 #include "ui/properties/PropertyPage.h"
 #include "ui/propertypane/PropertyPane.h"
 #include "ui/viewports/DecoratedViewportFrame.h"
@@ -256,8 +259,25 @@ namespace quill
 
     void QuillContentComponent::refreshPropertyPanePreview()
     {
-        if (auto* preview = getPropertyPanePreviewViewport())
-            preview->startPreviewRender();
+        auto* preview = getPropertyPanePreviewViewport();
+        if (preview == nullptr)
+            return;
+
+        // Without a pin of its own (none chosen in the graph editor, or one of another object's
+        // graph) the pane's preview shows the active object's result: the classic layout, which
+        // has no graph editor to choose one, showed nothing.
+        auto* object = getActiveObject();
+        auto* graph = object != nullptr ? object->getGraphManager() : nullptr;
+        auto* target = preview->getPreviewTarget();
+        auto* owner = target != nullptr ? target->getOwner() : nullptr;
+        if (graph != nullptr && (owner == nullptr || owner->getGraphManager() != graph))
+            if (auto* result = object->getResultFilter())
+                if (auto* pin = result->getOutputPin (0))
+                {
+                    preview->showPreviewTarget (pin);   // renders it
+                    return;
+                }
+        preview->startPreviewRender();
     }
 
     void QuillContentComponent::showResultView()

@@ -319,3 +319,38 @@ namespace quill::test
         StyleDB::deleteInstance();
     }
 }
+
+#include "graph/RenderExecutionThread.h"
+#include "ui/viewports/Viewport2D.h"
+
+namespace quill::test
+{
+    TEST_F (MainWindowTest, TheClassicPanesPreviewShowsTheActiveObjectsPicture)
+    {
+        auto& w = open();
+        content().perform (juce::ApplicationCommandTarget::InvocationInfo (CommandIds::classicLayout));
+        ASSERT_NE (content().openImage (writePhotoFile ("pane-preview-photo.png", 451, 300).getFullPathName()), nullptr);
+        content().showPropertyPane();
+        auto* preview = content().getPropertyPanePreviewViewport();
+        ASSERT_NE (preview, nullptr);
+        ASSERT_TRUE (preview->isShowing());
+
+        // The renders queued by the load and the tab switch run out.
+        int calm = 0;
+        ASSERT_TRUE (runMessageLoopUntil ([&]
+        {
+            const bool idle = ! preview->hasPendingRenders() && RenderManager::getInstance()->getQueuedRequests().empty()
+                              && ! RenderExecutionThread::getInstance()->isRenderRunning();
+            calm = idle ? calm + 1 : 0;
+            return calm >= 10;
+        }, 60000));
+        auto picture = preview->copyPreviewImage();
+        ASSERT_NE (picture, nullptr) << "the pane's preview has no picture";
+        EXPECT_GT (picture->getWidth(), 0);
+        // The photo's orange corner, not a blank area.
+        const auto corner = juce::Colour (picture->getPixelWord (1, 1));
+        EXPECT_GT (corner.getRed(), 150) << corner.toDisplayString (true);
+        juce::ignoreUnused (w);
+        expectMatchesGolden (XImage (preview->createComponentSnapshot (preview->getLocalBounds())), "mainwindow", "classic-pane-preview", 12);
+    }
+}
