@@ -17,22 +17,36 @@ namespace quill
     }
 
     //==============================================================================
+    void repaintWindowsSoon (juce::Component* window)
+    {
+        juce::Component::SafePointer<juce::Component> safe (window);
+        const bool all = window == nullptr;
+        auto repaint = [safe, all]
+        {
+            if (! all)
+            {
+                if (auto* w = safe.getComponent())
+                    w->repaint();
+                return;
+            }
+            auto& desktop = juce::Desktop::getInstance();
+            for (int i = desktop.getNumComponents(); --i >= 0;)
+                if (auto* w = desktop.getComponent (i))
+                    w->repaint();
+        };
+        repaint();
+        juce::MessageManager::callAsync (repaint);
+        juce::Timer::callAfterDelay (100, repaint);
+    }
+
     namespace
     {
-        /** Paints every window of the program anew once a modal box or dialog is gone. The X server
-            tells the windows it uncovers with an expose event, but the library may already have
-            read that event into its queue while the dialog went away, and then it waits there
-            until some other event arrives: the dialog's picture would stay on the screen. */
+        /** Paints every window of the program anew once a modal box or dialog is gone (see
+            repaintWindowsSoon): the dialog's picture would stay on the screen. */
         struct RepaintWindowsAfterwards
         {
             RepaintWindowsAfterwards() = default;
-            ~RepaintWindowsAfterwards()
-            {
-                auto& desktop = juce::Desktop::getInstance();
-                for (int i = desktop.getNumComponents(); --i >= 0;)
-                    if (auto* window = desktop.getComponent (i))
-                        window->repaint();
-            }
+            ~RepaintWindowsAfterwards()     { repaintWindowsSoon(); }
             JUCE_DECLARE_NON_COPYABLE (RepaintWindowsAfterwards)
         };
     }

@@ -115,6 +115,12 @@ namespace quill
         installs its lookup, and whenever it answers null. */
     juce::Component* getMainWindow();
 
+    /** Paints a window (null: every window of the program) anew now, at the next turn of the
+        message loop and a moment later. After a menu closed over a window, or a window changed its
+        size, the X server's expose event for what came to light may already sit in the library's
+        queue, where it waits until some other event arrives: the old picture would stay. */
+    void repaintWindowsSoon (juce::Component* window = nullptr);
+
     /** Runs a content component (owned) as a fixed-size modal dialog titled `title`, centred over
         the main window, through the installed service; the code its content exits with. */
     int runContentDialog (const juce::String& title, juce::Component* content);

@@ -287,7 +287,14 @@ namespace quill
         setSize (W, contentHeight);
 
         if (auto* window = findParentComponentOfClass<juce::DialogWindow>())
+        {
+            const bool resized = window->getHeight() != contentHeight + 30;
             window->setSize (window->getWidth(), contentHeight + 30);
+            // The area a new page or the progress row brought to light is painted once the window
+            // really has its new size: a switch from PSD to JPEG showed no Save and Cancel.
+            if (resized)
+                repaintWindowsSoon (window);
+        }
     }
 
     void SaveDialogEx::resized()

@@ -1,6 +1,7 @@
 #include "shell/lookandfeel/MarvekLookAndFeel.h"
 #include "shell/lookandfeel/ISliderProposal.h"
 #include "shell/lookandfeel/MarvekSliderLabelComp.h"
+#include "foundation/DialogService.h"
 #include "foundation/EmbeddedResources.h"
 
 namespace quill
@@ -76,6 +77,18 @@ namespace quill
     }
 
     //==============================================================================
+    void MarvekLookAndFeel::preparePopupMenuWindow (juce::Component& newWindow)
+    {
+        juce::LookAndFeel_V2::preparePopupMenuWindow (newWindow);
+
+        struct ClosedMenuRepaint : juce::ComponentListener
+        {
+            void componentBeingDeleted (juce::Component&) override   { repaintWindowsSoon(); }
+        };
+        static ClosedMenuRepaint listener;   // holds no state: one serves every menu window
+        newWindow.addComponentListener (&listener);
+    }
+
     void MarvekLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
     {
         g.setColour (ivory.overlaidWith (lightGrey.withAlpha (0.7f)).overlaidWith (white.withAlpha (0.5f)));

@@ -37,6 +37,9 @@ namespace quill
 
         //==============================================================================
         void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
+        /** A menu window, once closed, has the windows under it painted anew (see
+            repaintWindowsSoon): a closed drop-down stayed drawn over a dialog. */
+        void preparePopupMenuWindow (juce::Component& newWindow) override;
         void drawMenuBarBackground (juce::Graphics&, int width, int height, bool isMouseOverBar, juce::MenuBarComponent&) override;
         void paintToolbarBackground (juce::Graphics&, int width, int height, juce::Toolbar&) override;
 

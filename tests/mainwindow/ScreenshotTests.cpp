@@ -275,3 +275,35 @@ namespace quill::test
         expectMatchesGolden (XImage (snapshotActiveWindow (w)), "mainwindow", "style-editor-three-filters");
     }
 }
+
+namespace quill::test
+{
+    TEST_F (MainWindowTest, AClosedMenuHasTheWindowUnderItPaintedWhole)
+    {
+        auto& w = open();
+        ASSERT_TRUE (activateWindow (w));
+        struct Recorder : juce::Component
+        {
+            void paint (juce::Graphics& g) override   { areas.add (g.getClipBounds()); }
+            juce::Array<juce::Rectangle<int>> areas;
+        } recorder;
+        recorder.setInterceptsMouseClicks (false, false);
+        recorder.setBounds (w.getLocalBounds());
+        w.addAndMakeVisible (recorder);
+
+        auto menu = gui().getMenuForIndex (0, "File");
+        menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ w.getScreenX() + 10, w.getScreenY() + 40, 1, 1 }));
+        ASSERT_NE (findOpenMenu (w), nullptr);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        recorder.areas.clear();
+        juce::PopupMenu::dismissAllActiveMenus();
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return findOpenMenu (w) == nullptr; }, 5000));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+
+        int whole = 0;
+        for (auto& area : recorder.areas)
+            whole += area.contains (w.getLocalBounds()) ? 1 : 0;
+        EXPECT_GE (whole, 1) << recorder.areas.size() << " paints";
+        w.removeChildComponent (&recorder);
+    }
+}

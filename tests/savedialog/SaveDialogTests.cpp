@@ -324,3 +324,42 @@ TEST_F (SaveDialogTest, TheApplicationsSaveListHasTheEightTypesInOrder)
         EXPECT_EQ (list[i].patterns, types[i].patterns) << i;
     }
 }
+
+TEST_F (SaveDialogTest, ATypeThatChangesTheDialogsHeightHasTheWholeWindowPaintedOnceItHasItsSize)
+{
+    auto& d = makeDialog();
+    juce::DialogWindow window ("Save", juce::Colours::lightgrey, true, true);
+    window.setContentNonOwned (&d, true);
+    window.addToDesktop();
+    window.setVisible (true);
+    d.selectType (typeOf (types, ".psd"));
+    pump (200);
+
+    // Over the whole window: it records the areas the window paints.
+    struct Recorder : juce::Component
+    {
+        void paint (juce::Graphics& g) override   { areas.add (g.getClipBounds()); }
+        juce::Array<juce::Rectangle<int>> areas;
+    } recorder;
+    recorder.setInterceptsMouseClicks (false, false);
+    recorder.setBounds (0, 0, 4000, 4000);
+    window.addAndMakeVisible (recorder);
+    pump (200);
+
+    const int before = window.getHeight();
+    recorder.areas.clear();
+    d.selectType (typeOf (types, ".jpg"));
+    ASSERT_NE (before, window.getHeight()) << "the JPEG page is not as tall as the PSD one";
+    pump (300);
+
+    // Painted whole at the resize and again after the window took the size (the X server's
+    // picture of the new area is only right after that).
+    int whole = 0;
+    for (auto& area : recorder.areas)
+        whole += area.contains (window.getLocalBounds()) ? 1 : 0;
+    EXPECT_GE (whole, 2) << recorder.areas.size() << " paints";
+    EXPECT_TRUE (d.getSaveButton().isShowing());
+    EXPECT_TRUE (window.getLocalBounds().contains (window.getLocalArea (&d, d.getSaveButton().getBounds())));
+    window.removeChildComponent (&recorder);
+    window.clearContentComponent();
+}
