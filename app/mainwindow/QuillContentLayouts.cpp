@@ -274,7 +274,9 @@ namespace quill
             if (auto* result = object->getResultFilter())
                 if (auto* pin = result->getOutputPin (0))
                 {
-                    preview->showPreviewTarget (pin);   // renders it
+                    // Rendered while it can be seen; the pane renders it when its tab is chosen.
+                    auto* pane = getPropertyPane();
+                    preview->showPreviewTarget (pin, pane != nullptr && (pane->isPropertiesPageShown() || pane->isExploded()));
                     return;
                 }
         preview->startPreviewRender();

@@ -19,6 +19,7 @@
 #include "styledb/StyleFactories.h"
 #include "tests/common/GoldenImages.h"
 #include "tests/common/SharedDisplay.h"
+#include "tests/common/TestSupport.h"
 #include "ui/viewports/Viewport2D.h"
 #include "ui/properties/PropertiesHeader.h"
 #include "ui/properties/PropertyPage.h"
@@ -95,8 +96,15 @@ namespace quill::test
                 break;
         }
         juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-        content().showPropertyPane();   // the pane's "Properties + Preview" tab
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        content().showPropertyPane();   // the pane's "Properties + Preview" tab, whose preview renders now
+        auto* preview = content().getPropertyPanePreviewViewport();
+        ASSERT_NE (preview, nullptr);
+        EXPECT_TRUE (runMessageLoopUntil ([preview]
+        {
+            return ! preview->hasPendingRenders() && RenderManager::getInstance()->getQueuedRequests().empty()
+                && ! RenderExecutionThread::getInstance()->isRenderRunning();
+        }, 60000));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
         expectMatchesGolden (XImage (snapshotActiveWindow (w)), "mainwindow", "property-page-with-style");
     }
 }

@@ -66,7 +66,19 @@ namespace quill::test
             gui().getEditorTabs().setCurrentTabIndex (tab);
             ASSERT_EQ (gui().getCurrentTab(), tab);
             if (tab == 1)
+            {
                 waitForRenders();   // the style editor's node previews
+                // The nodes ask for their pictures after the first renders: idle for half a
+                // second means every picture has arrived.
+                int calm = 0;
+                EXPECT_TRUE (runMessageLoopUntil ([&calm]
+                {
+                    const bool idle = RenderManager::getInstance()->getQueuedRequests().empty() && ! RenderExecutionThread::getInstance()->isRenderRunning();
+                    calm = idle ? calm + 1 : 0;
+                    return calm >= 100;
+                }, 30000));
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+            }
             if (tab == 3)
             {
                 // The batch tab's first editor takes the focus when first painted; its caret blinks.

@@ -225,6 +225,10 @@ namespace quill
         {
             if (index >= 0 && index == tabIndexOf (stylesPanel.get()))
                 stylesPanel->build();
+            // The preview renders what it was last given to show, now that it can be seen.
+            if (index >= 0 && index == tabIndexOf (previewPanel.get()))
+                if (auto* preview = getPreviewViewport())
+                    preview->startPreviewRender();
         };
 
         // The first tab shown at once is the styles tab in plug-in mode.

@@ -147,8 +147,9 @@ namespace quill
         void setLockPreview (bool on) noexcept              { lockPreview = on; }
         /** Renders the pin from now on, whether the preview is locked or busy (a caller that
             knows which result matters, as the painting editor showing the composite); nothing
-            for a null pin or in the main viewer. */
-        void showPreviewTarget (OutputPin* pin);
+            for a null pin or in the main viewer. Without `renderNow` the pin is only taken: the
+            next preview render shows it. */
+        void showPreviewTarget (OutputPin* pin, bool renderNow = true);
         bool isLockPreview() const noexcept                 { return lockPreview; }
         void setUseAreaRender (bool on) noexcept            { useAreaRender = on; }
         bool isUseAreaRender() const noexcept               { return useAreaRender; }

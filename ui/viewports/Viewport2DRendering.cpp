@@ -44,7 +44,7 @@ namespace quill
         startPreviewRender();
     }
 
-    void Viewport2D::showPreviewTarget (OutputPin* pin)
+    void Viewport2D::showPreviewTarget (OutputPin* pin, bool renderNow)
     {
         if (mainViewer || pin == nullptr)
             return;
@@ -55,7 +55,8 @@ namespace quill
         }
 
         fullSizeWidth = fullSizeHeight = 0;
-        startPreviewRender();
+        if (renderNow)
+            startPreviewRender();
     }
 
     void Viewport2D::filterRemoving (GraphEditor*, GenericFilter* filter)
