@@ -33,10 +33,12 @@ namespace quill
 
     namespace
     {
-        void logFailure (const juce::String& path, const juce::String& reason)
+        /** `problem`: the reason in the words of a user who can act on it, when the logged one
+            does not say it. */
+        void logFailure (const juce::String& path, const juce::String& reason, const juce::String& problem = {})
         {
             writeToLog ("Cannot load image file \"" + path + "\": " + reason);
-            setLastImageFileProblem (reason);
+            setLastImageFileProblem (problem.isNotEmpty() ? problem + " (" + reason + ")" : reason);
         }
 
         void logSaveFailure (const juce::String& path, const juce::String& reason)
@@ -345,7 +347,7 @@ namespace quill
             {
                 if (! readGifSize (file, w, h))
                 {
-                    logFailure (path, "it is cut short (the GIF header is incomplete)");
+                    logFailure (path, "the GIF header is incomplete", "it is cut short");
                     return false;
                 }
             }
@@ -353,7 +355,7 @@ namespace quill
             {
                 if (! readTiffSize (file, w, h, tiffHasProfile))
                 {
-                    logFailure (path, "it is not an image or it is damaged (its header cannot be read)");
+                    logFailure (path, "its header cannot be read", "it is not an image or it is damaged");
                     return false;
                 }
             }
@@ -379,7 +381,7 @@ namespace quill
                 }
                 if (! header)
                 {
-                    logFailure (path, "it is not an image or it is damaged (its header cannot be read)");
+                    logFailure (path, "its header cannot be read", "it is not an image or it is damaged");
                     return false;
                 }
                 w = FreeImage_GetWidth (header.get());
@@ -653,7 +655,7 @@ namespace quill
         const FREE_IMAGE_FORMAT fif = recogniseFormat (file, path);
         if (fif == FIF_UNKNOWN || (fif != FIF_PSD && ! FreeImage_FIFSupportsReading (fif)))
         {
-            logFailure (path, "it is not an image (its format is not known)");
+            logFailure (path, "its format is not known", "it is not an image");
             return nullptr;
         }
 
@@ -738,7 +740,7 @@ namespace quill
 
         if (! decoded)
         {
-            logFailure (path, "it is damaged or cut short (the file cannot be decoded)");
+            logFailure (path, "the file cannot be decoded", "it is damaged or cut short");
             return nullptr;
         }
         if (! sizeIsLoadable (FreeImage_GetWidth (decoded.get()), FreeImage_GetHeight (decoded.get())))

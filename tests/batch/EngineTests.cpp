@@ -193,7 +193,7 @@ TEST_F (BatchEngine, FailuresAreLoggedAndTheNextFileStillRuns)
     ASSERT_GE (broken, 0);
     EXPECT_EQ (lines[broken + 2], "An error occurred: 1");
     // The next line names the file and why.
-    EXPECT_EQ (lines[broken + 3], files[1] + " was not processed: it is not an image or it is damaged (its header cannot be read).");
+    EXPECT_EQ (lines[broken + 3], files[1] + " was not processed: it is not an image (its format is not known).");
     const int cutShort = lines.indexOf ("Processing: " + files[4]);
     ASSERT_GE (cutShort, 0);
     EXPECT_EQ (lines[cutShort + 2], "An error occurred: 1");
