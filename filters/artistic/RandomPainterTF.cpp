@@ -43,20 +43,24 @@ namespace quill
             }
         };
 
-        juce::Colour averageAround (const SourceReader& source, int px, int py, int r)
+        // Only the picture's own pixels count: outside it the source answers transparent black,
+        // which darkened and thinned every stroke sampled near the picture's edges.
+        juce::Colour averageAround (const SourceReader& source, int px, int py, int r, int W, int H)
         {
             if (r < 2)
                 return source.getPixelAt (px, py);
             const int half = r - 1;
             juce::int64 sum[4] = {};
             int n = 0;
-            for (int y = py - half; y <= py + half; ++y)
-                for (int x = px - half; x <= px + half; ++x)
+            for (int y = juce::jmax (0, py - half); y <= juce::jmin (H - 1, py + half); ++y)
+                for (int x = juce::jmax (0, px - half); x <= juce::jmin (W - 1, px + half); ++x)
                 {
                     const auto c = source.getPixelAt (x, y);
                     sum[0] += c.getAlpha(); sum[1] += c.getRed(); sum[2] += c.getGreen(); sum[3] += c.getBlue();
                     ++n;
                 }
+            if (n == 0)
+                return {};
             return juce::Colour ((juce::uint8) (sum[1] / n), (juce::uint8) (sum[2] / n), (juce::uint8) (sum[3] / n), (juce::uint8) (sum[0] / n));
         }
     }
@@ -260,7 +264,7 @@ namespace quill
             if (tipCount == 0)
                 continue;
 
-            const auto c = averageAround (source, px, py, layer.samplingRadius);
+            const auto c = averageAround (source, px, py, layer.samplingRadius, W, H);
             if (c.getAlpha() == 0)
                 continue;
 

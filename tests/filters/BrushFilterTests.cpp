@@ -281,6 +281,38 @@ TEST_F (FilterTest, RandomPainterLayersColoursAndTips)
     EXPECT_EQ (none->getWidth() * none->getHeight(), transparentPixels (*none));
 }
 
+TEST_F (FilterTest, RandomPainterPaintsTheEdgesLikeTheInside)
+{
+    // A flat picture paints as evenly at its edges as inside: the samples near an edge once
+    // averaged in the transparent black outside the picture and framed it with darker strokes.
+    const juce::Colour colour (0xFF3070C0u);
+    juce::Image flat (juce::Image::ARGB, 200, 120, false);
+    flat.clear (flat.getBounds(), colour);
+    test::FilterHarness h ({ 89 }, test::writeImageFile (flat, "painter-flat.png"));
+    auto* painter = dynamic_cast<RandomPainterTF*> (h.filterOfType (89));
+    ASSERT_NE (painter, nullptr);
+    test::FilterHarness::setValue (*painter, 6, 10);     // sampling radius: the samples reach 9 pixels out
+    test::FilterHarness::setValue (*painter, 9, 100);    // opaque strokes
+    auto painted = h.render();
+    ASSERT_NE (painted, nullptr);
+    // The mean distance from the picture's colour of the opaque pixels, within 9 pixels of an edge and inside.
+    double total[2] = {}, count[2] = {};
+    for (int y = 0; y < painted->getHeight(); ++y)
+        for (int x = 0; x < painted->getWidth(); ++x)
+        {
+            const auto c = painted->getPixelAt (x, y);
+            if (c.getAlpha() < 255)
+                continue;
+            const int band = juce::jmin (x, y, painted->getWidth() - 1 - x, painted->getHeight() - 1 - y) < 9 ? 0 : 1;
+            total[band] += std::abs (c.getRed() - colour.getRed()) + std::abs (c.getGreen() - colour.getGreen())
+                           + std::abs (c.getBlue() - colour.getBlue());
+            ++count[band];
+        }
+    ASSERT_GT (count[0], 1000);
+    ASSERT_GT (count[1], 1000);
+    EXPECT_LE (total[0] / count[0], total[1] / count[1] + 1.0);
+}
+
 namespace
 {
     /** A replicator of brush tips whose colour map (and, when asked, density map) is the photo. */
