@@ -156,7 +156,10 @@ namespace
             // step moves in strides, and one stride more or less gave a picture two tones at two
             // sizes).
             { "Halftoned", "Dot Halftone", "Printed in dots of one ink.", { { 60, { { "Gamma", 20 } } }, { 14 } } },
-            { "Halftoned", "Raster", "A coarse printing raster.", { { 6 } } },
+            // The raster blackens every other pixel at or below its threshold, so a dark picture
+            // was one flat grey: an average-luminosity step places the picture's tones about it
+            // (a fixed gamma left a night sky below it and washed the cat out).
+            { "Halftoned", "Raster", "A coarse printing raster.", { { 88, { { "Required Luminosity", 110 } } }, { 6 } } },
             { "Halftoned", "Manga Dots", "The dot screens of comic books.", { { 85 } } },
             { "Halftoned", "Manga Lines", "The line screens of comic books.", { { 60, { { "Gamma", 20 } } }, { 86 } } },
 
