@@ -186,10 +186,12 @@ namespace quill
         if (! loaded)
             return false;
 
+        // Unsaved from the moment it is back: a file handed over while the notice is up asks
+        // before it takes the recovered project's place.
+        recoveredUnsaved = true;
         getDialogService().showMessageBox (juce::MessageBoxIconType::InfoIcon, title,
             "The auto-saved project was reloaded.\n\nUse File/Save as ... if you want to keep it on disk.",
             "OK", getMainWindow());
-        recoveredUnsaved = true;
         return true;
     }
 }

@@ -140,7 +140,14 @@ namespace quill::test
         std::unique_ptr<Project> reloaded;
         manager().setProjectInstaller ([&reloaded] (std::unique_ptr<Project> p) { reloaded = std::move (p); });
         dialogs.addAnswer (1);   // Yes
+        // While the notice says so, the project already counts as unsaved: a file handed over
+        // then must ask before it takes the recovered project's place.
+        bool unsavedDuringNotice = false;
+        test::ScriptedDialogService::Answer notice;
+        notice.action = [this, &unsavedDuringNotice] { unsavedDuringNotice = manager().hasRecoveredUnsaved(); };
+        dialogs.addAnswer (std::move (notice));
         ASSERT_TRUE (manager().offerRecovery (true));
+        EXPECT_TRUE (unsavedDuringNotice);
         EXPECT_TRUE (manager().hasRecoveredUnsaved());
         ASSERT_NE (nullptr, reloaded);
         EXPECT_EQ (juce::String(), reloaded->getFileName());

@@ -23,7 +23,12 @@ mkdir -p "$HOME" "$work/pictures/a" "$work/pictures/b"
 data="$QUILLMONT_CONFIG_ROOT/Marvek/Quillmont 3 64"
 ini="$data/Quillmont 3.ini"
 
-fail() { echo "end_to_end: $*" >&2; [ -d "$data/Logs" ] && tail -n 20 "$data"/Logs/*.txt >&2; exit 1; }
+fail() {
+    echo "end_to_end: $*" >&2
+    import -window root "$out/end-to-end-failure.png" 2>/dev/null || true   # what the screen showed
+    [ -d "$data/Logs" ] && tail -n 20 "$data"/Logs/*.txt >&2
+    exit 1
+}
 
 # Sends the key to the visible window of that name until the check holds (a window may come and
 # go between the search and the key); up to 10 seconds.
@@ -130,7 +135,9 @@ question=$(xdotool search --onlyvisible --name '^Quillmont AutoSave$' | head -1)
 notice_shown() { w=$(xdotool search --onlyvisible --name '^Quillmont AutoSave$' | head -1); [ -n "$w" ] && [ "$w" != "$question" ]; }
 answer_yes() { xdotool key --window "$question" Return 2>/dev/null || true; poll 5 notice_shown; }
 poll 60 answer_yes || fail "the autosaved project was not reloaded"
-press_until '^Quillmont AutoSave$' Return newest_log_has "Startup sequence finished." || fail "the start after kill -9 did not finish"
+notice_gone() { ! window_named '^Quillmont AutoSave$'; }
+press_until '^Quillmont AutoSave$' Return notice_gone || fail "the reload's notice was not closed"
+poll 450 newest_log_has "Startup sequence finished." || fail "the start after kill -9 did not finish"
 # The recovered change shows in the viewport's middle without a press of Render.
 poll 150 middle_is end-to-end-recovered.png 255 165 0 || fail "the recovered change does not show"
 # A recovered autosave counts as unsaved work, also after an autosave write: 10 s on, a second
