@@ -43,6 +43,18 @@ press_until() {
     return 1
 }
 ini_has() { grep -qF -- "$1" "$ini"; }
+# The same for keys that answer a box: a second press must not reach the box (or window) that
+# comes after it on a loaded machine, so each press waits up to 5 seconds for the check; up to 45.
+press_once_until() {
+    local pattern=$1 key=$2; shift 2
+    for _ in $(seq 9); do
+        local w
+        w=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -1 || true)
+        [ -n "$w" ] && xdotool key --window "$w" "$key" 2>/dev/null || true
+        if poll 50 "$@"; then return 0; fi
+    done
+    return 1
+}
 
 convert -size 640x480 xc:orange "$work/pictures/a/first photo.jpg"
 convert -size 32x24 xc:navy "$work/pictures/b/second.png"
@@ -133,10 +145,10 @@ poll 450 window_named '^Quillmont AutoSave$' || fail "no autosave question"
 question=$(xdotool search --onlyvisible --name '^Quillmont AutoSave$' | head -1)
 # "Yes"; only a reload is followed by its notice, a box of the same title.
 notice_shown() { w=$(xdotool search --onlyvisible --name '^Quillmont AutoSave$' | head -1); [ -n "$w" ] && [ "$w" != "$question" ]; }
-answer_yes() { xdotool key --window "$question" Return 2>/dev/null || true; poll 5 notice_shown; }
-poll 60 answer_yes || fail "the autosaved project was not reloaded"
+answer_yes() { xdotool key --window "$question" Return 2>/dev/null || true; poll 50 notice_shown; }
+poll 9 answer_yes || fail "the autosaved project was not reloaded"
 notice_gone() { ! window_named '^Quillmont AutoSave$'; }
-press_until '^Quillmont AutoSave$' Return notice_gone || fail "the reload's notice was not closed"
+press_once_until '^Quillmont AutoSave$' Return notice_gone || fail "the reload's notice was not closed"
 poll 450 newest_log_has "Startup sequence finished." || fail "the start after kill -9 did not finish"
 # The recovered change shows in the viewport's middle without a press of Render.
 poll 150 middle_is end-to-end-recovered.png 255 165 0 || fail "the recovered change does not show"
@@ -148,10 +160,11 @@ convert -size 64x48 xc:navy "$work/pictures/b/third.png"
 "$program" "$work/pictures/b/third.png" || fail "the hand-over start did not end with 0"
 poll 450 window_named '^Quillmont$' || fail "the hand-over did not ask to save the recovered work"
 asked_gone() { ! window_named '^Quillmont$'; }
-press_until '^Quillmont$' Escape asked_gone || fail "the save question was not cancelled"
+press_once_until '^Quillmont$' Escape asked_gone || fail "the save question was not cancelled"
 poll 30 middle_is end-to-end-kept.png 255 165 0 || fail "the cancelled hand-over did not keep the recovered work"
-press_until '^Quillmont 3 - ' ctrl+q window_named '^Quillmont$' || fail "Ctrl+Q quit the recovered work without asking"
-press_until '^Quillmont$' n gone || fail "the program did not quit after the restart"
+press_once_until '^Quillmont 3 - ' ctrl+q window_named '^Quillmont$' || fail "Ctrl+Q quit the recovered work without asking"
+press_once_until '^Quillmont$' n asked_gone || fail "the save question was not answered No"
+poll 450 gone || fail "the program did not quit after the restart"
 pid=""
 
 # 5. A corrupt style database: the start-up message, the program ends, the file stays as it was.
