@@ -63,12 +63,18 @@ sleep 1
 import -window root "$out/save-style-dialog.png"
 
 # A click into the name field (below "Name", right of the explanation), a name and Return (OK).
-xdotool mousemove --window "$w" 325 98 click 1
-sleep 0.3
-xdotool type --delay 20 "Cat Portrait"
-sleep 0.3
-xdotool key Return
-poll 100 dialog_gone || fail "OK did not close the dialog"
+# A loaded machine may take the click before the field takes the keys: then OK finds no name and
+# the dialog stays, and the name is typed again over whatever reached the field.
+name_and_ok() {
+    xdotool mousemove --window "$w" 325 98 click 1
+    sleep 0.5
+    xdotool key ctrl+a
+    xdotool type --delay 20 "Cat Portrait"
+    sleep 0.3
+    xdotool key Return
+    poll 100 dialog_gone
+}
+name_and_ok || name_and_ok || name_and_ok || fail "OK did not close the dialog"
 poll 50 style_saved || fail "no style file was written"
 import -window root "$out/save-style-after.png"
 
