@@ -31,30 +31,23 @@ fail() {
 }
 
 # Sends the key to the visible window of that name until the check holds (a window may come and
-# go between the search and the key); up to 10 seconds.
-press_until() {
-    local pattern=$1 key=$2; shift 2
-    for _ in $(seq 30); do
+# go between the search and the key), each press waiting WAIT tenths of a second for it, TRIES times.
+press_every() {
+    local wait=$1 tries=$2 pattern=$3 key=$4; shift 4
+    for _ in $(seq "$tries"); do
         local w
         w=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -1 || true)
         [ -n "$w" ] && xdotool key --window "$w" "$key" 2>/dev/null || true
-        if poll 3 "$@"; then return 0; fi
+        if poll "$wait" "$@"; then return 0; fi
     done
     return 1
 }
+# Up to 10 seconds, pressing every 0.3 s.
+press_until() { press_every 3 30 "$@"; }
+# For keys that answer a box: a second press must not reach the box (or window) that comes after
+# it on a loaded machine, so each press waits up to 5 seconds for the check; up to 45.
+press_once_until() { press_every 50 9 "$@"; }
 ini_has() { grep -qF -- "$1" "$ini"; }
-# The same for keys that answer a box: a second press must not reach the box (or window) that
-# comes after it on a loaded machine, so each press waits up to 5 seconds for the check; up to 45.
-press_once_until() {
-    local pattern=$1 key=$2; shift 2
-    for _ in $(seq 9); do
-        local w
-        w=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -1 || true)
-        [ -n "$w" ] && xdotool key --window "$w" "$key" 2>/dev/null || true
-        if poll 50 "$@"; then return 0; fi
-    done
-    return 1
-}
 
 convert -size 640x480 xc:orange "$work/pictures/a/first photo.jpg"
 convert -size 32x24 xc:navy "$work/pictures/b/second.png"
