@@ -1,4 +1,5 @@
 #include "foundation/DialogService.h"
+#include <utility>
 
 namespace quill
 {
@@ -17,26 +18,67 @@ namespace quill
     }
 
     //==============================================================================
-    void repaintWindowsSoon (juce::Component* window)
+    namespace
     {
-        juce::Component::SafePointer<juce::Component> safe (window);
-        const bool all = window == nullptr;
-        auto repaint = [safe, all]
+        void repaintNow (juce::Component* window, bool all)
         {
             if (! all)
             {
-                if (auto* w = safe.getComponent())
-                    w->repaint();
+                if (window != nullptr)
+                    window->repaint();
                 return;
             }
             auto& desktop = juce::Desktop::getInstance();
             for (int i = desktop.getNumComponents(); --i >= 0;)
                 if (auto* w = desktop.getComponent (i))
                     w->repaint();
+        }
+
+        /** The repaint a moment later: one timer for the whole program, which (unlike a delayed
+            call of the class library's) leaves nothing behind when the program ends first. */
+        struct LaterRepaint : private juce::Timer
+        {
+            static LaterRepaint& get()
+            {
+                static auto* instance = new LaterRepaint();   // never destroyed: it may outlive the message loop
+                return *instance;
+            }
+
+            void add (juce::Component* window)
+            {
+                if (window == nullptr)
+                    all = true;
+                else
+                    windows.add (window);
+                startTimer (100);
+            }
+
+        private:
+            void timerCallback() override
+            {
+                stopTimer();
+                const bool everyWindow = std::exchange (all, false);
+                auto pending = std::move (windows);
+                windows.clear();
+                if (everyWindow)
+                    repaintNow (nullptr, true);
+                else
+                    for (auto& w : pending)
+                        repaintNow (w.getComponent(), false);
+            }
+
+            bool all = false;
+            juce::Array<juce::Component::SafePointer<juce::Component>> windows;
         };
-        repaint();
-        juce::MessageManager::callAsync (repaint);
-        juce::Timer::callAfterDelay (100, repaint);
+    }
+
+    void repaintWindowsSoon (juce::Component* window)
+    {
+        juce::Component::SafePointer<juce::Component> safe (window);
+        const bool all = window == nullptr;
+        repaintNow (window, all);
+        juce::MessageManager::callAsync ([safe, all] { repaintNow (safe.getComponent(), all); });
+        LaterRepaint::get().add (window);
     }
 
     namespace
