@@ -1,6 +1,7 @@
 #include "ui/stylebrowser/SimpleGUIThumbnailModel.h"
 #include "core/AppFlags.h"
 #include "graph/GraphManager.h"
+#include "graph/RenderExecutionThread.h"
 #include "graph/RenderManager.h"
 #include "graph/RenderTargetRegistry.h"
 #include "graph/sources/BaseImageSourceFilter.h"
@@ -16,6 +17,11 @@ namespace quill
     SimpleGUIThumbnailModel::~SimpleGUIThumbnailModel()
     {
         stopTimer();
+        // A job the execution thread still runs for this model outside the queue's current item
+        // (at shut-down rendering has stopped and the item is gone, but the job may not have
+        // ended) would report its end into freed memory.
+        if (auto* thread = RenderExecutionThread::getInstanceWithoutCreating())
+            thread->cancelJobFor (this);
     }
 
     //==============================================================================
