@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "foundation/FileFinder.h"
 #include "foundation/FolderHelpers.h"
+#include "foundation/io/XmlReader.h"
 #include <cmath>
 
 namespace quill
@@ -277,6 +278,14 @@ namespace quill
     {
         juce::MemoryBlock bytes;
         stream.readIntoMemoryBlock (bytes, maxFileBytes);
+        // The class library's text functions run past the end of bytes that are not UTF-8.
+        if (! isValidUtf8 (bytes.getData(), bytes.getSize()))
+        {
+            writeToLog ("readMybBrush: a MyPaint brush file that is not UTF-8 text could not be read");
+            auto brush = std::make_unique<MyPaintBrushImpl>();
+            brush->captureScatterBase();
+            return brush;
+        }
         return readMybBrushText (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize()));
     }
 

@@ -2,6 +2,8 @@
 #include "brushes/mypaint/MybBrushReader.h"
 #include "brushes/mypaint/MyPaintSurfaceImpl.h"
 #include "foundation/XImage.h"
+#include "tests/common/LogCapture.h"
+#include "tests/common/TestSupport.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstdio>
@@ -458,6 +460,17 @@ TEST (MybReader, HostileTextNeverCrashes)
         random.fillBitsRandomly (bytes.getData(), bytes.getSize());
         juce::MemoryInputStream in (bytes, false);
         EXPECT_NE (readMybBrush (in), nullptr);
+    }
+
+    // Overlong UTF-8 sequences, which the class library's text functions ran past the end of
+    // (the fuzzer's input): refused as text, a plain brush all the same.
+    {
+        juce::MemoryBlock fuzzed;
+        ASSERT_TRUE (test::getTestDataFolder().getChildFile ("brushes/myb-regressions/overlong-utf8-sequences.myb").loadFileAsData (fuzzed));
+        test::LogCapture log;
+        juce::MemoryInputStream in (fuzzed, false);
+        EXPECT_NE (readMybBrush (in), nullptr);
+        EXPECT_TRUE (log.contains ("not UTF-8"));
     }
 
     // Lines of the grammar's pieces in random order, and one endless line.
