@@ -295,15 +295,21 @@ TEST_F (PublishTest, ReturnPressesOkFromAFieldButStartsALineInTheDescription)
     EXPECT_FALSE (d->hasSaved());
 }
 
+namespace
+{
+    /** An installed content whose active object a test sets; removed again at the test's end. */
+    struct ActiveObjectContent : quill::test::FakeAppContent
+    {
+        ActiveObjectContent()           { quill::AppEnvironment::getInstance()->setContentComponent (this); }
+        ~ActiveObjectContent() override { quill::AppEnvironment::getInstance()->setContentComponent (nullptr); }
+        quill::Object* getActiveObject() const override  { return active; }
+        quill::Object* active = nullptr;
+    };
+}
+
 TEST_F (PublishTest, AWorkingCopyIsPreviewedOnTheActiveObjectsPicture)
 {
-    struct Content : FakeAppContent
-    {
-        Object* getActiveObject() const override  { return active; }
-        Object* active = nullptr;
-    } content;
-    AppEnvironment::getInstance()->setContentComponent (&content);
-    struct Leave { ~Leave() { AppEnvironment::getInstance()->setContentComponent (nullptr); } } leave;
+    ActiveObjectContent content;
     ScopedProject project;
     auto object = makeImageObject (makeImage (120, 80, 0xff204060));
     content.active = object.get();
@@ -321,13 +327,7 @@ TEST_F (PublishTest, AWorkingCopyIsPreviewedOnTheActiveObjectsPicture)
 
 TEST_F (PublishTest, AWorkingCopyIsPreviewedOnAStandInThatReadsTheActiveObjectsFile)
 {
-    struct Content : FakeAppContent
-    {
-        Object* getActiveObject() const override  { return active; }
-        Object* active = nullptr;
-    } content;
-    AppEnvironment::getInstance()->setContentComponent (&content);
-    struct Leave { ~Leave() { AppEnvironment::getInstance()->setContentComponent (nullptr); } } leave;
+    ActiveObjectContent content;
     ScopedProject project;
 
     // The active object reads a file (it holds no picture of its own): the stand-in reads it too.
