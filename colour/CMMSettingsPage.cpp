@@ -1,4 +1,5 @@
 #include "colour/CMMSettingsPage.h"
+#include "model/PreviewRendering.h"
 #include "colour/ColourSettingsHost.h"
 #include "colour/ManageProfilesDialog.h"
 #include "foundation/cmm/ColorManager.h"
@@ -135,8 +136,8 @@ namespace quill::CMM
             host->invalidateImageSources();
         if (auto* renderer = RenderManager::getInstanceWithoutCreating())
             renderer->enableRendering();
-        if (host != nullptr)
-            host->refreshPreview();
+        if (auto* previews = PreviewRendering::get())
+            previews->refreshPreview();
     }
 
     bool CMMSettingsPage::apply()
@@ -170,8 +171,8 @@ namespace quill::CMM
         if (switchDiffers)
             if (auto* host = ColourSettingsHost::get())
                 host->invalidateImageSources();
-        if (auto* host = ColourSettingsHost::get())
-            host->refreshPreview();
+        if (auto* previews = PreviewRendering::get())
+            previews->refreshPreview();
     }
 
     //==============================================================================

@@ -1,4 +1,5 @@
 #include "document/AutoSaveMgr.h"
+#include "model/PreviewRendering.h"
 #include "document/DocumentState.h"
 #include "document/Project.h"
 #include "document/undo/ProjectLevelUndo.h"
@@ -176,7 +177,8 @@ namespace quill
                 else if (auto* undo = ProjectLevelUndo::getInstance(); undo != nullptr && undo->getAppContext() != nullptr)
                 {
                     undo->getAppContext()->restoreProject (std::move (project), {}, {});
-                    undo->getAppContext()->refreshPreview();   // the picture at once, not on Render
+                    if (auto* previews = PreviewRendering::get())
+                        previews->refreshPreview();   // the picture at once, not on Render
                 }
                 loaded = true;
             }

@@ -17,9 +17,9 @@
 #include "graph/RenderSuspendGuard.h"
 #include "graph/RenderTargetRegistry.h"
 #include "model/sources/SourceFilter.h"
-#include "shell/services/AppEnvironment.h"
 #include "ui/viewports/IViewportToolbar.h"
 #include "ui/viewports/Viewport2D.h"
+#include "shell/services/WindowLayout.h"
 
 namespace quill
 {
@@ -30,8 +30,8 @@ namespace quill
         /** The box that tells the user the last filter could not be applied; the invocation goes on. */
         void showStyleError (int kind)
         {
-            auto* hub = AppEnvironment::getInstanceWithoutCreating();
-            auto* window = hub != nullptr ? hub->getMainWindow() : nullptr;
+            auto* layout = WindowLayout::get();
+            auto* window = layout != nullptr ? layout->getMainWindow() : nullptr;
             const juce::String reason = kind == 1 ? "Cannot extract Filter" : kind == 2 ? "Cannot apply Filter" : "Internal error";
             writeToLog ("createObjectInMessageThread: " + reason);
             if (window == nullptr || ! window->isShowing())
@@ -63,8 +63,10 @@ namespace quill
     void createHostImageObject (PluginConnectionImpl& bridge, const PipeImageInfoBlock& d,
                                 CMM::ICCProfileImpl* hostProfile, juce::Colour background)
     {
-        auto* hub = AppEnvironment::getInstanceWithoutCreating();
-        auto* content = hub != nullptr ? dynamic_cast<QuillContentComponent*> (hub->getContentComponent()) : nullptr;
+        // The content of the main window, through which the host image comes in.
+        auto* layout = WindowLayout::get();
+        auto* window = layout != nullptr ? layout->getMainWindow() : nullptr;
+        auto* content = window != nullptr ? window->getContent() : nullptr;
         auto* manager = RenderManager::getInstance();
         if (content == nullptr || manager == nullptr)
         {
@@ -170,7 +172,7 @@ namespace quill
             {
                 RenderSuspendGuard suspension (true, true);
                 writeToLog ("createObjectInMessageThread 9");
-                hub->refreshPreview();
+                content->refreshPreview();
             }
             writeToLog ("createObjectInMessageThread 10");
         }

@@ -21,6 +21,8 @@
 #include "ui/viewports/IViewportToolbar.h"
 #include "ui/viewports/Viewport2D.h"
 #include "platform/UserInterProcessLock.h"
+#include "model/PreviewRendering.h"
+#include "shell/services/WindowLayout.h"
 
 namespace quill
 {
@@ -32,14 +34,14 @@ namespace quill
 
         Viewport2D* mainViewport()
         {
-            auto* hub = AppEnvironment::getInstanceWithoutCreating();
-            return hub != nullptr ? hub->getViewport2D() : nullptr;
+            auto* layout = WindowLayout::get();
+            return layout != nullptr ? layout->getViewport2D() : nullptr;
         }
 
         juce::DocumentWindow* mainWindow()
         {
-            auto* hub = AppEnvironment::getInstanceWithoutCreating();
-            return hub != nullptr ? hub->getMainWindow() : nullptr;
+            auto* layout = WindowLayout::get();
+            return layout != nullptr ? layout->getMainWindow() : nullptr;
         }
     }
 
@@ -239,8 +241,8 @@ namespace quill
             connection->sendApplyWithdrawn();
         juce::MessageManager::callAsync ([]
         {
-            if (auto* hub = AppEnvironment::getInstanceWithoutCreating())
-                hub->refreshPreview();
+            if (auto* previews = PreviewRendering::get())
+                previews->refreshPreview();
         });
     }
 
@@ -527,8 +529,6 @@ namespace quill
     PipeStyleData PluginConnectionImpl::buildStyleData()
     {
         PipeStyleData style;
-        auto* hub = AppEnvironment::getInstanceWithoutCreating();
-        auto* content = hub != nullptr ? hub->getContentComponent() : nullptr;
         auto* project = CurrentDocument::getProject();
         auto* object = project != nullptr ? project->findObjectByGlobalId (getPluginObjectId()) : nullptr;
         auto* graph = object != nullptr ? object->getGraphManager() : nullptr;
@@ -543,7 +543,7 @@ namespace quill
         element->setAttribute ("canvaswidth", juce::roundToInt (canvas.getScaledWidth()));
         element->setAttribute ("canvasheight", juce::roundToInt (canvas.getScaledHeight()));
 
-        if (auto* viewport = content != nullptr ? content->getViewport2D() : nullptr)
+        if (auto* viewport = mainViewport())
             if (auto picture = viewport->copyPreviewImage())
                 if (auto thumbnail = scaleImageToFit (picture.get(), 200, 200))
                     if (auto* history = StyleHistoryMgr::getInstance())

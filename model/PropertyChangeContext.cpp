@@ -1,6 +1,7 @@
 #include "model/PropertyChangeContext.h"
 
 #include "model/SceneObjectBase.h"
+#include "model/PreviewRendering.h"
 
 namespace quill
 {
@@ -29,8 +30,8 @@ namespace quill
 
     void PropertyChangeContext::refreshPreview()
     {
-        if (auto* e = getPropertyChangeEnvironment())
-            e->refreshPreview();
+        if (auto* previews = PreviewRendering::get())
+            previews->refreshPreview();
     }
 
     void PropertyChangeContext::setPreviewPin (OutputPin* pin)

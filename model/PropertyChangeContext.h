@@ -29,9 +29,6 @@ namespace quill
             main viewport, so that the viewport previews it. */
         virtual void showFilterInViewport (GenericFilter* filter) = 0;
 
-        /** Starts a new preview render of the active object. */
-        virtual void refreshPreview() = 0;
-
         /** The project's render rectangle scaled to preview pixels, or none while the project has
             no render area set. */
         virtual std::optional<juce::Rectangle<int>> getCurrentRenderArea() = 0;

@@ -1,4 +1,5 @@
 #include "painting/BitmapEditorFilter.h"
+#include "model/PreviewRendering.h"
 #include "core/Log.h"
 #include "document/CanvasSetup.h"
 #include "document/DocumentState.h"
@@ -445,7 +446,10 @@ namespace quill
         if (auto* env = getResultFilterEnvironment())
         {
             if ((changeFlags & BitmapEditorChange::committed) != 0)
-                env->refreshPreview();
+            {
+                if (auto* previews = PreviewRendering::get())
+                    previews->refreshPreview();
+            }
             else if ((changeFlags & BitmapEditorChange::pictureChanged) != 0)
                 env->refreshPropertyPanePreview();
         }

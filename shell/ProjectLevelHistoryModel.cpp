@@ -1,4 +1,5 @@
 #include "shell/ProjectLevelHistoryModel.h"
+#include "model/PreviewRendering.h"
 #include "document/undo/ProjectLevelTransaction.h"
 #include "document/undo/ProjectLevelUndo.h"
 #include "foundation/ScopedWaitCursor.h"
@@ -75,8 +76,9 @@ namespace quill
                 ++current;
         }
         undo->setJumpTarget (nullptr);
-        if (auto* context = undo->getAppContext())
-            context->refreshPreview();
+        if (undo->getAppContext() != nullptr)
+            if (auto* previews = PreviewRendering::get())
+                previews->refreshPreview();
     }
 
     void ProjectLevelHistoryModel::releaseMemory()

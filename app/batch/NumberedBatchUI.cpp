@@ -4,7 +4,6 @@
 #include "app/batch/BatchRendering.h"
 #include "app/batch/FolderBasedBatchUI.h"
 #include "app/batch/RegexRenamingWidget.h"
-#include "shell/services/AppEnvironment.h"
 #include "document/Object2D.h"
 #include "document/ObjectVisitors.h"
 #include "document/Project.h"
@@ -17,6 +16,7 @@
 #include "foundation/DialogService.h"
 #include "foundation/MessageBoxes.h"
 #include <climits>
+#include "shell/services/ActiveObjectStyle.h"
 
 namespace quill
 {
@@ -88,9 +88,9 @@ namespace quill
         }
 
         std::optional<juce::Rectangle<int>> area;
-        if (auto* hub = AppEnvironment::getInstance())
+        if (auto* active = ActiveObjectStyle::get())
         {
-            const auto renderArea = hub->getRenderArea();
+            const auto renderArea = active->getRenderArea();
             if (! renderArea.isEmpty())
             {
                 const int answer = showYesNoCancelBox (juce::MessageBoxIconType::QuestionIcon, productName,

@@ -4,7 +4,6 @@
 #include "app/batch/BatchProcessingInputThreadFolder.h"
 #include "app/batch/BatchRendering.h"
 #include "app/batch/RegexRenamingModel.h"
-#include "shell/services/AppEnvironment.h"
 #include "ui/viewports/Viewport2D.h"
 #include "document/Object2D.h"
 #include "document/Variation.h"
@@ -15,6 +14,9 @@
 #include "foundation/ImageFile.h"
 #include "foundation/MessageBoxes.h"
 #include "foundation/DialogService.h"
+#include "shell/services/WindowLayout.h"
+#include "model/PreviewRendering.h"
+#include "shell/services/ActiveObjectStyle.h"
 
 namespace quill
 {
@@ -117,9 +119,9 @@ namespace quill
 
         // 2. The render area.
         std::optional<juce::Rectangle<int>> area;
-        if (auto* hub = AppEnvironment::getInstance())
+        if (auto* active = ActiveObjectStyle::get())
         {
-            const auto renderArea = hub->getRenderArea();
+            const auto renderArea = active->getRenderArea();
             if (! renderArea.isEmpty())
             {
                 const int answer = showYesNoCancelBox (juce::MessageBoxIconType::QuestionIcon, productName,
@@ -171,8 +173,8 @@ namespace quill
         progressControl.setFileProgress (0);
 
         // 8. The batch's final renders must not switch the main viewport to a full-size result.
-        if (auto* hub = AppEnvironment::getInstance())
-            if (auto* viewport = hub->getViewport2D())
+        if (auto* layout = WindowLayout::get())
+            if (auto* viewport = layout->getViewport2D())
                 viewport->setFollowsFinalRender (false);
 
         // 9. The worker first: an input thread that finds nothing ends it at once.
@@ -261,8 +263,8 @@ namespace quill
             p.progressControl.reset();
             p.setRunning (false);
             p.restoreObjectState();
-            if (auto* hub = AppEnvironment::getInstance())
-                if (auto* viewport = hub->getViewport2D())
+            if (auto* layout = WindowLayout::get())
+                if (auto* viewport = layout->getViewport2D())
                     viewport->setFollowsFinalRender (true);
         });
     }
@@ -272,8 +274,8 @@ namespace quill
         std::shared_ptr<XImage> shared (std::move (image));
         post ([shared] (SimpleBatchProcessingUI&) mutable
         {
-            auto* hub = AppEnvironment::getInstance();
-            auto* viewport = hub != nullptr ? hub->getPropertyPanePreviewViewport() : nullptr;
+            auto* layout = WindowLayout::get();
+            auto* viewport = layout != nullptr ? layout->getPropertyPanePreviewViewport() : nullptr;
             if (viewport == nullptr || shared == nullptr)
                 return;   // nowhere to show it: the image goes
 
@@ -372,8 +374,8 @@ namespace quill
                 saved.object->invalidateSource();
             }
 
-            if (auto* hub = AppEnvironment::getInstance())
-                hub->refreshPreview();
+            if (auto* previews = PreviewRendering::get())
+                previews->refreshPreview();
         }
         guard.release();
     }

@@ -6,52 +6,48 @@
 #include "ui/browsers/LayerBrowser.h"
 #include "model/sources/SourceFilter.h"
 #include "painting/BitmapEditorControl.h"
-#include "shell/services/AppEnvironment.h"
+#include "shell/services/ActiveObjectStyle.h"
+#include "shell/services/Editors.h"
+#include "model/PreviewRendering.h"
 
 namespace quill
 {
     IBitmapEditorControl* PaintingEnvironment::getBitmapEditorControl()
     {
-        auto* hub = AppEnvironment::getInstance();
-        return hub != nullptr ? hub->getBitmapEditorControl() : nullptr;
+        auto* editors = Editors::get();
+        return editors != nullptr ? editors->getBitmapEditorControl() : nullptr;
     }
 
     void PaintingEnvironment::openInPaintingEditor (GenericFilter* filter)
     {
-        if (auto* hub = AppEnvironment::getInstance())
-            hub->openInPaintingEditor (filter);
-    }
-
-    void PaintingEnvironment::refreshPreview()
-    {
-        if (auto* hub = AppEnvironment::getInstance())
-            hub->refreshPreview();
+        if (auto* editors = Editors::get())
+            editors->openInPaintingEditor (filter);
     }
 
     void PaintingEnvironment::refreshPropertyPanePreview()
     {
-        if (auto* hub = AppEnvironment::getInstance())
-            hub->refreshPropertyPanePreview();
+        if (auto* previews = PreviewRendering::get())
+            previews->refreshPropertyPanePreview();
     }
 
     void PaintingEnvironment::rebuildAllLayers()
     {
-        if (auto* hub = AppEnvironment::getInstance())
-            hub->rebuildAllLayers();
+        if (auto* active = ActiveObjectStyle::get())
+            active->rebuildAllLayers();
     }
 
     std::optional<juce::String> PaintingEnvironment::getActiveObjectName()
     {
-        auto* hub = AppEnvironment::getInstance();
-        if (auto* object = hub != nullptr ? hub->getActiveObject() : nullptr)
+        auto* active = ActiveObjectStyle::get();
+        if (auto* object = active != nullptr ? active->getActiveObject() : nullptr)
             return object->getName();
         return std::nullopt;
     }
 
     std::optional<juce::Point<int>> PaintingEnvironment::getActiveSourceImageSize()
     {
-        auto* hub = AppEnvironment::getInstance();
-        auto* object = hub != nullptr ? hub->getActiveObject() : nullptr;
+        auto* active = ActiveObjectStyle::get();
+        auto* object = active != nullptr ? active->getActiveObject() : nullptr;
         auto* source = object != nullptr ? object->getSourceFilter() : nullptr;
         if (auto* pin = source != nullptr ? source->getOutputPin (0) : nullptr)
             if (auto area = pin->getOutputArea())
@@ -65,9 +61,10 @@ namespace quill
             none when no layer of the active object is selected. */
         std::pair<Layer*, int> selectedLayerOfActiveObject()
         {
-            auto* hub = AppEnvironment::getInstance();
-            auto* object = hub != nullptr ? hub->getActiveObject() : nullptr;
-            auto* browser = hub != nullptr ? hub->getLayerBrowser() : nullptr;
+            auto* active = ActiveObjectStyle::get();
+            auto* editors = Editors::get();
+            auto* object = active != nullptr ? active->getActiveObject() : nullptr;
+            auto* browser = editors != nullptr ? editors->getLayerBrowser() : nullptr;
             auto* layer = browser != nullptr ? browser->getSelectedLayer() : nullptr;
             if (object == nullptr || layer == nullptr)
                 return { nullptr, -1 };

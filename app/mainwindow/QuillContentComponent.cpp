@@ -27,6 +27,7 @@
 #include "core/AppProperties.h"
 #include "core/Log.h"
 #include "shell/services/AppEnvironment.h"
+#include "app/mainwindow/ContentRoles.h"
 #include "shell/widgets/AppCommandManager.h"
 #include "document/DocumentState.h"
 #include "document/Project.h"
@@ -118,7 +119,7 @@ namespace quill
         if (auto* undo = ProjectLevelUndo::getInstance())
             undo->setAppContext (this);
         setWantsKeyboardFocus (true);
-        AppEnvironment::getInstance()->setContentComponent (this);
+        roles = std::make_unique<ContentRoles> (*this);
         if (auto* renderManager = RenderManager::getInstance())
         {
             renderManager->setDisplayComponent (this);
@@ -145,8 +146,7 @@ namespace quill
             renderManager->setDisplayComponent (nullptr);
         if (auto* undo = ProjectLevelUndo::getLiveInstance())
             undo->setAppContext (nullptr);
-        if (auto* hub = AppEnvironment::getInstance(); hub != nullptr && hub->getContentComponent() == this)
-            hub->setContentComponent (nullptr);
+        roles.reset();
 
         stopRenders();
         if (simpleGUI != nullptr)
@@ -574,18 +574,18 @@ namespace quill
                         // would cancel it.
                         FunctionScheduler::callAfterDelay ([] (void*)
                         {
-                            if (auto* hub = AppEnvironment::getInstance())
-                                if (auto* content = hub->getContentComponent())
-                                {
-                                    auto* viewport = content->getViewport2D();
-                                    const int status = viewport != nullptr ? viewport->getRenderStatus() : ViewportState::reset;
-                                    bool finalWanted = status == ViewportState::finalStarted || status == ViewportState::finalFinished;
-                                    if (auto* manager = RenderManager::getInstance(); manager != nullptr && viewport != nullptr)
-                                        for (const auto& r : manager->getQueuedRequests())
-                                            finalWanted = finalWanted || (r.finalRender && r.callbacks == static_cast<IRenderCallbacks*> (viewport));
-                                    if (! finalWanted)
-                                        content->refreshPreview();
-                                }
+                            auto* layout = WindowLayout::get();
+                            if (auto* previews = PreviewRendering::get(); previews != nullptr && layout != nullptr)
+                            {
+                                auto* viewport = layout->getViewport2D();
+                                const int status = viewport != nullptr ? viewport->getRenderStatus() : ViewportState::reset;
+                                bool finalWanted = status == ViewportState::finalStarted || status == ViewportState::finalFinished;
+                                if (auto* manager = RenderManager::getInstance(); manager != nullptr && viewport != nullptr)
+                                    for (const auto& r : manager->getQueuedRequests())
+                                        finalWanted = finalWanted || (r.finalRender && r.callbacks == static_cast<IRenderCallbacks*> (viewport));
+                                if (! finalWanted)
+                                    previews->refreshPreview();
+                            }
                         }, nullptr, 500);
                 }
             }

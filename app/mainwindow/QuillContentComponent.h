@@ -8,7 +8,8 @@
 #include "app/mainwindow/RenderPriorities.h"
 #include "app/mainwindow/StandardGUI.h"
 #include "app/mainwindow/ToolbarController.h"
-#include "shell/services/IAppContent.h"
+#include "shell/services/ImageFileTypes.h"
+#include "model/PreviewRendering.h"
 #include "app/mainwindow/FileCommandServices.h"
 #include "document/Object.h"
 #include "document/undo/IUndoAppContext.h"
@@ -29,11 +30,13 @@ namespace quill
     class Project;
     class QuillMainWindow;
     class SimpleGUI;
+    class ContentRoles;
     class IStyleFactoryProvider;
 
     /** The main window's content: the hub of the user interface. It owns the current project, the
         look and feel, the tooltip window and the layout, is the command target of the command
-        table, and answers the application hub and the render manager. Message thread only.
+        table, and answers the role slots (through ContentRoles) and the render manager. Message
+        thread only.
 
         It owns the main viewport in its decorated frame, shown in the standard layout's viewport
         area or as the simple layout's view, and the simple layout, whose style clicks it applies to
@@ -46,7 +49,7 @@ namespace quill
                                   public juce::DragAndDropContainer,
                                   public StyleBrowserCallbacks,
                                   public ISplitContainer,
-                                  public IAppContent,
+                                  public IPreviewRendering,
                                   public IToolbarContentSetController,
                                   public IUndoAppContext,
                                   public IRenderDisplayComponent,
@@ -246,13 +249,13 @@ namespace quill
         ToolbarComponent& getToolbar() noexcept             { return toolbar; }
         ToolbarController& getToolbarController() noexcept  { return *toolbarController; }
 
-        // IAppContent
-        bool isSimpleLayout() const override                { return layoutMode == 1; }
-        Object* getActiveObject() const override;
-        Viewport2D* getViewport2D() const override;
-        DecoratedViewportFrame* getViewportFrame() const override       { return viewportFrame.get(); }
-        PropertyPage* getPropertyPage() const override                  { return layoutMode == 0 && standardGUI != nullptr ? standardGUI->getPropertyPage() : nullptr; }
-        BitmapEditorControl* getBitmapEditorControl() const override;
+        // The content's parts (ContentRoles hands them out by role) and IPreviewRendering
+        bool isSimpleLayout() const                         { return layoutMode == 1; }
+        Object* getActiveObject() const;
+        Viewport2D* getViewport2D() const;
+        DecoratedViewportFrame* getViewportFrame() const    { return viewportFrame.get(); }
+        PropertyPage* getPropertyPage() const               { return layoutMode == 0 && standardGUI != nullptr ? standardGUI->getPropertyPage() : nullptr; }
+        BitmapEditorControl* getBitmapEditorControl() const;
 
         // BitmapEditorChangeListener: a painting reported a change
         void bitmapChanged (IBitmapEditorControl* control, int flags, RecallProps* recallProps) override;
@@ -261,13 +264,13 @@ namespace quill
         double getPreviewScale() override;
         void paintCanvas (juce::Component* owner, juce::Graphics& g, const juce::AffineTransform& viewTransform,
                           juce::Rectangle<int> destination, juce::Rectangle<int> source) override;
-        GraphEditor* getGraphEditor() const override;
-        ObjectBrowser* getObjectBrowser() const override;
-        LayerBrowser* getLayerBrowser() const override;
-        PropertyPane* getPropertyPane() const override;
-        Viewport2D* getPropertyPanePreviewViewport() const override;
-        juce::Rectangle<int> getRenderArea() const override;
-        QuillMainWindow* getMainWindow() const override                 { return mainWindow; }
+        GraphEditor* getGraphEditor() const;
+        ObjectBrowser* getObjectBrowser() const;
+        LayerBrowser* getLayerBrowser() const;
+        PropertyPane* getPropertyPane() const;
+        Viewport2D* getPropertyPanePreviewViewport() const;
+        juce::Rectangle<int> getRenderArea() const;
+        QuillMainWindow* getMainWindow() const              { return mainWindow; }
         void refreshPreview() override                      { renderPreview(); }
         void renderPreview() override;
         void refreshPropertyPanePreview() override;
@@ -275,17 +278,17 @@ namespace quill
         void showResultView();
         /** The standard layout's viewport area shows the quick-start guide when the user wants it. */
         void updateQuickStartGuide();
-        void showPropertyPane() override;
-        void showStyleEditorTab() override                  { if (getCurrentTab() != 1) setCurrentEditorTab (1); }
-        void openInPaintingEditor (GenericFilter* filter) override;
-        void stopPainting() override;
-        void refreshHelpText() override {}
+        void showPropertyPane();
+        void showStyleEditorTab()                           { if (getCurrentTab() != 1) setCurrentEditorTab (1); }
+        void openInPaintingEditor (GenericFilter* filter);
+        void stopPainting();
+        void refreshHelpText()                              {}
         /** Re-applies the main window's frame while its window does not have the keyboard focus. */
-        void refreshMainWindowFrame() override;
-        int rebuildAllLayers() override;
-        GenericFilter* getSelectedLayerFilter() override;
-        juce::String getImageFileFilters (int flags, bool withExtras, juce::StringArray* list, bool includeProjects) override;
-        void repaintObjectBrowser() override;
+        void refreshMainWindowFrame();
+        int rebuildAllLayers();
+        GenericFilter* getSelectedLayerFilter();
+        juce::String getImageFileFilters (int flags, bool withExtras, juce::StringArray* list, bool includeProjects);
+        void repaintObjectBrowser();
         void showFilterInMainViewport (GenericFilter*) override {}
         std::optional<juce::Rectangle<int>> getPreviewRenderArea() override  { return std::nullopt; }
         void setMainViewportBusy (bool) override {}
@@ -407,6 +410,7 @@ namespace quill
         bool keepTabOnProjectReplaced = false;   // while undo or redo installs a restored project
         CurrentCanvasXml::Scoped canvasXmlInstallation;
         RecentImageSink::Scoped recentImageInstallation;
+        std::unique_ptr<ContentRoles> roles;   // the content in the role slots, from the end of the constructor
         juce::Time simpleLayoutSwitchTime;
         int refreshFlags = 0;       // bit 0: the picture changed while the simple layout was away; bit 1: a folder style was applied
         GuideSelectorInstallation guideSelectorInstallation;   // the guide filters' "..." button

@@ -6,7 +6,6 @@
 #include "ui/publish/PublishStyleDialog.h"
 #include "styledb/StyleDB.h"
 #include "styledb/StyleDBGraphicsStyle.h"
-#include "shell/services/AppEnvironment.h"
 #include "core/Log.h"
 #include "app/mainwindow/PropertiesPageFilling.h"
 #include "document/Object2D.h"
@@ -22,6 +21,7 @@
 #include "styledb/StyleDBItem.h"
 #include "styledb/StyleFactories.h"
 #include "styledb/IStyleFactoryProvider.h"
+#include "shell/services/Editors.h"
 
 namespace quill
 {
@@ -308,12 +308,14 @@ namespace quill
             return;
         // The picture the user sees is the preview: the render queue is kept, only paused.
         RenderSuspendGuard suspension (false, true);
-        publishStyle (result->getOutputPin (0), graph, AppEnvironment::getInstance()->getGraphEditor());
+        auto* editors = Editors::get();
+        publishStyle (result->getOutputPin (0), graph, editors != nullptr ? editors->getGraphEditor() : nullptr);
     }
 
     void QuillContentComponent::saveStyleFromEditor (bool saveAs)
     {
-        auto* editor = AppEnvironment::getInstance()->getGraphEditor();
+        auto* editors = Editors::get();
+        auto* editor = editors != nullptr ? editors->getGraphEditor() : nullptr;
         auto* graph = editor != nullptr ? editor->getGraphManager() : nullptr;
         auto* result = graph != nullptr ? graph->getResultFilter() : nullptr;
         if (result == nullptr)

@@ -139,7 +139,7 @@ namespace quill
         };
         layerBrowser->saveCurrentStyle = [this] { content.runSaveCurrentStyle(); };
         layerBrowser->updateLastLoadedStyle = [this] { content.updateLastLoadedStyle(); };
-        // Asked of the content itself: the hub knows the content only once it is built.
+        // Asked of the content itself: it is in the role slots only once it is built.
         layerBrowser->getList().setAcceptedFileExtensions (content.getImageFileFilters (ImageFileTypeFlags::loadImage, true, nullptr, false));
         layerBrowser->openDroppedFiles = [this] (const juce::StringArray& files) { content.filesDropped (files); };
         layerBrowser->watchViewport (content.getViewport2D());
@@ -150,7 +150,7 @@ namespace quill
         };
         objectBrowserHost = std::make_unique<ObjectBrowserHost> (content);
         objectBrowser = std::make_unique<ObjectBrowser> (objectBrowserHost.get());
-        // The hub learns of the content only after the layout is built: the types come from the content.
+        // The content is in the role slots only after the layout is built: the types come from the content.
         objectBrowser->getList().setAcceptedFileExtensions (content.getImageFileFilters (ImageFileTypeFlags::loadImage, true, nullptr, false));
         objectBrowser->watchViewport (content.getViewport2D());
         objectBrowserArea.addAndMakeVisible (*objectBrowser);

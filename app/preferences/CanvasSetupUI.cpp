@@ -13,6 +13,7 @@
 #include "foundation/MessageBoxes.h"
 #include "foundation/QLMChooseColor.h"
 #include "PSDExportImport/project/PSDShellEntryPoints.h"
+#include "shell/services/ImageFileTypes.h"
 
 namespace quill
 {
@@ -295,7 +296,8 @@ namespace quill
     bool CanvasSetupUI::browseForImage()
     {
         juce::StringArray patterns;
-        AppEnvironment::getInstance()->getImageFileFilters (ImageFileTypeFlags::imageKinds, false, &patterns);
+        if (auto* fileTypes = ImageFileTypes::get())
+            fileTypes->getImageFileFilters (ImageFileTypeFlags::imageKinds, false, &patterns, false);
         patterns.removeEmptyStrings();
 
         // Without the main window's list (no content yet): the formats every build reads.

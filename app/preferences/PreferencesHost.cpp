@@ -1,8 +1,8 @@
 #include "app/preferences/PreferencesHost.h"
 #include "core/AppProperties.h"
-#include "shell/services/AppEnvironment.h"
 #include "ui/browsers/ObjectBrowserWidget.h"
 #include "ui/viewports/Viewport2D.h"
+#include "shell/services/WindowLayout.h"
 
 namespace quill
 {
@@ -13,15 +13,18 @@ namespace quill
     void IPreferencesHost::setStyleBrowserScrollButtons (bool on) { AppSettings::set ("stylebrowser.showscrollbars", on); }
     int IPreferencesHost::getViewportZoom()
     {
-        if (auto* viewport = AppEnvironment::getInstance()->getViewport2D())
-            return viewport->getResamplingChoice();
+        if (auto* layout = WindowLayout::get())
+            if (auto* viewport = layout->getViewport2D())
+                return viewport->getResamplingChoice();
         return AppSettings::getInt ("viewportzoom", 1);
     }
 
     void IPreferencesHost::setViewportZoom (int mode)
     {
-        auto& environment = *AppEnvironment::getInstance();
-        for (auto* viewport : { environment.getViewport2D(), environment.getPropertyPanePreviewViewport() })
+        auto* layout = WindowLayout::get();
+        if (layout == nullptr)
+            return;
+        for (auto* viewport : { layout->getViewport2D(), layout->getPropertyPanePreviewViewport() })
         {
             if (viewport != nullptr)
             {

@@ -1,7 +1,8 @@
 #include "app/savedialog/RunSaveDialog.h"
 #include "app/savedialog/SaveDialogEx.h"
-#include "shell/services/AppEnvironment.h"
 #include "foundation/DialogService.h"
+#include "model/PreviewRendering.h"
+#include "shell/services/ImageFileTypes.h"
 
 namespace quill
 {
@@ -65,7 +66,9 @@ namespace quill
 
     FileTypeFilterList getSaveFileTypes()
     {
-        return parseFileTypeFilterText (AppEnvironment::getInstance()->getImageFileFilters (ImageFileTypeFlags::saving, false, nullptr, true));
+        auto* fileTypes = ImageFileTypes::get();
+        return parseFileTypeFilterText (fileTypes != nullptr ? fileTypes->getImageFileFilters (ImageFileTypeFlags::saving, false, nullptr, true)
+                                                             : juce::String());
     }
 
     bool runSaveDialog (juce::String& fileName, ImageSaveOptions& options, std::unique_ptr<XImage>& image,
@@ -125,7 +128,8 @@ namespace quill
         }
 
         if (mode == 0)
-            AppEnvironment::getInstance()->refreshPreview();
+            if (auto* previews = PreviewRendering::get())
+                previews->refreshPreview();
 
         return code == 1;
     }

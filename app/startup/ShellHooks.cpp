@@ -96,11 +96,4 @@ namespace quill
             if (auto* object = variation->getObject (i))
                 object->accept (visitor, true);
     }
-
-    void ShellHooks::refreshPreview()
-    {
-        if (auto* hub = AppEnvironment::getInstance(); hub != nullptr)
-            if (auto* content = hub->getContentComponent())
-                content->refreshPreview();
-    }
 }

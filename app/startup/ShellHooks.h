@@ -55,7 +55,6 @@ namespace quill
 
         // CMM::IColourSettingsHost
         void invalidateImageSources() override;
-        void refreshPreview() override;
 
     private:
         std::function<juce::Component*()> mainWindowGetter;

@@ -65,9 +65,6 @@ namespace quill
             previews, the filter's node and its property-page container. */
         virtual void filterBypassChanged (const juce::Uuid& filterId) = 0;
 
-        /** Refreshes the preview (after the history dialog moved the project). */
-        virtual void refreshPreview() {}
-
         /** The application's undone and redone broadcasts (GlobalEventSource). */
         virtual void undone() {}
         virtual void redone() {}

@@ -1,4 +1,5 @@
 #include "filters/colour/PaletteFilters.h"
+#include "model/PreviewRendering.h"
 #include "filters/ContentPreviews.h"
 #include "filters/PropertyDeclarations.h"
 #include "kernels/PaletteKernels.h"
@@ -40,7 +41,8 @@ namespace quill
         void refreshViews()
         {
             ContentPreviews::renderNodePreviews();
-            ContentPreviews::refreshPreview();
+            if (auto* previews = PreviewRendering::get())
+                previews->refreshPreview();
             if (auto* manager = RenderManager::getInstanceWithoutCreating())
                 manager->enableRendering();
         }

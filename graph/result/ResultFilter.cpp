@@ -1,4 +1,5 @@
 #include "graph/result/ResultFilter.h"
+#include "model/PreviewRendering.h"
 #include "graph/GraphManager.h"
 #include "model/result/LayerCaption.h"
 #include "model/result/ResultFilterEnvironment.h"
@@ -90,8 +91,8 @@ namespace quill
 
         void refreshPreview()
         {
-            if (auto* env = getResultFilterEnvironment())
-                env->refreshPreview();
+            if (auto* previews = PreviewRendering::get())
+                previews->refreshPreview();
         }
     }
 

@@ -10,7 +10,7 @@ namespace quill
 
     /** What the result filter, the graph editing operations and the retouch of image sources need
         of the application shell and the document: the painting editor, the active object and its
-        selected layer, the undo scopes and a few refreshes. The application shell installs one at start-up; with none
+        selected layer, the undo scopes and the property pane's refresh (the preview's is PreviewRendering's). The application shell installs one at start-up; with none
         installed there is no painting editor, no active object and no undo scope, and the
         refreshes do nothing. Called on the message thread. */
     class IResultFilterEnvironment
@@ -24,7 +24,6 @@ namespace quill
         /** Switches the main window to the painting editor for the filter. */
         virtual void openInPaintingEditor (GenericFilter* filter) = 0;
 
-        virtual void refreshPreview() = 0;
         virtual void refreshPropertyPanePreview() = 0;
 
         /** Rebuilds the layer list of every object of the current variation. */

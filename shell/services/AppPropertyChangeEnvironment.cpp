@@ -1,56 +1,51 @@
 #include "shell/services/AppPropertyChangeEnvironment.h"
-#include "shell/services/AppEnvironment.h"
+#include "shell/services/Editors.h"
+#include "model/PreviewRendering.h"
 #include "core/AppFlags.h"
 
 namespace quill
 {
-    IAppContent* AppPropertyChangeEnvironment::getLiveContent() const
+    namespace
     {
         // The viewport and the browsers are torn down early in shut-down.
-        return isShuttingDown() ? nullptr : environment.getContentComponent();
+        IPreviewRendering* livePreviews()   { return isShuttingDown() ? nullptr : PreviewRendering::get(); }
     }
 
     void AppPropertyChangeEnvironment::repaintObjectBrowser()
     {
-        if (auto* content = getLiveContent())
-            content->repaintObjectBrowser();
+        if (auto* editors = isShuttingDown() ? nullptr : Editors::get())
+            editors->repaintObjectBrowser();
     }
 
     void AppPropertyChangeEnvironment::showFilterInViewport (GenericFilter* filter)
     {
-        if (auto* content = getLiveContent())
-            content->showFilterInMainViewport (filter);
-    }
-
-    void AppPropertyChangeEnvironment::refreshPreview()
-    {
-        if (getLiveContent() != nullptr)
-            environment.refreshPreview();
+        if (auto* previews = livePreviews())
+            previews->showFilterInMainViewport (filter);
     }
 
     std::optional<juce::Rectangle<int>> AppPropertyChangeEnvironment::getCurrentRenderArea()
     {
-        if (auto* content = getLiveContent())
-            return content->getPreviewRenderArea();
+        if (auto* previews = livePreviews())
+            return previews->getPreviewRenderArea();
 
         return std::nullopt;
     }
 
     void AppPropertyChangeEnvironment::setMainViewportBusy (bool busy)
     {
-        if (auto* content = getLiveContent())
-            content->setMainViewportBusy (busy);
+        if (auto* previews = livePreviews())
+            previews->setMainViewportBusy (busy);
     }
 
     void AppPropertyChangeEnvironment::setPreviewPin (OutputPin* pin)
     {
-        if (auto* content = getLiveContent())
-            content->showPinInPanePreview (pin);
+        if (auto* previews = livePreviews())
+            previews->showPinInPanePreview (pin);
     }
 
     void AppPropertyChangeEnvironment::setPreviewFlag (bool on)
     {
-        if (auto* content = getLiveContent())
-            content->setPanePreviewLocked (on);
+        if (auto* previews = livePreviews())
+            previews->setPanePreviewLocked (on);
     }
 }

@@ -1,8 +1,8 @@
 #include "shell/services/LanguageMgr.h"
-#include "shell/services/AppEnvironment.h"
 #include "core/AppProperties.h"
 #include "foundation/EmbeddedResources.h"
 #include "foundation/MessageBoxes.h"
+#include "shell/services/WindowLayout.h"
 
 namespace quill
 {
@@ -103,8 +103,8 @@ namespace quill
             showMessageBox (juce::MessageBoxIconType::InfoIcon, productName,
                             TRANS ("Language has been changed. Please restart the application."), TRANS ("OK"));
 
-        if (auto* hub = AppEnvironment::getInstance())
-            hub->refreshHelpText();
+        if (auto* layout = WindowLayout::get())
+            layout->refreshHelpText();
     }
 
     void LanguageMgr::saveConfig()

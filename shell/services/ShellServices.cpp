@@ -5,9 +5,7 @@
 namespace quill
 {
     ShellServices::ShellServices (AppEnvironment& hub)
-        : propertyChangeEnvironment (hub),
-          previews (hub),
-          previewsInstallation (previews),
+        : previewsInstallation (previews),
           propertyChangeInstallation (propertyChangeEnvironment),
           renderingResumedInstallation (std::function<void()> ([&hub] { hub.notifyRenderingResumed(); }))
     {
@@ -19,10 +17,5 @@ namespace quill
     {
         if (auto* manager = RenderManager::getInstanceWithoutCreating())
             manager->requestNodePreviews();
-    }
-
-    void ShellServices::Previews::refreshPreview()
-    {
-        hub.refreshPreview();
     }
 }

@@ -6,15 +6,17 @@
 
 namespace quill
 {
+    class AppEnvironment;
+
     /** What the shell provides to the engine and the model through their service slots, installed
         for the lifetime of one object (the application keeps one from start-up to shut-down):
 
         - the rendering-resumed hook of the render pipeline (RenderSuspendGuard's
           RenderingResumedHandler) broadcasts GlobalEventSource::notifyRenderingResumed on the hub;
         - the change contexts' environment (PropertyChangeEnvironment) reaches the main window's
-          content through the hub;
-        - the filters' preview requests (ContentPreviews): node previews through the render
-          manager's display component, the active object's preview through the hub.
+          content through its role slots;
+        - the filters' node preview requests (ContentPreviews) go to the render manager's display
+          component.
 
         Made and destroyed on the message thread while no render runs.
     */
@@ -28,10 +30,7 @@ namespace quill
     private:
         struct Previews : IContentPreviews
         {
-            explicit Previews (AppEnvironment& h) : hub (h) {}
             void renderNodePreviews() override;
-            void refreshPreview() override;
-            AppEnvironment& hub;
         };
 
         AppPropertyChangeEnvironment propertyChangeEnvironment;

@@ -1,7 +1,6 @@
 #include "shell/services/LanguageMgr.h"
-#include "shell/services/AppEnvironment.h"
 #include "core/AppProperties.h"
-#include "tests/app/FakeAppContent.h"
+#include "tests/app/FakeContentRoles.h"
 #include "tests/common/ScriptedDialogService.h"
 #include <gtest/gtest.h>
 
@@ -90,8 +89,8 @@ TEST_F (LanguageTest, OnlyARealChangeAsksForARestart)
 {
     ScriptedDialogService script;
     ScopedDialogService scope (script);
-    test::FakeAppContent content;
-    AppEnvironment::getInstance()->setContentComponent (&content);
+    test::FakeContentRoles content;
+    content.install();
 
     struct Case { const char* stored; int chosen; bool notice; const char* now; const char* fileMenu; };
     const Case cases[] = {
@@ -128,5 +127,5 @@ TEST_F (LanguageTest, OnlyARealChangeAsksForARestart)
         }
     }
 
-    AppEnvironment::getInstance()->setContentComponent (nullptr);
+    content.uninstall();
 }

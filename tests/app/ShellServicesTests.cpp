@@ -2,7 +2,7 @@
 #include "graph/RenderManager.h"
 #include "shell/services/AppEnvironment.h"
 #include "core/AppFlags.h"
-#include "tests/app/FakeAppContent.h"
+#include "tests/app/FakeContentRoles.h"
 #include <gtest/gtest.h>
 
 using namespace quill;
@@ -13,7 +13,7 @@ using quill::test::fake;
 TEST (ShellServices, ChangeContextsReachTheContentOnlyWhileItIsThere)
 {
     AppEnvironment hub;
-    test::FakeAppContent content;
+    test::FakeContentRoles content;
     content.previewArea = juce::Rectangle<int> (2, 3, 40, 50);
     auto* filter = fake<GenericFilter> (14);
 
@@ -22,7 +22,6 @@ TEST (ShellServices, ChangeContextsReachTheContentOnlyWhileItIsThere)
         PropertyChangeContext context;
         context.repaintObjectBrowser();
         context.showFilterInViewport (fake<GenericFilter> (14));
-        context.refreshPreview();
         setViewportBusyForContext (&context, true);
         context.setPreviewPin (fake<OutputPin> (15));
         context.setPreviewFlag (true);
@@ -34,11 +33,11 @@ TEST (ShellServices, ChangeContextsReachTheContentOnlyWhileItIsThere)
     ShellServices services (hub);
     EXPECT_EQ (change(), std::nullopt) << "no content";
 
-    hub.setContentComponent (&content);
+    content.install();
     EXPECT_EQ (change(), std::optional<juce::Rectangle<int>> (juce::Rectangle<int> (2, 3, 40, 50)));
     EXPECT_EQ (content.actions.joinIntoString ("|"),
                "repaintObjectBrowser|showFilterInMainViewport " + juce::String ((juce::pointer_sized_int) filter)
-                 + "|refreshPreview|setMainViewportBusy 1|showPinInPanePreview|setPanePreviewLocked 1");
+                 + "|setMainViewportBusy 1|showPinInPanePreview|setPanePreviewLocked 1");
 
     content.actions.clear();
     AppFlags::shuttingDown = true;
@@ -75,13 +74,11 @@ TEST (ShellServices, TheEndOfTheLastRenderSuspensionIsBroadcastOnTheHub)
     RenderManager::resetForTesting();
 }
 
-// The filters' preview requests: the active object's preview goes to the content, node previews to
-// the render manager's display component; without the services both do nothing.
-TEST (ShellServices, FilterPreviewRequestsReachTheContentAndTheDisplay)
+// The filters' node preview requests go to the render manager's display component; without the
+// services they do nothing.
+TEST (ShellServices, NodePreviewRequestsReachTheDisplay)
 {
     AppEnvironment hub;
-    test::FakeAppContent content;
-    hub.setContentComponent (&content);
 
     struct Display : IRenderDisplayComponent
     {
@@ -93,21 +90,17 @@ TEST (ShellServices, FilterPreviewRequestsReachTheContentAndTheDisplay)
     } display;
     RenderManager::getInstance()->setDisplayComponent (&display);
 
-    ContentPreviews::refreshPreview();
     ContentPreviews::renderNodePreviews();
-    EXPECT_TRUE (content.actions.isEmpty());
     EXPECT_EQ (display.nodePreviews, 0);
 
     {
         ShellServices services (hub);
-        ContentPreviews::refreshPreview();
         ContentPreviews::renderNodePreviews();
-        EXPECT_EQ (content.actions.joinIntoString ("|"), "refreshPreview");
         EXPECT_EQ (display.nodePreviews, 1);
     }
 
-    ContentPreviews::refreshPreview();
-    EXPECT_EQ (content.actions.size(), 1) << "gone with the services";
+    ContentPreviews::renderNodePreviews();
+    EXPECT_EQ (display.nodePreviews, 1) << "gone with the services";
     RenderManager::getInstance()->setDisplayComponent (nullptr);
     RenderManager::resetForTesting();
 }

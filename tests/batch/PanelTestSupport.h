@@ -1,9 +1,8 @@
 #pragma once
 
 #include "tests/batch/BatchTestSupport.h"
-#include "tests/app/FakeAppContent.h"
+#include "tests/app/FakeContentRoles.h"
 #include "app/batch/BatchProcessingWidget.h"
-#include "shell/services/AppEnvironment.h"
 #include "ui/viewports/Viewport2D.h"
 #include "core/AppProperties.h"
 
@@ -11,7 +10,7 @@ namespace quill::test
 {
     /** The main window as the batch panels see it: the viewports the test gives (or none) and
         the render area it sets. */
-    struct ScriptedBatchContent : FakeAppContent
+    struct ScriptedBatchContent : FakeContentRoles
     {
         Viewport2D* getViewport2D() const override                   { return mainViewport; }
         Viewport2D* getPropertyPanePreviewViewport() const override  { return previewViewport; }
@@ -32,13 +31,13 @@ namespace quill::test
         {
             createAppProperties();
             getAppProperties()->clear();
-            AppEnvironment::getInstance()->setContentComponent (&content);
+            content.install();
         }
 
         ~BatchPanelTest() override
         {
             widget.reset();
-            AppEnvironment::getInstance()->setContentComponent (nullptr);
+            content.uninstall();
             getAppProperties()->clear();
             destroyAppProperties();   // never left to the process's end, after the library is gone
         }

@@ -14,6 +14,7 @@
 #include "tests/common/ScriptedDialogService.h"
 #include "tests/common/TestSupport.h"
 #include <gtest/gtest.h>
+#include "tests/common/RecordingPreviews.h"
 
 using namespace quill;
 using test::IccProfiles::makeRGB;
@@ -25,9 +26,10 @@ namespace
 
     struct RecordingHost : CMM::IColourSettingsHost
     {
-        int invalidations = 0, refreshes = 0;
+        int invalidations = 0;
         void invalidateImageSources() override   { ++invalidations; }
-        void refreshPreview() override           { ++refreshes; }
+        int refreshes() const                    { return previews.count ("refreshPreview"); }
+        test::RecordingPreviews previews;        // the preview it asks for goes through the preview rendering
     };
 
     // Screens are drawn in one pinned typeface so that the pictures hold on every machine.
@@ -148,19 +150,19 @@ TEST_F (ColourSettings, PreviewAppliesAndCancelRestoresTheSnapshot)
     EXPECT_TRUE (manager().isEnabled()) << "previewed at once";
     EXPECT_NE (manager().getDisplayTransform(), nullptr);
     EXPECT_EQ (host.invalidations, 1) << "the switch changed: image sources recompute";
-    EXPECT_EQ (host.refreshes, 1);
+    EXPECT_EQ (host.refreshes(), 1);
 
     page->displayBox.setSelectedItemIndex (1, juce::sendNotificationSync);
     EXPECT_EQ (manager().getDisplayProfileName(), juce::String ("Quill Beta RGB"));
     EXPECT_EQ (host.invalidations, 1);
-    EXPECT_EQ (host.refreshes, 2);
+    EXPECT_EQ (host.refreshes(), 2);
 
     page->cancel();
     EXPECT_FALSE (manager().isEnabled());
     EXPECT_EQ (manager().getDisplayProfileName(), juce::String (srgbName));
     EXPECT_EQ (AppSettings::getString ("cmm.viewportdisplayprofile"), juce::String (srgbName));
     EXPECT_EQ (host.invalidations, 2);
-    EXPECT_EQ (host.refreshes, 3);
+    EXPECT_EQ (host.refreshes(), 3);
 
     // Without preview the controls wait for apply; "Preview" keeps its state in the settings.
     manager().setSettings (true, srgbName, srgbName, 1);
@@ -197,7 +199,7 @@ TEST_F (ColourSettings, ValidateAndApply)
     EXPECT_EQ (manager().getWorkingSpaceProfileName(), juce::String ("Quill Beta RGB"));
     EXPECT_TRUE (AppSettings::getBool ("cmm.enabled"));
     EXPECT_EQ (host.invalidations, 1);
-    EXPECT_EQ (host.refreshes, 1);
+    EXPECT_EQ (host.refreshes(), 1);
     EXPECT_FALSE (page->applySettings()) << "nothing left to store";
 
     page->enableToggle.triggerClick();

@@ -12,6 +12,7 @@
 #include "model/result/LayerReference.h"
 #include "model/result/ResultFilterEnvironment.h"
 #include <gtest/gtest.h>
+#include "tests/common/RecordingPreviews.h"
 
 namespace quill::test
 {
@@ -124,7 +125,7 @@ namespace quill::test
         bool ownsImage = false, keepAsOriginal = false, originalGiven = false;
     };
 
-    /** The application as the result filter sees it. */
+    /** The application as the result filter sees it, with the preview rendering. */
     class TestResultEnvironment : public IResultFilterEnvironment
     {
     public:
@@ -137,7 +138,6 @@ namespace quill::test
 
         IBitmapEditorControl* getBitmapEditorControl() override       { return control; }
         void openInPaintingEditor (GenericFilter*) override           { log.add ("openInPaintingEditor"); }
-        void refreshPreview() override                                { log.add ("refreshPreview"); }
         void refreshPropertyPanePreview() override                    { log.add ("refreshPropertyPanePreview"); }
         void rebuildAllLayers() override                              { log.add ("rebuildAllLayers"); }
         std::optional<juce::String> getActiveObjectName() override    { return objectName; }
@@ -155,6 +155,7 @@ namespace quill::test
         int selectedLayer = -1;
         int openScopes = 0;
         juce::StringArray log;
+        RecordingPreviews previews { log };   // the preview's refreshes go into the same log
     };
 
     /** Installs the result filter, the test alpha map and the environment for one test. */

@@ -198,7 +198,7 @@ TEST_F (FilterTest, EditingThePaletteFollowsLiveCancelRestoresAndConfirmIsOneUnd
         content()->setSelectedColour (juce::Colour (0xff00ff00u));
         EXPECT_EQ (0xff00ff00u, colours()->getColour (0).getARGB()) << "the live change reached the filter";
         EXPECT_EQ (0xff00ff00u, PaletteGraph::paletteOf (extractor)->getColour (0).getARGB()) << "and its output";
-        EXPECT_GE (previews.previews, 1);
+        EXPECT_GE (previews.refreshes.count ("refreshPreview"), 1);
         EXPECT_GE (previews.nodePreviews, 1);
     };
     dialogs.addAnswer (std::move (cancel));

@@ -9,6 +9,7 @@
 #include "filters/PropertyDeclarations.h"
 #include "model/pins/PaletteOutputPin.h"
 #include <algorithm>
+#include "tests/common/RecordingPreviews.h"
 
 namespace quill::test
 {
@@ -88,12 +89,12 @@ namespace quill::test
         juce::ReferenceCountedArray<GenericFilter> filters;
     };
 
-    /** The shell's previews, counted. */
+    /** The shell's node previews and the active object's preview refreshes, counted. */
     struct CountingPreviews : IContentPreviews
     {
         void renderNodePreviews() override  { ++nodePreviews; }
-        void refreshPreview() override      { ++previews; }
-        int nodePreviews = 0, previews = 0;
+        int nodePreviews = 0;
+        RecordingPreviews refreshes;
     };
 
     inline std::vector<uint32_t> wordsOf (const juce::Array<juce::Colour>& colours)

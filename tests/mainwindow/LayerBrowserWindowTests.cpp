@@ -14,7 +14,6 @@
 #include "graph/RenderManager.h"
 #include "graph/RenderSuspendGuard.h"
 #include "graph/result/ResultFilter.h"
-#include "shell/services/AppEnvironment.h"
 #include "ui/browsers/LayerBrowser.h"
 #include "app/mainwindow/CommandIds.h"
 #include "shell/dialogs/AlwaysOnTopModalFrame.h"
@@ -22,6 +21,7 @@
 #include "tests/common/ScriptedDialogService.h"
 #include "ui/properties/PropertyPage.h"
 #include "ui/viewports/Viewport2D.h"
+#include "shell/services/Editors.h"
 
 namespace quill::test
 {
@@ -46,7 +46,7 @@ namespace quill::test
         auto& w = open();
         auto* browser = content().getLayerBrowser();
         ASSERT_NE (browser, nullptr);
-        EXPECT_EQ (AppEnvironment::getInstance()->getLayerBrowser(), browser);
+        EXPECT_EQ (Editors::get()->getLayerBrowser(), browser);
         EXPECT_EQ (content().getSelectedLayerFilter(), nullptr);
         EXPECT_FALSE (browser->getBlendModeBox().isEnabled());
 

@@ -4,7 +4,6 @@
 #include "tests/mainwindow/MainWindowFixture.h"
 #include "app/mainwindow/CommandIds.h"
 #include "app/mainwindow/HelpCommands.h"
-#include "shell/services/AppEnvironment.h"
 #include "shell/services/LanguageMgr.h"
 #include "document/Project.h"
 #include "document/DocumentState.h"
@@ -12,6 +11,8 @@
 #include "document/ObjectFactories.h"
 #include "document/Variation.h"
 #include "document/undo/ProjectLevelUndo.h"
+#include "core/AppFlags.h"
+#include "app/mainwindow/ContentRoles.h"
 
 namespace quill::test
 {
@@ -43,8 +44,67 @@ namespace quill::test
         EXPECT_EQ (w.getConstrainer()->getMinimumHeight(), 580);
         EXPECT_EQ (w.getWidth(), 1000);
         EXPECT_EQ (w.getMenuBarModel(), &gui());
-        EXPECT_EQ (AppEnvironment::getInstance()->getContentComponent(), &content());
+        EXPECT_EQ (WindowLayout::get()->getMainWindow(), &w);
         EXPECT_FALSE (content().isSimpleLayout());
+    }
+
+    // The content answers each role while it exists: the standard layout's own parts only while
+    // that layout shows, the viewport and the painting editor not while the program shuts down.
+    TEST_F (MainWindowTest, TheContentAnswersEachRoleByTheLayoutShownWhileItExists)
+    {
+        struct Part
+        {
+            const char* name;
+            std::function<const void*()> fromRole;
+            std::function<const void* (QuillContentComponent&)> own;
+            bool standardOnly, goneWhileShuttingDown;
+        };
+        const Part parts[] = {
+            { "active object",   [] { return (const void*) ActiveObjectStyle::get()->getActiveObject(); },        [] (auto& c) { return (const void*) c.getActiveObject(); },         false, false },
+            { "viewport",        [] { return (const void*) WindowLayout::get()->getViewport2D(); },               [] (auto& c) { return (const void*) c.getViewport2D(); },           false, true },
+            { "frame",           [] { return (const void*) WindowLayout::get()->getViewportFrame(); },            [] (auto& c) { return (const void*) c.getViewportFrame(); },        false, false },
+            { "main window",     [] { return (const void*) WindowLayout::get()->getMainWindow(); },               [] (auto& c) { return (const void*) c.getMainWindow(); },           false, false },
+            { "property pane",   [] { return (const void*) WindowLayout::get()->getPropertyPane(); },             [] (auto& c) { return (const void*) c.getPropertyPane(); },         true, false },
+            { "pane preview",    [] { return (const void*) WindowLayout::get()->getPropertyPanePreviewViewport(); }, [] (auto& c) { return (const void*) c.getPropertyPanePreviewViewport(); }, true, false },
+            { "property page",   [] { return (const void*) Editors::get()->getPropertyPage(); },                  [] (auto& c) { return (const void*) c.getPropertyPage(); },         false, false },
+            { "painting editor", [] { return (const void*) Editors::get()->getBitmapEditorControl(); },           [] (auto& c) { return (const void*) c.getBitmapEditorControl(); },  true, true },
+            { "graph editor",    [] { return (const void*) Editors::get()->getGraphEditor(); },                   [] (auto& c) { return (const void*) c.getGraphEditor(); },          true, false },
+            { "object browser",  [] { return (const void*) Editors::get()->getObjectBrowser(); },                 [] (auto& c) { return (const void*) c.getObjectBrowser(); },        true, false },
+            { "layer browser",   [] { return (const void*) Editors::get()->getLayerBrowser(); },                  [] (auto& c) { return (const void*) c.getLayerBrowser(); },         true, false },
+        };
+
+        auto check = [&] (const char* state, bool simple, bool shuttingDown)
+        {
+            for (auto& part : parts)
+            {
+                const bool gone = (simple && part.standardOnly) || (shuttingDown && part.goneWhileShuttingDown);
+                EXPECT_EQ (part.fromRole(), gone ? nullptr : part.own (content())) << state << ": " << part.name;
+            }
+        };
+
+        open();
+        ASSERT_NE (content().openImage (writePhotoFile().getFullPathName()), nullptr);   // the simple layout wants a picture
+        for (auto& part : parts)
+            EXPECT_NE (part.own (content()), nullptr) << "the standard layout has its " << part.name;
+        EXPECT_FALSE (WindowLayout::get()->isSimpleLayout());
+        check ("standard layout", false, false);
+
+        AppFlags::shuttingDown = true;
+        check ("shutting down", false, true);
+        AppFlags::shuttingDown = false;
+
+        content().invokeDirectly (CommandIds::simpleLayout, false);
+        ASSERT_TRUE (content().isSimpleLayout());
+        EXPECT_TRUE (WindowLayout::get()->isSimpleLayout());
+        check ("simple layout", true, false);
+
+        EXPECT_NE (PreviewRendering::get(), nullptr);
+        window = nullptr;
+        EXPECT_EQ (PreviewRendering::get(), nullptr);
+        EXPECT_EQ (ActiveObjectStyle::get(), nullptr);
+        EXPECT_EQ (Editors::get(), nullptr);
+        EXPECT_EQ (WindowLayout::get(), nullptr);
+        EXPECT_EQ (ImageFileTypes::get(), nullptr);
     }
 
     TEST_F (MainWindowTest, MaximiseTogglesBetweenTheWorkAreaLessAPixelAndTheMinimumSizeCentred)

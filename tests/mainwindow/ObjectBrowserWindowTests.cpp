@@ -13,9 +13,9 @@
 #include "document/Variation.h"
 #include "graph/RenderExecutionThread.h"
 #include "graph/RenderManager.h"
-#include "shell/services/AppEnvironment.h"
 #include "ui/browsers/ObjectBrowser.h"
 #include "ui/browsers/ThumbnailModes.h"
+#include "shell/services/Editors.h"
 
 namespace quill::test
 {
@@ -48,7 +48,7 @@ namespace quill::test
         run (content(), CommandIds::advancedLayout);
         auto* browser = content().getObjectBrowser();
         ASSERT_NE (browser, nullptr);
-        EXPECT_EQ (AppEnvironment::getInstance()->getObjectBrowser(), browser);
+        EXPECT_EQ (Editors::get()->getObjectBrowser(), browser);
         for (int id : { CommandIds::bringObjectForward, CommandIds::sendObjectBackward, CommandIds::duplicateObject, CommandIds::deleteObject })
             EXPECT_FALSE (isCommandActive (id)) << id;
 

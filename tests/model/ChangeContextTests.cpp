@@ -1,17 +1,18 @@
 #include "tests/common/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
+#include "tests/common/RecordingPreviews.h"
 
 using namespace quill;
 using namespace quill::test;
 
 namespace
 {
+    /** The main window as the change contexts reach it: its environment and its preview rendering. */
     struct RecordingEnvironment : public IPropertyChangeEnvironment
     {
         void repaintObjectBrowser() override                  { calls.add ("repaint"); }
         void showFilterInViewport (GenericFilter* f) override { calls.add ("show"); shown = f; }
-        void refreshPreview() override                        { calls.add ("refresh"); }
         std::optional<juce::Rectangle<int>> getCurrentRenderArea() override { calls.add ("area"); return area; }
         void setMainViewportBusy (bool busy) override         { calls.add (busy ? "busy" : "idle"); }
         void setPreviewPin (OutputPin* pin) override          { calls.add ("pin"); pinned = pin; }
@@ -21,6 +22,7 @@ namespace
         GenericFilter* shown = nullptr;
         OutputPin* pinned = nullptr;
         std::optional<juce::Rectangle<int>> area;
+        RecordingPreviews previews { calls };
     };
 
     using EnvironmentScope = PropertyChangeEnvironment::Scoped;
@@ -80,7 +82,7 @@ TEST (ChangeContext, HooksReachTheEnvironmentOnlyFromTheMainKind)
     main->countChange();
     main->countChange();
     EXPECT_EQ (main->getChangeCount(), 2);
-    EXPECT_EQ (environment.calls.joinIntoString (","), "repaint,show,refresh,pin,lock");
+    EXPECT_EQ (environment.calls.joinIntoString (","), "repaint,show,refreshPreview,pin,lock");
     EXPECT_EQ (environment.pinned, somePin);
     EXPECT_EQ (environment.shown, someFilter);
 

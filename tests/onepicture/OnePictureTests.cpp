@@ -18,7 +18,6 @@
 #include "graph/RenderManager.h"
 #include "document/undo/ProjectLevelUndo.h"
 #include "psd/PSDFileLoader.h"
-#include "shell/services/AppEnvironment.h"
 #include "styledb/StyleDB.h"
 #include "styledb/StyleDBGraphicsStyle.h"
 #include "styledb/StyleDBLoader.h"
@@ -26,6 +25,7 @@
 #include "ui/stylebrowser/SimpleGUIThumbnailModel.h"
 #include "ui/viewports/Viewport2D.h"
 #include "ui/viewports/ViewportState.h"
+#include "shell/services/ActiveObjectStyle.h"
 
 namespace quill::test
 {

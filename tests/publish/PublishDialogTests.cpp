@@ -1,8 +1,7 @@
 #include "tests/publish/PublishTestSupport.h"
 #include "ui/stylebrowser/StyleCommands.h"
-#include "tests/app/FakeAppContent.h"
+#include "tests/app/FakeContentRoles.h"
 #include "tests/common/DocumentObjects.h"
-#include "shell/services/AppEnvironment.h"
 
 using namespace quill;
 using namespace quill::test;
@@ -298,10 +297,9 @@ TEST_F (PublishTest, ReturnPressesOkFromAFieldButStartsALineInTheDescription)
 namespace
 {
     /** An installed content whose active object a test sets; removed again at the test's end. */
-    struct ActiveObjectContent : quill::test::FakeAppContent
+    struct ActiveObjectContent : quill::test::FakeContentRoles
     {
-        ActiveObjectContent()           { quill::AppEnvironment::getInstance()->setContentComponent (this); }
-        ~ActiveObjectContent() override { quill::AppEnvironment::getInstance()->setContentComponent (nullptr); }
+        ActiveObjectContent()           { install(); }
         quill::Object* getActiveObject() const override  { return active; }
         quill::Object* active = nullptr;
     };

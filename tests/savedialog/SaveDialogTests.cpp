@@ -3,8 +3,7 @@
 #include "app/savedialog/JPegOptions.h"
 #include "app/savedialog/PSDExportGUI.h"
 #include "app/mainwindow/QuillContentComponent.h"
-#include "shell/services/AppEnvironment.h"
-#include "tests/app/FakeAppContent.h"
+#include "tests/app/FakeContentRoles.h"
 
 using namespace quill;
 using namespace quill::test;
@@ -302,7 +301,7 @@ TEST_F (SaveDialogTest, TheBrowserShowsTheFolderAndAClickedFileFillsTheName)
 TEST_F (SaveDialogTest, TheApplicationsSaveListHasTheEightTypesInOrder)
 {
     // The content answers as the main window's does, from the program's own type list.
-    struct Content : FakeAppContent
+    struct Content : FakeContentRoles
     {
         juce::String getImageFileFilters (int flags, bool withExtras, juce::StringArray*, bool includeProjects) override
         {
@@ -312,9 +311,9 @@ TEST_F (SaveDialogTest, TheApplicationsSaveListHasTheEightTypesInOrder)
         juce::String asked;
     } content;
 
-    AppEnvironment::getInstance()->setContentComponent (&content);
+    content.install();
     const auto list = getSaveFileTypes();
-    AppEnvironment::getInstance()->setContentComponent (nullptr);
+    content.uninstall();
 
     EXPECT_EQ (content.asked, "ffe projects");
     ASSERT_EQ (list.size(), types.size());

@@ -1,10 +1,9 @@
 #include "tests/stylebrowser/StyleBrowserTestSupport.h"
 #include "tests/common/GoldenImages.h"
 #include "tests/common/PinnedTypeface.h"
-#include "tests/app/FakeAppContent.h"
+#include "tests/app/FakeContentRoles.h"
 #include "ui/stylebrowser/PopupViewer.h"
 #include "ui/stylebrowser/SimpleGUI.h"
-#include "shell/services/AppEnvironment.h"
 #include "foundation/InterfaceImages.h"
 
 using namespace quill;
@@ -12,7 +11,7 @@ using namespace quill::test;
 
 namespace
 {
-    struct ContentWithObject : FakeAppContent
+    struct ContentWithObject : FakeContentRoles
     {
         Object* getActiveObject() const override { return active; }
         Object* active = nullptr;
@@ -45,12 +44,12 @@ namespace
             ASSERT_TRUE (sample.isValid());
             object = makeImage (scaleImageToFit (std::make_unique<XImage> (sample).get(), 400, 300));
             content.active = object.get();
-            AppEnvironment::getInstance()->setContentComponent (&content);
+            content.install();
         }
 
         void TearDown() override
         {
-            AppEnvironment::getInstance()->setContentComponent (nullptr);
+            content.uninstall();
             PopupViewer::destroyPopup();
             juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (nullptr);
             StyleBrowserTest::TearDown();

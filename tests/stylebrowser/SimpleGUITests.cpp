@@ -3,10 +3,9 @@
 #include "ui/stylebrowser/PopupViewer.h"
 #include "ui/stylebrowser/SimpleGUI.h"
 #include "core/AppFlags.h"
-#include "shell/services/AppEnvironment.h"
 #include "shell/services/LanguageMgr.h"
 #include "shell/widgets/AppCommandManager.h"
-#include "tests/app/FakeAppContent.h"
+#include "tests/app/FakeContentRoles.h"
 
 using namespace quill;
 using namespace quill::test;
@@ -44,7 +43,7 @@ namespace
     }
 
     /** The shell's content as far as the active object goes. */
-    struct ContentWithObject : FakeAppContent
+    struct ContentWithObject : FakeContentRoles
     {
         Object* getActiveObject() const override { return active; }
         Object* active = nullptr;
@@ -73,7 +72,7 @@ namespace
 
         void TearDown() override
         {
-            AppEnvironment::getInstance()->setContentComponent (nullptr);
+            content.uninstall();
             PopupViewer::destroyPopup();
             AppFlags::pluginMode = false;
             StyleBrowserTest::TearDown();
@@ -84,7 +83,10 @@ namespace
         void setActive (Object* object)
         {
             content.active = object;
-            AppEnvironment::getInstance()->setContentComponent (object != nullptr ? &content : nullptr);
+            if (object != nullptr)
+                content.install();
+            else
+                content.uninstall();
         }
 
         ApplyRecorder shell;

@@ -11,7 +11,6 @@ namespace quill::test
         bool isSimpleLayout() const override                                { return simple; }
         void refitViewport (Viewport2D*) override {}
         void renderNewPreview() override {}
-        void refreshPreview() override                                      { ++previewRefreshes; }
         void invokeApplicationCommand (const juce::String& name) override   { commands.add (name); }
         void applyDroppedStyle (Object* object, IStyleFactoryProvider* provider) override
         {
@@ -21,6 +20,5 @@ namespace quill::test
         juce::StringArray commands;
         std::vector<std::pair<Object*, IStyleFactoryProvider*>> drops;
         bool simple = false;
-        int previewRefreshes = 0;
     };
 }

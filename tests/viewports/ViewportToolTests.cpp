@@ -9,6 +9,7 @@
 #include "tests/common/TestImages.h"
 #include "model/ProjectStateSaver.h"
 #include "platform/WheelSteps.h"
+#include "tests/common/RecordingPreviews.h"
 
 namespace quill::test
 {
@@ -90,6 +91,7 @@ namespace quill::test
         EXPECT_FALSE (undo.canUndo());                        // a click records nothing
 
         // The end of a move refreshes the owner's previews and tells the program.
+        RecordingPreviews previews;
         RecordingOwner owner;
         viewport.setOwner (&owner);
         struct Moves : IGlobalEventListener
@@ -105,7 +107,7 @@ namespace quill::test
         release (at, to);
         AppEnvironment::getInstance()->removeListener (&moves);
         viewport.setOwner (nullptr);
-        EXPECT_EQ (owner.previewRefreshes, 1);
+        EXPECT_EQ (previews.count ("refreshPreview"), 1);
         EXPECT_EQ (moves.moved, juce::Array<Object2D*> ({ image.get() }));
         EXPECT_FLOAT_EQ (image->getX(), 15.0f);
         EXPECT_FLOAT_EQ (image->getY(), -25.0f);

@@ -8,7 +8,7 @@
 #include "graph/GraphManager.h"
 #include "model/ProjectStateSaver.h"
 #include "model/sources/SourceFilter.h"
-#include "shell/services/AppEnvironment.h"
+#include "model/PreviewRendering.h"
 
 namespace quill
 {
@@ -93,8 +93,8 @@ namespace quill
             if (auto* result = graph->getResultFilter())
                 result->invalidateArea ({}, nullptr);
         }
-        if (auto* hub = AppEnvironment::getInstance())
-            hub->renderPreview();
+        if (auto* previews = PreviewRendering::get())
+            previews->renderPreview();
         return true;
     }
 }

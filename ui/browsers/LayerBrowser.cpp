@@ -9,7 +9,6 @@
 #include "graph/RenderExecutionThread.h"
 #include "graph/RenderSuspendGuard.h"
 #include "graph/result/ResultFilter.h"
-#include "shell/services/AppEnvironment.h"
 #include "foundation/InterfaceImages.h"
 #include "shell/widgets/EtchedFrame.h"
 #include "shell/widgets/AppCommandManager.h"
@@ -20,6 +19,9 @@
 #include "styledb/StyleDBItem.h"
 #include "ui/properties/PropertyPage.h"
 #include "ui/viewports/Viewport2D.h"
+#include "shell/services/WindowLayout.h"
+#include "model/PreviewRendering.h"
+#include "shell/services/ActiveObjectStyle.h"
 
 namespace quill
 {
@@ -243,8 +245,8 @@ namespace quill
 
     void LayerBrowser::renderPreview()
     {
-        if (auto* hub = AppEnvironment::getInstance())
-            hub->renderPreview();
+        if (auto* previews = PreviewRendering::get())
+            previews->renderPreview();
     }
 
     namespace
@@ -255,8 +257,8 @@ namespace quill
         {
             ViewportBusyScope()
             {
-                if (auto* hub = AppEnvironment::getInstance())
-                    viewport = hub->getViewport2D();
+                if (auto* layout = WindowLayout::get())
+                    viewport = layout->getViewport2D();
                 if (viewport != nullptr)
                     viewport->setBusy (true);
             }
@@ -283,8 +285,8 @@ namespace quill
         {
             if (propertyPage != nullptr)
                 propertyPage->showMessage ({});
-            if (auto* hub = AppEnvironment::getInstance())
-                if (auto* viewport = hub->getViewport2D())
+            if (auto* layout = WindowLayout::get())
+                if (auto* viewport = layout->getViewport2D())
                     viewport->clearPreview();
             renderPreview();
             updateCaption();
@@ -416,13 +418,13 @@ namespace quill
         if (before != after && layerSelectionChanged)
             layerSelectionChanged (before, after);
         if (suspension.has_value())
-            if (auto* hub = AppEnvironment::getInstance())
-                hub->refreshPreview();
+            if (auto* previews = PreviewRendering::get())
+                previews->refreshPreview();
         if (thumbnail == 1 && layer->getAlphaMap() != nullptr && propertyPage != nullptr)
         {
             // The mask's properties show on the pane's page, whichever pane tab showed.
-            if (auto* hub = AppEnvironment::getInstance())
-                hub->showPropertyPane();
+            if (auto* layout = WindowLayout::get())
+                layout->showPropertyPane();
             propertyPage->setTargetFilter (layer->getAlphaMap(), 0);
         }
     }
@@ -462,8 +464,9 @@ namespace quill
 
     void LayerBrowser::showLayerOutput (OutputPin* pin)
     {
-        auto* hub = AppEnvironment::getInstance();
-        auto* viewport = hub != nullptr ? hub->getViewport2D() : nullptr;
+        auto* layout = WindowLayout::get();
+        auto* active = ActiveObjectStyle::get();
+        auto* viewport = layout != nullptr ? layout->getViewport2D() : nullptr;
         if (viewport == nullptr)
             return;
         viewport->pinSelected (nullptr, pin);
@@ -471,7 +474,8 @@ namespace quill
         auto* project = CurrentDocument::getProject();
         auto* variation = project != nullptr ? project->getCurrentVariation() : nullptr;
         if (auto* manager = RenderManager::getInstanceWithoutCreating(); manager != nullptr && variation != nullptr)
-            manager->enqueueVariation (variation, viewport, nullptr, hub->getRenderArea(), SceneRenderMode::allObjects, layerRenderPriority);
+            manager->enqueueVariation (variation, viewport, nullptr, active != nullptr ? active->getRenderArea() : juce::Rectangle<int>(),
+                                      SceneRenderMode::allObjects, layerRenderPriority);
     }
 
     //==============================================================================
@@ -658,8 +662,8 @@ namespace quill
         }
         invalidateResult();
         renderPreview();
-        if (auto* hub = AppEnvironment::getInstance())
-            if (auto* viewport = hub->getViewport2D())
+        if (auto* layout = WindowLayout::get())
+            if (auto* viewport = layout->getViewport2D())
                 viewport->repaint();
     }
 

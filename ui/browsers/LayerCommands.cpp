@@ -14,12 +14,14 @@
 #include "graph/xml/ComplexFilterXml.h"
 #include "shell/ClipboardImages.h"
 #include "shell/dialogs/OptionDialog.h"
-#include "shell/services/AppEnvironment.h"
 #include "shell/services/PaintingFilterCheck.h"
 #include "styledb/CategoryMenuBuilder.h"
 #include "styledb/StyleDB.h"
 #include "styledb/StyleFactories.h"
 #include "ui/properties/PropertyPage.h"
+#include "shell/services/WindowLayout.h"
+#include "model/PreviewRendering.h"
+#include "shell/services/Editors.h"
 
 namespace quill
 {
@@ -421,12 +423,12 @@ namespace quill
             return;
         ProjectStateSaver step (TRANS ("Edit layer"));
         auto& filters = selectedLayer->getFilters();
-        auto* hub = AppEnvironment::getInstance();
+        auto* editors = Editors::get();
         if (! filters.isEmpty() && isPaintingFilter (filters.getFirst().get()))
         {
             step.setNoChange();
-            if (hub != nullptr)
-                hub->openInPaintingEditor (filters.getFirst().get());
+            if (editors != nullptr)
+                editors->openInPaintingEditor (filters.getFirst().get());
             return;
         }
         auto painting = attachBitmapEditorToSelectedLayer();
@@ -435,8 +437,8 @@ namespace quill
             step.setNoChange();
             return;
         }
-        if (hub != nullptr)
-            hub->openInPaintingEditor (painting.get());
+        if (editors != nullptr)
+            editors->openInPaintingEditor (painting.get());
         followLayer();
         showLayer();
         rebuild (false);
@@ -460,8 +462,8 @@ namespace quill
         updateButtons();
         invalidateResult();
         renderPreview();   // the new mask's picture comes with the render
-        if (auto* hub = AppEnvironment::getInstance())
-            hub->showPropertyPane();
+        if (auto* layout = WindowLayout::get())
+            layout->showPropertyPane();
         if (propertyPage != nullptr)
             propertyPage->setTargetFilter (mask, 0);
     }
@@ -494,8 +496,8 @@ namespace quill
         selectedLayer->setUseAlphaMap (! on);
         invalidateResult();
         list.refreshElement (selectedLayer.get());
-        if (auto* hub = AppEnvironment::getInstance())
-            hub->refreshPreview();
+        if (auto* previews = PreviewRendering::get())
+            previews->refreshPreview();
     }
 
     void LayerBrowser::invertMask()
@@ -738,7 +740,7 @@ namespace quill
         switch (id)
         {
             case 2: case 3:  editLayer(); break;
-            case 4:          if (auto* hub = AppEnvironment::getInstance()) hub->showPropertyPane(); break;
+            case 4:          if (auto* layout = WindowLayout::get()) layout->showPropertyPane(); break;
             case 7:          copyLayerImage (false); break;
             case 18:         copyLayerImage (true); break;
             case 14:         createMaskFromClipboard(); break;

@@ -7,7 +7,6 @@
 #include "graph/RenderManager.h"
 #include "graph/result/ResultFilter.h"
 #include "model/FilterInfo.h"
-#include "shell/services/AppEnvironment.h"
 #include "shell/services/ReportError.h"
 #include "styledb/CategoryTreeItem.h"
 #include "styledb/IStyleFactoryProvider.h"
@@ -16,6 +15,7 @@
 #include "styledb/StyleDBVisitor.h"
 #include "styledb/StyleFactories.h"
 #include "ui/viewports/Viewport2D.h"
+#include "shell/services/WindowLayout.h"
 
 namespace quill
 {
@@ -286,9 +286,9 @@ namespace quill
                 currentObject->setAppliedPresetOrStyle (item->getUuid());
         }
         // The viewer's render first.
-        if (auto* hub = AppEnvironment::getInstance())
+        if (auto* layout = WindowLayout::get())
             if (auto* manager = RenderManager::getInstanceWithoutCreating())
-                if (auto* viewport = hub->getViewport2D())
+                if (auto* viewport = layout->getViewport2D())
                     manager->raisePriority (viewport);
     }
 

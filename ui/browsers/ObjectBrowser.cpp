@@ -38,6 +38,9 @@
 #include "styledb/IStyleFactoryProvider.h"
 #include "styledb/StyleFactories.h"
 #include "styledb/StyleDBItem.h"
+#include "shell/services/WindowLayout.h"
+#include "model/PreviewRendering.h"
+#include "shell/services/ImageFileTypes.h"
 
 namespace quill
 {
@@ -92,8 +95,8 @@ namespace quill
 
         list.setName ("objectbrowser");
         list.addListener (this);
-        if (auto* hub = AppEnvironment::getInstance())
-            list.setAcceptedFileExtensions (hub->getImageFileFilters (ImageFileTypeFlags::loadImage, true));
+        if (auto* fileTypes = ImageFileTypes::get())
+            list.setAcceptedFileExtensions (fileTypes->getImageFileFilters (ImageFileTypeFlags::loadImage, true, nullptr, false));
         addAndMakeVisible (list);
 
         auto make = [this] (const char* name, const char* tooltip, const char* stem)
@@ -187,14 +190,14 @@ namespace quill
 
     void ObjectBrowser::renderPreview()
     {
-        if (auto* hub = AppEnvironment::getInstance())
-            hub->renderPreview();
+        if (auto* previews = PreviewRendering::get())
+            previews->renderPreview();
     }
 
     void ObjectBrowser::refreshPreview()
     {
-        if (auto* hub = AppEnvironment::getInstance())
-            hub->refreshPreview();
+        if (auto* previews = PreviewRendering::get())
+            previews->refreshPreview();
     }
 
     //==============================================================================
@@ -762,8 +765,8 @@ namespace quill
                 }
                 break;
             case propertiesItem:
-                if (auto* hub = AppEnvironment::getInstance())
-                    hub->showPropertyPane();
+                if (auto* layout = WindowLayout::get())
+                    layout->showPropertyPane();
                 break;
             default:
                 if (itemId >= firstStyleSourceItem)

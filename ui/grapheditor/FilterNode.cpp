@@ -11,7 +11,7 @@
 #include "styledb/StyleDBItem.h"
 #include "styledb/StyleFactories.h"
 #include "ui/properties/PropertyPage.h"
-#include "shell/services/AppEnvironment.h"
+#include "shell/services/WindowLayout.h"
 
 namespace quill
 {
@@ -1058,8 +1058,8 @@ namespace quill
             }
             case 6:
                 // The pane may show "Projects" or "Styles": its page comes to the front.
-                if (auto* hub = AppEnvironment::getInstance(); hub != nullptr && hub->getContentComponent() != nullptr)
-                    hub->showPropertyPane();
+                if (auto* layout = WindowLayout::get())
+                    layout->showPropertyPane();
                 else if (auto* page = ed->getPropertyPage())
                     page->toFront (false);
                 return 1;

@@ -1,7 +1,7 @@
 #include "ui/graphicselector/GraphicSelectorWindows.h"
 #include "core/AppProperties.h"
 #include "foundation/DialogService.h"
-#include "shell/services/AppEnvironment.h"
+#include "shell/services/WindowLayout.h"
 
 namespace quill
 {
@@ -198,7 +198,7 @@ namespace quill
         if (model != nullptr)
             model->removeListener (listener);
 
-        if (AppEnvironment::getInstance()->isFloatWindowsOnDesktop())
+        if (isFloatWindowsOnDesktop())
             palette->addToDesktop (palette->getDesktopWindowStyleFlags() & ~juce::ComponentPeer::windowAppearsOnTaskbar);
         else if (parent != nullptr)
             parent->addAndMakeVisible (palette);

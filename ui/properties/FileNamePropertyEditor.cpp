@@ -10,6 +10,9 @@
 #include "model/LoadingExceptions.h"
 #include "shell/services/AppEnvironment.h"
 #include "ui/viewports/Viewport2D.h"
+#include "shell/services/ActiveObjectStyle.h"
+#include "model/PreviewRendering.h"
+#include "shell/services/WindowLayout.h"
 
 namespace quill
 {
@@ -195,7 +198,8 @@ namespace quill
         const juce::File start = fileName.isNotEmpty() ? juce::File (fileName).getParentDirectory() : juce::File();
         juce::File chosen;
         {
-            auto* viewport = hub != nullptr ? hub->getViewport2D() : nullptr;
+            auto* layout = WindowLayout::get();
+            auto* viewport = layout != nullptr ? layout->getViewport2D() : nullptr;
             std::optional<DisableDisplayRenderResultOnViewport> hidden;
             if (viewport != nullptr)
                 hidden.emplace (*viewport);
@@ -234,8 +238,10 @@ namespace quill
         }
         if (hub != nullptr)
         {
-            hub->refreshPreview();
-            if (auto* active = hub->getActiveObject())
+            if (auto* previews = PreviewRendering::get())
+                previews->refreshPreview();
+            auto* activeStyle = ActiveObjectStyle::get();
+            if (auto* active = activeStyle != nullptr ? activeStyle->getActiveObject() : nullptr)
             {
                 active->setFlag (1, true);
                 hub->notifySourcePropertyChanged ({ active, nullptr, nullptr, safe.getComponent(), 0 });

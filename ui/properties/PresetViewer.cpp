@@ -4,13 +4,13 @@
 #include "foundation/DialogService.h"
 #include "foundation/MessageFormat.h"
 #include "graph/GraphManager.h"
-#include "shell/services/AppEnvironment.h"
 #include "styledb/CategoryTreeItem.h"
 #include "styledb/StyleDB.h"
 #include "styledb/StyleDBLoader.h"
 #include "ui/properties/PresetMenuRunner.h"
 #include "ui/properties/PropertyContainer.h"
 #include "ui/properties/PropertyPage.h"
+#include "shell/services/ActiveObjectStyle.h"
 
 namespace quill
 {

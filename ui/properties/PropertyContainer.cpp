@@ -8,10 +8,10 @@
 #include "model/sources/FilterAction.h"
 #include "graph/RenderManager.h"
 #include "graph/RenderSuspendGuard.h"
-#include "shell/services/AppEnvironment.h"
 #include "ui/properties/PropertiesHeader.h"
 #include "ui/properties/PropertyPage.h"
 #include "ui/properties/PropertyWrappers.h"
+#include "shell/services/WindowLayout.h"
 
 namespace quill
 {
@@ -148,7 +148,8 @@ namespace quill
 
         const int perLayer = target->mapPropertyIndex (copies.size());
         auto* actions = target->asFilterAction();
-        const bool simple = AppEnvironment::getInstance()->isSimpleLayout();
+        auto* layout = WindowLayout::get();
+        const bool simple = layout != nullptr && layout->isSimpleLayout();
 
         struct Action { juce::String name, text; int width, flags; IFilterActionHandler* handler; };
         std::map<int, Action> positioned;

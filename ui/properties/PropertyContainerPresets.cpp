@@ -12,7 +12,6 @@
 #include "model/pins/ImageOutputPin.h"
 #include "graph/RenderManager.h"
 #include "model/presets/Preset.h"
-#include "shell/services/AppEnvironment.h"
 #include "styledb/StyleDB.h"
 #include "styledb/StyleDBGraphicsStyle.h"
 #include "styledb/StyleDBLoader.h"
@@ -22,6 +21,8 @@
 #include "ui/properties/PropertyPage.h"
 #include "ui/properties/PresetMenuRunner.h"
 #include "ui/properties/PropertyWrappers.h"
+#include "shell/services/Editors.h"
+#include "model/PreviewRendering.h"
 
 namespace quill
 {
@@ -53,7 +54,8 @@ namespace quill
                                juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
                 box.addButton (translateButtons ? TRANS ("Switch to Style Editor") : juce::String ("Switch to Style Editor"), 2);
                 if (getDialogService().runModalWindow (box, productName, &box) == 2)
-                    AppEnvironment::getInstance()->showStyleEditorTab();
+                    if (auto* editors = Editors::get())
+                        editors->showStyleEditorTab();
                 return false;
             }
             return true;
@@ -200,7 +202,8 @@ namespace quill
         PropertyChangeContextFactoryImpl fallback;
         auto context = (changeContextFactory != nullptr ? changeContextFactory : &fallback)->createContext (target);
         target->propertiesApplied (context.get());
-        AppEnvironment::getInstance()->refreshPreview();
+        if (auto* previews = PreviewRendering::get())
+            previews->refreshPreview();
     }
 
     bool PropertyContainer::applyPreset (StyleDBItem* presetItem)

@@ -2,7 +2,7 @@
 #include "model/FilterInfo.h"
 #include "model/IHasPropertyGroups.h"
 #include "model/filter/GenericFilter.h"
-#include "shell/services/IAppContent.h"
+#include "model/PreviewRendering.h"
 #include "shell/widgets/EtchedFrame.h"
 #include "shell/widgets/ImageButtons.h"
 #include "foundation/InterfaceImages.h"

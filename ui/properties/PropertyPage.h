@@ -12,7 +12,7 @@
 
 namespace quill
 {
-    class IAppContent;
+    class IPreviewRendering;
     class PropertyPageBottomBar;
     class Viewport2D;
 
@@ -66,7 +66,7 @@ namespace quill
         IPropertyChangeContextFactory* getChangeContextFactory() const noexcept  { return changeContextFactory.get(); }
         void setTransactionFactory (ITransactionFactory::Ptr factory)   { state->transactionFactory = factory; }
         ITransactionFactory* getTransactionFactory() const noexcept     { return state->transactionFactory.get(); }
-        void setContentComponent (IAppContent* content) noexcept        { contentComponent = content; }
+        void setContentComponent (IPreviewRendering* content) noexcept        { contentComponent = content; }
         void setPreviewViewport (Viewport2D* viewport) noexcept         { previewViewport = viewport; }
         IPropertyDecoratorBuilder* getDecoratorBuilder() const noexcept { return decoratorBuilder; }
 
@@ -180,7 +180,7 @@ namespace quill
         ContainerComponent containersParent;
         juce::Viewport viewport { "viewport" };
         Viewport2D* previewViewport = nullptr;
-        IAppContent* contentComponent = nullptr;
+        IPreviewRendering* contentComponent = nullptr;
         bool showBottomBar;
         juce::Array<PropertyPageListener*> listeners;
         int rowWidth = -1;

@@ -176,7 +176,7 @@ namespace quill
     }
 
     //==============================================================================
-    PropertyPane::PropertyPane (IAppContent* c, ProjectBrowserHost& projects, PropertyPaneHost& h, PresetPanel* preset,
+    PropertyPane::PropertyPane (IPreviewRendering* c, ProjectBrowserHost& projects, PropertyPaneHost& h, PresetPanel* preset,
                                 PropertyPage* givenPage, StyleBrowserBuilder builder)
         : content (c), host (h), presetPanel (preset)
     {

@@ -1,14 +1,21 @@
 #include "ui/publish/PublishServices.h"
 #include "ui/publish/PublishStyleDialog.h"
-#include "shell/services/AppEnvironment.h"
 #include "graph/result/ResultFilter.h"
 #include "model/pins/OutputPin.h"
 #include "styledb/StyleDBGraphicsStyle.h"
+#include "shell/services/Editors.h"
 
 namespace quill
 {
     namespace
     {
+        /** The graph editor the dialogs are opened over, or null. */
+        GraphEditor* graphEditor()
+        {
+            auto* editors = Editors::get();
+            return editors != nullptr ? editors->getGraphEditor() : nullptr;
+        }
+
         bool publishFromEditor (OutputPin* output, GraphManager* graph, GraphEditor* editor)
         {
             return publishStyle (output, graph, editor);
@@ -19,7 +26,7 @@ namespace quill
             auto* result = graph != nullptr ? graph->getResultFilter() : nullptr;
             return editStyleProperties (result != nullptr ? result->getOutputPin (0) : nullptr, graph,
                                         style != nullptr ? style->getUuid() : juce::Uuid::null(), nullptr,
-                                        AppEnvironment::getInstance()->getGraphEditor());
+                                        graphEditor());
         }
     }
 
@@ -32,6 +39,6 @@ namespace quill
     bool runStyleUpdateFlow (GenericFilter* resultFilter, GraphManager* graph, const juce::Uuid& applied, juce::Uuid& newId)
     {
         auto* pin = resultFilter != nullptr ? resultFilter->getOutputPin (0) : nullptr;
-        return editStyleProperties (pin, graph, applied, &newId, AppEnvironment::getInstance()->getGraphEditor());
+        return editStyleProperties (pin, graph, applied, &newId, graphEditor());
     }
 }

@@ -22,13 +22,13 @@
 #include "graph/xml/ComplexFilterXml.h"
 #include "model/pins/OutputPin.h"
 #include "model/sources/SourceFilter.h"
-#include "shell/services/AppEnvironment.h"
 #include "shell/services/PaintingFilterCheck.h"
 #include "styledb/StyleDB.h"
 #include "styledb/StyleDBGraphicsStyle.h"
 #include "styledb/StyleDBLoader.h"
 #include "styledb/StyleDBPreset.h"
 #include "styledb/StyleXmlPreparation.h"
+#include "shell/services/ActiveObjectStyle.h"
 
 namespace quill
 {
@@ -253,8 +253,8 @@ namespace quill
     {
         // The working copy is in no viewport: it is rendered on a stand-in of the active object
         // (its kind, its properties, its picture and its place), at the canvas size.
-        auto* hub = AppEnvironment::getInstance();
-        auto* active = hub != nullptr ? hub->getActiveObject() : nullptr;
+        auto* activeStyle = ActiveObjectStyle::get();
+        auto* active = activeStyle != nullptr ? activeStyle->getActiveObject() : nullptr;
         auto* canvas = getCurrentCanvasSetup();
         if (active == nullptr || graph == nullptr || canvas == nullptr)
             return nullptr;

@@ -8,6 +8,7 @@
 #include "shell/widgets/AppCommandManager.h"
 #include "document/Object.h"
 #include "graph/GraphManager.h"
+#include "shell/services/ActiveObjectStyle.h"
 
 namespace quill
 {
@@ -105,7 +106,8 @@ namespace quill
         compositing.resized();
         propertyEditor.resized();
 
-        if (auto* object = AppEnvironment::getInstance()->getActiveObject())
+        auto* active = ActiveObjectStyle::get();
+        if (auto* object = active != nullptr ? active->getActiveObject() : nullptr)
             if (propertyPage.setTargetFilter)
                 propertyPage.setTargetFilter (findPropertyTarget (object));
     }
@@ -137,7 +139,8 @@ namespace quill
 
     void SimpleGUI::activeObjectChanged (bool forced, bool fromObjectFlag)
     {
-        auto* object = AppEnvironment::getInstance()->getActiveObject();
+        auto* active = ActiveObjectStyle::get();
+        auto* object = active != nullptr ? active->getActiveObject() : nullptr;
 
         if (object == nullptr)
         {

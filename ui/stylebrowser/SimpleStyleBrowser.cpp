@@ -1,8 +1,8 @@
 #include "ui/stylebrowser/SimpleStyleBrowser.h"
-#include "shell/services/AppEnvironment.h"
 #include "document/Object.h"
 #include "graph/GraphManager.h"
 #include "styledb/StyleDB.h"
+#include "shell/services/ActiveObjectStyle.h"
 
 namespace quill
 {

@@ -25,9 +25,6 @@ namespace quill
         /** Renders a new preview of the current variation (while an object moves). */
         virtual void renderNewPreview() = 0;
 
-        /** Refreshes the previews (the end of an object's move). */
-        virtual void refreshPreview() = 0;
-
         /** Runs the application command of that name ("Render", "Abort"). */
         virtual void invokeApplicationCommand (const juce::String& name) = 0;
 

@@ -4,10 +4,10 @@
 #include "graph/RenderExecutionThread.h"
 #include "document/DocumentState.h"
 #include "document/Project.h"
-#include "shell/services/AppEnvironment.h"
 #include "shell/services/PluginConnection.h"
 #include "foundation/MessageBoxes.h"
 #include "model/sources/SourceFilter.h"
+#include "shell/services/Editors.h"
 
 namespace quill
 {
@@ -66,7 +66,8 @@ namespace quill
                 manager->abortAll();
                 manager->enableRendering();
             }
-        AppEnvironment::getInstance()->stopPainting();
+        if (auto* editors = Editors::get())
+            editors->stopPainting();
         PluginConnection::getInstance()->cancelSession();
         if (state.toolbar != nullptr)
             state.toolbar->showHostButtons (this, false, false, false);
@@ -89,7 +90,8 @@ namespace quill
         }
 
         if (! reportFailure)
-            AppEnvironment::getInstance()->stopPainting();
+            if (auto* editors = Editors::get())
+                editors->stopPainting();
         auto* project = CurrentDocument::getProject();
         auto* variation = project != nullptr ? project->getCurrentVariation() : nullptr;
         const int failed = RenderManager::getInstance()->enqueueFinalRender (variation, this, nullptr, nullptr);
@@ -107,7 +109,8 @@ namespace quill
         if (! checkHostConnected())
             return;
         clearSelectionMarker();
-        AppEnvironment::getInstance()->stopPainting();
+        if (auto* editors = Editors::get())
+            editors->stopPainting();
         returnToHost (forceFinal, false, true);
     }
 

@@ -1,4 +1,5 @@
 #include "ui/viewports/Viewport2D.h"
+#include "model/PreviewRendering.h"
 #include "shell/services/AppEnvironment.h"
 #include "ui/viewports/IViewportOwner.h"
 #include "core/AppFlags.h"
@@ -216,8 +217,9 @@ namespace quill
 
                     // The end of a move: a fresh preview, the synchronised viewports, and for the
                     // main viewer (or while picking objects) the program-wide notice.
-                    if (auto* o = owner.load())
-                        o->refreshPreview();
+                    if (owner.load() != nullptr)
+                        if (auto* previews = PreviewRendering::get())
+                            previews->refreshPreview();
                     fireObjectMoved (this, selectedObject.get());
                     if (isMainViewer() || state.objectPicking)
                         if (auto* hub = AppEnvironment::getInstanceWithoutCreating())

@@ -10,8 +10,8 @@
 #include "document/Project.h"
 #include "document/ObjectVisitors.h"
 #include "model/ProjectStateSaver.h"
-#include "shell/services/AppEnvironment.h"
 #include "shell/services/PluginConnection.h"
+#include "model/PreviewRendering.h"
 
 namespace quill
 {
@@ -129,7 +129,8 @@ namespace quill
         }
         refreshToolbarStatus();
         AppSettings::set ("previewscaleforcedto1_1", forced);
-        AppEnvironment::getInstance()->refreshPreview();
+        if (auto* previews = PreviewRendering::get())
+            previews->refreshPreview();
     }
 
     void Viewport2D::onFinalRenderStarted()

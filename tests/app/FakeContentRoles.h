@@ -1,16 +1,27 @@
 #pragma once
 
-#include "shell/services/IAppContent.h"
+#include "model/PreviewRendering.h"
+#include "shell/services/ActiveObjectStyle.h"
+#include "shell/services/Editors.h"
+#include "shell/services/ImageFileTypes.h"
+#include "shell/services/WindowLayout.h"
+#include <optional>
 
 namespace quill::test
 {
     template <typename T>
     T* fake (std::uintptr_t n)   { return reinterpret_cast<T*> (n * 16); }   // never dereferenced
 
-    /** A content that answers a distinct made-up pointer for each part and writes down every
-        action forwarded to it. */
-    struct FakeAppContent : IAppContent
+    /** A main window's content by role: a distinct made-up pointer for each part, and every
+        action written down. install() puts it into every role slot until uninstall() or its end. */
+    struct FakeContentRoles : IPreviewRendering, IActiveObjectStyle, IEditors, IWindowLayout, IImageFileTypes
     {
+        FakeContentRoles() = default;
+        ~FakeContentRoles() override                                     { uninstall(); }
+
+        void install()                                                   { installation = std::make_unique<Installation> (*this); }
+        void uninstall()                                                 { installation.reset(); }
+
         bool simple = false;
         juce::StringArray actions;
         std::optional<juce::Rectangle<int>> previewArea;
@@ -54,5 +65,22 @@ namespace quill::test
         void setMainViewportBusy (bool busy) override                    { actions.add ("setMainViewportBusy " + juce::String ((int) busy)); }
         void showPinInPanePreview (OutputPin*) override                  { actions.add ("showPinInPanePreview"); }
         void setPanePreviewLocked (bool locked) override                 { actions.add ("setPanePreviewLocked " + juce::String ((int) locked)); }
+
+    private:
+        struct Installation
+        {
+            explicit Installation (FakeContentRoles& f)
+                : previews (static_cast<IPreviewRendering&> (f)), active (static_cast<IActiveObjectStyle&> (f)),
+                  editors (static_cast<IEditors&> (f)), layout (static_cast<IWindowLayout&> (f)),
+                  fileTypes (static_cast<IImageFileTypes&> (f)) {}
+
+            PreviewRendering::Scoped previews;
+            ActiveObjectStyle::Scoped active;
+            Editors::Scoped editors;
+            WindowLayout::Scoped layout;
+            ImageFileTypes::Scoped fileTypes;
+        };
+
+        std::unique_ptr<Installation> installation;
     };
 }

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "foundation/ServiceSlot.h"
+
+namespace quill
+{
+    class Viewport2D;
+    class DecoratedViewportFrame;
+    class PropertyPane;
+    class QuillMainWindow;
+
+    /** The main window's layout: which one is shown, the window, its main viewport and the
+        standard layout's side pane. The content installs it while it exists (WindowLayout). Every
+        getter answers null while its part does not exist; the viewport also while the program
+        shuts down, and the pane and its preview while the simple layout is shown. Message thread
+        only. */
+    class IWindowLayout
+    {
+    public:
+        virtual ~IWindowLayout() = default;
+
+        /** True while the simple layout is shown, false for the standard one. */
+        virtual bool isSimpleLayout() const = 0;
+
+        virtual QuillMainWindow* getMainWindow() const = 0;
+        virtual Viewport2D* getViewport2D() const = 0;
+        virtual DecoratedViewportFrame* getViewportFrame() const = 0;
+        virtual PropertyPane* getPropertyPane() const = 0;
+        virtual Viewport2D* getPropertyPanePreviewViewport() const = 0;
+
+        virtual void showPropertyPane() = 0;
+
+        /** The current viewport frame re-reads its help text (after a language change). */
+        virtual void refreshHelpText() = 0;
+
+        /** Redraws the main window's frame when it is not the foreground window, without moving,
+            resizing or restacking it. */
+        virtual void refreshMainWindowFrame() = 0;
+    };
+
+    /** The installed layout, or null. */
+    struct WindowLayout : ServiceSlot<WindowLayout, IWindowLayout> {};
+
+    /** Whether floating tool windows go onto the desktop (setting "floatwindowsondesktop",
+        default true) rather than into the main window. */
+    bool isFloatWindowsOnDesktop();
+}
