@@ -1,6 +1,7 @@
 #include "tests/common/ModelTestSupport.h"
 
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -176,13 +177,27 @@ TEST (PropertyConcurrency, ReadersFindWholePropertiesWhileTheListGrowsAndShrinks
     for (int i = 0; i < 4; ++i)
         readers.emplace_back (reader);
 
-    while (reads.load() < 4)
-        std::this_thread::yield();
+    // Waits (a bounded time: the machine may be loaded) until the readers have made `count`
+    // more passes.
+    auto waitForReads = [&] (long count)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+        const auto goal = reads.load() + count;
+        while (reads.load() < goal && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+    };
+
+    waitForReads (4);
 
     for (int round = 0; round < 300; ++round)
     {
         for (int i = 0; i < 30; ++i)
             target->insertAt (1 + (i * 7) % (target->getNumProperties()), "Layer " + juce::String (i));
+
+        // Now and then the grown list is held until a reader has read it whole, so that the
+        // readers are seen to find the layers however little time a loaded machine gives them.
+        if (round % 10 == 0)
+            waitForReads (2);
 
         target->removeAt (1, 10);
         target->removeAt (5, 100);   // clipped to the list
