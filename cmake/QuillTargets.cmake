@@ -1,4 +1,5 @@
 # quill_library(NAME FOLDER DEPS...): one static library of a subsystem folder, its sources found by glob.
+# Every one links quill_base, the header-only pieces below all of them (base/).
 # EXCLUDE names sub-folders, EXCLUDE_REGEX patterns of paths, whose sources belong to another library.
 function(quill_library name)
     cmake_parse_arguments(Q "" "" "SOURCES_DIR;DEPS;EXCLUDE;EXCLUDE_REGEX" ${ARGN})
@@ -28,7 +29,7 @@ function(quill_library name)
     add_library(${name} STATIC ${srcs})
     quill_register_layer(${name})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} PUBLIC quill_juce ${Q_DEPS})
+    target_link_libraries(${name} PUBLIC quill_base ${Q_DEPS})
     target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()
 
@@ -36,6 +37,17 @@ endfunction()
 # registered before it. quill_library does it; a library made with add_library calls it itself.
 function(quill_register_layer name)
     set_property(GLOBAL APPEND PROPERTY QUILL_LAYER_ORDER ${name})
+endfunction()
+
+# quill_header_library(NAME DEPS...): a header-only library of a folder (an INTERFACE library), its
+# headers found by glob; registered at the next height like quill_library.
+function(quill_header_library name)
+    cmake_parse_arguments(Q "" "" "DEPS" ${ARGN})
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    add_library(${name} INTERFACE ${srcs})
+    quill_register_layer(${name})
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE quill_juce ${Q_DEPS})
 endfunction()
 
 # quill_check_layers(): fails the configuration when a library links one registered after it (one

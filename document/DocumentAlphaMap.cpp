@@ -4,7 +4,7 @@
 #include "document/DocumentState.h"
 #include "document/ObjectFactories.h"
 #include "document/undo/UndoSnapshotFiles.h"
-#include "foundation/ResultCodes.h"
+#include "base/ResultCodes.h"
 #include "foundation/ImageXml.h"
 #include "kernels/ColourToneKernels.h"
 #include "kernels/GeneratorKernels.h"

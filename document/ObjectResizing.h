@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/ServiceSlot.h"
+#include "base/ServiceSlot.h"
 #include "model/SizeSpec.h"
 #include <functional>
 

@@ -5,7 +5,7 @@
 #include "model/pins/InputPin.h"
 #include "model/Property.h"
 #include "foundation/RenderContext.h"
-#include "foundation/ResultCodes.h"
+#include "base/ResultCodes.h"
 #include "foundation/Strokes.h"
 #include "foundation/VectorField2D.h"
 #include "foundation/XImage.h"

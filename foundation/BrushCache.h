@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/Singleton.h"
-#include "foundation/ServiceSlot.h"
+#include "base/Singleton.h"
+#include "base/ServiceSlot.h"
 #include "foundation/XImage.h"
 #include <condition_variable>
 #include <map>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "foundation/FileTypeFilterList.h"
-#include "foundation/ServiceSlot.h"
-#include "foundation/Singleton.h"
-#include "platform/QuillJuce.h"
+#include "base/ServiceSlot.h"
+#include "base/Singleton.h"
+#include "base/QuillJuce.h"
 #include <functional>
 
 namespace quill

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "foundation/Singleton.h"
+#include "base/Singleton.h"
 #include "foundation/FoundFile.h"
 #include "foundation/RecentPathList.h"
-#include "foundation/ServiceSlot.h"
+#include "base/ServiceSlot.h"
 #include <functional>
 
 namespace quill

@@ -2,7 +2,7 @@
 
 #include "foundation/XImage.h"
 #include "foundation/ImageFileInfo.h"
-#include "foundation/ResultCodes.h"
+#include "base/ResultCodes.h"
 
 namespace quill
 {

@@ -1,5 +1,5 @@
 #include "foundation/ImageFileOrientation.h"
-#include "foundation/ResultCodes.h"
+#include "base/ResultCodes.h"
 #include <algorithm>
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/Singleton.h"
+#include "base/Singleton.h"
 #include "foundation/XImage.h"
 #include "foundation/ImageFileInfo.h"
 

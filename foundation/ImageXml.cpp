@@ -1,5 +1,5 @@
 #include "foundation/ImageXml.h"
-#include "foundation/ResultCodes.h"
+#include "base/ResultCodes.h"
 #include "foundation/MemoryBlockText.h"
 #include "foundation/XImage.h"
 #include "foundation/XmlHelpers.h"

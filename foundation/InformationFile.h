@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/QuillJuce.h"
-#include "foundation/ResultCodes.h"
+#include "base/QuillJuce.h"
+#include "base/ResultCodes.h"
 
 namespace quill
 {

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "foundation/ServiceSlot.h"
-#include "platform/QuillJuce.h"
+#include "base/ServiceSlot.h"
+#include "base/QuillJuce.h"
 #include <atomic>
 #include <optional>
 

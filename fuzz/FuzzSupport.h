@@ -3,7 +3,7 @@
 // What every fuzz target shares: JUCE started once, a configuration folder of the process's own
 // (so logs and settings never touch the user's), and a scratch file that holds each input for the
 // readers that take a path.
-#include "platform/QuillJuce.h"
+#include "base/QuillJuce.h"
 #include "platform/PlatformFolders.h"
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/ServiceSlot.h"
+#include "base/ServiceSlot.h"
 #include "model/filter/GenericFilter.h"
 #include "model/filter/IFilterGraph.h"
 #include "model/filter/IRenderTargetContext.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/ServiceSlot.h"
-#include "foundation/Singleton.h"
+#include "base/ServiceSlot.h"
+#include "base/Singleton.h"
 #include "graph/RenderCallbacks.h"
 #include "graph/RenderScene.h"
 #include "model/pins/OutputPin.h"

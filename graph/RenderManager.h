@@ -2,7 +2,7 @@
 
 #include "graph/RenderItem.h"
 #include "graph/RenderTargetContext.h"
-#include "foundation/Singleton.h"
+#include "base/Singleton.h"
 #include <atomic>
 #include <functional>
 

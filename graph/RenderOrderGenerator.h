@@ -1,8 +1,8 @@
 #pragma once
 
-#include "foundation/Singleton.h"
-#include "foundation/ServiceSlot.h"
-#include "platform/QuillJuce.h"
+#include "base/Singleton.h"
+#include "base/ServiceSlot.h"
+#include "base/QuillJuce.h"
 #include <atomic>
 #include <vector>
 

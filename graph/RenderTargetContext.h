@@ -1,8 +1,8 @@
 #pragma once
 
-#include "foundation/ServiceSlot.h"
+#include "base/ServiceSlot.h"
 #include "model/filter/IRenderTargetContext.h"
-#include "platform/QuillJuce.h"
+#include "base/QuillJuce.h"
 #include <memory>
 
 namespace quill

@@ -6,7 +6,7 @@
 #include "foundation/Premultiply.h"
 #include "foundation/RenderContext.h"
 #include "foundation/PseudoRandomTable.h"
-#include "foundation/ResultCodes.h"
+#include "base/ResultCodes.h"
 #include <cstdint>
 
 namespace quill

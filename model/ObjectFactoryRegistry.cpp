@@ -1,5 +1,5 @@
 #include "model/ObjectFactoryRegistry.h"
-#include "foundation/ResultCodes.h"
+#include "base/ResultCodes.h"
 
 #include "foundation/XmlHelpers.h"
 #include "model/ObjectWithProperties.h"

@@ -1,6 +1,6 @@
 #include "model/ObjectWithProperties.h"
 #include "foundation/BriefSpin.h"
-#include "foundation/ResultCodes.h"
+#include "base/ResultCodes.h"
 
 #include "core/Log.h"
 #include "foundation/XmlHelpers.h"

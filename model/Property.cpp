@@ -1,5 +1,5 @@
 #include "model/Property.h"
-#include "foundation/ResultCodes.h"
+#include "base/ResultCodes.h"
 
 #include "foundation/XmlHelpers.h"
 #include "model/PropertyText.h"

@@ -1,6 +1,6 @@
 #include "model/SizeSpec.h"
 #include "model/NumberFormatting.h"
-#include "foundation/ResultCodes.h"
+#include "base/ResultCodes.h"
 
 #include "foundation/XmlHelpers.h"
 #include "model/PropertyText.h"

@@ -8,7 +8,7 @@
 #include "model/PropertyChangeContext.h"
 #include "document/undo/UndoSnapshotFiles.h"
 #include "filters/BitmapEditorImageCache.h"
-#include "foundation/ResultCodes.h"
+#include "base/ResultCodes.h"
 #include "foundation/ScopedWaitCursor.h"
 #include "foundation/XmlHelpers.h"
 #include "graph/RenderSuspendGuard.h"

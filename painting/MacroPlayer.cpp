@@ -1,7 +1,7 @@
 #include "painting/MacroPlayer.h"
 #include "brushes/engine/BrushPainterInterfaces.h"
 #include "foundation/RenderContext.h"
-#include "foundation/ResultCodes.h"
+#include "base/ResultCodes.h"
 #include "foundation/XImage.h"
 #include "painting/BitmapEditorToolFactory.h"
 #include "painting/MacroPlayingToolContext.h"

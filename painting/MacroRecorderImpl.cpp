@@ -1,7 +1,7 @@
 #include "painting/MacroRecorderImpl.h"
 #include "document/Project.h"
 #include "foundation/MemoryBlockText.h"
-#include "foundation/ResultCodes.h"
+#include "base/ResultCodes.h"
 #include "foundation/ScopedWaitCursor.h"
 #include "foundation/XmlHelpers.h"
 #include "foundation/io/SafeFileWriter.h"

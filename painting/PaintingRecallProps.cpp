@@ -1,5 +1,5 @@
 #include "painting/PaintingRecallProps.h"
-#include "foundation/ResultCodes.h"
+#include "base/ResultCodes.h"
 #include "foundation/XmlHelpers.h"
 
 namespace quill

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/QuillJuce.h"
+#include "base/QuillJuce.h"
 
 /** The named pipes of the bridge between the program and the host plug-in, on FIFOs.
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/ServiceSlot.h"
-#include "platform/QuillJuce.h"
+#include "base/ServiceSlot.h"
+#include "base/QuillJuce.h"
 #include <functional>
 
 namespace quill::platform

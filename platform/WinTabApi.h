@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/QuillJuce.h"
+#include "base/QuillJuce.h"
 #include <functional>
 
 /*  The WinTab digitiser interface as the tablet driver uses it: the structures, the seventeen

@@ -3,7 +3,7 @@
 #include "stock/SearchResultItem.h"
 #include "stock/XmlTools.h"
 #include "foundation/XImage.h"
-#include "platform/QuillJuce.h"
+#include "base/QuillJuce.h"
 
 namespace quill::fotolia
 {

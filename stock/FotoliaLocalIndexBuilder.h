@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/dialogs/WaitDialogListener.h"
-#include "platform/QuillJuce.h"
+#include "base/QuillJuce.h"
 #include <atomic>
 #include <exception>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/Singleton.h"
-#include "platform/QuillJuce.h"
+#include "base/Singleton.h"
+#include "base/QuillJuce.h"
 
 namespace quill::fotolia
 {

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "ui/graphicselector/GraphicSelectorImageFactory.h"
-#include "foundation/ServiceSlot.h"
-#include "foundation/Singleton.h"
+#include "base/ServiceSlot.h"
+#include "base/Singleton.h"
 #include "foundation/XImage.h"
-#include "platform/QuillJuce.h"
+#include "base/QuillJuce.h"
 #include <functional>
 #include <memory>
 

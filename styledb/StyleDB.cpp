@@ -3,7 +3,7 @@
 #include "styledb/StyleDBLoader.h"
 #include "styledb/StyleDBPreset.h"
 #include "styledb/StyleDBVisitors.h"
-#include "foundation/ResultCodes.h"
+#include "base/ResultCodes.h"
 #include "core/Log.h"
 
 namespace quill

@@ -3,7 +3,7 @@
 #include "styledb/CategoryTreeItem.h"
 #include "styledb/StyleDBItem.h"
 #include "model/presets/Preset.h"
-#include "foundation/Singleton.h"
+#include "base/Singleton.h"
 #include <map>
 #include <set>
 

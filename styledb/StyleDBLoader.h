@@ -3,7 +3,7 @@
 #include "styledb/GraphicsStyle.h"
 #include "styledb/StyleDB.h"
 #include "model/presets/Preset.h"
-#include "foundation/ServiceSlot.h"
+#include "base/ServiceSlot.h"
 #include <functional>
 #include <map>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "styledb/StyleDBVisitor.h"
-#include "platform/QuillJuce.h"
+#include "base/QuillJuce.h"
 #include <set>
 
 namespace quill

@@ -2,7 +2,7 @@
 
 #include "app/batch/FileListProvider.h"
 #include "document/Object.h"
-#include "foundation/Singleton.h"
+#include "base/Singleton.h"
 
 namespace quill
 {

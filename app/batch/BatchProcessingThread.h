@@ -2,7 +2,7 @@
 
 #include "app/batch/BatchProcessingCommand.h"
 #include "app/batch/ICounterProvider.h"
-#include "foundation/Singleton.h"
+#include "base/Singleton.h"
 #include <atomic>
 #include <deque>
 #include <optional>

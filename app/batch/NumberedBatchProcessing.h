@@ -1,7 +1,7 @@
 #pragma once
 
 #include "document/Object.h"
-#include "foundation/Singleton.h"
+#include "base/Singleton.h"
 #include <atomic>
 #include <climits>
 #include <deque>

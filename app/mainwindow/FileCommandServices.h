@@ -3,7 +3,7 @@
 #include "foundation/FileTypeFilterList.h"
 #include "foundation/ImageFileExceptions.h"
 #include "foundation/ImageFileInfo.h"
-#include "foundation/ServiceSlot.h"
+#include "base/ServiceSlot.h"
 #include "foundation/XImage.h"
 #include "model/LoadingExceptions.h"
 #include <functional>

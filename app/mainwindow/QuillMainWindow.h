@@ -2,7 +2,7 @@
 
 #include "app/mainwindow/MainWindowCommandManager.h"
 #include "shell/widgets/AppCommandManager.h"
-#include "platform/QuillJuce.h"
+#include "base/QuillJuce.h"
 
 namespace quill
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/dialogs/IPreferencesPage.h"
-#include "platform/QuillJuce.h"
+#include "base/QuillJuce.h"
 #include "app/preferences/PercentSlider.h"
 
 namespace quill

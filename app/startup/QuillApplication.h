@@ -5,7 +5,7 @@
 #include "app/startup/InstanceChannel.h"
 #include "app/startup/StartupCommandLine.h"
 #include "ui/properties/FileNamePropertyEditor.h"
-#include "platform/QuillJuce.h"
+#include "base/QuillJuce.h"
 #include "platform/UserInterProcessLock.h"
 #include <functional>
 

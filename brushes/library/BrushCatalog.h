@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/FoundFile.h"
-#include "foundation/Singleton.h"
+#include "base/Singleton.h"
 #include <map>
 #include <memory>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/XImage.h"
-#include "foundation/Singleton.h"
+#include "base/Singleton.h"
 #include <memory>
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "colour/palettes/PaletteChooserDialog.h"
 #include "colour/palettes/PaletteLib.h"
 #include "foundation/DialogService.h"
-#include "foundation/ResultCodes.h"
+#include "base/ResultCodes.h"
 
 namespace quill
 {

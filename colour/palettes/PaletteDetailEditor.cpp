@@ -3,7 +3,7 @@
 #include "colour/palettes/PaletteLib.h"
 #include "core/AppProperties.h"
 #include "foundation/DialogService.h"
-#include "foundation/ResultCodes.h"
+#include "base/ResultCodes.h"
 
 namespace quill
 {

@@ -4,7 +4,7 @@
 #include "foundation/DialogService.h"
 #include "foundation/EmbeddedResources.h"
 #include "foundation/FolderHelpers.h"
-#include "foundation/ResultCodes.h"
+#include "base/ResultCodes.h"
 #include "foundation/io/XmlReader.h"
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "document/threed/Vector3D.h"
 #include "document/threed/Vector4D.h"
-#include "platform/QuillJuce.h"
+#include "base/QuillJuce.h"
 
 namespace quill::ThreeDAttributes
 {

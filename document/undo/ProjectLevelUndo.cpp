@@ -7,7 +7,7 @@
 #include "document/Project.h"
 #include "graph/RenderSuspendGuard.h"
 #include "core/Log.h"
-#include "foundation/ResultCodes.h"
+#include "base/ResultCodes.h"
 
 namespace quill
 {

@@ -2,7 +2,7 @@
 
 #include "document/undo/IUndoAppContext.h"
 #include "document/undo/ProjectUndoManager.h"
-#include "foundation/Singleton.h"
+#include "base/Singleton.h"
 #include "model/ProjectStateSaver.h"
 #include <functional>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/ListenerArray.h"
-#include "platform/QuillJuce.h"
+#include "base/ListenerArray.h"
+#include "base/QuillJuce.h"
 #include <memory>
 
 namespace quill

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/Singleton.h"
+#include "base/Singleton.h"
 #include "foundation/cmm/ICCProfileImpl.h"
 
 namespace quill::CMM

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/ServiceSlot.h"
-#include "foundation/Singleton.h"
+#include "base/ServiceSlot.h"
+#include "base/Singleton.h"
 #include "foundation/CacheSupportedObject.h"
 #include "graph/cache/ImageCacheItem.h"
 #include <atomic>

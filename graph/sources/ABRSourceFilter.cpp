@@ -3,7 +3,7 @@
 #include "kernels/ColourToneKernels.h"
 #include "kernels/ColouringKernels.h"
 #include "foundation/FolderHelpers.h"
-#include "foundation/ResultCodes.h"
+#include "base/ResultCodes.h"
 
 namespace quill
 {

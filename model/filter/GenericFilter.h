@@ -1,8 +1,8 @@
 #pragma once
 
-#include "foundation/ServiceSlot.h"
+#include "base/ServiceSlot.h"
 #include "model/ObjectWithProperties.h"
-#include "foundation/ResultCodes.h"
+#include "base/ResultCodes.h"
 #include "model/filter/FilterActionEntry.h"
 #include "model/FilterInfo.h"
 #include "model/filter/VendorInfo.h"

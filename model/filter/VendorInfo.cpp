@@ -1,5 +1,5 @@
 #include "model/filter/VendorInfo.h"
-#include "foundation/ResultCodes.h"
+#include "base/ResultCodes.h"
 
 namespace quill
 {

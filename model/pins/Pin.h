@@ -4,7 +4,7 @@
 #include "model/pins/PinLock.h"
 #include "model/pins/PinType.h"
 #include "foundation/XImage.h"
-#include "foundation/ResultCodes.h"
+#include "base/ResultCodes.h"
 #include <atomic>
 #include <optional>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/pins/OutputPin.h"
-#include "foundation/ServiceSlot.h"
+#include "base/ServiceSlot.h"
 #include "foundation/VectorField2D.h"
 #include <vector>
 

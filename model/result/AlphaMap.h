@@ -6,7 +6,7 @@
 // so that they are built and tested without the graph. The filter itself (graph/result) wires its
 // layers through GraphManager and serves the scene workers, so it sits in the graph library.
 
-#include "foundation/ServiceSlot.h"
+#include "base/ServiceSlot.h"
 #include "model/ObjectWithProperties.h"
 #include "model/ObjectValueInterfaces.h"
 #include "model/result/BitmapEditorInterfaces.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/services/GlobalEventSource.h"
-#include "foundation/Singleton.h"
+#include "base/Singleton.h"
 
 namespace quill
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/services/IGlobalEventListener.h"
-#include "foundation/ListenerArray.h"
+#include "base/ListenerArray.h"
 
 namespace quill
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/Singleton.h"
+#include "base/Singleton.h"
 
 namespace quill
 {

@@ -2,7 +2,7 @@
 
 #include "shell/widgets/ISplitContainer.h"
 #include "shell/widgets/Splitter.h"
-#include "platform/QuillJuce.h"
+#include "base/QuillJuce.h"
 #include <array>
 #include <memory>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/widgets/ISplitContainer.h"
-#include "platform/QuillJuce.h"
+#include "base/QuillJuce.h"
 #include <map>
 
 namespace quill

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/widgets/StringListBox.h"
-#include "platform/QuillJuce.h"
+#include "base/QuillJuce.h"
 
 namespace quill::fotolia
 {

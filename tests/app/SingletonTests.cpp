@@ -1,4 +1,4 @@
-#include "foundation/Singleton.h"
+#include "base/Singleton.h"
 #include <gtest/gtest.h>
 #include <thread>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/QuillJuce.h"
+#include "base/QuillJuce.h"
 #include "tests/common/LogCapture.h"
 #include "tests/common/TestSupport.h"
 #include <functional>

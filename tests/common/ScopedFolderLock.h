@@ -2,7 +2,7 @@
 
 // A fixed folder that test programs sharing the machine (and its temp folder) take turns at.
 
-#include "platform/QuillJuce.h"
+#include "base/QuillJuce.h"
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>

@@ -5,7 +5,7 @@
 // window's menu bar and title buttons disabled and routes commands nowhere. The pointer is
 // anyone's, and whatever lies under it draws a hover.
 
-#include "platform/QuillJuce.h"
+#include "base/QuillJuce.h"
 
 namespace quill::test
 {

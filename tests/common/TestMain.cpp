@@ -1,4 +1,4 @@
-#include "platform/QuillJuce.h"
+#include "base/QuillJuce.h"
 #include "platform/PlatformFolders.h"
 #include "foundation/AllocationArenas.h"
 #include "tests/common/PrivateDisplay.h"

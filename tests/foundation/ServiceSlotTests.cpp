@@ -1,4 +1,4 @@
-#include "foundation/ServiceSlot.h"
+#include "base/ServiceSlot.h"
 #include <gtest/gtest.h>
 #include <functional>
 #include <optional>

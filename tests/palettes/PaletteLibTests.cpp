@@ -2,7 +2,7 @@
 #include "tests/common/ScriptedDialogService.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/ScopedFileSizeLimit.h"
-#include "foundation/ResultCodes.h"
+#include "base/ResultCodes.h"
 #include <gtest/gtest.h>
 
 using namespace quill;

@@ -2,7 +2,7 @@
 // end on SIGTERM (a loaded machine's server kept a passed test alive until CTest's timeout).
 
 #include "tests/common/PrivateDisplay.h"
-#include "platform/QuillJuce.h"
+#include "base/QuillJuce.h"
 #include <gtest/gtest.h>
 #include <cerrno>
 #include <csignal>

@@ -3,7 +3,7 @@
 // Writes Photoshop brush files (".abr") of versions 1, 2 and 6 from known tips, for the reader's
 // tests, its fixtures and the fuzzer's seed corpus. Big-endian throughout.
 
-#include "platform/QuillJuce.h"
+#include "base/QuillJuce.h"
 #include <vector>
 
 namespace quill::test

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/SizeSpec.h"
-#include "platform/QuillJuce.h"
+#include "base/QuillJuce.h"
 
 namespace quill
 {

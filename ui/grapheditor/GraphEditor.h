@@ -5,7 +5,7 @@
 #include "model/ProjectStateSaver.h"
 #include "ui/grapheditor/FilterNode.h"
 #include "ui/viewports/IGrapheditorCallbacks.h"
-#include "foundation/ServiceSlot.h"
+#include "base/ServiceSlot.h"
 #include <functional>
 
 namespace quill

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "document/Object2D.h"
-#include "foundation/ServiceSlot.h"
+#include "base/ServiceSlot.h"
 #include "foundation/XImage.h"
 #include "graph/RenderCallbacks.h"
 #include "styledb/CategoryTreeItem.h"

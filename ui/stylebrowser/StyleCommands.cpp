@@ -2,7 +2,7 @@
 #include "foundation/io/SafeFileWriter.h"
 #include "core/Log.h"
 #include "shell/services/ReportError.h"
-#include "foundation/ResultCodes.h"
+#include "base/ResultCodes.h"
 #include "foundation/FolderHelpers.h"
 #include "foundation/MessageBoxes.h"
 #include "foundation/DialogService.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "styledb/CategoryTreeItem.h"
-#include "foundation/ServiceSlot.h"
+#include "base/ServiceSlot.h"
 #include <functional>
 
 namespace quill

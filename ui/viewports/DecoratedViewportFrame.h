@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/QuillJuce.h"
+#include "base/QuillJuce.h"
 #include "ui/viewports/IViewportToolbar.h"
 #include "ui/viewports/IViewport2DListener.h"
 #include "shell/services/IGlobalEventListener.h"

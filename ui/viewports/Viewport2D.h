@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/QuillJuce.h"
+#include "base/QuillJuce.h"
 #include "graph/RenderCallbacks.h"
 #include "ui/viewports/IGrapheditorCallbacks.h"
 #include "ui/viewports/IRenderingControlListener.h"

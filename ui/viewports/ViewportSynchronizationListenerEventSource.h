@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/viewports/IViewportSynchronizationListener.h"
-#include "foundation/ListenerArray.h"
+#include "base/ListenerArray.h"
 
 namespace quill
 {

@@ -2,7 +2,7 @@
 
 #include "ui/editor/tablet/ITabletSupport.h"
 #include "platform/UserMessages.h"
-#include "foundation/ServiceSlot.h"
+#include "base/ServiceSlot.h"
 
 namespace quill
 {
