@@ -8,7 +8,7 @@
 
 #include "filters/BuiltInFilters.h"
 #include "graph/GraphManager.h"
-#include "graph/cache/ImageCacheManager.h"
+#include "imagecache/ImageCacheManager.h"
 #include "graph/catalogue/FilterFactory.h"
 #include "graph/result/ResultFilterInstaller.h"
 #include "graph/sources/BaseImageSourceFilter.h"

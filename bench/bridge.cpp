@@ -2,7 +2,7 @@
 // two-process round trip of a 4096 x 4096 RGBA image (64 tiles each way) through the pipes,
 // against the scripted plug-in side (tests/bridgepeer).
 #include "common/QuillmontInterface.h"
-#include "hostconnection/HostPixels.h"
+#include "app/hostconnection/HostPixels.h"
 #include "foundation/XImage.h"
 #include "tests/common/IccTestProfiles.h"
 #include <benchmark/benchmark.h>

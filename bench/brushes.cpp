@@ -241,7 +241,7 @@ BENCHMARK (CoverageStampDrawing)->Unit (benchmark::kMillisecond);
 // at sizes 100 and 500, the stroke start (a copy of the canvas) at 4k and 8k, and loading a
 // family of 50 tips of 300 x 300. Counters: dabs per second and time per pointer event.
 #include "brushes/library/BitmapBrushes.h"
-#include "brushes/painters/BitmapBrushPainters.h"
+#include "painters/bitmap/BitmapBrushPainters.h"
 #include "foundation/FileFinder.h"
 #include "foundation/FolderHelpers.h"
 #include "tests/common/ScopedConfigFolder.h"
@@ -387,9 +387,9 @@ BENCHMARK (BrushFamilyLoad)->Unit (benchmark::kMillisecond);
 // samples on a 4096 x 4096 surface; a 1000-event stroke of the painter tool, smoothed (five brush
 // steps an event); loading the brush catalogue with the installed MyPaint set and 500 disk files.
 #include "brushes/library/BrushCatalog.h"
-#include "brushes/mypaint/MybBrushReader.h"
-#include "brushes/mypaint/MyPaintSurfaceImpl.h"
-#include "brushes/painters/MyPaintBrushPainter.h"
+#include "painters/mypaint/MybBrushReader.h"
+#include "painters/mypaint/MyPaintSurfaceImpl.h"
+#include "painters/bitmap/MyPaintBrushPainter.h"
 
 namespace
 {

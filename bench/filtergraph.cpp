@@ -8,7 +8,7 @@
 //   does; the cache items and their pixels are kept.
 
 #include "graph/GraphManager.h"
-#include "graph/cache/ImageCacheManager.h"
+#include "imagecache/ImageCacheManager.h"
 #include "tests/common/FilterTestFilters.h"
 #include "tests/common/ScopedConfigFolder.h"
 #include <benchmark/benchmark.h>

@@ -6,7 +6,7 @@
 // first (average colour, automatic threshold) against the same filter without that measurement.
 
 #include "bench/FilterBenchGraph.h"
-#include "graph/cache/ImageCacheItem.h"
+#include "imagecache/ImageCacheItem.h"
 #include "kernels/ColourToneKernels.h"
 #include "model/FilterProperty.h"
 #include <benchmark/benchmark.h>

@@ -8,7 +8,7 @@
 #include "filters/BuiltInFilters.h"
 #include "filters/generators/CraquelureGenerator.h"
 #include "graph/GraphManager.h"
-#include "graph/cache/ImageCacheManager.h"
+#include "imagecache/ImageCacheManager.h"
 #include "graph/catalogue/FilterFactory.h"
 #include "kernels/VoronoiGenerator.h"
 #include "model/FilterProperty.h"

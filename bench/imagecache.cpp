@@ -12,7 +12,7 @@
 //   reads its input's tiles and stores its own. Its speed-up from 1 to 8 threads is what the
 //   memory allows a look whose time goes mostly into such copies.
 
-#include "graph/cache/ImageCacheManager.h"
+#include "imagecache/ImageCacheManager.h"
 #include "foundation/XImage.h"
 #include <benchmark/benchmark.h>
 #include <atomic>

@@ -26,7 +26,7 @@
 #include "document/Object2D.h"
 #include "graph/RenderOrderGenerator.h"
 #include "graph/complex/ComplexFilter.h"
-#include "graph/cache/ImageCacheManager.h"
+#include "imagecache/ImageCacheManager.h"
 #include "graph/sources/BaseImageSourceFilter.h"
 #include "styledb/StyleFactories.h"
 #include <benchmark/benchmark.h>

@@ -11,7 +11,7 @@
 #include "bench/ProcessMemory.h"
 #include "foundation/XImage.h"
 #include "graph/GraphManager.h"
-#include "graph/cache/ImageCacheManager.h"
+#include "imagecache/ImageCacheManager.h"
 #include "graph/result/ResultFilterInstaller.h"
 #include "painting/BitmapEditorControl.h"
 #include "painting/BitmapEditorFilter.h"

@@ -20,7 +20,7 @@
 #include "kernels/NeighbourhoodKernels.h"
 #include "kernels/ColourToneKernels.h"
 #include "platform/PlatformFolders.h"
-#include "graph/cache/ImageCacheManager.h"
+#include "imagecache/ImageCacheManager.h"
 #include "bench/ProcessMemory.h"
 #include <benchmark/benchmark.h>
 #include <condition_variable>

@@ -7,7 +7,7 @@
 // - "Adjusted": contrast, gamma and hue as well.
 
 #include "graph/GraphManager.h"
-#include "graph/cache/ImageCacheManager.h"
+#include "imagecache/ImageCacheManager.h"
 #include "graph/result/ResultFilter.h"
 #include "graph/result/ResultFilterInstaller.h"
 #include "foundation/BlendModes.h"

@@ -12,7 +12,7 @@
 #include "model/InputImage.h"
 #include "model/generators/CurveGeneratorNoise.h"
 #include "model/filter/GenericFilter.h"
-#include "graph/cache/ImageCacheManager.h"
+#include "imagecache/ImageCacheManager.h"
 #include "tests/common/FilterTestFilters.h"
 #include "tests/common/ScopedConfigFolder.h"
 #include <benchmark/benchmark.h>

@@ -1,5 +1,5 @@
 #include "core/AppProperties.h"
-#include "foundation/io/SafeFileWriter.h"
+#include "io/SafeFileWriter.h"
 #include "core/Log.h"
 #include "platform/PlatformFolders.h"
 

@@ -1,6 +1,6 @@
 #include "core/SettingsFile.h"
-#include "foundation/io/SafeFileWriter.h"
-#include "foundation/io/XmlReader.h"
+#include "io/SafeFileWriter.h"
+#include "io/XmlReader.h"
 
 namespace quill
 {

@@ -1,6 +1,6 @@
 #include "document/DocumentAlphaMap.h"
 #include "model/PropertyText.h"
-#include "foundation/io/XmlReader.h"
+#include "io/XmlReader.h"
 #include "document/DocumentState.h"
 #include "document/ObjectFactories.h"
 #include "document/undo/UndoSnapshotFiles.h"

@@ -1,5 +1,5 @@
 #include "filters/BitmapEditorImageCache.h"
-#include "graph/cache/ImageCacheManager.h"
+#include "imagecache/ImageCacheManager.h"
 
 namespace quill
 {

@@ -3,7 +3,7 @@
 #include "foundation/Premultiply.h"
 #include "foundation/RenderContext.h"
 #include "foundation/VectorDispatch.h"
-#include "kernels/conversions/ColourConversions.h"
+#include "colourmath/ColourConversions.h"
 #include <array>
 #include <cstdlib>
 #include <cstring>

@@ -1,5 +1,5 @@
 #include "foundation/EmbeddedCache.h"
-#include "foundation/io/SafeFileWriter.h"
+#include "io/SafeFileWriter.h"
 #include "foundation/FolderHelpers.h"
 #include "foundation/XImage.h"
 

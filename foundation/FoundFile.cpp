@@ -1,7 +1,7 @@
 #include "foundation/FoundFile.h"
 #include "foundation/ImageFile.h"
 #include "foundation/XImage.h"
-#include "foundation/io/XmlReader.h"
+#include "io/XmlReader.h"
 
 namespace quill
 {

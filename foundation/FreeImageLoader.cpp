@@ -5,7 +5,7 @@
 #include "foundation/Premultiply.h"
 #include "foundation/cmm/ColorManager.h"
 #include "foundation/FolderHelpers.h"
-#include "foundation/io/SafeFileWriter.h"
+#include "io/SafeFileWriter.h"
 #include "core/Log.h"
 #include <FreeImage.h>
 #include <zlib.h>

@@ -3,8 +3,8 @@
 #include "foundation/MessageBoxes.h"
 #include "foundation/MessageFormat.h"
 #include "foundation/XmlHelpers.h"
-#include "foundation/io/SafeFileWriter.h"
-#include "foundation/io/XmlReader.h"
+#include "io/SafeFileWriter.h"
+#include "io/XmlReader.h"
 #include "core/AppProperties.h"
 #include "core/Log.h"
 

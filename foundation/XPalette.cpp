@@ -1,8 +1,8 @@
 #include "foundation/XPalette.h"
 #include "foundation/EmbeddedResources.h"
 #include "foundation/XmlHelpers.h"
-#include "foundation/io/SafeFileWriter.h"
-#include "foundation/io/XmlReader.h"
+#include "io/SafeFileWriter.h"
+#include "io/XmlReader.h"
 #include "core/Log.h"
 #include <algorithm>
 

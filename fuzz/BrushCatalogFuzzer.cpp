@@ -4,7 +4,7 @@
 // NUL byte, then the category file, which stands under the key "fuzz".
 #include "fuzz/FuzzSupport.h"
 #include "brushes/library/BrushCatalog.h"
-#include "foundation/io/SafeFileWriter.h"
+#include "io/SafeFileWriter.h"
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {

@@ -4,7 +4,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "brushes/library/BitmapBrushes.h"
 #include "foundation/FolderHelpers.h"
-#include "foundation/io/SafeFileWriter.h"
+#include "io/SafeFileWriter.h"
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {

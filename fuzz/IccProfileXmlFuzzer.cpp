@@ -2,7 +2,7 @@
 // was read converts a few pixels and writes itself again, never a crash or an over-read.
 #include "fuzz/FuzzSupport.h"
 #include "foundation/cmm/ColorManager.h"
-#include "foundation/io/XmlReader.h"
+#include "io/XmlReader.h"
 #include "foundation/XImage.h"
 
 extern "C" int LLVMFuzzerInitialize (int*, char***) { quill::fuzz::initialiseProcess(); return 0; }

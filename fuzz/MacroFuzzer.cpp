@@ -4,7 +4,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "document/Project.h"
 #include "foundation/XImage.h"
-#include "foundation/io/XmlReader.h"
+#include "io/XmlReader.h"
 #include "painting/BitmapEditorToolFactory.h"
 #include "painting/MacroPlayer.h"
 #include "painting/MacroRecorderImpl.h"

@@ -1,6 +1,6 @@
 // MyPaint brush files (".myb": the text form line by line, the JSON form through libmypaint).
 #include "fuzz/FuzzSupport.h"
-#include "brushes/mypaint/MybBrushReader.h"
+#include "painters/mypaint/MybBrushReader.h"
 
 extern "C" int LLVMFuzzerInitialize (int*, char***) { quill::fuzz::initialiseProcess(); return 0; }
 

@@ -4,7 +4,7 @@
 // connection, so nothing leaves the machine.
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/SilentDialogs.h"
-#include "foundation/io/XmlReader.h"
+#include "io/XmlReader.h"
 #include "stock/FotoliaCommand.h"
 #include "stock/FotoliaException.h"
 #include "stock/FotoliaSelectorModelBuilder.h"

@@ -8,7 +8,7 @@
 #include "graph/RenderPipelineServices.h"
 #include "graph/RenderTargetRegistry.h"
 #include "graph/GraphManager.h"
-#include "graph/cache/ImageCacheManager.h"
+#include "imagecache/ImageCacheManager.h"
 #include "foundation/ImageCacheException.h"
 #include "foundation/MessageBoxes.h"
 #include "core/AppFlags.h"

@@ -2,7 +2,7 @@
 
 #include "foundation/RenderContext.h"
 #include "graph/RenderOrderGenerator.h"
-#include "graph/cache/ImageCacheManager.h"
+#include "imagecache/ImageCacheManager.h"
 #include "model/filter/FilterRenderEnvironment.h"
 #include "model/pins/VectorFieldOutputPin.h"
 

@@ -3,7 +3,7 @@
 #include "kernels/ColourToneKernels.h"
 #include "kernels/EdgeKernels.h"
 #include "kernels/GeometricKernels.h"
-#include "kernels/conversions/ColourConversions.h"
+#include "colourmath/ColourConversions.h"
 #include "foundation/PseudoRandomTable.h"
 #include "foundation/RenderContext.h"
 #include <algorithm>

@@ -1,5 +1,5 @@
 #include "kernels/ColourToneKernels.h"
-#include "kernels/conversions/ColourConversions.h"
+#include "colourmath/ColourConversions.h"
 #include "kernels/SideBySide.h"
 #include "foundation/VectorDispatch.h"
 #include <array>

@@ -1,6 +1,6 @@
 #include "kernels/ColouringKernels.h"
 #include "kernels/GeometricKernels.h"
-#include "kernels/conversions/ColourConversions.h"
+#include "colourmath/ColourConversions.h"
 #include <cmath>
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "kernels/HalftoneKernels.h"
 #include "kernels/ColourToneKernels.h"
 #include "kernels/SideBySide.h"
-#include "kernels/conversions/ColourConversions.h"
+#include "colourmath/ColourConversions.h"
 #include "foundation/CacheSupportedObject.h"
 #include <cmath>
 #include <memory>

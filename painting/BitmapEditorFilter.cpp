@@ -12,7 +12,7 @@
 #include "foundation/ScopedWaitCursor.h"
 #include "foundation/XmlHelpers.h"
 #include "graph/RenderSuspendGuard.h"
-#include "graph/cache/ImageCacheManager.h"
+#include "imagecache/ImageCacheManager.h"
 #include "graph/catalogue/FilterFactory.h"
 #include "model/result/ResultFilterEnvironment.h"
 #include "model/sources/SourceFilter.h"

@@ -1,6 +1,6 @@
 #include "painting/MacroItems.h"
 #include "foundation/XmlHelpers.h"
-#include "foundation/io/XmlReader.h"
+#include "io/XmlReader.h"
 #include "model/ObjectFactoryRegistry.h"
 #include <atomic>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include "base/ResultCodes.h"
 #include "foundation/ScopedWaitCursor.h"
 #include "foundation/XmlHelpers.h"
-#include "foundation/io/SafeFileWriter.h"
+#include "io/SafeFileWriter.h"
 #include "painting/MacroPlayer.h"
 #include "painting/BitmapEditorFilter.h"
 #include "painting/PaintingRecallProps.h"

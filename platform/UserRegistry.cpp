@@ -1,6 +1,6 @@
 #include "platform/UserRegistry.h"
 #include "platform/PlatformFolders.h"
-#include "foundation/io/SafeFileWriter.h"
+#include "io/SafeFileWriter.h"
 
 namespace quill::platform
 {

@@ -1,6 +1,6 @@
 #include "psd/PSDColorComposer.h"
 #include "psd/PSDFileException.h"
-#include "kernels/conversions/ColourConversions.h"
+#include "colourmath/ColourConversions.h"
 #include <bit>
 #include <cmath>
 

@@ -4,7 +4,7 @@
 #include "foundation/DialogService.h"
 #include "foundation/MessageFormat.h"
 #include "foundation/ScopedPerformanceTimer.h"
-#include "foundation/io/XmlReader.h"
+#include "io/XmlReader.h"
 #include "graph/sources/SVGSourceFilter.h"
 
 namespace quill::fotolia

@@ -2,7 +2,7 @@
 #include "core/AppProperties.h"
 #include "core/Log.h"
 #include "foundation/ImageFile.h"
-#include "foundation/io/SafeFileWriter.h"
+#include "io/SafeFileWriter.h"
 
 namespace quill::fotolia::FotoliaHttp
 {

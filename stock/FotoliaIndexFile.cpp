@@ -1,8 +1,8 @@
 #include "stock/FotoliaIndexFile.h"
 #include "stock/FotoliaException.h"
 #include "core/Log.h"
-#include "foundation/io/SafeFileWriter.h"
-#include "foundation/io/XmlReader.h"
+#include "io/SafeFileWriter.h"
+#include "io/XmlReader.h"
 #include <algorithm>
 #include <map>
 #include <unordered_map>

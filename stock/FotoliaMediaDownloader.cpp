@@ -8,7 +8,7 @@
 #include "foundation/DialogService.h"
 #include "foundation/MessageFormat.h"
 #include "foundation/ScopedWaitCursor.h"
-#include "foundation/io/SafeFileWriter.h"
+#include "io/SafeFileWriter.h"
 #include "shell/dialogs/WaitDialog.h"
 
 namespace quill::fotolia

@@ -1,7 +1,7 @@
 #include "stock/FotoliaSettings.h"
 #include "core/AppProperties.h"
 #include "foundation/DialogService.h"
-#include "foundation/io/SafeFileWriter.h"
+#include "io/SafeFileWriter.h"
 #include "platform/PlatformFolders.h"
 
 namespace quill::fotolia

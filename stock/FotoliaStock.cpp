@@ -10,7 +10,7 @@
 #include "foundation/DialogService.h"
 #include "foundation/ImageFile.h"
 #include "foundation/MessageFormat.h"
-#include "foundation/io/SafeFileWriter.h"
+#include "io/SafeFileWriter.h"
 #include "foundation/ScopedWaitCursor.h"
 #include "platform/CredentialStore.h"
 #include "platform/PlatformFolders.h"

@@ -6,8 +6,8 @@
 #include "foundation/ImageFile.h"
 #include "foundation/MessageFormat.h"
 #include "foundation/XmlHelpers.h"
-#include "foundation/io/SafeFileWriter.h"
-#include "foundation/io/XmlReader.h"
+#include "io/SafeFileWriter.h"
+#include "io/XmlReader.h"
 
 namespace quill::fotolia
 {

@@ -8,7 +8,7 @@
 #include "foundation/FileFinder.h"
 #include "foundation/InformationFile.h"
 #include "foundation/MessageBoxes.h"
-#include "foundation/io/SafeFileWriter.h"
+#include "io/SafeFileWriter.h"
 #include "core/AppFlags.h"
 #include "core/Log.h"
 

@@ -14,7 +14,7 @@
 #include "model/result/AlphaMap.h"
 #include "foundation/MessageBoxes.h"
 #include "foundation/cmm/ColorManager.h"
-#include "foundation/io/SafeFileWriter.h"
+#include "io/SafeFileWriter.h"
 #include "core/Log.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "app/preferences/ImageCachePage.h"
 #include "core/AppProperties.h"
-#include "graph/cache/ImageCacheManager.h"
+#include "imagecache/ImageCacheManager.h"
 
 namespace quill
 {

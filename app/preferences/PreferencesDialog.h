@@ -5,7 +5,7 @@
 #include "app/preferences/GeneralSettingsPage.h"
 #include "app/preferences/ImageCachePage.h"
 #include "app/preferences/RenderSetupPage.h"
-#include "colour/CMMSettingsPage.h"
+#include "colourmanagement/CMMSettingsPage.h"
 
 namespace quill
 {

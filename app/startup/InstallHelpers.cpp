@@ -1,5 +1,5 @@
 #include "app/startup/InstallHelpers.h"
-#include "foundation/io/SafeFileWriter.h"
+#include "io/SafeFileWriter.h"
 #include "core/AppProperties.h"
 #include "core/Log.h"
 #include "shell/dialogs/OptionDialog.h"

@@ -18,7 +18,7 @@
 #include "foundation/FileFinder.h"
 #include "foundation/MessageBoxes.h"
 #include "foundation/cmm/ColorManager.h"
-#include "graph/cache/ImageCacheManager.h"
+#include "imagecache/ImageCacheManager.h"
 #include "platform/PlatformFolders.h"
 #include "platform/UserRegistry.h"
 #include "ui/stylebrowser/MergingWindow.h"

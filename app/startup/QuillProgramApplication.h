@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/startup/QuillApplication.h"
-#include "hostconnection/PluginConnectionImpl.h"
+#include "app/hostconnection/PluginConnectionImpl.h"
 
 namespace quill
 {

@@ -1,7 +1,7 @@
 #include "app/startup/ShellHooks.h"
 #include "shell/services/AppEnvironment.h"
 #include "shell/CanvasSizeAndStyleScaleOptions.h"
-#include "colour/SetImageSourceDirtyIfHasEmbeddedProfile.h"
+#include "colourmanagement/SetImageSourceDirtyIfHasEmbeddedProfile.h"
 #include "colour/widgets/QLMChooseColorDialog.h"
 #include "document/DocumentState.h"
 #include "document/Project.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "colour/ColourSettingsHost.h"
-#include "colour/DisplayTileTransform.h"
+#include "colourmanagement/ColourSettingsHost.h"
+#include "colourmanagement/DisplayTileTransform.h"
 #include "colour/palettes/PaletteDetailEditor.h"
 #include "shell/dialogs/PromptForFileName.h"
 #include "ui/graphicselector/GraphicSelectorBasedPropertyEditor.h"

@@ -8,7 +8,7 @@
 #include "foundation/MessageFormat.h"
 #include "foundation/ScopedWaitCursor.h"
 #include "foundation/WebPages.h"
-#include "foundation/io/XmlReader.h"
+#include "io/XmlReader.h"
 
 namespace quill
 {

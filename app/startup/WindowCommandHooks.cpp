@@ -1,7 +1,7 @@
 #include "app/startup/WindowCommandHooks.h"
 
 #include "PSDExportImport/project/PSDShellEntryPoints.h"
-#include "PSDExportImport/shell/PSDFilesService.h"
+#include "app/psdservice/PSDFilesService.h"
 #include "app/mainwindow/FileCommandServices.h"
 #include "app/mainwindow/HelpCommands.h"
 #include "app/mainwindow/PriorVersionData.h"

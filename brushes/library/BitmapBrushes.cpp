@@ -4,8 +4,8 @@
 #include "foundation/EmbeddedResources.h"
 #include "foundation/FolderHelpers.h"
 #include "foundation/ImageFile.h"
-#include "foundation/io/SafeFileWriter.h"
-#include "foundation/io/XmlReader.h"
+#include "io/SafeFileWriter.h"
+#include "io/XmlReader.h"
 #include "core/Log.h"
 
 namespace quill

@@ -1,7 +1,7 @@
 #include "brushes/library/BrushCatalog.h"
 #include "foundation/FileFinder.h"
 #include "foundation/FolderHelpers.h"
-#include "foundation/io/XmlReader.h"
+#include "io/XmlReader.h"
 #include "core/Log.h"
 #include "ui/graphicselector/GraphicSelectorLoaders.h"
 

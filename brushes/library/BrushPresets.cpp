@@ -4,8 +4,8 @@
 #include "foundation/FileFinder.h"
 #include "foundation/FolderHelpers.h"
 #include "foundation/XmlHelpers.h"
-#include "foundation/io/SafeFileWriter.h"
-#include "foundation/io/XmlReader.h"
+#include "io/SafeFileWriter.h"
+#include "io/XmlReader.h"
 #include <algorithm>
 
 namespace quill

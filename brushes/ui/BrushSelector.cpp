@@ -9,7 +9,7 @@
 #include "foundation/FolderHelpers.h"
 #include "foundation/MessageBoxes.h"
 #include "foundation/MessageFormat.h"
-#include "foundation/io/SafeFileWriter.h"
+#include "io/SafeFileWriter.h"
 #include "shell/widgets/Frame.h"
 #include "ui/editor/ImageViewer.h"
 #include "ui/graphicselector/GraphicSelectorWindows.h"

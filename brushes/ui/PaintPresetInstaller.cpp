@@ -3,7 +3,7 @@
 #include "foundation/DialogService.h"
 #include "foundation/ScopedWaitCursor.h"
 #include "foundation/XmlHelpers.h"
-#include "foundation/io/XmlReader.h"
+#include "io/XmlReader.h"
 #include "shell/dialogs/WaitDialog.h"
 
 namespace quill

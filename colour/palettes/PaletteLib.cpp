@@ -5,7 +5,7 @@
 #include "foundation/EmbeddedResources.h"
 #include "foundation/FolderHelpers.h"
 #include "base/ResultCodes.h"
-#include "foundation/io/XmlReader.h"
+#include "io/XmlReader.h"
 #include <algorithm>
 
 namespace quill

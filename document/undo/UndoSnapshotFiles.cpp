@@ -1,7 +1,7 @@
 #include "document/undo/UndoSnapshotFiles.h"
 #include "foundation/FolderHelpers.h"
 #include "foundation/XImage.h"
-#include "foundation/io/SafeFileWriter.h"
+#include "io/SafeFileWriter.h"
 #include "core/Log.h"
 #include <set>
 

@@ -4,7 +4,7 @@
 #include "filters/PropertyDeclarations.h"
 #include "kernels/GeometricKernels.h"
 #include "kernels/NeighbourhoodKernels.h"
-#include "kernels/conversions/ColourConversions.h"
+#include "colourmath/ColourConversions.h"
 #include "model/FilterProperty.h"
 #include "model/SparseImage.h"
 #include <cmath>

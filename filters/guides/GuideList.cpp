@@ -2,7 +2,7 @@
 #include "graph/sources/SVGSourceFilter.h"
 #include "foundation/EmbeddedResources.h"
 #include "foundation/XmlHelpers.h"
-#include "foundation/io/XmlReader.h"
+#include "io/XmlReader.h"
 #include "core/Log.h"
 #include <cmath>
 #include <mutex>

@@ -1,5 +1,5 @@
 #include "foundation/cmm/ColorManager.h"
-#include "foundation/io/SafeFileWriter.h"
+#include "io/SafeFileWriter.h"
 #include "foundation/FolderHelpers.h"
 #include "foundation/XImage.h"
 #include "core/AppProperties.h"

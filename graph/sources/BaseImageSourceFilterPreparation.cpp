@@ -1,5 +1,5 @@
 #include "graph/sources/BaseImageSourceFilter.h"
-#include "graph/cache/ImageCacheManager.h"
+#include "imagecache/ImageCacheManager.h"
 #include "graph/RenderExecutionThread.h"
 #include "kernels/ColourToneKernels.h"
 #include "kernels/GeometricKernels.h"

@@ -2,8 +2,8 @@
 #include "foundation/FileFinder.h"
 #include "foundation/FolderHelpers.h"
 #include "foundation/FreeImageLoader.h"
-#include "foundation/io/XmlReader.h"
-#include "foundation/io/SafeFileWriter.h"
+#include "io/XmlReader.h"
+#include "io/SafeFileWriter.h"
 #include "core/Log.h"
 #include <cmath>
 #include <cstring>

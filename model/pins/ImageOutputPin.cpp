@@ -1,7 +1,7 @@
 #include "model/pins/ImageOutputPin.h"
 #include "model/pins/ChangeWave.h"
 #include "model/filter/GenericFilter.h"
-#include "graph/cache/ImageCacheManager.h"
+#include "imagecache/ImageCacheManager.h"
 #include <utility>
 
 namespace quill

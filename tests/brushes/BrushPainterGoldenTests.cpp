@@ -1,7 +1,7 @@
 // Strokes of the shipped "Paint_Brush_01" tip over a 512 x 512 canvas with one setting changed
 // each, compared with their reviewed pictures; every stroke painted twice gives the same bytes.
 
-#include "brushes/painters/BitmapBrushPainters.h"
+#include "painters/bitmap/BitmapBrushPainters.h"
 #include "foundation/FolderHelpers.h"
 #include "painting/PaintingActions.h"
 #include "tests/common/GoldenImages.h"

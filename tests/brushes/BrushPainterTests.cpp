@@ -1,5 +1,5 @@
 #include "brushes/library/BitmapBrushes.h"
-#include "brushes/painters/BitmapBrushPainters.h"
+#include "painters/bitmap/BitmapBrushPainters.h"
 #include "foundation/BlendModes.h"
 #include "foundation/FileFinder.h"
 #include "foundation/FolderHelpers.h"

@@ -1,6 +1,6 @@
 #include "brushes/library/BrushCatalog.h"
-#include "brushes/mypaint/MybBrushReader.h"
-#include "brushes/mypaint/MyPaintSurfaceImpl.h"
+#include "painters/mypaint/MybBrushReader.h"
+#include "painters/mypaint/MyPaintSurfaceImpl.h"
 #include "foundation/XImage.h"
 #include "tests/common/LogCapture.h"
 #include "tests/common/TestSupport.h"

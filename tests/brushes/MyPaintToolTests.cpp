@@ -1,6 +1,6 @@
 #include "brushes/library/BrushCatalog.h"
-#include "brushes/mypaint/MybBrushReader.h"
-#include "brushes/painters/MyPaintBrushPainter.h"
+#include "painters/mypaint/MybBrushReader.h"
+#include "painters/bitmap/MyPaintBrushPainter.h"
 #include "painting/MacroRecorderImpl.h"
 #include "tests/brushes/PainterTestRig.h"
 #include "tests/common/GoldenImages.h"

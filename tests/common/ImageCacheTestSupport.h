@@ -1,6 +1,6 @@
 #pragma once
 
-#include "graph/cache/ImageCacheManager.h"
+#include "imagecache/ImageCacheManager.h"
 #include "foundation/XImage.h"
 #include "foundation/ImageCacheException.h"
 #include "foundation/RenderContext.h"

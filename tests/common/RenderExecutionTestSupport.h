@@ -10,7 +10,7 @@
 #include "graph/RenderSuspendGuard.h"
 #include "graph/RenderOrderGenerator.h"
 #include "graph/GraphManager.h"
-#include "graph/cache/ImageCacheManager.h"
+#include "imagecache/ImageCacheManager.h"
 #include "graph/RenderResultFiles.h"
 #include "tests/common/FilterTestFilters.h"
 #include "tests/common/TestImages.h"

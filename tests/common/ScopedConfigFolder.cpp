@@ -1,5 +1,5 @@
 #include "tests/common/ScopedConfigFolder.h"
-#include "graph/cache/ImageCacheManager.h"
+#include "imagecache/ImageCacheManager.h"
 #include "platform/PlatformFolders.h"
 #include <cstdlib>
 #include <unistd.h>

@@ -8,7 +8,7 @@
 #include "tests/common/RenderTargets.h"
 #include "tests/common/TestImages.h"
 #include "model/filter/FilterRenderEnvironment.h"
-#include "graph/cache/ImageCacheManager.h"
+#include "imagecache/ImageCacheManager.h"
 #include "foundation/XImage.h"
 
 namespace quill::test

@@ -4,7 +4,7 @@
 #include "filters/BuiltInFilter.h"
 #include "filters/BuiltInImageGenerator.h"
 #include "filters/BitmapEditorImageCache.h"
-#include "graph/cache/ImageCacheManager.h"
+#include "imagecache/ImageCacheManager.h"
 #include "graph/result/ResultFilter.h"
 #include "tests/common/ScriptedDialogService.h"
 #include "graph/catalogue/FilterFactory.h"

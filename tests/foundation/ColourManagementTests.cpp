@@ -3,7 +3,7 @@
 #include "foundation/Premultiply.h"
 #include "foundation/RenderContext.h"
 #include "foundation/XImage.h"
-#include "foundation/io/XmlReader.h"
+#include "io/XmlReader.h"
 #include "core/AppProperties.h"
 #include "tests/common/IccTestProfiles.h"
 #include "tests/common/LogCapture.h"

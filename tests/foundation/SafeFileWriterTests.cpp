@@ -1,4 +1,4 @@
-#include "foundation/io/SafeFileWriter.h"
+#include "io/SafeFileWriter.h"
 #include "foundation/ImageFile.h"
 #include "foundation/InformationFile.h"
 #include "foundation/XPalette.h"

@@ -1,4 +1,4 @@
-#include "foundation/io/XmlReader.h"
+#include "io/XmlReader.h"
 #include "tests/common/TestSupport.h"
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "graph/cache/ImageCacheItemLock.h"
+#include "imagecache/ImageCacheItemLock.h"
 #include <gtest/gtest.h>
 #include <future>
 #include <optional>

@@ -1,5 +1,5 @@
 // The host's pixels into the program's images and the result back into the host's modes.
-#include "hostconnection/HostPixels.h"
+#include "app/hostconnection/HostPixels.h"
 #include "foundation/XImage.h"
 #include "foundation/cmm/ColorManager.h"
 #include "foundation/cmm/PixelTransform.h"

@@ -1,8 +1,8 @@
 // Whole host invocations against the scripted plug-in side (a second process): the real main
 // window in plug-in mode builds the host image's document, the frame's host buttons return the
 // result, a stored style is applied and returned by itself.
-#include "hostconnection/PluginConnectionImpl.h"
-#include "hostconnection/PluginImageObject.h"
+#include "app/hostconnection/PluginConnectionImpl.h"
+#include "app/hostconnection/PluginImageObject.h"
 #include "document/Project.h"
 #include "document/Variation.h"
 #include "foundation/InformationFile.h"

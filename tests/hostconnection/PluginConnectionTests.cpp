@@ -1,6 +1,6 @@
 // The program's side of a host invocation without a main window: the plug-in's end of the bridge
 // runs in this process (or as the scripted peer), the message loop is pumped by the test.
-#include "hostconnection/PluginConnectionImpl.h"
+#include "app/hostconnection/PluginConnectionImpl.h"
 #include "core/AppProperties.h"
 #include "foundation/XImage.h"
 #include "tests/common/BridgePeerProcess.h"

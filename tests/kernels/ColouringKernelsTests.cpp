@@ -1,5 +1,5 @@
 #include "kernels/ColouringKernels.h"
-#include "kernels/conversions/ColourConversions.h"
+#include "colourmath/ColourConversions.h"
 #include "tests/common/KernelTestSupport.h"
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "kernels/conversions/ColourConversions.h"
+#include "colourmath/ColourConversions.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstdio>

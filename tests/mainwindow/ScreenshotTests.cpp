@@ -15,7 +15,7 @@
 #include "ui/grapheditor/GraphEditor.h"
 #include "ui/grapheditor/SourceFilterNode.h"
 #include "brushes/library/BrushCatalog.h"
-#include "brushes/painters/BitmapBrushPainters.h"
+#include "painters/bitmap/BitmapBrushPainters.h"
 #include "colour/widgets/ChooseColorPalette.h"
 #include "painting/BitmapEditorControl.h"
 #include "ui/graphicselector/GraphicSelectorWindows.h"

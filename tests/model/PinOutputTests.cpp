@@ -1,7 +1,7 @@
 #include "tests/common/FilterTestFilters.h"
 #include "tests/common/TestImages.h"
 #include "model/pins/VirtualOutputPin.h"
-#include "graph/cache/ImageCacheManager.h"
+#include "imagecache/ImageCacheManager.h"
 #include <gtest/gtest.h>
 #include <thread>
 

@@ -5,7 +5,7 @@
 #include "tests/common/ScriptedDialogService.h"
 #include "tests/common/TestSupport.h"
 #include <map>
-#include "PSDExportImport/shell/PSDFilesService.h"
+#include "app/psdservice/PSDFilesService.h"
 #include "app/mainwindow/CommandIds.h"
 #include "app/mainwindow/FileCommandServices.h"
 #include "document/ObjectFactories.h"

@@ -1,5 +1,5 @@
 #include "tests/preferences/PreferencesFixture.h"
-#include "graph/cache/ImageCacheManager.h"
+#include "imagecache/ImageCacheManager.h"
 #include "graph/RenderOrderGenerator.h"
 #include "foundation/cmm/ColorManager.h"
 

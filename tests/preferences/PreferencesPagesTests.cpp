@@ -1,6 +1,6 @@
 #include "tests/preferences/PreferencesFixture.h"
 #include "shell/services/LanguageMgr.h"
-#include "graph/cache/ImageCacheManager.h"
+#include "imagecache/ImageCacheManager.h"
 #include "graph/RenderOrderGenerator.h"
 
 namespace quill::test

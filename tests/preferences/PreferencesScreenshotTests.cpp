@@ -3,7 +3,7 @@
 
 #include "tests/preferences/PreferencesFixture.h"
 #include "shell/lookandfeel/MarvekLookAndFeel.h"
-#include "graph/cache/ImageCacheManager.h"
+#include "imagecache/ImageCacheManager.h"
 #include "tests/common/GoldenImages.h"
 #include "tests/common/PinnedTypeface.h"
 #include "tests/common/ScopedFolderLock.h"

@@ -2,7 +2,7 @@
 #include "tests/mainwindow/MainWindowFixture.h"
 #include "tests/psdproject/PsdProjectTestSupport.h"
 #include "tests/common/ScriptedDialogService.h"
-#include "PSDExportImport/shell/PSDFilesService.h"
+#include "app/psdservice/PSDFilesService.h"
 #include "psd/PSDFileLoader.h"
 #include "PSDExportImport/project/PSDFileImportDialog.h"
 #include "app/mainwindow/QuillContentComponent.h"

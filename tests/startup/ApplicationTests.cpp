@@ -9,7 +9,7 @@
 #include "app/mainwindow/QuillContentComponent.h"
 #include "app/mainwindow/QuillMainWindow.h"
 #include "shell/services/PluginConnection.h"
-#include "colour/ColourSettingsHost.h"
+#include "colourmanagement/ColourSettingsHost.h"
 #include "document/AutoSaveMgr.h"
 #include "document/DocumentState.h"
 #include "document/Project.h"

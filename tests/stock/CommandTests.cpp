@@ -7,7 +7,7 @@
 #include "stock/FotoliaLocalIndex.h"
 #include "tests/common/ScriptedDialogService.h"
 #include "foundation/ImageFile.h"
-#include "foundation/io/XmlReader.h"
+#include "io/XmlReader.h"
 #include "tests/common/LogCapture.h"
 
 namespace quill::test

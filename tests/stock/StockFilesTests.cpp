@@ -7,7 +7,7 @@
 #include "stock/StockFiles.h"
 #include "stock/StockServices.h"
 #include "foundation/ImageFile.h"
-#include "foundation/io/XmlReader.h"
+#include "io/XmlReader.h"
 #include "platform/PlatformFolders.h"
 #include "tests/common/LogCapture.h"
 #include "tests/common/ScriptedDialogService.h"

@@ -1,5 +1,5 @@
 #include "ui/stylebrowser/StyleCommands.h"
-#include "foundation/io/SafeFileWriter.h"
+#include "io/SafeFileWriter.h"
 #include "core/Log.h"
 #include "shell/services/ReportError.h"
 #include "base/ResultCodes.h"
