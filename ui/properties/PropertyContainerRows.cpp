@@ -482,7 +482,7 @@ namespace quill
 
     void PropertyContainer::filePropertyChanged (FileNamePropertyEditor* editor, bool resizeCanvas)
     {
-        commitChange (false, editor->isFromPurchase(), editor->getChangeSource(), nullptr, resizeCanvas);
+        commitChange ({ .forceRebuild = editor->isFromPurchase(), .editorCode = editor->getChangeSource(), .mayResizeCanvas = resizeCanvas });
     }
 
     void PropertyContainer::createPaletteRow (Property& property)
