@@ -96,9 +96,9 @@ namespace quill
         viewportFrame->setViewport (std::move (viewport));
         commandStates.watchViewport (viewportFrame->getViewport());
 
-        layoutMode = AppSettings::getString ("layout.gui.mode", "simple") == "std" ? 0 : 1;
-        viewportFrame->getViewport()->setStandardLayout (layoutMode == 0);
-        if (layoutMode == 0)
+        layoutMode = AppSettings::getString ("layout.gui.mode", "simple") == "std" ? LayoutMode::standard : LayoutMode::simple;
+        viewportFrame->getViewport()->setStandardLayout (layoutMode == LayoutMode::standard);
+        if (layoutMode == LayoutMode::standard)
         {
             standardGUI = std::make_unique<StandardGUI> (*this);
             standardGUI->getViewportFrame().setViewportFrame (viewportFrame.get());
@@ -186,14 +186,14 @@ namespace quill
     //==============================================================================
     int QuillContentComponent::getCurrentTab() const
     {
-        if (layoutMode == 1 || standardGUI == nullptr)
+        if (layoutMode == LayoutMode::simple || standardGUI == nullptr)
             return 0;
         return standardGUI->getCurrentTab();
     }
 
     void QuillContentComponent::setCurrentEditorTab (int index)
     {
-        if (layoutMode == 0 && standardGUI != nullptr && standardGUI->isVisible())
+        if (layoutMode == LayoutMode::standard && standardGUI != nullptr && standardGUI->isVisible())
             standardGUI->getEditorTabs().setCurrentTabIndex (index);
     }
 
@@ -261,7 +261,7 @@ namespace quill
         if (auto* page = getPropertyPage())
             page->restoreContainerStates (containerStates);
 
-        if (layoutMode != 0 || standardGUI == nullptr)
+        if (layoutMode != LayoutMode::standard || standardGUI == nullptr)
             return;
         if (variation == nullptr || variation->getNumObjects() == 0)
         {
@@ -338,7 +338,7 @@ namespace quill
 
     void QuillContentComponent::refreshSimplePropertyPage()
     {
-        if (layoutMode != 1 || simpleGUI == nullptr)
+        if (layoutMode != LayoutMode::simple || simpleGUI == nullptr)
             return;
         // The page shows the active object's groups and its look's, never those of an object
         // that is gone (a photo opened over a look is a new project).
@@ -354,7 +354,7 @@ namespace quill
         updateWindowTitle();
         refreshStandardPropertyPage();
         refreshSimplePropertyPage();
-        if (layoutMode == 0 && getCurrentTab() != 0 && ! keepTabOnProjectReplaced)
+        if (layoutMode == LayoutMode::standard && getCurrentTab() != 0 && ! keepTabOnProjectReplaced)
             setCurrentEditorTab (0);
         if (auto* viewport = getViewport2D())
             viewport->setFitToWindow (true);   // the new project's canvas, whole
@@ -382,12 +382,12 @@ namespace quill
 
     LayerBrowser* QuillContentComponent::getLayerBrowser() const
     {
-        return layoutMode == 0 && standardGUI != nullptr ? standardGUI->getLayerBrowser() : nullptr;
+        return layoutMode == LayoutMode::standard && standardGUI != nullptr ? standardGUI->getLayerBrowser() : nullptr;
     }
 
     ObjectBrowser* QuillContentComponent::getObjectBrowser() const
     {
-        return layoutMode == 0 && standardGUI != nullptr ? standardGUI->getObjectBrowser() : nullptr;
+        return layoutMode == LayoutMode::standard && standardGUI != nullptr ? standardGUI->getObjectBrowser() : nullptr;
     }
 
     void QuillContentComponent::repaintObjectBrowser()
@@ -404,7 +404,7 @@ namespace quill
 
     void QuillContentComponent::refreshStandardPropertyPage()
     {
-        auto* page = layoutMode == 0 && standardGUI != nullptr ? standardGUI->getPropertyPage() : nullptr;
+        auto* page = layoutMode == LayoutMode::standard && standardGUI != nullptr ? standardGUI->getPropertyPage() : nullptr;
         if (page == nullptr)
             return;
         auto* active = getActiveObject();
@@ -663,7 +663,7 @@ namespace quill
     {
         auto* editor = getGraphEditor();
         auto* graph = editor != nullptr ? editor->getGraphManager() : nullptr;
-        if (layoutMode != 0 || getCurrentTab() != 1 || graph == nullptr || ! editor->isVisible())
+        if (layoutMode != LayoutMode::standard || getCurrentTab() != 1 || graph == nullptr || ! editor->isVisible())
             return;
         // The ends of the chains: every other node's picture is computed on the way.
         for (int i = 0; i < graph->getNumFilters(); ++i)
@@ -679,7 +679,7 @@ namespace quill
     void QuillContentComponent::refreshRenderDisplay()
     {
         // The graph editor's nodes take their new pictures; the other views refresh themselves.
-        if (auto* editor = getGraphEditor(); editor != nullptr && layoutMode == 0 && getCurrentTab() == 1 && editor->isVisible())
+        if (auto* editor = getGraphEditor(); editor != nullptr && layoutMode == LayoutMode::standard && getCurrentTab() == 1 && editor->isVisible())
         {
             editor->refreshAllPreviews();
             editor->repaint();
@@ -696,7 +696,7 @@ namespace quill
     {
         // A plug-in session lays the window out for the host's picture, often small: what it
         // wrote squashed the stand-alone program's panels on its next start. Its layout is not kept.
-        if (layoutMode != 0 || standardGUI == nullptr || isPluginMode())
+        if (layoutMode != LayoutMode::standard || standardGUI == nullptr || isPluginMode())
             return;
         const auto layouts = itemLayoutsOf (*standardGUI);
         Splitter* splitters[] = { standardGUI->getSplitter1(), standardGUI->getSplitter2(), nullptr, nullptr, nullptr };
@@ -714,7 +714,7 @@ namespace quill
 
     void QuillContentComponent::restoreLayoutCurrentState()
     {
-        if (layoutMode != 0 || standardGUI == nullptr)
+        if (layoutMode != LayoutMode::standard || standardGUI == nullptr)
             return;
         const auto layouts = itemLayoutsOf (*standardGUI);
         for (int l = 0; l < 3; ++l)
@@ -738,7 +738,7 @@ namespace quill
 
     void QuillContentComponent::restoreLayoutPositions()
     {
-        if (layoutMode != 0 || standardGUI == nullptr)
+        if (layoutMode != LayoutMode::standard || standardGUI == nullptr)
             return;
         const auto layouts = itemLayoutsOf (*standardGUI);
         for (int l = 0; l < 5; ++l)
@@ -790,7 +790,7 @@ namespace quill
 
     int QuillContentComponent::getToolbarContentSet()
     {
-        return layoutMode == 0 ? 1 : layoutMode == 1 ? 2 : 3;
+        return layoutMode == LayoutMode::standard ? 1 : 2;
     }
 
     bool QuillContentComponent::isToolbarCommandAllowed (int commandID)
@@ -887,7 +887,7 @@ namespace quill
     void QuillContentComponent::modifierKeysChanged (const juce::ModifierKeys& modifiers)
     {
         auto* viewport = getViewport2D();
-        if (viewport == nullptr || (layoutMode == 0 && getCurrentTab() != 0))
+        if (viewport == nullptr || (layoutMode == LayoutMode::standard && getCurrentTab() != 0))
             return;
         if (modifiers.isCtrlDown() && viewport->isPanMode())
             viewport->setPanMode (false);
@@ -911,7 +911,7 @@ namespace quill
 
     bool QuillContentComponent::keyStateChanged (bool isKeyDown)
     {
-        if (layoutMode == 0 && standardGUI != nullptr && juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::tabKey))
+        if (layoutMode == LayoutMode::standard && standardGUI != nullptr && juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::tabKey))
         {
             switchTabsForTabKey (juce::ModifierKeys::getCurrentModifiers().isCtrlDown());
             return true;
@@ -976,10 +976,10 @@ namespace quill
 
     void QuillContentComponent::openInPaintingEditor (GenericFilter* filter)
     {
-        if (standardGUI == nullptr && layoutMode == 0)
+        if (standardGUI == nullptr && layoutMode == LayoutMode::standard)
             return;
         const ScopedWaitCursor waitCursor;
-        if (layoutMode != 0)
+        if (layoutMode != LayoutMode::standard)
         {
             showStandardLayout();
             switchToStandardLayoutMode (StandardGUI::modeAdvanced);

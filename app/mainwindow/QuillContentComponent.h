@@ -68,8 +68,10 @@ namespace quill
         explicit QuillContentComponent (QuillMainWindow* window);
         ~QuillContentComponent() override;
 
-        /** 0 standard layout, 1 simple layout. */
-        int getLayoutMode() const noexcept                  { return layoutMode; }
+        /** The two layouts of the window: the standard one (tabs, panes and browsers) and the simple one. */
+        enum class LayoutMode { standard, simple };
+
+        LayoutMode getLayoutMode() const noexcept           { return layoutMode; }
         bool isConstructing() const noexcept                { return constructing; }
         StandardGUI* getStandardGUI() const noexcept        { return standardGUI.get(); }
         /** The batch tab's widget once the tab was first shown; null before, and without the
@@ -250,11 +252,11 @@ namespace quill
         ToolbarController& getToolbarController() noexcept  { return *toolbarController; }
 
         // The content's parts (ContentRoles hands them out by role) and IPreviewRendering
-        bool isSimpleLayout() const                         { return layoutMode == 1; }
+        bool isSimpleLayout() const                         { return layoutMode == LayoutMode::simple; }
         Object* getActiveObject() const;
         Viewport2D* getViewport2D() const;
         DecoratedViewportFrame* getViewportFrame() const    { return viewportFrame.get(); }
-        PropertyPage* getPropertyPage() const               { return layoutMode == 0 && standardGUI != nullptr ? standardGUI->getPropertyPage() : nullptr; }
+        PropertyPage* getPropertyPage() const               { return layoutMode == LayoutMode::standard && standardGUI != nullptr ? standardGUI->getPropertyPage() : nullptr; }
         BitmapEditorControl* getBitmapEditorControl() const;
 
         // BitmapEditorChangeListener: a painting reported a change
@@ -404,7 +406,7 @@ namespace quill
         CommandStateRefresher commandStates;                     // hears the undo history and the main viewport
         std::unique_ptr<StandardGUI> standardGUI;
         std::unique_ptr<SimpleGUI> simpleGUI;
-        int layoutMode = 0;
+        LayoutMode layoutMode = LayoutMode::standard;
         bool constructing = true;
         bool performing = false;
         bool keepTabOnProjectReplaced = false;   // while undo or redo installs a restored project

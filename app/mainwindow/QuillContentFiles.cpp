@@ -244,7 +244,7 @@ namespace quill
 
     bool QuillContentComponent::addStockImage()
     {
-        if (layoutMode == 0 && standardGUI != nullptr && getCurrentTab() != 0)
+        if (layoutMode == LayoutMode::standard && standardGUI != nullptr && getCurrentTab() != 0)
             setCurrentEditorTab (0);
         bool added = false, aborted = false;
         {
@@ -280,7 +280,7 @@ namespace quill
     Object* QuillContentComponent::openImage (const juce::String& path, bool addAsNew, const juce::String& name,
                                               std::unique_ptr<XImage> image, ImageObjectFactory factory, int mode)
     {
-        if (layoutMode == 0)
+        if (layoutMode == LayoutMode::standard)
         {
             if (standardGUI != nullptr && getCurrentTab() > 1)
                 setCurrentEditorTab (0);
@@ -426,7 +426,7 @@ namespace quill
         if (addAsNew && hasPicture)
             variation->adaptToNewObject (object.get(), nullptr);
         setActiveObject (object.get());
-        if (layoutMode == 0 && getCurrentTab() == 1)
+        if (layoutMode == LayoutMode::standard && getCurrentTab() == 1)
             onSelectStyleEditor (true, true, true);
 
         if (path.isNotEmpty() && AppSettings::getBool ("resizecanvaswheninsert", true))
@@ -466,7 +466,7 @@ namespace quill
 
     void QuillContentComponent::openProject (const juce::File& file, bool addToRecent)
     {
-        if (layoutMode == 0 && standardGUI != nullptr)
+        if (layoutMode == LayoutMode::standard && standardGUI != nullptr)
         {
             if (getCurrentTab() == 3)
                 return;
@@ -526,7 +526,7 @@ namespace quill
         updateWindowTitle();
         if (auto* autosave = AutoSaveMgr::getInstanceWithoutCreating())
             autosave->projectOpened();
-        if (layoutMode == 0 && getCurrentTab() == 1)
+        if (layoutMode == LayoutMode::standard && getCurrentTab() == 1)
             onSelectStyleEditor (true, true, true);
         if (viewport != nullptr)
             viewport->setZoomToFit();

@@ -898,7 +898,7 @@ namespace quill::test
         // Asking for the layout that is shown changes nothing.
         content().showStandardLayout();
         EXPECT_EQ (content().getStandardGUI(), standard);
-        EXPECT_EQ (content().getLayoutMode(), 0);
+        EXPECT_EQ (content().getLayoutMode(), QuillContentComponent::LayoutMode::standard);
     }
 }
 
