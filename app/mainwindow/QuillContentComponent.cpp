@@ -1,12 +1,5 @@
-// The main window's content is one class written in several files, one per concern: this one
-// holds its construction, the project and the active object, the editor tabs, the layout's
-// splitters, painting and keys; ...Commands the command table (registration, information and
-// dispatch); ...Files the commands that bring files in (Load Image, image objects, projects,
-// paste, drops, recent images); ...Save the commands that write the work out or replace it (the
-// save dialog's save, the project save, the closing question, new projects); ...Styles the styles
-// clicked or dropped in the browsers; ...Layouts the switch between the simple and the standard
-// layout; ...Rendering the priorities of queued renders and the final render; ...Guides the
-// command that adds a compositing guide.
+// The main window's content: its construction, the project and the active object, the editor
+// tabs, the layout's splitters, painting and keys (the header lists the class's other files).
 #include "app/mainwindow/QuillContentComponent.h"
 #include "platform/WindowFrame.h"
 #include "ui/editor/tablet/TabletSupport.h"

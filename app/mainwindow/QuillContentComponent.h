@@ -43,7 +43,17 @@ namespace quill
         the active object. The standard layout's parts (the object and layer browsers, the graph
         editor, the side pane with the project browser, the style browser and the property page,
         the painting editor and the batch panel) report back to it; in plug-in mode there is no
-        batch panel, and the commands that need a part the current layout lacks are inactive. */
+        batch panel, and the commands that need a part the current layout lacks are inactive.
+
+        The class is written in eight files, one per concern: QuillContentComponent.cpp its
+        construction, the project and the active object, the editor tabs, the layout's splitters,
+        painting and keys; ...Commands.cpp the command table (registration, information and
+        dispatch); ...Files.cpp the commands that bring files in (Load Image, image objects,
+        projects, paste, drops, recent images); ...Save.cpp the commands that write the work out or
+        replace it (the save dialog's save, the project save, the closing question, new projects);
+        ...Styles.cpp the styles clicked or dropped in the browsers; ...Layouts.cpp the switch
+        between the simple and the standard layout; ...Rendering.cpp the priorities of queued
+        renders and the final render; ...Guides.cpp the command that adds a compositing guide. */
     class QuillContentComponent : public juce::Component,
                                   public juce::ApplicationCommandTarget,
                                   public juce::DragAndDropContainer,
