@@ -9,7 +9,9 @@
 #include "graph/RenderManager.h"
 #include "graph/RenderSuspendGuard.h"
 #include "ui/properties/PropertiesHeader.h"
-#include "ui/properties/PropertyPage.h"
+#include "ui/properties/IPropertyContainerPage.h"
+#include "ui/properties/PropertyPageListener.h"
+#include "shell/StateSaverFactories.h"
 #include "ui/properties/PropertyWrappers.h"
 #include "shell/services/WindowLayout.h"
 
@@ -37,7 +39,7 @@ namespace quill
     };
 
     //==============================================================================
-    PropertyContainer::PropertyContainer (PropertyPage* p) : page (p)
+    PropertyContainer::PropertyContainer (IPropertyContainerPage* p) : page (p)
     {
         addAndMakeVisible (rows, -1);
         setOpaque (false);
@@ -449,7 +451,7 @@ namespace quill
         }
 
         {
-            PropertyPage::PageBusyScope busy (page);
+            IPropertyContainerPage::PageBusyScope busy (page);
             if (! busy.isOutermost())
             {
                 // Another commit is stopping the render queue, which may run the message loop and

@@ -18,7 +18,7 @@ namespace quill
     class ModalDialogContext;
     class ProjectStateSaver;
     class PropertiesHeader;
-    class PropertyPage;
+    class IPropertyContainerPage;
     class StyleDBItem;
 
     /** The panel that shows one property set (a filter, a scene object, a property group, a
@@ -55,7 +55,7 @@ namespace quill
         /** Label width and the editors' x. */
         static constexpr int labelWidth = 150;
 
-        explicit PropertyContainer (PropertyPage* page);
+        explicit PropertyContainer (IPropertyContainerPage* page);
         ~PropertyContainer() override;
 
         //==============================================================================
@@ -133,7 +133,7 @@ namespace quill
         void resetProperties();
 
         //==============================================================================
-        PropertyPage* getPage() const noexcept              { return page; }
+        IPropertyContainerPage* getPage() const noexcept    { return page; }
         PropertiesHeader* getHeader() const noexcept        { return header; }
         juce::Component& getRows() noexcept                 { return rows; }
         bool isAllSlidersRealtime() const noexcept          { return allSlidersRealtime; }
@@ -230,7 +230,7 @@ namespace quill
         bool inLayerWindow (int index, int perLayer) const;
         int listProperties (juce::OwnedArray<Property>& copies);
 
-        PropertyPage* page;
+        IPropertyContainerPage* page;
         HasProperties* target = nullptr;
         juce::ReferenceCountedObjectPtr<juce::ReferenceCountedObject> owner;
         int layerIndex = -1;

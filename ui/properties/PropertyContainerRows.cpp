@@ -8,7 +8,8 @@
 #include "model/filter/GenericFilter.h"
 #include "model/result/BitmapEditorInterfaces.h"
 #include "ui/properties/PropertiesHeader.h"
-#include "ui/properties/PropertyPage.h"
+#include "ui/properties/IPropertyContainerPage.h"
+#include "ui/properties/PropertyPageListener.h"
 
 namespace quill
 {
