@@ -368,6 +368,17 @@ namespace quill
         void restoreSimpleLayoutGeometry();
 
     private:
+        /** What an opened file becomes, known by its extension: an image object, an SVG drawing,
+            the PSD importer's objects, or a brush tip set. */
+        enum class ImageFileKind { picture, svg, psd, abr };
+        static ImageFileKind kindOfImageFile (const juce::String& path);
+
+        bool checkImageFileReadable (const juce::String& path, ImageFileKind kind);
+        Object* addImageObject (const juce::String& path, ImageFileKind kind, bool addAsNew, const juce::String& name,
+                                std::unique_ptr<XImage> image, ImageObjectFactory factory, int mode);
+        /** The PSD importer's objects for the file; null when there is none or it failed. */
+        Object* importPsdFile (const juce::String& path, bool addAsNew);
+
         /** Until the layer and object browsers tell the page of their selections, the standard
             layout's page shows the active object with its layers' filters and masks. */
         void refreshStandardPropertyPage();
