@@ -1,5 +1,6 @@
 #include "foundation/FreeImageLoader.h"
 #include "foundation/ImageFile.h"
+#include "foundation/ImageLoadingCtx.h"
 #include "foundation/cmm/ColorManager.h"
 #include "tests/common/IccTestProfiles.h"
 #include "tests/common/TestSupport.h"
@@ -181,5 +182,46 @@ TEST (ColourProfile, TiffWithAProfileDecodesLikeOneWithout)
         const int result = loadImageFile (damaged.getFullPathName(), loaded, &read, &profile);
         EXPECT_EQ (result == 0, loaded != nullptr) << d.name;
     }
+    folder.deleteRecursively();
+}
+
+TEST (ImageFileProfile, InsideALoadingContextEveryLoadOfAFileGetsItsProfile)
+{
+    FreeImageLoader::initialise();
+    auto folder = test::makeTempFolder ("icc-context");
+    const auto bytes = makeProfileBytes ("Quill Context RGB");
+
+    XImage image (16, 12, true);
+    fillImage (image, juce::Colour (0xc0336699), nullptr);
+    auto withProfile = folder.getChildFile ("p.png"), plain = folder.getChildFile ("plain.png");
+    ImageFileInfo toEmbed;
+    toEmbed.profileToEmbed = CMM::ICCProfileImpl::createFromData (bytes.getData(), bytes.getSize());
+    ASSERT_EQ (saveImageFile (&image, withProfile.getFullPathName(), &toEmbed), 0);
+    ASSERT_EQ (saveImageFile (&image, plain.getFullPathName()), 0);
+
+    ImageLoadingCtx context;
+    for (auto& file : { withProfile, plain })
+    {
+        std::unique_ptr<XImage> first;
+        ImageFileInfo info;
+        CMM::QLMICCProfile profile;
+        ASSERT_EQ (loadImageFile (file.getFullPathName(), first, &info, &profile), 0) << file.getFileName();
+    }
+    // The files go: what follows comes from the context.
+    withProfile.deleteFile();
+    plain.deleteFile();
+
+    std::unique_ptr<XImage> again;
+    ImageFileInfo info;
+    CMM::QLMICCProfile profile;
+    ASSERT_EQ (loadImageFile (withProfile.getFullPathName(), again, &info, &profile), 0);
+    EXPECT_TRUE (profile.hasIccInformation()) << "a picture served again keeps its profile";
+    EXPECT_EQ (profile.getDescription(), juce::String ("Quill Context RGB"));
+    EXPECT_EQ (profile.getProfileData (0), bytes);
+
+    std::unique_ptr<XImage> plainAgain;
+    CMM::QLMICCProfile none;
+    ASSERT_EQ (loadImageFile (plain.getFullPathName(), plainAgain, &info, &none), 0);
+    EXPECT_FALSE (none.hasIccInformation()) << "a file without a profile is not given another's";
     folder.deleteRecursively();
 }
