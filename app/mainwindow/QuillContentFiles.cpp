@@ -281,6 +281,8 @@ namespace quill
                                               std::unique_ptr<XImage> image, ImageObjectFactory factory, int mode)
     {
         const auto kind = kindOfImageFile (path);
+        // The check's picture (with its record and profile) is what the adding loads: one decode.
+        ImageLoadingCtx loadingContext;
         if (layoutMode == LayoutMode::standard)
         {
             if (standardGUI != nullptr && getCurrentTab() > 1)
@@ -344,10 +346,13 @@ namespace quill
             }
             case ImageFileKind::picture:
             {
-                // Decoded once to be sure: a file whose header reads well may still fail in its
-                // pixels (damaged data), and the project must not be put aside for it.
+                // Decoded whole to be sure: a file whose header reads well may still fail in its
+                // pixels (damaged data), and the project must not be put aside for it. Read as the
+                // image source reads it, so that inside a loading scope its load is this picture.
                 std::unique_ptr<XImage> picture;
-                readable = loadImageFile (path, picture) == imageFileOk && picture != nullptr;
+                ImageFileInfo info;
+                CMM::ICCProfileImpl::Ptr profile (new CMM::ICCProfileImpl());
+                readable = loadImageFile (path, picture, &info, profile.get()) == imageFileOk && picture != nullptr;
                 break;
             }
         }
