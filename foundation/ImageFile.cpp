@@ -94,6 +94,8 @@ namespace quill
                 image = XImage::copy (cached, nullptr);
                 if (info != nullptr)
                     context->copyInfoTo (file, *info);
+                if (profile != nullptr)
+                    context->copyProfileTo (file, *profile);
                 return image != nullptr ? imageFileOk : imageFileFailed;
             }
         }
@@ -124,6 +126,8 @@ namespace quill
             context->setImage (file, XImage::copy (loaded.get(), nullptr));
             if (info != nullptr)
                 context->storeInfo (file, *info);
+            if (profile != nullptr && profile->hasIccInformation())
+                context->storeProfile (file, *profile);
         }
 
         image = std::move (loaded);

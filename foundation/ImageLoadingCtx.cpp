@@ -1,4 +1,5 @@
 #include "foundation/ImageLoadingCtx.h"
+#include "foundation/cmm/ICCProfileImpl.h"
 #include <filesystem>
 
 namespace quill
@@ -72,6 +73,19 @@ namespace quill
             return false;
         info = *e->info;
         return true;
+    }
+
+    void ImageLoadingCtx::storeProfile (const juce::File& source, const CMM::ICCProfileImpl& profile)
+    {
+        auto xml = std::make_unique<juce::XmlElement> ("profile");
+        profile.saveToXml (*xml);
+        findOrAdd (source).profile = std::move (xml);
+    }
+
+    bool ImageLoadingCtx::copyProfileTo (const juce::File& source, CMM::ICCProfileImpl& profile) const
+    {
+        auto* e = find (source);
+        return e != nullptr && e->profile != nullptr && profile.loadFromXml (*e->profile);
     }
 
     //==============================================================================

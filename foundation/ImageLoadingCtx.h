@@ -6,6 +6,8 @@
 
 namespace quill
 {
+    namespace CMM { class ICCProfileImpl; }
+
     /** A scope on one thread in which every file is decoded once.
 
         While a context lives, the first `loadImageFile` of a file on that thread decodes it and
@@ -38,6 +40,12 @@ namespace quill
         /** Copies the information kept for a file into `info`; false when there is none. */
         bool copyInfoTo (const juce::File& source, ImageFileInfo& info) const;
 
+        /** Keeps a copy of the colour profile read from a file. */
+        void storeProfile (const juce::File& source, const CMM::ICCProfileImpl& profile);
+
+        /** Gives `profile` the state of the one kept for a file; false when there is none. */
+        bool copyProfileTo (const juce::File& source, CMM::ICCProfileImpl& profile) const;
+
         /** True when this context is the one registered for its thread. */
         bool isRegistered() const noexcept { return registered; }
 
@@ -47,6 +55,7 @@ namespace quill
             juce::String key;
             std::unique_ptr<XImage> image;
             std::unique_ptr<ImageFileInfo> info;
+            std::unique_ptr<juce::XmlElement> profile;   // the profile's own XML form
         };
 
         Entry* find (const juce::File& source) const;

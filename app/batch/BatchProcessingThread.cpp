@@ -171,7 +171,7 @@ namespace quill
             return;
         }
 
-        std::unique_ptr<RenderCallbackImpl> target;
+        std::unique_ptr<RenderIntoImageTarget> target;
         juce::String loadProblem;
         bool setUp = false;
         const auto area = renderArea;

@@ -1,4 +1,5 @@
 #include "app/batch/BatchRendering.h"
+#include "app/savedialog/IProgressChangeListener.h"
 #include "core/MessageThreadCall.h"
 #include "document/DocumentState.h"
 #include "document/Project.h"
@@ -29,7 +30,7 @@ namespace quill
         return project != nullptr ? project->getCurrentVariation() : nullptr;
     }
 
-    std::unique_ptr<RenderCallbackImpl> BatchRendering::enqueueFinalRender (Variation& variation, IProgressChangeListener* listener,
+    std::unique_ptr<RenderIntoImageTarget> BatchRendering::enqueueFinalRender (Variation& variation, IProgressChangeListener* listener,
                                                                             std::optional<juce::Rectangle<int>> area)
     {
         auto* canvas = dynamic_cast<CanvasSetup*> (variation.getCanvasSetup());
@@ -38,7 +39,11 @@ namespace quill
             return nullptr;
 
         auto image = std::make_unique<XImage> (canvas->getWidth(), canvas->getHeight(), true);
-        auto target = std::make_unique<RenderCallbackImpl> (std::move (image), listener);
+        // The listener hears of the batch's end from the batch thread, not of each file's.
+        RenderIntoImageTarget::Options options;
+        if (listener != nullptr)
+            options.onProgress = [listener] (double progress) { listener->fileProgressChanged (progress); };
+        auto target = std::make_unique<RenderIntoImageTarget> (std::move (image), std::move (options));
 
         std::unique_ptr<FixedRectProvider> provider;
         if (area.has_value())
@@ -53,7 +58,7 @@ namespace quill
         return target;
     }
 
-    bool BatchRendering::isPending (RenderCallbackImpl& target)
+    bool BatchRendering::isPending (RenderIntoImageTarget& target)
     {
         auto* manager = RenderManager::getInstanceWithoutCreating();
         if (manager == nullptr)
@@ -73,7 +78,7 @@ namespace quill
         return manager != nullptr && ! manager->isRenderingEnabled() && RenderSuspendGuard::getSuspendCount() == 0;
     }
 
-    BatchRendering::WaitResult BatchRendering::waitForRender (RenderCallbackImpl& target, const std::function<bool()>& stop)
+    BatchRendering::WaitResult BatchRendering::waitForRender (RenderIntoImageTarget& target, const std::function<bool()>& stop)
     {
         for (int idlePolls = 0;;)
         {
@@ -93,7 +98,7 @@ namespace quill
         }
     }
 
-    void BatchRendering::release (juce::Thread* caller, std::unique_ptr<RenderCallbackImpl> target, bool stopRendering)
+    void BatchRendering::release (juce::Thread* caller, std::unique_ptr<RenderIntoImageTarget> target, bool stopRendering)
     {
         if (target == nullptr)
             return;

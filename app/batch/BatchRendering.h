@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/batch/RenderCallbackImpl.h"
+#include "graph/RenderIntoImageTarget.h"
 #include <functional>
 #include <optional>
 
@@ -21,7 +21,7 @@ namespace quill
         /** Message thread: a cleared image of the canvas size, a target on it and a final render of
             the variation queued (over the area when given). Null when the canvas is empty or the
             render could not be queued. */
-        std::unique_ptr<RenderCallbackImpl> enqueueFinalRender (Variation& variation, IProgressChangeListener* listener,
+        std::unique_ptr<RenderIntoImageTarget> enqueueFinalRender (Variation& variation, IProgressChangeListener* listener,
                                                                 std::optional<juce::Rectangle<int>> area);
 
         enum class WaitResult { finished, cancelled, interrupted, lost };
@@ -30,10 +30,10 @@ namespace quill
             `stop` answers true (interrupted), or until for three polls in a row no render can be
             working for it: neither queued nor running, or only queued while rendering is aborted
             (lost). Any thread but the message thread. */
-        WaitResult waitForRender (RenderCallbackImpl& target, const std::function<bool()>& stop);
+        WaitResult waitForRender (RenderIntoImageTarget& target, const std::function<bool()>& stop);
 
         /** True while a request of the target is queued or a render runs that may be its. */
-        bool isPending (RenderCallbackImpl& target);
+        bool isPending (RenderIntoImageTarget& target);
 
         /** True when rendering was stopped without a suspension that will start it again: a render
             aborted by an error the user was shown (not enough memory for the picture). Nothing
@@ -44,6 +44,6 @@ namespace quill
             suspend guard with its clear flag does) on the message thread, then deletes it once no
             render can reach it, waiting up to 5 s; a target still in reach then is kept alive
             rather than freed under a render. */
-        void release (juce::Thread* caller, std::unique_ptr<RenderCallbackImpl> target, bool stopRendering);
+        void release (juce::Thread* caller, std::unique_ptr<RenderIntoImageTarget> target, bool stopRendering);
     }
 }

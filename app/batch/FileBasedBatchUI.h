@@ -26,11 +26,8 @@ namespace quill
     };
 
     /** The "Selected Files" mode: a list of files picked in a file browser. */
-    class FileBasedBatchUI : public SimpleBatchProcessingUI,
-                             public CommonBatchSettings,
-                             private juce::Button::Listener,
-                             private juce::FileBrowserListener,
-                             private IRegexRenamingWidgetListener
+    class FileBasedBatchUI : public BatchOutputPanel,
+                             private juce::FileBrowserListener
     {
     public:
         explicit FileBasedBatchUI (BatchProcessingWidget* owner);
@@ -42,9 +39,7 @@ namespace quill
         void exportCommonSettings (juce::PropertySet& settings) override;
         void importCommonSettings (const juce::PropertySet& settings) override;
 
-        Object* getTemplateObject() override                { return objectCombo.getSelectedObject(); }
         bool validateAndSetUp() override;
-        RegexRenamingModel* getRenamingModel() override     { return &renaming.updateModel(); }
 
         /** "Add File": the browser's selected files that exist and are not listed yet. */
         void addSelectedFiles();
@@ -54,11 +49,6 @@ namespace quill
         const juce::StringArray& getFiles() const noexcept  { return model.files; }
         FileListBox& getListBox() noexcept                  { return listBox; }
         SaveFileBrowserComponent& getBrowser() noexcept     { return browser; }
-        juce::TextEditor& getTargetEditor() noexcept        { return targetEditor; }
-        juce::TextEditor& getSuffixEditor() noexcept        { return suffixEditor; }
-        ObjectSelectionCombo& getObjectCombo() noexcept     { return objectCombo; }
-        juce::ComboBox& getFormatCombo() noexcept           { return formatCombo; }
-        RegexRenamingWidget& getRenamingWidget() noexcept   { return renaming; }
 
         static constexpr const char* settingsPrefix = "batch.filebased";
 
@@ -70,18 +60,12 @@ namespace quill
         void fileClicked (const juce::File&, const juce::MouseEvent&) override {}
         void fileDoubleClicked (const juce::File&) override  { addSelectedFiles(); }
         void browserRootChanged (const juce::File&) override {}
-        void renamingWidgetSizeChanged (RegexRenamingWidget*) override   { resized(); }
 
-        juce::Label title, browserLabel, listLabel, targetLabel, suffixLabel, objectLabel, formatLabel, logLabel;
+        juce::Label browserLabel, listLabel;
         SaveFileBrowserComponent browser;
         FileListModel model;
         FileListBox listBox { model };
-        juce::TextButton addButton { "Add File" }, removeButton { "Remove File" }, targetBrowse { "..." };
-        juce::TextEditor targetEditor, suffixEditor;
-        ObjectSelectionCombo objectCombo;
-        juce::ComboBox formatCombo;
-        RegexRenamingWidget renaming;
-        bool settingsLoaded = false;
+        juce::TextButton addButton { "Add File" }, removeButton { "Remove File" };
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FileBasedBatchUI)
     };

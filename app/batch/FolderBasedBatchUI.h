@@ -1,32 +1,12 @@
 #pragma once
 
-#include "app/batch/SimpleBatchProcessingUI.h"
-#include "app/batch/ObjectSelectionCombo.h"
-#include "app/batch/RegexRenamingWidget.h"
+#include "app/batch/BatchOutputPanel.h"
+#include "app/batch/BatchPanelParts.h"
 
 namespace quill
 {
-    /** The settings the two batch modes hand each other when the user switches between them. */
-    class CommonBatchSettings
-    {
-    public:
-        virtual ~CommonBatchSettings() = default;
-        virtual void exportCommonSettings (juce::PropertySet& settings) = 0;
-        virtual void importCommonSettings (const juce::PropertySet& settings) = 0;
-    };
-
-    /** Row geometry the batch panels share: labels 150 wide at x = 5, the browse column at
-        w - 55 (50 wide), rows 21 high. */
-    struct BatchPanelRows
-    {
-        static void place (int w, int y, juce::Component& label, juce::Component* field, juce::Component* browse);
-    };
-
     /** The "Folders" mode: every image file of one source folder. */
-    class FolderBasedBatchUI : public SimpleBatchProcessingUI,
-                               public CommonBatchSettings,
-                               private juce::Button::Listener,
-                               private IRegexRenamingWidgetListener
+    class FolderBasedBatchUI : public BatchOutputPanel
     {
     public:
         explicit FolderBasedBatchUI (BatchProcessingWidget* owner);
@@ -39,16 +19,9 @@ namespace quill
         void exportCommonSettings (juce::PropertySet& settings) override;
         void importCommonSettings (const juce::PropertySet& settings) override;
 
-        Object* getTemplateObject() override                { return objectCombo.getSelectedObject(); }
         bool validateAndSetUp() override;
-        RegexRenamingModel* getRenamingModel() override     { return &renaming.updateModel(); }
 
         juce::TextEditor& getSourceEditor() noexcept        { return sourceEditor; }
-        juce::TextEditor& getTargetEditor() noexcept        { return targetEditor; }
-        juce::TextEditor& getSuffixEditor() noexcept        { return suffixEditor; }
-        ObjectSelectionCombo& getObjectCombo() noexcept     { return objectCombo; }
-        juce::ComboBox& getFormatCombo() noexcept           { return formatCombo; }
-        RegexRenamingWidget& getRenamingWidget() noexcept   { return renaming; }
         juce::Button& getSourceBrowseButton() noexcept      { return sourceBrowse; }
 
         static constexpr const char* settingsPrefix = "batch.folderbased";
@@ -58,15 +31,11 @@ namespace quill
 
     private:
         void buttonClicked (juce::Button* button) override;
-        void renamingWidgetSizeChanged (RegexRenamingWidget*) override   { resized(); }
 
-        juce::Label title, sourceLabel, targetLabel, suffixLabel, objectLabel, formatLabel, logLabel;
-        juce::TextEditor sourceEditor, targetEditor, suffixEditor;
-        juce::TextButton sourceBrowse { "..." }, targetBrowse { "..." };
-        ObjectSelectionCombo objectCombo;
-        juce::ComboBox formatCombo;
-        RegexRenamingWidget renaming;
-        bool settingsLoaded = false, focusGiven = false;
+        juce::Label sourceLabel;
+        juce::TextEditor sourceEditor;
+        juce::TextButton sourceBrowse { "..." };
+        bool focusGiven = false;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FolderBasedBatchUI)
     };

@@ -237,7 +237,7 @@ namespace quill
     bool NumberedBatchProcessingThread::processFrame (NumberedFrameCommand& c)
     {
         auto* listener = c.listener;
-        std::unique_ptr<RenderCallbackImpl> target;
+        std::unique_ptr<RenderIntoImageTarget> target;
         bool dropped = false;
         const auto area = renderArea;
 

@@ -2,7 +2,7 @@
 #include "app/batch/NumberedBatchProcessing.h"
 #include "app/batch/BatchOutputFormats.h"
 #include "app/batch/BatchRendering.h"
-#include "app/batch/FolderBasedBatchUI.h"
+#include "app/batch/BatchPanelParts.h"
 #include "app/batch/RegexRenamingWidget.h"
 #include "document/Object2D.h"
 #include "document/ObjectVisitors.h"
@@ -13,10 +13,7 @@
 #include "model/sources/SourceFilter.h"
 #include "model/PropertyChangeContext.h"
 #include "core/AppProperties.h"
-#include "foundation/DialogService.h"
-#include "foundation/MessageBoxes.h"
 #include <climits>
-#include "shell/services/ActiveObjectStyle.h"
 
 namespace quill
 {
@@ -57,21 +54,15 @@ namespace quill
 
     void NumberedBatchUI::buttonClicked (juce::Button* button)
     {
-        auto& editor = button == &sourceBrowse ? sourceEditor : targetEditor;
-        const char* key = button == &sourceBrowse ? "batchprocessing.sourcefolder" : "batchprocessing.targetfolder";
-        juce::File chosen;
-        if (! getDialogService().chooseFolder (TRANS ("Browse for Folder"), {}, chosen))
-            return;
-        editor.setText (chosen.getFullPathName(), true);
-        AppSettings::set (key, chosen.getFullPathName());
-        if (auto* store = getAppProperties())
-            store->saveIfNeeded();
+        if (button == &sourceBrowse)
+            BatchPanelParts::browseForFolder (TRANS ("Browse for Folder"), sourceEditor, "batchprocessing.sourcefolder");
+        else
+            BatchPanelParts::browseForFolder (TRANS ("Browse for Folder"), targetEditor, "batchprocessing.targetfolder");
     }
 
     void NumberedBatchUI::startRequested (BatchProgressControlWidget*, bool& started)
     {
         started = false;
-        auto isDirectory = [] (const juce::String& t) { return juce::File::isAbsolutePath (t) && juce::File (t).isDirectory(); };
         const auto sourceText = sourceEditor.getText(), targetText = targetEditor.getText(), outputText = outputEditor.getText();
 
         juce::String reasons;
@@ -79,29 +70,14 @@ namespace quill
         if (targetText.isEmpty())                    reasons << TRANS ("Target folder is not specified.") << "\n";
         if (outputText.isEmpty())                    reasons << TRANS ("Output file is not specified.") << "\n";
         if (formatCombo.getSelectedItemIndex() < 0)  reasons << TRANS ("Output file format is not selected.") << "\n";
-        if (sourceText.isNotEmpty() && ! isDirectory (sourceText)) reasons << TRANS ("Source folder is not a valid directory.") << "\n";
-        if (targetText.isNotEmpty() && ! isDirectory (targetText)) reasons << TRANS ("Target folder is not a valid directory.") << "\n";
-        if (reasons.isNotEmpty())
-        {
-            showMessageBox (juce::MessageBoxIconType::WarningIcon, productName, TRANS ("Batch processing cannot be started because:\n") + reasons);
+        if (sourceText.isNotEmpty() && ! BatchPanelParts::isFolder (sourceText)) reasons << TRANS ("Source folder is not a valid directory.") << "\n";
+        if (targetText.isNotEmpty() && ! BatchPanelParts::isFolder (targetText)) reasons << TRANS ("Target folder is not a valid directory.") << "\n";
+        if (! BatchPanelParts::acceptOrExplain (reasons))
             return;
-        }
 
         std::optional<juce::Rectangle<int>> area;
-        if (auto* active = ActiveObjectStyle::get())
-        {
-            const auto renderArea = active->getRenderArea();
-            if (! renderArea.isEmpty())
-            {
-                const int answer = showYesNoCancelBox (juce::MessageBoxIconType::QuestionIcon, productName,
-                                                       TRANS ("There is an active render area. Do you want to use it or render the whole image?"),
-                                                       TRANS ("Render the render area"), TRANS ("Render the whole image"), TRANS ("Cancel"));
-                if (answer == 0)
-                    return;
-                if (answer == 1)
-                    area = renderArea;
-            }
-        }
+        if (! BatchPanelParts::chooseRenderArea (area))
+            return;
 
         AppSettings::set ("batchprocessing.numberedoutputfile", outputText);
 
@@ -146,26 +122,14 @@ namespace quill
         worker->signalThreadShouldExit();
         worker->clearQueue();
 
-        auto waitFor = [] (juce::Thread& thread, int ms)
-        {
-            for (auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
-                 thread.isThreadRunning() && juce::Time::getMillisecondCounter() < end;)
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-            return ! thread.isThreadRunning();
-        };
-        waitFor (*input, 2000);
-        waitFor (*worker, 2000);
+        BatchPanelParts::waitForThreadEnd (*input, 2000);
+        BatchPanelParts::waitForThreadEnd (*worker, 2000);
         done = true;
     }
 
     void NumberedBatchUI::post (std::function<void (NumberedBatchUI&)> function)
     {
-        auto target = self;
-        juce::MessageManager::callAsync ([target, function = std::move (function)]
-        {
-            if (auto* panel = target.getComponent())
-                function (*panel);
-        });
+        BatchPanelParts::post (self, std::move (function));
     }
 
     void NumberedBatchUI::fileProgressChanged (double p)    { post ([p] (NumberedBatchUI& u) { u.progressControl.setFileProgress (p); }); }

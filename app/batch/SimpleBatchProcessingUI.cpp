@@ -1,4 +1,5 @@
 #include "app/batch/SimpleBatchProcessingUI.h"
+#include "app/batch/BatchPanelParts.h"
 #include "app/batch/BatchProcessingWidget.h"
 #include "app/batch/BatchProcessingThread.h"
 #include "app/batch/BatchProcessingInputThreadFolder.h"
@@ -16,7 +17,6 @@
 #include "foundation/DialogService.h"
 #include "shell/services/WindowLayout.h"
 #include "model/PreviewRendering.h"
-#include "shell/services/ActiveObjectStyle.h"
 
 namespace quill
 {
@@ -119,20 +119,8 @@ namespace quill
 
         // 2. The render area.
         std::optional<juce::Rectangle<int>> area;
-        if (auto* active = ActiveObjectStyle::get())
-        {
-            const auto renderArea = active->getRenderArea();
-            if (! renderArea.isEmpty())
-            {
-                const int answer = showYesNoCancelBox (juce::MessageBoxIconType::QuestionIcon, productName,
-                                                       TRANS ("There is an active render area. Do you want to use it or render the whole image?"),
-                                                       TRANS ("Render the render area"), TRANS ("Render the whole image"), TRANS ("Cancel"));
-                if (answer == 0)
-                    return;
-                if (answer == 1)
-                    area = renderArea;
-            }
-        }
+        if (! BatchPanelParts::chooseRenderArea (area))
+            return;
 
         // 3.
         setRunning (true);
@@ -196,28 +184,14 @@ namespace quill
         input->signalThreadShouldExit();
         worker->post (std::make_unique<BatchProcessingAbortCommand> (this));
 
-        // The worker hands its document work to this thread: the loop keeps running meanwhile.
-        auto waitFor = [] (juce::Thread& thread, int ms)
-        {
-            for (auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
-                 thread.isThreadRunning() && juce::Time::getMillisecondCounter() < end;)
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-            return ! thread.isThreadRunning();
-        };
-
-        waitFor (*input, 1000);
-        done = waitFor (*worker, 1000);
+        BatchPanelParts::waitForThreadEnd (*input, 1000);
+        done = BatchPanelParts::waitForThreadEnd (*worker, 1000);
     }
 
     //==============================================================================
     void SimpleBatchProcessingUI::post (std::function<void (SimpleBatchProcessingUI&)> function)
     {
-        auto target = self;
-        juce::MessageManager::callAsync ([target, function = std::move (function)]() mutable
-        {
-            if (auto* panel = target.getComponent())
-                function (*panel);
-        });
+        BatchPanelParts::post (self, std::move (function));
     }
 
     void SimpleBatchProcessingUI::addLogLine (const juce::String& line)

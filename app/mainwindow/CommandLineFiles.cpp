@@ -34,7 +34,7 @@ namespace quill
         if (! QuillContentComponent::listsExtension (types, extension))
             return false;
 
-        if (content.getLayoutMode() == 0 && content.getCurrentTab() != 0)
+        if (content.getLayoutMode() == QuillContentComponent::LayoutMode::standard && content.getCurrentTab() != 0)
             content.setCurrentEditorTab (0);
 
         ProjectStateSaver step (TRANS ("Add New Image"));
@@ -117,7 +117,7 @@ namespace quill
             }
 
         int choice = 1;
-        if (content.getLayoutMode() == 0)
+        if (content.getLayoutMode() == QuillContentComponent::LayoutMode::standard)
         {
             const OptionEntry options[] = { { TRANS ("Close current project and create a new project"), 1 },
                                             { TRANS ("Add image as a new object"), 2 } };

@@ -81,7 +81,7 @@ namespace quill
     {
         const bool batch = isBatchRunning();
         const bool plugin = isPluginMode();
-        const bool standard = layoutMode == 0;
+        const bool standard = layoutMode == LayoutMode::standard;
         const bool haveGUI = standardGUI != nullptr;
         const int tab = getCurrentTab();
         const bool compositingShown = compositingTabShown();
@@ -117,7 +117,7 @@ namespace quill
             // Copy and cut need the viewport's preview image.
             case copy:                set ("Copy", ! batch && tab == 0 && previewShown); key ('c'); break;
             case cut:                 set ("Cut", ! batch && tab == 0 && previewShown); break;
-            case paste:               set ("Paste", ! batch && ! plugin && (layoutMode == 1 || tab == 0) && clipboardHasImage()); key ('v'); break;
+            case paste:               set ("Paste", ! batch && ! plugin && (layoutMode == LayoutMode::simple || tab == 0) && clipboardHasImage()); key ('v'); break;
             case undoHistory:         set ("Undo history", standard && haveGUI && tab != 2 && tab != 3); key ('h'); break;
             case undo:
             case redo:
@@ -179,7 +179,7 @@ namespace quill
             case newStyleFromVariation: set ("New Style from Variation", ! batch); break;
             // The standard layout installs through the style browser frame of the property pane's
             // "Styles" tab, which the command brings forward.
-            case installStyles:       set ("Install New Styles...", ! batch && (layoutMode == 1 || (standardGUI != nullptr && standardGUI->getPropertyPane() != nullptr))); break;
+            case installStyles:       set ("Install New Styles...", ! batch && (layoutMode == LayoutMode::simple || (standardGUI != nullptr && standardGUI->getPropertyPane() != nullptr))); break;
             case brushManager:        set ("Brush Manager...", ! batch); break;
             case paletteManager:      set ("Palette Manager...", true); break;
             case updateStyle:
@@ -292,12 +292,12 @@ namespace quill
             case useRenderArea:
                 set ("Use render area", haveGUI && tab == 0, project != nullptr && project->getRenderArea().getRectangle().has_value());
                 break;
-            case freehandPainting:    set ("Freehand Painting", layoutMode == 1 && getActiveObject() != nullptr); break;
+            case freehandPainting:    set ("Freehand Painting", layoutMode == LayoutMode::simple && getActiveObject() != nullptr); break;
             case returnToSimpleLayout:
                 set ("Return to the Simple Layout", haveGUI && getBitmapEditorControl() != nullptr
                                                       && getBitmapEditorControl()->isEnteredFromSimpleLayout());
                 break;
-            case simpleLayout:        set ("Simple layout", ! batch && ! plugin, layoutMode == 1); break;
+            case simpleLayout:        set ("Simple layout", ! batch && ! plugin, layoutMode == LayoutMode::simple); break;
             case paintingEditorCommand:
                 if (auto* control = haveGUI ? getBitmapEditorControl() : nullptr)
                     control->getCommandInfo (id, info);
@@ -417,7 +417,7 @@ namespace quill
                 BrushSelector::showBrushManager();
                 break;
             case installStyles:
-                if (layoutMode == 1)
+                if (layoutMode == LayoutMode::simple)
                     StyleCommands::installStylesFromFileDialog ("User/My Styles", true);
                 else if (auto* pane = standardGUI != nullptr ? standardGUI->getPropertyPane() : nullptr)
                     if (auto* frame = dynamic_cast<StyleBrowserFrame*> (pane->bringStylesTabForward()))
@@ -536,7 +536,7 @@ namespace quill
                 break;
             case undo:
             case redo:
-                if (auto* control = layoutMode == 0 && getCurrentTab() == 2 ? getBitmapEditorControl() : nullptr;
+                if (auto* control = layoutMode == LayoutMode::standard && getCurrentTab() == 2 ? getBitmapEditorControl() : nullptr;
                     control != nullptr && (id == undo ? control->getUndoManager().canUndo() : control->getUndoManager().canRedo()))
                 {
                     if (id == undo)
@@ -556,7 +556,7 @@ namespace quill
             case quickStartGuide:
                 if (standardGUI != nullptr)
                 {
-                    if (layoutMode == 0 && getCurrentTab() != 0)
+                    if (layoutMode == LayoutMode::standard && getCurrentTab() != 0)
                         setCurrentEditorTab (0);
                     auto& frame = standardGUI->getViewportFrame();
                     const int mode = frame.getMode();
@@ -628,7 +628,7 @@ namespace quill
                 break;
             }
             case returnToSimpleLayout:
-                if (layoutMode == 0)
+                if (layoutMode == LayoutMode::standard)
                     setCurrentEditorTab (0);
                 if (auto* control = getBitmapEditorControl())
                     control->setEnteredFromSimpleLayout (false);

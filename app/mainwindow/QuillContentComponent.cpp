@@ -1,12 +1,5 @@
-// The main window's content is one class written in several files, one per concern: this one
-// holds its construction, the project and the active object, the editor tabs, the layout's
-// splitters, painting and keys; ...Commands the command table (registration, information and
-// dispatch); ...Files the commands that bring files in (Load Image, image objects, projects,
-// paste, drops, recent images); ...Save the commands that write the work out or replace it (the
-// save dialog's save, the project save, the closing question, new projects); ...Styles the styles
-// clicked or dropped in the browsers; ...Layouts the switch between the simple and the standard
-// layout; ...Rendering the priorities of queued renders and the final render; ...Guides the
-// command that adds a compositing guide.
+// The main window's content: its construction, the project and the active object, the editor
+// tabs, the layout's splitters, painting and keys (the header lists the class's other files).
 #include "app/mainwindow/QuillContentComponent.h"
 #include "platform/WindowFrame.h"
 #include "ui/editor/tablet/TabletSupport.h"
@@ -96,9 +89,9 @@ namespace quill
         viewportFrame->setViewport (std::move (viewport));
         commandStates.watchViewport (viewportFrame->getViewport());
 
-        layoutMode = AppSettings::getString ("layout.gui.mode", "simple") == "std" ? 0 : 1;
-        viewportFrame->getViewport()->setStandardLayout (layoutMode == 0);
-        if (layoutMode == 0)
+        layoutMode = AppSettings::getString ("layout.gui.mode", "simple") == "std" ? LayoutMode::standard : LayoutMode::simple;
+        viewportFrame->getViewport()->setStandardLayout (layoutMode == LayoutMode::standard);
+        if (layoutMode == LayoutMode::standard)
         {
             standardGUI = std::make_unique<StandardGUI> (*this);
             standardGUI->getViewportFrame().setViewportFrame (viewportFrame.get());
@@ -186,14 +179,14 @@ namespace quill
     //==============================================================================
     int QuillContentComponent::getCurrentTab() const
     {
-        if (layoutMode == 1 || standardGUI == nullptr)
+        if (layoutMode == LayoutMode::simple || standardGUI == nullptr)
             return 0;
         return standardGUI->getCurrentTab();
     }
 
     void QuillContentComponent::setCurrentEditorTab (int index)
     {
-        if (layoutMode == 0 && standardGUI != nullptr && standardGUI->isVisible())
+        if (layoutMode == LayoutMode::standard && standardGUI != nullptr && standardGUI->isVisible())
             standardGUI->getEditorTabs().setCurrentTabIndex (index);
     }
 
@@ -261,7 +254,7 @@ namespace quill
         if (auto* page = getPropertyPage())
             page->restoreContainerStates (containerStates);
 
-        if (layoutMode != 0 || standardGUI == nullptr)
+        if (layoutMode != LayoutMode::standard || standardGUI == nullptr)
             return;
         if (variation == nullptr || variation->getNumObjects() == 0)
         {
@@ -338,7 +331,7 @@ namespace quill
 
     void QuillContentComponent::refreshSimplePropertyPage()
     {
-        if (layoutMode != 1 || simpleGUI == nullptr)
+        if (layoutMode != LayoutMode::simple || simpleGUI == nullptr)
             return;
         // The page shows the active object's groups and its look's, never those of an object
         // that is gone (a photo opened over a look is a new project).
@@ -354,7 +347,7 @@ namespace quill
         updateWindowTitle();
         refreshStandardPropertyPage();
         refreshSimplePropertyPage();
-        if (layoutMode == 0 && getCurrentTab() != 0 && ! keepTabOnProjectReplaced)
+        if (layoutMode == LayoutMode::standard && getCurrentTab() != 0 && ! keepTabOnProjectReplaced)
             setCurrentEditorTab (0);
         if (auto* viewport = getViewport2D())
             viewport->setFitToWindow (true);   // the new project's canvas, whole
@@ -382,12 +375,12 @@ namespace quill
 
     LayerBrowser* QuillContentComponent::getLayerBrowser() const
     {
-        return layoutMode == 0 && standardGUI != nullptr ? standardGUI->getLayerBrowser() : nullptr;
+        return layoutMode == LayoutMode::standard && standardGUI != nullptr ? standardGUI->getLayerBrowser() : nullptr;
     }
 
     ObjectBrowser* QuillContentComponent::getObjectBrowser() const
     {
-        return layoutMode == 0 && standardGUI != nullptr ? standardGUI->getObjectBrowser() : nullptr;
+        return layoutMode == LayoutMode::standard && standardGUI != nullptr ? standardGUI->getObjectBrowser() : nullptr;
     }
 
     void QuillContentComponent::repaintObjectBrowser()
@@ -404,7 +397,7 @@ namespace quill
 
     void QuillContentComponent::refreshStandardPropertyPage()
     {
-        auto* page = layoutMode == 0 && standardGUI != nullptr ? standardGUI->getPropertyPage() : nullptr;
+        auto* page = layoutMode == LayoutMode::standard && standardGUI != nullptr ? standardGUI->getPropertyPage() : nullptr;
         if (page == nullptr)
             return;
         auto* active = getActiveObject();
@@ -663,7 +656,7 @@ namespace quill
     {
         auto* editor = getGraphEditor();
         auto* graph = editor != nullptr ? editor->getGraphManager() : nullptr;
-        if (layoutMode != 0 || getCurrentTab() != 1 || graph == nullptr || ! editor->isVisible())
+        if (layoutMode != LayoutMode::standard || getCurrentTab() != 1 || graph == nullptr || ! editor->isVisible())
             return;
         // The ends of the chains: every other node's picture is computed on the way.
         for (int i = 0; i < graph->getNumFilters(); ++i)
@@ -679,7 +672,7 @@ namespace quill
     void QuillContentComponent::refreshRenderDisplay()
     {
         // The graph editor's nodes take their new pictures; the other views refresh themselves.
-        if (auto* editor = getGraphEditor(); editor != nullptr && layoutMode == 0 && getCurrentTab() == 1 && editor->isVisible())
+        if (auto* editor = getGraphEditor(); editor != nullptr && layoutMode == LayoutMode::standard && getCurrentTab() == 1 && editor->isVisible())
         {
             editor->refreshAllPreviews();
             editor->repaint();
@@ -696,7 +689,7 @@ namespace quill
     {
         // A plug-in session lays the window out for the host's picture, often small: what it
         // wrote squashed the stand-alone program's panels on its next start. Its layout is not kept.
-        if (layoutMode != 0 || standardGUI == nullptr || isPluginMode())
+        if (layoutMode != LayoutMode::standard || standardGUI == nullptr || isPluginMode())
             return;
         const auto layouts = itemLayoutsOf (*standardGUI);
         Splitter* splitters[] = { standardGUI->getSplitter1(), standardGUI->getSplitter2(), nullptr, nullptr, nullptr };
@@ -714,7 +707,7 @@ namespace quill
 
     void QuillContentComponent::restoreLayoutCurrentState()
     {
-        if (layoutMode != 0 || standardGUI == nullptr)
+        if (layoutMode != LayoutMode::standard || standardGUI == nullptr)
             return;
         const auto layouts = itemLayoutsOf (*standardGUI);
         for (int l = 0; l < 3; ++l)
@@ -738,7 +731,7 @@ namespace quill
 
     void QuillContentComponent::restoreLayoutPositions()
     {
-        if (layoutMode != 0 || standardGUI == nullptr)
+        if (layoutMode != LayoutMode::standard || standardGUI == nullptr)
             return;
         const auto layouts = itemLayoutsOf (*standardGUI);
         for (int l = 0; l < 5; ++l)
@@ -790,7 +783,7 @@ namespace quill
 
     int QuillContentComponent::getToolbarContentSet()
     {
-        return layoutMode == 0 ? 1 : layoutMode == 1 ? 2 : 3;
+        return layoutMode == LayoutMode::standard ? 1 : 2;
     }
 
     bool QuillContentComponent::isToolbarCommandAllowed (int commandID)
@@ -887,7 +880,7 @@ namespace quill
     void QuillContentComponent::modifierKeysChanged (const juce::ModifierKeys& modifiers)
     {
         auto* viewport = getViewport2D();
-        if (viewport == nullptr || (layoutMode == 0 && getCurrentTab() != 0))
+        if (viewport == nullptr || (layoutMode == LayoutMode::standard && getCurrentTab() != 0))
             return;
         if (modifiers.isCtrlDown() && viewport->isPanMode())
             viewport->setPanMode (false);
@@ -911,7 +904,7 @@ namespace quill
 
     bool QuillContentComponent::keyStateChanged (bool isKeyDown)
     {
-        if (layoutMode == 0 && standardGUI != nullptr && juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::tabKey))
+        if (layoutMode == LayoutMode::standard && standardGUI != nullptr && juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::tabKey))
         {
             switchTabsForTabKey (juce::ModifierKeys::getCurrentModifiers().isCtrlDown());
             return true;
@@ -976,10 +969,10 @@ namespace quill
 
     void QuillContentComponent::openInPaintingEditor (GenericFilter* filter)
     {
-        if (standardGUI == nullptr && layoutMode == 0)
+        if (standardGUI == nullptr && layoutMode == LayoutMode::standard)
             return;
         const ScopedWaitCursor waitCursor;
-        if (layoutMode != 0)
+        if (layoutMode != LayoutMode::standard)
         {
             showStandardLayout();
             switchToStandardLayoutMode (StandardGUI::modeAdvanced);

@@ -43,7 +43,17 @@ namespace quill
         the active object. The standard layout's parts (the object and layer browsers, the graph
         editor, the side pane with the project browser, the style browser and the property page,
         the painting editor and the batch panel) report back to it; in plug-in mode there is no
-        batch panel, and the commands that need a part the current layout lacks are inactive. */
+        batch panel, and the commands that need a part the current layout lacks are inactive.
+
+        The class is written in eight files, one per concern: QuillContentComponent.cpp its
+        construction, the project and the active object, the editor tabs, the layout's splitters,
+        painting and keys; ...Commands.cpp the command table (registration, information and
+        dispatch); ...Files.cpp the commands that bring files in (Load Image, image objects,
+        projects, paste, drops, recent images); ...Save.cpp the commands that write the work out or
+        replace it (the save dialog's save, the project save, the closing question, new projects);
+        ...Styles.cpp the styles clicked or dropped in the browsers; ...Layouts.cpp the switch
+        between the simple and the standard layout; ...Rendering.cpp the priorities of queued
+        renders and the final render; ...Guides.cpp the command that adds a compositing guide. */
     class QuillContentComponent : public juce::Component,
                                   public juce::ApplicationCommandTarget,
                                   public juce::DragAndDropContainer,
@@ -68,8 +78,10 @@ namespace quill
         explicit QuillContentComponent (QuillMainWindow* window);
         ~QuillContentComponent() override;
 
-        /** 0 standard layout, 1 simple layout. */
-        int getLayoutMode() const noexcept                  { return layoutMode; }
+        /** The two layouts of the window: the standard one (tabs, panes and browsers) and the simple one. */
+        enum class LayoutMode { standard, simple };
+
+        LayoutMode getLayoutMode() const noexcept           { return layoutMode; }
         bool isConstructing() const noexcept                { return constructing; }
         StandardGUI* getStandardGUI() const noexcept        { return standardGUI.get(); }
         /** The batch tab's widget once the tab was first shown; null before, and without the
@@ -250,11 +262,11 @@ namespace quill
         ToolbarController& getToolbarController() noexcept  { return *toolbarController; }
 
         // The content's parts (ContentRoles hands them out by role) and IPreviewRendering
-        bool isSimpleLayout() const                         { return layoutMode == 1; }
+        bool isSimpleLayout() const                         { return layoutMode == LayoutMode::simple; }
         Object* getActiveObject() const;
         Viewport2D* getViewport2D() const;
         DecoratedViewportFrame* getViewportFrame() const    { return viewportFrame.get(); }
-        PropertyPage* getPropertyPage() const               { return layoutMode == 0 && standardGUI != nullptr ? standardGUI->getPropertyPage() : nullptr; }
+        PropertyPage* getPropertyPage() const               { return layoutMode == LayoutMode::standard && standardGUI != nullptr ? standardGUI->getPropertyPage() : nullptr; }
         BitmapEditorControl* getBitmapEditorControl() const;
 
         // BitmapEditorChangeListener: a painting reported a change
@@ -356,6 +368,17 @@ namespace quill
         void restoreSimpleLayoutGeometry();
 
     private:
+        /** What an opened file becomes, known by its extension: an image object, an SVG drawing,
+            the PSD importer's objects, or a brush tip set. */
+        enum class ImageFileKind { picture, svg, psd, abr };
+        static ImageFileKind kindOfImageFile (const juce::String& path);
+
+        bool checkImageFileReadable (const juce::String& path, ImageFileKind kind);
+        Object* addImageObject (const juce::String& path, ImageFileKind kind, bool addAsNew, const juce::String& name,
+                                std::unique_ptr<XImage> image, ImageObjectFactory factory, int mode);
+        /** The PSD importer's objects for the file; null when there is none or it failed. */
+        Object* importPsdFile (const juce::String& path, bool addAsNew);
+
         /** Until the layer and object browsers tell the page of their selections, the standard
             layout's page shows the active object with its layers' filters and masks. */
         void refreshStandardPropertyPage();
@@ -404,7 +427,7 @@ namespace quill
         CommandStateRefresher commandStates;                     // hears the undo history and the main viewport
         std::unique_ptr<StandardGUI> standardGUI;
         std::unique_ptr<SimpleGUI> simpleGUI;
-        int layoutMode = 0;
+        LayoutMode layoutMode = LayoutMode::standard;
         bool constructing = true;
         bool performing = false;
         bool keepTabOnProjectReplaced = false;   // while undo or redo installs a restored project

@@ -244,7 +244,7 @@ namespace quill
 
     bool QuillContentComponent::addStockImage()
     {
-        if (layoutMode == 0 && standardGUI != nullptr && getCurrentTab() != 0)
+        if (layoutMode == LayoutMode::standard && standardGUI != nullptr && getCurrentTab() != 0)
             setCurrentEditorTab (0);
         bool added = false, aborted = false;
         {
@@ -280,7 +280,10 @@ namespace quill
     Object* QuillContentComponent::openImage (const juce::String& path, bool addAsNew, const juce::String& name,
                                               std::unique_ptr<XImage> image, ImageObjectFactory factory, int mode)
     {
-        if (layoutMode == 0)
+        const auto kind = kindOfImageFile (path);
+        // The check's picture (with its record and profile) is what the adding loads: one decode.
+        ImageLoadingCtx loadingContext;
+        if (layoutMode == LayoutMode::standard)
         {
             if (standardGUI != nullptr && getCurrentTab() > 1)
                 setCurrentEditorTab (0);
@@ -289,7 +292,7 @@ namespace quill
         {
             // The simple layout puts the current project aside for the picture: only once it
             // is known that the file can be read.
-            if (! checkImageFileReadable (path))
+            if (! checkImageFileReadable (path, kind))
                 return nullptr;
             if (! newProject (true, false))
                 return nullptr;
@@ -297,48 +300,97 @@ namespace quill
                 simpleGUI->stopAllThumbnailThreads();
             stopRenders();
         }
-        return addImageObject (path, addAsNew, name, std::move (image), std::move (factory), mode);
+        return addImageObject (path, kind, addAsNew, name, std::move (image), std::move (factory), mode);
+    }
+
+    QuillContentComponent::ImageFileKind QuillContentComponent::kindOfImageFile (const juce::String& path)
+    {
+        if (hasExtension (path, ".svg"))    return ImageFileKind::svg;
+        if (hasExtension (path, ".psd"))    return ImageFileKind::psd;
+        if (hasExtension (path, ".abr"))    return ImageFileKind::abr;
+        return ImageFileKind::picture;
     }
 
     bool QuillContentComponent::checkImageFileReadable (const juce::String& path)
     {
+        return checkImageFileReadable (path, kindOfImageFile (path));
+    }
+
+    bool QuillContentComponent::checkImageFileReadable (const juce::String& path, ImageFileKind kind)
+    {
         if (path.isEmpty())
             return true;
-        if (hasExtension (path, ".abr"))
-        {
-            juce::OwnedArray<XImage> tips;
-            const bool readable = readABRFile (juce::File::getCurrentWorkingDirectory().getChildFile (path).getFullPathName(), tips, nullptr);
-            if (! readable)
-                warnLoadingError();
-            return readable;
-        }
-        if (hasExtension (path, ".psd"))
-        {
-            // The PSD reader says itself what is wrong with a file and where it found it.
-            PSDFileLoader loader (juce::File::getCurrentWorkingDirectory().getChildFile (path).getFullPathName(), 0);
-            loader.load (1, {});
-            return ! loader.wasLoadFailed();
-        }
+
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
         bool readable = false;
-        if (hasExtension (path, ".svg"))
+        switch (kind)
         {
-            const auto drawing = juce::parseXML (juce::File::getCurrentWorkingDirectory().getChildFile (path));
-            readable = drawing != nullptr && drawing->hasTagNameIgnoringNamespace ("svg");
-        }
-        else
-        {
-            // Decoded once to be sure: a file whose header reads well may still fail in its
-            // pixels (damaged data), and the project must not be put aside for it.
-            std::unique_ptr<XImage> picture;
-            readable = loadImageFile (path, picture) == imageFileOk && picture != nullptr;
+            case ImageFileKind::psd:
+            {
+                // The PSD reader says itself what is wrong with a file and where it found it.
+                PSDFileLoader loader (file.getFullPathName(), 0);
+                loader.load (1, {});
+                return ! loader.wasLoadFailed();
+            }
+            case ImageFileKind::abr:
+            {
+                juce::OwnedArray<XImage> tips;
+                readable = readABRFile (file.getFullPathName(), tips, nullptr);
+                break;
+            }
+            case ImageFileKind::svg:
+            {
+                const auto drawing = juce::parseXML (file);
+                readable = drawing != nullptr && drawing->hasTagNameIgnoringNamespace ("svg");
+                break;
+            }
+            case ImageFileKind::picture:
+            {
+                // Decoded whole to be sure: a file whose header reads well may still fail in its
+                // pixels (damaged data), and the project must not be put aside for it. Read as the
+                // image source reads it, so that inside a loading scope its load is this picture.
+                std::unique_ptr<XImage> picture;
+                ImageFileInfo info;
+                CMM::ICCProfileImpl::Ptr profile (new CMM::ICCProfileImpl());
+                readable = loadImageFile (path, picture, &info, profile.get()) == imageFileOk && picture != nullptr;
+                break;
+            }
         }
         if (! readable)
             warnLoadingError();
         return readable;
     }
 
-    Object* QuillContentComponent::addImageObject (const juce::String& path, bool addAsNew, const juce::String& givenName,
+    Object* QuillContentComponent::importPsdFile (const juce::String& path, bool addAsNew)
+    {
+        auto* psd = PsdFiles::get();
+        if (psd == nullptr)
+        {
+            warnCannotLoad();     // no importer installed
+            return nullptr;
+        }
+        juce::Array<Object*> imported;
+        if (psd->importFile (path, addAsNew, imported) != 0)
+            return nullptr;
+        addRecentObject (path);
+        if (standardGUI != nullptr)
+            standardGUI->getViewportFrame().setMode (ViewportFrame::viewport);
+        if (imported.isEmpty())
+            return nullptr;
+        if (auto* hub = AppEnvironment::getInstance())
+            hub->notifyObjectLoaded ({ imported.getFirst(), nullptr, nullptr, this, 0 });
+        return imported.getFirst();
+    }
+
+    Object* QuillContentComponent::addImageObject (const juce::String& path, bool addAsNew, const juce::String& name,
                                                    std::unique_ptr<XImage> image, ImageObjectFactory factory, int mode)
+    {
+        return addImageObject (path, kindOfImageFile (path), addAsNew, name, std::move (image), std::move (factory), mode);
+    }
+
+    Object* QuillContentComponent::addImageObject (const juce::String& path, ImageFileKind kind, bool addAsNew,
+                                                   const juce::String& givenName, std::unique_ptr<XImage> image,
+                                                   ImageObjectFactory factory, int mode)
     {
         auto* variation = project != nullptr ? project->getCurrentVariation() : nullptr;
         if (variation == nullptr)
@@ -346,34 +398,13 @@ namespace quill
         const auto name = givenName.isEmpty() ? TRANS ("New Image") : givenName;
 
         Object::Ptr object;
-        if (hasExtension (path, ".svg"))
-            object = new SVGObject();
-        else if (hasExtension (path, ".psd"))
+        switch (kind)
         {
-            auto* psd = PsdFiles::get();
-            if (psd == nullptr)
-            {
-                warnCannotLoad();     // no importer installed
-                return nullptr;
-            }
-            juce::Array<Object*> imported;
-            if (psd->importFile (path, addAsNew, imported) != 0)
-                return nullptr;
-            addRecentObject (path);
-            if (standardGUI != nullptr)
-                standardGUI->getViewportFrame().setMode (ViewportFrame::viewport);
-            if (imported.isEmpty())
-                return nullptr;
-            if (auto* hub = AppEnvironment::getInstance())
-                hub->notifyObjectLoaded ({ imported.getFirst(), nullptr, nullptr, this, 0 });
-            return imported.getFirst();
+            case ImageFileKind::psd:        return importPsdFile (path, addAsNew);
+            case ImageFileKind::svg:        object = new SVGObject(); break;
+            case ImageFileKind::abr:        object = new ABRObject(); break;
+            case ImageFileKind::picture:    object = factory ? factory() : Object::Ptr (new Object2D()); break;
         }
-        else if (hasExtension (path, ".abr"))
-            object = new ABRObject();
-        else if (factory)
-            object = factory();
-        else
-            object = new Object2D();
 
         if (object == nullptr)
             return nullptr;
@@ -426,7 +457,7 @@ namespace quill
         if (addAsNew && hasPicture)
             variation->adaptToNewObject (object.get(), nullptr);
         setActiveObject (object.get());
-        if (layoutMode == 0 && getCurrentTab() == 1)
+        if (layoutMode == LayoutMode::standard && getCurrentTab() == 1)
             onSelectStyleEditor (true, true, true);
 
         if (path.isNotEmpty() && AppSettings::getBool ("resizecanvaswheninsert", true))
@@ -466,7 +497,7 @@ namespace quill
 
     void QuillContentComponent::openProject (const juce::File& file, bool addToRecent)
     {
-        if (layoutMode == 0 && standardGUI != nullptr)
+        if (layoutMode == LayoutMode::standard && standardGUI != nullptr)
         {
             if (getCurrentTab() == 3)
                 return;
@@ -526,7 +557,7 @@ namespace quill
         updateWindowTitle();
         if (auto* autosave = AutoSaveMgr::getInstanceWithoutCreating())
             autosave->projectOpened();
-        if (layoutMode == 0 && getCurrentTab() == 1)
+        if (layoutMode == LayoutMode::standard && getCurrentTab() == 1)
             onSelectStyleEditor (true, true, true);
         if (viewport != nullptr)
             viewport->setZoomToFit();

@@ -87,7 +87,7 @@ namespace quill
                 return;
         }
 
-        layoutMode = 1;
+        layoutMode = LayoutMode::simple;
         const bool isNew = simpleGUI == nullptr;
         if (isNew)
             createSimpleGUI();
@@ -152,11 +152,11 @@ namespace quill
 
     void QuillContentComponent::showStandardLayout()
     {
-        if (layoutMode == 0 && standardGUI != nullptr && standardGUI->isVisible())
+        if (layoutMode == LayoutMode::standard && standardGUI != nullptr && standardGUI->isVisible())
             return;
 
         RenderSuspendGuard suspension (true, true);
-        layoutMode = 0;
+        layoutMode = LayoutMode::standard;
         int childIndex = -1;
         if (simpleGUI != nullptr)
         {
@@ -248,7 +248,7 @@ namespace quill
     //==============================================================================
     PropertyPane* QuillContentComponent::getPropertyPane() const
     {
-        return layoutMode == 0 && standardGUI != nullptr ? standardGUI->getPropertyPane() : nullptr;
+        return layoutMode == LayoutMode::standard && standardGUI != nullptr ? standardGUI->getPropertyPane() : nullptr;
     }
 
     Viewport2D* QuillContentComponent::getPropertyPanePreviewViewport() const
@@ -290,7 +290,7 @@ namespace quill
 
     void QuillContentComponent::updateQuickStartGuide()
     {
-        if (layoutMode == 0 && standardGUI != nullptr)
+        if (layoutMode == LayoutMode::standard && standardGUI != nullptr)
             standardGUI->getViewportFrame().setHelpModeAuto();
     }
 

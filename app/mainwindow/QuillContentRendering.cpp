@@ -13,7 +13,7 @@ namespace quill
     RenderPriorities::State QuillContentComponent::getRenderPriorityState() const
     {
         RenderPriorities::State state;
-        state.standardLayout = layoutMode == 0;
+        state.standardLayout = layoutMode == LayoutMode::standard;
         state.standardGUIVisible = standardGUI != nullptr && standardGUI->isVisible();
         state.simpleGUIExists = simpleGUI != nullptr;
         state.currentTab = getCurrentTab();

@@ -73,7 +73,7 @@ namespace quill
     {
         const int tab = getCurrentTab();
         auto* active = getActiveObject();
-        if (entry == nullptr || (layoutMode == 0 && tab != 0 && tab != 1) || active == nullptr || ! active->canAcceptStyles())
+        if (entry == nullptr || (layoutMode == LayoutMode::standard && tab != 0 && tab != 1) || active == nullptr || ! active->canAcceptStyles())
             return;
         auto factory = entry->getStyleFactory();
         if (factory == nullptr)
@@ -85,7 +85,7 @@ namespace quill
         auto* graph = active->getGraphManager();
 
         // The legacy layout knows one placement: the whole style is replaced, whatever the keys.
-        const bool legacy = layoutMode == 0 && standardGUI != nullptr && (standardGUI->getLayoutMode() & StandardGUI::modeLegacy) != 0;
+        const bool legacy = layoutMode == LayoutMode::standard && standardGUI != nullptr && (standardGUI->getLayoutMode() & StandardGUI::modeLegacy) != 0;
 
         if (legacy)
             filter = replaceEntireStyle (factory.get(), applied);
@@ -157,7 +157,7 @@ namespace quill
             if (auto* browser = getLayerBrowser())
                 browser->synchronise();
         }
-        if (applied && tab == 1 && layoutMode == 0)
+        if (applied && tab == 1 && layoutMode == LayoutMode::standard)
         {
             onSelectStyleEditor (true, true, true);
             if (auto* editor = getGraphEditor(); editor != nullptr && filter != nullptr)
@@ -213,7 +213,7 @@ namespace quill
         if (graph == nullptr || factory == nullptr)
             return;
 
-        const bool standard = layoutMode == 0 && standardGUI != nullptr;
+        const bool standard = layoutMode == LayoutMode::standard && standardGUI != nullptr;
         ProjectStateSaver step (caption (standard ? "Replace the selected layer content with {0}" : "Applying {0}", factory));
         // The layer browser's selected layer; without one the first.
         const bool single = active->getNumLayers() <= 1;

@@ -25,9 +25,9 @@ namespace quill
         content->getToolbarController().update();   // its buttons read the states of the commands just registered
 
         // Each layout supplies the menu bar, the simple one too: a start in it had no menus.
-        if (content->getLayoutMode() == 0 && content->getStandardGUI() != nullptr)
+        if (content->getLayoutMode() == QuillContentComponent::LayoutMode::standard && content->getStandardGUI() != nullptr)
             setMenuBarModel (content->getStandardGUI());
-        else if (content->getLayoutMode() == 1 && content->getSimpleGUI() != nullptr)
+        else if (content->getLayoutMode() == QuillContentComponent::LayoutMode::simple && content->getSimpleGUI() != nullptr)
             setMenuBarModel (content->getSimpleGUI());
 
         setUsingNativeTitleBar (false);

@@ -417,7 +417,7 @@ namespace quill
                 add (loadImage);
                 const auto& recent = QuillContentComponent::getRecentImages();
                 if (recent.getNumFiles() > 0 && ! isPluginMode()
-                     && (content.getLayoutMode() == 1 || getCurrentTab() == 0))
+                     && (content.getLayoutMode() == QuillContentComponent::LayoutMode::simple || getCurrentTab() == 0))
                 {
                     juce::PopupMenu files;
                     for (int i = 0; i < recent.getNumFiles() && i <= lastRecentImage - firstRecentImage; ++i)

@@ -140,7 +140,9 @@ namespace quill
             return;
         }
 
-        callback = std::make_unique<Callback> (std::make_unique<XImage> (size.x, size.y, true), this);
+        callback = std::make_unique<Callback> (std::make_unique<XImage> (size.x, size.y, true),
+                                               Callback::Options { [this] (double progress) { fileProgressChanged (progress); },
+                                                                   [this] { batchCompleted(); } });
         handledFor (outputMode) = false;
 
         dialog.setRenderingState (true, outputMode == 1 ? TRANS ("Please wait while rendering the preview image.")

@@ -2,7 +2,8 @@
 
 #include "app/savedialog/ImageSaverImpl.h"
 #include "app/savedialog/OutputRenderService.h"
-#include "app/savedialog/RenderForOutputImageCallbackImpl.h"
+#include "app/savedialog/IProgressChangeListener.h"
+#include "graph/RenderIntoImageTarget.h"
 #include <atomic>
 
 namespace quill
@@ -82,7 +83,7 @@ namespace quill
         void batchCompleted() override;
 
     private:
-        using Callback = RenderForOutputImageCallbackImpl;
+        using Callback = RenderIntoImageTarget;
 
         void renderFinishedOnMessageThread();
         void collectFinishedImages();

@@ -93,7 +93,7 @@ namespace quill
         writeToLog ("setVisible done");
         mainWindow->setBoundsTracking (true);
 
-        if (contentComponent->getLayoutMode() == 0)
+        if (contentComponent->getLayoutMode() == QuillContentComponent::LayoutMode::standard)
         {
             auto* pane = contentComponent->getPropertyPane();
             if (pane != nullptr)
@@ -136,7 +136,7 @@ namespace quill
             offerRecoveryWithoutQuestion();
         else
         {
-            if (contentComponent->getLayoutMode() == 0)
+            if (contentComponent->getLayoutMode() == QuillContentComponent::LayoutMode::standard)
                 fotolia::FotoliaBubble::showBubbleIfNeeded (contentComponent,
                                                             contentComponent->getToolbarController().findItem (CommandIds::stock));
             recoverOrStartProject (openPendingFiles());

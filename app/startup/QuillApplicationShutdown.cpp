@@ -166,9 +166,9 @@ namespace quill
                     batch->saveSettings();
                 }
             }
-            if (contentComponent->getLayoutMode() == 0 && contentComponent->getStandardGUI() != nullptr)
+            if (contentComponent->getLayoutMode() == QuillContentComponent::LayoutMode::standard && contentComponent->getStandardGUI() != nullptr)
                 AppSettings::set ("layout.gui.mode", "std");
-            else if (contentComponent->getLayoutMode() == 1 && simple != nullptr)
+            else if (contentComponent->getLayoutMode() == QuillContentComponent::LayoutMode::simple && simple != nullptr)
                 AppSettings::set ("layout.gui.mode", "simple");
         }
 

@@ -16,20 +16,6 @@ namespace
     /** The program's look and feel as the default one, its texts in the pinned typeface. */
     struct LookAndFeelTest : ::testing::Test
     {
-        LookAndFeelTest()
-        {
-            if (auto typeface = test::getPinnedTestTypeface())
-                lookAndFeel.setDefaultSansSerifTypeface (typeface);
-            juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
-            juce::Typeface::clearTypefaceCache();   // fonts made before would otherwise keep their typeface
-        }
-
-        ~LookAndFeelTest() override
-        {
-            juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
-            juce::Typeface::clearTypefaceCache();
-        }
-
         /** The component painted over a light grey ground, as it would show in a window. */
         static juce::Image paint (juce::Component& c, juce::Colour ground = juce::Colour (0xffe8e8e8))
         {
@@ -40,7 +26,8 @@ namespace
             return image;
         }
 
-        MarvekLookAndFeel lookAndFeel;
+        test::ScopedPinnedLookAndFeel<MarvekLookAndFeel> pinned;   // fonts made before would otherwise keep their typeface
+        MarvekLookAndFeel& lookAndFeel = pinned.lookAndFeel;
     };
 
     struct ProposalSlider : juce::Slider, ISliderProposal

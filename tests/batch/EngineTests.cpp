@@ -8,7 +8,7 @@
 #include "graph/RenderVirtualTarget.h"
 #include "app/batch/BatchThreads.h"
 #include "app/batch/NumberedBatchProcessing.h"
-#include "app/batch/RenderCallbackImpl.h"
+#include "graph/RenderIntoImageTarget.h"
 
 using namespace quill;
 using namespace quill::test;
@@ -326,7 +326,7 @@ TEST_F (BatchEngine, ShutDownEndsARunningBatchBeforeItsThreadsGo)
     EXPECT_EQ (BatchProcessingInputThreadFolder::getInstanceWithoutCreating(), nullptr);
     EXPECT_LT (outputNames().size(), 4);
     for (auto& r : RenderManager::getInstance()->getQueuedRequests())
-        EXPECT_EQ (dynamic_cast<RenderCallbackImpl*> (r.callbacks), nullptr);
+        EXPECT_EQ (dynamic_cast<RenderIntoImageTarget*> (r.callbacks), nullptr);
 
     // Later tests of this process get fresh threads.
     BatchProcessingThread::resetForTesting();

@@ -42,10 +42,6 @@ namespace
     protected:
         BatchScreenshot()
         {
-            if (auto typeface = getPinnedTestTypeface())
-                lookAndFeel.setDefaultSansSerifTypeface (typeface);
-            juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
-            juce::Typeface::clearTypefaceCache();
             fillScreensFolder();
         }
 
@@ -53,13 +49,12 @@ namespace
         {
             widget.reset();
             screensFolder.deleteRecursively();
-            juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
-            juce::Typeface::clearTypefaceCache();
         }
 
         static XImage snapshot (juce::Component& c)   { return XImage (c.createComponentSnapshot (c.getLocalBounds(), false)); }
 
-        MarvekLookAndFeel lookAndFeel;
+        ScopedPinnedLookAndFeel<MarvekLookAndFeel> pinned;
+        MarvekLookAndFeel& lookAndFeel = pinned.lookAndFeel;
         const ScopedFolderLock fixedLock { screensFolder };
     };
 }

@@ -120,13 +120,13 @@ namespace quill::test
         // A new user's road: the simple layout's style strip, then Options > Advanced layout.
         AppSettings::remove ("layout.gui.mode");
         open();
-        ASSERT_EQ (1, content().getLayoutMode());
+        ASSERT_EQ (QuillContentComponent::LayoutMode::simple, content().getLayoutMode());
         auto* object = dynamic_cast<Object2D*> (content().openImage (astronaut.getFullPathName()));
         ASSERT_NE (object, nullptr);
         apply ("Pencil Sketch");
         ASSERT_TRUE (settle());   // the look's preview
         content().perform (juce::ApplicationCommandTarget::InvocationInfo (CommandIds::advancedLayout));
-        ASSERT_EQ (0, content().getLayoutMode());
+        ASSERT_EQ (QuillContentComponent::LayoutMode::standard, content().getLayoutMode());
         auto* objects = content().getObjectBrowser();
         auto* layers = content().getLayerBrowser();
         ASSERT_NE (objects, nullptr);
@@ -196,7 +196,7 @@ namespace quill::test
         ASSERT_EQ (loaded, 0);
         AppSettings::remove ("layout.gui.mode");   // a new user's first start: the simple layout
         open();
-        ASSERT_EQ (1, content().getLayoutMode());
+        ASSERT_EQ (QuillContentComponent::LayoutMode::simple, content().getLayoutMode());
         auto& browser = content().getSimpleGUI()->getStyleBrowser();
         ASSERT_GE (browser.getCurrentIndex(), 0);
         auto* strip = browser.getStrip (browser.getCurrentIndex());

@@ -24,8 +24,7 @@ namespace quill::test
         void expectPicture (juce::Component& c, const juce::String& name)
         {
             MarvekLookAndFeel look;
-            if (auto typeface = getPinnedTestTypeface())
-                look.setDefaultSansSerifTypeface (typeface);
+            usePinnedTypeface (look);
             c.setLookAndFeel (&look);
             expectMatchesGolden (XImage (paintOverWhite (c)), "browsers", name);
             c.setLookAndFeel (nullptr);

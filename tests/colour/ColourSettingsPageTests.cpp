@@ -11,6 +11,7 @@
 #include "core/AppProperties.h"
 #include "tests/common/GoldenImages.h"
 #include "tests/common/IccTestProfiles.h"
+#include "tests/common/PinnedTypeface.h"
 #include "tests/common/ScriptedDialogService.h"
 #include "tests/common/TestSupport.h"
 #include <gtest/gtest.h>
@@ -30,13 +31,6 @@ namespace
         void invalidateImageSources() override   { ++invalidations; }
         int refreshes() const                    { return previews.count ("refreshPreview"); }
         test::RecordingPreviews previews;        // the preview it asks for goes through the preview rendering
-    };
-
-    // Screens are drawn in one pinned typeface so that the pictures hold on every machine.
-    struct PinnedFont
-    {
-        PinnedFont()  { juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypefaceName ("DejaVu Sans"); }
-        ~PinnedFont() { juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypefaceName ({}); }
     };
 
     class ColourSettings : public ::testing::Test
@@ -325,7 +319,7 @@ TEST_F (ColourSettings, DeliveredTilesGoThroughTheDisplayTransform)
 //==============================================================================
 TEST_F (ColourSettings, Screenshots)
 {
-    PinnedFont font;
+    test::ScopedPinnedDefaultTypeface font;
     manager().setSettings (true, "Quill Beta RGB", srgbName, 1);
     CMM::CMMSettingsPage page;
     page.setSize (620, 200);

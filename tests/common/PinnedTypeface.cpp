@@ -10,4 +10,10 @@ namespace quill::test
 
         return juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize());
     }
+
+    void usePinnedTypeface (juce::LookAndFeel& lookAndFeel)
+    {
+        if (auto typeface = getPinnedTestTypeface())
+            lookAndFeel.setDefaultSansSerifTypeface (typeface);
+    }
 }

@@ -26,12 +26,6 @@ namespace quill::test
             platform::getUserDataFolder().deleteRecursively();
     }
 
-    void usePinnedTypeface (juce::LookAndFeel& lookAndFeel)
-    {
-        if (auto typeface = getPinnedTestTypeface())
-            lookAndFeel.setDefaultSansSerifTypeface (typeface);
-    }
-
     std::vector<ScriptedDialogService::Call> ShellTestEnvironment::callsOf (ScriptedDialogService::Kind kind) const
     {
         std::vector<ScriptedDialogService::Call> out;

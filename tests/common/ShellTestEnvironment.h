@@ -1,8 +1,8 @@
 #pragma once
 
 // What the shell's tests (main window, preferences, start-up, save dialog, PSD projects) run in:
-// the settings store, scripted boxes and dialogs, and a look and feel whose texts are in the pinned
-// typeface. Each piece is a scope of its own, so a fixture takes the ones it needs.
+// the settings store, scripted boxes and dialogs, and (from PinnedTypeface.h) a look and feel whose
+// texts are in the pinned typeface. Each piece is a scope of its own, so a fixture takes the ones it needs.
 
 #include "tests/common/PinnedTypeface.h"
 #include "tests/common/ScriptedDialogService.h"
@@ -33,46 +33,6 @@ namespace quill::test
         const int options;
 
         JUCE_DECLARE_NON_COPYABLE (ScopedSettingsStore)
-    };
-
-    /** The pinned typeface as the look and feel's sans-serif one (nothing when it is missing). */
-    void usePinnedTypeface (juce::LookAndFeel& lookAndFeel);
-
-    /** A look and feel of the class as the default one for a scope, its texts in the pinned
-        typeface; optionally the typeface cache is emptied at both ends, so that no glyph drawn in
-        another font turns up in a screenshot. */
-    template <typename LookAndFeelClass>
-    class ScopedPinnedLookAndFeel
-    {
-    public:
-        explicit ScopedPinnedLookAndFeel (bool clearsTypefaceCache = true) : clearsCache (clearsTypefaceCache)
-        {
-            usePinnedTypeface (lookAndFeel);
-            juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
-            if (clearsCache)
-                juce::Typeface::clearTypefaceCache();
-        }
-
-        ~ScopedPinnedLookAndFeel()
-        {
-            juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
-            if (clearsCache)
-                juce::Typeface::clearTypefaceCache();
-        }
-
-        LookAndFeelClass lookAndFeel;
-
-    private:
-        const bool clearsCache;
-
-        JUCE_DECLARE_NON_COPYABLE (ScopedPinnedLookAndFeel)
-    };
-
-    /** The pinned typeface on the default look and feel for a scope; its own one again after. */
-    struct ScopedPinnedDefaultTypeface
-    {
-        ScopedPinnedDefaultTypeface()   { usePinnedTypeface (juce::LookAndFeel::getDefaultLookAndFeel()); }
-        ~ScopedPinnedDefaultTypeface()  { juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (nullptr); }
     };
 
     /** The settings store and scripted boxes and dialogs, for a fixture to derive from: `dialogs`

@@ -1,5 +1,6 @@
 #include "foundation/FreeImageLoader.h"
 #include "foundation/ImageFile.h"
+#include "foundation/ImageLoadingCtx.h"
 #include "foundation/cmm/ColorManager.h"
 #include "tests/common/IccTestProfiles.h"
 #include "tests/common/TestSupport.h"
@@ -12,6 +13,32 @@ namespace
 {
     // An RGB profile of our own with a description no other profile has.
     juce::MemoryBlock makeProfileBytes (const char* description)  { return test::IccProfiles::makeRGB (description); }
+
+    /** A temporary folder, the bytes of a profile of our own and a 16 x 12 picture to save. */
+    struct ProfiledPictures
+    {
+        ProfiledPictures (const char* folderName, const char* description)
+            : folder (test::makeTempFolder (folderName)), bytes (makeProfileBytes (description))
+        {
+            FreeImageLoader::initialise();
+            fillImage (image, juce::Colour (0xc0336699), nullptr);
+        }
+
+        ~ProfiledPictures()     { folder.deleteRecursively(); }
+
+        /** Saves the picture, embedding the profile when asked to: 0 when saved. */
+        int save (const juce::File& file, bool withProfile)
+        {
+            ImageFileInfo info;
+            if (withProfile)
+                info.profileToEmbed = CMM::ICCProfileImpl::createFromData (bytes.getData(), bytes.getSize());
+            return saveImageFile (&image, file.getFullPathName(), &info);
+        }
+
+        const juce::File folder;
+        const juce::MemoryBlock bytes;
+        XImage image { 16, 12, true };
+    };
 }
 
 TEST (ColourProfile, BytesDescriptionAndXmlForm)
@@ -82,19 +109,14 @@ TEST (ColourProfile, ManagerIsOneObjectForEveryThread)
 
 TEST (ColourProfile, EmbeddedProfileSurvivesSaveAndLoad)
 {
-    FreeImageLoader::initialise();
-    auto folder = test::makeTempFolder ("icc");
-    const auto bytes = makeProfileBytes ("Quill Embedded RGB");
-
-    XImage image (16, 12, true);
-    fillImage (image, juce::Colour (0xc0336699), nullptr);
+    ProfiledPictures pictures ("icc", "Quill Embedded RGB");
+    const auto& folder = pictures.folder;
+    const auto& bytes = pictures.bytes;
 
     for (auto* name : { "p.png", "p.jpg", "p.tif" })
     {
         auto file = folder.getChildFile (name);
-        ImageFileInfo info;
-        info.profileToEmbed = CMM::ICCProfileImpl::createFromData (bytes.getData(), bytes.getSize());
-        ASSERT_EQ (saveImageFile (&image, file.getFullPathName(), &info), 0) << name;
+        ASSERT_EQ (pictures.save (file, true), 0) << name;
 
         // ImageMagick finds the same bytes in the file.
         auto extracted = folder.getChildFile (juce::String (name) + ".icc");
@@ -119,13 +141,12 @@ TEST (ColourProfile, EmbeddedProfileSurvivesSaveAndLoad)
 
     // A file without a profile leaves the profile empty.
     auto plain = folder.getChildFile ("plain.png");
-    ASSERT_EQ (saveImageFile (&image, plain.getFullPathName()), 0);
+    ASSERT_EQ (pictures.save (plain, false), 0);
     std::unique_ptr<XImage> loaded;
     ImageFileInfo read;
     CMM::QLMICCProfile profile;
     ASSERT_EQ (loadImageFile (plain.getFullPathName(), loaded, &read, &profile), 0);
     EXPECT_FALSE (profile.hasIccInformation());
-    folder.deleteRecursively();
 }
 
 // FreeImage would copy a TIFF profile from memory libtiff has freed, so it decodes such files with
@@ -182,4 +203,37 @@ TEST (ColourProfile, TiffWithAProfileDecodesLikeOneWithout)
         EXPECT_EQ (result == 0, loaded != nullptr) << d.name;
     }
     folder.deleteRecursively();
+}
+
+TEST (ImageFileProfile, InsideALoadingContextEveryLoadOfAFileGetsItsProfile)
+{
+    ProfiledPictures pictures ("icc-context", "Quill Context RGB");
+    auto withProfile = pictures.folder.getChildFile ("p.png"), plain = pictures.folder.getChildFile ("plain.png");
+    ASSERT_EQ (pictures.save (withProfile, true), 0);
+    ASSERT_EQ (pictures.save (plain, false), 0);
+
+    ImageLoadingCtx context;
+    for (auto& file : { withProfile, plain })
+    {
+        std::unique_ptr<XImage> first;
+        ImageFileInfo info;
+        CMM::QLMICCProfile profile;
+        ASSERT_EQ (loadImageFile (file.getFullPathName(), first, &info, &profile), 0) << file.getFileName();
+    }
+    // The files go: what follows comes from the context.
+    withProfile.deleteFile();
+    plain.deleteFile();
+
+    std::unique_ptr<XImage> again;
+    ImageFileInfo info;
+    CMM::QLMICCProfile profile;
+    ASSERT_EQ (loadImageFile (withProfile.getFullPathName(), again, &info, &profile), 0);
+    EXPECT_TRUE (profile.hasIccInformation()) << "a picture served again keeps its profile";
+    EXPECT_EQ (profile.getDescription(), juce::String ("Quill Context RGB"));
+    EXPECT_EQ (profile.getProfileData (0), pictures.bytes);
+
+    std::unique_ptr<XImage> plainAgain;
+    CMM::QLMICCProfile none;
+    ASSERT_EQ (loadImageFile (plain.getFullPathName(), plainAgain, &info, &none), 0);
+    EXPECT_FALSE (none.hasIccInformation()) << "a file without a profile is not given another's";
 }

@@ -1,3 +1,4 @@
+#include "graph/RenderIntoImageTarget.h"
 #include "graph/RenderVirtualTarget.h"
 #include "tests/common/TestImages.h"
 #include <gtest/gtest.h>
@@ -125,4 +126,67 @@ TEST (RenderVirtualTarget, WorkersDeliverWhileTheJobRestarts)
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x)
             ASSERT_EQ (image->getPixelWord (x, y), 0xff000000u | (juce::uint32) (x / tileSide + 1)) << x << "," << y;
+}
+
+TEST (RenderIntoImageTarget, EndsThatCountAndEndsThatDoNot)
+{
+    // Events: 'c' a cancelled end, 'f' a completed end, 'q' the request dropped unrun.
+    struct Case { const char* events; bool finished, cancelled; int reported; };
+    const Case cases[] = {
+        { "",    false, false, 0 },
+        { "f",   true,  false, 1 },
+        { "c",   true,  true,  1 },
+        { "q",   true,  true,  1 },
+        { "fq",  true,  false, 1 },    // dropped after its job reported: not a second end
+        { "fc",  true,  false, 1 },
+        { "ff",  true,  false, 1 },
+        { "cf",  true,  false, 2 },    // interrupted, then ran again to its end
+        { "qf",  true,  false, 2 },
+        { "cc",  true,  true,  1 },
+        { "cq",  true,  true,  1 },
+        { "cfc", true,  false, 2 },
+    };
+
+    for (auto& c : cases)
+    {
+        for (bool reporting : { true, false })
+        {
+            int reported = 0;
+            RenderIntoImageTarget::Options options;
+            if (reporting)
+                options.onEnd = [&] { ++reported; };
+            RenderIntoImageTarget target (nullptr, std::move (options));
+
+            for (auto* e = c.events; *e != 0; ++e)
+            {
+                if (*e == 'q')
+                    target.renderQueued();
+                else
+                    target.renderFinished (*e == 'c', nullptr);
+            }
+
+            EXPECT_EQ (target.isFinished(), c.finished) << c.events;
+            EXPECT_EQ (target.wasCancelled(), c.cancelled) << c.events;
+            EXPECT_EQ (reported, reporting ? c.reported : 0) << c.events;
+        }
+    }
+}
+
+TEST (RenderIntoImageTarget, PassesProgressOnAndAssemblesItsImage)
+{
+    std::vector<double> progress;
+    RenderIntoImageTarget target (makeFilledImage (4, 4, 0xffffffffu),
+                                  { [&] (double p) { progress.push_back (p); }, {} });
+
+    auto tile = makeFilledImage (2, 2, 0xff0000ffu);
+    target.progressChanged (0.5, nullptr, {});
+    target.tileRendered (tile.get(), { 2, 2, 2, 2 }, nullptr);
+    target.progressChanged (1.0, nullptr, {});
+
+    EXPECT_EQ (progress, (std::vector<double> { 0.5, 1.0 }));
+    EXPECT_EQ (at (target, 3, 3), 0xff0000ffu);
+    EXPECT_EQ (at (target, 0, 0), 0xffffffffu);
+
+    RenderIntoImageTarget silent (nullptr, {});
+    silent.progressChanged (0.5, nullptr, {});    // no one to tell: nothing happens
 }

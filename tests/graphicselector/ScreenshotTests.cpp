@@ -37,11 +37,9 @@ namespace quill::test
             return m;
         }
 
-        struct Look
+        struct Look : ScopedPinnedLookAndFeel<MarvekLookAndFeel>
         {
-            Look()  { if (auto t = getPinnedTestTypeface()) look.setDefaultSansSerifTypeface (t); juce::LookAndFeel::setDefaultLookAndFeel (&look); }
-            ~Look() { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
-            MarvekLookAndFeel look;
+            Look() : ScopedPinnedLookAndFeel (false) {}
         };
     }
 

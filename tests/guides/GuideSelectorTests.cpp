@@ -24,16 +24,7 @@ namespace
     class GuideSelectorTest : public ::testing::Test
     {
     protected:
-        void SetUp() override
-        {
-            if (auto typeface = getPinnedTestTypeface())
-                juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (typeface);
-        }
-
-        void TearDown() override
-        {
-            juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (nullptr);
-        }
+        ScopedPinnedDefaultTypeface pinnedTypeface;
 
         /** The next dialog runs for real; the action runs on its selector once it shows. */
         void whenSelectorShows (std::function<void (juce::Component& window, CompGuideSelector&)> action)

@@ -137,7 +137,7 @@ namespace quill::test
     {
         AppSettings::remove ("layout.gui.mode");
         open();
-        ASSERT_EQ (1, content().getLayoutMode());
+        ASSERT_EQ (QuillContentComponent::LayoutMode::simple, content().getLayoutMode());
         IRenderCallbacks* callbacks = content().getViewport2D();
         auto* variation = content().getProject()->getCurrentVariation();
         EXPECT_EQ (16, content().getRenderPriority (nullptr, nullptr));
@@ -198,7 +198,7 @@ namespace quill::test
     {
         AppSettings::remove ("layout.gui.mode");
         open();
-        ASSERT_EQ (1, content().getLayoutMode());
+        ASSERT_EQ (QuillContentComponent::LayoutMode::simple, content().getLayoutMode());
         EXPECT_FALSE (isCommandActive (CommandIds::render));   // nothing to render yet
         ASSERT_NE (content().openImage (writePhotoFile().getFullPathName()), nullptr);
         EXPECT_TRUE (isCommandActive (CommandIds::render));

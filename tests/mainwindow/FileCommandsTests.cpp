@@ -14,6 +14,9 @@
 #include "document/Variation.h"
 #include "document/undo/ProjectLevelUndo.h"
 #include "foundation/ImageFile.h"
+#include "foundation/cmm/ICCProfileImpl.h"
+#include "model/sources/SourceFilter.h"
+#include "tests/common/IccTestProfiles.h"
 #include "tests/common/ScriptedDialogService.h"
 #include "stock/SearchResultItem.h"
 #include "stock/StockFiles.h"
@@ -860,6 +863,32 @@ namespace quill::test
     }
 
     //==============================================================================
+    TEST_F (FileCommandsTest, TheSimpleLayoutOpensAPictureWithItsEmbeddedProfileAfterCheckingIt)
+    {
+        // The check before the project is put aside decodes the picture; what the new object
+        // loads is that picture, with the profile the file embeds.
+        AppSettings::remove ("layout.gui.mode");
+        open();
+        ASSERT_TRUE (content().isSimpleLayout());
+
+        const auto bytes = IccProfiles::makeRGB ("Quill Opened RGB");
+        XImage picture (40, 30, true);
+        ImageFileInfo toEmbed;
+        toEmbed.profileToEmbed = CMM::ICCProfileImpl::createFromData (bytes.getData(), bytes.getSize());
+        const auto file = testTempFolder().getChildFile ("filecommands-profiled.png");
+        ASSERT_EQ (saveImageFile (&picture, file.getFullPathName(), &toEmbed), 0);
+
+        auto* object = content().openImage (file.getFullPathName());
+        ASSERT_NE (object, nullptr);
+        auto* source = object->getSourceFilter();
+        ASSERT_NE (source, nullptr);
+        auto* profile = source->getInputProfile();
+        ASSERT_NE (profile, nullptr);
+        EXPECT_TRUE (profile->hasIccInformation());
+        EXPECT_EQ (profile->getDescription(), juce::String ("Quill Opened RGB"));
+    }
+
+    //==============================================================================
     TEST_F (FileCommandsTest, TheSimpleLayoutFitsTheCanvasToTheActiveImageAndTheStandardOneBringsTheCompositionBack)
     {
         open();
@@ -898,7 +927,7 @@ namespace quill::test
         // Asking for the layout that is shown changes nothing.
         content().showStandardLayout();
         EXPECT_EQ (content().getStandardGUI(), standard);
-        EXPECT_EQ (content().getLayoutMode(), 0);
+        EXPECT_EQ (content().getLayoutMode(), QuillContentComponent::LayoutMode::standard);
     }
 }
 

@@ -132,7 +132,7 @@ namespace quill::test
     {
         AppSettings::remove ("layout.gui.mode");
         open();
-        EXPECT_EQ (content().getLayoutMode(), 1);
+        EXPECT_EQ (content().getLayoutMode(), QuillContentComponent::LayoutMode::simple);
         EXPECT_EQ (content().getStandardGUI(), nullptr);
         // The simple layout's menus are the window's from the start, as after a switch to it.
         ASSERT_NE (content().getSimpleGUI(), nullptr);
@@ -524,7 +524,7 @@ namespace quill::test
 
         AppSettings::remove ("layout.gui.mode");
         open();
-        ASSERT_EQ (content().getLayoutMode(), 1);
+        ASSERT_EQ (content().getLayoutMode(), QuillContentComponent::LayoutMode::simple);
         auto* simple = content().getSimpleGUI();
         ASSERT_NE (simple, nullptr);
         ASSERT_NE (content().getViewport2D(), nullptr);

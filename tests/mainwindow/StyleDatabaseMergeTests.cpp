@@ -222,7 +222,7 @@ namespace quill::test
         window = nullptr;
         AppSettings::remove ("layout.gui.mode");
         open();
-        ASSERT_EQ (1, content().getLayoutMode());
+        ASSERT_EQ (QuillContentComponent::LayoutMode::simple, content().getLayoutMode());
         EXPECT_TRUE (isCommandActive (CommandIds::installStyles));
         EXPECT_TRUE (content().perform (juce::ApplicationCommandTarget::InvocationInfo (CommandIds::installStyles)));
         ASSERT_EQ (1u, dialogs.getCalls().size());   // cancelled: nothing installed, nothing said

@@ -374,13 +374,14 @@ namespace quill::test
     TEST_F (MainWindowTest, TheToolbarsLayoutButtonsSwitchTheLayout)
     {
         open();
-        ASSERT_EQ (0, content().getLayoutMode());
+        ASSERT_EQ (QuillContentComponent::LayoutMode::standard, content().getLayoutMode());
         // The simple layout works on an image: without one its button leaves the layout as it is.
         ASSERT_NE (content().openImage (writePhotoFile ("layout-photo.png", 451, 300).getFullPathName()), nullptr);
         using namespace CommandIds;
-        struct Step { int command; int layout; int mode; };
-        const Step steps[] = { { classicLayout, 0, StandardGUI::modeClassic }, { advancedLayout, 0, StandardGUI::modeAdvanced },
-                               { simpleLayout, 1, 0 }, { classicLayout, 0, StandardGUI::modeClassic } };
+        using Layout = QuillContentComponent::LayoutMode;
+        struct Step { int command; Layout layout; int mode; };
+        const Step steps[] = { { classicLayout, Layout::standard, StandardGUI::modeClassic }, { advancedLayout, Layout::standard, StandardGUI::modeAdvanced },
+                               { simpleLayout, Layout::simple, 0 }, { classicLayout, Layout::standard, StandardGUI::modeClassic } };
         for (const auto& s : steps)
         {
             auto* button = dynamic_cast<juce::Button*> (content().getToolbarController().findItem (s.command));
@@ -391,9 +392,9 @@ namespace quill::test
             {
                 auto* standard = content().getStandardGUI();
                 return content().getLayoutMode() == s.layout
-                    && (s.layout == 1 || (standard != nullptr && (standard->getLayoutMode() & (StandardGUI::modeClassic | StandardGUI::modeAdvanced)) == s.mode));
+                    && (s.layout == Layout::simple || (standard != nullptr && (standard->getLayoutMode() & (StandardGUI::modeClassic | StandardGUI::modeAdvanced)) == s.mode));
             };
-            EXPECT_TRUE (runMessageLoopUntil (shown, 10000)) << s.command << ": layout " << content().getLayoutMode();
+            EXPECT_TRUE (runMessageLoopUntil (shown, 10000)) << s.command << ": layout " << (int) content().getLayoutMode();
         }
     }
 }

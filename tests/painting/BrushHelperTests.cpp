@@ -111,8 +111,7 @@ TEST (MousePathFilter, SpringAndDragGoldens)
 
 TEST (BrushPropertiesBubble, LinesInNameOrderPointingAtTheCentreAndHiddenAfterASecond)
 {
-    if (auto typeface = test::getPinnedTestTypeface())
-        juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (typeface);
+    test::usePinnedTypeface (juce::LookAndFeel::getDefaultLookAndFeel());
 
     juce::Component parent;
     parent.setBounds (0, 0, 300, 200);

@@ -185,8 +185,7 @@ namespace quill::test
     {
         auto e = make (downloaded ("Downloads", sideCarPurchasedNotHighest).getFullPathName());
         MarvekLookAndFeel look;
-        if (auto typeface = getPinnedTestTypeface())
-            look.setDefaultSansSerifTypeface (typeface);
+        usePinnedTypeface (look);
         e->setLookAndFeel (&look);
         expectMatchesGolden (XImage (paintOverWhite (*e)), "properties", "file-row-stock");
         e->setLookAndFeel (nullptr);

@@ -364,8 +364,7 @@ TEST_F (PresetViewerTest, ScreenshotOfTheOpenViewerWithSevenRenderedPresetsAt300
 
     v.getThumbnail (2)->setSelected (true);
     MarvekLookAndFeel look;
-    if (auto typeface = getPinnedTestTypeface())
-        look.setDefaultSansSerifTypeface (typeface);
+    usePinnedTypeface (look);
     v.setLookAndFeel (&look);
     v.setSize (300, v.getHeightForWidth (300));
     ASSERT_EQ (270, v.getHeight());

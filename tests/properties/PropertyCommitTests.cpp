@@ -143,7 +143,7 @@ namespace quill::test
         }
         // The queued edit runs after the commit that held the page: here, the next one.
         row<juce::TextEditor> ("Caption")->setText ("later", false);
-        only().commitChange (false, false, 0, nullptr, true);
+        only().commitChange();
         EXPECT_EQ (set->valueOf<int> ("Count"), 8);
         EXPECT_EQ (set->valueOf<juce::String> ("Caption"), "later");
     }

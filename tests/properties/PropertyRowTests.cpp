@@ -112,10 +112,10 @@ namespace quill::test
     {
         auto* editor = row<juce::TextEditor> ("Caption");
         editor->setText ({}, false);
-        only().commitChange (false, false, 0, nullptr, true);
+        only().commitChange();
         EXPECT_EQ (set->valueOf<juce::String> ("Caption"), "hello");
         editor->setText ("world", false);
-        only().commitChange (false, false, 0, nullptr, true);
+        only().commitChange();
         EXPECT_EQ (set->valueOf<juce::String> ("Caption"), "world");
     }
 
@@ -147,7 +147,7 @@ namespace quill::test
         row<juce::Slider> ("Count")->setValue (7, juce::dontSendNotification);
         row<juce::ComboBox> ("Mode")->setText ("Second", juce::dontSendNotification);
         row<ColorBoxTextEditor> ("Tint")->setColour (juce::TextEditor::backgroundColourId, juce::Colours::blue);
-        only().commitChange (false, false, 0, nullptr, true);
+        only().commitChange();
         EXPECT_FALSE (set->valueOf<bool> ("Enabled"));
         EXPECT_EQ (set->valueOf<int> ("Count"), 7);
         EXPECT_EQ (set->valueOf<EnumProperty> ("Mode").getSelectedName(), "second");

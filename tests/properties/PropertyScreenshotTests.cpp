@@ -21,8 +21,7 @@ namespace quill::test
         void expectPage (PropertyPage& page, const juce::String& name)
         {
             MarvekLookAndFeel look;
-            if (auto typeface = getPinnedTestTypeface())
-                look.setDefaultSansSerifTypeface (typeface);
+            usePinnedTypeface (look);
             page.setLookAndFeel (&look);
             expectMatchesGolden (XImage (paintOverWhite (page)), "properties", name);
             page.setLookAndFeel (nullptr);

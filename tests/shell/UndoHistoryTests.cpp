@@ -113,11 +113,8 @@ namespace quill::test
 
     TEST_F (UndoHistory, DialogScreenshot)
     {
-        MarvekLookAndFeel lookAndFeel;
-        if (auto typeface = getPinnedTestTypeface())
-            lookAndFeel.setDefaultSansSerifTypeface (typeface);
-        juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
-        juce::Typeface::clearTypefaceCache();
+        ScopedPinnedLookAndFeel<MarvekLookAndFeel> pinned;
+        auto& lookAndFeel = pinned.lookAndFeel;
 
         // A step with a picture large enough to show in the rows and the preview.
         context.thumbnail = makeSmoothImage (80, 60);
@@ -136,8 +133,5 @@ namespace quill::test
             dialog.paintEntireComponent (g, true);
             expectMatchesGolden (XImage (image), "shell", "undo-history");
         }
-
-        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
-        juce::Typeface::clearTypefaceCache();
     }
 }

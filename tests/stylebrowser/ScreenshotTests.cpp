@@ -30,8 +30,7 @@ namespace
         void SetUp() override
         {
             StyleBrowserTest::SetUp();
-            if (auto typeface = getPinnedTestTypeface())
-                juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (typeface);
+            usePinnedTypeface (juce::LookAndFeel::getDefaultLookAndFeel());
 
             db().removeRootCategory (folder);
             auto* photo = db().addCategory (nullptr, "photo", nullptr);

@@ -29,8 +29,7 @@ namespace
             ThumbnailRequestQueue::getInstance()->resetForTests();
             // Every page of these tests draws in the pinned face: the renderer keeps the glyphs
             // it drew for the whole process, and the screenshots must not meet another face's.
-            if (auto typeface = getPinnedTestTypeface())
-                juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (typeface);
+            usePinnedTypeface (juce::LookAndFeel::getDefaultLookAndFeel());
             juce::Typeface::clearTypefaceCache();
         }
 

@@ -454,8 +454,7 @@ namespace
         void SetUp() override
         {
             BrowserTest::SetUp();
-            if (auto typeface = getPinnedTestTypeface())
-                juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (typeface);
+            usePinnedTypeface (juce::LookAndFeel::getDefaultLookAndFeel());
             ThumbnailRequestQueue::getInstance()->resetForTests();
         }
 

@@ -352,8 +352,7 @@ namespace
 
 TEST_F (StyleGrid, PinBarsAndTheShortcutBadgeAsGoldens)
 {
-    if (auto typeface = getPinnedTestTypeface())
-        juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (typeface);
+    ScopedPinnedDefaultTypeface pinnedTypeface;
 
     // Inputs image + curve, outputs palette + strokes + vector field; the shortcut in both modes.
     grid = std::make_unique<StyleThumbnailBrowser> (nullptr, &events, 0, false, "stylebrowser.cellsize");
@@ -381,6 +380,4 @@ TEST_F (StyleGrid, PinBarsAndTheShortcutBadgeAsGoldens)
     expectMatchesGolden (*paintCell (*cells[1]), "stylebrowser", "cell-shortcut");
     grid->setCellsShowImage (false);
     expectMatchesGolden (*paintCell (*cells[1]), "stylebrowser", "cell-shortcut-captions");
-
-    juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (nullptr);
 }

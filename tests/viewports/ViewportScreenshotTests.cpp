@@ -42,9 +42,6 @@ namespace quill::test
     protected:
         ViewportScreens()
         {
-            if (auto typeface = getPinnedTestTypeface())
-                lookAndFeel.setDefaultSansSerifTypeface (typeface);
-            juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
             CurrentDocument::setProject (&project);
             project.getCanvasSetup().setPreviewScale (0.5f);
 
@@ -58,7 +55,6 @@ namespace quill::test
         {
             frame.setViewport (nullptr);
             CurrentDocument::setProject (nullptr);
-            juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
         }
 
         /** Delivers the picture as one finished render. */
@@ -89,7 +85,8 @@ namespace quill::test
             expectMatchesGolden (*image, "viewports", name);
         }
 
-        MarvekLookAndFeel lookAndFeel;
+        ScopedPinnedLookAndFeel<MarvekLookAndFeel> pinned { false };
+        MarvekLookAndFeel& lookAndFeel = pinned.lookAndFeel;
         Project project;
         DecoratedViewportFrame frame { true };
     };

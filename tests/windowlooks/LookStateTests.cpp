@@ -261,7 +261,7 @@ namespace quill::test
         auto& w = open();
         content().invokeDirectly (CommandIds::advancedLayout, false);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-        ASSERT_EQ (content().getLayoutMode(), 0);
+        ASSERT_EQ (content().getLayoutMode(), QuillContentComponent::LayoutMode::standard);
         gui().getViewportFrame().setMode (ViewportFrame::viewport);
         auto* object = content().openImage (photo.getFullPathName());
         ASSERT_NE (object, nullptr);

@@ -7,7 +7,7 @@
 #include "model/ProjectStateSaver.h"
 #include "shell/widgets/ImageButtons.h"
 #include "ui/properties/PropertyContainer.h"
-#include "ui/properties/PropertyPage.h"
+#include "ui/properties/IPropertyContainerPage.h"
 #include "ui/properties/PropertyWrappers.h"
 
 namespace quill

@@ -9,7 +9,9 @@
 #include "graph/RenderManager.h"
 #include "graph/RenderSuspendGuard.h"
 #include "ui/properties/PropertiesHeader.h"
-#include "ui/properties/PropertyPage.h"
+#include "ui/properties/IPropertyContainerPage.h"
+#include "ui/properties/PropertyPageListener.h"
+#include "shell/StateSaverFactories.h"
 #include "ui/properties/PropertyWrappers.h"
 #include "shell/services/WindowLayout.h"
 
@@ -37,7 +39,7 @@ namespace quill
     };
 
     //==============================================================================
-    PropertyContainer::PropertyContainer (PropertyPage* p) : page (p)
+    PropertyContainer::PropertyContainer (IPropertyContainerPage* p) : page (p)
     {
         addAndMakeVisible (rows, -1);
         setOpaque (false);
@@ -435,37 +437,44 @@ namespace quill
     }
 
     //==============================================================================
-    void PropertyContainer::commitChange (bool transient, bool forceRebuild, int option, ProjectStateSaver* dragSaver,
-                                          bool resizeCanvas)
+    void PropertyContainer::commitChange()
+    {
+        commitChange (CommitOptions {});
+    }
+
+    void PropertyContainer::commitChange (const CommitOptions& options)
     {
         if (page == nullptr)
         {
-            runCommit (transient, forceRebuild, option, dragSaver, resizeCanvas);
+            runCommit (options);
             return;
         }
 
         {
-            PropertyPage::PageBusyScope busy (page);
+            IPropertyContainerPage::PageBusyScope busy (page);
             if (! busy.isOutermost())
             {
                 // Another commit is stopping the render queue, which may run the message loop and
                 // deliver this edit: keep it for when that commit is done rather than lose it.
-                pendingCommits.add ({ transient, forceRebuild, option, resizeCanvas });
+                auto later = options;
+                later.dragSaver = nullptr;
+                pendingCommits.push_back (later);
                 return;
             }
 
             const juce::Component::SafePointer<juce::Component> focused (juce::Component::getCurrentlyFocusedComponent());
             RenderSuspendGuard guard (true, true);
             busy.release();
-            runCommit (transient, forceRebuild, option, dragSaver, resizeCanvas);
+            runCommit (options);
             if (focused != nullptr && ! isRebuildPending())
                 focused->grabKeyboardFocus();
         }
 
-        while (! pendingCommits.isEmpty())
+        while (! pendingCommits.empty())
         {
-            const auto next = pendingCommits.removeAndReturn (0);
-            commitChange (next.transient, next.forceRebuild, next.option, nullptr, next.resizeCanvas);
+            const auto next = pendingCommits.front();
+            pendingCommits.erase (pendingCommits.begin());
+            commitChange (next);
         }
     }
 
@@ -504,7 +513,7 @@ namespace quill
         }
     }
 
-    void PropertyContainer::runCommit (bool transient, bool forceRebuild, int option, ProjectStateSaver* dragSaver, bool resizeCanvas)
+    void PropertyContainer::runCommit (const CommitOptions& options)
     {
         if (target == nullptr)
             return;
@@ -516,11 +525,11 @@ namespace quill
             return;
 
         std::unique_ptr<ProjectStateSaver> transaction;
-        if (! transient && page != nullptr && page->getTransactionFactory() != nullptr)
+        if (! options.transient && page != nullptr && page->getTransactionFactory() != nullptr)
         {
             transaction = page->getTransactionFactory()->beginTransaction (TRANS ("Change Property"));
-            if (transaction != nullptr && dragSaver != nullptr)
-                transaction->copyFrom (*dragSaver);
+            if (transaction != nullptr && options.dragSaver != nullptr)
+                transaction->copyFrom (*options.dragSaver);
         }
 
         const int perLayer = target->mapPropertyIndex (copies.size());
@@ -539,10 +548,10 @@ namespace quill
         IPropertyChangeContextFactory* factory = changeContextFactory;
         PropertyChangeContextFactoryImpl fallback;
         auto context = (factory != nullptr ? factory : &fallback)->createContext (target);
-        context->setRealtime (transient);
+        context->setRealtime (options.transient);
         context->setOriginatingContainer (this);
-        context->setEditorCode (option);
-        context->setMayResizeCanvas (resizeCanvas);
+        context->setEditorCode (options.editorCode);
+        context->setMayResizeCanvas (options.mayResizeCanvas);
 
         if (page != nullptr)
             page->setPreviewBusy (true);
@@ -579,7 +588,7 @@ namespace quill
         context = nullptr;
         transaction = nullptr;   // records the step
 
-        if (rebuildNeeded || forceRebuild)
+        if (rebuildNeeded || options.forceRebuild)
             scheduleRebuild();
     }
 
@@ -609,13 +618,13 @@ namespace quill
         }
 
         if (dynamic_cast<juce::ToggleButton*> (button) != nullptr || name.endsWith ("#Bool"))
-            commitChange (false, false, 0, nullptr, true);
+            commitChange();
     }
 
     void PropertyContainer::colourChosen (ColorBoxTextEditor& box)
     {
         box.repaint();
-        commitChange (false, false, 0, nullptr, true);
+        commitChange();
     }
 
     void PropertyContainer::sliderDragStarted (juce::Slider* slider)
@@ -632,7 +641,7 @@ namespace quill
         auto* s = dynamic_cast<DraggingSlider*> (slider);
         if (s != nullptr && s->dragging && ! s->realtime)
             return;
-        commitChange (s != nullptr && s->dragging, false, 0, nullptr, true);
+        commitChange ({ .transient = s != nullptr && s->dragging });
     }
 
     void PropertyContainer::sliderDragEnded (juce::Slider* slider)
@@ -642,7 +651,7 @@ namespace quill
             return;
         s->dragging = false;
         dragEndedSliders[slider] = true;
-        commitChange (false, false, 0, s->getDragSaver(), true);
+        commitChange ({ .dragSaver = s->getDragSaver() });
     }
 
     bool PropertyContainer::wasDragEnded (juce::Slider* slider) const
@@ -650,10 +659,10 @@ namespace quill
         return dragEndedSliders.find (slider) != dragEndedSliders.end();
     }
 
-    void PropertyContainer::comboBoxChanged (juce::ComboBox*)                 { commitChange (false, false, 0, nullptr, true); }
-    void PropertyContainer::textEditorReturnKeyPressed (juce::TextEditor&)   { commitChange (false, false, 0, nullptr, true); }
-    void PropertyContainer::labelTextChanged (juce::Label*)                  { commitChange (false, false, 0, nullptr, true); }
-    void PropertyContainer::paletteChanged (PaletteEditor*)                  { commitChange (false, false, 0, nullptr, true); }
+    void PropertyContainer::comboBoxChanged (juce::ComboBox*)                 { commitChange(); }
+    void PropertyContainer::textEditorReturnKeyPressed (juce::TextEditor&)   { commitChange(); }
+    void PropertyContainer::labelTextChanged (juce::Label*)                  { commitChange(); }
+    void PropertyContainer::paletteChanged (PaletteEditor*)                  { commitChange(); }
 
     void PropertyContainer::paletteEditorResized (PaletteEditor* editor)
     {
@@ -676,14 +685,14 @@ namespace quill
 
     void PropertyContainer::graphicSelectionChanged (GraphicSelectorBasedPropertyEditor*)
     {
-        commitChange (false, false, 0, nullptr, true);
+        commitChange();
     }
 
     void PropertyContainer::brushSelectorChanged (BrushSelectorPropertyEditor* editor, bool activeStateOnly)
     {
         if (! activeStateOnly)
         {
-            commitChange (false, false, 0, nullptr, true);
+            commitChange();
             return;
         }
 

@@ -9,6 +9,7 @@
 #include "ui/properties/PropertyRowFactories.h"
 #include "ui/properties/PropertyRowWidgets.h"
 #include <map>
+#include <vector>
 
 namespace quill
 {
@@ -17,7 +18,7 @@ namespace quill
     class ModalDialogContext;
     class ProjectStateSaver;
     class PropertiesHeader;
-    class PropertyPage;
+    class IPropertyContainerPage;
     class StyleDBItem;
 
     /** The panel that shows one property set (a filter, a scene object, a property group, a
@@ -54,7 +55,7 @@ namespace quill
         /** Label width and the editors' x. */
         static constexpr int labelWidth = 150;
 
-        explicit PropertyContainer (PropertyPage* page);
+        explicit PropertyContainer (IPropertyContainerPage* page);
         ~PropertyContainer() override;
 
         //==============================================================================
@@ -104,8 +105,25 @@ namespace quill
         /** The first rows child with exactly that name, or null. */
         juce::Component* findRowComponent (const juce::String& name) const;
 
+        /** How one edit is committed. */
+        struct CommitOptions
+        {
+            /** A step of a realtime drag: applied without an undo step, as a realtime change. */
+            bool transient = false;
+            /** The rows are rebuilt even when nothing they show has changed. */
+            bool forceRebuild = false;
+            /** The editor's code of where the change came from, for the change context. */
+            int editorCode = 0;
+            /** At the end of a drag: the state from before it, which the undo step restores. */
+            ProjectStateSaver* dragSaver = nullptr;
+            /** Whether the change may resize the canvas. */
+            bool mayResizeCanvas = true;
+        };
+
         /** Applies the rows' values to the set (see the class comment). */
-        void commitChange (bool transient, bool forceRebuild, int option, ProjectStateSaver* dragSaver, bool resizeCanvas);
+        void commitChange (const CommitOptions& options);
+        /** The same with the usual options: an undoable step that may resize the canvas. */
+        void commitChange();
 
         //==============================================================================
         void saveAsNewPreset();
@@ -115,7 +133,7 @@ namespace quill
         void resetProperties();
 
         //==============================================================================
-        PropertyPage* getPage() const noexcept              { return page; }
+        IPropertyContainerPage* getPage() const noexcept    { return page; }
         PropertiesHeader* getHeader() const noexcept        { return header; }
         juce::Component& getRows() noexcept                 { return rows; }
         bool isAllSlidersRealtime() const noexcept          { return allSlidersRealtime; }
@@ -142,7 +160,7 @@ namespace quill
                               std::unique_ptr<XImage>& image) override;
         void paletteEditorResized (PaletteEditor* editor) override;
         void paletteChanged (PaletteEditor* editor) override;
-        void imageListSelectionChanged (ImageListPropertyEditor*) override  { commitChange (false, false, 0, nullptr, true); }
+        void imageListSelectionChanged (ImageListPropertyEditor*) override  { commitChange(); }
         void filePropertyChanged (FileNamePropertyEditor* editor, bool resizeCanvas) override;
 
         //==============================================================================
@@ -173,7 +191,6 @@ namespace quill
 
     private:
         class RebuildTimer;
-        struct PendingCommit { bool transient, forceRebuild; int option; bool resizeCanvas; };
 
         void buttonClicked (juce::Button*) override;
         void sliderValueChanged (juce::Slider*) override;
@@ -184,7 +201,7 @@ namespace quill
         void labelTextChanged (juce::Label*) override;
 
         void deleteRowChildren (bool keepHeader);
-        void runCommit (bool transient, bool forceRebuild, int option, ProjectStateSaver* dragSaver, bool resizeCanvas);
+        void runCommit (const CommitOptions& options);
 
         // Row building helpers
         int nextRowTop() const;
@@ -213,7 +230,7 @@ namespace quill
         bool inLayerWindow (int index, int perLayer) const;
         int listProperties (juce::OwnedArray<Property>& copies);
 
-        PropertyPage* page;
+        IPropertyContainerPage* page;
         HasProperties* target = nullptr;
         juce::ReferenceCountedObjectPtr<juce::ReferenceCountedObject> owner;
         int layerIndex = -1;
@@ -226,7 +243,7 @@ namespace quill
         IPropertyChangeContextFactory* changeContextFactory = nullptr;
         juce::Font rowFont { 13.0f, juce::Font::plain };
         std::unique_ptr<RebuildTimer> rebuildTimer;
-        juce::Array<PendingCommit> pendingCommits;
+        std::vector<CommitOptions> pendingCommits;   // each without a drag's saver
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PropertyContainer)
     };

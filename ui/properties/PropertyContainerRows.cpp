@@ -8,7 +8,8 @@
 #include "model/filter/GenericFilter.h"
 #include "model/result/BitmapEditorInterfaces.h"
 #include "ui/properties/PropertiesHeader.h"
-#include "ui/properties/PropertyPage.h"
+#include "ui/properties/IPropertyContainerPage.h"
+#include "ui/properties/PropertyPageListener.h"
 
 namespace quill
 {
@@ -482,7 +483,7 @@ namespace quill
 
     void PropertyContainer::filePropertyChanged (FileNamePropertyEditor* editor, bool resizeCanvas)
     {
-        commitChange (false, editor->isFromPurchase(), editor->getChangeSource(), nullptr, resizeCanvas);
+        commitChange ({ .forceRebuild = editor->isFromPurchase(), .editorCode = editor->getChangeSource(), .mayResizeCanvas = resizeCanvas });
     }
 
     void PropertyContainer::createPaletteRow (Property& property)

@@ -89,22 +89,6 @@ namespace quill
     };
 
     //==============================================================================
-    PropertyPage::PageBusyScope::PageBusyScope (PropertyPage* p) : page (p)
-    {
-        outermost = page == nullptr || ! page->state->busy;
-        if (page != nullptr)
-            page->state->busy = true;
-    }
-
-    void PropertyPage::PageBusyScope::release()
-    {
-        if (released || ! outermost)
-            return;
-        released = true;
-        if (page != nullptr)
-            page->state->busy = false;
-    }
-
     //==============================================================================
     PropertyPage::PropertyPage (juce::Component*, bool bar, IPropertyDecoratorBuilder* decorator)
         : decoratorBuilder (decorator), showBottomBar (bar),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/properties/IPropertiesPage.h"
+#include "ui/properties/IPropertyContainerPage.h"
 #include "document/undo/IUndoAppContext.h"
 #include "shell/StateSaverFactories.h"
 #include "shell/widgets/ContainerComponent.h"
@@ -48,6 +49,7 @@ namespace quill
     */
     class PropertyPage : public juce::Component,
                          public IPropertiesPage,
+                         public IPropertyContainerPage,
                          public ObjectBrowserListener,
                          public IGrapheditorCallbacks,
                          private juce::Button::Listener
@@ -63,24 +65,24 @@ namespace quill
         void addListener (PropertyPageListener* listener);
         void removeListener (PropertyPageListener* listener)            { listeners.removeAllInstancesOf (listener); }
         void setChangeContextFactory (std::unique_ptr<IPropertyChangeContextFactory> factory);
-        IPropertyChangeContextFactory* getChangeContextFactory() const noexcept  { return changeContextFactory.get(); }
+        IPropertyChangeContextFactory* getChangeContextFactory() const noexcept override  { return changeContextFactory.get(); }
         void setTransactionFactory (ITransactionFactory::Ptr factory)   { state->transactionFactory = factory; }
-        ITransactionFactory* getTransactionFactory() const noexcept     { return state->transactionFactory.get(); }
+        ITransactionFactory* getTransactionFactory() const noexcept override  { return state->transactionFactory.get(); }
         void setContentComponent (IPreviewRendering* content) noexcept        { contentComponent = content; }
         void setPreviewViewport (Viewport2D* viewport) noexcept         { previewViewport = viewport; }
-        IPropertyDecoratorBuilder* getDecoratorBuilder() const noexcept { return decoratorBuilder; }
+        IPropertyDecoratorBuilder* getDecoratorBuilder() const noexcept override { return decoratorBuilder; }
 
         void setRowWidth (int width) noexcept                           { rowWidth = width; }
-        int getRowWidth() const noexcept                                { return rowWidth; }
+        int getRowWidth() const noexcept override                       { return rowWidth; }
         /** Fixed-width editors (180 pixels), as the publish-style dialog's tabs want them. */
         void setFixedWidthEditors (bool fixed) noexcept                 { fixedWidthEditors = fixed; }
-        bool hasFixedWidthEditors() const noexcept                      { return fixedWidthEditors; }
+        bool hasFixedWidthEditors() const noexcept override             { return fixedWidthEditors; }
         void setShowSliderTextBoxes (bool show) noexcept                { state->showSliderTextBoxes = show; }
-        bool getShowSliderTextBoxes() const noexcept                    { return state->showSliderTextBoxes; }
+        bool getShowSliderTextBoxes() const noexcept override           { return state->showSliderTextBoxes; }
         void setHighlightActiveContainer (bool b) noexcept              { state->highlightActiveContainer = b; }
-        bool isHighlightActiveContainer() const noexcept                { return state->highlightActiveContainer; }
+        bool isHighlightActiveContainer() const noexcept override       { return state->highlightActiveContainer; }
         void setLabelledBoolRows (bool b) noexcept                      { state->labelledBoolRows = b; }
-        bool getLabelledBoolRows() const noexcept                       { return state->labelledBoolRows; }
+        bool getLabelledBoolRows() const noexcept override              { return state->labelledBoolRows; }
         int getLastLayoutHeight() const noexcept                        { return state->lastLayoutHeight; }
         PropertyPageState& getState() noexcept                          { return *state; }
 
@@ -120,37 +122,27 @@ namespace quill
         void refreshBypassState (HasProperties* set);
         int getTotalContainerHeight() const;
         int relayoutFrom (PropertyContainer* container);
-        void layoutContainers();
+        void layoutContainers() override;
 
-        void containerHeightChanged (PropertyContainer* container);
-        void containerActivated (PropertyContainer* container);
-        void notifyContainerClicked (PropertyContainer* container);
-        void notifyModalDialogOpening (ModalDialogContext* context);
-        void notifyModalDialogClosed (ModalDialogContext* context);
+        void containerHeightChanged (PropertyContainer* container) override;
+        void containerActivated (PropertyContainer* container) override;
+        void notifyContainerClicked (PropertyContainer* container) override;
+        void notifyModalDialogOpening (ModalDialogContext* context) override;
+        void notifyModalDialogClosed (ModalDialogContext* context) override;
 
         void dropActiveFilter();
         void resetProperties();
 
         void setPresetButtonsVisible (bool visible);
-        void enableBottomBarButtons();
+        void enableBottomBarButtons() override;
         PropertyPageBottomBar* getBottomBar() const noexcept            { return bottomBar.get(); }
         juce::Viewport& getViewport() noexcept                          { return viewport; }
 
-        void refreshPreviews (bool restartPane);
-        void setPreviewBusy (bool busy);
+        void refreshPreviews (bool restartPane) override;
+        void setPreviewBusy (bool busy) override;
 
-        /** Marks the page busy from a commit's start until its render guard stopped the queue. */
-        class PageBusyScope
-        {
-        public:
-            explicit PageBusyScope (PropertyPage* page);
-            ~PageBusyScope()                        { release(); }
-            bool isOutermost() const noexcept       { return outermost; }
-            void release();
-        private:
-            PropertyPage* page;
-            bool outermost, released = false;
-        };
+        bool isCommitBusy() const noexcept override                     { return state->busy; }
+        void setCommitBusy (bool busy) noexcept override                { state->busy = busy; }
 
         //==============================================================================
         void paint (juce::Graphics& g) override;

@@ -2,7 +2,8 @@
 #include "foundation/QLMChooseColor.h"
 #include "model/ProjectStateSaver.h"
 #include "ui/properties/PropertyContainer.h"
-#include "ui/properties/PropertyPage.h"
+#include "ui/properties/IPropertyContainerPage.h"
+#include "shell/StateSaverFactories.h"
 
 namespace quill
 {
