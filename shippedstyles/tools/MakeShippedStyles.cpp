@@ -92,7 +92,9 @@ namespace
     // blond hair mauve) and a dark blue sky the palette's nearest violet. The palette looks lay the
     // smoothed photograph over their colours in Hue mode, which keeps their own lightness and
     // saturation, so their patches stay flat in tone. The photograph's near-black parts, whose hue
-    // is noise, are keyed out of that layer: the look's own colour stays there.
+    // is noise, are keyed out of that layer: the look's own colour stays there. Where the look has
+    // no smoothed picture of its own and takes the hue alone, a box blur smooths it (an
+    // edge-preserving blur of a 24-megapixel photo cost Cutout several times its own render).
     Step nearBlackKeyedOut (int input = previousStep)
     {
         return { 62, { { "Key color", 0xff000000u }, { "Tolerance range", 12 } }, input };
@@ -120,7 +122,7 @@ namespace
               { { 3, blendHue }, { 3, blendLuminosity, 40 }, { 1 } } },
             { "Painted", "Cutout", "Flat shapes of cut paper.",
               { { 99, { { "Number of colors", 8 }, { "Form simplification", 2 }, { "Edge simplification", 6 } } },
-                { 13, { { "Radius", 6 } }, imageSource }, nearBlackKeyedOut() },
+                { 12, { { "Radius", 3 } }, imageSource }, nearBlackKeyedOut() },
               { { 2, blendHue }, { 0 } } },
             // Smooth Cutout, a poster, takes less of the photograph's lightness than the watercolours.
             { "Painted", "Smooth Cutout", "Cut paper shapes over a picture smoothed first.",
@@ -136,7 +138,7 @@ namespace
                 { 19, { { "Brush width", 16 }, { "Brush length", 12 }, { "Brush opacity", 1.0 }, { "Number of passes", 4 },
                         { "Coverage", 8 }, { "Use palette", 1 }, { "Number of Colors", 14 }, { "Use level of details", 1 },
                         { "Level of details", 3 } }, imageSource, noStep, 3, 0 },
-                { 13, { { "Radius", 4 } }, imageSource }, nearBlackKeyedOut() },
+                { 12, { { "Radius", 3 } }, imageSource }, nearBlackKeyedOut() },
               { { 3, blendHue }, { 1 } } },
             { "Painted", "Brush Strokes", "Long strokes of a loaded brush following the picture.",
               { { 30 }, { 7, {}, imageSource },
