@@ -68,6 +68,7 @@ namespace
         int secondInput = noStep;
         int extraPin = -1;
         int extraInput = noStep;
+        bool exported = true;   // its properties are offered on the look's properties page
     };
 
     /** A layer of the result filter: the step it shows, its blend mode and opacity. */
@@ -95,9 +96,16 @@ namespace
     // is noise, are keyed out of that layer: the look's own colour stays there. Where the look has
     // no smoothed picture of its own and takes the hue alone, a box blur smooths it (an
     // edge-preserving blur of a 24-megapixel photo cost Cutout several times its own render).
+    // These steps only carry the hue, so the look's properties page does not offer them.
     Step nearBlackKeyedOut (int input = previousStep)
     {
-        return { 62, { { "Key color", 0xff000000u }, { "Tolerance range", 12 } }, input };
+        return { 62, { { "Key color", 0xff000000u }, { "Tolerance range", 12 } }, input, noStep, -1, noStep, false };
+    }
+
+    /** The photograph smoothed for the hue layer, by a blur of a type (12 box, 13 edge-preserving). */
+    Step smoothedPhotograph (int type, double radius)
+    {
+        return { type, { { "Radius", radius } }, imageSource, noStep, -1, noStep, false };
     }
 
     // The looks are tuned by their filters' own properties, in the terms of the 960 x 640 canvas
@@ -112,17 +120,17 @@ namespace
             { "Painted", "Watercolour", "Soft washes of colour that bleed into each other.",
               { { 20, { { "Number of colors", 10 }, { "Underpaint colors", 6 }, { "Simplification level", 3 },
                         { "Extra saturation", 15 }, { "Edge darkening level", 20 } } },
-                { 13, { { "Radius", 4 } }, imageSource }, nearBlackKeyedOut() },
+                smoothedPhotograph (13, 4), nearBlackKeyedOut() },
               { { 2, blendHue }, { 2, blendLuminosity, 40 }, { 0 } } },
             { "Painted", "Crisp Watercolour", "Watercolour washes over a sharpened picture.",
               { { 80, { { "Effect strength", 60 } } },
                 { 20, { { "Number of colors", 10 }, { "Underpaint colors", 4 }, { "Simplification level", 2 },
                         { "Use paint turbulence", 0 }, { "Edge darkening level", 40 }, { "Extra saturation", 20 } } },
-                { 13, { { "Radius", 4 } }, imageSource }, nearBlackKeyedOut() },
+                smoothedPhotograph (13, 4), nearBlackKeyedOut() },
               { { 3, blendHue }, { 3, blendLuminosity, 40 }, { 1 } } },
             { "Painted", "Cutout", "Flat shapes of cut paper.",
               { { 99, { { "Number of colors", 8 }, { "Form simplification", 2 }, { "Edge simplification", 6 } } },
-                { 12, { { "Radius", 3 } }, imageSource }, nearBlackKeyedOut() },
+                smoothedPhotograph (12, 3), nearBlackKeyedOut() },
               { { 2, blendHue }, { 0 } } },
             // Smooth Cutout, a poster, takes less of the photograph's lightness than the watercolours.
             { "Painted", "Smooth Cutout", "Cut paper shapes over a picture smoothed first.",
@@ -138,7 +146,7 @@ namespace
                 { 19, { { "Brush width", 16 }, { "Brush length", 12 }, { "Brush opacity", 1.0 }, { "Number of passes", 4 },
                         { "Coverage", 8 }, { "Use palette", 1 }, { "Number of Colors", 14 }, { "Use level of details", 1 },
                         { "Level of details", 3 } }, imageSource, noStep, 3, 0 },
-                { 12, { { "Radius", 3 } }, imageSource }, nearBlackKeyedOut() },
+                smoothedPhotograph (12, 3), nearBlackKeyedOut() },
               { { 3, blendHue }, { 1 } } },
             { "Painted", "Brush Strokes", "Long strokes of a loaded brush following the picture.",
               { { 30 }, { 7, {}, imageSource },
@@ -335,7 +343,7 @@ namespace
             juce::Array<Property*> listed;
             next->getProperties (&listed, true);
             for (auto* property : listed)
-                property->setExported (true);
+                property->setExported (step.exported);
 
             for (auto [pin, input] : { std::pair { 0, step.input }, std::pair { 1, step.secondInput },
                                        std::pair { step.extraPin, step.extraPin < 0 ? noStep : step.extraInput } })
