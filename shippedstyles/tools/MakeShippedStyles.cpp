@@ -40,7 +40,7 @@ using namespace quill;
 
 namespace
 {
-    constexpr int databaseVersion = 4;
+    constexpr int databaseVersion = 5;
 
     // The sample photograph is 960 x 640, rendered at half its size: the filters' lengths are in
     // canvas pixels, so at a smaller scale strokes and lines shrink below a pixel and the looks
@@ -68,6 +68,7 @@ namespace
         int secondInput = noStep;
         int extraPin = -1;
         int extraInput = noStep;
+        bool exported = true;   // its properties are offered on the look's properties page
     };
 
     /** A layer of the result filter: the step it shows, its blend mode and opacity. */
@@ -87,25 +88,56 @@ namespace
         std::vector<Layer> layers = {};   // top first; none: the last step alone
     };
 
+    // A palette of a few colours follows the picture's large regions: a small region of strong
+    // colour takes the colour of the nearest large one (a cat's yellow-green eyes went orange-brown,
+    // blond hair mauve) and a dark blue sky the palette's nearest violet. The palette looks lay the
+    // smoothed photograph over their colours in Hue mode, which keeps their own lightness and
+    // saturation, so their patches stay flat in tone. The photograph's near-black parts, whose hue
+    // is noise, are keyed out of that layer: the look's own colour stays there. Where the look has
+    // no smoothed picture of its own and takes the hue alone, a box blur smooths it (an
+    // edge-preserving blur of a 24-megapixel photo cost Cutout several times its own render).
+    // These steps only carry the hue, so the look's properties page does not offer them.
+    Step nearBlackKeyedOut (int input = previousStep)
+    {
+        return { 62, { { "Key color", 0xff000000u }, { "Tolerance range", 12 } }, input, noStep, -1, noStep, false };
+    }
+
+    /** The photograph smoothed for the hue layer, by a blur of a type (12 box, 13 edge-preserving). */
+    Step smoothedPhotograph (int type, double radius)
+    {
+        return { type, { { "Radius", radius } }, imageSource, noStep, -1, noStep, false };
+    }
+
     // The looks are tuned by their filters' own properties, in the terms of the 960 x 640 canvas
     // a style is made for (lengths are adapted to the picture's size when it is applied).
     const std::vector<Look>& looks()
     {
         static const std::vector<Look> all {
             // Watercolour keeps the photograph's hues: enough colours for a face and its
-            // surroundings, little simplification, a wash of underpaint in more colours.
+            // surroundings, little simplification, a wash of underpaint in more colours. The
+            // watercolours take 40 % of the smoothed photograph's lightness, so that the bands a
+            // gradient breaks into grade into each other (a night sky went to large arcs).
             { "Painted", "Watercolour", "Soft washes of colour that bleed into each other.",
               { { 20, { { "Number of colors", 10 }, { "Underpaint colors", 6 }, { "Simplification level", 3 },
-                        { "Extra saturation", 15 }, { "Edge darkening level", 20 } } } } },
+                        { "Extra saturation", 15 }, { "Edge darkening level", 20 } } },
+                smoothedPhotograph (13, 4), nearBlackKeyedOut() },
+              { { 2, blendHue }, { 2, blendLuminosity, 40 }, { 0 } } },
             { "Painted", "Crisp Watercolour", "Watercolour washes over a sharpened picture.",
               { { 80, { { "Effect strength", 60 } } },
                 { 20, { { "Number of colors", 10 }, { "Underpaint colors", 4 }, { "Simplification level", 2 },
-                        { "Use paint turbulence", 0 }, { "Edge darkening level", 40 }, { "Extra saturation", 20 } } } } },
+                        { "Use paint turbulence", 0 }, { "Edge darkening level", 40 }, { "Extra saturation", 20 } } },
+                smoothedPhotograph (13, 4), nearBlackKeyedOut() },
+              { { 3, blendHue }, { 3, blendLuminosity, 40 }, { 1 } } },
             { "Painted", "Cutout", "Flat shapes of cut paper.",
-              { { 99, { { "Number of colors", 8 }, { "Form simplification", 2 }, { "Edge simplification", 6 } } } } },
+              { { 99, { { "Number of colors", 8 }, { "Form simplification", 2 }, { "Edge simplification", 6 } } },
+                smoothedPhotograph (12, 3), nearBlackKeyedOut() },
+              { { 2, blendHue }, { 0 } } },
+            // Smooth Cutout, a poster, takes less of the photograph's lightness than the watercolours.
             { "Painted", "Smooth Cutout", "Cut paper shapes over a picture smoothed first.",
               { { 13, { { "Radius", 6 } } },
-                { 99, { { "Number of colors", 6 }, { "Form simplification", 5 }, { "Edge simplification", 24 } } } } },
+                { 99, { { "Number of colors", 6 }, { "Form simplification", 5 }, { "Edge simplification", 24 } } },
+                nearBlackKeyedOut (0) },
+              { { 2, blendHue }, { 2, blendLuminosity, 30 }, { 1 } } },
             // The dab looks go down to small brushes in a fourth pass where the picture has
             // detail (the sketch's lines as their detail map, and the level of details): with
             // the largest brushes alone a face dissolved into patches without eyes or mouth.
@@ -113,7 +145,9 @@ namespace
               { { 7, {}, imageSource },
                 { 19, { { "Brush width", 16 }, { "Brush length", 12 }, { "Brush opacity", 1.0 }, { "Number of passes", 4 },
                         { "Coverage", 8 }, { "Use palette", 1 }, { "Number of Colors", 14 }, { "Use level of details", 1 },
-                        { "Level of details", 3 } }, imageSource, noStep, 3, 0 } } },
+                        { "Level of details", 3 } }, imageSource, noStep, 3, 0 },
+                smoothedPhotograph (12, 3), nearBlackKeyedOut() },
+              { { 3, blendHue }, { 1 } } },
             { "Painted", "Brush Strokes", "Long strokes of a loaded brush following the picture.",
               { { 30 }, { 7, {}, imageSource },
                 { 19, { { "Brush width", 8 }, { "Brush length", 35 }, { "Brush opacity", 0.9 }, { "Number of passes", 4 },
@@ -168,19 +202,22 @@ namespace
               { { 13, { { "Radius", 4 } } },
                 { 99, { { "Number of colors", 8 }, { "Form simplification", 3 }, { "Edge simplification", 8 } } },
                 { 11, { { "Saturation", 20 } } },
-                { 7, {}, imageSource } },
-              { { 3, blendMultiply }, { 2 } } },
+                { 7, {}, imageSource },
+                nearBlackKeyedOut (0) },
+              { { 3, blendMultiply }, { 4, blendHue }, { 2 } } },
             { "Cartoon", "Bold Cartoon", "Few bold colours and heavy ink outlines.",
               { { 13, { { "Radius", 8 } } },
                 { 99, { { "Number of colors", 4 }, { "Form simplification", 6 }, { "Edge simplification", 16 } } },
-                { 7, { { "Line width", 4 } }, imageSource } },
-              { { 2, blendMultiply }, { 1 } } },
+                { 7, { { "Line width", 4 } }, imageSource },
+                nearBlackKeyedOut (0) },
+              { { 2, blendMultiply }, { 3, blendHue }, { 1 } } },
             { "Cartoon", "Comic Print", "A coloured comic page: flat inks, dot screens and outlines.",
               { { 13, { { "Radius", 4 } } },
                 { 99, { { "Number of colors", 7 }, { "Form simplification", 3 }, { "Edge simplification", 10 } } },
                 { 85, { { "Cell size", 6 } }, 0 },
-                { 7, {}, imageSource } },
-              { { 3, blendMultiply }, { 2, blendMultiply, 45 }, { 1 } } },
+                { 7, {}, imageSource },
+                nearBlackKeyedOut (0) },
+              { { 3, blendMultiply }, { 2, blendMultiply, 45 }, { 4, blendHue }, { 1 } } },
 
             { "Toned", "Grey", "The picture in shades of grey.", { { 55 } } },
             { "Toned", "Equalized", "Tones spread over the whole range.", { { 61 } } },
@@ -306,7 +343,7 @@ namespace
             juce::Array<Property*> listed;
             next->getProperties (&listed, true);
             for (auto* property : listed)
-                property->setExported (true);
+                property->setExported (step.exported);
 
             for (auto [pin, input] : { std::pair { 0, step.input }, std::pair { 1, step.secondInput },
                                        std::pair { step.extraPin, step.extraPin < 0 ? noStep : step.extraInput } })

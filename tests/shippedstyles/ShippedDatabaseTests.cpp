@@ -133,12 +133,13 @@ namespace quill::test
             EXPECT_NE (nullptr, graph->getResultFilter());
 
             // Applied, the look is one filter of its name and identifier, tuned by the properties
-            // its filters list on the page.
+            // its filters list on the page, all but those of the steps that only carry the palette
+            // looks' hue layer (a blur and a key, not exported).
             GenericFilter::Ptr applied;
             ASSERT_EQ (0, createComplexFilterFromXml (record->getGraphElement(), -1, &applied, nullptr));
             EXPECT_EQ (style->getNameCopy(), applied->getName());
             EXPECT_EQ (style->getUuid(), applied->getAppliedPresetOrStyleId());
-            int listed = 0;
+            int listed = 0, hidden = 0;
             for (int i = 0; i < graph->getNumFilters(); ++i)
             {
                 auto* filter = graph->getFilter (i);
@@ -147,11 +148,15 @@ namespace quill::test
                 juce::Array<Property*> properties;
                 filter->getProperties (&properties, true);
                 for (auto* p : properties)
-                    listed += p->getTypeId() != Property::fileType ? 1 : 0;
+                {
+                    listed += p->getTypeId() != Property::fileType && p->isExported() ? 1 : 0;
+                    hidden += p->isExported() ? 0 : 1;
+                }
             }
             juce::Array<Property*> own;
             applied->getProperties (&own, false);
             EXPECT_GE (own.size(), listed) << "every property its filters list";
+            EXPECT_LE (hidden, 6) << "only the hue layer's blur and key are not offered";
             // The filter the style makes carries the style's id: the presets saved for it are
             // found again and listed in its container.
             GenericFilter::Ptr made;

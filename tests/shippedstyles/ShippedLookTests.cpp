@@ -88,6 +88,40 @@ namespace quill::test
             }
         };
 
+        // A tabby's head: two small yellow-green eyes in a large orange-brown coat, with noise.
+        // The eyes are 1 % of the picture, too few pixels for a palette of a few colours to give
+        // them a colour of their own.
+        struct SmallColoursFixture
+        {
+            static constexpr int w = 300, h = 200;
+            std::unique_ptr<XImage> image = std::make_unique<XImage> (w, h, false);
+            std::vector<bool> eye = std::vector<bool> ((size_t) (w * h));
+            const juce::Colour eyeColour { 0xff9a8c3cu }, coatColour { 0xffa06e3cu };
+
+            SmallColoursFixture()
+            {
+                juce::Random noise (5);
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                    {
+                        auto inEye = [&] (int cx, int cy) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) < 81; };
+                        const bool e = inEye (120, 100) || inEye (180, 100);
+                        eye[(size_t) (y * w + x)] = e;
+                        const auto c = e ? eyeColour : coatColour;
+                        auto jitter = [&] (juce::uint8 v) { return (juce::uint8) juce::jlimit (0, 255, (int) v + noise.nextInt (13) - 6); };
+                        image->setPixelWord (x, y, 0xff000000u | (juce::uint32) jitter (c.getRed()) << 16
+                                                  | (juce::uint32) jitter (c.getGreen()) << 8 | jitter (c.getBlue()));
+                    }
+            }
+        };
+
+        /** The distance of two hues in degrees (0 to 180). */
+        float hueDistance (float a, float b)
+        {
+            const float move = std::abs (a - b);
+            return 360.0f * std::min (move, 1.0f - move);
+        }
+
         float luminance (uint32_t word)
         {
             const auto c = juce::Colour (unpremultiplyARGB (word));
@@ -273,13 +307,33 @@ namespace quill::test
                     if (fixture.region[(size_t) p] != r)
                         continue;
                     const auto c = juce::Colour (unpremultiplyARGB (image->getLine (p / fixture.w)[p % fixture.w]));
-                    const float move = std::abs (c.getHue() - hue);
-                    moves.push_back (360.0f * std::min (move, 1.0f - move));
+                    moves.push_back (hueDistance (c.getHue(), hue));
                     saturations.push_back (c.getSaturation());
                 }
                 EXPECT_LE (percentile (moves, 0.5f), 15.0f) << "region " << r;
                 EXPECT_GE (percentile (saturations, 0.5f), 0.25f) << "region " << r;
             }
+        }
+    }
+
+    TEST_F (ShippedLookTest, PaletteLooksKeepSmallRegionsOfStrongColour)
+    {
+        // A palette of a few colours follows the large regions: the cat's yellow-green eyes took
+        // the coat's orange-brown (12 to 21 degrees off here). Stated bound: the median hue of
+        // the eyes in each look is within 8 degrees of the picture's.
+        SmallColoursFixture fixture;
+        for (auto* name : { "Watercolour", "Crisp Watercolour", "Cutout", "Smooth Cutout", "Dabbed",
+                            "Cartoon", "Bold Cartoon", "Comic Print" })
+        {
+            SCOPED_TRACE (name);
+            auto image = render (look (name), *fixture.image);
+            ASSERT_NE (image, nullptr);
+            std::vector<float> moves;
+            for (int p = 0; p < fixture.w * fixture.h; ++p)
+                if (fixture.eye[(size_t) p])
+                    moves.push_back (hueDistance (juce::Colour (unpremultiplyARGB (image->getLine (p / fixture.w)[p % fixture.w])).getHue(),
+                                                  fixture.eyeColour.getHue()));
+            EXPECT_LE (percentile (moves, 0.5f), 8.0f);
         }
     }
 
