@@ -1,6 +1,10 @@
 #include "tests/common/TestSupport.h"
 #include "platform/ChildProcess.h"
 #include "platform/PlatformFolders.h"
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace quill::test
 {
@@ -44,8 +48,30 @@ namespace quill::test
         if (! process.start (args, quill::platform::ChildProcess::wantStdOut | quill::platform::ChildProcess::wantStdErr))
             return { -1, "cannot start " + args[0] };
 
+        // The output is read to its end, which a hung child would never give: past the time
+        // allowed a watchdog kills it, so the pipe closes and the test goes on with a failure.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (juce::jmax (0, timeoutMs));
+        std::mutex lock;
+        std::condition_variable wake;
+        bool outputEnded = false, killed = false;
+        std::thread watchdog ([&]
+        {
+            std::unique_lock<std::mutex> held (lock);
+            if (! wake.wait_until (held, end, [&] { return outputEnded; }))
+                killed = process.kill();
+        });
+
         auto output = process.readAllProcessOutput();
-        process.waitForProcessToFinish (timeoutMs);
+        {
+            const std::lock_guard<std::mutex> held (lock);
+            outputEnded = true;
+        }
+        wake.notify_one();
+        watchdog.join();
+
+        process.waitForProcessToFinish (juce::jmax (1000, (int) std::chrono::duration_cast<std::chrono::milliseconds> (end - std::chrono::steady_clock::now()).count()));
+        if (killed)
+            return { -1, output + "\n" + args[0] + " was stopped after " + juce::String (timeoutMs) + " ms" };
         return { (int) process.getExitCode(), output };
     }
 }

@@ -1,4 +1,5 @@
 #include "platform/ChildProcess.h"
+#include "tests/common/TestSupport.h"
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <cstdlib>
@@ -85,4 +86,17 @@ TEST (ChildProcess, ThePipeIsGivenBackAndNoOtherChildHoldsIt)
         EXPECT_TRUE (first.waitForProcessToFinish (10000));
     }
     EXPECT_EQ (openDescriptors(), before);
+}
+
+// The test kit's tool runner reads a tool's output to its end: a tool that hangs is stopped at
+// the time allowed, so the test fails instead of waiting for ever.
+TEST (ChildProcess, TheTestKitsToolRunnerStopsAToolThatHangs)
+{
+    const auto hung = quill::test::runTool ({ "sleep", "60" }, 300);
+    EXPECT_EQ (hung.exitCode, -1);
+    EXPECT_TRUE (hung.output.contains ("sleep was stopped after 300 ms")) << hung.output;
+
+    const auto quick = quill::test::runTool ({ "sh", "-c", "echo done; exit 3" }, 10000);
+    EXPECT_EQ (quick.exitCode, 3);
+    EXPECT_TRUE (quick.output.startsWith ("done")) << quick.output;
 }
