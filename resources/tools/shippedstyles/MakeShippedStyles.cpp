@@ -40,7 +40,7 @@ using namespace quill;
 
 namespace
 {
-    constexpr int databaseVersion = 4;
+    constexpr int databaseVersion = 5;
 
     // The sample photograph is 960 x 640, rendered at half its size: the filters' lengths are in
     // canvas pixels, so at a smaller scale strokes and lines shrink below a pixel and the looks
@@ -126,13 +126,16 @@ namespace
             // The pencil's grid cannot pack closer than a pixel while its lines thin with the
             // picture, so the drawing's tone follows the size (light at the strip's, dark charcoal
             // at a camera's): two average-luminosity steps bring every size to one tone (one
-            // step's gamma moves in strides that overshoot; the second starts close).
+            // step's gamma moves in strides that overshoot; the second starts close). A dark
+            // picture is lifted to a middle tone before it is drawn, so a night sky is drawn
+            // lighter than what stands against it (a lighter target left more bare paper in the
+            // strip than the last steps can darken, so the small sizes came out lighter).
             { "Drawn", "Pencil Sketch", "A pencil drawing of the picture.",
-              { { 61 }, { 8, { { "Number of passes", 8 }, { "Line width", 0.1 } } }, { 10, { { "Contrast", 60 } } },
+              { { 61 }, { 88, { { "Required Luminosity", 100 } } }, { 8, { { "Number of passes", 8 }, { "Line width", 0.1 } } }, { 10, { { "Contrast", 60 } } },
                 { 88, { { "Required Luminosity", 175 } } }, { 88, { { "Required Luminosity", 170 } } } } },
             { "Drawn", "Sketch", "Loose sketched lines.", { { 7 } } },
             { "Drawn", "Grey Pencil", "A pencil drawing of the picture in grey.",
-              { { 55 }, { 61 }, { 8, { { "Number of passes", 8 }, { "Line width", 0.1 } } }, { 10, { { "Contrast", 40 } } },
+              { { 55 }, { 61 }, { 88, { { "Required Luminosity", 100 } } }, { 8, { { "Number of passes", 8 }, { "Line width", 0.1 } } }, { 10, { { "Contrast", 40 } } },
                 { 88, { { "Required Luminosity", 150 } } }, { 88, { { "Required Luminosity", 145 } } } } },
             // Hatch distance and thickness are whole pixels scaled with the picture: 8 and 4 keep
             // the lines half their spacing at every size (the factory 3 and 1 rounded to solid
@@ -151,17 +154,18 @@ namespace
             // A screen of 12 (scaled with the picture) still shows its dots in the strip's
             // thumbnail, where the factory 6 came to 2 pixels and read as a plain photograph.
             { "Halftoned", "Colour Halftone", "Printed in dots of four inks.", { { 67, { { "Grid Size", 12 } } } } },
-            // The one-ink screens printed a dark photograph near black (a night scene lost its
-            // subject): they lift the mid-tones first by a fixed gamma (an average-luminosity
-            // step moves in strides, and one stride more or less gave a picture two tones at two
-            // sizes).
-            { "Halftoned", "Dot Halftone", "Printed in dots of one ink.", { { 60, { { "Gamma", 20 } } }, { 14 } } },
+            // The one-ink screens print every tone darker than the middle solid, so a dark
+            // photograph came out near black (a night scene lost its subject, also under a fixed
+            // gamma): two average-luminosity steps bring every picture's tones about the middle
+            // first. One step alone moves its gamma in strides, and one stride more or less gave a
+            // picture two tones at two sizes; the second starts close and moves in small ones.
+            { "Halftoned", "Dot Halftone", "Printed in dots of one ink.", { { 88, { { "Required Luminosity", 158 } } }, { 88, { { "Required Luminosity", 154 } } }, { 14 } } },
             // The raster blackens every other pixel at or below its threshold, so a dark picture
             // was one flat grey: an average-luminosity step places the picture's tones about it
             // (a fixed gamma left a night sky below it and washed the cat out).
             { "Halftoned", "Raster", "A coarse printing raster.", { { 88, { { "Required Luminosity", 110 } } }, { 6 } } },
             { "Halftoned", "Manga Dots", "The dot screens of comic books.", { { 85 } } },
-            { "Halftoned", "Manga Lines", "The line screens of comic books.", { { 60, { { "Gamma", 20 } } }, { 86 } } },
+            { "Halftoned", "Manga Lines", "The line screens of comic books.", { { 88, { { "Required Luminosity", 158 } } }, { 88, { { "Required Luminosity", 154 } } }, { 86 } } },
 
             // Cartoons: flat colours from a smoothed picture under dark outlines of its edges.
             { "Cartoon", "Cartoon", "Flat cartoon colours under dark outlines.",
