@@ -118,8 +118,14 @@ namespace
               { { 30 }, { 7, {}, imageSource },
                 { 19, { { "Brush width", 8 }, { "Brush length", 35 }, { "Brush opacity", 0.9 }, { "Number of passes", 4 },
                         { "Coverage", 8 }, { "Use level of details", 1 }, { "Level of details", 3 } }, imageSource, 0, 3, 1 } } },
+            // The painter leaves its canvas clear where no stroke lands, and fewer land at the
+            // picture's edges (a stroke centred outside has no colour to take): over white that
+            // was a light frame a few pixels wide, and light specks inside. A smoothed picture
+            // under the strokes fills those gaps with the picture's own colours.
             { "Painted", "Impasto", "Thick random strokes of paint in layers from large to small.",
-              { { 89, { { "Min Brush Size", 24 }, { "Max Brush Size", 120 }, { "Number of strokes", 8000 }, { "Brush opacity", 100 } } } } },
+              { { 89, { { "Min Brush Size", 24 }, { "Max Brush Size", 120 }, { "Number of strokes", 8000 }, { "Brush opacity", 100 } } },
+                { 13, { { "Radius", 4 } }, imageSource } },
+              { { 0 }, { 1 } } },
             { "Painted", "Mosaic", "Small square tiles of colour.", { { 69 } } },
 
             // The pencils span the whole tonal range: dark lines in the shadows, paper in the lights.
