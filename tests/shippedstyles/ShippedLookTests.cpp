@@ -354,6 +354,48 @@ namespace quill::test
         }
     }
 
+    TEST_F (ShippedLookTest, ImpastoPaintsThePicturesEdgesLikeItsInside)
+    {
+        // Fewer strokes reach the picture's edges, and the canvas they leave clear showed the
+        // white page: a light frame a few pixels wide where the picture has detail (on squares
+        // of unlike colours, which keep the strokes short, the outer three pixels were 9 levels
+        // lighter against the picture than the inside, and 6 % clear). Stated bounds: the outer
+        // three pixels all round are covered (mean alpha at least 254) and, against the picture,
+        // at most 6 levels lighter than a ring 20 to 40 pixels in.
+        constexpr int w = 1500, h = 1000;
+        auto photo = std::make_unique<XImage> (w, h, false);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                juce::Random cell ((x / 8) * 7919 + (y / 8));
+                const int r = cell.nextInt (200), g = cell.nextInt (200), b = cell.nextInt (200);
+                photo->setPixelWord (x, y, 0xff000000u | (juce::uint32) r << 16 | (juce::uint32) g << 8 | (juce::uint32) b);
+            }
+        auto image = render (look ("Impasto"), *photo);
+        ASSERT_NE (image, nullptr);
+
+        // The mean alpha, and the mean grey over white less the picture's, from `from` to `to`
+        // pixels in from the edges.
+        const auto ring = [&] (int from, int to)
+        {
+            double alpha = 0.0, lighter = 0.0;
+            int count = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    if (const int in = std::min ({ x, y, w - 1 - x, h - 1 - y }); in >= from && in < to)
+                    {
+                        alpha += image->getPixelWord (x, y) >> 24;
+                        lighter += luminance (image->getPixelWord (x, y)) - luminance (photo->getPixelWord (x, y));
+                        ++count;
+                    }
+            return std::pair { alpha / count, lighter / count };
+        };
+        const auto [frameAlpha, frameLighter] = ring (0, 3);
+        const auto [insideAlpha, insideLighter] = ring (20, 40);
+        EXPECT_GE (frameAlpha, 254.0) << insideAlpha;
+        EXPECT_LE (frameLighter - insideLighter, 6.0) << frameLighter << " at the edges, " << insideLighter << " inside";
+    }
+
     TEST_F (ShippedLookTest, CartoonsDrawDarkOutlinesWhereSmoothCutoutHasNone)
     {
         // Ink: a luminance below 50, darker than any region of the fixture (its darkest, the
