@@ -135,13 +135,15 @@ namespace
             // step's gamma moves in strides that overshoot; the second starts close). A dark
             // picture is lifted to a middle tone before it is drawn, so a night sky is drawn
             // lighter than what stands against it (a lighter target left more bare paper in the
-            // strip than the last steps can darken, so the small sizes came out lighter).
+            // strip than the last steps can darken, so the small sizes came out lighter). The
+            // stroke directions follow the picture closely (little direction filtering): over
+            // the wider blur the lines crossed eyes and mouth and a face lost them.
             { "Drawn", "Pencil Sketch", "A pencil drawing of the picture.",
-              { { 61 }, { 88, { { "Required Luminosity", 100 } } }, { 8, { { "Number of passes", 8 }, { "Line width", 0.1 } } }, { 10, { { "Contrast", 60 } } },
+              { { 61 }, { 88, { { "Required Luminosity", 100 } } }, { 8, { { "Number of passes", 8 }, { "Line width", 0.1 }, { "Direction filtering", 10 } } }, { 10, { { "Contrast", 60 } } },
                 { 88, { { "Required Luminosity", 175 } } }, { 88, { { "Required Luminosity", 170 } } } } },
             { "Drawn", "Sketch", "Loose sketched lines.", { { 7 } } },
             { "Drawn", "Grey Pencil", "A pencil drawing of the picture in grey.",
-              { { 55 }, { 61 }, { 88, { { "Required Luminosity", 100 } } }, { 8, { { "Number of passes", 8 }, { "Line width", 0.1 } } }, { 10, { { "Contrast", 40 } } },
+              { { 55 }, { 61 }, { 88, { { "Required Luminosity", 100 } } }, { 8, { { "Number of passes", 8 }, { "Line width", 0.1 }, { "Direction filtering", 10 } } }, { 10, { { "Contrast", 40 } } },
                 { 88, { { "Required Luminosity", 150 } } }, { 88, { { "Required Luminosity", 145 } } } } },
             // Hatch distance and thickness are whole pixels scaled with the picture: 8 and 4 keep
             // the lines half their spacing at every size (the factory 3 and 1 rounded to solid
