@@ -152,21 +152,32 @@ namespace
               { { 30 }, { 7, {}, imageSource },
                 { 19, { { "Brush width", 8 }, { "Brush length", 35 }, { "Brush opacity", 0.9 }, { "Number of passes", 4 },
                         { "Coverage", 8 }, { "Use level of details", 1 }, { "Level of details", 3 } }, imageSource, 0, 3, 1 } } },
+            // The painter leaves its canvas clear where no stroke lands, and fewer land at the
+            // picture's edges (a stroke centred outside has no colour to take): over white that
+            // was a light frame a few pixels wide, and light specks inside. A smoothed picture
+            // under the strokes fills those gaps with the picture's own colours.
             { "Painted", "Impasto", "Thick random strokes of paint in layers from large to small.",
-              { { 89, { { "Min Brush Size", 24 }, { "Max Brush Size", 120 }, { "Number of strokes", 8000 }, { "Brush opacity", 100 } } } } },
+              { { 89, { { "Min Brush Size", 24 }, { "Max Brush Size", 120 }, { "Number of strokes", 8000 }, { "Brush opacity", 100 } } },
+                { 13, { { "Radius", 4 } }, imageSource } },
+              { { 0 }, { 1 } } },
             { "Painted", "Mosaic", "Small square tiles of colour.", { { 69 } } },
 
             // The pencils span the whole tonal range: dark lines in the shadows, paper in the lights.
             // The pencil's grid cannot pack closer than a pixel while its lines thin with the
             // picture, so the drawing's tone follows the size (light at the strip's, dark charcoal
             // at a camera's): two average-luminosity steps bring every size to one tone (one
-            // step's gamma moves in strides that overshoot; the second starts close).
+            // step's gamma moves in strides that overshoot; the second starts close). A dark
+            // picture is lifted to a middle tone before it is drawn, so a night sky is drawn
+            // lighter than what stands against it (a lighter target left more bare paper in the
+            // strip than the last steps can darken, so the small sizes came out lighter). The
+            // stroke directions follow the picture closely (little direction filtering): over
+            // the wider blur the lines crossed eyes and mouth and a face lost them.
             { "Drawn", "Pencil Sketch", "A pencil drawing of the picture.",
-              { { 61 }, { 8, { { "Number of passes", 8 }, { "Line width", 0.1 } } }, { 10, { { "Contrast", 60 } } },
+              { { 61 }, { 88, { { "Required Luminosity", 100 } } }, { 8, { { "Number of passes", 8 }, { "Line width", 0.1 }, { "Direction filtering", 10 } } }, { 10, { { "Contrast", 60 } } },
                 { 88, { { "Required Luminosity", 175 } } }, { 88, { { "Required Luminosity", 170 } } } } },
             { "Drawn", "Sketch", "Loose sketched lines.", { { 7 } } },
             { "Drawn", "Grey Pencil", "A pencil drawing of the picture in grey.",
-              { { 55 }, { 61 }, { 8, { { "Number of passes", 8 }, { "Line width", 0.1 } } }, { 10, { { "Contrast", 40 } } },
+              { { 55 }, { 61 }, { 88, { { "Required Luminosity", 100 } } }, { 8, { { "Number of passes", 8 }, { "Line width", 0.1 }, { "Direction filtering", 10 } } }, { 10, { { "Contrast", 40 } } },
                 { 88, { { "Required Luminosity", 150 } } }, { 88, { { "Required Luminosity", 145 } } } } },
             // Hatch distance and thickness are whole pixels scaled with the picture: 8 and 4 keep
             // the lines half their spacing at every size (the factory 3 and 1 rounded to solid
@@ -185,17 +196,18 @@ namespace
             // A screen of 12 (scaled with the picture) still shows its dots in the strip's
             // thumbnail, where the factory 6 came to 2 pixels and read as a plain photograph.
             { "Halftoned", "Colour Halftone", "Printed in dots of four inks.", { { 67, { { "Grid Size", 12 } } } } },
-            // The one-ink screens printed a dark photograph near black (a night scene lost its
-            // subject): they lift the mid-tones first by a fixed gamma (an average-luminosity
-            // step moves in strides, and one stride more or less gave a picture two tones at two
-            // sizes).
-            { "Halftoned", "Dot Halftone", "Printed in dots of one ink.", { { 60, { { "Gamma", 20 } } }, { 14 } } },
+            // The one-ink screens print every tone darker than the middle solid, so a dark
+            // photograph came out near black (a night scene lost its subject, also under a fixed
+            // gamma): two average-luminosity steps bring every picture's tones about the middle
+            // first. One step alone moves its gamma in strides, and one stride more or less gave a
+            // picture two tones at two sizes; the second starts close and moves in small ones.
+            { "Halftoned", "Dot Halftone", "Printed in dots of one ink.", { { 88, { { "Required Luminosity", 158 } } }, { 88, { { "Required Luminosity", 154 } } }, { 14 } } },
             // The raster blackens every other pixel at or below its threshold, so a dark picture
             // was one flat grey: an average-luminosity step places the picture's tones about it
             // (a fixed gamma left a night sky below it and washed the cat out).
             { "Halftoned", "Raster", "A coarse printing raster.", { { 88, { { "Required Luminosity", 110 } } }, { 6 } } },
             { "Halftoned", "Manga Dots", "The dot screens of comic books.", { { 85 } } },
-            { "Halftoned", "Manga Lines", "The line screens of comic books.", { { 60, { { "Gamma", 20 } } }, { 86 } } },
+            { "Halftoned", "Manga Lines", "The line screens of comic books.", { { 88, { { "Required Luminosity", 158 } } }, { 88, { { "Required Luminosity", 154 } } }, { 86 } } },
 
             // Cartoons: flat colours from a smoothed picture under dark outlines of its edges.
             { "Cartoon", "Cartoon", "Flat cartoon colours under dark outlines.",

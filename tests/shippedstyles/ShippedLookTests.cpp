@@ -358,6 +358,98 @@ namespace quill::test
             }
     }
 
+    TEST_F (ShippedLookTest, DarkPicturesKeepTheirSubjectInTheScreensAndThePencils)
+    {
+        // A night scene: a dark blue sky lighter towards the horizon, a black tower standing in
+        // it. The one-ink screens printed such a sky solid black like the tower (6 and 19 levels
+        // apart), and Pencil Sketch scribbled it to within 70 levels of the tower. Stated
+        // bounds: the sky's mean grey above the tower's by at least 40 levels in the screens (the
+        // picture's own difference is about 45) and 100 in the pencil drawing.
+        constexpr int w = 300, h = 200;
+        XImage night (w, h, false);
+        juce::Random noise (5);
+        const auto inTower = [] (int x, int y) { return x >= 120 && x < 160 && y >= 30; };
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const float t = (float) y / (float) h;
+                const int n = noise.nextInt (7) - 3;
+                const int r = inTower (x, y) ? 4 : (int) (10.0f + 25.0f * t) + n;
+                const int g = inTower (x, y) ? 4 : (int) (18.0f + 40.0f * t) + n;
+                const int b = inTower (x, y) ? 6 : (int) (50.0f + 55.0f * t) + n;
+                night.setPixelWord (x, y, 0xff000000u | (juce::uint32) juce::jlimit (0, 255, r) << 16
+                                          | (juce::uint32) juce::jlimit (0, 255, g) << 8 | (juce::uint32) juce::jlimit (0, 255, b));
+            }
+
+        for (auto [name, apart] : { std::pair { "Manga Lines", 40.0 }, std::pair { "Dot Halftone", 40.0 },
+                                    std::pair { "Pencil Sketch", 100.0 } })
+        {
+            SCOPED_TRACE (name);
+            auto image = render (look (name), night);
+            ASSERT_NE (image, nullptr);
+            double sky = 0.0, tower = 0.0;
+            int skyCount = 0, towerCount = 0;
+            for (int y = 40; y < h - 10; ++y)
+                for (int x = 10; x < w - 10; ++x)
+                {
+                    const float grey = luminance (image->getPixelWord (x, y));
+                    if (x >= 125 && x < 155)
+                    {
+                        tower += grey;
+                        ++towerCount;
+                    }
+                    else if (x < 100 || x >= 180)
+                    {
+                        sky += grey;
+                        ++skyCount;
+                    }
+                }
+            EXPECT_GE (sky / skyCount - tower / towerCount, apart) << sky / skyCount << " against " << tower / towerCount;
+        }
+    }
+
+    TEST_F (ShippedLookTest, ImpastoPaintsThePicturesEdgesLikeItsInside)
+    {
+        // Fewer strokes reach the picture's edges, and the canvas they leave clear showed the
+        // white page: a light frame a few pixels wide where the picture has detail (on squares
+        // of unlike colours, which keep the strokes short, the outer three pixels were 9 levels
+        // lighter against the picture than the inside, and 6 % clear). Stated bounds: the outer
+        // three pixels all round are covered (mean alpha at least 254) and, against the picture,
+        // at most 6 levels lighter than a ring 20 to 40 pixels in.
+        constexpr int w = 1500, h = 1000;
+        auto photo = std::make_unique<XImage> (w, h, false);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                juce::Random cell ((x / 8) * 7919 + (y / 8));
+                const int r = cell.nextInt (200), g = cell.nextInt (200), b = cell.nextInt (200);
+                photo->setPixelWord (x, y, 0xff000000u | (juce::uint32) r << 16 | (juce::uint32) g << 8 | (juce::uint32) b);
+            }
+        auto image = render (look ("Impasto"), *photo);
+        ASSERT_NE (image, nullptr);
+
+        // The mean alpha, and the mean grey over white less the picture's, from `from` to `to`
+        // pixels in from the edges.
+        const auto ring = [&] (int from, int to)
+        {
+            double alpha = 0.0, lighter = 0.0;
+            int count = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    if (const int in = std::min ({ x, y, w - 1 - x, h - 1 - y }); in >= from && in < to)
+                    {
+                        alpha += image->getPixelWord (x, y) >> 24;
+                        lighter += luminance (image->getPixelWord (x, y)) - luminance (photo->getPixelWord (x, y));
+                        ++count;
+                    }
+            return std::pair { alpha / count, lighter / count };
+        };
+        const auto [frameAlpha, frameLighter] = ring (0, 3);
+        const auto [insideAlpha, insideLighter] = ring (20, 40);
+        EXPECT_GE (frameAlpha, 254.0) << insideAlpha;
+        EXPECT_LE (frameLighter - insideLighter, 6.0) << frameLighter << " at the edges, " << insideLighter << " inside";
+    }
+
     TEST_F (ShippedLookTest, CartoonsDrawDarkOutlinesWhereSmoothCutoutHasNone)
     {
         // Ink: a luminance below 50, darker than any region of the fixture (its darkest, the
