@@ -226,8 +226,6 @@ namespace quill
             ptrdiff_t dx, dy;
         };
 
-        /** Draws sw x sh texels through the transform: every pixel of the clip is the bilinear
-            sample at its centre mapped back, worked out in global coordinates. */
         /** The pixels of the image a stamp of sw x sh drawn through the transform can touch. */
         juce::Rectangle<int> stampBounds (const XImage& image, int sw, int sh, const juce::AffineTransform& toGlobal, juce::Point<int> origin)
         {
@@ -236,21 +234,32 @@ namespace quill
                        .getIntersection (image.getBounds());
         }
 
+        /** Draws sw x sh texels through the transform: every pixel drawn is the bilinear sample at
+            its centre mapped back, worked out in global coordinates. What a pixel receives depends
+            on the pixel alone, so a stamp can be drawn over a part and at single pixels alike. */
         template <typename Texels>
-        void drawTexelsTransformed (XImage& image, int sw, int sh, const Texels& texels, const juce::AffineTransform& toGlobal,
-                                    juce::Point<int> origin, juce::Rectangle<int> clip)
+        class TransformedTexels
         {
-            const auto bounds = stampBounds (image, sw, sh, toGlobal, origin).getIntersection (clip);
-            if (bounds.isEmpty())
-                return;
-            const auto back = toGlobal.inverted();
-            for (int y = bounds.getY(); y < bounds.getBottom(); ++y)
+        public:
+            TransformedTexels (XImage& target, int width, int height, const Texels& source, const juce::AffineTransform& toGlobal,
+                               juce::Point<int> imageOrigin)
+                : image (target), sw (width), sh (height), texels (source), origin (imageOrigin),
+                  bounds (stampBounds (target, width, height, toGlobal, imageOrigin))
             {
-                auto* line = image.getLine (y);
+                if (! bounds.isEmpty())
+                    back = toGlobal.inverted();
+            }
+
+            /** The image pixels the stamp can touch. */
+            juce::Rectangle<int> getBounds() const noexcept  { return bounds; }
+
+            /** The columns from..to - 1 of row y (inside the bounds) whose centres map into the
+                stamp, widened by a pixel: the mapped point moves linearly along the row, so each
+                side of the stamp bounds an interval. */
+            std::pair<int, int> columns (int y, int from, int to) const noexcept
+            {
                 const double gy = (double) (y + origin.y) + 0.5;
-                // Only the columns whose centres map into the stamp (widened by a pixel): the mapped
-                // point moves linearly along the row, so each side of the stamp bounds an interval.
-                double lo = (double) bounds.getX(), hi = (double) bounds.getRight();
+                double lo = (double) from, hi = (double) to;
                 auto narrow = [&lo, &hi] (double base, double step, double minimum, double maximum)
                 {
                     if (std::abs (step) < 1e-12)
@@ -268,8 +277,27 @@ namespace quill
                 // Column x maps to base + step x (x relative to the image).
                 narrow (back.mat00 * ((double) origin.x + 0.5) + back.mat01 * gy + back.mat02 - 0.5, back.mat00, -1.0, (double) sw);
                 narrow (back.mat10 * ((double) origin.x + 0.5) + back.mat11 * gy + back.mat12 - 0.5, back.mat10, -1.0, (double) sh);
-                const int first = (int) juce::jlimit ((double) bounds.getX(), (double) bounds.getRight(), lo);
-                const int last = (int) juce::jlimit ((double) bounds.getX(), (double) bounds.getRight(), hi);
+                return { (int) juce::jlimit ((double) from, (double) to, lo), (int) juce::jlimit ((double) from, (double) to, hi) };
+            }
+
+            /** Draws the stamp over the part of the image inside the clip. */
+            void draw (juce::Rectangle<int> clip) const noexcept
+            {
+                const auto area = bounds.getIntersection (clip);
+                if (area.isEmpty())
+                    return;
+                for (int y = area.getY(); y < area.getBottom(); ++y)
+                {
+                    const auto span = columns (y, area.getX(), area.getRight());
+                    drawSpan (y, span.first, span.second);
+                }
+            }
+
+            /** Draws the stamp at the columns first..last - 1 of row y (inside the bounds). */
+            void drawSpan (int y, int first, int last) const noexcept
+            {
+                auto* line = image.getLine (y);
+                const double gy = (double) (y + origin.y) + 0.5;
                 // The same operations in the same order for every pixel, so stamps land alike in every tile.
                 const double rowX = back.mat01 * gy, rowY = back.mat11 * gy;
 #if defined (__SSE2__)
@@ -325,6 +353,21 @@ namespace quill
                 }
 #endif
             }
+
+        private:
+            XImage& image;
+            const int sw, sh;
+            const Texels& texels;
+            const juce::Point<int> origin;
+            const juce::Rectangle<int> bounds;
+            juce::AffineTransform back;
+        };
+
+        template <typename Texels>
+        void drawTexelsTransformed (XImage& image, int sw, int sh, const Texels& texels, const juce::AffineTransform& toGlobal,
+                                    juce::Point<int> origin, juce::Rectangle<int> clip)
+        {
+            TransformedTexels<Texels> (image, sw, sh, texels, toGlobal, origin).draw (clip);
         }
     }
 
@@ -620,18 +663,21 @@ namespace quill
                         if (sw <= 0 || sh <= 0)
                             continue;
                         const CoverageTexels texels (*cell.tip, stampColours, mirrored, flipped);
-                        drawTexelsTransformed (*image, sw, sh, texels, transform, { ax, ay }, kept);
-                        if (compared.empty())
+                        const TransformedTexels<CoverageTexels> stamp (*image, sw, sh, texels, transform, { ax, ay });
+                        stamp.draw (kept);
+                        const auto bounds = stamp.getBounds();
+                        if (compared.empty() || kept.contains (bounds))
                             continue;
-                        const auto bounds = stampBounds (*image, sw, sh, transform, { ax, ay });
-                        if (kept.contains (bounds))
-                            continue;
+                        // Each row's columns once for all its compared pixels.
                         for (int py = bounds.getY(); py < bounds.getBottom(); ++py)
                         {
                             const auto& row = compared[(size_t) py];
-                            for (auto it = std::lower_bound (row.begin(), row.end(), bounds.getX());
-                                 it != row.end() && *it < bounds.getRight(); ++it)
-                                drawTexelsTransformed (*image, sw, sh, texels, transform, { ax, ay }, { *it, py, 1, 1 });
+                            auto it = std::lower_bound (row.begin(), row.end(), bounds.getX());
+                            if (it == row.end() || *it >= bounds.getRight())
+                                continue;
+                            const auto span = stamp.columns (py, bounds.getX(), bounds.getRight());
+                            for (it = std::lower_bound (it, row.end(), span.first); it != row.end() && *it < span.second; ++it)
+                                stamp.drawSpan (py, *it, *it + 1);
                         }
                     }
                 };
