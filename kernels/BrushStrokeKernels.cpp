@@ -12,6 +12,10 @@
 #if defined (__SSE2__)
  #include <emmintrin.h>
 #endif
+#if defined (__SSE2__) && defined (__GNUC__)
+ #include <immintrin.h>
+ #define QUILL_STAMP_PLACES_AVX2 1
+#endif
 
 namespace quill
 {
@@ -234,6 +238,85 @@ namespace quill
                        .getIntersection (image.getBounds());
         }
 
+#if QUILL_STAMP_PLACES_AVX2
+        /** For each mask of four lanes, the shuffle that moves the lanes set to the front. */
+        struct LeftPacking
+        {
+            constexpr LeftPacking() noexcept
+            {
+                for (int mask = 0; mask < 16; ++mask)
+                {
+                    int n = 0;
+                    for (int lane = 0; lane < 4; ++lane)
+                        if ((mask >> lane) & 1)
+                        {
+                            for (int b = 0; b < 4; ++b)
+                                order[mask][n * 4 + b] = (uint8_t) (lane * 4 + b);
+                            ++n;
+                        }
+                    for (int b = n * 4; b < 16; ++b)
+                        order[mask][b] = 0x80;
+                }
+            }
+            alignas (16) uint8_t order[16][16] {};
+        };
+
+        constexpr LeftPacking leftPacking;
+
+        /** The same pixels as the two-lane loop of drawSpan, their places four columns at once:
+            each lane does the operations of that loop's lane in the same order (no fused
+            multiply-add, which would round differently), so every place is the same. */
+        template <typename Texels>
+        __attribute__ ((target ("avx2")))
+        void drawSpanFourPlaces (uint32_t* line, int first, int last, double gx, const juce::AffineTransform& back,
+                                 double rowX, double rowY, int sw, int sh, const Texels& texels) noexcept
+        {
+            const __m256d columnX = _mm256_set1_pd (back.mat00), columnY = _mm256_set1_pd (back.mat10);
+            const __m256d rowXs = _mm256_set1_pd (rowX), rowYs = _mm256_set1_pd (rowY);
+            const __m256d offsetX = _mm256_set1_pd (back.mat02), offsetY = _mm256_set1_pd (back.mat12);
+            const __m256d half = _mm256_set1_pd (0.5), scale = _mm256_set1_pd (256.0), steps = _mm256_setr_pd (0.0, 1.0, 2.0, 3.0);
+            // Inside exactly when the floor lies in [-255, 256 size): the span test of drawSpan.
+            const __m128i low = _mm_set1_epi32 (-256), endX = _mm_set1_epi32 (sw * 256), endY = _mm_set1_epi32 (sh * 256);
+            const __m128i lanes = _mm_setr_epi32 (0, 1, 2, 3);
+            alignas (16) int32_t places[2 * 64 + 8];
+            alignas (16) int32_t columns[64 + 4];
+            for (int x = first; x < last;)
+            {
+                int count = 0;
+                for (const int end = std::min (last, x + 64); x < end; x += 4, gx += 4.0)
+                {
+                    const __m256d g = _mm256_add_pd (_mm256_set1_pd (gx), steps);   // whole numbers and halves: exact
+                    const __m256d sx = _mm256_mul_pd (_mm256_sub_pd (_mm256_add_pd (_mm256_add_pd (_mm256_mul_pd (columnX, g), rowXs), offsetX), half), scale);
+                    const __m256d sy = _mm256_mul_pd (_mm256_sub_pd (_mm256_add_pd (_mm256_add_pd (_mm256_mul_pd (columnY, g), rowYs), offsetY), half), scale);
+                    // Out of range (or not a number): INT_MIN, which the test refuses.
+                    const __m128i qx = _mm256_cvttpd_epi32 (_mm256_floor_pd (sx)), qy = _mm256_cvttpd_epi32 (_mm256_floor_pd (sy));
+                    const __m128i column = _mm_add_epi32 (_mm_set1_epi32 (x), lanes);
+                    __m128i inside = _mm_and_si128 (_mm_and_si128 (_mm_cmpgt_epi32 (qx, low), _mm_cmplt_epi32 (qx, endX)),
+                                                    _mm_and_si128 (_mm_cmpgt_epi32 (qy, low), _mm_cmplt_epi32 (qy, endY)));
+                    inside = _mm_and_si128 (inside, _mm_cmplt_epi32 (column, _mm_set1_epi32 (end)));
+                    const int mask = _mm_movemask_ps (_mm_castsi128_ps (inside));
+                    if (mask == 0)
+                        continue;
+                    const __m128i order = _mm_load_si128 (reinterpret_cast<const __m128i*> (leftPacking.order[mask]));
+                    const __m128i px = _mm_shuffle_epi8 (qx, order), py = _mm_shuffle_epi8 (qy, order);
+                    _mm_storeu_si128 (reinterpret_cast<__m128i*> (columns + count), _mm_shuffle_epi8 (column, order));
+                    _mm_storeu_si128 (reinterpret_cast<__m128i*> (places + 2 * count), _mm_unpacklo_epi32 (px, py));
+                    _mm_storeu_si128 (reinterpret_cast<__m128i*> (places + 2 * count + 4), _mm_unpackhi_epi32 (px, py));
+                    count += __builtin_popcount ((unsigned) mask);
+                }
+                for (int i = 0; i < count; ++i)
+                {
+                    const __m128i q = _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (places + 2 * i));
+                    Texel t[4];
+                    if (! texels.fetch (places[2 * i] >> 8, places[2 * i + 1] >> 8, t))
+                        continue;
+                    const __m128 fraction = _mm_cvtepi32_ps (_mm_and_si128 (q, _mm_set1_epi32 (255)));
+                    blendBilinear (t, fraction, line[columns[i]]);
+                }
+            }
+        }
+#endif
+
         /** Draws sw x sh texels through the transform: every pixel drawn is the bilinear sample at
             its centre mapped back, worked out in global coordinates. What a pixel receives depends
             on the pixel alone, so a stamp can be drawn over a part and at single pixels alike. */
@@ -300,6 +383,13 @@ namespace quill
                 const double gy = (double) (y + origin.y) + 0.5;
                 // The same operations in the same order for every pixel, so stamps land alike in every tile.
                 const double rowX = back.mat01 * gy, rowY = back.mat11 * gy;
+#if QUILL_STAMP_PLACES_AVX2
+                if (__builtin_cpu_supports ("avx2"))
+                {
+                    drawSpanFourPlaces (line, first, last, (double) (first + origin.x) + 0.5, back, rowX, rowY, sw, sh, texels);
+                    return;
+                }
+#endif
 #if defined (__SSE2__)
                 // Both coordinates at once. floor (s x 256) is 256 floor (s) plus the fraction's
                 // 256ths (every step exact), so one floor gives the texel and its weight; s lies
