@@ -263,16 +263,47 @@ namespace quill
 
         constexpr LeftPacking leftPacking;
 
+        /** blendBilinear's integers for the places (texel and fraction in 256ths, x and y
+            interleaved) of the columns, in fewer steps: a row is 256 t0 + (t1 - t0) fx, and
+            between the rows 256 top + (bottom - top) fy. Every product and sum is still a whole
+            number below 2^24, so the fused steps round nothing and the bytes are the same. */
+        template <typename Texels>
+        __attribute__ ((target ("avx2,fma")))
+        void blendPlaces (uint32_t* line, const int32_t* places, const int32_t* columns, int count, const Texels& texels) noexcept
+        {
+            const __m128 full = _mm_set1_ps (256.0f), opaque = _mm_set1_ps (255.0f), rounding = _mm_set1_ps (127.5f);
+            const __m128 down = _mm_set1_ps (1.0f / 65536.0f), third = _mm_set1_ps (1.0f / 255.0f);
+            const __m128i fractionBits = _mm_set1_epi32 (255);
+            for (int i = 0; i < count; ++i)
+            {
+                Texel t[4];
+                if (! texels.fetch (places[2 * i] >> 8, places[2 * i + 1] >> 8, t))
+                    continue;
+                const __m128i q = _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (places + 2 * i));
+                const __m128 fraction = _mm_cvtepi32_ps (_mm_and_si128 (q, fractionBits));
+                const __m128 fx = _mm_shuffle_ps (fraction, fraction, 0x00), fy = _mm_shuffle_ps (fraction, fraction, 0x55);
+                const __m128 top = _mm_fmadd_ps (_mm_sub_ps (t[1], t[0]), fx, _mm_mul_ps (t[0], full));
+                const __m128 bottom = _mm_fmadd_ps (_mm_sub_ps (t[3], t[2]), fx, _mm_mul_ps (t[2], full));
+                const __m128 sum = _mm_fmadd_ps (_mm_sub_ps (bottom, top), fy, _mm_mul_ps (top, full));
+                const __m128i out = _mm_cvttps_epi32 (_mm_mul_ps (sum, down));
+                uint32_t& d = line[columns[i]];
+                const __m128 keep = _mm_sub_ps (opaque, _mm_cvtepi32_ps (_mm_shuffle_epi32 (out, 0xff)));
+                const __m128 kept = _mm_mul_ps (_mm_fmadd_ps (toTexel (d), keep, rounding), third);
+                const __m128i blended = _mm_add_epi32 (out, _mm_cvttps_epi32 (kept));
+                const __m128i words = _mm_packs_epi32 (blended, blended);
+                d = (uint32_t) _mm_cvtsi128_si32 (_mm_packus_epi16 (words, words));
+            }
+        }
+
         /** The same pixels as the two-lane loop of drawSpan, their places four columns at once:
             each lane does the operations of that loop's lane in the same order (no fused
             multiply-add, which would round differently), so every place is the same. */
-        template <typename Texels>
+        template <typename Texels, typename Columns>
         __attribute__ ((target ("avx2")))
-        void drawSpanFourPlaces (uint32_t* line, int first, int last, double gx, const juce::AffineTransform& back,
-                                 double rowX, double rowY, int sw, int sh, const Texels& texels) noexcept
+        void drawRowsFourPlaces (XImage& image, int top, int bottom, const Columns& columnsOf, juce::Point<int> origin,
+                                 const juce::AffineTransform& back, int sw, int sh, const Texels& texels) noexcept
         {
             const __m256d columnX = _mm256_set1_pd (back.mat00), columnY = _mm256_set1_pd (back.mat10);
-            const __m256d rowXs = _mm256_set1_pd (rowX), rowYs = _mm256_set1_pd (rowY);
             const __m256d offsetX = _mm256_set1_pd (back.mat02), offsetY = _mm256_set1_pd (back.mat12);
             const __m256d half = _mm256_set1_pd (0.5), scale = _mm256_set1_pd (256.0), steps = _mm256_setr_pd (0.0, 1.0, 2.0, 3.0);
             // Inside exactly when the floor lies in [-255, 256 size): the span test of drawSpan.
@@ -280,38 +311,37 @@ namespace quill
             const __m128i lanes = _mm_setr_epi32 (0, 1, 2, 3);
             alignas (16) int32_t places[2 * 64 + 8];
             alignas (16) int32_t columns[64 + 4];
-            for (int x = first; x < last;)
+            for (int y = top; y < bottom; ++y)
             {
-                int count = 0;
-                for (const int end = std::min (last, x + 64); x < end; x += 4, gx += 4.0)
+                auto* line = image.getLine (y);
+                const double gy = (double) (y + origin.y) + 0.5;
+                const __m256d rowXs = _mm256_set1_pd (back.mat01 * gy), rowYs = _mm256_set1_pd (back.mat11 * gy);
+                const auto [first, last] = columnsOf (y);
+                double gx = (double) (first + origin.x) + 0.5;
+                for (int x = first; x < last;)
                 {
-                    const __m256d g = _mm256_add_pd (_mm256_set1_pd (gx), steps);   // whole numbers and halves: exact
-                    const __m256d sx = _mm256_mul_pd (_mm256_sub_pd (_mm256_add_pd (_mm256_add_pd (_mm256_mul_pd (columnX, g), rowXs), offsetX), half), scale);
-                    const __m256d sy = _mm256_mul_pd (_mm256_sub_pd (_mm256_add_pd (_mm256_add_pd (_mm256_mul_pd (columnY, g), rowYs), offsetY), half), scale);
-                    // Out of range (or not a number): INT_MIN, which the test refuses.
-                    const __m128i qx = _mm256_cvttpd_epi32 (_mm256_floor_pd (sx)), qy = _mm256_cvttpd_epi32 (_mm256_floor_pd (sy));
-                    const __m128i column = _mm_add_epi32 (_mm_set1_epi32 (x), lanes);
-                    __m128i inside = _mm_and_si128 (_mm_and_si128 (_mm_cmpgt_epi32 (qx, low), _mm_cmplt_epi32 (qx, endX)),
-                                                    _mm_and_si128 (_mm_cmpgt_epi32 (qy, low), _mm_cmplt_epi32 (qy, endY)));
-                    inside = _mm_and_si128 (inside, _mm_cmplt_epi32 (column, _mm_set1_epi32 (end)));
-                    const int mask = _mm_movemask_ps (_mm_castsi128_ps (inside));
-                    if (mask == 0)
-                        continue;
-                    const __m128i order = _mm_load_si128 (reinterpret_cast<const __m128i*> (leftPacking.order[mask]));
-                    const __m128i px = _mm_shuffle_epi8 (qx, order), py = _mm_shuffle_epi8 (qy, order);
-                    _mm_storeu_si128 (reinterpret_cast<__m128i*> (columns + count), _mm_shuffle_epi8 (column, order));
-                    _mm_storeu_si128 (reinterpret_cast<__m128i*> (places + 2 * count), _mm_unpacklo_epi32 (px, py));
-                    _mm_storeu_si128 (reinterpret_cast<__m128i*> (places + 2 * count + 4), _mm_unpackhi_epi32 (px, py));
-                    count += __builtin_popcount ((unsigned) mask);
-                }
-                for (int i = 0; i < count; ++i)
-                {
-                    const __m128i q = _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (places + 2 * i));
-                    Texel t[4];
-                    if (! texels.fetch (places[2 * i] >> 8, places[2 * i + 1] >> 8, t))
-                        continue;
-                    const __m128 fraction = _mm_cvtepi32_ps (_mm_and_si128 (q, _mm_set1_epi32 (255)));
-                    blendBilinear (t, fraction, line[columns[i]]);
+                    int count = 0;
+                    for (const int end = std::min (last, x + 64); x < end; x += 4, gx += 4.0)
+                    {
+                        const __m256d g = _mm256_add_pd (_mm256_set1_pd (gx), steps);   // whole numbers and halves: exact
+                        const __m256d sx = _mm256_mul_pd (_mm256_sub_pd (_mm256_add_pd (_mm256_add_pd (_mm256_mul_pd (columnX, g), rowXs), offsetX), half), scale);
+                        const __m256d sy = _mm256_mul_pd (_mm256_sub_pd (_mm256_add_pd (_mm256_add_pd (_mm256_mul_pd (columnY, g), rowYs), offsetY), half), scale);
+                        // Out of range (or not a number): INT_MIN, which the test refuses.
+                        const __m128i qx = _mm256_cvttpd_epi32 (_mm256_floor_pd (sx)), qy = _mm256_cvttpd_epi32 (_mm256_floor_pd (sy));
+                        const __m128i column = _mm_add_epi32 (_mm_set1_epi32 (x), lanes);
+                        __m128i inside = _mm_and_si128 (_mm_and_si128 (_mm_cmpgt_epi32 (qx, low), _mm_cmplt_epi32 (qx, endX)),
+                                                        _mm_and_si128 (_mm_cmpgt_epi32 (qy, low), _mm_cmplt_epi32 (qy, endY)));
+                        inside = _mm_and_si128 (inside, _mm_cmplt_epi32 (column, _mm_set1_epi32 (end)));
+                        // Stored whatever the mask (a mask of none moves the count by nothing): no branch to miss.
+                        const int mask = _mm_movemask_ps (_mm_castsi128_ps (inside));
+                        const __m128i order = _mm_load_si128 (reinterpret_cast<const __m128i*> (leftPacking.order[mask]));
+                        const __m128i px = _mm_shuffle_epi8 (qx, order), py = _mm_shuffle_epi8 (qy, order);
+                        _mm_storeu_si128 (reinterpret_cast<__m128i*> (columns + count), _mm_shuffle_epi8 (column, order));
+                        _mm_storeu_si128 (reinterpret_cast<__m128i*> (places + 2 * count), _mm_unpacklo_epi32 (px, py));
+                        _mm_storeu_si128 (reinterpret_cast<__m128i*> (places + 2 * count + 4), _mm_unpackhi_epi32 (px, py));
+                        count += __builtin_popcount ((unsigned) mask);
+                    }
+                    blendPlaces (line, places, columns, count, texels);
                 }
             }
         }
@@ -369,6 +399,14 @@ namespace quill
                 const auto area = bounds.getIntersection (clip);
                 if (area.isEmpty())
                     return;
+#if QUILL_STAMP_PLACES_AVX2
+                if (__builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma"))
+                {
+                    auto columnsOf = [this, area] (int y) noexcept { return columns (y, area.getX(), area.getRight()); };
+                    drawRowsFourPlaces (image, area.getY(), area.getBottom(), columnsOf, origin, back, sw, sh, texels);
+                    return;
+                }
+#endif
                 for (int y = area.getY(); y < area.getBottom(); ++y)
                 {
                     const auto span = columns (y, area.getX(), area.getRight());
@@ -379,17 +417,18 @@ namespace quill
             /** Draws the stamp at the columns first..last - 1 of row y (inside the bounds). */
             void drawSpan (int y, int first, int last) const noexcept
             {
+#if QUILL_STAMP_PLACES_AVX2
+                if (__builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma"))
+                {
+                    auto columnsOf = [first, last] (int) noexcept { return std::pair<int, int> (first, last); };
+                    drawRowsFourPlaces (image, y, y + 1, columnsOf, origin, back, sw, sh, texels);
+                    return;
+                }
+#endif
                 auto* line = image.getLine (y);
                 const double gy = (double) (y + origin.y) + 0.5;
                 // The same operations in the same order for every pixel, so stamps land alike in every tile.
                 const double rowX = back.mat01 * gy, rowY = back.mat11 * gy;
-#if QUILL_STAMP_PLACES_AVX2
-                if (__builtin_cpu_supports ("avx2"))
-                {
-                    drawSpanFourPlaces (line, first, last, (double) (first + origin.x) + 0.5, back, rowX, rowY, sw, sh, texels);
-                    return;
-                }
-#endif
 #if defined (__SSE2__)
                 // Both coordinates at once. floor (s x 256) is 256 floor (s) plus the fraction's
                 // 256ths (every step exact), so one floor gives the texel and its weight; s lies
