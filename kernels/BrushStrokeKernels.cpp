@@ -597,38 +597,51 @@ namespace quill
 
     //==============================================================================
     AlignedPassSample::AlignedPassSample (const XImage& image, juce::Point<int> o, int factor)
-        : k (juce::jmax (1, factor)), origin (o)
+        : k (juce::jmax (1, factor)), origin (o), source (image)
     {
         first = { floorDiv (origin.x, k), floorDiv (origin.y, k) };
         const int last_x = floorDiv (origin.x + image.getWidth() - 1, k);
         const int last_y = floorDiv (origin.y + image.getHeight() - 1, k);
         const int sw = juce::jmax (1, last_x - first.x + 1), sh = juce::jmax (1, last_y - first.y + 1);
         samples = std::make_unique<XImage> (sw, sh, true);
+        ready.assign ((size_t) sw * (size_t) sh, 0);
+    }
 
-        for (int j = 0; j < sh; ++j)
+    void AlignedPassSample::average (int i, int j) const noexcept
+    {
+        auto& done = ready[(size_t) j * (size_t) samples->getWidth() + (size_t) i];
+        if (done != 0)
+            return;
+        done = 1;
+        const int y0 = juce::jmax (0, (first.y + j) * k - origin.y), y1 = juce::jmin (source.getHeight(), (first.y + j + 1) * k - origin.y);
+        const int x0 = juce::jmax (0, (first.x + i) * k - origin.x), x1 = juce::jmin (source.getWidth(), (first.x + i + 1) * k - origin.x);
+        uint32_t sum[4] = {};
+        const int n = juce::jmax (0, x1 - x0) * juce::jmax (0, y1 - y0);
+        if (n == 0)
+            return;
+        for (int y = y0; y < y1; ++y)
         {
-            const int y0 = juce::jmax (0, (first.y + j) * k - origin.y), y1 = juce::jmin (image.getHeight(), (first.y + j + 1) * k - origin.y);
-            auto* out = samples->getLine (j);
-            for (int i = 0; i < sw; ++i)
+            const auto* line = source.getLine (y);
+            for (int x = x0; x < x1; ++x)
             {
-                const int x0 = juce::jmax (0, (first.x + i) * k - origin.x), x1 = juce::jmin (image.getWidth(), (first.x + i + 1) * k - origin.x);
-                uint32_t sum[4] = {};
-                const int n = juce::jmax (0, x1 - x0) * juce::jmax (0, y1 - y0);
-                for (int y = y0; y < y1; ++y)
-                {
-                    const auto* line = image.getLine (y);
-                    for (int x = x0; x < x1; ++x)
-                    {
-                        const uint32_t p = line[x];
-                        sum[0] += p >> 24; sum[1] += (p >> 16) & 0xff; sum[2] += (p >> 8) & 0xff; sum[3] += p & 0xff;
-                    }
-                }
-                if (n == 0)
-                    continue;
-                auto mean = [n] (uint32_t s) { return (s + (uint32_t) n / 2) / (uint32_t) n; };
-                out[i] = (mean (sum[0]) << 24) | (mean (sum[1]) << 16) | (mean (sum[2]) << 8) | mean (sum[3]);
+                const uint32_t p = line[x];
+                sum[0] += p >> 24; sum[1] += (p >> 16) & 0xff; sum[2] += (p >> 8) & 0xff; sum[3] += p & 0xff;
             }
         }
+        auto mean = [n] (uint32_t s) { return (s + (uint32_t) n / 2) / (uint32_t) n; };
+        samples->getLine (j)[i] = (mean (sum[0]) << 24) | (mean (sum[1]) << 16) | (mean (sum[2]) << 8) | mean (sum[3]);
+    }
+
+    juce::Colour AlignedPassSample::getPixelAt (int x, int y) const
+    {
+        if (x >= 0 && y >= 0 && x < samples->getWidth() && y < samples->getHeight())
+            average (x, y);
+        return samples->getPixelAt (x, y);
+    }
+
+    juce::Colour AlignedPassSample::getPixelAtClamped (int x, int y) const
+    {
+        return getPixelAt (juce::jlimit (0, samples->getWidth() - 1, x), juce::jlimit (0, samples->getHeight() - 1, y));
     }
 
     juce::Point<int> AlignedPassSample::cellOf (int x, int y) const noexcept
@@ -639,7 +652,7 @@ namespace quill
     juce::Colour AlignedPassSample::sampleAt (int x, int y) const
     {
         const auto c = cellOf (x, y);
-        return samples->getPixelAt (c.x, c.y);
+        return getPixelAt (c.x, c.y);
     }
 
     //==============================================================================
