@@ -272,7 +272,7 @@ namespace quill
         void blendPlaces (uint32_t* line, const int32_t* places, const int32_t* columns, int count, const Texels& texels) noexcept
         {
             const __m128 full = _mm_set1_ps (256.0f), opaque = _mm_set1_ps (255.0f), rounding = _mm_set1_ps (127.5f);
-            const __m128 down = _mm_set1_ps (1.0f / 65536.0f), third = _mm_set1_ps (1.0f / 255.0f);
+            const __m128 down = _mm_set1_ps (1.0f / 65536.0f), over255 = _mm_set1_ps (1.0f / 255.0f);
             const __m128i fractionBits = _mm_set1_epi32 (255);
             for (int i = 0; i < count; ++i)
             {
@@ -288,7 +288,7 @@ namespace quill
                 const __m128i out = _mm_cvttps_epi32 (_mm_mul_ps (sum, down));
                 uint32_t& d = line[columns[i]];
                 const __m128 keep = _mm_sub_ps (opaque, _mm_cvtepi32_ps (_mm_shuffle_epi32 (out, 0xff)));
-                const __m128 kept = _mm_mul_ps (_mm_fmadd_ps (toTexel (d), keep, rounding), third);
+                const __m128 kept = _mm_mul_ps (_mm_fmadd_ps (toTexel (d), keep, rounding), over255);
                 const __m128i blended = _mm_add_epi32 (out, _mm_cvttps_epi32 (kept));
                 const __m128i words = _mm_packs_epi32 (blended, blended);
                 d = (uint32_t) _mm_cvtsi128_si32 (_mm_packus_epi16 (words, words));
