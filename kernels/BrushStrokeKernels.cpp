@@ -345,6 +345,52 @@ namespace quill
                 }
             }
         }
+
+        /** drawRowsFourPlaces for the single pixels (xs[i], ys[i]), i < n, four at a time: each
+            lane does that function's operations for its pixel's row and column in the same
+            order. xs and ys hold three more values past n (read, never drawn). */
+        template <typename Texels>
+        __attribute__ ((target ("avx2")))
+        void drawPixelsFourPlaces (XImage& image, const int32_t* xs, const int32_t* ys, int n, juce::Point<int> origin,
+                                   const juce::AffineTransform& back, int sw, int sh, const Texels& texels) noexcept
+        {
+            const __m256d columnX = _mm256_set1_pd (back.mat00), columnY = _mm256_set1_pd (back.mat10);
+            const __m256d rowX = _mm256_set1_pd (back.mat01), rowY = _mm256_set1_pd (back.mat11);
+            const __m256d offsetX = _mm256_set1_pd (back.mat02), offsetY = _mm256_set1_pd (back.mat12);
+            const __m256d half = _mm256_set1_pd (0.5), scale = _mm256_set1_pd (256.0);
+            const __m128i low = _mm_set1_epi32 (-256), endX = _mm_set1_epi32 (sw * 256), endY = _mm_set1_epi32 (sh * 256);
+            const __m128i lanes = _mm_setr_epi32 (0, 1, 2, 3), originX = _mm_set1_epi32 (origin.x), originY = _mm_set1_epi32 (origin.y);
+            const __m128i strideWords = _mm_set1_epi32 (image.getLineStride() / 4);
+            auto* base = image.getLine (0);
+            alignas (16) int32_t places[2 * 64 + 8];
+            alignas (16) int32_t offsets[64 + 4];
+            for (int i = 0; i < n;)
+            {
+                int count = 0;
+                for (const int end = std::min (n, i + 64); i < end; i += 4)
+                {
+                    const __m128i x = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (xs + i));
+                    const __m128i y = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (ys + i));
+                    const __m256d gx = _mm256_add_pd (_mm256_cvtepi32_pd (_mm_add_epi32 (x, originX)), half);
+                    const __m256d gy = _mm256_add_pd (_mm256_cvtepi32_pd (_mm_add_epi32 (y, originY)), half);
+                    const __m256d sx = _mm256_mul_pd (_mm256_sub_pd (_mm256_add_pd (_mm256_add_pd (_mm256_mul_pd (columnX, gx), _mm256_mul_pd (rowX, gy)), offsetX), half), scale);
+                    const __m256d sy = _mm256_mul_pd (_mm256_sub_pd (_mm256_add_pd (_mm256_add_pd (_mm256_mul_pd (columnY, gx), _mm256_mul_pd (rowY, gy)), offsetY), half), scale);
+                    const __m128i qx = _mm256_cvttpd_epi32 (_mm256_floor_pd (sx)), qy = _mm256_cvttpd_epi32 (_mm256_floor_pd (sy));
+                    __m128i inside = _mm_and_si128 (_mm_and_si128 (_mm_cmpgt_epi32 (qx, low), _mm_cmplt_epi32 (qx, endX)),
+                                                    _mm_and_si128 (_mm_cmpgt_epi32 (qy, low), _mm_cmplt_epi32 (qy, endY)));
+                    inside = _mm_and_si128 (inside, _mm_cmplt_epi32 (_mm_add_epi32 (_mm_set1_epi32 (i), lanes), _mm_set1_epi32 (end)));
+                    const int mask = _mm_movemask_ps (_mm_castsi128_ps (inside));
+                    const __m128i order = _mm_load_si128 (reinterpret_cast<const __m128i*> (leftPacking.order[mask]));
+                    const __m128i px = _mm_shuffle_epi8 (qx, order), py = _mm_shuffle_epi8 (qy, order);
+                    const __m128i offset = _mm_add_epi32 (_mm_mullo_epi32 (y, strideWords), x);
+                    _mm_storeu_si128 (reinterpret_cast<__m128i*> (offsets + count), _mm_shuffle_epi8 (offset, order));
+                    _mm_storeu_si128 (reinterpret_cast<__m128i*> (places + 2 * count), _mm_unpacklo_epi32 (px, py));
+                    _mm_storeu_si128 (reinterpret_cast<__m128i*> (places + 2 * count + 4), _mm_unpackhi_epi32 (px, py));
+                    count += __builtin_popcount ((unsigned) mask);
+                }
+                blendPlaces (base, places, offsets, count, texels);
+            }
+        }
 #endif
 
         /** Draws sw x sh texels through the transform: every pixel drawn is the bilinear sample at
@@ -412,6 +458,21 @@ namespace quill
                     const auto span = columns (y, area.getX(), area.getRight());
                     drawSpan (y, span.first, span.second);
                 }
+            }
+
+            /** Draws the stamp at the pixels (xs[i], ys[i]), i < n, inside the bounds and the
+                columns of their rows; xs and ys hold three more values past n. */
+            void drawPixels (const int32_t* xs, const int32_t* ys, int n) const noexcept
+            {
+#if QUILL_STAMP_PLACES_AVX2
+                if (__builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma"))
+                {
+                    drawPixelsFourPlaces (image, xs, ys, n, origin, back, sw, sh, texels);
+                    return;
+                }
+#endif
+                for (int i = 0; i < n; ++i)
+                    drawSpan (ys[i], xs[i], xs[i] + 1);
             }
 
             /** Draws the stamp at the columns first..last - 1 of row y (inside the bounds). */
@@ -759,6 +820,7 @@ namespace quill
 
                 auto lxOf = [ax] (int gx) { return gx - ax; };
                 auto lyOf = [ay] (int gy) { return gy - ay; };
+                std::vector<int32_t> comparedXs, comparedYs;
                 auto paintStamps = [&] (int x, int y, int gx, int gy, const CellStamp& cell)
                 {
                     if (RenderContext::isCancelled (context) || cell.tip == nullptr)
@@ -810,7 +872,9 @@ namespace quill
                         const auto bounds = stamp.getBounds();
                         if (compared.empty() || kept.contains (bounds))
                             continue;
-                        // Each row's columns once for all its compared pixels.
+                        // Each row's columns once for all its compared pixels, then the pixels together.
+                        comparedXs.clear();
+                        comparedYs.clear();
                         for (int py = bounds.getY(); py < bounds.getBottom(); ++py)
                         {
                             const auto& row = compared[(size_t) py];
@@ -819,8 +883,15 @@ namespace quill
                                 continue;
                             const auto span = stamp.columns (py, bounds.getX(), bounds.getRight());
                             for (it = std::lower_bound (it, row.end(), span.first); it != row.end() && *it < span.second; ++it)
-                                stamp.drawSpan (py, *it, *it + 1);
+                            {
+                                comparedXs.push_back (*it);
+                                comparedYs.push_back (py);
+                            }
                         }
+                        const int count = (int) comparedXs.size();
+                        comparedXs.resize ((size_t) count + 3, 0);
+                        comparedYs.resize ((size_t) count + 3, 0);
+                        stamp.drawPixels (comparedXs.data(), comparedYs.data(), count);
                     }
                 };
 
