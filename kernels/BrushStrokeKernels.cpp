@@ -475,17 +475,11 @@ namespace quill
                     drawSpan (ys[i], xs[i], xs[i] + 1);
             }
 
-            /** Draws the stamp at the columns first..last - 1 of row y (inside the bounds). */
+        private:
+            /** Draws the stamp at the columns first..last - 1 of row y (inside the bounds), two
+                lanes at a time: where the four-lane loops cannot run. */
             void drawSpan (int y, int first, int last) const noexcept
             {
-#if QUILL_STAMP_PLACES_AVX2
-                if (__builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma"))
-                {
-                    auto columnsOf = [first, last] (int) noexcept { return std::pair<int, int> (first, last); };
-                    drawRowsFourPlaces (image, y, y + 1, columnsOf, origin, back, sw, sh, texels);
-                    return;
-                }
-#endif
                 auto* line = image.getLine (y);
                 const double gy = (double) (y + origin.y) + 0.5;
                 // The same operations in the same order for every pixel, so stamps land alike in every tile.
@@ -544,7 +538,6 @@ namespace quill
 #endif
             }
 
-        private:
             XImage& image;
             const int sw, sh;
             const Texels& texels;
