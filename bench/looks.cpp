@@ -16,6 +16,7 @@
 // The looks come in the order of the shipped database. `--benchmark_filter='Look/Cartoon/'` and
 // the like pick looks. Run both worker counts of a look in one process so that they share the
 // machine's load; QUILL_LOOK_ITERATIONS renders each figure that many times (1 by default).
+// QUILL_LOOK_PHOTO names a photograph to render instead of the photo-like picture of its size.
 
 #include "foundation/AllocationArenas.h"
 #include "bench/BenchRenderTarget.h"
@@ -61,10 +62,19 @@ namespace
             return *environment;
         }
 
-        /** The photo-like picture of w x h as a PNG, written once per size. */
+        /** The photo-like picture of w x h as a PNG, written once per size; the photograph that
+            QUILL_LOOK_PHOTO names where it is of that size (for the figures of a real photo). */
         juce::File photoOfSize (int w, int h)
         {
             auto& file = photos[w];
+            if (file == juce::File())
+                if (const char* named = std::getenv ("QUILL_LOOK_PHOTO"))
+                {
+                    const juce::File given (juce::File::getCurrentWorkingDirectory().getChildFile (named));
+                    const auto picture = juce::ImageFileFormat::loadFrom (given);
+                    if (picture.getWidth() == w && picture.getHeight() == h)
+                        file = given;
+                }
             if (file == juce::File())
             {
                 const auto image = makePhotoLikePicture (w, h);

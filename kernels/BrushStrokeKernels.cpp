@@ -12,6 +12,10 @@
 #if defined (__SSE2__)
  #include <emmintrin.h>
 #endif
+#if defined (__SSE2__) && defined (__GNUC__)
+ #include <immintrin.h>
+ #define QUILL_STAMP_PLACES_AVX2 1
+#endif
 
 namespace quill
 {
@@ -226,8 +230,6 @@ namespace quill
             ptrdiff_t dx, dy;
         };
 
-        /** Draws sw x sh texels through the transform: every pixel of the clip is the bilinear
-            sample at its centre mapped back, worked out in global coordinates. */
         /** The pixels of the image a stamp of sw x sh drawn through the transform can touch. */
         juce::Rectangle<int> stampBounds (const XImage& image, int sw, int sh, const juce::AffineTransform& toGlobal, juce::Point<int> origin)
         {
@@ -236,21 +238,187 @@ namespace quill
                        .getIntersection (image.getBounds());
         }
 
-        template <typename Texels>
-        void drawTexelsTransformed (XImage& image, int sw, int sh, const Texels& texels, const juce::AffineTransform& toGlobal,
-                                    juce::Point<int> origin, juce::Rectangle<int> clip)
+#if QUILL_STAMP_PLACES_AVX2
+        /** For each mask of four lanes, the shuffle that moves the lanes set to the front. */
+        struct LeftPacking
         {
-            const auto bounds = stampBounds (image, sw, sh, toGlobal, origin).getIntersection (clip);
-            if (bounds.isEmpty())
-                return;
-            const auto back = toGlobal.inverted();
-            for (int y = bounds.getY(); y < bounds.getBottom(); ++y)
+            constexpr LeftPacking() noexcept
+            {
+                for (int mask = 0; mask < 16; ++mask)
+                {
+                    int n = 0;
+                    for (int lane = 0; lane < 4; ++lane)
+                        if ((mask >> lane) & 1)
+                        {
+                            for (int b = 0; b < 4; ++b)
+                                order[mask][n * 4 + b] = (uint8_t) (lane * 4 + b);
+                            ++n;
+                        }
+                    for (int b = n * 4; b < 16; ++b)
+                        order[mask][b] = 0x80;
+                }
+            }
+            alignas (16) uint8_t order[16][16] {};
+        };
+
+        constexpr LeftPacking leftPacking;
+
+        /** blendBilinear's integers for the places (texel and fraction in 256ths, x and y
+            interleaved) of the columns, in fewer steps: a row is 256 t0 + (t1 - t0) fx, and
+            between the rows 256 top + (bottom - top) fy. Every product and sum is still a whole
+            number below 2^24, so the fused steps round nothing and the bytes are the same. */
+        template <typename Texels>
+        __attribute__ ((target ("avx2,fma")))
+        void blendPlaces (uint32_t* line, const int32_t* places, const int32_t* columns, int count, const Texels& texels) noexcept
+        {
+            const __m128 full = _mm_set1_ps (256.0f), opaque = _mm_set1_ps (255.0f), rounding = _mm_set1_ps (127.5f);
+            const __m128 down = _mm_set1_ps (1.0f / 65536.0f), over255 = _mm_set1_ps (1.0f / 255.0f);
+            const __m128i fractionBits = _mm_set1_epi32 (255);
+            for (int i = 0; i < count; ++i)
+            {
+                Texel t[4];
+                if (! texels.fetch (places[2 * i] >> 8, places[2 * i + 1] >> 8, t))
+                    continue;
+                const __m128i q = _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (places + 2 * i));
+                const __m128 fraction = _mm_cvtepi32_ps (_mm_and_si128 (q, fractionBits));
+                const __m128 fx = _mm_shuffle_ps (fraction, fraction, 0x00), fy = _mm_shuffle_ps (fraction, fraction, 0x55);
+                const __m128 top = _mm_fmadd_ps (_mm_sub_ps (t[1], t[0]), fx, _mm_mul_ps (t[0], full));
+                const __m128 bottom = _mm_fmadd_ps (_mm_sub_ps (t[3], t[2]), fx, _mm_mul_ps (t[2], full));
+                const __m128 sum = _mm_fmadd_ps (_mm_sub_ps (bottom, top), fy, _mm_mul_ps (top, full));
+                const __m128i out = _mm_cvttps_epi32 (_mm_mul_ps (sum, down));
+                uint32_t& d = line[columns[i]];
+                const __m128 keep = _mm_sub_ps (opaque, _mm_cvtepi32_ps (_mm_shuffle_epi32 (out, 0xff)));
+                const __m128 kept = _mm_mul_ps (_mm_fmadd_ps (toTexel (d), keep, rounding), over255);
+                const __m128i blended = _mm_add_epi32 (out, _mm_cvttps_epi32 (kept));
+                const __m128i words = _mm_packs_epi32 (blended, blended);
+                d = (uint32_t) _mm_cvtsi128_si32 (_mm_packus_epi16 (words, words));
+            }
+        }
+
+        /** The same pixels as the two-lane loop of drawSpan, their places four columns at once:
+            each lane does the operations of that loop's lane in the same order (no fused
+            multiply-add, which would round differently), so every place is the same. */
+        template <typename Texels, typename Columns>
+        __attribute__ ((target ("avx2")))
+        void drawRowsFourPlaces (XImage& image, int top, int bottom, const Columns& columnsOf, juce::Point<int> origin,
+                                 const juce::AffineTransform& back, int sw, int sh, const Texels& texels) noexcept
+        {
+            const __m256d columnX = _mm256_set1_pd (back.mat00), columnY = _mm256_set1_pd (back.mat10);
+            const __m256d offsetX = _mm256_set1_pd (back.mat02), offsetY = _mm256_set1_pd (back.mat12);
+            const __m256d half = _mm256_set1_pd (0.5), scale = _mm256_set1_pd (256.0), steps = _mm256_setr_pd (0.0, 1.0, 2.0, 3.0);
+            // Inside exactly when the floor lies in [-255, 256 size): the span test of drawSpan.
+            const __m128i low = _mm_set1_epi32 (-256), endX = _mm_set1_epi32 (sw * 256), endY = _mm_set1_epi32 (sh * 256);
+            const __m128i lanes = _mm_setr_epi32 (0, 1, 2, 3);
+            alignas (16) int32_t places[2 * 64 + 8];
+            alignas (16) int32_t columns[64 + 4];
+            for (int y = top; y < bottom; ++y)
             {
                 auto* line = image.getLine (y);
                 const double gy = (double) (y + origin.y) + 0.5;
-                // Only the columns whose centres map into the stamp (widened by a pixel): the mapped
-                // point moves linearly along the row, so each side of the stamp bounds an interval.
-                double lo = (double) bounds.getX(), hi = (double) bounds.getRight();
+                const __m256d rowXs = _mm256_set1_pd (back.mat01 * gy), rowYs = _mm256_set1_pd (back.mat11 * gy);
+                const auto [first, last] = columnsOf (y);
+                double gx = (double) (first + origin.x) + 0.5;
+                for (int x = first; x < last;)
+                {
+                    int count = 0;
+                    for (const int end = std::min (last, x + 64); x < end; x += 4, gx += 4.0)
+                    {
+                        const __m256d g = _mm256_add_pd (_mm256_set1_pd (gx), steps);   // whole numbers and halves: exact
+                        const __m256d sx = _mm256_mul_pd (_mm256_sub_pd (_mm256_add_pd (_mm256_add_pd (_mm256_mul_pd (columnX, g), rowXs), offsetX), half), scale);
+                        const __m256d sy = _mm256_mul_pd (_mm256_sub_pd (_mm256_add_pd (_mm256_add_pd (_mm256_mul_pd (columnY, g), rowYs), offsetY), half), scale);
+                        // Out of range (or not a number): INT_MIN, which the test refuses.
+                        const __m128i qx = _mm256_cvttpd_epi32 (_mm256_floor_pd (sx)), qy = _mm256_cvttpd_epi32 (_mm256_floor_pd (sy));
+                        const __m128i column = _mm_add_epi32 (_mm_set1_epi32 (x), lanes);
+                        __m128i inside = _mm_and_si128 (_mm_and_si128 (_mm_cmpgt_epi32 (qx, low), _mm_cmplt_epi32 (qx, endX)),
+                                                        _mm_and_si128 (_mm_cmpgt_epi32 (qy, low), _mm_cmplt_epi32 (qy, endY)));
+                        inside = _mm_and_si128 (inside, _mm_cmplt_epi32 (column, _mm_set1_epi32 (end)));
+                        // Stored whatever the mask (a mask of none moves the count by nothing): no branch to miss.
+                        const int mask = _mm_movemask_ps (_mm_castsi128_ps (inside));
+                        const __m128i order = _mm_load_si128 (reinterpret_cast<const __m128i*> (leftPacking.order[mask]));
+                        const __m128i px = _mm_shuffle_epi8 (qx, order), py = _mm_shuffle_epi8 (qy, order);
+                        _mm_storeu_si128 (reinterpret_cast<__m128i*> (columns + count), _mm_shuffle_epi8 (column, order));
+                        _mm_storeu_si128 (reinterpret_cast<__m128i*> (places + 2 * count), _mm_unpacklo_epi32 (px, py));
+                        _mm_storeu_si128 (reinterpret_cast<__m128i*> (places + 2 * count + 4), _mm_unpackhi_epi32 (px, py));
+                        count += __builtin_popcount ((unsigned) mask);
+                    }
+                    blendPlaces (line, places, columns, count, texels);
+                }
+            }
+        }
+
+        /** drawRowsFourPlaces for the single pixels (xs[i], ys[i]), i < n, four at a time: each
+            lane does that function's operations for its pixel's row and column in the same
+            order. xs and ys hold three more values past n (read, never drawn). */
+        template <typename Texels>
+        __attribute__ ((target ("avx2")))
+        void drawPixelsFourPlaces (XImage& image, const int32_t* xs, const int32_t* ys, int n, juce::Point<int> origin,
+                                   const juce::AffineTransform& back, int sw, int sh, const Texels& texels) noexcept
+        {
+            const __m256d columnX = _mm256_set1_pd (back.mat00), columnY = _mm256_set1_pd (back.mat10);
+            const __m256d rowX = _mm256_set1_pd (back.mat01), rowY = _mm256_set1_pd (back.mat11);
+            const __m256d offsetX = _mm256_set1_pd (back.mat02), offsetY = _mm256_set1_pd (back.mat12);
+            const __m256d half = _mm256_set1_pd (0.5), scale = _mm256_set1_pd (256.0);
+            const __m128i low = _mm_set1_epi32 (-256), endX = _mm_set1_epi32 (sw * 256), endY = _mm_set1_epi32 (sh * 256);
+            const __m128i lanes = _mm_setr_epi32 (0, 1, 2, 3), originX = _mm_set1_epi32 (origin.x), originY = _mm_set1_epi32 (origin.y);
+            const __m128i strideWords = _mm_set1_epi32 (image.getLineStride() / 4);
+            auto* base = image.getLine (0);
+            alignas (16) int32_t places[2 * 64 + 8];
+            alignas (16) int32_t offsets[64 + 4];
+            for (int i = 0; i < n;)
+            {
+                int count = 0;
+                for (const int end = std::min (n, i + 64); i < end; i += 4)
+                {
+                    const __m128i x = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (xs + i));
+                    const __m128i y = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (ys + i));
+                    const __m256d gx = _mm256_add_pd (_mm256_cvtepi32_pd (_mm_add_epi32 (x, originX)), half);
+                    const __m256d gy = _mm256_add_pd (_mm256_cvtepi32_pd (_mm_add_epi32 (y, originY)), half);
+                    const __m256d sx = _mm256_mul_pd (_mm256_sub_pd (_mm256_add_pd (_mm256_add_pd (_mm256_mul_pd (columnX, gx), _mm256_mul_pd (rowX, gy)), offsetX), half), scale);
+                    const __m256d sy = _mm256_mul_pd (_mm256_sub_pd (_mm256_add_pd (_mm256_add_pd (_mm256_mul_pd (columnY, gx), _mm256_mul_pd (rowY, gy)), offsetY), half), scale);
+                    const __m128i qx = _mm256_cvttpd_epi32 (_mm256_floor_pd (sx)), qy = _mm256_cvttpd_epi32 (_mm256_floor_pd (sy));
+                    __m128i inside = _mm_and_si128 (_mm_and_si128 (_mm_cmpgt_epi32 (qx, low), _mm_cmplt_epi32 (qx, endX)),
+                                                    _mm_and_si128 (_mm_cmpgt_epi32 (qy, low), _mm_cmplt_epi32 (qy, endY)));
+                    inside = _mm_and_si128 (inside, _mm_cmplt_epi32 (_mm_add_epi32 (_mm_set1_epi32 (i), lanes), _mm_set1_epi32 (end)));
+                    const int mask = _mm_movemask_ps (_mm_castsi128_ps (inside));
+                    const __m128i order = _mm_load_si128 (reinterpret_cast<const __m128i*> (leftPacking.order[mask]));
+                    const __m128i px = _mm_shuffle_epi8 (qx, order), py = _mm_shuffle_epi8 (qy, order);
+                    const __m128i offset = _mm_add_epi32 (_mm_mullo_epi32 (y, strideWords), x);
+                    _mm_storeu_si128 (reinterpret_cast<__m128i*> (offsets + count), _mm_shuffle_epi8 (offset, order));
+                    _mm_storeu_si128 (reinterpret_cast<__m128i*> (places + 2 * count), _mm_unpacklo_epi32 (px, py));
+                    _mm_storeu_si128 (reinterpret_cast<__m128i*> (places + 2 * count + 4), _mm_unpackhi_epi32 (px, py));
+                    count += __builtin_popcount ((unsigned) mask);
+                }
+                blendPlaces (base, places, offsets, count, texels);
+            }
+        }
+#endif
+
+        /** Draws sw x sh texels through the transform: every pixel drawn is the bilinear sample at
+            its centre mapped back, worked out in global coordinates. What a pixel receives depends
+            on the pixel alone, so a stamp can be drawn over a part and at single pixels alike. */
+        template <typename Texels>
+        class TransformedTexels
+        {
+        public:
+            TransformedTexels (XImage& target, int width, int height, const Texels& source, const juce::AffineTransform& toGlobal,
+                               juce::Point<int> imageOrigin)
+                : image (target), sw (width), sh (height), texels (source), origin (imageOrigin),
+                  bounds (stampBounds (target, width, height, toGlobal, imageOrigin))
+            {
+                if (! bounds.isEmpty())
+                    back = toGlobal.inverted();
+            }
+
+            /** The image pixels the stamp can touch. */
+            juce::Rectangle<int> getBounds() const noexcept  { return bounds; }
+
+            /** The columns from..to - 1 of row y (inside the bounds) whose centres map into the
+                stamp, widened by a pixel: the mapped point moves linearly along the row, so each
+                side of the stamp bounds an interval. */
+            std::pair<int, int> columns (int y, int from, int to) const noexcept
+            {
+                const double gy = (double) (y + origin.y) + 0.5;
+                double lo = (double) from, hi = (double) to;
                 auto narrow = [&lo, &hi] (double base, double step, double minimum, double maximum)
                 {
                     if (std::abs (step) < 1e-12)
@@ -268,8 +436,52 @@ namespace quill
                 // Column x maps to base + step x (x relative to the image).
                 narrow (back.mat00 * ((double) origin.x + 0.5) + back.mat01 * gy + back.mat02 - 0.5, back.mat00, -1.0, (double) sw);
                 narrow (back.mat10 * ((double) origin.x + 0.5) + back.mat11 * gy + back.mat12 - 0.5, back.mat10, -1.0, (double) sh);
-                const int first = (int) juce::jlimit ((double) bounds.getX(), (double) bounds.getRight(), lo);
-                const int last = (int) juce::jlimit ((double) bounds.getX(), (double) bounds.getRight(), hi);
+                return { (int) juce::jlimit ((double) from, (double) to, lo), (int) juce::jlimit ((double) from, (double) to, hi) };
+            }
+
+            /** Draws the stamp over the part of the image inside the clip. */
+            void draw (juce::Rectangle<int> clip) const noexcept
+            {
+                const auto area = bounds.getIntersection (clip);
+                if (area.isEmpty())
+                    return;
+#if QUILL_STAMP_PLACES_AVX2
+                if (__builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma"))
+                {
+                    auto columnsOf = [this, area] (int y) noexcept { return columns (y, area.getX(), area.getRight()); };
+                    drawRowsFourPlaces (image, area.getY(), area.getBottom(), columnsOf, origin, back, sw, sh, texels);
+                    return;
+                }
+#endif
+                for (int y = area.getY(); y < area.getBottom(); ++y)
+                {
+                    const auto span = columns (y, area.getX(), area.getRight());
+                    drawSpan (y, span.first, span.second);
+                }
+            }
+
+            /** Draws the stamp at the pixels (xs[i], ys[i]), i < n, inside the bounds and the
+                columns of their rows; xs and ys hold three more values past n. */
+            void drawPixels (const int32_t* xs, const int32_t* ys, int n) const noexcept
+            {
+#if QUILL_STAMP_PLACES_AVX2
+                if (__builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma"))
+                {
+                    drawPixelsFourPlaces (image, xs, ys, n, origin, back, sw, sh, texels);
+                    return;
+                }
+#endif
+                for (int i = 0; i < n; ++i)
+                    drawSpan (ys[i], xs[i], xs[i] + 1);
+            }
+
+        private:
+            /** Draws the stamp at the columns first..last - 1 of row y (inside the bounds), two
+                lanes at a time: where the four-lane loops cannot run. */
+            void drawSpan (int y, int first, int last) const noexcept
+            {
+                auto* line = image.getLine (y);
+                const double gy = (double) (y + origin.y) + 0.5;
                 // The same operations in the same order for every pixel, so stamps land alike in every tile.
                 const double rowX = back.mat01 * gy, rowY = back.mat11 * gy;
 #if defined (__SSE2__)
@@ -325,6 +537,20 @@ namespace quill
                 }
 #endif
             }
+
+            XImage& image;
+            const int sw, sh;
+            const Texels& texels;
+            const juce::Point<int> origin;
+            const juce::Rectangle<int> bounds;
+            juce::AffineTransform back;
+        };
+
+        template <typename Texels>
+        void drawTexelsTransformed (XImage& image, int sw, int sh, const Texels& texels, const juce::AffineTransform& toGlobal,
+                                    juce::Point<int> origin, juce::Rectangle<int> clip)
+        {
+            TransformedTexels<Texels> (image, sw, sh, texels, toGlobal, origin).draw (clip);
         }
     }
 
@@ -425,38 +651,51 @@ namespace quill
 
     //==============================================================================
     AlignedPassSample::AlignedPassSample (const XImage& image, juce::Point<int> o, int factor)
-        : k (juce::jmax (1, factor)), origin (o)
+        : k (juce::jmax (1, factor)), origin (o), source (image)
     {
         first = { floorDiv (origin.x, k), floorDiv (origin.y, k) };
         const int last_x = floorDiv (origin.x + image.getWidth() - 1, k);
         const int last_y = floorDiv (origin.y + image.getHeight() - 1, k);
         const int sw = juce::jmax (1, last_x - first.x + 1), sh = juce::jmax (1, last_y - first.y + 1);
         samples = std::make_unique<XImage> (sw, sh, true);
+        ready.assign ((size_t) sw * (size_t) sh, 0);
+    }
 
-        for (int j = 0; j < sh; ++j)
+    void AlignedPassSample::average (int i, int j) const noexcept
+    {
+        auto& done = ready[(size_t) j * (size_t) samples->getWidth() + (size_t) i];
+        if (done != 0)
+            return;
+        done = 1;
+        const int y0 = juce::jmax (0, (first.y + j) * k - origin.y), y1 = juce::jmin (source.getHeight(), (first.y + j + 1) * k - origin.y);
+        const int x0 = juce::jmax (0, (first.x + i) * k - origin.x), x1 = juce::jmin (source.getWidth(), (first.x + i + 1) * k - origin.x);
+        uint32_t sum[4] = {};
+        const int n = juce::jmax (0, x1 - x0) * juce::jmax (0, y1 - y0);
+        if (n == 0)
+            return;
+        for (int y = y0; y < y1; ++y)
         {
-            const int y0 = juce::jmax (0, (first.y + j) * k - origin.y), y1 = juce::jmin (image.getHeight(), (first.y + j + 1) * k - origin.y);
-            auto* out = samples->getLine (j);
-            for (int i = 0; i < sw; ++i)
+            const auto* line = source.getLine (y);
+            for (int x = x0; x < x1; ++x)
             {
-                const int x0 = juce::jmax (0, (first.x + i) * k - origin.x), x1 = juce::jmin (image.getWidth(), (first.x + i + 1) * k - origin.x);
-                uint32_t sum[4] = {};
-                const int n = juce::jmax (0, x1 - x0) * juce::jmax (0, y1 - y0);
-                for (int y = y0; y < y1; ++y)
-                {
-                    const auto* line = image.getLine (y);
-                    for (int x = x0; x < x1; ++x)
-                    {
-                        const uint32_t p = line[x];
-                        sum[0] += p >> 24; sum[1] += (p >> 16) & 0xff; sum[2] += (p >> 8) & 0xff; sum[3] += p & 0xff;
-                    }
-                }
-                if (n == 0)
-                    continue;
-                auto mean = [n] (uint32_t s) { return (s + (uint32_t) n / 2) / (uint32_t) n; };
-                out[i] = (mean (sum[0]) << 24) | (mean (sum[1]) << 16) | (mean (sum[2]) << 8) | mean (sum[3]);
+                const uint32_t p = line[x];
+                sum[0] += p >> 24; sum[1] += (p >> 16) & 0xff; sum[2] += (p >> 8) & 0xff; sum[3] += p & 0xff;
             }
         }
+        auto mean = [n] (uint32_t s) { return (s + (uint32_t) n / 2) / (uint32_t) n; };
+        samples->getLine (j)[i] = (mean (sum[0]) << 24) | (mean (sum[1]) << 16) | (mean (sum[2]) << 8) | mean (sum[3]);
+    }
+
+    juce::Colour AlignedPassSample::getPixelAt (int x, int y) const
+    {
+        if (x >= 0 && y >= 0 && x < samples->getWidth() && y < samples->getHeight())
+            average (x, y);
+        return samples->getPixelAt (x, y);
+    }
+
+    juce::Colour AlignedPassSample::getPixelAtClamped (int x, int y) const
+    {
+        return getPixelAt (juce::jlimit (0, samples->getWidth() - 1, x), juce::jlimit (0, samples->getHeight() - 1, y));
     }
 
     juce::Point<int> AlignedPassSample::cellOf (int x, int y) const noexcept
@@ -467,7 +706,7 @@ namespace quill
     juce::Colour AlignedPassSample::sampleAt (int x, int y) const
     {
         const auto c = cellOf (x, y);
-        return samples->getPixelAt (c.x, c.y);
+        return getPixelAt (c.x, c.y);
     }
 
     //==============================================================================
@@ -574,6 +813,7 @@ namespace quill
 
                 auto lxOf = [ax] (int gx) { return gx - ax; };
                 auto lyOf = [ay] (int gy) { return gy - ay; };
+                std::vector<int32_t> comparedXs, comparedYs;
                 auto paintStamps = [&] (int x, int y, int gx, int gy, const CellStamp& cell)
                 {
                     if (RenderContext::isCancelled (context) || cell.tip == nullptr)
@@ -620,19 +860,31 @@ namespace quill
                         if (sw <= 0 || sh <= 0)
                             continue;
                         const CoverageTexels texels (*cell.tip, stampColours, mirrored, flipped);
-                        drawTexelsTransformed (*image, sw, sh, texels, transform, { ax, ay }, kept);
-                        if (compared.empty())
+                        const TransformedTexels<CoverageTexels> stamp (*image, sw, sh, texels, transform, { ax, ay });
+                        stamp.draw (kept);
+                        const auto bounds = stamp.getBounds();
+                        if (compared.empty() || kept.contains (bounds))
                             continue;
-                        const auto bounds = stampBounds (*image, sw, sh, transform, { ax, ay });
-                        if (kept.contains (bounds))
-                            continue;
+                        // Each row's columns once for all its compared pixels, then the pixels together.
+                        comparedXs.clear();
+                        comparedYs.clear();
                         for (int py = bounds.getY(); py < bounds.getBottom(); ++py)
                         {
                             const auto& row = compared[(size_t) py];
-                            for (auto it = std::lower_bound (row.begin(), row.end(), bounds.getX());
-                                 it != row.end() && *it < bounds.getRight(); ++it)
-                                drawTexelsTransformed (*image, sw, sh, texels, transform, { ax, ay }, { *it, py, 1, 1 });
+                            auto it = std::lower_bound (row.begin(), row.end(), bounds.getX());
+                            if (it == row.end() || *it >= bounds.getRight())
+                                continue;
+                            const auto span = stamp.columns (py, bounds.getX(), bounds.getRight());
+                            for (it = std::lower_bound (it, row.end(), span.first); it != row.end() && *it < span.second; ++it)
+                            {
+                                comparedXs.push_back (*it);
+                                comparedYs.push_back (py);
+                            }
                         }
+                        const int count = (int) comparedXs.size();
+                        comparedXs.resize ((size_t) count + 3, 0);
+                        comparedYs.resize ((size_t) count + 3, 0);
+                        stamp.drawPixels (comparedXs.data(), comparedYs.data(), count);
                     }
                 };
 

@@ -82,7 +82,8 @@ namespace quill
     /** The colour sample of a brush pass at factor k, aligned to the canvas: the pixel (i, j)
         is the mean (of the premultiplied bytes) of the k x k block of the image at global
         (i x k, j x k), so every tile sees the same samples whatever its origin. `origin` is the
-        global position of the image's pixel (0, 0). */
+        global position of the image's pixel (0, 0). The image is read as samples are asked
+        for, so it must outlive the sample. */
     class AlignedPassSample : public ImageInterface
     {
     public:
@@ -94,16 +95,22 @@ namespace quill
         /** The sample grid index of an image position. */
         juce::Point<int> cellOf (int x, int y) const noexcept;
 
-        juce::Colour getPixelAt (int x, int y) const override       { return samples->getPixelAt (x, y); }
-        juce::Colour getPixelAtClamped (int x, int y) const override { return samples->getPixelAtClamped (x, y); }
+        juce::Colour getPixelAt (int x, int y) const override;
+        juce::Colour getPixelAtClamped (int x, int y) const override;
         int getWidth() const override                                { return samples->getWidth(); }
         int getHeight() const override                               { return samples->getHeight(); }
 
     private:
+        /** Works out the mean of block (i, j) the first time it is asked for: the strokes read
+            only the blocks at their cells and around them. */
+        void average (int i, int j) const noexcept;
+
         int k;
         juce::Point<int> first;     // the global block index of the sample grid's (0, 0)
         juce::Point<int> origin;
+        const XImage& source;
         std::unique_ptr<XImage> samples;
+        mutable std::vector<uint8_t> ready;
     };
 
     /** The settings of paintSimpleBrushStrokes beyond its images. */

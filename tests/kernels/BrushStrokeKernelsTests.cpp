@@ -1,11 +1,15 @@
 // The brush painting kernels: the simple brush strokes (passes, transparent samples, no tips,
-// tiles that agree with the whole painting, a kept part painted alone), the coloured stamps, the
+// tiles that agree with the whole painting, a kept part painted alone), the coloured stamps (and
+// the coverage drawer against a plain pixel-by-pixel drawing of its definition), the
 // palette snap, the warped quads and curved strokes, and the field lines of the directed curves.
 #include "kernels/BrushStrokeKernels.h"
 #include "kernels/CurvedStrokeKernels.h"
 #include "kernels/GeometricKernels.h"
 #include "foundation/RenderContext.h"
+#include "tests/common/KernelTestSupport.h"
 #include <gtest/gtest.h>
+#include <cmath>
+#include <random>
 
 using namespace quill;
 
@@ -396,4 +400,118 @@ TEST (CurvedStrokeKernels, StampsColouredAlongTheirStroke)
     EXPECT_EQ (stamp->getPixelWord (2, 0), stamp->getPixelWord (2, 39));
     colourStampAlongStroke (stamp, *tip, Stroke());
     EXPECT_EQ (stamp, nullptr);
+}
+
+namespace
+{
+    /** The coverage drawer's definition, one pixel at a time in plain integers: the pixel's centre
+        mapped back through the inverse transform (in global coordinates, 256ths by one floor),
+        the four coverage bytes around it through the colour table, the bilinear sample of the
+        rows and then between them, blended source-over with (d (255 - alpha) + 127) / 255. */
+    void drawCoverageOnePixelAtATime (XImage& image, const XImage& tip, const StampColours& colours, bool mirrored, bool flipped,
+                                      const juce::AffineTransform& toGlobal, juce::Point<int> origin, juce::Rectangle<int> clip)
+    {
+        const int sw = tip.getWidth(), sh = tip.getHeight();
+        auto coverage = [&] (int x, int y) -> uint32_t
+        {
+            if (x < 0 || y < 0 || x >= sw || y >= sh)
+                return 0;
+            return (tip.getPixelWord (mirrored ? sw - 1 - x : x, flipped ? sh - 1 - y : y) >> 16) & 0xff;
+        };
+        const auto reach = juce::Rectangle<int> (sw, sh).toFloat().transformedBy (toGlobal)
+                               .translated ((float) -origin.x, (float) -origin.y).getSmallestIntegerContainer().expanded (1);
+        const auto area = reach.getIntersection (clip).getIntersection (image.getBounds());
+        const auto back = toGlobal.inverted();
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                const double gx = (double) (x + origin.x) + 0.5, gy = (double) (y + origin.y) + 0.5;
+                const double qx = std::floor ((((back.mat00 * gx + back.mat01 * gy) + back.mat02) - 0.5) * 256.0);
+                const double qy = std::floor ((((back.mat10 * gx + back.mat11 * gy) + back.mat12) - 0.5) * 256.0);
+                if (qx < -255.0 || qy < -255.0 || qx >= 256.0 * sw || qy >= 256.0 * sh)
+                    continue;
+                const int ix = (int) qx, iy = (int) qy;
+                const int x0 = ix >> 8, y0 = iy >> 8;
+                const uint32_t fx = (uint32_t) ix & 255u, fy = (uint32_t) iy & 255u;
+                const uint32_t t00 = colours.words[coverage (x0, y0)], t10 = colours.words[coverage (x0 + 1, y0)];
+                const uint32_t t01 = colours.words[coverage (x0, y0 + 1)], t11 = colours.words[coverage (x0 + 1, y0 + 1)];
+                uint32_t sample[4];
+                for (int c = 0; c < 4; ++c)
+                {
+                    auto channel = [c] (uint32_t w) { return (w >> (8 * c)) & 0xff; };
+                    const uint32_t top = channel (t00) * (256 - fx) + channel (t10) * fx;
+                    const uint32_t bottom = channel (t01) * (256 - fx) + channel (t11) * fx;
+                    sample[c] = (top * (256 - fy) + bottom * fy) >> 16;
+                }
+                if (sample[3] == 0)
+                    continue;
+                const uint32_t d = image.getPixelWord (x, y);
+                uint32_t out = 0;
+                for (int c = 0; c < 4; ++c)
+                    out |= std::min (255u, sample[c] + (((d >> (8 * c)) & 0xff) * (255 - sample[3]) + 127) / 255) << (8 * c);
+                image.setPixelWord (x, y, out);
+            }
+    }
+}
+
+TEST (BrushStrokeKernels, CoverageDrawerEqualsItsDefinitionPixelByPixel)
+{
+    // Random tips, colours, opacities, placements (turned, scaled, squeezed, axis-aligned, at
+    // fractional offsets, partly off the canvas), origins and clips: every byte as the plain
+    // drawing gives it.
+    std::mt19937 random (94);
+    auto uniform = [&random] (double lo, double hi) { return std::uniform_real_distribution<double> (lo, hi) (random); };
+    auto below = [&random] (int n) { return (int) (random() % (uint32_t) n); };
+    const int W = 97, H = 83;
+    const auto canvas = test::makeRandomImage (W, H, 7, 2);
+    int painted = 0;
+    for (int i = 0; i < 240; ++i)
+    {
+        SCOPED_TRACE ("case " + juce::String (i));
+        // A soft ellipse with a ragged edge, solid in the middle for some.
+        const int sw = 1 + below (i % 3 == 0 ? 70 : 24), sh = 1 + below (i % 3 == 1 ? 70 : 24);
+        XImage tip (sw, sh, true);
+        const bool solid = below (2) == 0;
+        for (int y = 0; y < sh; ++y)
+            for (int x = 0; x < sw; ++x)
+            {
+                const double u = (2.0 * x + 1.0) / sw - 1.0, v = (2.0 * y + 1.0) / sh - 1.0;
+                const double r = std::sqrt (u * u + v * v);
+                const int c = juce::jlimit (0, 255, (int) ((solid ? 1.6 - r : 1.0 - r) * 255.0) + below (9) - 4);
+                tip.setPixelWord (x, y, 0xff000000u | ((uint32_t) c * 0x010101u));
+            }
+        const CoverageStamp stamp (tip);
+
+        juce::AffineTransform toGlobal;
+        switch (i % 6)
+        {
+            case 0: break;
+            case 1: toGlobal = juce::AffineTransform::rotation ((float) (below (4) * juce::MathConstants<double>::halfPi)); break;
+            case 2: toGlobal = juce::AffineTransform::rotation ((float) uniform (-1e-6, 1e-6)); break;
+            case 3: toGlobal = juce::AffineTransform::scale ((float) uniform (0.3, 2.5), (float) uniform (0.3, 2.5)); break;
+            default: toGlobal = juce::AffineTransform::rotation ((float) uniform (-7.0, 7.0), (float) uniform (0, sw), (float) uniform (0, sh)); break;
+        }
+        toGlobal = toGlobal.translated ((float) uniform (-20.0, W - 5.0), (float) uniform (-20.0, H - 5.0));
+        const juce::Point<int> origin (below (200) - 100, below (200) - 100);
+        const auto global = toGlobal.translated ((float) origin.x, (float) origin.y);
+        const juce::Colour colour ((uint32_t) random() | (below (3) == 0 ? 0u : 0xff000000u));
+        const float opacity = below (3) == 0 ? 1.0f : (float) uniform (0.0, 1.0);
+        const bool mirrored = below (2) == 0, flipped = below (2) == 0;
+        juce::Rectangle<int> clip (W, H);
+        if (i % 4 == 1)
+            clip = { below (W), below (H), below (W), below (H) };
+        else if (i % 4 == 2)   // a pixel near the tip's middle
+        {
+            const auto middle = juce::Point<float> ((float) sw * 0.5f, (float) sh * 0.5f).transformedBy (toGlobal);
+            clip = { (int) std::floor (middle.x) + below (3) - 1, (int) std::floor (middle.y) + below (3) - 1, 1, 1 };
+        }
+
+        const StampColours colours (colour, opacity);
+        auto drawn = test::copyOf (*canvas), expected = test::copyOf (*canvas);
+        drawCoverageStampTransformed (*drawn, stamp, colours, mirrored, flipped, global, origin, clip);
+        drawCoverageOnePixelAtATime (*expected, tip, colours, mirrored, flipped, global, origin, clip);
+        EXPECT_EQ (0, difference (*expected, *drawn, expected->getBounds(), {}));
+        painted += difference (*canvas, *drawn, canvas->getBounds(), {}) > 0 ? 1 : 0;
+    }
+    EXPECT_GT (painted, 100);   // most cases paint something: the cases test the drawing
 }
