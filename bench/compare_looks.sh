@@ -12,7 +12,7 @@
 # wall time: about 1 for a stage that runs on one thread), with the load average before and
 # after. LOOKS is a regular expression over the look names ("Grey|Negative"); LOOKS=none skips
 # bench_looks, PEERS=0 the peers. Then each peer command runs
-# under farm-bench interleaved with the same program only reading and writing the picture (A: the
+# under bench/tools/interleave.py interleaved with the same program only reading and writing the picture (A: the
 # command, B: the plain read and write, A B A B ...), on a photo-like PNG of the same size made by
 # ImageMagick; the difference of the medians is the command's own time. G'MIC takes its own
 # threads (commands with optional arguments get "," so that they take their defaults and not
@@ -26,7 +26,7 @@ sizes=${SIZES:-"2 24"}
 out=${OUT:-/tmp/quill-compare-looks}
 mkdir -p "$out"
 
-for tool in gmic convert farm-bench; do
+for tool in gmic convert python3; do
     command -v "$tool" >/dev/null || { echo "missing $tool (scripts/bootstrap installs gmic and imagemagick)"; exit 1; }
 done
 
@@ -85,7 +85,7 @@ for mp in $sizes; do
         unset IFS
         echo "-- gmic $c"
         # shellcheck disable=SC2086
-        farm-bench -n "$runs" --warmup "$warmup" --timeout 1800 --vs "gmic $picture -o $out/b.png" -- gmic "$picture" $c -o "$out/a.png" 2>&1 | grep -E 'wall|cpu|ratio' || true
+        python3 "$(dirname "$0")/tools/interleave.py" -n "$runs" --warmup "$warmup" --timeout 1800 --vs "gmic $picture -o $out/b.png" -- gmic "$picture" $c -o "$out/a.png" 2>&1 | grep -E 'wall|cpu|peak|load' || true
         IFS='|'
     done
     for c in $peer_im; do
@@ -93,7 +93,7 @@ for mp in $sizes; do
         for threads in 1 8; do
             echo "-- convert $c, $threads thread(s)"
             # shellcheck disable=SC2086
-            farm-bench -n "$runs" --warmup "$warmup" --timeout 1800 --vs "convert -limit thread $threads $picture $out/b.png" -- convert -limit thread "$threads" "$picture" $c "$out/a.png" 2>&1 | grep -E 'wall|cpu|ratio' || true
+            python3 "$(dirname "$0")/tools/interleave.py" -n "$runs" --warmup "$warmup" --timeout 1800 --vs "convert -limit thread $threads $picture $out/b.png" -- convert -limit thread "$threads" "$picture" $c "$out/a.png" 2>&1 | grep -E 'wall|cpu|peak|load' || true
         done
         IFS='|'
     done
