@@ -1,6 +1,7 @@
 #pragma once
 
 #include "brushes/engine/BrushPainterInterfaces.h"
+#include "painters/bitmap/BitmapStrokeData.h"
 #include "foundation/SeededRandom.h"
 #include "foundation/XImage.h"
 #include "foundation/XPalette.h"
@@ -55,15 +56,15 @@ namespace quill
         bool keyPressed (const juce::KeyPress& key) override;
         int getPressureSmoothing() override;
         int getSamplingInterval() override;
-        void cloningSourceChanged() override  { cloneSource = nullptr; }
+        void cloningSourceChanged() override  { data.cloneSource = nullptr; }
 
         //==============================================================================
         // IBrushPainterTool
-        float getAngle() const override          { return baseAngle; }
+        float getAngle() const override          { return data.baseAngle; }
         void setAngle (float radians) override   { setBaseAngle (radians); }
 
         void setBaseAngle (float angle);
-        float getBaseAngle() const noexcept      { return baseAngle; }
+        float getBaseAngle() const noexcept      { return data.baseAngle; }
         virtual void setBrushSize (float size);
         float getBrushSize() const;
         int getAngleType() const;
@@ -85,9 +86,9 @@ namespace quill
         /** The tool's own copy of the "Paint Tools" values. */
         BITMAPEDITORUSERPARAMS& getParameters() noexcept    { return params; }
 
-        int getDabCount() const noexcept              { return dabCount; }
+        int getDabCount() const noexcept              { return data.dabCount; }
         bool isPainting() const noexcept              { return (painting & 1) != 0; }
-        juce::Rectangle<int> getStrokeBounds() const noexcept { return strokeBounds; }
+        juce::Rectangle<int> getStrokeBounds() const noexcept { return data.strokeBounds; }
 
         /** The hue of a colour jittered by j with the random value r: hue + (2r - 1) x 0.2 x j,
             wrapped into [0, 1]. */
@@ -103,17 +104,7 @@ namespace quill
     protected:
         BitmapBrushPainterTool (int brushType, const juce::String& toolName);
 
-        /** One tip of the brush: where it is resampled from, its size before the size factor,
-            the visible part of it there, and its working images. */
-        struct Tip
-        {
-            std::unique_ptr<XImage> source;     // resampled from (the tip, or a member at brush size)
-            std::unique_ptr<XImage> original;   // a member at its own size (replay)
-            float width = 0, height = 0;
-            juce::Rectangle<float> content;
-            std::unique_ptr<XImage> scaled, dab;
-            juce::String name;
-        };
+        using Tip = BitmapStrokeData::Tip;
 
         //==============================================================================
         /** Loads or prepares the tips for the current parameters; false when none is usable. */
@@ -146,20 +137,8 @@ namespace quill
         void rebuildCursor();
 
         BITMAPEDITORUSERPARAMS params;
-        std::vector<Tip> tips;
-        int current = 0;
-        float baseAngle = 0.0f;
-        float sizeScale = 1.0f;
-        juce::String loadedName;
-        float loadedSize = -1.0f, loadedRoundness = -2.0f;
+        BitmapStrokeData data;   // the tips, the dab and the stroke under way
         bool sizeKeyHeld = false;
-
-        Tip* replayingTip = nullptr;   // the tip of the replayed sample being stamped
-        std::unique_ptr<XImage> rotatedDab, scratch;
-        XImage* canvas = nullptr;
-        XImage* cloneSource = nullptr;
-        XPalette::Ptr palette;
-        juce::ReferenceCountedObjectPtr<BitmapCursor> cursor;
 
         float random() noexcept;
 
@@ -185,16 +164,9 @@ namespace quill
 
         const int brushType;
         const juce::String toolName;
-        juce::Point<float> lastPoint, startPoint;
-        juce::Line<float> segment;
+        juce::Point<float> lastPoint;
         juce::Time eventTime;
-        int painting = 0, eventCount = 0, dabCount = 0;
-        float previousExtent = 0.0f, spacing = 1.0f;
-        juce::Rectangle<int> canvasBounds, strokeBounds;
-        std::unique_ptr<XImage> snapshot;
-        StrokeState sample;
-        IMacroRecorder* recorder = nullptr;
-        std::unique_ptr<DragModifierHandler> dragModifier;
+        int painting = 0, eventCount = 0;
         SeededRandom generator { 1 };
         std::optional<juce::int64> fixedSeed;
     };
@@ -208,7 +180,7 @@ namespace quill
     protected:
         void prepareTips (bool atStrokeStart) override;
         float sizeBase() const override;
-        juce::String recordedBrushName() const override  { return loadedName; }
+        juce::String recordedBrushName() const override  { return data.brushName; }
         bool prepareReplay (const StrokeState& state) override;
         Tip* replayTip (const StrokeState& state) override;
 
@@ -229,7 +201,7 @@ namespace quill
         bool keyReleased (const juce::KeyPress& key) override;
 
         const juce::String& getFamilyName() const noexcept   { return familyName; }
-        int getMemberCount() const noexcept                  { return (int) tips.size(); }
+        int getMemberCount() const noexcept                  { return (int) data.tips.size(); }
         /** How many times the family was loaded (each load asks the brush cache twice). */
         int getLoadCount() const noexcept                    { return loadCount; }
 
@@ -246,11 +218,11 @@ namespace quill
         juce::String recordedBrushName() const override  { return familyName; }
         bool prepareReplay (const StrokeState& state) override;
         Tip* replayTip (const StrokeState& state) override;
-        float angleWithoutSource() const override  { return baseAngle; }
+        float angleWithoutSource() const override  { return data.baseAngle; }
 
     private:
         void loadFamily (const juce::StringArray* recordedMembers);
-        void release()  { tips.clear(); replayTips.clear(); loaded = false; }
+        void release()  { data.tips.clear(); replayTips.clear(); loaded = false; }
 
         juce::String familyName { "Paint_Brush_01" };
         juce::StringArray activeMembers;
