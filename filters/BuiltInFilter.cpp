@@ -115,7 +115,7 @@ namespace quill
         return GenericFilter::getRenderCost (area) * costConstant;
     }
 
-    int BuiltInFilter::runOnTestImage (XImage&)   { return 1; }
+    int BuiltInFilter::runKernelOnTestImage (XImage&)   { return 1; }
 
     int BuiltInFilter::runOnTestImage()
     {
@@ -213,6 +213,13 @@ namespace quill
             return ResultCode::ok;
         if (auto* out = dynamic_cast<VectorFieldOutputPin*> (getOutputPin (0)))
             out->setVectorField (cut.get(), work.area, context);
+        return ResultCode::ok;
+    }
+
+    int BuiltInFilter::storeStrokesResult (FilterWork& work)
+    {
+        if (auto* out = dynamic_cast<StrokesOutputPin*> (getOutputPin (0)))
+            out->setStrokes (work.strokesResult.get());
         return ResultCode::ok;
     }
 

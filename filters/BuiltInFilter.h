@@ -60,6 +60,9 @@ namespace quill
         /** For a filter whose output 0 is a vector field: the field of the work area, stored in
             place of an image. */
         VectorField2D::Ptr fieldResult;
+        /** For a filter whose output 0 is a list of strokes: the list, published whole in place
+            of an image unless the render was cancelled. */
+        Strokes::Ptr strokesResult;
         /** Where `result` is stored when it is not the request's picture (a filter that makes its
             whole output at once, of a size of its own): stored as it is, without a cut. */
         std::optional<juce::Rectangle<int>> resultArea;
@@ -113,6 +116,9 @@ namespace quill
         bool reportPixelsAsProgress = false;      ///< the request's width x height before the store
         /** Sent with result 1 when the work area is empty or a required input gives nothing. */
         const char* noInputText = nullptr;
+        /** The area worked when the render names none (a filter that can make its whole picture
+            without a request); without it such a render ends with result 1. */
+        std::optional<juce::Rectangle<int>> areaWhenUnset;
 
         static constexpr int inPlace = -1;
     };
@@ -161,7 +167,10 @@ namespace quill
 
         /** Runs the filter's own kernel on a test image N times without a render context and
             answers N; the base runs nothing and answers 1. The calibration divides the time by N. */
-        virtual int runOnTestImage (XImage& image);
+        int runOnTestImage (XImage& image)                { return runKernelOnTestImage (image); }
+        /** What runOnTestImage runs, the one a class overrides (a name of its own, so that an
+            override does not hide the calibration's runOnTestImage()). */
+        virtual int runKernelOnTestImage (XImage& image);
 
         /** runOnTestImage on the calibration's own 1000 x 1000 pattern. */
         int runOnTestImage() override;
@@ -203,7 +212,9 @@ namespace quill
             if (steps.stopWhenCancelledOnEntry && RenderContext::isCancelled (context))
                 return ResultCode::ok;
 
-            const auto area = RenderContext::getArea (context);
+            auto area = RenderContext::getArea (context);
+            if (! area.has_value())
+                area = steps.areaWhenUnset;
             if (! area.has_value())
                 return noImage;
 
@@ -241,6 +252,8 @@ namespace quill
 
             if (work.fieldResult != nullptr)
                 return storeFieldResult (work, context);
+            if (work.strokesResult != nullptr)
+                return storeStrokesResult (work);
 
             if (work.resultArea.has_value())
             {
@@ -349,6 +362,8 @@ namespace quill
         /** The work's field cut to the request and stored into output pin 0 (a vector-field pin)
             unless the render was cancelled; 0. */
         int storeFieldResult (FilterWork& work, RenderContext* context);
+        /** The work's strokes published on output pin 0 (a strokes pin); 0. */
+        int storeStrokesResult (FilterWork& work);
         /** Result 1, with the steps' message when they have one. */
         int reportNoInput (const FrameSteps& steps);
 

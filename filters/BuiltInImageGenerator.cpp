@@ -20,7 +20,7 @@ namespace quill
         return GenericFilter::getRenderCost (area) * costFactor;
     }
 
-    int BuiltInImageGenerator::runOnTestImage (XImage&)   { return 1; }
+    int BuiltInImageGenerator::runKernelOnTestImage (XImage&)   { return 1; }
 
     int BuiltInImageGenerator::runOnTestImage()
     {

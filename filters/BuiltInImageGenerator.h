@@ -41,7 +41,10 @@ namespace quill
 
         /** Draws N times on (or at the size of) the test image without a context and answers N;
             the base draws nothing and answers 1. */
-        virtual int runOnTestImage (XImage& image);
+        int runOnTestImage (XImage& image)                { return runKernelOnTestImage (image); }
+        /** What runOnTestImage runs, the one a class overrides (a name of its own, so that an
+            override does not hide the calibration's runOnTestImage()). */
+        virtual int runKernelOnTestImage (XImage& image);
 
         /** runOnTestImage on the calibration's 1000 x 1000 pattern. */
         int runOnTestImage() override;

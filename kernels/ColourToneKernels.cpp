@@ -1021,6 +1021,22 @@ namespace quill
                                  });
     }
 
+    int fillWithColourKeepingAlpha (XImage* image, juce::uint32 red, juce::uint32 green, juce::uint32 blue, RenderContext* context)
+    {
+        return forEachPixelWord (image, context, CancelCadence::everyTenthPixel, true,
+                                 [red, green, blue] (uint32_t& word, int, int)
+                                 {
+                                     const uint32_t a = word >> 24;
+                                     if (a == 255)
+                                         word = 0xff000000u | (red << 16) | (green << 8) | blue;
+                                     else if (a == 0)
+                                         word = 0;
+                                     else
+                                         word = (a << 24) | (((red * a + 127) >> 8) << 16) | (((green * a + 127) >> 8) << 8)
+                                                | ((blue * a + 127) >> 8);
+                                 });
+    }
+
     int setAverageLuminosity (XImage* image, int targetLuminosity, RenderContext* context)
     {
         if (image == nullptr)

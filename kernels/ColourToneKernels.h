@@ -146,6 +146,11 @@ namespace quill
         and 1 per such pixel to the count; the image is only read. Every tenth pixel. */
     int accumulateAverageColour (XImage* image, double sums[3], int& count, RenderContext* context);
 
+    /** Paints every pixel in one colour (red, green, blue 0..255) premultiplied by the pixel's own
+        alpha, which is kept: opaque pixels take the colour, transparent ones stay 0, the others
+        take (c x alpha + 127) / 256. Every tenth pixel; progress. */
+    int fillWithColourKeepingAlpha (XImage* image, juce::uint32 red, juce::uint32 green, juce::uint32 blue, RenderContext* context);
+
     /** Moves the image's HSL lightness toward the target (0..255) by compounding gamma steps
         (0.9, 0.89, ... down to 0.1, or 1.1, 1.2, ... up to 10) until it reaches or passes it.
         An image without visible pixels measures as black. */

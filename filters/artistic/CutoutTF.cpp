@@ -96,7 +96,7 @@ namespace quill
         });
     }
 
-    int CutoutTF::runOnTestImage (XImage& image)
+    int CutoutTF::runKernelOnTestImage (XImage& image)
     {
         for (int i = 0; i < 10; ++i)
             invertColours (&image, nullptr);

@@ -19,8 +19,7 @@ namespace quill
 
         void declareProperties() override;
         int process (RenderContext* context) override;
-        using BuiltInFilter::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
         /** The working copy's size for a W x H input and the factor d from working pixels to
             output pixels: d = min (W, H) / 512, raised when the copy would exceed

@@ -132,7 +132,7 @@ namespace quill
         return GenericFilter::getRenderCost (area) * std::pow (2.0f, (float) (10 - g));
     }
 
-    int DotBasedHalftoneTF::runOnTestImage (XImage& image)
+    int DotBasedHalftoneTF::runKernelOnTestImage (XImage& image)
     {
         const int g = testGridSize (gridSize);
         for (int i = 0; i < dotTestRuns; ++i)
@@ -163,7 +163,7 @@ namespace quill
         });
     }
 
-    int RasterTransFilter::runOnTestImage (XImage& image)
+    int RasterTransFilter::runKernelOnTestImage (XImage& image)
     {
         const int t = threshold.value();
         for (int i = 0; i < rasterTestRuns; ++i)

@@ -33,8 +33,7 @@ namespace quill
         void declareProperties() override;
         int process (RenderContext* context) override;
         float getRenderCost (const Area& area) override;
-        using BuiltInFilter::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
     private:
         IntHandle gridSize;
@@ -48,8 +47,7 @@ namespace quill
         RasterTransFilter (const juce::String& name, const juce::String& description);
         void declareProperties() override;
         int process (RenderContext* context) override;
-        using BuiltInFilter::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
     private:
         IntHandle threshold;

@@ -46,7 +46,7 @@ namespace quill
         });
     }
 
-    int HatchTransFilter::runOnTestImage (XImage& image)
+    int HatchTransFilter::runKernelOnTestImage (XImage& image)
     {
         const auto s = settings();
         for (int i = 0; i < 10; ++i)
@@ -219,7 +219,7 @@ namespace quill
         return GenericFilter::getRenderCost (area) * 1000.0f / (float) (d / 2 + 1);
     }
 
-    int CrossHatchingTF::runOnTestImage (XImage& image)
+    int CrossHatchingTF::runKernelOnTestImage (XImage& image)
     {
         const auto s = settings();
         crossHatch (&image, image.getBounds(), s.low, s.high, s.distance, s.thickness, s.maxLength,

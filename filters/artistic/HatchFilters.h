@@ -32,8 +32,7 @@ namespace quill
         HatchTransFilter (const juce::String& name, const juce::String& description);
         void declareProperties() override;
         int process (RenderContext* context) override;
-        using BuiltInFilter::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
     private:
         struct Settings { int threshold, width, mode; };
@@ -59,8 +58,7 @@ namespace quill
         void declareProperties() override;
         int process (RenderContext* context) override;
         float getRenderCost (const Area& area) override;
-        using BuiltInFilter::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
         /** Drops the traced strokes and the thresholds on every invalidation. */
         void invalidateArea (const Area& area, Pin* pin) override;

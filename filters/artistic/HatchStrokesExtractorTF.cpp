@@ -69,7 +69,7 @@ namespace quill
         });
     }
 
-    int HatchStrokesExtractorTF::runOnTestImage (XImage& image)
+    int HatchStrokesExtractorTF::runKernelOnTestImage (XImage& image)
     {
         Strokes strokes;
         extract (image, strokes, nullptr);

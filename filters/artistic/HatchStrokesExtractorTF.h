@@ -19,8 +19,7 @@ namespace quill
         void createPins() override;
         void declareProperties() override;
         int process (RenderContext* context) override;
-        using BuiltInFilter::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
     private:
         struct Settings

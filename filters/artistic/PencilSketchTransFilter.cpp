@@ -207,7 +207,7 @@ namespace quill
              * (float) (colouredPencils.value() ? n * 100 : n * 3 + 10);
     }
 
-    int PencilSketchTransFilter::runOnTestImage (XImage& image)
+    int PencilSketchTransFilter::runKernelOnTestImage (XImage& image)
     {
         auto s = settings (false);
         s.scale = 0.0f;

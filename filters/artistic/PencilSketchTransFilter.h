@@ -40,8 +40,7 @@ namespace quill
 
         int process (RenderContext* context) override;
         float getRenderCost (const Area& area) override;
-        using BuiltInFilter::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
         /** The line length at the render scale: rounded (halves to even), 1 below 2. */
         int scaledLineLength();

@@ -388,7 +388,7 @@ namespace quill
         });
     }
 
-    int RandomPainterTF::runOnTestImage (XImage& image)
+    int RandomPainterTF::runKernelOnTestImage (XImage& image)
     {
         // One run, whatever happens.
         constexpr int runs = 1;

@@ -21,8 +21,7 @@ namespace quill
         void declareProperties() override;
         float getRenderCost (const Area& area) override;
         int process (RenderContext* context) override;
-        using BuiltInFilter::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
         /** One layer's settings. */
         struct Layer

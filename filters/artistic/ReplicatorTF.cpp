@@ -340,7 +340,7 @@ namespace quill
         });
     }
 
-    int ReplicatorTF::runOnTestImage (XImage& image)
+    int ReplicatorTF::runKernelOnTestImage (XImage& image)
     {
         // The test run places instances over the test image itself, its 50 x 50 copy being the
         // source image when one is connected, and every connected map is the test image.

@@ -25,8 +25,7 @@ namespace quill
         void invalidateArea (const Area& area, Pin* pin) override;
         Area getInputAreaForOutputArea (const Area& area, Pin* pin) override;
         int process (RenderContext* context) override;
-        using BuiltInFilter::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
         float getRenderCost (const Area& area) override;
 
         /** trunc (Wout x Hout x 5 x percent / (w0 x h0) / 100) in single precision, with both

@@ -203,7 +203,7 @@ namespace quill
         return GenericFilter::getRenderCost (area) * factor;
     }
 
-    int SimpleWatercolorTF::runOnTestImage (XImage& image)
+    int SimpleWatercolorTF::runKernelOnTestImage (XImage& image)
     {
         auto main = obtainPalette (mainCache, nullptr, mainInput, numberOfColours.value(), nullptr);
         auto under = obtainPalette (underpaintCache, nullptr, underpaintInput, underpaintColours.value(), nullptr);

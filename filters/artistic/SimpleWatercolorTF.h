@@ -25,8 +25,7 @@ namespace quill
         void invalidateArea (const Area& area, Pin* pin) override;
         int process (RenderContext* context) override;
         float getRenderCost (const Area& area) override;
-        using BuiltInFilter::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
         /** How many palettes were extracted and textures made so far. */
         int getExtractionCount() const noexcept     { return extractions.load(); }

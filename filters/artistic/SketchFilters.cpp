@@ -108,7 +108,7 @@ namespace quill
         return GenericFilter::getRenderCost (area) * ((float) (2 * n) + c);
     }
 
-    int SketchTransFilter::runOnTestImage (XImage& image)
+    int SketchTransFilter::runKernelOnTestImage (XImage& image)
     {
         const auto s = settings();
         for (int i = 0; i < 2; ++i)

@@ -17,8 +17,7 @@ namespace quill
         void declareProperties() override;
         int process (RenderContext* context) override;
         float getRenderCost (const Area& area) override;
-        using BuiltInFilter::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
     private:
         struct Settings

@@ -117,7 +117,7 @@ namespace quill
         return GenericFilter::getRenderCost (area) * (((float) (s.iterations - 1) * 0.5f + 1.0f) * power * 31.5f);
     }
 
-    int StrokeDirectionsTF::runOnTestImage (XImage& image)
+    int StrokeDirectionsTF::runKernelOnTestImage (XImage& image)
     {
         const auto s = settings();
         for (int i = 0; i < 3; ++i)

@@ -19,8 +19,7 @@ namespace quill
         void declareProperties() override;
         int process (RenderContext* context) override;
         float getRenderCost (const Area& area) override;
-        using BuiltInFilter::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
         /** Drops the measured largest gradient on every invalidation. */
         void invalidateArea (const Area& area, Pin* pin) override;

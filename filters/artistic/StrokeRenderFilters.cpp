@@ -107,43 +107,47 @@ namespace quill
         auto* source = dynamic_cast<VectorFieldOutputPin*> (getInputPin (0)->getSource().get());
         if (! isInputConnected (0) || source == nullptr)
             return noImage;
-        const auto area = RenderContext::getArea (context);
-        if (! area.has_value())
-            return noImage;
-        auto field = source->getVectorField (*area, context);
-        if (field == nullptr || ! field->hasData())
-            return missingInput;
 
-        DirectedCurveSettings s;
-        s.stepX = s.stepY = seedSpacing (field->getWidth(), field->getHeight());
-        s.liberty = libertyFraction (liberty.value());
-        s.minLength = (float) std::nearbyint (minimumLength.scaled());
-        s.maxLength = (float) std::nearbyint (maximumLength.scaled());
-        s.stepLength = (int) std::nearbyint (samplingRadius.scaled() * 0.5) + 2;
-        s.fitBezier = convertToBezier.value();
-        s.bezierTolerance = precision.value();
-        s.colour = colour.value();
-        s.colourFromImage = coloursFromImage();
-        s.smoothingRadius = (float) std::nearbyint (smoothingRadius.scaled());
-
-        std::unique_ptr<XImage> image;
-        if (s.colourFromImage)
+        return processFrame (context, {}, [this, source] (FilterWork& work)
         {
-            image = pullInput (1, *area);
-            if (image == nullptr)
-                return noImage;
-        }
+            // An empty field is a missing input here, not a picture that gave nothing.
+            auto field = source->getVectorField (work.area, work.context);
+            if (field == nullptr || ! field->hasData())
+            {
+                work.stop (missingInput);
+                return 0;
+            }
 
-        // A new list per run, published only when complete: renderers downstream keep reading
-        // the previous one meanwhile.
-        Strokes::Ptr strokes (new Strokes());
-        strokes->setReferenceSize (field->getWidth(), field->getHeight());
-        traceDirectedCurves (*field, *strokes, s, image.get(), context);
-        if (RenderContext::isCancelled (context))
+            DirectedCurveSettings s;
+            s.stepX = s.stepY = seedSpacing (field->getWidth(), field->getHeight());
+            s.liberty = libertyFraction (liberty.value());
+            s.minLength = (float) std::nearbyint (minimumLength.scaled());
+            s.maxLength = (float) std::nearbyint (maximumLength.scaled());
+            s.stepLength = (int) std::nearbyint (samplingRadius.scaled() * 0.5) + 2;
+            s.fitBezier = convertToBezier.value();
+            s.bezierTolerance = precision.value();
+            s.colour = colour.value();
+            s.colourFromImage = coloursFromImage();
+            s.smoothingRadius = (float) std::nearbyint (smoothingRadius.scaled());
+
+            std::unique_ptr<XImage> image;
+            if (s.colourFromImage)
+            {
+                image = pullInput (1, work.area);
+                if (image == nullptr)
+                {
+                    work.stop (noImage);
+                    return 0;
+                }
+            }
+
+            // A new list per run, published only when complete: renderers downstream keep
+            // reading the previous one meanwhile.
+            work.strokesResult = new Strokes();
+            work.strokesResult->setReferenceSize (field->getWidth(), field->getHeight());
+            traceDirectedCurves (*field, *work.strokesResult, s, image.get(), work.context);
             return 0;
-        if (auto* out = dynamic_cast<StrokesOutputPin*> (getOutputPin (0)))
-            out->setStrokes (strokes.get());
-        return 0;
+        });
     }
 
     //==============================================================================

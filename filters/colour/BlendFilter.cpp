@@ -118,7 +118,7 @@ namespace quill
         });
     }
 
-    int BlendTransFilter::runOnTestImage (XImage& image)
+    int BlendTransFilter::runKernelOnTestImage (XImage& image)
     {
         for (int i = 0; i < 10; ++i)
             blendImages (&image, &image, 0, 0, 8, 10.0f, nullptr, -1, -1);

@@ -14,8 +14,7 @@ namespace quill
         void createPins() override;
         void declareProperties() override;
         int process (RenderContext* context) override;
-        using BuiltInFilter::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
         /** The whole area of the background's source (else the foreground's); sets the ranges of
             the two offsets to that size. */

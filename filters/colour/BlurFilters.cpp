@@ -78,7 +78,7 @@ namespace quill
         return GenericFilter::getRenderCost (area) * factor;
     }
 
-    int BlurTransFilter::runOnTestImage (XImage& image)
+    int BlurTransFilter::runKernelOnTestImage (XImage& image)
     {
         const double r = workingRadius();
         for (int i = 0; i < 2; ++i)
@@ -118,7 +118,7 @@ namespace quill
         return GenericFilter::getRenderCost (area) * (float) (n * n * 25 + 25);
     }
 
-    int EdgePreservingBlurTF::runOnTestImage (XImage& image)
+    int EdgePreservingBlurTF::runKernelOnTestImage (XImage& image)
     {
         const int n = workingRadius();
         for (int i = 0; i < 2; ++i)
@@ -184,7 +184,7 @@ namespace quill
         return GenericFilter::getRenderCost (area) * (float) (percent * 800 / 1000 * 30 + 20);
     }
 
-    int MotionBlurTF::runOnTestImage (XImage& image)
+    int MotionBlurTF::runKernelOnTestImage (XImage& image)
     {
         const int length = streakLength (juce::jmax (image.getWidth(), image.getHeight()), distance.value());
         auto destination = XImage::copy (&image, nullptr);

@@ -16,8 +16,7 @@ namespace quill
         bool validateProperties() override;
         int process (RenderContext* context) override;
         float getRenderCost (const Area& area) override;
-        using BuiltInFilter::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
     private:
         /** The scaled radius, its declared range applied, at least 0.1. */
@@ -35,8 +34,7 @@ namespace quill
         void declareProperties() override;
         int process (RenderContext* context) override;
         float getRenderCost (const Area& area) override;
-        using BuiltInFilter::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
     private:
         /** The scaled radius rounded to nearest (ties to even), at least 1. */
@@ -54,8 +52,7 @@ namespace quill
         void declareProperties() override;
         int process (RenderContext* context) override;
         float getRenderCost (const Area& area) override;
-        using BuiltInFilter::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
         /** The streak length in pixels for a distance percentage and an output's longer side. */
         static int streakLength (int longerSide, int distancePercent) noexcept;

@@ -97,7 +97,7 @@ namespace quill
         });
     }
 
-    int ExtractRGBTF::runOnTestImage (XImage& image)
+    int ExtractRGBTF::runKernelOnTestImage (XImage& image)
     {
         const bool colour = colourOutput.value();
         for (int i = 0; i < 10; ++i)
@@ -178,7 +178,7 @@ namespace quill
         });
     }
 
-    int AssembleRGBTF::runOnTestImage (XImage& image)
+    int AssembleRGBTF::runKernelOnTestImage (XImage& image)
     {
         for (int i = 0; i < 10; ++i)
         {
@@ -237,7 +237,7 @@ namespace quill
         });
     }
 
-    int SetAlphaTF::runOnTestImage (XImage& image)
+    int SetAlphaTF::runKernelOnTestImage (XImage& image)
     {
         const int inverted = invert.value() ? 1 : 0;
         auto alpha = XImage::copy (&image, nullptr);
@@ -276,7 +276,7 @@ namespace quill
                                { return applyChromaKey (&image, key, range, inverted, returnMask, c); });
     }
 
-    int ChromaKeyTF::runOnTestImage (XImage& image)
+    int ChromaKeyTF::runKernelOnTestImage (XImage& image)
     {
         for (int i = 0; i < 10; ++i)
             applyChromaKey (&image, juce::Colours::white, 100, false, false, nullptr);
@@ -303,7 +303,7 @@ namespace quill
         return processInPlace (context, [=] (XImage& image, RenderContext* c) { return applyLuminanceKey (&image, minimum, maximum, c); });
     }
 
-    int LuminanceKeyTF::runOnTestImage (XImage& image)
+    int LuminanceKeyTF::runKernelOnTestImage (XImage& image)
     {
         const int minimum = rangeMinimum.raw(), maximum = rangeMaximum.raw();
         for (int i = 0; i < 10; ++i)

@@ -13,8 +13,7 @@ namespace quill
         void createPins() override;
         void declareProperties() override;
         int process (RenderContext* context) override;
-        using BuiltInFilter::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
     private:
         /** False when cancelled. */
@@ -32,8 +31,7 @@ namespace quill
         void createPins() override;
         void declareProperties() override {}
         int process (RenderContext* context) override;
-        using BuiltInFilter::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
     private:
         static bool assemble (const XImage& red, const XImage& green, const XImage& blue, XImage& out, RenderContext* context);
@@ -47,8 +45,7 @@ namespace quill
         void createPins() override;
         void declareProperties() override;
         int process (RenderContext* context) override;
-        using BuiltInFilter::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
     private:
         EnumHandle method;
@@ -62,8 +59,7 @@ namespace quill
         ChromaKeyTF (const juce::String& name, const juce::String& description);
         void declareProperties() override;
         int process (RenderContext* context) override;
-        using BuiltInFilter::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
     private:
         ColourHandle keyColour;
@@ -78,8 +74,7 @@ namespace quill
         LuminanceKeyTF (const juce::String& name, const juce::String& description);
         void declareProperties() override;
         int process (RenderContext* context) override;
-        using BuiltInFilter::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
     private:
         IntHandle rangeMinimum, rangeMaximum;

@@ -26,7 +26,7 @@ namespace quill
         return processWithMargin (context, 1, [amount] (XImage& image, RenderContext* sub) { return sharpen3x3 (&image, amount, sub); });
     }
 
-    int SharpenTF::runOnTestImage (XImage& image)
+    int SharpenTF::runKernelOnTestImage (XImage& image)
     {
         for (int i = 0; i < 10; ++i)
             sharpen3x3 (&image, 0.0f, nullptr);
@@ -68,7 +68,7 @@ namespace quill
         return GenericFilter::getRenderCost (area) * (workingRadius() / 20.0f + 65.0f);
     }
 
-    int HighPassTF::runOnTestImage (XImage& image)
+    int HighPassTF::runKernelOnTestImage (XImage& image)
     {
         const float r = workingRadius();
         for (int i = 0; i < 10; ++i)
@@ -129,7 +129,7 @@ namespace quill
         return processWithMargin (context, shift, [this, shift] (XImage& image, RenderContext* sub) { return relief (image, shift, sub); });
     }
 
-    int EmbossTF::runOnTestImage (XImage& image)
+    int EmbossTF::runKernelOnTestImage (XImage& image)
     {
         for (int i = 0; i < 10; ++i)
             emboss (&image, 10, nullptr);

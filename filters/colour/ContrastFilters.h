@@ -13,8 +13,7 @@ namespace quill
         SharpenTF (const juce::String& name, const juce::String& description);
         void declareProperties() override;
         int process (RenderContext* context) override;
-        using BuiltInFilter::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
     private:
         IntHandle strength;
@@ -28,8 +27,7 @@ namespace quill
         void declareProperties() override;
         int process (RenderContext* context) override;
         float getRenderCost (const Area& area) override;
-        using BuiltInFilter::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
     private:
         /** The scaled radius, at least 1. */
@@ -47,8 +45,7 @@ namespace quill
         int process (RenderContext* context) override;
         /** One work pixel for any area: the cost is the constant alone. */
         int getWorkPixelCount (const Area& area) override;
-        using BuiltInFilter::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
         /** The relief's shift b (also the margin) for a scaled depth: 2 below 2, else depth + 1. */
         static int shiftForDepth (int depth) noexcept    { return depth < 2 ? 2 : depth + 1; }

@@ -62,7 +62,7 @@ namespace quill
         return GenericFilter::getRenderCost (area) * factor;
     }
 
-    int NoiseDistortionTF::runOnTestImage (XImage& image)
+    int NoiseDistortionTF::runKernelOnTestImage (XImage& image)
     {
         auto target = XImage::copy (&image, nullptr);
         if (target != nullptr)

@@ -17,8 +17,7 @@ namespace quill
         /** Twice the area's pixels: the buffer and the source reads. */
         int getWorkPixelCount (const Area& area) override;
         float getRenderCost (const Area& area) override;
-        using BuiltInFilter::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
     private:
         IntHandle distortion, roughness;

@@ -70,7 +70,7 @@ namespace quill
         });
     }
 
-    int FrameTF::runOnTestImage (XImage& image)
+    int FrameTF::runKernelOnTestImage (XImage& image)
     {
         const int t = juce::jlimit (0, longestLength, thickness.raw());
         const bool round = rounded.value();
@@ -459,7 +459,7 @@ namespace quill
         return GenericFilter::getRenderCost (area) * (128.0f / (float) cellSize());
     }
 
-    int MosaicTF::runOnTestImage (XImage& image)
+    int MosaicTF::runKernelOnTestImage (XImage& image)
     {
         const int s = cellSize();
         const float mortar = (float) mortarSize.value();

@@ -21,8 +21,7 @@ namespace quill
         bool validateProperties() override;
         int process (RenderContext* context) override;
 
-        using BuiltInFilter::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
     private:
         IntHandle thickness;
@@ -47,8 +46,7 @@ namespace quill
         int getWorkPixelCount (const Area& area) override;
         float getRenderCost (const Area& area) override;
 
-        using BuiltInFilter::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
         /** The cell side at the render's scale: 1 when it scales below 2. */
         int cellSize();

@@ -23,13 +23,11 @@ namespace quill
 
     void PaletteToGradientImageTF::createPins()
     {
-        InputPin::Ptr palette (new InputPin (this, "Palette"));
-        palette->setType (PinType::palette, 9);
-        addInputPin (palette.get());
-        addImageInput ("Map");
-        InputPin::Ptr curve (new InputPin (this, "Transition"));
-        curve->setType (PinType::curve, 8);
-        addInputPin (curve.get());
+        // All three are read by the kernel: the palette and the curve when it builds its table,
+        // the map only when one is connected.
+        addInput ("Palette", PinType::palette, 9, InputPull::byKernel);
+        addImageInput ("Map", InputPull::byKernel);
+        addInput ("Transition", PinType::curve, 8, InputPull::byKernel);
         addImageOutput ("Output");
     }
 
@@ -121,35 +119,43 @@ namespace quill
             return nullArgument;
         const auto size = pictureSize (*whole);
 
-        const auto area = RenderContext::getArea (context).value_or (juce::Rectangle<int> (size.x, size.y));
-        if (area.isEmpty())
-            return noImage;
-
-        const auto table = buildTable (size.x, size.y);
-        std::unique_ptr<XImage> image;
-
-        if (mapConnected())
+        // A render that names no area draws the whole picture.
+        FrameSteps steps;
+        steps.areaWhenUnset = juce::Rectangle<int> (size.x, size.y);
+        return processFrame (context, steps, [this, size, origin = whole->getPosition()] (FilterWork& work)
         {
-            image = pullInput (1, area);
-            if (image == nullptr)
-                return noImage;
-            if (const int code = mapThroughGradient (image.get(), table, context); code != 0)
-                return reportFailure (code);
-        }
-        else
-        {
-            // Only the tile is drawn, each pixel from its place in the picture.
-            const int degrees = direction.value() % 360;
-            image = std::make_unique<XImage> (area.getWidth(), area.getHeight(), false);
-            fillGradient (image.get(), area.getPosition() - whole->getPosition(), size.x, size.y, radial.value(),
-                          (float) degrees / 360.0f * 2.0f * pi, table, context);
-        }
+            const auto area = work.area;
+            if (area.isEmpty())
+            {
+                work.stop (noImage);
+                return 0;
+            }
 
-        if (RenderContext::isCancelled (context))
+            const auto table = buildTable (size.x, size.y);
+            if (mapConnected())
+            {
+                work.result = pullInput (1, area);
+                if (work.result == nullptr)
+                {
+                    work.stop (noImage);
+                    return 0;
+                }
+                if (const int code = mapThroughGradient (work.result.get(), table, work.context); code != 0)
+                    return code;
+            }
+            else
+            {
+                // Only the tile is drawn, each pixel from its place in the picture.
+                const int degrees = direction.value() % 360;
+                work.result = std::make_unique<XImage> (area.getWidth(), area.getHeight(), false);
+                fillGradient (work.result.get(), area.getPosition() - origin, size.x, size.y, radial.value(),
+                              (float) degrees / 360.0f * 2.0f * pi, table, work.context);
+            }
+
+            if (! RenderContext::isCancelled (work.context))
+                RenderContext::reportProgress (work.context, (juce::int64) work.result->getWidth() * work.result->getHeight());
             return 0;
-        RenderContext::reportProgress (context, (juce::int64) image->getWidth() * image->getHeight());
-        storeResult (*image, area);
-        return 0;
+        });
     }
 
     float PaletteToGradientImageTF::getRenderCost (const Area& area)
@@ -159,7 +165,7 @@ namespace quill
         return GenericFilter::getRenderCost (area) * (x + (radial.value() ? 1.8f : 0.5f));
     }
 
-    int PaletteToGradientImageTF::runOnTestImage (XImage&)
+    int PaletteToGradientImageTF::runKernelOnTestImage (XImage&)
     {
         const auto table = buildTable (1000, 1000);
         XImage picture (1000, 1000, false);

@@ -20,8 +20,7 @@ namespace quill
         Area getInputAreaForOutputArea (const Area& area, Pin* pin) override;
         int process (RenderContext* context) override;
         float getRenderCost (const Area& area) override;
-        using BuiltInFilter::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
         /** The gradient's colour table for a picture of W x H, from the current inputs. */
         std::vector<juce::Colour> buildTable (int width, int height);

@@ -72,7 +72,7 @@ namespace quill
         return processInPlace (context, [this] (XImage& image, RenderContext* c) { return runMode (image, c); });
     }
 
-    int GrayscaleTF::runOnTestImage (XImage& image)
+    int GrayscaleTF::runKernelOnTestImage (XImage& image)
     {
         for (int i = 0; i < 10; ++i)
             runMode (image, nullptr);
@@ -222,7 +222,7 @@ namespace quill
         }, options);
     }
 
-    int ThresholdTF::runOnTestImage (XImage& image)
+    int ThresholdTF::runKernelOnTestImage (XImage& image)
     {
         const int type = thresholdType.selected();
         const int lowest = low.raw(), highest = high.raw(), split = level.raw();
@@ -287,7 +287,7 @@ namespace quill
         return result;
     }
 
-    int ToneMappingTF::runOnTestImage (XImage& image)
+    int ToneMappingTF::runKernelOnTestImage (XImage& image)
     {
         juce::uint8 table[256];
         if (! sampleCurve (table))

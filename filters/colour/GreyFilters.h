@@ -14,8 +14,7 @@ namespace quill
         bool validateProperties() override;
         int process (RenderContext* context) override;
         float getRenderCost (const Area& area) override;
-        using BuiltInFilter::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
     private:
         int runMode (XImage& image, RenderContext* context) const;
@@ -33,8 +32,7 @@ namespace quill
         void declareProperties() override;
         bool validateProperties() override;
         int process (RenderContext* context) override;
-        using BuiltInFilter::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
         /** Drops the automatic level on every invalidation (changes through the input and of the
             filter's own properties alike), without waiting for a tile that is measuring. */
@@ -68,8 +66,7 @@ namespace quill
         void createPins() override;
         void declareProperties() override {}
         int process (RenderContext* context) override;
-        using BuiltInFilter::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
     private:
         /** The connected curve sampled into 256 bytes; false without a curve. */

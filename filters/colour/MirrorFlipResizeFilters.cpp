@@ -3,11 +3,6 @@
 
 namespace quill
 {
-    namespace
-    {
-
-    }
-
     //==============================================================================
     ReflectingFilter::ReflectingFilter (const juce::String& name, const juce::String& description, bool h)
         : BuiltInFilter (name, description), horizontal (h)
@@ -26,6 +21,13 @@ namespace quill
         return horizontal ? mirrorHorizontal (&image, context) : flipVertical (&image, context);
     }
 
+    void ReflectingFilter::createPins()
+    {
+        // The input is pulled over the reflection of the request, not over the request.
+        addImageInput ("Input", InputPull::byKernel);
+        addImageOutput ("Output");
+    }
+
     int ReflectingFilter::process (RenderContext* context)
     {
         if (getInputPin (0) == nullptr)
@@ -33,22 +35,23 @@ namespace quill
 
         const auto source = inputSourceArea (0);
         if (! source.has_value())
-            return 2;
+            return ResultCode::nullArgument;
 
-        const auto area = RenderContext::getArea (context);
-        if (! area.has_value() || area->isEmpty())
-            return noImage;
-
-        auto image = pullInput (0, reflect (*area, *source));
-        if (image == nullptr)
-            return noImage;
-
-        if (const int code = reverse (*image, context); code != 0)
-            return reportFailure (code);
-
-        if (! RenderContext::isCancelled (context))
-            storeResult (image, *area);
-        return 0;
+        return processFrame (context, {}, [this, source] (FilterWork& work)
+        {
+            if (work.area.isEmpty())
+            {
+                work.stop (noImage);
+                return 0;
+            }
+            work.result = pullInput (0, reflect (work.area, *source));
+            if (work.result == nullptr)
+            {
+                work.stop (noImage);
+                return 0;
+            }
+            return reverse (*work.result, work.context);
+        });
     }
 
     GenericFilter::Area ReflectingFilter::getInputAreaForOutputArea (const Area& area, Pin* pin)
@@ -60,7 +63,7 @@ namespace quill
         return reflect (*mapped, *source);
     }
 
-    int ReflectingFilter::runOnTestImage (XImage& image)
+    int ReflectingFilter::runKernelOnTestImage (XImage& image)
     {
         for (int i = 0; i < 10; ++i)
             reverse (image, nullptr);
@@ -220,31 +223,47 @@ namespace quill
 
     int ResizeTF::process (RenderContext* context)
     {
-        if (getInputPin (0) == nullptr)
-            return missingInput;
-
         const auto source = inputSourceArea (0);
-        auto image = source.has_value() ? pullInput (0, juce::Rectangle<int> (source->getWidth(), source->getHeight())) : nullptr;
-        if (image == nullptr)
-            return noImage;
+        if (getInputPin (0) == nullptr || ! source.has_value())
+            return getInputPin (0) == nullptr ? missingInput : noImage;
 
-        const int W = image->getWidth(), H = image->getHeight();
-        int w = 0, h = 0;
-        if (! computeResizedSize (W, H, w, h))
-            return 2;
+        // The whole output at once from the whole input, whatever area the render asks for.
+        const juce::Rectangle<int> whole (source->getWidth(), source->getHeight());
+        FrameSteps steps;
+        steps.areaWhenUnset = whole;
+        return processFrame (context, steps, [this, whole] (FilterWork& work)
+        {
+            auto image = pullInput (0, whole);
+            if (image == nullptr)
+            {
+                work.stop (noImage);
+                return 0;
+            }
 
-        std::unique_ptr<XImage> resized;
-        const int mode = resizeMode.selected();
-        const int code = mode == percentConstrained || mode == pixelsConstrained
-                           ? createThumbnail (image.get(), juce::jmax (w, h), resized, context)
-                           : resizeToSize (image.get(), w, h, resized, context);
-        // A failed resize stores nothing: the code goes back to the render.
-        if (code != 0 || resized == nullptr)
-            return code != 0 ? code : noImage;
+            const int W = image->getWidth(), H = image->getHeight();
+            int w = 0, h = 0;
+            if (! computeResizedSize (W, H, w, h))
+            {
+                work.stop (ResultCode::nullArgument);
+                return 0;
+            }
 
-        XImage result (juce::jmax (resized->getWidth(), W), juce::jmax (resized->getHeight(), H), true);
-        copyImageArea (&result, 0, 0, resized.get(), 0, 0, resized->getWidth(), resized->getHeight(), nullptr);
-        storeResult (result, result.getBounds());
-        return 0;
+            std::unique_ptr<XImage> resized;
+            const int mode = resizeMode.selected();
+            const int code = mode == percentConstrained || mode == pixelsConstrained
+                               ? createThumbnail (image.get(), juce::jmax (w, h), resized, work.context)
+                               : resizeToSize (image.get(), w, h, resized, work.context);
+            // A failed resize stores nothing: the code goes back to the render, without a message.
+            if (code != 0 || resized == nullptr)
+            {
+                work.stop (code != 0 ? code : noImage);
+                return 0;
+            }
+
+            work.result = std::make_unique<XImage> (juce::jmax (resized->getWidth(), W), juce::jmax (resized->getHeight(), H), true);
+            copyImageArea (work.result.get(), 0, 0, resized.get(), 0, 0, resized->getWidth(), resized->getHeight(), nullptr);
+            work.resultArea = work.result->getBounds();
+            return 0;
+        });
     }
 }

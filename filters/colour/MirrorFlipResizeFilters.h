@@ -12,14 +12,14 @@ namespace quill
     class ReflectingFilter : public BuiltInFilter
     {
     public:
+        void createPins() override;
         void declareProperties() override {}
         int process (RenderContext* context) override;
 
         /** A changed part of the input changes its reflection in the output. */
         Area getInputAreaForOutputArea (const Area& area, Pin* pin) override;
 
-        using BuiltInFilter::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
     protected:
         ReflectingFilter (const juce::String& name, const juce::String& description, bool horizontal);
@@ -69,7 +69,6 @@ namespace quill
         enum Mode { percentConstrained, pixelsConstrained, percentFree, pixelsFree, toObject };
 
     private:
-        /** An int property bounded by its current range, and at least 1. */
         /** The size property's value limited to 1 .. its current maximum (the ranges follow the source). */
         int boundedSize (const IntHandle& size);
 

@@ -132,7 +132,7 @@ namespace quill
         });
     }
 
-    int OffsetTransFilter::runOnTestImage (XImage& image)
+    int OffsetTransFilter::runKernelOnTestImage (XImage& image)
     {
         invertColours (&image, nullptr);
         return 1;

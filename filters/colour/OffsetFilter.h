@@ -25,8 +25,7 @@ namespace quill
             output is affected. */
         Area getInputAreaForOutputArea (const Area& area, Pin* pin) override;
 
-        using BuiltInFilter::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
         /** The shift for an image of width x height in the current mode. */
         juce::Point<int> computeOffset (int width, int height) const;

@@ -184,7 +184,7 @@ namespace quill
         return GenericFilter::getRenderCost (area) * (a + b);
     }
 
-    int MapToPaletteTransFilter::runOnTestImage (XImage& image)
+    int MapToPaletteTransFilter::runKernelOnTestImage (XImage& image)
     {
         const int s = simplification();
         const bool blur = blurEdges.value();
@@ -292,7 +292,7 @@ namespace quill
         return GenericFilter::getRenderCost (area) * factor;
     }
 
-    int PaletteExtractorTF::runOnTestImage (XImage&)
+    int PaletteExtractorTF::runKernelOnTestImage (XImage&)
     {
         for (int i = 0; i < 10; ++i)
             extractPaletteFromInputImage (nullptr, getInputPin (0), numberOfColours.value(), paletteMethod.raw());

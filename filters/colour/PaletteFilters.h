@@ -24,8 +24,7 @@ namespace quill
         void invalidateArea (const Area& area, Pin* pin) override;
         int process (RenderContext* context) override;
         float getRenderCost (const Area& area) override;
-        using BuiltInFilter::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
         /** How many palettes were extracted from the input so far. */
         int getExtractionCount() const noexcept     { return extractions.load(); }
@@ -63,8 +62,7 @@ namespace quill
         void invalidateArea (const Area& area, Pin* pin) override;
         int process (RenderContext* context) override;
         float getRenderCost (const Area& area) override;
-        using BuiltInFilter::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
         int saveToXml (std::unique_ptr<juce::XmlElement>& out) override;
         int loadFromXml (const juce::XmlElement* element) override;

@@ -40,7 +40,7 @@ namespace quill
         percentileLevel = declareInt ("Percentile (%)", 50, 0, 100, "Percentile");
     }
 
-    int MedianTF::runOnTestImage (XImage& image)
+    int MedianTF::runKernelOnTestImage (XImage& image)
     {
         const int r = scaledRadius();
         for (int i = 0; i < 2; ++i)
@@ -59,7 +59,7 @@ namespace quill
         radius = declareInt ("Radius", 3, 0, 10, {}, true);
     }
 
-    int MinMaxValueFilter::runOnTestImage (XImage& image)
+    int MinMaxValueFilter::runKernelOnTestImage (XImage& image)
     {
         const int r = scaledRadius();
         for (int i = 0; i < 10; ++i)
@@ -118,7 +118,7 @@ namespace quill
         return GenericFilter::getRenderCost (area) * factor;
     }
 
-    int MajorityTF::runOnTestImage (XImage& image)
+    int MajorityTF::runKernelOnTestImage (XImage& image)
     {
         const int r = workingRadius();
         for (int i = 0; i < 10; ++i)

@@ -29,8 +29,7 @@ namespace quill
     public:
         MedianTF (const juce::String& name, const juce::String& description);
         void declareProperties() override;
-        using BuiltInFilter::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
     protected:
         int percentile() const override    { return percentileLevel.value(); }
@@ -45,8 +44,7 @@ namespace quill
     public:
         MinMaxValueFilter (const juce::String& name, const juce::String& description, int percentile);
         void declareProperties() override;
-        using BuiltInFilter::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
     protected:
         int percentile() const override    { return fixedPercentile; }
@@ -75,8 +73,7 @@ namespace quill
         void declareProperties() override;
         int process (RenderContext* context) override;
         float getRenderCost (const Area& area) override;
-        using BuiltInFilter::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
     private:
         /** The scaled radius, 1 when it scales below 2. */

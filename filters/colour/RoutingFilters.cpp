@@ -126,7 +126,7 @@ namespace quill
         });
     }
 
-    int ShowHideTF::runOnTestImage (XImage& image)
+    int ShowHideTF::runKernelOnTestImage (XImage& image)
     {
         for (int i = 0; i < 10; ++i)
             if (! show.value())

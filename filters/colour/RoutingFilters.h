@@ -45,8 +45,7 @@ namespace quill
         void declareProperties() override;
         int process (RenderContext* context) override;
         int getWorkPixelCount (const Area& area) override;
-        using BuiltInFilter::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
     private:
         BoolHandle show;

@@ -270,7 +270,7 @@ namespace quill
         });
     }
 
-    int TileTF::runOnTestImage (XImage& image)
+    int TileTF::runKernelOnTestImage (XImage& image)
     {
         // One run; without an output size, the code process would answer.
         constexpr int runs = 1;

@@ -25,8 +25,7 @@ namespace quill
         int getWorkPixelCount (const Area& area) override;
         float getRenderCost (const Area& area) override;
 
-        using BuiltInFilter::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
         /** The output size by "Image size"; false when "Source image size" finds no object area. */
         bool computeOutputSize (int& width, int& height);

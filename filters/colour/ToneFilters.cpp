@@ -32,7 +32,7 @@ namespace quill
         return processInPlace (context, [] (XImage& image, RenderContext* c) { return invertColours (&image, c); }, options);
     }
 
-    int InvertTransFilter::runOnTestImage (XImage& image)
+    int InvertTransFilter::runKernelOnTestImage (XImage& image)
     {
         return tenRuns (image, [] (XImage& i) { invertColours (&i, nullptr); });
     }
@@ -65,7 +65,7 @@ namespace quill
                                { return adjustBrightnessContrast (&image, b, c, ctx); }, options);
     }
 
-    int BrightnessContrastTransFilter::runOnTestImage (XImage& image)
+    int BrightnessContrastTransFilter::runKernelOnTestImage (XImage& image)
     {
         return tenRuns (image, [] (XImage& i) { adjustBrightnessContrast (&i, 10, 10, nullptr); });
     }
@@ -128,7 +128,7 @@ namespace quill
                                }, options);
     }
 
-    int GammaTF::runOnTestImage (XImage& image)
+    int GammaTF::runKernelOnTestImage (XImage& image)
     {
         const double g = gammaForProperty (gamma.raw());
         return tenRuns (image, [=] (XImage& i) { applyGamma (&i, g, nullptr); });
@@ -158,7 +158,7 @@ namespace quill
         return processInPlace (context, [=] (XImage& image, RenderContext* c) { return equalizeImage (&image, stretched, c); }, options);
     }
 
-    int EqualizeTF::runOnTestImage (XImage& image)
+    int EqualizeTF::runKernelOnTestImage (XImage& image)
     {
         return tenRuns (image, [] (XImage& i) { equalizeImage (&i, true, nullptr); });
     }
@@ -187,7 +187,7 @@ namespace quill
         return processInPlace (context, [=] (XImage& image, RenderContext* c) { return setAverageLuminosity (&image, target, c); }, options);
     }
 
-    int SetAverageLuminosityTF::runOnTestImage (XImage& image)
+    int SetAverageLuminosityTF::runKernelOnTestImage (XImage& image)
     {
         return tenRuns (image, [] (XImage& i) { setAverageLuminosity (&i, 128, nullptr); });
     }
@@ -278,48 +278,13 @@ namespace quill
             blue  = any ? (juce::uint32) juce::jlimit (0, 255, (int) (colourSums[2] / pixelCount)) : 0;
         }
 
-        const auto area = RenderContext::getArea (context);
-        if (! area.has_value())
-            return noImage;
-
-        auto image = pullInput (0, *area);
-        if (image == nullptr)
-            return noImage;
-
-        const int w = image->getWidth(), h = image->getHeight();
-        RenderProgressTally progress (context);
-        for (int y = 0; y < h; ++y)
+        return processInPlace (context, [red, green, blue] (XImage& image, RenderContext* c)
         {
-            auto* row = image->getLine (y);
-            bool stopped = false;
-
-            for (int x = 0; x < w; ++x)
-            {
-                if (x % 10 == 0 && RenderContext::isCancelled (context))
-                {
-                    stopped = true;
-                    break;
-                }
-
-                const juce::uint32 a = row[x] >> 24;
-                if (a == 255)
-                    row[x] = 0xff000000u | (red << 16) | (green << 8) | blue;
-                else if (a == 0)
-                    row[x] = 0;
-                else
-                    row[x] = (a << 24) | (((red * a + 127) >> 8) << 16) | (((green * a + 127) >> 8) << 8) | ((blue * a + 127) >> 8);
-            }
-
-            if (stopped)
-                break;
-            progress.add (w);
-        }
-
-        storeResult (image, *area);
-        return 0;
+            return fillWithColourKeepingAlpha (&image, red, green, blue, c);
+        });
     }
 
-    int AverageColorTF::runOnTestImage (XImage& image)
+    int AverageColorTF::runKernelOnTestImage (XImage& image)
     {
         double sums[3] = { 0.0, 0.0, 0.0 };
         int count = 0;

@@ -14,8 +14,7 @@ namespace quill
         InvertTransFilter (const juce::String& name, const juce::String& description);
         void declareProperties() override {}
         int process (RenderContext* context) override;
-        using BuiltInFilter::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
     };
 
     /** "Brightness" -100..100 and "Contrast" -100..500, in percent. */
@@ -25,8 +24,7 @@ namespace quill
         BrightnessContrastTransFilter (const juce::String& name, const juce::String& description);
         void declareProperties() override;
         int process (RenderContext* context) override;
-        using BuiltInFilter::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
     private:
         IntHandle brightness, contrast;
@@ -53,8 +51,7 @@ namespace quill
         GammaTF (const juce::String& name, const juce::String& description);
         void declareProperties() override;
         int process (RenderContext* context) override;
-        using BuiltInFilter::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
         /** The kernel's gamma for a property value. */
         static double gammaForProperty (int value);
@@ -71,8 +68,7 @@ namespace quill
         EqualizeTF (const juce::String& name, const juce::String& description);
         void declareProperties() override;
         int process (RenderContext* context) override;
-        using BuiltInFilter::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
     private:
         BoolHandle stretch;
@@ -86,8 +82,7 @@ namespace quill
         SetAverageLuminosityTF (const juce::String& name, const juce::String& description);
         void declareProperties() override;
         int process (RenderContext* context) override;
-        using BuiltInFilter::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
     private:
         IntHandle requiredLuminosity;
@@ -102,8 +97,7 @@ namespace quill
         AverageColorTF (const juce::String& name, const juce::String& description);
         void declareProperties() override {}
         int process (RenderContext* context) override;
-        using BuiltInFilter::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
         /** Marks the statistics out of date (without waiting for a tile that is measuring), then
             answers as the base does. */

@@ -165,7 +165,7 @@ namespace quill
         return 0;
     }
 
-    int BuiltInTextureSourceGenerator::runOnTestImage (XImage&)
+    int BuiltInTextureSourceGenerator::runKernelOnTestImage (XImage&)
     {
         return 10;
     }

@@ -41,8 +41,7 @@ namespace quill
         int processBypassed (RenderContext* context) override;
 
         /** No work; 10. */
-        using BuiltInImageGenerator::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
         /** True when the texture "Texture" names is decoded (now or before). */
         bool loadTexture();

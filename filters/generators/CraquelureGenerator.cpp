@@ -155,7 +155,7 @@ namespace quill
         });
     }
 
-    int CraquelureGenerator::runOnTestImage (XImage& test)
+    int CraquelureGenerator::runKernelOnTestImage (XImage& test)
     {
         const double width = strokeWidth.value();
         for (int i = 0; i < 10; ++i)

@@ -17,8 +17,7 @@ namespace quill
         void declareProperties() override;
         int process (RenderContext* context) override;
         float getRenderCost (const Area& area) override;
-        using BuiltInImageGenerator::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
         /** The seed points of a full-size w x h picture: x then y coordinates, drawn from the
             table (the cracks then go on drawing from it). */

@@ -67,7 +67,7 @@ namespace quill
         return area.has_value() ? 1 : 0;
     }
 
-    int ColorGenerator::runOnTestImage (XImage& test)
+    int ColorGenerator::runKernelOnTestImage (XImage& test)
     {
         for (int i = 0; i < 10; ++i)
         {
@@ -130,7 +130,7 @@ namespace quill
                                      { return whiteNoise (&image, grey, seed, picture.getWidth(), sub); });
     }
 
-    int WhiteNoiseGenerator::runOnTestImage (XImage& image)
+    int WhiteNoiseGenerator::runKernelOnTestImage (XImage& image)
     {
         const bool grey = grayscale.value();
         for (int i = 0; i < 10; ++i)

@@ -17,8 +17,7 @@ namespace quill
         int process (RenderContext* context) override;
         /** One unit for a rectangle (a fill), none without one or while fed from outside. */
         int getWorkPixelCount (const Area& area) override;
-        using BuiltInImageGenerator::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
         void getFilterActions (juce::Array<FilterActionEntry>& actions) override;
         bool performFilterAction (int actionId) override;
@@ -39,8 +38,7 @@ namespace quill
 
         void declareProperties() override;
         int process (RenderContext* context) override;
-        using BuiltInImageGenerator::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
     private:
         BoolHandle grayscale;

@@ -10,7 +10,7 @@ namespace quill
                                      { return drawTexture (image, picture.getWidth(), picture.getHeight(), false, sub); });
     }
 
-    int NoiseTextureGenerator::runOnTestImage (XImage& image)
+    int NoiseTextureGenerator::runKernelOnTestImage (XImage& image)
     {
         for (int i = 0; i < 10; ++i)
             drawTexture (image, image.getWidth(), image.getHeight(), true, nullptr);

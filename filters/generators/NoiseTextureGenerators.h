@@ -13,8 +13,7 @@ namespace quill
         using BuiltInImageGenerator::BuiltInImageGenerator;
 
         int process (RenderContext* context) override;
-        using BuiltInImageGenerator::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
     protected:
         /** The class's kernel on an image placed by the context on a W x H picture. With

@@ -89,7 +89,7 @@ namespace quill
         return 0;
     }
 
-    int PlasmaCloudGenerator::runOnTestImage (XImage&)
+    int PlasmaCloudGenerator::runKernelOnTestImage (XImage&)
     {
         const auto palette = paletteColours.value();
         for (int i = 0; i < 10; ++i)

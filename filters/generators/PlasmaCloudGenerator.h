@@ -16,8 +16,7 @@ namespace quill
 
         void declareProperties() override;
         int process (RenderContext* context) override;
-        using BuiltInImageGenerator::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
         /** How many textures were made so far. */
         int getTextureCount() const noexcept     { return texturesMade.load(); }

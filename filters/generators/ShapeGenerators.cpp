@@ -68,7 +68,7 @@ namespace quill
                                      { return draw (image, whole.getWidth(), whole.getHeight(), sub); });
     }
 
-    int ShapeGenerator::runOnTestImage (XImage& image)
+    int ShapeGenerator::runKernelOnTestImage (XImage& image)
     {
         for (int i = 0; i < 10; ++i)
             draw (image, image.getWidth(), image.getHeight(), nullptr);
@@ -181,7 +181,7 @@ namespace quill
                                      { return draw (image, whole.getWidth(), whole.getHeight(), sub); });
     }
 
-    int LightingEffectsGenerator::runOnTestImage (XImage& image)
+    int LightingEffectsGenerator::runKernelOnTestImage (XImage& image)
     {
         for (int i = 0; i < 10; ++i)
             draw (image, image.getWidth(), image.getHeight(), nullptr);

@@ -21,8 +21,7 @@ namespace quill
 
         void declareProperties() override;
         int process (RenderContext* context) override;
-        using BuiltInImageGenerator::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
         /** The half sizes, blur radius and line thickness on a W x H picture. */
         Geometry computeGeometry (int width, int height) const;
@@ -95,8 +94,7 @@ namespace quill
         void declareProperties() override;
         bool validateProperties() override;
         int process (RenderContext* context) override;
-        using BuiltInImageGenerator::runOnTestImage;
-        int runOnTestImage (XImage& image) override;
+        int runKernelOnTestImage (XImage& image) override;
 
     private:
         int draw (XImage& image, int width, int height, RenderContext* context) const;

@@ -56,6 +56,12 @@ namespace
                     c->setCancelled();
                 return code;
             };
+            if (areaWhenUnset.has_value())
+            {
+                FrameSteps steps;
+                steps.areaWhenUnset = areaWhenUnset;
+                return processFrame (context, steps, [&kernel] (FilterWork& work) { return kernel (*work.result, work.context); });
+            }
             return margin < 0 ? processInPlace (context, kernel) : processWithMargin (context, margin, kernel);
         }
 
@@ -63,6 +69,7 @@ namespace
         bool input;
         int margin = -1, code = 0, waitMs = 0;
         bool cancelInKernel = false;
+        std::optional<juce::Rectangle<int>> areaWhenUnset;
         std::atomic<int> processCount { 0 };
         juce::CriticalSection lock;
         juce::Array<juce::Point<int>> kernelSizes;
@@ -114,6 +121,32 @@ TEST_F (FilterTest, CodesAndMessagesOfTheFrame)
         g.probe->cancelInKernel = true;
         EXPECT_EQ (nullptr, g.pull ({ 0, 0, 50, 50 }));
         EXPECT_FALSE (g.listener.log.joinIntoString ("\n").contains ("message"));
+    }
+}
+
+TEST_F (FilterTest, ARenderThatNamesNoAreaWorksTheFiltersOwnAreaOrNothing)
+{
+    struct Case { std::optional<juce::Rectangle<int>> whenUnset; int code; std::optional<juce::Point<int>> kernelSize; };
+    const Case cases[] = {
+        { std::nullopt,                         1, std::nullopt },
+        { juce::Rectangle<int> (0, 0, 30, 20),  0, juce::Point<int> (30, 20) },
+    };
+    for (const auto& c : cases)
+    {
+        ProbeGraph g;
+        g.probe->areaWhenUnset = c.whenUnset;
+        EXPECT_EQ (c.code, g.probe->process (nullptr));
+        ASSERT_EQ (c.kernelSize.has_value() ? 1 : 0, g.probe->kernelSizes.size());
+        if (c.kernelSize.has_value())
+            EXPECT_EQ (*c.kernelSize, g.probe->kernelSizes.getFirst());
+    }
+    {   // A render that names its area keeps it.
+        ProbeGraph g;
+        g.probe->areaWhenUnset = juce::Rectangle<int> (0, 0, 30, 20);
+        RenderContext context (nullptr, juce::Rectangle<int> (5, 5, 12, 8));
+        EXPECT_EQ (0, g.probe->process (&context));
+        ASSERT_EQ (1, g.probe->kernelSizes.size());
+        EXPECT_EQ (juce::Point<int> (12, 8), g.probe->kernelSizes.getFirst());
     }
 }
 

@@ -720,6 +720,24 @@ TEST (AverageColour, SumsVisiblePixelsAndLeavesTheImageAlone)
     EXPECT_TRUE (imagesEqual (image, *original));
 }
 
+TEST (AverageColour, TheFillKeepsEveryPixelsAlphaAndPremultipliesTheColourByIt)
+{
+    struct Case { juce::uint32 before, after; };
+    const Case cases[] = {
+        { opaque (1, 2, 3),  opaque (200, 100, 50) },
+        { 0x00ffffffu,       0x00000000u },   // invisible colour bytes are cleared
+        { 0x80102030u,       0x80643219u },   // (c x 128 + 127) / 256
+        { 0x01ffffffu,       0x01010000u },
+    };
+    XImage image ((int) std::size (cases), 1, true);
+    for (int i = 0; i < (int) std::size (cases); ++i)
+        image.setPixelWord (i, 0, cases[i].before);
+
+    ASSERT_EQ (fillWithColourKeepingAlpha (&image, 200, 100, 50, nullptr), 0);
+    for (int i = 0; i < (int) std::size (cases); ++i)
+        EXPECT_EQ (image.getPixelWord (i, 0), cases[i].after) << i;
+}
+
 TEST (AverageLuminosity, MovesTowardTheTargetAndStopsAtIt)
 {
     const auto measure = [] (XImage& image)

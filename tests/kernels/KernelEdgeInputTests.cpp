@@ -48,6 +48,7 @@ namespace
             { "gradient",    [gradient] (auto& i, auto* c) { return mapGreyToGradient (i.get(), gradient, c); }, true },
             { "average",     [] (auto& i, auto* c) { double s[3] = {}; int n = 0; return accumulateAverageColour (i.get(), s, n, c); }, true },
             { "luminosity",  [] (auto& i, auto* c) { return setAverageLuminosity (i.get(), 200, c); }, true },
+            { "one colour",  [] (auto& i, auto* c) { return fillWithColourKeepingAlpha (i.get(), 10, 20, 30, c); }, true },
             { "opaque",      [] (auto& i, auto*) { return makeOpaque (i.get(), juce::Rectangle<int> (1, 1, 0, 3)); }, true },
             { "resize",      [] (auto& i, auto*) { std::unique_ptr<XImage> r; resizeKeepingAspect (i.get(), 8, 8, AspectMode::heightFromWidth, r, juce::Graphics::mediumResamplingQuality); return 0; }, true },
             { "thumbnail",   [] (auto& i, auto* c) { std::unique_ptr<XImage> r; createThumbnail (i.get(), 8, r, c); return 0; }, true },
