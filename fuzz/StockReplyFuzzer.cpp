@@ -7,7 +7,7 @@
 #include "io/XmlReader.h"
 #include "stock/FotoliaCommand.h"
 #include "stock/FotoliaException.h"
-#include "stock/FotoliaSelectorModelBuilder.h"
+#include "stock/ui/FotoliaSelectorModelBuilder.h"
 #include "stock/FotoliaStock.h"
 #include "ui/graphicselector/GraphicSelectorModel.h"
 

@@ -7,7 +7,7 @@
 #include "stock/StockFiles.h"
 #include "core/Log.h"
 #include "foundation/ImageFile.h"
-#include "shell/dialogs/WaitDialog.h"
+#include "stock/StockWaitDialog.h"
 #include <set>
 
 namespace quill::fotolia
@@ -216,7 +216,8 @@ namespace quill::fotolia
     void FotoliaLocalIndexBuilder::run (juce::Component* parent)
     {
         {
-            WaitDialog wait (TRANS ("Please wait while building the local index file for downloaded Fotolia content."), parent, this);
+            auto wait = showStockWaitDialog (TRANS ("Please wait while building the local index file for downloaded Fotolia content."),
+                                             parent, [this] (bool& handled) { abortRequested (handled); });
             (void) index.getIndexFile().deleteFile();   // logs a failure itself
 
             progressValue = 0.0;
@@ -226,7 +227,8 @@ namespace quill::fotolia
             while (thread.isThreadRunning())
             {
                 mm->runDispatchLoopUntil (waitStepMs);
-                wait.setProgress (progressValue.load());
+                if (wait != nullptr)
+                    wait->setProgress (progressValue.load());
             }
             thread.setListener (nullptr);
         }

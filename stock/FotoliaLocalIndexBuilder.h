@@ -1,6 +1,5 @@
 #pragma once
 
-#include "shell/dialogs/WaitDialogListener.h"
 #include "base/QuillJuce.h"
 #include <atomic>
 #include <exception>
@@ -59,8 +58,7 @@ namespace quill::fotolia
     //==============================================================================
     /** The "Index" command: deletes the index file and rebuilds it on the builder thread behind a
         wait dialog with "Cancel", letting the message loop run in 20 ms steps meanwhile. */
-    class FotoliaLocalIndexBuilder : public WaitDialogListener,
-                                     private IndexFileBuilderThreadListener
+    class FotoliaLocalIndexBuilder : private IndexFileBuilderThreadListener
     {
     public:
         static constexpr int waitStepMs = 20;
@@ -74,7 +72,8 @@ namespace quill::fotolia
             any other failure ends the build, logged, with what was written so far. */
         void run (juce::Component* parent);
 
-        void abortRequested (bool& handled) override;
+        /** The wait dialog's "Cancel": asks the thread to stop and lets the dialog hide. */
+        void abortRequested (bool& handled);
 
         IndexFileBuilderThread& getThread() noexcept  { return thread; }
 

@@ -4,12 +4,12 @@
 #include "stock/FotoliaHttp.h"
 #include "stock/FotoliaStock.h"
 #include "stock/StockFiles.h"
+#include "stock/StockWaitDialog.h"
 #include "core/Log.h"
 #include "foundation/DialogService.h"
 #include "foundation/MessageFormat.h"
 #include "foundation/ScopedWaitCursor.h"
 #include "io/SafeFileWriter.h"
-#include "shell/dialogs/WaitDialog.h"
 
 namespace quill::fotolia
 {
@@ -42,9 +42,9 @@ namespace quill::fotolia
 
         const ScopedWaitCursor waitCursor;
         // Without a display (a headless run) the download goes on under the wait cursor alone.
-        std::unique_ptr<WaitDialog> wait;
+        std::unique_ptr<IStockWaitDialog> wait;
         if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
-            wait = std::make_unique<WaitDialog> (TRANS ("Please wait while downloading the Fotolia image..."), parent, nullptr);
+            wait = showStockWaitDialog (TRANS ("Please wait while downloading the Fotolia image..."), parent);
         FotoliaGetMediaCommand command (item->getMediaId(), licence->name, stock->getApiKey());
         bool ok = false;
         try

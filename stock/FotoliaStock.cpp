@@ -1,10 +1,10 @@
 #include "stock/FotoliaStock.h"
 #include "stock/FotoliaCommand.h"
-#include "stock/FotoliaFromLocalFileFactory.h"
 #include "stock/FotoliaLocalIndex.h"
 #include "stock/FotoliaSettings.h"
 #include "stock/SearchResultItem.h"
 #include "stock/StockFiles.h"
+#include "stock/StockWaitDialog.h"
 #include "core/AppProperties.h"
 #include "core/Log.h"
 #include "foundation/DialogService.h"
@@ -14,7 +14,6 @@
 #include "foundation/ScopedWaitCursor.h"
 #include "platform/CredentialStore.h"
 #include "platform/PlatformFolders.h"
-#include "shell/dialogs/WaitDialog.h"
 
 namespace quill::fotolia
 {
@@ -94,12 +93,13 @@ namespace quill::fotolia
                                     juce::Component* parent)
     {
         ScopedWaitCursor waitCursor;
-        WaitDialog wait (TRANS ("Please wait while we log you into Fotolia..."), parent, nullptr);
+        auto wait = showStockWaitDialog (TRANS ("Please wait while we log you into Fotolia..."), parent);
 
         FotoliaLoginCommand loginCommand (loginName, apiKey, password);
         if (! loginCommand.call())
         {
-            wait.hide();
+            if (wait != nullptr)
+                wait->hide();
             showBrowserWarning (formatString (TRANS ("Fotolia login has failed with the following error code: {0}"),
                                               juce::String (loginCommand.getErrorCode())), parent);
             return false;
@@ -112,7 +112,8 @@ namespace quill::fotolia
         FotoliaGetUserDataCommand userDataCommand (userData, getSessionId(), apiKey);
         if (! userDataCommand.call())
         {
-            wait.hide();
+            if (wait != nullptr)
+                wait->hide();
             showBrowserWarning (formatString (TRANS ("GetUserData command has failed with the following error code: {0}"),
                                               juce::String (userDataCommand.getErrorCode())), parent);
         }
@@ -204,13 +205,7 @@ namespace quill::fotolia
     {
         dataSource = source;
         if (browserModel != nullptr)
-        {
-            // The online thumbnails come from the browser's URL factory, which it sets itself.
-            if (source == Fotolia)
-                browserModel->getDefaultCategory()->setImageFactory (nullptr);
-            else if (source == Local)
-                browserModel->getDefaultCategory()->setImageFactory (new FotoliaFromLocalFileFactory());
-        }
+            browserModel->useThumbnailsOf (source);
         broadcast (&FotoliaStockListener::stockDataSourceChanged, *this);
     }
 

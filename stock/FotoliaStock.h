@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ui/graphicselector/GraphicSelectorImageFactory.h"
 #include "base/ServiceSlot.h"
 #include "base/Singleton.h"
 #include "foundation/XImage.h"
@@ -60,6 +59,19 @@ namespace quill::fotolia
         void broadcast (void (FotoliaStockListener::*slot) (FotoliaStock&), FotoliaStock& stock);
 
         juce::Array<FotoliaStockListener*> listeners;
+    };
+
+    /** The stock image browser's model as the hub keeps it: the browser's interface builds it and
+        hands it over (setBrowserModel); the hub holds it between openings and, when the data
+        source changes, has it take that source's thumbnails. */
+    class IStockBrowserModel : public juce::ReferenceCountedObject
+    {
+    public:
+        using Ptr = juce::ReferenceCountedObjectPtr<IStockBrowserModel>;
+        ~IStockBrowserModel() override = default;
+
+        /** The results' thumbnails now come from the data source (FotoliaStock::DataSource). */
+        virtual void useThumbnailsOf (int dataSource) = 0;
     };
 
     /** The login screen: shown over `parent` with the login, the password and the remember choice,
@@ -156,8 +168,8 @@ namespace quill::fotolia
             listeners. */
         void setDataSource (int source);
 
-        GraphicSelectorModel* getBrowserModel() const noexcept { return browserModel.get(); }
-        void setBrowserModel (GraphicSelectorModel::Ptr model) { browserModel = std::move (model); }
+        IStockBrowserModel* getBrowserModel() const noexcept  { return browserModel.get(); }
+        void setBrowserModel (IStockBrowserModel::Ptr model)  { browserModel = std::move (model); }
 
         const juce::String& getLastKeywords() const noexcept  { return lastKeywords; }
         void setLastKeywords (const juce::String& words)      { lastKeywords = words; }
@@ -205,7 +217,7 @@ namespace quill::fotolia
         static void rememberPassword (bool remember, const juce::String& password);
 
         mutable juce::CriticalSection lock;
-        GraphicSelectorModel::Ptr browserModel;
+        IStockBrowserModel::Ptr browserModel;
         juce::String lastKeywords;
         FotoliaUserData userData;
         std::unique_ptr<FotoliaLocalIndex> localIndex;

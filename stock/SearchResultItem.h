@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/graphicselector/GraphicSelectorImageFactory.h"
+#include "foundation/GraphicSelectorItem.h"
 #include "stock/LicenseInfo.h"
 #include <atomic>
 

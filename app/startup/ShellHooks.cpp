@@ -32,6 +32,7 @@ namespace quill
         mergeLogDisplay = std::make_unique<MergeLogDisplay::Scoped> (MergeLogDisplay::ServiceType (showMergeLog));
         resourceSelectorModels = std::make_unique<ScopedResourceSelectorModels>();
         stockLoginScreen = std::make_unique<fotolia::ScopedStockLoginScreen>();
+        stockWaitDialogs = std::make_unique<fotolia::ScopedStockWaitDialogs>();
         publishServices = std::make_unique<ScopedPublishServices>();
         styleUpdateFlow = std::make_unique<StyleUpdateFlow::Scoped> (StyleUpdateFlow::ServiceType (runStyleUpdateFlow));
         layerFilterMenus = std::make_unique<ScopedLayerFilterMenus>();
@@ -43,6 +44,7 @@ namespace quill
         styleUpdateFlow = nullptr;
         publishServices = nullptr;
         resourceSelectorModels = nullptr;
+        stockWaitDialogs = nullptr;
         stockLoginScreen = nullptr;
         mergeLogDisplay = nullptr;
         paletteEditor = nullptr;

@@ -11,6 +11,7 @@
 #include "graph/RenderExecutionThread.h"
 #include "graph/sources/ImageSourceServices.h"
 #include "stock/ui/FotoliaLoginScreen.h"
+#include "stock/ui/StockWaitDialogs.h"
 #include "ui/grapheditor/LayerFilterMenuService.h"
 #include "ui/publish/PublishServices.h"
 #include "app/mainwindow/FileCommandServices.h"
@@ -68,6 +69,7 @@ namespace quill
         std::unique_ptr<MergeLogDisplay::Scoped> mergeLogDisplay;
         std::unique_ptr<ScopedResourceSelectorModels> resourceSelectorModels;
         std::unique_ptr<fotolia::ScopedStockLoginScreen> stockLoginScreen;
+        std::unique_ptr<fotolia::ScopedStockWaitDialogs> stockWaitDialogs;
         std::unique_ptr<ScopedPublishServices> publishServices;
         std::unique_ptr<ScopedLayerFilterMenus> layerFilterMenus;
         std::unique_ptr<StyleUpdateFlow::Scoped> styleUpdateFlow;

@@ -1,4 +1,5 @@
 #include "stock/ui/FotoliaDownloads.h"
+#include "stock/ui/StockBrowserModel.h"
 #include "stock/ui/FotoliaBuyDialog.h"
 #include "stock/ui/FotoliaSimpleSelectDialog.h"
 #include "stock/FotoliaCommand.h"
@@ -61,7 +62,7 @@ namespace quill::fotolia
         category->setEmptyText ({});
         category->setSmallIconSize (100, 132);
         category->setLargeIconSize (100, 132);
-        stock->setBrowserModel (model);
+        stock->setBrowserModel (new StockBrowserModel (model));
         // The thumbnails of the current source: the hub's for the local one, ours for the service.
         stock->setDataSource (stock->getDataSource());
         installBrowserImageFactory (*model);
@@ -74,7 +75,7 @@ namespace quill::fotolia
             return false;
         prepareSession (*stock);
         ensureBrowserModel();
-        GraphicSelectorModel::Ptr model (stock->getBrowserModel());
+        GraphicSelectorModel::Ptr model (getStockBrowserModel());
         auto keywords = stock->getLastKeywords();
         bool added = false;
         if (runFotoliaStockBrowser (*model, keywords))
@@ -92,7 +93,7 @@ namespace quill::fotolia
     bool addSelectedImageToProject (const StockImageOpener& opener)
     {
         auto* stock = FotoliaStock::getInstance();
-        auto* model = stock != nullptr ? stock->getBrowserModel() : nullptr;
+        auto* model = stock != nullptr ? getStockBrowserModel() : nullptr;
         SearchResultItem::Ptr item (model != nullptr ? dynamic_cast<SearchResultItem*> (model->getCurrentItem()) : nullptr);
         if (item == nullptr || opener == nullptr)
             return false;

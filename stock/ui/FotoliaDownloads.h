@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stock/SearchResultItem.h"
+#include "foundation/XImage.h"
 #include <functional>
 
 namespace quill

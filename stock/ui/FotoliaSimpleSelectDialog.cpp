@@ -3,7 +3,7 @@
 #include "stock/FotoliaCommand.h"
 #include "stock/FotoliaException.h"
 #include "stock/FotoliaLocalIndex.h"
-#include "stock/FotoliaSelectorModelBuilder.h"
+#include "stock/ui/FotoliaSelectorModelBuilder.h"
 #include "stock/StockFiles.h"
 #include "shell/lookandfeel/MarvekLookAndFeel.h"
 #include "shell/dialogs/AlwaysOnTopModalFrame.h"

@@ -3,6 +3,8 @@
 
 #include "app/startup/ShellHooks.h"
 #include "ui/stylebrowser/StyleCommands.h"
+#include "stock/FotoliaStock.h"
+#include "stock/StockWaitDialog.h"
 #include <gtest/gtest.h>
 
 namespace quill::test
@@ -16,6 +18,8 @@ namespace quill::test
             { "the style-update flow", [] { return StyleUpdateFlow::get() != nullptr; } },
             { "the merge log", [] { return MergeLogDisplay::get() != nullptr; } },
             { "the main-window lookup", [] { return MainWindowLookup::get() != nullptr; } },
+            { "the stock client's login screen", [] { return fotolia::InstalledLoginScreen::get() != nullptr; } },
+            { "the stock client's wait dialogs", [] { return fotolia::StockWaitDialogs::get() != nullptr; } },
         };
         ShellHooks hooks ([]() -> juce::Component* { return nullptr; });
         for (auto& s : slots)

@@ -3,7 +3,7 @@
 #include "stock/FotoliaCommand.h"
 #include "stock/FotoliaException.h"
 #include "stock/FotoliaMediaDownloader.h"
-#include "stock/FotoliaSelectorModelBuilder.h"
+#include "stock/ui/FotoliaSelectorModelBuilder.h"
 #include "stock/FotoliaLocalIndex.h"
 #include "tests/common/ScriptedDialogService.h"
 #include "foundation/ImageFile.h"

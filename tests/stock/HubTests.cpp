@@ -1,6 +1,7 @@
 // The session hub's data: status texts, account getters, listeners and the data source.
 #include "tests/stock/StockTestSupport.h"
-#include "stock/FotoliaFromLocalFileFactory.h"
+#include "stock/ui/FotoliaFromLocalFileFactory.h"
+#include "stock/ui/StockBrowserModel.h"
 #include "stock/FotoliaLocalIndex.h"
 
 namespace quill::test
@@ -65,7 +66,7 @@ namespace quill::test
         stock.addListener (&counter);
 
         GraphicSelectorModel::Ptr model (new GraphicSelectorModel ("stock"));
-        stock.setBrowserModel (model);
+        stock.setBrowserModel (new StockBrowserModel (model));
         stock.setDataSource (FotoliaStock::Local);
         EXPECT_EQ (counter.source, 1);
         EXPECT_EQ (stock.getDataSource(), 1);

@@ -7,6 +7,7 @@
 #include "stock/FotoliaLocalIndexBuilder.h"
 #include "stock/SearchResultItem.h"
 #include "stock/StockFiles.h"
+#include "stock/StockWaitDialog.h"
 #include "tests/common/LogCapture.h"
 #include "tests/common/ScriptedDialogService.h"
 #include <mutex>
@@ -252,16 +253,39 @@ namespace quill::test
 
         ScriptedDialogService dialogs;
         ScopedDialogService installed { dialogs };
+
+        // The wait dialog is the one the interface installs: recorded here, with its "Cancel".
+        struct Shown : IStockWaitDialog
+        {
+            double* progress;
+            explicit Shown (double* p) : progress (p) {}
+            void setProgress (double fraction) override   { *progress = fraction; }
+            void hide() override {}
+        };
+        juce::StringArray texts;
+        StockWaitAbort cancel;
+        double progress = -1.0;
+        StockWaitDialogs::Scoped waits { StockWaitDialogMaker ([&] (const juce::String& text, juce::Component*, StockWaitAbort abort)
+                                                                   -> std::unique_ptr<IStockWaitDialog>
+        {
+            texts.add (text);
+            cancel = std::move (abort);
+            return std::make_unique<Shown> (&progress);
+        }) };
+
         FotoliaLocalIndexBuilder builder (*index, images.getFullPathName(), { folder.getChildFile ("more").getFullPathName() });
         builder.run (nullptr);
         EXPECT_EQ (indexedIds(), (std::vector<int> { 21 }));
         EXPECT_EQ (index->getIndexFile().getNumSourceFolders(), 2);
         EXPECT_FALSE (builder.getThread().isThreadRunning());
         EXPECT_EQ (builder.getThread().getThreadName(), "indexfilebuilder");
+        EXPECT_EQ (texts, juce::StringArray ("Please wait while building the local index file for downloaded Fotolia content."));
+        EXPECT_GE (progress, 0.0);
 
         // "Cancel" on the wait dialog asks the thread to stop and lets the dialog hide.
+        ASSERT_TRUE (cancel != nullptr);
         bool handled = true;
-        builder.abortRequested (handled);
+        cancel (handled);
         EXPECT_FALSE (handled);
         EXPECT_TRUE (builder.getThread().threadShouldExit());
     }

@@ -5,6 +5,7 @@
 #include "tests/stock/StockDialogSupport.h"
 #include "stock/ui/FotoliaBubble.h"
 #include "stock/ui/FotoliaDownloads.h"
+#include "stock/ui/StockBrowserModel.h"
 #include "stock/ui/FotoliaSimpleSelectDialog.h"
 #include "stock/FotoliaLocalIndex.h"
 #include "platform/UrlLauncher.h"
@@ -52,7 +53,7 @@ namespace quill::test
             explicit Browser (bool withDetailViewer = true)
             {
                 ensureBrowserModel();
-                model = FotoliaStock::getInstance()->getBrowserModel();
+                model = getStockBrowserModel();
                 dialog = std::make_unique<FotoliaSimpleSelectDialog> (*model);
                 dialog->getGraphicSelector()->setModel (browserSelectorMode, 0, model.get());
                 if (withDetailViewer)
@@ -333,7 +334,7 @@ namespace quill::test
         }));
         EXPECT_FALSE (browseAndAddImage (opener));
         EXPECT_EQ (offered, "red bicycle");
-        EXPECT_EQ (FotoliaStock::getInstance()->getBrowserModel()->getDefaultCategory()->getNumItems(), 0)
+        EXPECT_EQ (getStockBrowserModel()->getDefaultCategory()->getNumItems(), 0)
             << "the results are released between openings";
     }
 
@@ -514,7 +515,7 @@ namespace quill::test
         ScriptedDialogService dialogs;
         const ScopedDialogService scope (dialogs);
         ensureBrowserModel();
-        auto* model = FotoliaStock::getInstance()->getBrowserModel();
+        auto* model = getStockBrowserModel();
         struct Opened { juce::String path, name; };
         std::vector<Opened> opened;
         const StockImageOpener opener = [&opened] (const juce::String& path, const juce::String& name) -> Object*

@@ -9,6 +9,9 @@
 #include "stock/SearchResultItem.h"
 #include "stock/ui/FotoliaLoginScreen.h"
 #include "stock/ui/FotoliaSettingsDialog.h"
+#include "stock/ui/StockWaitDialogs.h"
+#include "stock/StockWaitDialog.h"
+#include "shell/dialogs/WaitDialog.h"
 #include "platform/CredentialStore.h"
 #include "platform/UrlLauncher.h"
 #include "tests/common/ScriptedDialogService.h"
@@ -183,6 +186,29 @@ namespace quill::test
         ASSERT_EQ (dialogs.getCalls().size(), 1u);
         EXPECT_EQ (dialogs.getCalls()[0].title, "Quillmont - Fotolia Stock Login");
         EXPECT_TRUE (FotoliaStock::getInstance()->isLoginDeclined());
+    }
+
+    TEST_F (StockDialogTest, TheWaitDialogsAreTheShellsOnceInstalledAndCancelReachesTheWork)
+    {
+        EXPECT_EQ (showStockWaitDialog ("Busy", nullptr), nullptr) << "none installed: the wait cursor alone";
+
+        ScopedStockWaitDialogs installed;
+        int asked = 0;
+        auto wait = showStockWaitDialog ("Busy", nullptr, [&asked] (bool& handled) { ++asked; handled = true; });
+        ASSERT_NE (wait, nullptr);
+        WaitDialogWindow* window = nullptr;
+        for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows() && window == nullptr; ++i)
+            window = dynamic_cast<WaitDialogWindow*> (juce::TopLevelWindow::getTopLevelWindow (i));
+        auto* view = window != nullptr ? dynamic_cast<WaitDialogView*> (window->getContentComponent()) : nullptr;
+        ASSERT_NE (view, nullptr);
+        EXPECT_EQ (view->getLabel().getText(), "Busy");
+        wait->setProgress (0.25);
+        EXPECT_EQ (view->getProgress(), 0.25);
+        ASSERT_NE (view->getCancelButton(), nullptr);
+        view->getCancelButton()->triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        EXPECT_EQ (asked, 1);
+        EXPECT_TRUE (window->isVisible()) << "a handled cancel keeps the dialog up";
     }
 
     //==============================================================================

@@ -1,7 +1,7 @@
 // Stock image files, side-cars and thumbnails, the hub's file operations and the stock settings.
 #include "tests/stock/StockTestSupport.h"
 #include "stock/FotoliaException.h"
-#include "stock/FotoliaFromLocalFileFactory.h"
+#include "stock/ui/FotoliaFromLocalFileFactory.h"
 #include "stock/FotoliaLocalIndex.h"
 #include "stock/SearchResultItem.h"
 #include "stock/StockFiles.h"

@@ -1,4 +1,4 @@
-#include "stock/FotoliaFromLocalFileFactory.h"
+#include "stock/ui/FotoliaFromLocalFileFactory.h"
 #include "stock/SearchResultItem.h"
 #include "stock/StockFiles.h"
 #include "foundation/ImageFile.h"

@@ -1,4 +1,4 @@
-#include "stock/FotoliaSelectorModelBuilder.h"
+#include "stock/ui/FotoliaSelectorModelBuilder.h"
 #include "stock/SearchResultItem.h"
 #include "stock/XmlTools.h"
 #include "foundation/ScopedPerformanceTimer.h"
