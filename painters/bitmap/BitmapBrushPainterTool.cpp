@@ -2,7 +2,6 @@
 #include "model/macro/IMacroRecorder.h"
 #include "painting/PaintingActions.h"
 #include "ui/editor/ToolContext.h"
-#include "kernels/BrushStrokeKernels.h"
 
 namespace quill
 {

@@ -1,5 +1,4 @@
 #include "painters/bitmap/BitmapBrushPainters.h"
-#include "brushes/library/BitmapBrushes.h"
 #include "foundation/BrushCache.h"
 #include "ui/editor/ToolContext.h"
 #include "core/Log.h"

@@ -1,7 +1,6 @@
 #include "painters/bitmap/BitmapBrushPainters.h"
 #include "painters/mypaint/MybBrushReader.h"
 #include "painters/bitmap/MyPaintBrushPainter.h"
-#include "brushes/engine/MyPaintInterfaces.h"
 #include "painting/BitmapEditorToolFactory.h"
 #include "painting/PaintToolCreators.h"
 

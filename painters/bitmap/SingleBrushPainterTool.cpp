@@ -2,7 +2,6 @@
 #include "foundation/FileFinder.h"
 #include "foundation/FolderHelpers.h"
 #include "foundation/ImageFile.h"
-#include "kernels/BrushStrokeKernels.h"
 
 namespace quill
 {
