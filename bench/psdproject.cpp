@@ -2,10 +2,10 @@
 // image sources' strategy (each load reads the file in read mode 2) and imported as objects (read
 // once), and the exporter's writing of ten 4000 x 3000 layers through the safe writer.
 #include "psd/PSDFile.h"
-#include "PSDExportImport/project/PSDExporter.h"
+#include "psdproject/PSDExporter.h"
 #include "graph/sources/PSDFileLoadingStrategy.h"
 #include "graph/sources/ImageSourceFilter.h"
-#include "PSDExportImport/project/PSDFileImporter.h"
+#include "psdproject/PSDFileImporter.h"
 #include "DocumentBenchEnvironment.h"
 #include "document/Variation.h"
 #include <benchmark/benchmark.h>

@@ -12,7 +12,7 @@
 #include "foundation/ImageFile.h"
 #include "foundation/MessageBoxes.h"
 #include "foundation/QLMChooseColor.h"
-#include "PSDExportImport/project/PSDShellEntryPoints.h"
+#include "psdproject/PSDShellEntryPoints.h"
 #include "shell/services/ImageFileTypes.h"
 
 namespace quill

@@ -1,6 +1,6 @@
 #include "app/psdservice/PSDFilesService.h"
-#include "PSDExportImport/project/PSDFileImporter.h"
-#include "PSDExportImport/project/PSDShellEntryPoints.h"
+#include "psdproject/PSDFileImporter.h"
+#include "psdproject/PSDShellEntryPoints.h"
 #include "app/mainwindow/QuillContentComponent.h"
 #include "document/Project.h"
 

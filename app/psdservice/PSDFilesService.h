@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/mainwindow/FileCommandServices.h"
-#include "PSDExportImport/project/IPSDImportTarget.h"
+#include "psdproject/IPSDImportTarget.h"
 
 namespace quill
 {

@@ -1,6 +1,6 @@
 #include "app/startup/WindowCommandHooks.h"
 
-#include "PSDExportImport/project/PSDShellEntryPoints.h"
+#include "psdproject/PSDShellEntryPoints.h"
 #include "app/psdservice/PSDFilesService.h"
 #include "app/mainwindow/FileCommandServices.h"
 #include "app/mainwindow/HelpCommands.h"

@@ -237,7 +237,7 @@ namespace quill::test
 }
 
 #include "tests/psdproject/PsdProjectTestSupport.h"
-#include "PSDExportImport/project/PSDFileImportDialog.h"
+#include "psdproject/PSDFileImportDialog.h"
 
 namespace quill::test
 {

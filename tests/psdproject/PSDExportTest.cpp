@@ -1,8 +1,8 @@
 // PSD export: the four modes read back by our model, psd-tools and ImageMagick; the messages and
 // the safe writing (no partial file, the previous file kept).
 #include "PsdProjectTestSupport.h"
-#include "PSDExportImport/project/PSDExporter.h"
-#include "PSDExportImport/project/PSDShellEntryPoints.h"
+#include "psdproject/PSDExporter.h"
+#include "psdproject/PSDShellEntryPoints.h"
 #include "psd/PSDFileLoader.h"
 #include "foundation/BlendModes.h"
 #include "document/Object2D.h"

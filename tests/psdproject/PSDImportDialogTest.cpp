@@ -2,7 +2,7 @@
 #include "PsdProjectTestSupport.h"
 #include "tests/common/GoldenImages.h"
 #include "tests/common/PinnedTypeface.h"
-#include "PSDExportImport/project/PSDFileImportDialog.h"
+#include "psdproject/PSDFileImportDialog.h"
 #include "psd/PSDFileLoader.h"
 
 using namespace quill;

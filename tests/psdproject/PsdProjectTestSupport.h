@@ -4,7 +4,7 @@
 #include "tests/common/TestSupport.h"
 #include "psd/PSDFile.h"
 #include "psd/PSDImportSettings.h"
-#include "PSDExportImport/project/IPSDImportTarget.h"
+#include "psdproject/IPSDImportTarget.h"
 #include "document/Project.h"
 #include "document/Variation.h"
 #include "core/AppProperties.h"

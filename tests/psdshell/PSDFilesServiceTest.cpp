@@ -4,7 +4,7 @@
 #include "tests/common/ScriptedDialogService.h"
 #include "app/psdservice/PSDFilesService.h"
 #include "psd/PSDFileLoader.h"
-#include "PSDExportImport/project/PSDFileImportDialog.h"
+#include "psdproject/PSDFileImportDialog.h"
 #include "app/mainwindow/QuillContentComponent.h"
 #include "graph/RenderExecutionThread.h"
 

@@ -2,7 +2,7 @@
 
 #include "psd/PSDFileLoader.h"
 #include "psd/PSDImportSettings.h"
-#include "PSDExportImport/project/IPSDImportTarget.h"
+#include "psdproject/IPSDImportTarget.h"
 
 namespace quill
 {

@@ -1,4 +1,4 @@
-#include "PSDExportImport/project/PSDFileImportDialog.h"
+#include "psdproject/PSDFileImportDialog.h"
 #include "psd/PSDFileLoader.h"
 #include "foundation/DialogService.h"
 #include "foundation/InterfaceImages.h"

@@ -1,6 +1,6 @@
-#include "PSDExportImport/project/PSDShellEntryPoints.h"
-#include "PSDExportImport/project/PSDExporter.h"
-#include "PSDExportImport/project/PSDFileImporter.h"
+#include "psdproject/PSDShellEntryPoints.h"
+#include "psdproject/PSDExporter.h"
+#include "psdproject/PSDFileImporter.h"
 #include "foundation/ImageFile.h"
 
 namespace quill

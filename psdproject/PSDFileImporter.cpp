@@ -1,4 +1,4 @@
-#include "PSDExportImport/project/PSDFileImporter.h"
+#include "psdproject/PSDFileImporter.h"
 #include "psd/PSDBlendModeTable.h"
 #include "psd/PSDLayerComposer.h"
 #include "document/CanvasResizer.h"

@@ -1,4 +1,4 @@
-#include "PSDExportImport/project/ImageComposerThread.h"
+#include "psdproject/ImageComposerThread.h"
 #include "psd/PSDLayerComposer.h"
 #include "core/Log.h"
 

@@ -1,5 +1,5 @@
-#include "PSDExportImport/project/PSDFileImporterBase.h"
-#include "PSDExportImport/project/PSDFileImportDialog.h"
+#include "psdproject/PSDFileImporterBase.h"
+#include "psdproject/PSDFileImportDialog.h"
 #include "foundation/ScopedWaitCursor.h"
 
 namespace quill

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PSDExportImport/project/PSDFileImporterBase.h"
+#include "psdproject/PSDFileImporterBase.h"
 
 namespace quill
 {

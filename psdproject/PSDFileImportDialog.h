@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PSDExportImport/project/ImageComposerThread.h"
-#include "PSDExportImport/project/PSDFileImporterBase.h"
+#include "psdproject/ImageComposerThread.h"
+#include "psdproject/PSDFileImporterBase.h"
 
 namespace quill
 {

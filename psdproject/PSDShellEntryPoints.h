@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PSDExportImport/project/PSDExportRequest.h"
-#include "PSDExportImport/project/IPSDImportTarget.h"
+#include "psdproject/PSDExportRequest.h"
+#include "psdproject/IPSDImportTarget.h"
 #include "psd/PSDImportSettings.h"
 #include "foundation/ImageFileInfo.h"
 #include "document/CanvasImageLoader.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PSDExportImport/project/PSDExportRequest.h"
+#include "psdproject/PSDExportRequest.h"
 #include "psd/PSDFile.h"
 
 namespace quill

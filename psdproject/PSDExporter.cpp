@@ -1,4 +1,4 @@
-#include "PSDExportImport/project/PSDExporter.h"
+#include "psdproject/PSDExporter.h"
 #include "psd/PSDBlendModeTable.h"
 #include "psd/PSDFileException.h"
 #include "psd/PSDImportSettings.h"
