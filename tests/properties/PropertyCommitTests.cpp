@@ -93,6 +93,41 @@ namespace quill::test
         EXPECT_EQ (undo->steps[0].description, "Change Radius of Fixture");
     }
 
+    // A size-adapted value such as 24.97 is shown by its slider snapped to the slider's steps (25,
+    // 0.5): dragging another slider must not write the shown value back, and a rebuild asked for
+    // meanwhile waits for the release instead of deleting the slider under the mouse.
+    TEST_F (CommitTest, DraggingASliderKeepsTheOtherRowsExactValuesAndTheRowsUnderTheMouse)
+    {
+        set->set<double> ("Size", 24.97);
+        set->set<float> ("Amount", 0.3f);
+        page.setTarget (set.get(), -1, 0);
+        ASSERT_NE (slider ("Size").getValue(), 24.97) << "the row shows the value snapped";
+        ASSERT_NE ((float) slider ("Amount").getValue(), 0.3f) << "the row shows the value snapped";
+
+        auto& c = only();
+        juce::Component::SafePointer<juce::Slider> scale (&slider ("Scale"));
+        press (*scale, scale->getValue());
+        for (double v : { 100.0, 200.0, 300.0 })
+        {
+            moveTo (*scale, v);
+            set->notifyPropertyChanged (set.get(), "Count", nullptr);
+            pump (150);
+            ASSERT_NE (scale.getComponent(), nullptr) << "the slider being dragged was deleted at " << v;
+        }
+        EXPECT_TRUE (c.isRebuildPending());
+        release (*scale, 300);
+
+        EXPECT_DOUBLE_EQ (set->valueOf<double> ("Size"), 24.97);
+        EXPECT_FLOAT_EQ (set->valueOf<float> ("Amount"), 0.3f);
+        EXPECT_NEAR (set->valueOf<double> ("Scale"), 300.0, 10.0);
+        ASSERT_EQ (undo->steps.size(), 1u);
+        EXPECT_EQ (undo->steps[0].description, "Change Scale of Fixture");
+
+        pump (300);
+        EXPECT_FALSE (c.isRebuildPending()) << "the rebuild runs once the mouse is released";
+        EXPECT_EQ (scale.getComponent(), nullptr);
+    }
+
     TEST_F (CommitTest, ANonRealtimeSliderChangesNothingUntilRelease)
     {
         auto other = makeFixture ("Slow", false);

@@ -29,6 +29,10 @@ namespace quill
 
         void timerCallback() override
         {
+            // A rebuild deletes every row: while one of them is handling the mouse it waits for
+            // the release, ticking on until then.
+            if (container.rowsHandleTheMouse())
+                return;
             stopTimer();
             container.rebuildRows();
         }
@@ -248,6 +252,19 @@ namespace quill
     bool PropertyContainer::isRebuildPending() const
     {
         return rebuildTimer != nullptr && rebuildTimer->isTimerRunning();
+    }
+
+    bool PropertyContainer::rowsHandleTheMouse() const
+    {
+        for (auto* c : rows.getChildren())
+            if (auto* s = dynamic_cast<DraggingSlider*> (c); s != nullptr && s->dragging)
+                return true;
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumMouseSources(); ++i)
+            if (auto* source = desktop.getMouseSource (i); source != nullptr && source->isDragging())
+                if (auto* under = source->getComponentUnderMouse(); under != nullptr && rows.isParentOf (under))
+                    return true;
+        return false;
     }
 
     //==============================================================================

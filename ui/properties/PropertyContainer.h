@@ -201,6 +201,8 @@ namespace quill
         void labelTextChanged (juce::Label*) override;
 
         void deleteRowChildren (bool keepHeader);
+        /** True while a row is being dragged or holds the pressed mouse. */
+        bool rowsHandleTheMouse() const;
         void runCommit (const CommitOptions& options);
 
         // Row building helpers

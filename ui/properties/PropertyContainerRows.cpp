@@ -226,9 +226,14 @@ namespace quill
         if (value == nullptr || slider == nullptr)
             return;
 
+        // The slider shows the value snapped to its steps and range (a size-adapted 24.97 as 25):
+        // reading back exactly what it shows for the value is no edit, and must not overwrite it.
         const T read = (T) slider->getValue();
         const T old = value->getValue();
-        const bool differs = std::is_floating_point_v<T> ? ! (read == old) : read != old;
+        const juce::NormalisableRange<double> steps (slider->getMinimum(), slider->getMaximum(), slider->getInterval());
+        const T shown = (T) steps.snapToLegalValue ((double) old);
+        const bool differs = std::is_floating_point_v<T> ? ! (read == old || read == shown)
+                                                         : read != old && read != shown;
         if (differs)
             value->setValue (read);
         else if (wasDragEnded (slider))
