@@ -136,6 +136,71 @@ namespace quill::test
         juce::ignoreUnused (w);
     }
 
+    // On a 24 MP photo the cartoon's exported Radius is adapted to a value its slider shows snapped
+    // (24.97 as 25). Every step of a drag of another slider of the look once wrote the snapped value
+    // back, found the look's values different from the page's and rebuilt the rows, deleting the
+    // slider being dragged.
+    TEST_F (LookStateTest, DraggingASliderBesideARoundedSizeAdaptedValueKeepsBoth)
+    {
+        openWithLook ("Cartoon", largePhoto());
+        auto* page = content().getPropertyPage();
+        ASSERT_NE (page, nullptr);
+
+        PropertyContainer* container = nullptr;
+        juce::String roundedName;
+        double exact = 0;
+        for (int i = 0; container == nullptr && i < page->getNumContainers(); ++i)
+        {
+            auto* c = page->getContainer (i);
+            juce::OwnedArray<Property> copies;
+            if (c->getTarget() == nullptr || c->getTarget()->getPropertiesLocked (&copies, true) != 0)
+                continue;
+            for (auto* p : copies)
+                if (auto* v = p->asDoubleProperty(); v != nullptr && v->isSizeDependent())
+                    if (auto* s = dynamic_cast<juce::Slider*> (c->findRowComponent (p->getAltName())); s != nullptr && s->getValue() != v->getValue())
+                    {
+                        container = c;
+                        roundedName = p->getAltName();
+                        exact = v->getValue();
+                        break;
+                    }
+        }
+        ASSERT_NE (container, nullptr) << "a size-adapted value shown snapped by its slider";
+
+        auto valueOf = [&] (const juce::String& altName)
+        {
+            juce::OwnedArray<Property> copies;
+            container->getTarget()->getPropertiesLocked (&copies, true);
+            for (auto* p : copies)
+                if (p->getAltName() == altName)
+                    return p->asDoubleProperty()->getValue();
+            return -1.0;
+        };
+
+        juce::Slider* other = nullptr;
+        for (auto* c : container->getRows().getChildren())
+            if (auto* s = dynamic_cast<juce::Slider*> (c); s != nullptr && s->getName() != roundedName && s->getMaximum() > s->getMinimum())
+                other = s;
+        ASSERT_NE (other, nullptr);
+
+        juce::Component::SafePointer<juce::Slider> dragged (other);
+        const double from = other->getValue(), to = from < other->getMaximum() ? other->getMaximum() : other->getMinimum();
+        const auto y = (float) other->getHeight() * 0.5f;
+        const auto down = juce::Point<float> ((float) other->getPositionOfValue (from), y);
+        other->mouseDown (mouseAt (*other, down, down, false));
+        for (int i = 1; i <= 6; ++i)
+        {
+            other->mouseDrag (mouseAt (*other, { (float) other->getPositionOfValue (from + (to - from) * i / 6.0), y }, down, true));
+            ASSERT_TRUE (rendersSettled());
+            runMessageLoopUntil ([] { return false; }, 150);   // a pending rebuild's tick comes and goes
+            ASSERT_NE (dragged.getComponent(), nullptr) << "the slider being dragged was deleted at step " << i;
+            EXPECT_EQ (valueOf (roundedName), exact) << roundedName << " was written back from its slider";
+        }
+        other->mouseUp (mouseAt (*other, { (float) other->getPositionOfValue (to), y }, down, true));
+        EXPECT_TRUE (rendersSettled());
+        EXPECT_EQ (valueOf (roundedName), exact);
+    }
+
     // On a 24 MP photo Watercolour's "Simplification level" is adapted with its range (here 1 to
     // 62): every step of a drag that changes the level at the preview's scale repaints the
     // viewport, as its other sliders do. A level above the declared 10 once rendered as 10.
