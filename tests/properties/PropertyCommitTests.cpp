@@ -95,7 +95,8 @@ namespace quill::test
 
     // A size-adapted value such as 24.97 is shown by its slider snapped to the slider's steps (25,
     // 0.5): dragging another slider must not write the shown value back, and a rebuild asked for
-    // meanwhile waits for the release instead of deleting the slider under the mouse.
+    // meanwhile waits until the release has been handled instead of deleting the slider under the
+    // mouse.
     TEST_F (CommitTest, DraggingASliderKeepsTheOtherRowsExactValuesAndTheRowsUnderTheMouse)
     {
         set->set<double> ("Size", 24.97);
@@ -115,7 +116,10 @@ namespace quill::test
             ASSERT_NE (scale.getComponent(), nullptr) << "the slider being dragged was deleted at " << v;
         }
         EXPECT_TRUE (c.isRebuildPending());
+        set->whileApplying = [] { pump (150); };   // the commit at the release runs the message loop
         release (*scale, 300);
+        set->whileApplying = nullptr;
+        EXPECT_NE (scale.getComponent(), nullptr) << "the slider was deleted while handling its release";
 
         EXPECT_DOUBLE_EQ (set->valueOf<double> ("Size"), 24.97);
         EXPECT_FLOAT_EQ (set->valueOf<float> ("Amount"), 0.3f);

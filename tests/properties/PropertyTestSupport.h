@@ -56,7 +56,12 @@ namespace quill::test
             return addProperty (std::make_unique<Property> (typeId, std::unique_ptr<FilterPropertyCommon> (value), true));
         }
 
-        void propertyChanged (int index, PropertyChangeContext*) override  { changed.add (index); }
+        void propertyChanged (int index, PropertyChangeContext*) override
+        {
+            changed.add (index);
+            if (whileApplying)
+                whileApplying();
+        }
         void propertiesChanged (PropertyChangeContext*) override           {}
         int getDescriptor (FilterInfo* info) override
         {
@@ -102,6 +107,8 @@ namespace quill::test
         juce::StringArray actions, performed;
         int actionFlags = 0;
         juce::Array<int> changed;
+        /** Runs at every applied change (as a commit that runs the message loop would). */
+        std::function<void()> whileApplying;
     };
 
     inline FixtureSet::Ptr makeFixture (const juce::String& name = "Fixture", bool realtime = true)

@@ -257,7 +257,7 @@ namespace quill
     bool PropertyContainer::rowsHandleTheMouse() const
     {
         for (auto* c : rows.getChildren())
-            if (auto* s = dynamic_cast<DraggingSlider*> (c); s != nullptr && s->dragging)
+            if (auto* s = dynamic_cast<DraggingSlider*> (c); s != nullptr && s->holdsMouse())
                 return true;
         auto& desktop = juce::Desktop::getInstance();
         for (int i = 0; i < desktop.getNumMouseSources(); ++i)

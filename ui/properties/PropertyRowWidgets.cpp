@@ -50,6 +50,20 @@ namespace quill
 
     DraggingSlider::~DraggingSlider() = default;
 
+    void DraggingSlider::mouseDown (const juce::MouseEvent& e)
+    {
+        pressed = true;
+        juce::Slider::mouseDown (e);
+    }
+
+    void DraggingSlider::mouseUp (const juce::MouseEvent& e)
+    {
+        const juce::Component::SafePointer<DraggingSlider> self (this);
+        juce::Slider::mouseUp (e);
+        if (self != nullptr)
+            pressed = false;
+    }
+
     void DraggingSlider::beginDragTransaction()
     {
         dragSaver = nullptr;

@@ -62,6 +62,13 @@ namespace quill
         /** The snapshot of the drag, or null. */
         ProjectStateSaver* getDragSaver() const noexcept    { return dragSaver.get(); }
 
+        /** From the press until the release has been handled to its end (the commit at the end of
+            a drag runs inside the release): the rows must not be rebuilt meanwhile. */
+        bool holdsMouse() const noexcept                    { return pressed; }
+
+        void mouseDown (const juce::MouseEvent& e) override;
+        void mouseUp (const juce::MouseEvent& e) override;
+
         bool dragging = false;
         bool realtime = false;
 
@@ -70,6 +77,7 @@ namespace quill
 
     private:
         std::unique_ptr<ProjectStateSaver> dragSaver;
+        bool pressed = false;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DraggingSlider)
     };
