@@ -136,13 +136,17 @@ namespace quill::test
         juce::ignoreUnused (w);
     }
 
-    // On a 24 MP photo the cartoon's exported Radius is adapted to a value its slider shows snapped
-    // (24.97 as 25). Every step of a drag of another slider of the look once wrote the snapped value
-    // back, found the look's values different from the page's and rebuilt the rows, deleting the
-    // slider being dragged.
-    TEST_F (LookStateTest, DraggingASliderBesideARoundedSizeAdaptedValueKeepsBoth)
+    // On a 24 MP photo the cartoons' and Smooth Cutout's exported Radius is adapted to a value its
+    // slider shows snapped (24.97 as 25). Every step of a drag of another slider of the look once
+    // wrote the snapped value back, found the look's values different from the page's and rebuilt
+    // the rows, deleting the slider being dragged.
+    struct RoundedValueLookTest : LookStateTest, ::testing::WithParamInterface<const char*> {};
+
+    INSTANTIATE_TEST_SUITE_P (Looks, RoundedValueLookTest, ::testing::Values ("Cartoon", "Bold Cartoon", "Smooth Cutout"));
+
+    TEST_P (RoundedValueLookTest, DraggingASliderBesideARoundedSizeAdaptedValueKeepsBoth)
     {
-        openWithLook ("Cartoon", largePhoto());
+        openWithLook (GetParam(), largePhoto());
         auto* page = content().getPropertyPage();
         ASSERT_NE (page, nullptr);
 
