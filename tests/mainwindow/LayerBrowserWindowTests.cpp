@@ -328,6 +328,7 @@ namespace quill::test
         auto* browser = content().getLayerBrowser();
         auto* active = content().openImage (writePhotoFile ("layer-none-photo.png", 48, 32).getFullPathName());
         ASSERT_NE (active, nullptr);
+        waitForRenders();   // the photo's own preview must not arrive after the panel cleared it
         auto& viewport = *content().getViewport2D();
         viewport.setPreviewImage (std::make_unique<XImage> (20, 10, true));
         ASSERT_NE (viewport.copyPreviewImage(), nullptr);

@@ -13,6 +13,8 @@
 #include "core/AppFlags.h"
 #include "core/AppProperties.h"
 #include "document/undo/ProjectLevelUndo.h"
+#include "graph/RenderExecutionThread.h"
+#include "graph/RenderManager.h"
 #include "painting/MacroRecorderImpl.h"
 #include "shell/dialogs/PromptForFileName.h"
 #include "tests/common/ScriptedDialogService.h"
@@ -118,6 +120,19 @@ namespace quill::test
             return (info.flags & juce::ApplicationCommandInfo::isDisabled) == 0;
         }
         StandardGUI& gui()                  { return *content().getStandardGUI(); }
+
+        /** Runs the message loop until every queued render is done (at most 10 s), then for one
+            display refresh (the graph editor's nodes take their pictures then). */
+        void waitForRenders()
+        {
+            for (int i = 0; i < 200; ++i)
+            {
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+                if (RenderManager::getInstance()->getQueuedRequests().empty() && ! RenderExecutionThread::getInstance()->isRenderRunning())
+                    break;
+            }
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
+        }
 
         ScopedSettingsStore settings { ScopedSettingsStore::clearAtBothEnds };
         ScopedFileNamePrompt fileNamePrompt;   // as start-up installs it

@@ -35,20 +35,6 @@ namespace quill::test
             juce::PNGImageFormat().writeImageToStream (image, out);
             return file;
         }
-
-        /** Runs the message loop until every queued render is done, then for one display refresh
-            (the graph editor's nodes take their pictures then). */
-        void waitForRenders()
-        {
-            for (int i = 0; i < 200; ++i)
-            {
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-                if (RenderManager::getInstance()->getQueuedRequests().empty() && ! RenderExecutionThread::getInstance()->isRenderRunning())
-                    break;
-            }
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
-        }
-
     }
 
     TEST_F (MainWindowTest, StandardLayoutOnEachTab)
