@@ -64,12 +64,14 @@ namespace quill
     //==============================================================================
     namespace
     {
+#if ! defined (__SSE2__)
         /** floor for the values a stamp maps to (well inside the int range), without a call. */
         inline int floorToInt (double v) noexcept
         {
             const int i = (int) v;
             return i - (v < (double) i ? 1 : 0);
         }
+#endif
 
 #if defined (__SSE2__)
         /** A premultiplied word as four float channels (blue, green, red, alpha: the word's
