@@ -6,19 +6,46 @@
 namespace quill
 {
     VectorField2D::VectorField2D (int w, int h, bool clear)
-        : width (juce::jmax (0, w)), height (juce::jmax (0, h))
+        : width (juce::jmax (0, w)), height (juce::jmax (0, h)), stride (width)
     {
         allocateData (true);
         acquireMemory (clear, getElementCount() * sizeof (Vector2D));
     }
 
+    VectorField2D::VectorField2D (const Ptr& wholeField, juce::Rectangle<int> part) noexcept
+        : width (part.getWidth()), height (part.getHeight()), stride (wholeField->stride),
+          vectors (wholeField->vectors + wholeField->index (part.getX(), part.getY())),
+          whole (wholeField->whole != nullptr ? wholeField->whole : wholeField)
+    {
+    }
+
     VectorField2D::~VectorField2D()
     {
-        PixelMemory::release (vectors);
+        if (whole == nullptr)
+            PixelMemory::release (vectors);
+    }
+
+    VectorField2D::Ptr VectorField2D::createSharedPart (const Ptr& field, juce::Rectangle<int> part)
+    {
+        if (field == nullptr || ! field->hasData())
+            return {};
+        part = part.getIntersection ({ field->width, field->height });
+        if (part.isEmpty())
+            return {};
+        return Ptr (new VectorField2D (field, part));
+    }
+
+    VectorField2D::Ptr VectorField2D::createCopy() const
+    {
+        Ptr copy (new VectorField2D (width, height, false));
+        copy->copyRegion (*this, 0, 0, 0, 0, width, height, nullptr);
+        return copy;
     }
 
     bool VectorField2D::allocateData (bool)
     {
+        if (whole != nullptr)
+            return true;   // a shared part's vectors are the whole field's
         PixelMemory::release (vectors);
         const auto bytes = getElementCount() * sizeof (Vector2D);
         vectors = static_cast<Vector2D*> (PixelMemory::allocateCleared (bytes));
@@ -32,7 +59,7 @@ namespace quill
         {
             if (i % 10 == 0 && RenderContext::isCancelled (context))
                 return;
-            auto& v = vectors[i];
+            auto& v = element (i);
             v = { -v.y, v.x };
         }
     }
@@ -46,7 +73,7 @@ namespace quill
         {
             if (i % 10 == 0 && RenderContext::isCancelled (context))
                 return;
-            longest = juce::jmax (longest, vectors[i].length());
+            longest = juce::jmax (longest, element (i).length());
         }
 
         if (longest == 0.0f)
@@ -54,7 +81,7 @@ namespace quill
 
         const float factor = 1.0f / longest;
         for (size_t i = 0; i < n; ++i)
-            vectors[i].scale (factor);
+            element (i).scale (factor);
     }
 
     void VectorField2D::copyRegion (const VectorField2D& source, int destX, int destY, int srcX, int srcY,

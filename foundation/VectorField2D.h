@@ -31,6 +31,19 @@ namespace quill
         VectorField2D (int width, int height, bool clear);
         ~VectorField2D() override;
 
+        /** The part of a field (clipped to it) as a field of the part's size that shares the
+            whole field's vectors and keeps it alive: a reader of a finished part needs no copy
+            of it. The vectors are the whole field's, so a write to the part writes the whole;
+            it is for readers. Null for a null field or an empty part. */
+        static Ptr createSharedPart (const Ptr& field, juce::Rectangle<int> part);
+
+        /** True when the field shares another field's vectors (createSharedPart). */
+        bool sharesVectors() const noexcept { return whole != nullptr; }
+
+        /** A new field of the same size holding the same vectors. Throws ImageCacheException
+            when the memory cannot be had. */
+        Ptr createCopy() const;
+
         int getWidth() const noexcept  { return width; }
         int getHeight() const noexcept { return height; }
 
@@ -84,13 +97,24 @@ namespace quill
         std::unique_ptr<XImage> renderPreview (int spacing, float lineLength, RenderContext* context) const;
 
     private:
-        size_t index (int x, int y) const noexcept { return (size_t) x + (size_t) y * (size_t) width; }
+        /** A part sharing the whole field's vectors (see createSharedPart). */
+        VectorField2D (const Ptr& whole, juce::Rectangle<int> part) noexcept;
+
+        size_t index (int x, int y) const noexcept { return (size_t) x + (size_t) y * (size_t) stride; }
         int clampX (int x) const noexcept { return x < 0 ? 0 : (x >= width ? width - 1 : x); }
         int clampY (int y) const noexcept { return y < 0 ? 0 : (y >= height ? height - 1 : y); }
         size_t getElementCount() const noexcept { return (size_t) width * (size_t) height; }
 
+        /** The i-th vector in row order (a shared part's rows are apart by the whole's width). */
+        Vector2D& element (size_t i) noexcept
+        {
+            return stride == width ? vectors[i] : vectors[index ((int) (i % (size_t) width), (int) (i / (size_t) width))];
+        }
+
         int width = 0, height = 0;
+        int stride = 0;             // vectors from one row to the next
         Vector2D* vectors = nullptr;
+        Ptr whole;                  // the field whose vectors a shared part reads, else null
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VectorField2D)
     };

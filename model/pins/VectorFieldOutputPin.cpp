@@ -55,7 +55,14 @@ namespace quill
     void VectorFieldOutputPin::areaInvalidated (juce::Rectangle<int> newArea, bool partOnly)
     {
         if (partOnly)
-            return;   // the rest of the field keeps its results
+        {
+            // The rest of the field keeps its results. Readers may still hold parts of it
+            // (getVectorField shares the vectors): the parts about to be computed again go
+            // into a copy, and theirs stay as they read them.
+            if (field != nullptr && field->getReferenceCount() > 1)
+                field = field->createCopy();
+            return;
+        }
 
         field = new VectorField2D (newArea.getWidth(), newArea.getHeight(), true);
         picture = std::make_unique<XImage> (newArea.getWidth(), newArea.getHeight(), true);
@@ -111,6 +118,14 @@ namespace quill
         }
 
         ScopedPinLock sl (lock);
+        if (field == nullptr || ! area.has_value())
+            return {};
+        // A finished part is shared, not copied (a brush tile's part with its margin is tens of
+        // megabytes, one a worker); a part still being computed (a cancelled request) is copied,
+        // since its missing vectors are written later.
+        const auto overlap = area->getIntersection (*rectangle);
+        if (! overlap.isEmpty() && ! isInvalidWithin (overlap))
+            return VectorField2D::createSharedPart (field, overlap.translated (-area->getX(), -area->getY()));
         return copyVectorFieldInArea (field.get(), area, rectangle, context);
     }
 

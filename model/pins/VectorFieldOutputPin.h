@@ -58,8 +58,10 @@ namespace quill
         ~VectorFieldOutputPin() override;
 
         //==============================================================================
-        /** Computes what is missing of the rectangle and answers a new field of its overlap with
-            the area (the caller's); null for an empty rectangle or a pin without area. */
+        /** Computes what is missing of the rectangle and answers a field of its overlap with the
+            area, for reading: once computed, it shares the pin's vectors (a later partial
+            invalidation moves the pin to a copy); null for an empty rectangle or a pin without
+            area. */
         VectorField2D::Ptr getVectorField (const Area& rectangle, RenderContext* context);
 
         /** Stores a field the owner computed for a rectangle (the whole area when the owner does

@@ -154,6 +154,51 @@ TEST (VectorField2D, RotateAndNormalize)
     EXPECT_FALSE (std::isnan (zero.get (1, 1).x));
 }
 
+TEST (VectorField2D, ASharedPartReadsTheWholesVectorsInPlace)
+{
+    auto whole = makeCoordinateField (20, 10);
+    auto part = VectorField2D::createSharedPart (whole, { 5, 2, 30, 4 });   // clipped to 15 x 4
+    ASSERT_NE (part, nullptr);
+    EXPECT_TRUE (part->sharesVectors());
+    EXPECT_FALSE (whole->sharesVectors());
+    EXPECT_EQ (part->getWidth(), 15);
+    EXPECT_EQ (part->getHeight(), 4);
+
+    // its own corner and its own edges for clamping
+    struct Case { int x, y; Vector2D expected; };
+    const Case cases[] = { { 0, 0, { 5, 102 } }, { 14, 3, { 19, 105 } }, { -4, 9, { 5, 105 } }, { 3, 1, { 8, 103 } } };
+    for (auto c : cases)
+        EXPECT_EQ (part->getVector (c.x, c.y), c.expected) << c.x << "," << c.y;
+
+    // a part of a part is a part of the whole, and keeps it alive
+    auto inner = VectorField2D::createSharedPart (part, { 2, 1, 3, 2 });
+    ASSERT_NE (inner, nullptr);
+    part = nullptr;
+    const auto* wholeField = whole.get();
+    whole = nullptr;
+    EXPECT_EQ (inner->get (0, 0), Vector2D (7, 103));
+    EXPECT_EQ (wholeField->get (19, 9), Vector2D (19, 109));
+
+    // whole-field operations on a part walk its rows only
+    auto field = makeCoordinateField (4, 3);
+    auto middle = VectorField2D::createSharedPart (field, { 1, 1, 2, 1 });
+    middle->rotate90 (nullptr);
+    EXPECT_EQ (field->get (1, 1), Vector2D (-101, 1));
+    EXPECT_EQ (field->get (2, 1), Vector2D (-101, 2));
+    EXPECT_EQ (field->get (0, 1), Vector2D (0, 101));
+    EXPECT_EQ (field->get (3, 1), Vector2D (3, 101));
+    EXPECT_EQ (field->get (1, 2), Vector2D (1, 102));
+
+    // a copy has vectors of its own
+    auto copy = middle->createCopy();
+    EXPECT_FALSE (copy->sharesVectors());
+    field->set (1, 1, { 0, 0 });
+    EXPECT_EQ (copy->get (0, 0), Vector2D (-101, 1));
+
+    EXPECT_EQ (VectorField2D::createSharedPart (field, { 4, 0, 2, 2 }), nullptr);
+    EXPECT_EQ (VectorField2D::createSharedPart (nullptr, { 0, 0, 2, 2 }), nullptr);
+}
+
 TEST (VectorField2D, WholeFieldOperationsStopWhenCancelled)
 {
     // rotate90 asks at elements 0, 10, 20: the second answer stops it after ten elements.

@@ -497,6 +497,51 @@ TEST (VectorFieldPin, StoresWriteOnlyInvalidParts)
     f.setGraphManager (nullptr, {});
 }
 
+TEST (VectorFieldPin, ReadersShareAComputedPartAndKeepItWhenThePartIsComputedAgain)
+{
+    TestTileOrder order (256);
+    GenericFilter::Ptr filter (new FieldFilter (400, 300));
+    auto& f = *static_cast<FieldFilter*> (filter.get());
+    f.invalidate();
+    auto* pin = f.pin();
+    ASSERT_NE (pin->getVectorField (Rect (400, 300), nullptr), nullptr);
+
+    auto part = pin->getVectorField (Rect (50, 50, 100, 100), nullptr);
+    ASSERT_NE (part, nullptr);
+    EXPECT_TRUE (part->sharesVectors());
+    EXPECT_EQ (compareField (*part, Rect (50, 50, 100, 100)), juce::String());
+
+    // a changed part (away from the origin) is stored anew with other vectors: the pin moves to
+    // a copy, the reader's part stays as it was read
+    const auto* before = pin->getField();
+    pin->invalidate (Rect (40, 40, 160, 160));
+    EXPECT_NE (pin->getField(), before);
+    VectorField2D twos (160, 160, false);
+    for (int y = 0; y < 160; ++y)
+        for (int x = 0; x < 160; ++x)
+            twos.set (x, y, { 2.0f, 2.0f });
+    pin->setVectorField (&twos, Rect (40, 40, 160, 160), nullptr);
+    EXPECT_EQ (pin->getField()->get (60, 60).x, 2.0f);
+    EXPECT_EQ (pin->getField()->get (300, 250), fieldVector (300, 250)) << "the rest kept its results";
+    EXPECT_EQ (compareField (*part, Rect (50, 50, 100, 100)), juce::String());
+
+    // without readers a changed part keeps the field
+    part = nullptr;
+    const auto* kept = pin->getField();
+    pin->invalidate (Rect (300, 200, 10, 10));
+    EXPECT_EQ (pin->getField(), kept);
+
+    // a part still missing vectors after a cancelled request is a copy: they are written later
+    pin->invalidate (Rect (10, 10, 390, 290));
+    CountingTarget target;
+    RenderContext context (&target);
+    f.onProcess = [&] (RenderContext*) { target.cancel = true; };
+    auto unfinished = pin->getVectorField (Rect (400, 300), &context);
+    ASSERT_NE (unfinished, nullptr);
+    EXPECT_TRUE (pin->isInvalidWithin (Rect (10, 10, 390, 290)));
+    EXPECT_FALSE (unfinished->sharesVectors());
+}
+
 TEST (VectorFieldPin, NonPartialFiltersCoverTheWholeArea)
 {
     GenericFilter::Ptr filter (new FieldFilter (120, 80, false));
