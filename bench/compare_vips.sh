@@ -4,8 +4,9 @@
 # pipeline of bench_imagesource: opening the file, decoding, preparing and every 256 x 256 tile, on one
 # thread) and once through the libvips command-line tools, each step a `vips` call with its result in
 # a memory-backed folder. Prints the best of RUNS runs of each and the ratio; libvips is timed with its
-# default threads and with one. Then the peak resident size of each side: the benchmark process's
-# (its counter peak_MB) and the largest of the libvips steps' (GNU time's %M over the chain).
+# default threads and with one. Then the peak resident size of each side over the same runs as its
+# times: the benchmark process's (its counter peak_MB) and the largest of the libvips steps' (GNU
+# time's %M over the chain).
 #
 #   bench/compare_vips.sh [build folder]      (RUNS=5 bench/compare_vips.sh for more runs)
 #
@@ -46,27 +47,23 @@ photo=/tmp/quill-bench-24mp.jpg
 work=$(mktemp -d "${TMPDIR_FOR_VIPS:-/dev/shm}/quill-vips.XXXXXX" 2>/dev/null || mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-peak() {   # the largest peak resident size (MB) of the chain's steps, with VIPS_CONCURRENCY=$1 (empty: default)
-    if [ -n "$1" ]; then export VIPS_CONCURRENCY="$1"; else unset VIPS_CONCURRENCY; fi
-    # The resource use of a waited-for shell carries the largest of its children's peaks.
-    /usr/bin/time -f %M -o "$work/rss" sh -c "$CHAIN"
-    unset VIPS_CONCURRENCY
-    echo $(( $(cat "$work/rss") / 1024 ))
-}
-
-best() {   # best wall time in milliseconds of $runs runs of the chain, with VIPS_CONCURRENCY=$1 (empty: default)
-    python3 - "$1" "$runs" <<'EOF'
+measure() {   # "ms MB": the best wall time of $runs runs of the chain and the largest peak resident
+             # size of a step in those same runs, with VIPS_CONCURRENCY=$1 (empty: default)
+    python3 - "$1" "$runs" "$work/rss" <<'EOF'
 import os, subprocess, sys, time
 env = dict(os.environ)
+env.pop("VIPS_CONCURRENCY", None)
 if sys.argv[1]:
     env["VIPS_CONCURRENCY"] = sys.argv[1]
-best = None
+best, peak = None, 0
 for _ in range(int(sys.argv[2])):
+    # The resource use of a waited-for shell carries the largest of its children's peaks.
     start = time.perf_counter()
-    subprocess.run(["sh", "-c", os.environ["CHAIN"]], check=True, env=env)
+    subprocess.run(["/usr/bin/time", "-f", "%M", "-o", sys.argv[3], "sh", "-c", os.environ["CHAIN"]], check=True, env=env)
     elapsed = (time.perf_counter() - start) * 1000.0
     best = elapsed if best is None else min(best, elapsed)
-print("%.1f" % best)
+    peak = max(peak, int(open(sys.argv[3]).read().split()[-1]) // 1024)
+print("%.1f %d" % (best, peak))
 EOF
 }
 
@@ -83,10 +80,12 @@ EOF
 )
 export CHAIN
 
-vipsDefault=$(best "")
-vipsOne=$(best 1)
-vipsDefaultPeak=$(peak "")
-vipsOnePeak=$(peak 1)
+vipsDefault=$(measure "")
+vipsOne=$(measure 1)
+vipsDefaultPeak=${vipsDefault#* }
+vipsDefault=${vipsDefault% *}
+vipsOnePeak=${vipsOne#* }
+vipsOne=${vipsOne% *}
 
 python3 - "$quill" "$vipsDefault" "$vipsOne" "$(vips --version)" "$quillPeak" "$vipsDefaultPeak" "$vipsOnePeak" <<'EOF'
 import sys
