@@ -285,6 +285,22 @@ namespace quill
         return block;
     }
 
+    void* PixelMemory::allocateClearedOrKept (size_t bytes, bool& cleared) noexcept
+    {
+        cleared = true;
+        if (bytes >= minMappedBytes && isStandard())
+        {
+            if (auto* block = takeMapped (bytes))
+            {
+                cleared = false;
+                return block;
+            }
+            releaseKeptMapped();
+            return mapZeroed (bytes);
+        }
+        return allocateCleared (bytes);
+    }
+
     void PixelMemory::release (void* block) noexcept
     {
         if (block == nullptr)

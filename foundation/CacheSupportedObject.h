@@ -86,6 +86,11 @@ namespace quill
         /** allocate, with every byte zero. */
         static void* allocateCleared (size_t bytes) noexcept;
 
+        /** allocate for a caller that can treat old bytes as cleared itself (the image cache's
+            items mark them so): a kept block of about the size is handed out as it is, and
+            `cleared` says false; anything else comes zeroed, `cleared` true. */
+        static void* allocateClearedOrKept (size_t bytes, bool& cleared) noexcept;
+
         static void release (void* block) noexcept;
 
         /** Gives the blocks kept for reuse back to the system. Decoding a new picture calls it:

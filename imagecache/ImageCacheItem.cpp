@@ -145,39 +145,6 @@ namespace quill
     }
 
     //==============================================================================
-    bool ImageCacheItem::adoptPixelsOf (ImageCacheItem& previous)
-    {
-        if (&previous == this || previous.width != width || previous.height != height)
-            return false;
-
-        const ImageCacheItemLock::ScopedWhole held (previous.lock);
-
-        if (previous.removed || previous.onDisk || previous.pixels == nullptr)
-            return false;
-
-        {
-            const ImageCacheItemLock::ScopedWhole whole (lock);
-            releasePixels();
-
-            pixels = std::exchange (previous.pixels, nullptr);
-            previous.forgetStaleParts();
-            previous.pixelsExist = false;
-            previous.imageExists = false;
-            if (previous.account != nullptr)
-                *previous.account -= getByteSize();
-
-            imageExists = true;
-            pixelsExist = true;
-            if (account != nullptr)
-                *account += getByteSize();
-
-            const std::lock_guard<std::mutex> sl (staleLock);
-            staleParts = juce::RectangleList<int> (getBounds());
-            anyStale = ! staleParts.isEmpty();
-        }
-        return true;
-    }
-
     bool ImageCacheItem::takePixelBlockOf (XImage& image)
     {
         if (image.getWidth() != width || image.getHeight() != height || image.getLineStride() != getLineStride())
@@ -185,17 +152,22 @@ namespace quill
 
         const ImageCacheItemLock::ScopedWhole whole (lock);
 
-        if (removed || onDisk || pixels == nullptr)
+        if (removed || onDisk)
             return false;
 
         auto* block = image.releasePixelBlock();
         if (block == nullptr)
             return false;
 
-        // The account keeps its count: one block of the item's size goes for another.
+        // The account keeps its count when one block of the item's size goes for another; an
+        // item without pixels yet (its caller kept the budget) counts the block from now.
         forgetStaleParts();
+        if (pixels == nullptr && account != nullptr)
+            *account += getByteSize();
         PixelMemory::release (pixels);
         pixels = block;
+        imageExists = true;
+        pixelsExist = true;
         return true;
     }
 
@@ -225,12 +197,23 @@ namespace quill
     {
         releasePixels();
         const auto bytes = (size_t) getByteSize();
-        pixels = static_cast<juce::uint8*> (clear ? PixelMemory::allocateCleared (bytes) : PixelMemory::allocate (bytes));
+        bool cleared = ! clear;
+        // A block kept from a released picture (an item renewed, a whole-picture stage's input)
+        // is taken as it is: its old pixels count as cleared until stored over, as an adopted
+        // block's do, which spares clearing it and keeps fresh pages from faulting in.
+        pixels = static_cast<juce::uint8*> (clear ? PixelMemory::allocateClearedOrKept (bytes, cleared) : PixelMemory::allocate (bytes));
         imageExists = true;
         pixelsExist = pixels != nullptr;
 
         if (pixels != nullptr && account != nullptr)
             *account += getByteSize();
+
+        if (pixels != nullptr && ! cleared)
+        {
+            const std::lock_guard<std::mutex> sl (staleLock);
+            staleParts = juce::RectangleList<int> (getBounds());
+            anyStale = ! staleParts.isEmpty();
+        }
 
         return pixels != nullptr;
     }

@@ -78,7 +78,8 @@ namespace quill
         // Whole-item operations: each waits until no other operation is in flight on the item.
 
         /** Makes sure an item in memory has its pixel buffer: allocates a cleared image when there
-            is none, or replaces one whose buffer is missing. True when the item has its buffer,
+            is none (a kept block of the size as it is, its pixels counting as cleared until stored
+            over), or replaces one whose buffer is missing. True when the item has its buffer,
             lies on disk or was removed (a store then takes its own way); false when the buffer
             cannot be allocated. */
         bool getImage();
@@ -86,19 +87,11 @@ namespace quill
         /** Frees the pixel buffer and forgets the image. */
         void deleteImage();
 
-        /** Takes over the pixel block of an item of the same size that is being replaced (the
-            replaced item then holds no pixels), so that a renewed item does not fault in fresh
-            memory page by page. The old pixels count as cleared: reads give transparent black
-            where nothing has been stored since, and a swap-out clears them first. False, and
-            nothing done, when `previous` differs in size, lies on disk, has no pixels or was
-            removed. Call before this item is shared. */
-        bool adoptPixelsOf (ImageCacheItem& previous);
-
         /** Takes the pixel block of `image` as the item's pixels instead of copying them: every
             pixel of the item is then the image's, the item's own block is released and the image
             has no data. False, and nothing done, when the image differs in size or shares its
-            block (a JUCE view of it lives), or when the item lies on disk, has no pixel buffer (a
-            first store allocates one within the budget) or was removed. */
+            block (a JUCE view of it lives), or when the item lies on disk or was removed. An item
+            without pixel buffer takes the block as its first (its caller keeps the budget). */
         bool takePixelBlockOf (XImage& image);
 
         /** Writes the whole pixel buffer to `file` (replacing it), then frees the image: the item

@@ -221,11 +221,10 @@ namespace quill
 
         const std::lock_guard<std::mutex> sl (lock);
 
-        // A renewed item of the same size (a whole invalidation) keeps the old one's memory,
-        // which is already mapped: fresh pages would fault in one by one as tiles are stored.
-        if (const auto old = items.find (id); old != items.end())
-            fresh->adoptPixelsOf (*old->second);
-
+        // A renewed item (a whole invalidation) gets no pixels until the first store: the old
+        // item's block is kept by the pixel memory for whichever picture of its size comes
+        // first, which is often a whole-picture stage's own (its input, its result) rather than
+        // the item; holding it here meanwhile took another block's worth for the render.
         removeItemLocked (id);
         items[id] = std::move (fresh);
         return true;
@@ -362,6 +361,10 @@ namespace quill
         if (item == nullptr)
             return false;
         item->stamp();
+        // An item without pixels yet counts the block from now on, within the budget as a
+        // first store's would be.
+        if (! item->hasPixelData() && ! keepWithinBudget (item->getByteSize(), id))
+            return false;
         return item->takePixelBlockOf (image);
     }
 

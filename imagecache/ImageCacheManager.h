@@ -122,7 +122,8 @@ namespace quill
         /** True when an item exists under the id. */
         bool containsItem (int id) const;
 
-        /** Replaces any item under the id by a new empty item of the size. Always true. */
+        /** Replaces any item under the id by a new empty item of the size, which gets its pixels
+            at its first store (the old item's block goes back to the pixel memory). Always true. */
         bool createItem (int id, int width, int height);
 
         /** Removes the item, deleting its swap file when it lies on disk. Always true. */

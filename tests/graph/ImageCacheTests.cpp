@@ -157,64 +157,70 @@ TEST_F (ImageCacheTest, ItemsAreCreatedReplacedAndRemoved)
     EXPECT_FALSE (cache->storeImageArea (6, nullptr, 0, 0, 0, 0, 1, 1));   // nothing to store from
 }
 
-// A whole invalidation renews an item of the same size: the new item keeps the old pixel block
-// (no fresh pages to fault in) yet reads exactly as an empty item wherever nothing was stored
-// since, through area and whole reads and through its swap file.
-TEST_F (ImageCacheTest, ARenewedItemKeepsTheMemoryAndReadsAsEmpty)
+// A whole invalidation renews an item: the new item holds no pixels until its first store, which
+// may get a kept block with old pixels in it (a whole picture's size), and reads exactly as an
+// empty item wherever nothing was stored since, through area and whole reads and through its
+// swap file.
+TEST_F (ImageCacheTest, ARenewedItemReadsAsEmptyWhereverNothingWasStoredSince)
 {
-    constexpr int w = 30, h = 20;
-    const auto bytes = (juce::int64) w * h * 4;
-    const juce::Rectangle<int> block (3, 4, 10, 5);
-
-    for (const bool swapped : { false, true })
-    {
-        fillItem (7, w, h, 1);
-        ASSERT_TRUE (cache->createItem (7, w, h));
-        EXPECT_EQ (cache->getPixelBytesInMemory(), bytes);   // taken over, counted once
-        auto words = readAll (7);
-        ASSERT_EQ (words.size(), (size_t) (w * h));
-        EXPECT_TRUE (std::all_of (words.begin(), words.end(), [] (auto v) { return v == 0; }));
-
-        auto tag2 = makePattern (block.getWidth(), block.getHeight(), 2);
-        ASSERT_TRUE (cache->storeImageArea (7, tag2.get(), block.getX(), block.getY(), 0, 0, block.getWidth(), block.getHeight()));
-
-        if (swapped)
+    struct Case { int w, h; };
+    // 30 x 20 comes from the heap; 2048 x 2048 (16 MB) is a whole picture's kept block
+    for (const auto size : { Case { 30, 20 }, Case { 2048, 2048 } })
+        for (const bool swapped : { false, true })
         {
-            ASSERT_TRUE (cache->swapOutItem (7));
-            juce::MemoryBlock file;
-            ASSERT_TRUE (cache->getSwapFilePath (7).loadFileAsData (file));
-            const auto* p = static_cast<const juce::uint8*> (file.getData());
-            EXPECT_EQ (p[0] | p[1] | p[2] | p[3], 0);   // the old pattern's first pixel was written cleared
-        }
+            const int w = size.w, h = size.h;
+            const juce::Rectangle<int> block (3, 4, 10, 5);
+            fillItem (7, w, h, 1);
+            ASSERT_TRUE (cache->createItem (7, w, h));
+            EXPECT_EQ (cache->getPixelBytesInMemory(), 0);   // the old block went back
+            auto words = readAll (7);
+            ASSERT_EQ (words.size(), (size_t) (w * h));
+            EXPECT_TRUE (std::all_of (words.begin(), words.end(), [] (auto v) { return v == 0; }));
 
-        // An area across the stored block's corner, and the whole item.
-        auto part = cache->getImageArea (7, 8, 2, 10, 5);
-        ASSERT_NE (part, nullptr);
-        for (int y = 0; y < 5; ++y)
-            for (int x = 0; x < 10; ++x)
+            auto tag2 = makePattern (block.getWidth(), block.getHeight(), 2);
+            ASSERT_TRUE (cache->storeImageArea (7, tag2.get(), block.getX(), block.getY(), 0, 0, block.getWidth(), block.getHeight()));
+            EXPECT_EQ (cache->getPixelBytesInMemory(), (juce::int64) w * h * 4);
+
+            if (swapped)
             {
-                const juce::Point<int> at (8 + x, 2 + y);
-                const auto expected = block.contains (at) ? patternWord (2, at.x - block.getX(), at.y - block.getY()) : 0u;
-                EXPECT_EQ (part->getPixelWord (x, y), expected) << swapped << " " << at.toString();
+                ASSERT_TRUE (cache->swapOutItem (7));
+                juce::MemoryBlock file;
+                ASSERT_TRUE (cache->getSwapFilePath (7).loadFileAsData (file));
+                const auto* p = static_cast<const juce::uint8*> (file.getData());
+                EXPECT_EQ (p[0] | p[1] | p[2] | p[3], 0);   // no old pattern's first pixel
+                const auto last = file.getSize() - 4;
+                EXPECT_EQ (p[last] | p[last + 1] | p[last + 2] | p[last + 3], 0);
             }
 
-        words = readAll (7);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                EXPECT_EQ (words[(size_t) (y * w + x)], block.contains (x, y) ? patternWord (2, x - block.getX(), y - block.getY()) : 0u)
-                    << swapped << " " << x << "," << y;
+            // An area across the stored block's corner, and the whole item.
+            auto part = cache->getImageArea (7, 8, 2, 10, 5);
+            ASSERT_NE (part, nullptr);
+            for (int y = 0; y < 5; ++y)
+                for (int x = 0; x < 10; ++x)
+                {
+                    const juce::Point<int> at (8 + x, 2 + y);
+                    const auto expected = block.contains (at) ? patternWord (2, at.x - block.getX(), at.y - block.getY()) : 0u;
+                    EXPECT_EQ (part->getPixelWord (x, y), expected) << w << " " << swapped << " " << at.toString();
+                }
 
-        // Another size gets a new block, empty as ever.
-        ASSERT_TRUE (cache->createItem (7, w + 1, h));
-        words = readAll (7);
-        EXPECT_TRUE (std::all_of (words.begin(), words.end(), [] (auto v) { return v == 0; }));
-        cache->removeItem (7);
-        EXPECT_EQ (cache->getPixelBytesInMemory(), 0);
-    }
+            words = readAll (7);
+            size_t wrong = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    wrong += words[(size_t) (y * w + x)] != (block.contains (x, y) ? patternWord (2, x - block.getX(), y - block.getY()) : 0u);
+            EXPECT_EQ (wrong, 0u) << w << " " << swapped;
+
+            // Another size, empty as ever.
+            ASSERT_TRUE (cache->createItem (7, w + 1, h));
+            words = readAll (7);
+            EXPECT_TRUE (std::all_of (words.begin(), words.end(), [] (auto v) { return v == 0; }));
+            cache->removeItem (7);
+            EXPECT_EQ (cache->getPixelBytesInMemory(), 0);
+        }
 }
 
 // A whole picture hands the item its pixel block instead of a copy, when nothing else shares the
-// block and the item is in memory with pixels of its own; otherwise nothing changes.
+// block and the item is in memory (a fresh one within the budget); otherwise nothing changes.
 TEST_F (ImageCacheTest, AWholePictureGivesTheItemItsPixelBlockOnlyWhenNothingElseHoldsIt)
 {
     constexpr int w = 30, h = 20;
@@ -228,12 +234,18 @@ TEST_F (ImageCacheTest, AWholePictureGivesTheItemItsPixelBlockOnlyWhenNothingEls
                 ASSERT_EQ (words[(size_t) (y * w + x)], patternWord (tag, x, y)) << x << "," << y;
     };
 
-    // A fresh item has no pixels yet: the first store allocates them within the budget.
+    // A fresh item has no pixels yet: it takes the block as its first, within the budget.
     ASSERT_TRUE (cache->createItem (7, w, h));
     auto first = makePattern (w, h, 1);
+    cache->setMemoryBudget (bytes - 1);
     EXPECT_FALSE (cache->storeWholeImageTakingPixels (7, *first));
     EXPECT_TRUE (first->hasData());
-    ASSERT_TRUE (cache->storeImageArea (7, first.get(), 0, 0, 0, 0, w, h));
+    EXPECT_EQ (cache->getPixelBytesInMemory(), 0);
+    cache->setMemoryBudget (0);
+    EXPECT_TRUE (cache->storeWholeImageTakingPixels (7, *first));
+    EXPECT_FALSE (first->hasData());
+    EXPECT_EQ (cache->getPixelBytesInMemory(), bytes);
+    expectTag (1);
 
     auto second = makePattern (w, h, 2);
     const auto* block = second->getPixelData();

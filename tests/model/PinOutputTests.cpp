@@ -308,7 +308,7 @@ TEST (PinOutput, AWholeInvalidPictureIsTakenAndAPartlyValidOneCopied)
 
     pin->invalidate (Rect (64, 48));
     pin->storeImage (makeFilledImage (64, 48, 0xff111111).get(), Rect (64, 48));
-    pin->invalidate (Rect (64, 48));      // a renewed item, with the old one's block
+    pin->invalidate (Rect (64, 48));      // a renewed item
 
     auto whole = makeFilledImage (64, 48, 0xff222222);
     pin->storeImageTakingPixels (whole, Rect (64, 48));
