@@ -42,6 +42,18 @@ namespace quill
         return copy;
     }
 
+    void VectorField2D::ownVectors()
+    {
+        const Ptr shared (std::move (whole));
+        const auto* from = vectors;
+        const auto fromStride = stride;
+        vectors = nullptr;
+        stride = width;
+        acquireMemory (false, getElementCount() * sizeof (Vector2D));
+        for (int y = 0; y < height; ++y)
+            std::memcpy (vectors + index (0, y), from + (size_t) y * (size_t) fromStride, (size_t) width * sizeof (Vector2D));
+    }
+
     bool VectorField2D::allocateData (bool)
     {
         if (whole != nullptr)
@@ -54,6 +66,8 @@ namespace quill
 
     void VectorField2D::rotate90 (RenderContext* context)
     {
+        if (whole != nullptr)
+            ownVectors();
         const auto n = getElementCount();
         for (size_t i = 0; i < n; ++i)
         {
@@ -66,6 +80,8 @@ namespace quill
 
     void VectorField2D::normalize (RenderContext* context)
     {
+        if (whole != nullptr)
+            ownVectors();
         const auto n = getElementCount();
         float longest = 0.0f;
 
@@ -96,6 +112,8 @@ namespace quill
                              .getIntersection ({ width, height });
         if (dst.isEmpty())
             return;
+        if (whole != nullptr)
+            ownVectors();
 
         for (int r = 0; r < dst.getHeight(); ++r)
         {

@@ -33,8 +33,9 @@ namespace quill
 
         /** The part of a field (clipped to it) as a field of the part's size that shares the
             whole field's vectors and keeps it alive: a reader of a finished part needs no copy
-            of it. The vectors are the whole field's, so a write to the part writes the whole;
-            it is for readers. Null for a null field or an empty part. */
+            of it. The part is still the caller's own: its first write copies the vectors it
+            shows into an array of its own, so nothing it does reaches the whole. Null for a null
+            field or an empty part. */
         static Ptr createSharedPart (const Ptr& field, juce::Rectangle<int> part);
 
         /** True when the field shares another field's vectors (createSharedPart). */
@@ -58,18 +59,23 @@ namespace quill
         Vector2D get (int x, int y) const noexcept              { return vectors[index (x, y)]; }
 
         /** Stores the vector at (x, y); same precondition as get. */
-        void set (int x, int y, const Vector2D& v) noexcept     { vectors[index (x, y)] = v; }
+        void set (int x, int y, const Vector2D& v)
+        {
+            if (whole != nullptr)
+                ownVectors();
+            vectors[index (x, y)] = v;
+        }
 
         /** get after clamping x into 0..width-1 and y into 0..height-1. */
         Vector2D getClamped (int x, int y) const noexcept       { return get (clampX (x), clampY (y)); }
 
         /** set after the same clamping. */
-        void setClamped (int x, int y, const Vector2D& v) noexcept { set (clampX (x), clampY (y), v); }
+        void setClamped (int x, int y, const Vector2D& v)   { set (clampX (x), clampY (y), v); }
 
         /** The names the kernels know these by: getVector and setVector clamp, setVectorAt does not. */
         Vector2D getVector (int x, int y) const noexcept              { return getClamped (x, y); }
-        void setVector (int x, int y, const Vector2D& v) noexcept     { setClamped (x, y, v); }
-        void setVectorAt (int x, int y, const Vector2D& v) noexcept   { set (x, y, v); }
+        void setVector (int x, int y, const Vector2D& v)     { setClamped (x, y, v); }
+        void setVectorAt (int x, int y, const Vector2D& v)   { set (x, y, v); }
 
         //==============================================================================
         /** Turns every vector (x, y) into (-y, x). Polls the context at every tenth element. */
@@ -101,6 +107,10 @@ namespace quill
         VectorField2D (const Ptr& whole, juce::Rectangle<int> part) noexcept;
 
         size_t index (int x, int y) const noexcept { return (size_t) x + (size_t) y * (size_t) stride; }
+
+        /** Before a shared part's first write: the vectors it shows become an array of its own
+            (throws ImageCacheException when the memory cannot be had). */
+        void ownVectors();
         int clampX (int x) const noexcept { return x < 0 ? 0 : (x >= width ? width - 1 : x); }
         int clampY (int y) const noexcept { return y < 0 ? 0 : (y >= height ? height - 1 : y); }
         size_t getElementCount() const noexcept { return (size_t) width * (size_t) height; }

@@ -5,6 +5,7 @@
 #include "foundation/XImage.h"
 #include <gtest/gtest.h>
 #include <cmath>
+#include <functional>
 
 using namespace quill;
 using namespace quill::test;
@@ -179,21 +180,34 @@ TEST (VectorField2D, ASharedPartReadsTheWholesVectorsInPlace)
     EXPECT_EQ (inner->get (0, 0), Vector2D (7, 103));
     EXPECT_EQ (wholeField->get (19, 9), Vector2D (19, 109));
 
-    // whole-field operations on a part walk its rows only
+    // the part is still the reader's own: its first write (a set, a whole-field operation or a
+    // copy into it) gives it vectors of its own, and the whole keeps its vectors
     auto field = makeCoordinateField (4, 3);
-    auto middle = VectorField2D::createSharedPart (field, { 1, 1, 2, 1 });
-    middle->rotate90 (nullptr);
-    EXPECT_EQ (field->get (1, 1), Vector2D (-101, 1));
-    EXPECT_EQ (field->get (2, 1), Vector2D (-101, 2));
-    EXPECT_EQ (field->get (0, 1), Vector2D (0, 101));
-    EXPECT_EQ (field->get (3, 1), Vector2D (3, 101));
-    EXPECT_EQ (field->get (1, 2), Vector2D (1, 102));
+    using Write = std::function<void (VectorField2D&)>;
+    const std::pair<const char*, Write> writes[] = {
+        { "set",        [] (VectorField2D& f) { f.set (0, 0, { -101, 1 }); f.setVector (1, 0, { -101, 2 }); } },
+        { "rotate90",   [] (VectorField2D& f) { f.rotate90 (nullptr); } },
+        { "copyRegion", [] (VectorField2D& f) { auto rotated = f.createCopy(); rotated->rotate90 (nullptr);
+                                                f.copyRegion (*rotated, 0, 0, 0, 0, 2, 1, nullptr); } },
+    };
+    for (const auto& [name, write] : writes)
+    {
+        auto middle = VectorField2D::createSharedPart (field, { 1, 1, 2, 1 });
+        write (*middle);
+        EXPECT_FALSE (middle->sharesVectors()) << name;
+        EXPECT_EQ (middle->get (0, 0), Vector2D (-101, 1)) << name;
+        EXPECT_EQ (middle->get (1, 0), Vector2D (-101, 2)) << name;
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 4; ++x)
+                EXPECT_EQ (field->get (x, y), Vector2D ((float) x, (float) (100 + y))) << name << " " << x << "," << y;
+    }
 
     // a copy has vectors of its own
+    auto middle = VectorField2D::createSharedPart (field, { 1, 1, 2, 1 });
     auto copy = middle->createCopy();
     EXPECT_FALSE (copy->sharesVectors());
     field->set (1, 1, { 0, 0 });
-    EXPECT_EQ (copy->get (0, 0), Vector2D (-101, 1));
+    EXPECT_EQ (copy->get (0, 0), Vector2D (1, 101));
 
     EXPECT_EQ (VectorField2D::createSharedPart (field, { 4, 0, 2, 2 }), nullptr);
     EXPECT_EQ (VectorField2D::createSharedPart (nullptr, { 0, 0, 2, 2 }), nullptr);
