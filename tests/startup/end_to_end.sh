@@ -11,6 +11,7 @@ program=$(realpath "$1")
 out=$(realpath -m "$2")
 mkdir -p "$out"
 work=$(mktemp -d /tmp/quill-e2e-XXXXXX)
+[ -z "${QUILL_E2E_KEEP:-}" ] || echo "end_to_end: the run's files stay in $work"
 pid=""
 cleanup() {
     [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null || true
@@ -37,7 +38,7 @@ press_every() {
     for _ in $(seq "$tries"); do
         local w
         w=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -1 || true)
-        [ -n "$w" ] && xdotool key --window "$w" "$key" 2>/dev/null || true
+        [ -n "$w" ] && send_key "$w" "$key" || true
         if poll "$wait" "$@"; then return 0; fi
     done
     return 1
@@ -138,7 +139,7 @@ poll 450 window_named '^Quillmont AutoSave$' || fail "no autosave question"
 question=$(xdotool search --onlyvisible --name '^Quillmont AutoSave$' | head -1)
 # "Yes"; only a reload is followed by its notice, a box of the same title.
 notice_shown() { w=$(xdotool search --onlyvisible --name '^Quillmont AutoSave$' | head -1); [ -n "$w" ] && [ "$w" != "$question" ]; }
-answer_yes() { xdotool key --window "$question" Return 2>/dev/null || true; poll 50 notice_shown; }
+answer_yes() { send_key "$question" Return || true; poll 50 notice_shown; }
 poll 9 answer_yes || fail "the autosaved project was not reloaded"
 notice_gone() { ! window_named '^Quillmont AutoSave$'; }
 press_once_until '^Quillmont AutoSave$' Return notice_gone || fail "the reload's notice was not closed"

@@ -55,7 +55,7 @@ close_boxes() {
             w=$(xdotool search --onlyvisible --name '^(Quillmont|Loading image)$' 2>/dev/null | head -1 || true)
             [ -z "$w" ] && return 0
         fi
-        xdotool key --window "$w" Escape 2>/dev/null || true
+        send_key "$w" Escape || true
         sleep 0.3
     done
     return 1
@@ -73,11 +73,11 @@ quit_program() {
     for _ in $(seq 30); do
         gone && return 0
         w=$(xdotool search --onlyvisible --name '^Quillmont 3 - ' 2>/dev/null | head -1 || true)
-        [ -n "$w" ] && xdotool key --window "$w" ctrl+q 2>/dev/null || true
+        [ -n "$w" ] && send_key "$w" ctrl+q || true
         sleep 0.5
         # "Save it before closing?": No. A box still open is closed first.
         w=$(xdotool search --onlyvisible --name '^Quillmont$' 2>/dev/null | head -1 || true)
-        [ -n "$w" ] && xdotool key --window "$w" n 2>/dev/null || true
+        [ -n "$w" ] && send_key "$w" n || true
         close_boxes || true
         poll 20 gone && return 0
     done

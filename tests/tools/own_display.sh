@@ -5,7 +5,8 @@
 if [ -z "${QUILL_E2E_INNER:-}" ]; then
     own_display_name=$1; shift
     displayfile=$(mktemp /tmp/quill-e2e-display-XXXXXX)
-    Xvfb -displayfd 3 -nolisten tcp -screen 0 1600x1200x24 3>"$displayfile" 2>/dev/null &
+    # No auto-repeat (-r): a key the server holds down (see send_key) must not type on by itself.
+    Xvfb -displayfd 3 -nolisten tcp -r -screen 0 1600x1200x24 3>"$displayfile" 2>/dev/null &
     xvfb=$!
     for _ in $(seq 100); do [ -s "$displayfile" ] && break; sleep 0.1; done
     [ -s "$displayfile" ] || { echo "$own_display_name: no display" >&2; kill "$xvfb" 2>/dev/null; exit 1; }
@@ -28,6 +29,19 @@ poll() {
 }
 window_named() { xdotool search --onlyvisible --name "$1" | head -1 | grep -q .; }
 
+# send_key WINDOW KEY: presses and releases KEY in that window. xdotool picks the way for the press
+# and for the release apiece: the server's test keyboard while the window has the focus, an event
+# sent to the window otherwise. A box that closes on the press hands the focus on before the
+# release, which then goes to the closed box: the server holds the key down, and with auto-repeat
+# it would type into the next box. The keyup after it lets go of such a key through the test
+# keyboard (the server drops the release of a key that is up).
+send_key() {
+    local rc=0
+    xdotool key --window "$1" "$2" 2>/dev/null || rc=$?
+    xdotool keyup "$2" 2>/dev/null || true
+    return $rc
+}
+
 # log_has TEXT: the program's log ("$data"/Logs, the calling script's data folder) holds the text.
 log_has() { grep -qF -- "$1" "$data"/Logs/*.txt; }
 
@@ -37,7 +51,7 @@ log_has() { grep -qF -- "$1" "$data"/Logs/*.txt; }
 answering_resize() {
     local w
     w=$(xdotool search --onlyvisible --name '^Object resize$' 2>/dev/null | head -1 || true)
-    [ -n "$w" ] && xdotool key --window "$w" Return 2>/dev/null
+    [ -n "$w" ] && send_key "$w" Return
     "$@"
 }
 
