@@ -87,9 +87,11 @@ gone() { ! kill -0 "$pid" 2>/dev/null; }
 asked_or_gone() { gone || window_named '^Quillmont$'; }
 # Quits with ctrl+q; a project with unsaved changes asks "The current Project has been changed.
 # Save it before closing?", answered No ("n", the box's letter shortcut).
+# A busy message thread (the address checker's build under load, still drawing the strip's
+# thumbnails) takes its keys late: each press waits up to 2 s for its answer, 30 s in all.
 quit_program() {
-    press_until '^Quillmont 3 - ' ctrl+q asked_or_gone || return 1
-    gone || press_until '^Quillmont$' n gone
+    press_every 20 15 '^Quillmont 3 - ' ctrl+q asked_or_gone || return 1
+    gone || press_every 20 15 '^Quillmont$' n gone
 }
 # The second image is an unsaved change.
 quit_program || fail "the program did not quit"
