@@ -149,6 +149,9 @@ namespace quill
             int ax, ay;
             juce::Rectangle<int> area;
             const juce::PathStrokeType& stroke;
+            float inkOpacity;   ///< below 1 for lines drawn wider than they are (see evenLineWidth)
+
+            juce::Colour ink (juce::Colour c) const   { return inkOpacity < 1.0f ? c.withMultipliedAlpha (inkOpacity) : c; }
 
             PointPlace placeOf (PseudoRandomTable& random, const PassGrid& grid, int row, int column) const
             {
@@ -215,7 +218,7 @@ namespace quill
                     if (s.colouredPencils)
                     {
                         const auto control = juce::Line<float> (minus, plus).getPointAlongLine (L * 0.5f, L * s.curvature);
-                        drawStroke (pen, stroke, plus, control, minus, juce::Colour (in.colour), limit);
+                        drawStroke (pen, stroke, plus, control, minus, ink (juce::Colour (in.colour)), limit);
                         continue;
                     }
 
@@ -228,13 +231,13 @@ namespace quill
                     if (bi < bc)
                     {
                         const auto control = juce::Line<float> (plus, minus).getPointAlongLine (L * 0.5f, L * s.curvature * (1.0f - r));
-                        drawStroke (pen, stroke, plus, control, minus, s.darkInk, limit);
+                        drawStroke (pen, stroke, plus, control, minus, ink (s.darkInk), limit);
                     }
                     else if (s.useLightInk && juce::isPositiveAndBelow (px + pad, canvas.getWidth())
                               && juce::isPositiveAndBelow (py + pad, canvas.getHeight()) && canvas.getPixelWord (px + pad, py + pad) == paperWord)
                     {
                         const auto control = juce::Line<float> (minus, plus).getPointAlongLine (L * 0.5f, L * s.curvature);
-                        drawStroke (pen, stroke, plus, control, minus, s.lightInk, limit);
+                        drawStroke (pen, stroke, plus, control, minus, ink (s.lightInk), limit);
                     }
                 }
 
@@ -294,8 +297,16 @@ namespace quill
         const auto area = RenderContext::getArea (context).value_or (juce::Rectangle<int> (width, height));
         const int ax = area.getX(), ay = area.getY();
         const float x1 = (float) area.getRight(), y1 = (float) area.getBottom();
-        const juce::PathStrokeType stroke (s.lineWidth, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
-        const PencilWalk walk { s, canvas, pad, paperWord, picture, blurred.has_value() ? &*blurred : nullptr, ax, ay, area, stroke };
+        // The renderer covers lines much thinner than a pixel unevenly: a line of 0.025 pixels came
+        // out several times darker where its canvas position had just passed a power of two (64,
+        // 128, 256 ...) and its place on the image had not, which drew dark bands a canvas margin
+        // wide at those columns and rows of a small picture. Such lines are drawn at a width the
+        // renderer covers evenly, their ink made fainter in proportion to the width they lack.
+        constexpr float evenLineWidth = 0.2f;
+        const float drawnWidth = juce::jmax (s.lineWidth, evenLineWidth);
+        const juce::PathStrokeType stroke (drawnWidth, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+        const PencilWalk walk { s, canvas, pad, paperWord, picture, blurred.has_value() ? &*blurred : nullptr, ax, ay, area, stroke,
+                                s.lineWidth / drawnWidth };
 
         // The walk goes pass by pass, row by row, in runs of a row's points. A point's decision
         // reads the canvas at its own place only, and its stroke draws only within a short reach
@@ -324,7 +335,7 @@ namespace quill
             // A stroke's box: its ends (at least a pixel from its place), the bend's control
             // point, the line width and the renderer's rounding.
             const float half = juce::jmax (L * 0.5f, 1.0f);
-            grid.extent = (int) std::ceil (1.4143f * half + L * (0.5f + std::abs (s.curvature)) + s.lineWidth + 2.0f) + 2;
+            grid.extent = (int) std::ceil (1.4143f * half + L * (0.5f + std::abs (s.curvature)) + drawnWidth + 2.0f) + 2;
 
             // Points a stroke's reach beyond the image draw too (see the canvas).
             const float reach = L * 0.5f + 5.0f * scale + 2.0f;

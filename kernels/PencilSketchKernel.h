@@ -34,7 +34,8 @@ namespace quill
         as a quadratic curve bent sideways by curvature x length, in the image's colour (coloured
         pencils), or in dark ink where the image is darker than the canvas by more than the
         contrast (the bend reduced by the random value), or with light ink where it is not darker
-        and the canvas still shows the paper exactly.
+        and the canvas still shows the paper exactly. A line thinner than 0.2 pixels is drawn 0.2
+        wide in ink made fainter by the width it lacks (the renderer covers thinner ones unevenly).
 
         Grid points and random values follow the canvas position (grid places are floored on the
         canvas, not truncated towards the image's corner), so a point has one place and one random

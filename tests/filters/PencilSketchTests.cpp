@@ -2,7 +2,8 @@
 // to the whole drawing at both scales and in any order, the paper where nothing is drawn, the
 // input's transparency, coloured pencils, light ink and the field that hides it; and the kernel's
 // density 0 and its independence of the image's place on the canvas for grid and random values;
-// no lines along the picture's edges on a small picture.
+// no lines along the picture's edges on a small picture; an even tone over a flat picture drawn
+// with very thin lines.
 #include "tests/common/PixelDigest.h"
 #include "tests/filters/StyleFixtures.h"
 #include "tests/common/TestImages.h"
@@ -12,6 +13,7 @@
 #include "kernels/ColourToneKernels.h"
 #include "kernels/SideBySide.h"
 #include "foundation/VectorField2D.h"
+#include <algorithm>
 
 using namespace quill;
 using quill::test::pixelDigest;
@@ -401,10 +403,10 @@ TEST (PencilSketchKernel, AnyNumberOfThreadsGivesTheSequentialBytes)
 
     struct Case { const char* name; const XImage* picture; const PencilSketchSettings* settings; juce::Point<int> place; juce::uint64 digest; };
     const std::vector<Case> cases {
-        { "photo, defaults", photo.get(), &defaults, {}, 17400715706654465624ull },
+        { "photo, defaults", photo.get(), &defaults, {}, 2060020499566136768ull },
         { "photo, light ink, bent, scale 2.5", photo.get(), &light, {}, 17455136048975879597ull },
         { "photo, coloured, placed", photo.get(), &coloured, { 37, 23 }, 10129317706243817192ull },
-        { "edges, defaults, placed", edges.get(), &defaults, { 301, 7 }, 3636305130433159743ull },
+        { "edges, defaults, placed", edges.get(), &defaults, { 301, 7 }, 14931468233776035327ull },
         { "edges, light ink, bent, scale 2.5", edges.get(), &light, {}, 15340493709863765738ull },
         { "edges, along a field, bent, scale 2.5", edges.get(), &along, {}, 14531040602813944294ull },
     };
@@ -443,4 +445,54 @@ TEST_F (FilterTest, PencilSketchOfAnOpaquePhotoIsTheKernelsDrawing)
     ASSERT_EQ (0, drawPencilSketch (expected.get(), settings, nullptr));
     ASSERT_EQ (0, multiplyAlphaByMaskAlpha (expected.get(), photo.get(), 0, nullptr));
     EXPECT_TRUE (test::imagesEqual (*expected, *drawn));
+}
+
+// A flat dark picture at the strip's size, drawn as the pencil looks draw it there (lines a
+// fortieth of a pixel wide): every column and row of the drawing has the tone of the others. The
+// renderer drew such thin lines several times darker just past the canvas positions 64 and 128,
+// which left bands 30 to 40 levels darker over the picture's columns and rows 55 to 63 and 118 to
+// 127.
+TEST (PencilSketchKernel, ThinLinesGiveAnEvenToneOverAFlatPicture)
+{
+    constexpr int w = 240, h = 160;
+    PencilSketchSettings thin;
+    thin.passes = 8;
+    thin.lineWidth = 0.025f;
+    thin.lineLength = 1;
+    thin.directionFiltering = 10;
+    thin.scale = 0.24f;
+
+    XImage flat (w, h, false);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            flat.setPixelWord (x, y, 0xFF000000u);
+    ASSERT_EQ (0, drawPencilSketch (&flat, thin, nullptr));
+
+    // Means of the columns and rows away from the picture's edges (where fewer strokes cross);
+    // stroke placement moves them by a few levels about their median.
+    const auto worstFromMedian = [] (std::vector<double> means, int& at)
+    {
+        auto sorted = means;
+        std::sort (sorted.begin(), sorted.end());
+        const double median = sorted[sorted.size() / 2];
+        double worst = 0.0;
+        for (size_t i = 0; i < means.size(); ++i)
+            if (std::abs (means[i] - median) > worst)
+            {
+                worst = std::abs (means[i] - median);
+                at = (int) i + 8;
+            }
+        return worst;
+    };
+    std::vector<double> columns ((size_t) w - 16, 0.0), rows ((size_t) h - 16, 0.0);
+    for (int y = 8; y < h - 8; ++y)
+        for (int x = 8; x < w - 8; ++x)
+        {
+            const double v = (double) (flat.getPixelWord (x, y) & 0xff);
+            columns[(size_t) x - 8] += v / (h - 16);
+            rows[(size_t) y - 8] += v / (w - 16);
+        }
+    int column = -1, row = -1;
+    EXPECT_LE (worstFromMedian (columns, column), 10.0) << "column " << column;
+    EXPECT_LE (worstFromMedian (rows, row), 10.0) << "row " << row;
 }
