@@ -5,6 +5,7 @@
 #include "document/undo/ProjectLevelUndo.h"
 #include "tests/common/GoldenImages.h"
 #include "tests/common/SharedDisplay.h"
+#include "tests/common/TestSupport.h"
 #include "document/Object.h"
 #include "document/ObjectFactories.h"
 #include "filters/BuiltInFilters.h"
@@ -328,8 +329,11 @@ namespace quill::test
         auto* browser = content().getLayerBrowser();
         auto* active = content().openImage (writePhotoFile ("layer-none-photo.png", 48, 32).getFullPathName());
         ASSERT_NE (active, nullptr);
-        waitForRenders();   // the photo's own preview must not arrive after the panel cleared it
+        // The photo's own preview must not arrive after the panel cleared it: it is waited for
+        // (a slow build may start its render after the queue first looks empty).
         auto& viewport = *content().getViewport2D();
+        runMessageLoopUntil ([&] { auto shown = viewport.copyPreviewImage(); return shown != nullptr && shown->getWidth() == 48; }, 30000);
+        waitForRenders();
         viewport.setPreviewImage (std::make_unique<XImage> (20, 10, true));
         ASSERT_NE (viewport.copyPreviewImage(), nullptr);
         browser->setObject (nullptr);
