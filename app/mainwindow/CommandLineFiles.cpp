@@ -1,4 +1,5 @@
 #include "app/mainwindow/CommandLineFiles.h"
+#include "foundation/ImageLoadingCtx.h"
 #include "app/mainwindow/QuillContentComponent.h"
 #include "shell/dialogs/OptionDialog.h"
 #include "document/Object2D.h"
@@ -41,7 +42,9 @@ namespace quill
         // The queue refuses requests while blocked, so the preview is asked for after the block.
         auto block = std::make_optional<RenderBlockGuard>();
 
-        // Replacing the project comes after the file is known to be readable.
+        // Replacing the project comes after the file is known to be readable; the check's picture
+        // is the one the opening adds (one decode).
+        ImageLoadingCtx loadingContext;
         if (! content.checkImageFileReadable (file.getFullPathName()))
         {
             step.setNoChange();
