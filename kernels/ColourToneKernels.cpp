@@ -294,27 +294,6 @@ namespace quill
         {
             return unpremultiplyChannel ((word >> 16) & 0xff, word >> 24);
         }
-
-        /** The lightness byte of the average colour of the image (0 without visible pixels);
-            false when the measurement was cancelled. */
-        bool measureLuminosity (XImage* image, RenderContext* context, int& luminosity)
-        {
-            double sums[3] = { 0.0, 0.0, 0.0 };
-            int count = 0;
-            accumulateAverageColour (image, sums, count, context);
-
-            int r = 0, g = 0, b = 0;
-            if (count > 0)
-            {
-                r = (int) (sums[0] / count);
-                g = (int) (sums[1] / count);
-                b = (int) (sums[2] / count);
-            }
-
-            int h, s;
-            rgbToHslBytes (r, g, b, h, s, luminosity);
-            return ! RenderContext::isCancelled (context);
-        }
     }
 
     //==============================================================================
@@ -368,16 +347,24 @@ namespace quill
         return KernelResult::ok;
     }
 
+    namespace
+    {
+        /** The bytes of one gamma step: the un-premultiplied level through pow (level, 1 / gamma). */
+        void makeGammaTable (double gamma, uint8_t table[256]) noexcept
+        {
+            if (std::isnan (gamma))
+                gamma = 1.0;
+            gamma = juce::jlimit (0.1, 10.0, gamma);
+
+            for (int i = 0; i < 256; ++i)
+                table[i] = (uint8_t) juce::jmin (255, (int) (255.0 * std::pow (i / 255.0, 1.0 / gamma)));
+        }
+    }
+
     int applyGamma (XImage* image, double gamma, RenderContext* context)
     {
-        if (std::isnan (gamma))
-            gamma = 1.0;
-        gamma = juce::jlimit (0.1, 10.0, gamma);
-
         uint8_t table[256];
-        for (int i = 0; i < 256; ++i)
-            table[i] = (uint8_t) juce::jmin (255, (int) (255.0 * std::pow (i / 255.0, 1.0 / gamma)));
-
+        makeGammaTable (gamma, table);
         return forEachRowOfPixels (image, context, [&table] (uint32_t* line, int count) { mapRowChannels (line, count, table); });
     }
 
@@ -1037,43 +1024,180 @@ namespace quill
                                  });
     }
 
+    namespace
+    {
+        /** Every gamma step maps a stored channel byte through a function of that byte and the
+            pixel's alpha alone, the same for red, green and blue. So the steps can be followed
+            on a table of what each (alpha, stored byte) has become, and the picture measured from
+            its histogram of those pairs, instead of passing over every pixel twice a step: the
+            sums are of whole numbers far below 2^53, so they come out exactly as a pass's. */
+        struct LuminositySteps
+        {
+            static constexpr int pairs = 256 * 256;   // index alpha * 256 + stored byte
+
+            std::vector<uint32_t> histogram = std::vector<uint32_t> ((size_t) pairs * 3);   // red, green, blue
+            std::vector<uint8_t> current = std::vector<uint8_t> ((size_t) pairs);
+            std::vector<int> alphas;   // the visible alphas the picture has
+            uint64_t visible = 0;
+
+            /** The histogram of the picture's pixels, counted in bands side by side. */
+            bool count (XImage* image, RenderContext* context)
+            {
+                for (int i = 0; i < pairs; ++i)
+                    current[(size_t) i] = (uint8_t) (i & 0xff);
+
+                const auto extent = getKernelExtent (*image, context);
+                const int bands = goesSideBySide (extent.columns, extent.rows)
+                                      ? juce::jmax (1, juce::jmin (getSideBySideThreads(), extent.rows)) : 1;
+                std::vector<std::vector<uint32_t>> others ((size_t) (bands - 1));
+
+                runSideBySide (bands, context, [&] (int band, RenderContext* c)
+                {
+                    auto* red = histogram.data();
+                    if (band > 0)
+                    {
+                        auto& own = others[(size_t) band - 1];
+                        own.assign ((size_t) pairs * 3, 0u);
+                        red = own.data();
+                    }
+                    auto* green = red + pairs;
+                    auto* blue = green + pairs;
+                    const int top = (int) ((juce::int64) extent.rows * band / bands);
+                    const int bottom = (int) ((juce::int64) extent.rows * (band + 1) / bands);
+
+                    for (int y = top; y < bottom; ++y)
+                    {
+                        if ((y - top) % 64 == 0 && RenderContext::isCancelled (c))
+                            return;
+                        const auto* line = image->getLine (y);
+                        for (int x = 0; x < extent.columns; ++x)
+                        {
+                            const uint32_t word = line[x];
+                            const uint32_t base = (word >> 16) & 0xff00u;   // alpha * 256
+                            ++red[base | ((word >> 16) & 0xff)];
+                            ++green[base | ((word >> 8) & 0xff)];
+                            ++blue[base | (word & 0xff)];
+                        }
+                    }
+                });
+                if (RenderContext::isCancelled (context))
+                    return false;
+
+                for (const auto& own : others)
+                    for (size_t i = 0; i < own.size(); ++i)
+                        histogram[i] += own[i];
+
+                auto* red = histogram.data();
+                for (int a = 1; a < 256; ++a)
+                {
+                    uint64_t pixels = 0;
+                    for (int c = 0; c < 256; ++c)
+                        pixels += red[a * 256 + c];
+                    if (pixels > 0)
+                        alphas.push_back (a);
+                    visible += pixels;
+                }
+                for (int i = 0; i < 256; ++i)
+                    histogram[(size_t) i] = histogram[(size_t) (pairs + i)] = histogram[(size_t) (2 * pairs + i)] = 0;
+                return true;
+            }
+
+            /** The lightness byte of the average colour the pixels have now, as measureLuminosity gives. */
+            int luminosity() const
+            {
+                double sums[3] = { 0.0, 0.0, 0.0 };
+                for (const int a : alphas)
+                    for (int c = 0; c < 256; ++c)
+                    {
+                        const int i = a * 256 + c;
+                        const double level = unpremultiplyChannel (current[(size_t) i], (uint32_t) a);
+                        for (int channel = 0; channel < 3; ++channel)
+                            sums[channel] += level * histogram[(size_t) (channel * pairs + i)];
+                    }
+
+                int r = 0, g = 0, b = 0;
+                if (visible > 0)
+                {
+                    r = (int) (sums[0] / (double) visible);
+                    g = (int) (sums[1] / (double) visible);
+                    b = (int) (sums[2] / (double) visible);
+                }
+                int h, s, l;
+                rgbToHslBytes (r, g, b, h, s, l);
+                return l;
+            }
+
+            void apply (const uint8_t table[256])
+            {
+                for (const int a : alphas)
+                    for (int c = 0; c < 256; ++c)
+                    {
+                        auto& stored = current[(size_t) (a * 256 + c)];
+                        stored = premultiplyChannel (table[unpremultiplyChannel (stored, (uint32_t) a)], (uint32_t) a);
+                    }
+            }
+
+            /** Writes what every pixel has become, in bands side by side; a pixel of alpha 0
+                becomes 0, as a step leaves it. */
+            void write (XImage* image, RenderContext* context) const
+            {
+                const auto* table = current.data();
+                const auto extent = getKernelExtent (*image, context);
+                runRowsSideBySideWhenLarge (extent.columns, extent.rows, 16, context, [&] (int top, int bottom, RenderContext* c)
+                {
+                    for (int y = top; y < bottom; ++y)
+                    {
+                        if ((y - top) % 64 == 0 && RenderContext::isCancelled (c))
+                            return false;
+                        auto* line = image->getLine (y);
+                        for (int x = 0; x < extent.columns; ++x)
+                        {
+                            const uint32_t word = line[x];
+                            const uint32_t a = word >> 24;
+                            const uint32_t base = a << 8;
+                            line[x] = a == 0 ? 0u
+                                             : (a << 24) | ((uint32_t) table[base | ((word >> 16) & 0xff)] << 16)
+                                                         | ((uint32_t) table[base | ((word >> 8) & 0xff)] << 8)
+                                                         |  (uint32_t) table[base | (word & 0xff)];
+                        }
+                    }
+                    return true;
+                });
+            }
+        };
+    }
+
     int setAverageLuminosity (XImage* image, int targetLuminosity, RenderContext* context)
     {
         if (image == nullptr)
             return KernelResult::nullInput;
 
-        int luminosity = 0;
-        if (! measureLuminosity (image, context, luminosity))
+        LuminositySteps steps;
+        if (! steps.count (image, context))
             return KernelResult::ok;
 
+        int luminosity = steps.luminosity();
         const bool darken = targetLuminosity < luminosity;
         if (! darken && targetLuminosity <= luminosity)
             return KernelResult::ok;
 
         // Gamma steps 0.90, 0.89, ... 0.10 or 1.1, 1.2, ... 10.0, counted in whole steps so that
-        // the last one is reached exactly.
-        const int steps = darken ? 81 : 90;
+        // the last one is reached exactly; each step works on the bytes the one before left.
+        const int count = darken ? 81 : 90;
+        uint8_t table[256];
 
-        for (int i = 0; i < steps; ++i)
+        for (int i = 0; i < count; ++i)
         {
-            const double gamma = darken ? (90 - i) / 100.0 : (11 + i) / 10.0;
-            const bool checkStep = i % 10 == 0;
-
-            if (checkStep && RenderContext::isCancelled (context))
-                return KernelResult::ok;
-
-            applyGamma (image, gamma, context);
-
-            if (checkStep && RenderContext::isCancelled (context))
-                return KernelResult::ok;
-
-            if (! measureLuminosity (image, context, luminosity))
-                return KernelResult::ok;
+            makeGammaTable (darken ? (90 - i) / 100.0 : (11 + i) / 10.0, table);
+            steps.apply (table);
+            luminosity = steps.luminosity();
 
             if (darken ? targetLuminosity >= luminosity : luminosity >= targetLuminosity)
                 break;
         }
 
+        if (! RenderContext::isCancelled (context))
+            steps.write (image, context);
         return KernelResult::ok;
     }
 

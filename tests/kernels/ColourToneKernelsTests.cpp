@@ -1,6 +1,7 @@
 #include "kernels/ColourToneKernels.h"
 #include "colourmath/ColourConversions.h"
 #include "tests/common/KernelTestSupport.h"
+#include "tests/common/PixelDigest.h"
 #include <cmath>
 #include <functional>
 
@@ -771,6 +772,64 @@ TEST (AverageLuminosity, MovesTowardTheTargetAndStopsAtIt)
     EXPECT_EQ (setAverageLuminosity (&clear, 200, nullptr), 0);
     EXPECT_TRUE (imagesEqual (clear, XImage (4, 4, true)));
     EXPECT_EQ (setAverageLuminosity (nullptr, 10, nullptr), 2);
+}
+
+TEST (AverageLuminosity, GivesTheBytesOfGammaStepsOverTheWholePicture)
+{
+    // The steps as passes over the pixels: a gamma step over the picture, then its measure.
+    const auto measure = [] (XImage& image)
+    {
+        double sums[3] = {};
+        int count = 0;
+        accumulateAverageColour (&image, sums, count, nullptr);
+        int h, s, l;
+        if (count == 0)
+            return 0;
+        rgbToHslBytes ((int) (sums[0] / count), (int) (sums[1] / count), (int) (sums[2] / count), h, s, l);
+        return l;
+    };
+    const auto byPasses = [&] (XImage& image, int target)
+    {
+        int luminosity = measure (image);
+        const bool darken = target < luminosity;
+        if (! darken && target <= luminosity)
+            return;
+        for (int i = 0; i < (darken ? 81 : 90); ++i)
+        {
+            applyGamma (&image, darken ? (90 - i) / 100.0 : (11 + i) / 10.0, nullptr);
+            luminosity = measure (image);
+            if (darken ? target >= luminosity : luminosity >= target)
+                break;
+        }
+    };
+
+    // Opaque and partly transparent pictures (the alpha mode), lifted, darkened, to the limits;
+    // the two large ones are counted and written in bands on three threads, their upper half
+    // darkened so that every band counts for the measure.
+    const struct { int width, height, alphaMode, target; } cases[] = {
+        { 37, 23, 1, 200 }, { 37, 23, 1, 20 }, { 64, 9, 2, 180 }, { 64, 9, 2, 40 },
+        { 5, 70, 2, 255 }, { 5, 70, 1, 0 }, { 1, 1, 2, 128 }, { 48, 48, 0, 150 },
+        { 700, 401, 2, 170 }, { 700, 401, 1, 60 },
+    };
+    const ScopedSideBySideThreads threads (3);
+    uint32_t seed = 300;
+    for (const auto& c : cases)
+    {
+        const auto source = makeRandomImage (c.width, c.height, ++seed, c.alphaMode);
+        if (c.width * c.height > 100000)
+            for (int y = 0; y < c.height / 2; ++y)
+                for (int x = 0; x < c.width; ++x)
+                {
+                    const auto word = source->getPixelWord (x, y);
+                    source->setPixelWord (x, y, (word & 0xff000000u) | ((word >> 2) & 0x003f3f3fu));
+                }
+        auto expected = copyOf (*source);
+        byPasses (*expected, c.target);
+        auto actual = copyOf (*source);
+        ASSERT_EQ (setAverageLuminosity (actual.get(), c.target, nullptr), 0);
+        EXPECT_TRUE (imagesEqual (*actual, *expected)) << c.width << " x " << c.height << ", alpha mode "
+                                                       << c.alphaMode << ", target " << c.target;
+    }
 }
 
 TEST (MakeOpaque, SetsAlphaAndKeepsTheColourBytes)
