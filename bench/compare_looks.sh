@@ -72,8 +72,14 @@ PY
 fi
 [ "${PEERS:-1}" != 0 ] || exit 0
 
-peer_gmic="cartoon ,|pencilbw ,|sketchbw ,|halftone ,|blur_linear 25,0"
-peer_im="-paint 4|-charcoal 2|-motion-blur 0x25+0"
+# The nearest command of each tool for the heavy looks (bench/README.md pairs them): the painted
+# looks against `kuwahara` (the watercolours) and `cubism` (the dab looks) and `-paint`, the cutouts
+# against `poster_edges` and `-posterize`, the pencils and sketches against `pencilbw`, `sketchbw`,
+# `hardsketchbw`, `-charcoal` and `-sketch`, the cartoons against `cartoon` and a Kuwahara poster,
+# the screens against `halftone`, `ditheredbw` and an ordered dither, Motion against the two
+# motion blurs. PEER_GMIC and PEER_IM replace the lists ("|" between commands).
+peer_gmic=${PEER_GMIC:-"kuwahara 5|cubism ,|poster_edges ,|cartoon ,|pencilbw ,|sketchbw ,|hardsketchbw ,|halftone ,|ditheredbw ,|blur_linear 25,0"}
+peer_im=${PEER_IM:-"-paint 4|-posterize 8|-kuwahara 3 -posterize 8|-charcoal 2|-sketch 0x20+120|-ordered-dither h6x6o|-motion-blur 0x25+0"}
 
 for mp in $sizes; do
     if [ "$mp" = 24 ]; then w=6000; h=4000; else w=1732; h=1155; fi
