@@ -40,7 +40,7 @@ using namespace quill;
 
 namespace
 {
-    constexpr int databaseVersion = 5;
+    constexpr int databaseVersion = 6;
 
     // The sample photograph is 960 x 640, rendered at half its size: the filters' lengths are in
     // canvas pixels, so at a smaller scale strokes and lines shrink below a pixel and the looks
@@ -141,17 +141,29 @@ namespace
             // The dab looks go down to small brushes in a fourth pass where the picture has
             // detail (the sketch's lines as their detail map, and the level of details): with
             // the largest brushes alone a face dissolved into patches without eyes or mouth.
+            // The map is drawn opaque: the painter reads its brightness alone, and the clear
+            // paper of the sketch's transparent ink is black to it, so every cell took the
+            // detail strokes and the map told nothing. The finest brushes are what a face keeps
+            // (each cell's detail strokes lie under the next cells' dabs of the same pass), so
+            // they are small enough for eyes and a mouth at 512 pixels; flat parts keep the
+            // first passes' large dabs, which the level of details leaves alone. They paint over
+            // the picture, not white paper: a cell centred outside the picture has no colour and
+            // paints nothing, and the small strokes of the last row inside left the edge's
+            // outer pixels light.
             { "Painted", "Dabbed", "Short dabs of paint that merge nearby colours.",
-              { { 7, {}, imageSource },
-                { 19, { { "Brush width", 16 }, { "Brush length", 12 }, { "Brush opacity", 1.0 }, { "Number of passes", 4 },
+              { { 7, { { "Brush type", 0 } }, imageSource },
+                { 19, { { "Brush width", 8 }, { "Brush length", 6 }, { "Brush opacity", 1.0 }, { "Number of passes", 4 },
                         { "Coverage", 8 }, { "Use palette", 1 }, { "Number of Colors", 14 }, { "Use level of details", 1 },
-                        { "Level of details", 3 } }, imageSource, noStep, 3, 0 },
+                        { "Level of details", 3 }, { "Use paper color", 0 } }, imageSource, noStep, 3, 0 },
                 smoothedPhotograph (12, 3), nearBlackKeyedOut() },
               { { 3, blendHue }, { 1 } } },
+            // Brush Strokes likewise, with strokes about three times as long as wide: at 35 long
+            // the finest strokes ran across eyes and mouth.
             { "Painted", "Brush Strokes", "Long strokes of a loaded brush following the picture.",
-              { { 30 }, { 7, {}, imageSource },
-                { 19, { { "Brush width", 8 }, { "Brush length", 35 }, { "Brush opacity", 0.9 }, { "Number of passes", 4 },
-                        { "Coverage", 8 }, { "Use level of details", 1 }, { "Level of details", 3 } }, imageSource, 0, 3, 1 } } },
+              { { 30 }, { 7, { { "Brush type", 0 } }, imageSource },
+                { 19, { { "Brush width", 6 }, { "Brush length", 18 }, { "Brush opacity", 0.9 }, { "Number of passes", 4 },
+                        { "Coverage", 8 }, { "Use level of details", 1 }, { "Level of details", 3 }, { "Use paper color", 0 } },
+                imageSource, 0, 3, 1 } } },
             // The painter leaves its canvas clear where no stroke lands, and fewer land at the
             // picture's edges (a stroke centred outside has no colour to take): over white that
             // was a light frame a few pixels wide, and light specks inside. A smoothed picture

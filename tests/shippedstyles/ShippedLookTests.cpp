@@ -145,6 +145,71 @@ namespace quill::test
             std::sort (values.begin(), values.end());
             return values[(size_t) ((float) (values.size() - 1) * p)];
         }
+
+        // A face as small as a portrait's on a 512-pixel picture: two dark eyes and a mouth, a
+        // few pixels high, on lit skin with noise.
+        struct FaceFixture
+        {
+            static constexpr int w = 480, h = 320;
+            std::unique_ptr<XImage> image = std::make_unique<XImage> (w, h, false);
+
+            struct Feature
+            {
+                float x, y, rx, ry;
+
+                /** The squared elliptic distance from the feature's centre (1 on its outline). */
+                float distance (int px, int py) const
+                {
+                    const float dx = ((float) px - x) / rx, dy = ((float) py - y) / ry;
+                    return dx * dx + dy * dy;
+                }
+            };
+            const Feature features[3] { { 210.0f, 130.0f, 6.0f, 3.0f }, { 270.0f, 130.0f, 6.0f, 3.0f },
+                                        { 240.0f, 190.0f, 16.0f, 3.0f } };
+
+            FaceFixture()
+            {
+                juce::Random noise (3);
+                const juce::Colour skin (0xffdcae90u), eye (0xff3c2818u), mouth (0xff8c3c3cu);
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                    {
+                        auto c = skin.withMultipliedBrightness (1.0f - 0.12f * (float) y / (float) h);
+                        if (features[0].distance (x, y) < 1.0f || features[1].distance (x, y) < 1.0f)
+                            c = eye;
+                        else if (features[2].distance (x, y) < 1.0f)
+                            c = mouth;
+                        auto jitter = [&] (juce::uint8 v) { return (juce::uint8) juce::jlimit (0, 255, (int) v + noise.nextInt (13) - 6); };
+                        image->setPixelWord (x, y, 0xff000000u | (juce::uint32) jitter (c.getRed()) << 16
+                                                  | (juce::uint32) jitter (c.getGreen()) << 8 | jitter (c.getBlue()));
+                    }
+            }
+
+            /** How much darker a feature is than the skin around it: the mean grey of a ring
+                from 1.5 to 2.5 times its size minus the mean grey inside it. */
+            float contrast (const XImage& picture, const Feature& f) const
+            {
+                double inside = 0.0, ring = 0.0;
+                int insideCount = 0, ringCount = 0;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                    {
+                        const float d = f.distance (x, y);
+                        const float grey = luminance (picture.getPixelWord (x, y));
+                        if (d < 1.0f)
+                        {
+                            inside += grey;
+                            ++insideCount;
+                        }
+                        else if (d >= 1.5f * 1.5f && d < 2.5f * 2.5f)
+                        {
+                            ring += grey;
+                            ++ringCount;
+                        }
+                    }
+                return (float) (ring / ringCount - inside / insideCount);
+            }
+        };
     }
 
     class ShippedLookTest : public ::testing::Test
@@ -405,6 +470,26 @@ namespace quill::test
                     }
                 }
             EXPECT_GE (sky / skyCount - tower / towerCount, apart) << sky / skyCount << " against " << tower / towerCount;
+        }
+    }
+
+    TEST_F (ShippedLookTest, PaintedLooksKeepTheEyesAndMouthOfAFace)
+    {
+        // The painters' finest strokes were longer than an eye, and their detail map marked every
+        // cell, so the eyes merged into the skin: Dabbed kept a third of their contrast against
+        // the skin around them, Brush Strokes a fifth to a quarter. Stated bound: each eye and
+        // the mouth keep at least 60 % of the photograph's contrast.
+        FaceFixture fixture;
+        for (auto* name : { "Dabbed", "Brush Strokes" })
+        {
+            SCOPED_TRACE (name);
+            auto image = render (look (name), *fixture.image);
+            ASSERT_NE (image, nullptr);
+            for (auto& f : fixture.features)
+            {
+                const float photo = fixture.contrast (*fixture.image, f), painted = fixture.contrast (*image, f);
+                EXPECT_GE (painted, 0.6f * photo) << painted << " against the photograph's " << photo;
+            }
         }
     }
 
