@@ -12,6 +12,7 @@
 #include <tiffio.h>
 #include <cmath>
 #include <mutex>
+#include <shared_mutex>
 #include <cstring>
 #include <cstdarg>
 #include <cstdio>
@@ -149,9 +150,13 @@ namespace quill
         };
         using FreeImageMemory = std::unique_ptr<FIMEMORY, FreeImageMemoryDeleter>;
 
-        std::mutex& saveLock()
+        // What FreeImage shares between calls is its plugin registry, which its counted
+        // initialisation builds and its last de-initialisation frees, and the message handler set
+        // once with it. Encoding one bitmap touches nothing another encoding uses, so saves hold
+        // this lock shared and run side by side; only initialising and shutting down hold it alone.
+        std::shared_mutex& registryLock()
         {
-            static std::mutex lock;
+            static std::shared_mutex lock;
             return lock;
         }
 
@@ -585,15 +590,21 @@ namespace quill
     //==============================================================================
     void FreeImageLoader::initialise()
     {
-        ensureFreeImage();
-        FreeImage_Initialise (FALSE);   // counted; costs nothing when already up
+        {
+            const std::unique_lock<std::shared_mutex> sl (registryLock());
+            ensureFreeImage();
+            FreeImage_Initialise (FALSE);   // counted; costs nothing when already up
+        }
         XmpToolkit::initialise();
     }
 
     void FreeImageLoader::deInitialise()
     {
         writeToLog ("FreeImageLoader::deInitialise 1");
-        FreeImage_DeInitialise();
+        {
+            const std::unique_lock<std::shared_mutex> sl (registryLock());
+            FreeImage_DeInitialise();
+        }
         writeToLog ("FreeImageLoader::deInitialise 2");
         XmpToolkit::terminate();
         writeToLog ("FreeImageLoader::deInitialise 3");
@@ -841,11 +852,11 @@ namespace quill
 
     bool FreeImageLoader::save (const XImage& image, const juce::String& path, const ImageFileInfo* info, const ImageSaveOptions* options)
     {
-        const std::lock_guard<std::mutex> sl (saveLock());
-
+        // A raw dump is the program's own format: the image-file library takes no part in it.
         if (getPathExtension (path).equalsIgnoreCase (".bin"))
             return saveRawDump (path, image);
 
+        const std::shared_lock<std::shared_mutex> sl (registryLock());
         ensureFreeImage();
         if (path.isEmpty())
         {

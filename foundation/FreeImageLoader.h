@@ -54,8 +54,11 @@ namespace quill
         size is checked before its pixels are allocated. Metadata travels as XMP through the XMP toolkit. Files with the
         suffix ".bin" are raw dumps of an image's pixels, the program's own working format.
 
-        `load` takes no lock; `save` holds one process-wide lock for the whole call, so saves never
-        run in parallel. Paths are UTF-8 texts; relative ones are taken from the working folder.
+        `load` takes no lock. Saves run side by side on any threads: one that goes through the
+        image-file library holds its registry's lock shared for the whole call, which only
+        `initialise` and `deInitialise` take alone; a raw dump takes no lock. Saves of one target
+        at once each write a temporary file of their own, and the last to finish replaces the
+        target whole. Paths are UTF-8 texts; relative ones are taken from the working folder.
     */
     class FreeImageLoader
     {

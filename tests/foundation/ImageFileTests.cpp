@@ -10,6 +10,8 @@
 #include <zlib.h>
 #include <thread>
 #include <future>
+#include <algorithm>
+#include <atomic>
 #include <FreeImage.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -962,4 +964,82 @@ TEST_F (ImageFiles, DevicesAndPipesAreNeverOpened)
         EXPECT_EQ (loading.get(), 1) << path;
         EXPECT_TRUE (capture.contains ("it is not a regular file")) << path << "\n" << capture.getLines().joinIntoString ("\n");
     }
+}
+
+// Saves on several threads at once, of every written format: each file holds the bytes the same
+// save writes alone, and saves of one target at once leave one of them whole.
+TEST_F (ImageFiles, SavesOnSeveralThreadsAtOnceWriteWhatEachWritesAlone)
+{
+    constexpr int numThreads = 6, w = 67, h = 45;
+    const char* names[] = { "a.png", "a.jpg", "a.bmp", "a.tif", "meta.tif", "a.tga", "a.gif", "a.bin" };
+
+    std::vector<std::unique_ptr<XImage>> images;
+    for (int t = 0; t < numThreads; ++t)
+    {
+        auto rgba = makeRgba (w + t, h, t % 2 == 0);
+        images.push_back (imageFromRgba (rgba, w + t, h));
+    }
+
+    ImageSaveOptions options;
+    options.setFormatFloat (0.75f);
+    ImageFileInfo info;
+    info.creatorTool = "a writer";
+    // Fixed, so that the bytes can be compared (a record without a date is stamped with the time).
+    info.documentId = "xmp.did:0123456789abcdef";
+    info.dateText = "2026-05-04T03:02:01";
+    info.flags |= ImageFileInfo::dateTextValid;
+
+    auto save = [&] (int t, const char* name, const juce::File& file)
+    {
+        const bool withInfo = juce::String (name).startsWith ("meta");
+        return saveImageFile (images[(size_t) t].get(), file.getFullPathName(), withInfo ? &info : nullptr, &options);
+    };
+
+    auto alone = folder.getChildFile ("alone");
+    ASSERT_TRUE (alone.createDirectory());
+    for (int t = 0; t < numThreads; ++t)
+        for (auto* name : names)
+            ASSERT_EQ (save (t, name, alone.getChildFile (juce::String (t) + name)), imageFileOk) << name;
+
+    // Every thread starts its saves once all are running (or after 10 s).
+    auto together = folder.getChildFile ("together");
+    ASSERT_TRUE (together.createDirectory());
+    std::atomic<int> running { 0 };
+    std::atomic<int> failures { 0 };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < numThreads; ++t)
+        threads.emplace_back ([&, t]
+        {
+            ++running;
+            const auto limit = juce::Time::getMillisecondCounter() + 10000;
+            while (running.load() < numThreads && juce::Time::getMillisecondCounter() < limit)
+                std::this_thread::yield();
+
+            for (int round = 0; round < 3; ++round)
+                for (auto* name : names)
+                {
+                    if (save (t, name, together.getChildFile (juce::String (t) + name)) != imageFileOk)
+                        ++failures;
+                    if (save (t, name, together.getChildFile (juce::String ("shared-") + name)) != imageFileOk)
+                        ++failures;
+                }
+        });
+    for (auto& thread : threads)
+        thread.join();
+
+    EXPECT_EQ (failures.load(), 0);
+    auto bytesOf = [] (const juce::File& f) { juce::MemoryBlock m; f.loadFileAsData (m); return m; };
+    for (auto* name : names)
+    {
+        std::vector<juce::MemoryBlock> expected;
+        for (int t = 0; t < numThreads; ++t)
+        {
+            expected.push_back (bytesOf (alone.getChildFile (juce::String (t) + name)));
+            EXPECT_EQ (bytesOf (together.getChildFile (juce::String (t) + name)), expected.back()) << t << name;
+        }
+        const auto shared = bytesOf (together.getChildFile (juce::String ("shared-") + name));
+        EXPECT_NE (std::find (expected.begin(), expected.end(), shared), expected.end()) << "shared-" << name;
+    }
+    EXPECT_EQ (together.getNumberOfChildFiles (juce::File::findFiles, "*"), (numThreads + 1) * (int) std::size (names))
+        << "no temporary file is left behind";
 }
