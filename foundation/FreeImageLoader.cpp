@@ -1005,6 +1005,63 @@ namespace quill
         return true;
     }
 
+    bool FreeImageLoader::saveRawDumpInBands (const juce::String& path, int width, int height, const RowSource& rows)
+    {
+        const auto file = imageFileFromPath (path);
+        if (path.isEmpty() || file.isDirectory() || width < 1 || height < 1 || rows == nullptr)
+        {
+            logSaveFailure (path, file.isDirectory() ? "a folder of that name exists" : "no picture to write");
+            return false;
+        }
+
+        const juce::uint32 sizes[2] = { juce::ByteOrder::swapIfBigEndian ((juce::uint32) width),
+                                        juce::ByteOrder::swapIfBigEndian ((juce::uint32) height) };
+        const size_t rowBytes = (size_t) width * 4;
+
+        SafeFileWriter::Transaction transaction (file);
+        juce::String error;
+        bool written = transaction.begin (&error) && transaction.append (sizes, sizeof (sizes), &error);
+
+        // Bands of about a mebibyte: each band's copy is still in the processor's caches when it
+        // is written.
+        const int bandRows = juce::jlimit (1, height, (int) ((1 << 20) / rowBytes));
+
+        for (int y = 0; written && y < height; y += bandRows)
+        {
+            const int n = juce::jmin (bandRows, height - y);
+            std::unique_ptr<XImage> band;
+            try
+            {
+                band = rows (y, n);
+            }
+            catch (const std::exception& e)
+            {
+                error = e.what();
+            }
+
+            if (band == nullptr || band->getWidth() != width || band->getHeight() != n || ! band->hasData())
+            {
+                error = "rows " + juce::String (y) + " to " + juce::String (y + n - 1) + " cannot be had"
+                      + (error.isNotEmpty() ? " (" + error + ")" : juce::String());
+                written = false;
+                break;
+            }
+
+            if ((size_t) band->getLineStride() == rowBytes)
+                written = transaction.append (band->getLine (0), rowBytes * (size_t) n, &error);
+            else
+                for (int r = 0; written && r < n; ++r)
+                    written = transaction.append (band->getLine (r), rowBytes, &error);
+        }
+
+        if (! written || ! transaction.commit ((juce::int64) sizeof (sizes) + (juce::int64) rowBytes * height, &error))
+        {
+            logSaveFailure (path, error);
+            return false;
+        }
+        return true;
+    }
+
     std::unique_ptr<XImage> FreeImageLoader::loadRawDump (const juce::String& path)
     {
         const auto file = imageFileFromPath (path);

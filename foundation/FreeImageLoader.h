@@ -5,6 +5,8 @@
 #include "foundation/ImageFileInfo.h"
 #include "foundation/ImageFileExceptions.h"
 
+#include <functional>
+
 struct FIBITMAP;
 
 namespace quill
@@ -114,6 +116,16 @@ namespace quill
 
         /** Writes the raw dump: width, height (32-bit little-endian), then the pixel block. */
         static bool saveRawDump (const juce::String& path, const XImage& image);
+
+        /** Rows [y, y + numRows) of a picture as a new image of its width, or null when they
+            cannot be had. */
+        using RowSource = std::function<std::unique_ptr<XImage> (int y, int numRows)>;
+
+        /** Writes the raw dump of a width x height picture whose rows come from `rows` band by
+            band, each band written as soon as it is had: the bytes saveRawDump writes for the
+            whole picture, which is never held whole here. False (and logged) when a band cannot
+            be had or written, or a size is below 1; the previous file is then unchanged. */
+        static bool saveRawDumpInBands (const juce::String& path, int width, int height, const RowSource& rows);
 
         /** Reads a raw dump; null for a file that cannot be opened, a size below 1 or too few bytes. */
         static std::unique_ptr<XImage> loadRawDump (const juce::String& path);

@@ -12,6 +12,7 @@
 #include <future>
 #include <algorithm>
 #include <atomic>
+#include <numeric>
 #include <FreeImage.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -1042,4 +1043,64 @@ TEST_F (ImageFiles, SavesOnSeveralThreadsAtOnceWriteWhatEachWritesAlone)
     }
     EXPECT_EQ (together.getNumberOfChildFiles (juce::File::findFiles, "*"), (numThreads + 1) * (int) std::size (names))
         << "no temporary file is left behind";
+}
+
+// A raw dump written band by band holds the bytes of the whole picture's dump, whatever the
+// bands; a band that cannot be had fails the save and leaves the previous file as it was.
+TEST_F (ImageFiles, RawDumpInBandsIsTheWholeDumpAndFailsWhole)
+{
+    struct Case { const char* name; int w, h; };
+    const Case sizes[] = {
+        { "one pixel", 1, 1 },
+        { "a row over a band", 300000, 3 },   // a row longer than a band: one row a band
+        { "bands and a short one", 700, 1000 },
+    };
+
+    for (auto& c : sizes)
+    {
+        XImage image (c.w, c.h, false);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                image.setPixelWord (x, y, (juce::uint32) (x * 2654435761u) ^ (juce::uint32) (y * 40503u));
+
+        const auto whole = folder.getChildFile ("whole.bin"), banded = folder.getChildFile ("banded.bin");
+        ASSERT_TRUE (FreeImageLoader::saveRawDump (whole.getFullPathName(), image));
+
+        std::vector<int> asked;
+        auto rows = [&] (int y, int n)
+        {
+            asked.push_back (n);
+            auto band = std::make_unique<XImage> (c.w, n, false);
+            for (int r = 0; r < n; ++r)
+                std::memcpy (band->getLine (r), image.getLine (y + r), (size_t) c.w * 4);
+            return band;
+        };
+        ASSERT_TRUE (FreeImageLoader::saveRawDumpInBands (banded.getFullPathName(), c.w, c.h, rows)) << c.name;
+
+        juce::MemoryBlock a, b;
+        whole.loadFileAsData (a);
+        banded.loadFileAsData (b);
+        EXPECT_TRUE (a == b) << c.name;
+        EXPECT_EQ (std::accumulate (asked.begin(), asked.end(), 0), c.h) << c.name;
+        EXPECT_LE (*std::max_element (asked.begin(), asked.end()) * (juce::int64) c.w * 4, juce::jmax ((juce::int64) 1 << 20, (juce::int64) c.w * 4)) << c.name;
+    }
+
+    // Failures: the previous file stays, no temporary file is left, and the log says why.
+    const auto target = folder.getChildFile ("kept.bin");
+    struct Failure { const char* name; int w, h; FreeImageLoader::RowSource rows; };
+    const Failure failures[] = {
+        { "second band missing", 700, 1000, [] (int y, int n) { return y > 0 ? nullptr : std::make_unique<XImage> (700, n, true); } },
+        { "band of another width", 700, 10, [] (int, int n) { return std::make_unique<XImage> (699, n, true); } },
+        { "band that throws", 700, 10, [] (int, int) -> std::unique_ptr<XImage> { throw std::runtime_error ("no memory"); } },
+        { "no rows", 0, 10, [] (int, int n) { return std::make_unique<XImage> (1, n, true); } },
+    };
+    for (auto& f : failures)
+    {
+        ASSERT_TRUE (target.replaceWithText ("previous"));
+        test::LogCapture capture;
+        EXPECT_FALSE (FreeImageLoader::saveRawDumpInBands (target.getFullPathName(), f.w, f.h, f.rows)) << f.name;
+        EXPECT_EQ (target.loadFileAsString(), "previous") << f.name;
+        EXPECT_TRUE (capture.contains ("Cannot save image file")) << f.name;
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, ".kept_temp*"), 0) << f.name;
+    }
 }

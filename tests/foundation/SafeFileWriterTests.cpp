@@ -1,5 +1,6 @@
 #include "io/SafeFileWriter.h"
 #include "foundation/ImageFile.h"
+#include "foundation/FreeImageLoader.h"
 #include "foundation/InformationFile.h"
 #include "foundation/XPalette.h"
 #include "core/SettingsFile.h"
@@ -66,6 +67,11 @@ TEST (SafeFileWriter, EverySaveFailsWholeUnderAFileSizeLimit)
         { "TIFF",         "image.tif",    [&] (const juce::File& f) { return saveImageFile (&image, f.getFullPathName()) == imageFileOk; } },
         { "TIFF and XMP", "meta.tif",     [&] (const juce::File& f) { return saveImageFile (&image, f.getFullPathName(), &info) == imageFileOk; } },
         { "raw dump",     "result.bin",   [&] (const juce::File& f) { return saveImageFile (&image, f.getFullPathName()) == imageFileOk; } },
+        { "banded dump",  "bands.bin",    [&] (const juce::File& f)
+            {
+                return FreeImageLoader::saveRawDumpInBands (f.getFullPathName(), 8, 8,
+                                                            [] (int, int n) { return std::make_unique<XImage> (8, n, true); });
+            } },
         { "registry",     nullptr,        [] (const juce::File&) { return platform::UserRegistry::setValue ("UserDataRoot", "/a/long/enough/folder"); }, true },
     };
 
