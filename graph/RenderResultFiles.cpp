@@ -2,9 +2,19 @@
 #include "graph/RenderExecutionThread.h"
 #include "graph/GraphManager.h"
 #include "foundation/ImageFile.h"
+#include "foundation/FreeImageLoader.h"
+#include "model/pins/ImageOutputPin.h"
+#include "model/pins/VirtualOutputPin.h"
+#include "graph/RenderOrderGenerator.h"
 #include "platform/PlatformFolders.h"
 #include "core/AppFlags.h"
 #include "core/Log.h"
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace quill
 {
@@ -23,6 +33,44 @@ namespace quill
             }
 
             if (saveImageFile (image.get(), path) != imageFileOk)
+                writeToLog ("Render result \"" + path + "\" could not be written");
+        }
+
+        /** An image pin's picture is read band by band from its cache item, with no copy of the
+            whole picture; other pins give one copy. The file is not kept when the pin is
+            invalidated while its bands are read (it would mix two pictures). */
+        void writeResult (OutputPin& pin, const juce::String& folderPath, const juce::String& name)
+        {
+            // A complex filter's output stands for its inner pin and gives that pin's picture.
+            auto* shown = &pin;
+            for (int depth = 0; depth < 64; ++depth)
+            {
+                auto* virtualPin = dynamic_cast<VirtualOutputPin*> (shown);
+                auto* inner = virtualPin != nullptr ? virtualPin->getInnerPin() : nullptr;
+                if (inner == nullptr)
+                    break;
+                shown = inner;
+            }
+
+            auto* image = dynamic_cast<ImageOutputPin*> (shown);
+            int width = 0, height = 0;
+
+            if (image == nullptr || ! image->hasArea() || ! image->getItemSize (width, height) || width < 1 || height < 1)
+            {
+                writeResult (pin.getPreviewImage(), folderPath, name);
+                return;
+            }
+
+            const auto path = folderPath + "/" + name;
+            const auto invalidations = image->getInvalidationCount();
+
+            auto rows = [image, invalidations] (int y, int n) -> std::unique_ptr<XImage>
+            {
+                auto band = image->getImageRows (y, n);
+                return image->getInvalidationCount() == invalidations ? std::move (band) : nullptr;
+            };
+
+            if (! FreeImageLoader::saveRawDumpInBands (path, width, height, rows))
                 writeToLog ("Render result \"" + path + "\" could not be written");
         }
 
@@ -97,6 +145,9 @@ namespace quill
                 if ((object->getCategory() & 7) != 0 && object->isVisible())
                     kept.add (object);
 
+        struct ResultFile { OutputPin* pin; juce::String name; };
+        std::vector<ResultFile> files;
+
         for (auto* object : kept)
         {
             auto* result = resultFilterOf (object);
@@ -108,7 +159,7 @@ namespace quill
             object->setFinalRenderPosition (object->getX(), object->getY(), object->getZ());
 
             if (auto* output = result->getOutputPin (0))
-                writeResult (output->getPreviewImage(), folderPath, getRenderResultFileName (id, -1));
+                files.push_back ({ output, getRenderResultFileName (id, -1) });
 
             for (int k = 0; k < result->getNumInputPins(); ++k)
             {
@@ -118,9 +169,53 @@ namespace quill
                     continue;
 
                 if (auto* source = input->getConnectedOutputPin())
-                    writeResult (source->getPreviewImage(), folderPath, getRenderResultFileName (id, k));
+                    files.push_back ({ source, getRenderResultFileName (id, k) });
             }
         }
+
+        // The files go to different inodes, which the system writes and syncs side by side: up to
+        // one a render worker at once, this thread among them. One file's bands gain nothing from
+        // more threads, as the system writes into one file one writer at a time.
+        std::atomic<size_t> next { 0 };
+        std::exception_ptr thrown;
+        std::mutex thrownLock;
+        auto writeFiles = [&]
+        {
+            try
+            {
+                for (auto i = next++; i < files.size(); i = next++)
+                    writeResult (*files[i].pin, folderPath, files[i].name);
+            }
+            catch (...)
+            {
+                // Passed on to the caller as it would be from a write on its own thread.
+                const std::lock_guard<std::mutex> sl (thrownLock);
+                if (thrown == nullptr)
+                    thrown = std::current_exception();
+                next = files.size();
+            }
+        };
+
+        std::vector<std::thread> helpers;
+        const auto threads = juce::jlimit<size_t> (1, juce::jmax<size_t> (1, files.size()),
+                                                    (size_t) juce::jmax (1, RenderOrderGenerator::getInstance()->getNumThreads()));
+        for (size_t i = 1; i < threads; ++i)
+        {
+            try
+            {
+                helpers.emplace_back (writeFiles);
+            }
+            catch (const std::system_error&)
+            {
+                break;   // the threads there are write every file
+            }
+        }
+        writeFiles();
+        for (auto& t : helpers)
+            t.join();
+
+        if (thrown != nullptr)
+            std::rethrow_exception (thrown);
 
         writeToLogIfTracing ("Variation::saveFinalRenderResultFiles: "
                              + juce::String (juce::Time::getMillisecondCounterHiRes() - started, 1) + " ms");

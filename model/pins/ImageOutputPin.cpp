@@ -262,6 +262,22 @@ namespace quill
         return {};
     }
 
+    bool ImageOutputPin::getItemSize (int& width, int& height)
+    {
+        width = height = 0;
+        auto* c = cache();
+        return c != nullptr && c->getItemSize (getCacheId(), width, height);
+    }
+
+    std::unique_ptr<XImage> ImageOutputPin::getImageRows (int y, int numRows)
+    {
+        int width = 0, height = 0;
+        if (! getItemSize (width, height) || y < 0 || numRows < 1 || y + numRows > height)
+            return {};
+
+        return cache()->getImageArea (getCacheId(), 0, y, width, numRows);
+    }
+
     int ImageOutputPin::getImageSize (int& width, int& height)
     {
         width = height = 0;

@@ -39,6 +39,14 @@ namespace quill
         /** The cache item's size (bringing a swapped item back first); 0. */
         int getImageSize (int& width, int& height) override;
 
+        /** The cache item's size, leaving a swapped item where it is; false without item. */
+        bool getItemSize (int& width, int& height);
+
+        /** Rows [y, y + numRows) of the cache item as a new image of its width (read from the swap
+            file when the item lies there), for readers that take the picture band by band rather
+            than as one copy; null without item or when the rows are not all inside it. */
+        std::unique_ptr<XImage> getImageRows (int y, int numRows);
+
         //==============================================================================
         /** Stores an image the owner computed for a rectangle: writes only the parts that are still
             invalid (clipped to the image, so a short image is never over-read), marks them valid and

@@ -2,6 +2,8 @@
 #include "graph/RenderResultFiles.h"
 #include "core/AppFlags.h"
 #include "platform/PlatformFolders.h"
+#include "foundation/FreeImageLoader.h"
+#include "tests/common/LogCapture.h"
 
 using namespace quill;
 using namespace quill::test;
@@ -163,6 +165,60 @@ TEST_F (RenderResults, OneFilePerObjectAndConnectedLayer)
     EXPECT_EQ (mesh->finalY, -2.5f);
     EXPECT_EQ (mesh->finalZ, 3.0f);
     EXPECT_EQ (hidden->finalX, -1.0f);
+}
+
+// Pictures of several bands, several objects and layers, the files written side by side on four
+// workers: each file holds the dump of its pin's whole picture, byte for byte.
+TEST_F (RenderResults, BandedFilesHoldEachPicturesWholeDump)
+{
+    TestVariation variation;
+    std::vector<TestRenderObject*> objects;
+    for (int i = 0; i < 3; ++i)
+        objects.push_back (addLayeredObject (variation, 2, { 0, 1 }, [i] { return makeSmoothImage (700 + 37 * i, 900 - 50 * i); }));
+    for (auto* o : objects)
+        computeResult (*o);
+
+    const auto previousWorkers = RenderOrderGenerator::getInstance()->getNumThreads();
+    RenderOrderGenerator::getInstance()->setNumThreads (4);
+    const juce::File folder (getRenderResultsFolder());
+    clearRenderResults();
+    writeFinalRenderResultFiles (variation, folder.getFullPathName());
+    RenderOrderGenerator::getInstance()->setNumThreads (previousWorkers);
+
+    const auto copies = makeTempFolder ("copies");
+    for (auto* o : objects)
+    {
+        auto* result = o->graph->getResultFilter();
+        std::vector<std::pair<OutputPin*, int>> pins { { result->getOutputPin (0), -1 } };
+        for (int k = 0; k < 2; ++k)
+            pins.push_back ({ result->getInputPin (k)->getConnectedOutputPin(), k });
+
+        for (auto [pin, layer] : pins)
+        {
+            const auto name = getRenderResultFileName (o->id, layer);
+            auto picture = pin->getPreviewImage();
+            ASSERT_NE (picture, nullptr);
+            ASSERT_TRUE (FreeImageLoader::saveRawDump (copies.getChildFile (name).getFullPathName(), *picture));
+            EXPECT_TRUE (bytesOf (folder.getChildFile (name)) == bytesOf (copies.getChildFile (name))) << name;
+        }
+    }
+    EXPECT_EQ (binFilesIn (folder).size(), 9);
+}
+
+TEST_F (RenderResults, AFailedWriteIsLoggedForEachFile)
+{
+    TestVariation variation;
+    auto* object = addLayeredObject (variation, 1, { 0 }, [] { return makeSmoothImage (300, 200); });
+    computeResult (*object);
+
+    const auto missing = makeTempFolder ("unwritable").getChildFile ("missing");
+    LogCapture capture;
+    writeFinalRenderResultFiles (variation, missing.getFullPathName());
+
+    for (int layer : { -1, 0 })
+        EXPECT_TRUE (capture.contains ("Render result \"" + missing.getFullPathName() + "/" + getRenderResultFileName (object->id, layer)
+                                       + "\" could not be written")) << layer;
+    EXPECT_FALSE (missing.exists());
 }
 
 TEST_F (RenderResults, FilesAreWrittenAnewNotAppended)
