@@ -31,7 +31,9 @@ namespace quill
         render object that is visible and whose category has bit 1, 2 or 4, from the last collected
         to the first, when it has a graph with a result filter: its position is copied into its
         final-render position, the result filter's output image is written as "<id>.bin" and each
-        connected input k's image as "<id>_k.bin". Write failures are logged. */
+        connected input k's image as "<id>_k.bin". The files are written side by side on up to one
+        thread a render worker, each image pin's picture band by band from its cache item; the
+        call returns when all are done. Write failures are logged. */
     void writeFinalRenderResultFiles (IRenderVariation& variation, const juce::String& folderPath);
 
     /** The file name of an object's result (layer index -1) or of one of its style layers. */
