@@ -7,7 +7,8 @@
 //   files_s (the result files of that render written again on their own, from the cached
 //   pictures, as the end of the render writes them), files (how many), MB (their bytes) and
 //   width/height of the delivered picture (checked against the photo's).
-// `--benchmark_filter='Final/Grey/'` and the like pick looks.
+// `--benchmark_filter='Final/Grey/'` and the like pick looks; QUILL_FINAL_SIZE=3000x2000 renders a
+// photo of that size instead.
 
 #include "foundation/AllocationArenas.h"
 #include "document/CanvasResizer.h"
@@ -30,12 +31,28 @@
 #include "styledb/StyleFactories.h"
 #include <benchmark/benchmark.h>
 #include <atomic>
+#include <cstdlib>
 
 using namespace quill;
 
 namespace
 {
-    constexpr int photoWidth = 6000, photoHeight = 4000;
+    int photoWidth = 6000, photoHeight = 4000;
+
+    void readPhotoSize()
+    {
+        if (const char* size = std::getenv ("QUILL_FINAL_SIZE"))
+        {
+            const auto text = juce::String (size);
+            const int w = text.upToFirstOccurrenceOf ("x", false, false).getIntValue();
+            const int h = text.fromFirstOccurrenceOf ("x", false, false).getIntValue();
+            if (w > 0 && h > 0)
+            {
+                photoWidth = w;
+                photoHeight = h;
+            }
+        }
+    }
 
     double now() { return juce::Time::getMillisecondCounterHiRes() / 1000.0; }
 
@@ -52,7 +69,7 @@ namespace
 
     juce::File photo (const juce::File& folder)
     {
-        auto file = folder.getChildFile ("final-photo-24mp.jpg");
+        auto file = folder.getChildFile ("final-photo.jpg");
         const auto image = bench::makePhotoLikePicture (photoWidth, photoHeight);
         juce::FileOutputStream out (file);
         juce::JPEGImageFormat jpeg;
@@ -175,6 +192,7 @@ namespace
 int main (int argc, char** argv)
 {
     quill::limitAllocationArenas();   // as the program does at start-up
+    readPhotoSize();
     auto& env = Environment::get();
     for (size_t i = 0; i < env.looks.size(); ++i)
         benchmark::RegisterBenchmark (("Final/" + env.looks[i].name).toRawUTF8(),
