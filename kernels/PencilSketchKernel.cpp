@@ -160,7 +160,10 @@ namespace quill
                 const int tx = (int) std::floor ((float) column * grid.stepX) - ax;
                 const float r = random.floatAt ((int) ((float) (ax + tx) * scale), (int) ((float) (ay + ty) * scale));
                 const int jitter = (int) (5.0f * scale * r);
-                return { (int) ((float) (tx + jitter) - 2.0f * scale), (int) ((float) (ty + jitter) - 2.0f * scale), r };
+                // Floored, as the grid places are: truncation towards zero put the points of the
+                // first place left of or above the picture onto its first column and row as well,
+                // which drew those twice as densely (darker) wherever 2 x scale has a fraction.
+                return { (int) std::floor ((float) (tx + jitter) - 2.0f * scale), (int) std::floor ((float) (ty + jitter) - 2.0f * scale), r };
             }
 
             bool taken (const PointPlace& p) const      { return ! (p.r > (float) s.density / 100.0f); }

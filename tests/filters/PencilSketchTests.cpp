@@ -448,10 +448,11 @@ TEST_F (FilterTest, PencilSketchOfAnOpaquePhotoIsTheKernelsDrawing)
 }
 
 // A flat dark picture at the strip's size, drawn as the pencil looks draw it there (lines a
-// fortieth of a pixel wide): every column and row of the drawing has the tone of the others. The
-// renderer drew such thin lines several times darker just past the canvas positions 64 and 128,
-// which left bands 30 to 40 levels darker over the picture's columns and rows 55 to 63 and 118 to
-// 127.
+// fortieth of a pixel wide): every column and row of the drawing has the tone of the others, up to
+// the picture's edges. The renderer drew such thin lines several times darker just past the canvas
+// positions 64 and 128, which left bands 30 to 40 levels darker over the picture's columns and rows
+// 55 to 63 and 118 to 127; and the points of the first grid place left of and above the picture
+// were truncated onto its first column and row, which came out 20 to 25 levels darker.
 TEST (PencilSketchKernel, ThinLinesGiveAnEvenToneOverAFlatPicture)
 {
     constexpr int w = 240, h = 160;
@@ -468,8 +469,7 @@ TEST (PencilSketchKernel, ThinLinesGiveAnEvenToneOverAFlatPicture)
             flat.setPixelWord (x, y, 0xFF000000u);
     ASSERT_EQ (0, drawPencilSketch (&flat, thin, nullptr));
 
-    // Means of the columns and rows away from the picture's edges (where fewer strokes cross);
-    // stroke placement moves them by a few levels about their median.
+    // Stroke placement moves the column and row means by a few levels about their median.
     const auto worstFromMedian = [] (std::vector<double> means, int& at)
     {
         auto sorted = means;
@@ -480,17 +480,17 @@ TEST (PencilSketchKernel, ThinLinesGiveAnEvenToneOverAFlatPicture)
             if (std::abs (means[i] - median) > worst)
             {
                 worst = std::abs (means[i] - median);
-                at = (int) i + 8;
+                at = (int) i;
             }
         return worst;
     };
-    std::vector<double> columns ((size_t) w - 16, 0.0), rows ((size_t) h - 16, 0.0);
-    for (int y = 8; y < h - 8; ++y)
-        for (int x = 8; x < w - 8; ++x)
+    std::vector<double> columns ((size_t) w, 0.0), rows ((size_t) h, 0.0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
         {
             const double v = (double) (flat.getPixelWord (x, y) & 0xff);
-            columns[(size_t) x - 8] += v / (h - 16);
-            rows[(size_t) y - 8] += v / (w - 16);
+            columns[(size_t) x] += v / h;
+            rows[(size_t) y] += v / w;
         }
     int column = -1, row = -1;
     EXPECT_LE (worstFromMedian (columns, column), 10.0) << "column " << column;
