@@ -97,15 +97,35 @@ namespace
     // no smoothed picture of its own and takes the hue alone, a box blur smooths it (an
     // edge-preserving blur of a 24-megapixel photo cost Cutout several times its own render).
     // These steps only carry the hue, so the look's properties page does not offer them.
-    Step nearBlackKeyedOut (int input = previousStep)
+    Step nearBlackKeyedOut (int input = previousStep, int tolerance = 12)
     {
-        return { 62, { { "Key color", 0xff000000u }, { "Tolerance range", 12 } }, input, noStep, -1, noStep, false };
+        return { 62, { { "Key color", 0xff000000u }, { "Tolerance range", (double) tolerance } }, input, noStep, -1, noStep, false };
     }
 
     /** The photograph smoothed for the hue layer, by a blur of a type (12 box, 13 edge-preserving). */
     Step smoothedPhotograph (int type, double radius)
     {
         return { type, { { "Radius", radius } }, imageSource, noStep, -1, noStep, false };
+    }
+
+    // Under the key a black helmet or a night sky's dark corner kept the palette's nearest colour,
+    // often a light violet. The photograph's darks lie over such a look: the smoothed photograph,
+    // opaque where it is black and fading out by level 47 from black (its distance from black as a
+    // mask, steepened), so the darks stay dark and neutral and meet the look's colours without a seam.
+    // These steps only carry the darks, so the look's properties page does not offer them either.
+    Step distanceFromBlack (int smoothed)
+    {
+        return { 62, { { "Key color", 0xff000000u }, { "Tolerance range", 100 }, { "Return alpha", 1 } }, smoothed, noStep, -1, noStep, false };
+    }
+
+    Step steepenedToDarksMask()
+    {
+        return { 10, { { "Brightness", 38 }, { "Contrast", 500 } }, previousStep, noStep, -1, noStep, false };
+    }
+
+    Step darksOf (int smoothed)
+    {
+        return { 31, { { "Invert", 1 } }, smoothed, previousStep, -1, noStep, false };
     }
 
     // The looks are tuned by their filters' own properties, in the terms of the 960 x 640 canvas
@@ -120,14 +140,14 @@ namespace
             { "Painted", "Watercolour", "Soft washes of colour that bleed into each other.",
               { { 20, { { "Number of colors", 10 }, { "Underpaint colors", 6 }, { "Simplification level", 3 },
                         { "Extra saturation", 15 }, { "Edge darkening level", 20 } } },
-                smoothedPhotograph (13, 4), nearBlackKeyedOut() },
-              { { 2, blendHue }, { 2, blendLuminosity, 40 }, { 0 } } },
+                smoothedPhotograph (13, 4), nearBlackKeyedOut (previousStep, 6), distanceFromBlack (1), steepenedToDarksMask(), darksOf (1) },
+              { { 5 }, { 2, blendHue }, { 2, blendLuminosity, 40 }, { 0 } } },
             { "Painted", "Crisp Watercolour", "Watercolour washes over a sharpened picture.",
               { { 80, { { "Effect strength", 60 } } },
                 { 20, { { "Number of colors", 10 }, { "Underpaint colors", 4 }, { "Simplification level", 2 },
                         { "Use paint turbulence", 0 }, { "Edge darkening level", 40 }, { "Extra saturation", 20 } } },
-                smoothedPhotograph (13, 4), nearBlackKeyedOut() },
-              { { 3, blendHue }, { 3, blendLuminosity, 40 }, { 1 } } },
+                smoothedPhotograph (13, 4), nearBlackKeyedOut (previousStep, 6), distanceFromBlack (2), steepenedToDarksMask(), darksOf (2) },
+              { { 6 }, { 3, blendHue }, { 3, blendLuminosity, 40 }, { 1 } } },
             { "Painted", "Cutout", "Flat shapes of cut paper.",
               { { 99, { { "Number of colors", 8 }, { "Form simplification", 2 }, { "Edge simplification", 6 } } },
                 smoothedPhotograph (12, 3), nearBlackKeyedOut() },

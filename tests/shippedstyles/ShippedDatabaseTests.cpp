@@ -134,7 +134,8 @@ namespace quill::test
 
             // Applied, the look is one filter of its name and identifier, tuned by the properties
             // its filters list on the page, all but those of the steps that only carry the palette
-            // looks' hue layer (a blur and a key, not exported).
+            // looks' hue layer (a blur and a key, not exported) and the watercolours' layer of the
+            // photograph's darks (a key's mask, a contrast step and an alpha step).
             GenericFilter::Ptr applied;
             ASSERT_EQ (0, createComplexFilterFromXml (record->getGraphElement(), -1, &applied, nullptr));
             EXPECT_EQ (style->getNameCopy(), applied->getName());
@@ -156,7 +157,7 @@ namespace quill::test
             juce::Array<Property*> own;
             applied->getProperties (&own, false);
             EXPECT_GE (own.size(), listed) << "every property its filters list";
-            EXPECT_LE (hidden, 6) << "only the hue layer's blur and key are not offered";
+            EXPECT_LE (hidden, 13) << "only the hue and darks layers' steps are not offered";
             // The filter the style makes carries the style's id: the presets saved for it are
             // found again and listed in its container.
             GenericFilter::Ptr made;
