@@ -110,8 +110,9 @@ namespace
 
     // Under the key a black helmet or a night sky's dark corner kept the palette's nearest colour,
     // often a light violet. The photograph's darks lie over such a look: the smoothed photograph,
-    // opaque where it is black and fading out by level 47 from black (its distance from black as a
-    // mask, steepened), so the darks stay dark and neutral and meet the look's colours without a seam.
+    // opaque up to 10 levels from black and gone by 53 (its distance from black as a mask, made
+    // steep), so the darks stay dark and neutral and meet the look's colours without a seam. Under
+    // them the hue layer need key out only the darkest, so the night sky's dark blue takes its hue.
     // These steps only carry the darks, so the look's properties page does not offer them either.
     Step distanceFromBlack (int smoothed)
     {
