@@ -451,9 +451,12 @@ namespace quill
             return false;
 
         // How much a lead changes across one output pixel at a border: the blurred step's
-        // steepest slope (two colours, one rising, one falling), or the plain step's.
+        // steepest slope (two colours, one rising, one falling), or the plain step's. It is
+        // never more than the whole step: on an output smaller than the regions a plain step
+        // came to more, so no pixel was solid and every patch's inside was blended a third
+        // with another colour (a small picture's cutout went darker by a fifth).
         const float sigma = std::sqrt ((float) (radius * radius + radius));
-        const float perOutputPixel = radius > 0 ? 0.8f / (sigma * scale) : 2.0f / scale;
+        const float perOutputPixel = juce::jmin (2.0f, radius > 0 ? 0.8f / (sigma * scale) : 2.0f / scale);
 
         // A cell between four region pixels whose corners share the leading colour, each by more
         // than a pixel's change, is that colour everywhere inside (what is interpolated between

@@ -41,7 +41,7 @@ TEST_F (FilterTest, CutoutChainsGiveTheOneThreadBytesOnAnyNumberOfThreads)
 
     // The settings of the shipped Cutout, Smooth Cutout and Cartoon.
     const Chain chains[] {
-        { "cutout", 0.0, 8, 2, 6, 11537632321728080789ull, 5642501061400811297ull, 10048917012555356485ull },
+        { "cutout", 0.0, 8, 2, 6, 18253980967429693266ull, 5684015026237952927ull, 10048917012555356485ull },
         { "smooth cutout", 6.0, 6, 5, 24, 11370013896658967129ull, 14605754980329506215ull, 13336768417908057756ull },
         { "cartoon", 4.0, 8, 3, 8, 11577383493562381407ull, 2293548501741117423ull, 23432070892490305ull },
     };

@@ -181,6 +181,34 @@ TEST_F (FilterTest, CutoutOfAFlatColourCoversTheCanvasInOneColour)
     EXPECT_NE (kept.index[0], kept.index[93 * 200 + 93]);
 }
 
+TEST_F (FilterTest, CutoutPatchesKeepTheirColoursAtEveryOutputScale)
+{
+    // On an output smaller than the regions (a picture under the working copy's 512 pixels) with
+    // plain borders, no pixel counted as inside its patch: every one was blended a third with
+    // another colour, and a small picture's cutout came out a fifth darker. Stated bound: away
+    // from the border (3 output pixels and one region pixel) every pixel is its patch's colour.
+    auto mapped = test::makeFilledImage (200, 120, 0xffe8e0d0u);
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 80; ++x)
+            mapped->setPixelWord (x, y, 0xff301008u);
+    const auto regions = findCutoutRegions (*mapped, CutoutTF::minimumRim (6), nullptr);
+    for (const float scale : { 0.39f, 0.59f, 1.0f, 2.5f })
+        for (const float smoothing : { 0.75f, 3.0f })
+        {
+            SCOPED_TRACE (juce::String (scale) + " " + juce::String (smoothing));
+            const int W = (int) (200.0f * scale), H = (int) (120.0f * scale);
+            XImage out (W, H, false);
+            ASSERT_TRUE (fillCutoutRegions (out, regions, smoothing, scale, 1, nullptr));
+            const float border = 80.0f * scale, margin = 3.0f + scale + smoothing * scale;
+            int wrong = 0;
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x)
+                    if (std::abs ((float) x + 0.5f - border) > margin)
+                        wrong += out.getPixelWord (x, y) != ((float) x < border ? 0xff301008u : 0xffe8e0d0u) ? 1 : 0;
+            EXPECT_EQ (0, wrong);
+        }
+}
+
 namespace
 {
     // A photograph-like picture: a lit background, a head, a shirt and a small bright badge

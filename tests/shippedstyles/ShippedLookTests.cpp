@@ -115,6 +115,54 @@ namespace quill::test
             }
         };
 
+        // A portrait's black helmet before a pink-beige wall and an orange suit, with noise. The
+        // helmet is near black, whose hue is noise, so the looks' hue layer leaves it out.
+        struct DarksFixture
+        {
+            static constexpr int w = 300, h = 200;
+            std::unique_ptr<XImage> image = std::make_unique<XImage> (w, h, false);
+
+            DarksFixture()
+            {
+                juce::Random noise (7);
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                    {
+                        const bool inHelmet = (x - 200) * (x - 200) + (y - 110) * (y - 110) < 55 * 55;
+                        const auto c = inHelmet ? juce::Colour (0xff060408u)
+                                                : (x < 130 && y > 70 ? juce::Colour (0xffe8701cu) : juce::Colour (0xffdcbcb0u));
+                        auto jitter = [&] (juce::uint8 v) { return (juce::uint8) juce::jlimit (0, 255, (int) v + noise.nextInt (9) - 4); };
+                        image->setPixelWord (x, y, 0xff000000u | (juce::uint32) jitter (c.getRed()) << 16
+                                                  | (juce::uint32) jitter (c.getGreen()) << 8 | jitter (c.getBlue()));
+                    }
+            }
+        };
+
+        // A night sky at a photograph's size: a navy gradient from near black at the top corners
+        // to a lighter blue low in the middle, in rings as a sky lit from below the horizon, with
+        // noise.
+        std::unique_ptr<XImage> nightSky()
+        {
+            constexpr int w = 640, h = 420;
+            auto image = std::make_unique<XImage> (w, h, false);
+            juce::Random noise (3);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                {
+                    const float d = std::hypot ((float) (x - 320), (float) (y - 550)) / 640.0f;   // 0.2 to 1.2
+                    const float t = juce::jlimit (0.0f, 1.0f, 1.2f - d);
+                    auto channel = [&] (float dark, float light)
+                    { return (juce::uint32) juce::jlimit (0, 255, (int) (dark + (light - dark) * t) + noise.nextInt (5) - 2); };
+                    image->setPixelWord (x, y, 0xff000000u | channel (8, 60) << 16 | channel (14, 90) << 8 | channel (30, 150));
+                    // A white rocket and orange lights take some of the palette's colours.
+                    if (std::abs (x - 420) < 12 && y > 120)
+                        image->setPixelWord (x, y, 0xffe8e4dcu);
+                    if ((x - 80) * (x - 80) + (y - 390) * (y - 390) < 144 || (x - 540) * (x - 540) + (y - 380) * (y - 380) < 144)
+                        image->setPixelWord (x, y, 0xfff0a040u);
+                }
+            return image;
+        }
+
         /** The distance of two hues in degrees (0 to 180). */
         float hueDistance (float a, float b)
         {
@@ -399,6 +447,63 @@ namespace quill::test
                     moves.push_back (hueDistance (juce::Colour (unpremultiplyARGB (image->getLine (p / fixture.w)[p % fixture.w])).getHue(),
                                                   fixture.eyeColour.getHue()));
             EXPECT_LE (percentile (moves, 0.5f), 8.0f);
+        }
+    }
+
+    TEST_F (ShippedLookTest, WatercolourLooksKeepABlackRegionDarkAndNeutral)
+    {
+        // Left out of the hue layer, a black helmet kept the palette's nearest colour, a light
+        // violet (here a mean level of 40 and 74, with a chroma up to 21). Stated bound: inside
+        // the helmet (away from its rim) the mean level is at most 30 and the mean chroma (largest
+        // channel less smallest) at most 10.
+        DarksFixture fixture;
+        for (auto* name : { "Watercolour", "Crisp Watercolour" })
+        {
+            SCOPED_TRACE (name);
+            auto image = render (look (name), *fixture.image);
+            ASSERT_NE (image, nullptr);
+            double level = 0.0, chroma = 0.0;
+            int count = 0;
+            for (int y = 0; y < fixture.h; ++y)
+                for (int x = 0; x < fixture.w; ++x)
+                {
+                    if ((x - 200) * (x - 200) + (y - 110) * (y - 110) >= 45 * 45)
+                        continue;
+                    const auto c = juce::Colour (unpremultiplyARGB (image->getPixelWord (x, y)));
+                    const int r = c.getRed(), g = c.getGreen(), b = c.getBlue();
+                    level += (r + g + b) / 3.0;
+                    chroma += std::max ({ r, g, b }) - std::min ({ r, g, b });
+                    ++count;
+                }
+            ASSERT_GT (count, 0);
+            EXPECT_LE (level / count, 30.0);
+            EXPECT_LE (chroma / count, 10.0);
+        }
+    }
+
+    TEST_F (ShippedLookTest, WatercolourLooksGradeANightSkyWithoutSteps)
+    {
+        // The palette broke a dark sky into bands that showed as large concentric arcs: down the
+        // middle the washes stepped by up to 3.8 and 2.2 levels from one row to the next here,
+        // where the sky's own gradient moves about 0.1 a row. Stated bound: the mean luminance of
+        // a strip 9 pixels wide down the middle steps by at most 2 levels between neighbouring rows.
+        const auto sky = nightSky();
+        for (auto* name : { "Watercolour", "Crisp Watercolour" })
+        {
+            SCOPED_TRACE (name);
+            auto image = render (look (name), *sky);
+            ASSERT_NE (image, nullptr);
+            float largest = 0.0f, previous = 0.0f;
+            for (int y = 0; y < image->getHeight(); ++y)
+            {
+                float sum = 0.0f;
+                for (int x = 316; x <= 324; ++x)
+                    sum += luminance (image->getPixelWord (x, y));
+                if (y > 0)
+                    largest = std::max (largest, std::abs (sum / 9.0f - previous));
+                previous = sum / 9.0f;
+            }
+            EXPECT_LE (largest, 2.0f);
         }
     }
 
