@@ -658,9 +658,15 @@ namespace quill
         first = { floorDiv (origin.x, k), floorDiv (origin.y, k) };
         const int last_x = floorDiv (origin.x + image.getWidth() - 1, k);
         const int last_y = floorDiv (origin.y + image.getHeight() - 1, k);
-        const int sw = juce::jmax (1, last_x - first.x + 1), sh = juce::jmax (1, last_y - first.y + 1);
-        samples = std::make_unique<XImage> (sw, sh, true);
-        ready.assign ((size_t) sw * (size_t) sh, 0);
+        width = juce::jmax (1, last_x - first.x + 1);
+        height = juce::jmax (1, last_y - first.y + 1);
+        // A block of one pixel is its mean: the smallest strokes read the image itself, with no
+        // sample grid of the image's size beside it.
+        if (k > 1)
+        {
+            samples = std::make_unique<XImage> (width, height, true);
+            ready.assign ((size_t) width * (size_t) height, 0);
+        }
     }
 
     void AlignedPassSample::average (int i, int j) const noexcept
@@ -690,14 +696,16 @@ namespace quill
 
     juce::Colour AlignedPassSample::getPixelAt (int x, int y) const
     {
-        if (x >= 0 && y >= 0 && x < samples->getWidth() && y < samples->getHeight())
+        if (samples == nullptr)
+            return source.getPixelAt (x, y);
+        if (x >= 0 && y >= 0 && x < width && y < height)
             average (x, y);
         return samples->getPixelAt (x, y);
     }
 
     juce::Colour AlignedPassSample::getPixelAtClamped (int x, int y) const
     {
-        return getPixelAt (juce::jlimit (0, samples->getWidth() - 1, x), juce::jlimit (0, samples->getHeight() - 1, y));
+        return getPixelAt (juce::jlimit (0, width - 1, x), juce::jlimit (0, height - 1, y));
     }
 
     juce::Point<int> AlignedPassSample::cellOf (int x, int y) const noexcept
@@ -719,15 +727,8 @@ namespace quill
         if (image == nullptr || ! image->hasData())
             return KernelResult::nullInput;
 
-        auto input = XImage::copy (image, nullptr);
-        if (input == nullptr)
-            return KernelResult::nullInput;
-
         const auto area = RenderContext::getArea (context).value_or (image->getBounds());
         const int ax = area.getX(), ay = area.getY(), aw = area.getWidth(), ah = area.getHeight();
-
-        if (s.usePaperColour)
-            fillImage (*image, s.paperColour, nullptr);
 
         juce::Array<juce::Colour> colours;
         if (palette != nullptr)
@@ -745,6 +746,8 @@ namespace quill
         const auto kept = s.kept.value_or (image->getBounds()).getIntersection (image->getBounds());
         const bool partOnly = kept != image->getBounds();
         const int imageW = image->getWidth(), imageH = image->getHeight();
+        if (partOnly && kept.isEmpty())
+            return 0;
         auto comparedPixels = [&] (int fromPass)
         {
             std::vector<std::vector<int>> rows;
@@ -779,6 +782,85 @@ namespace quill
             return rows;
         };
 
+        // The whole image painted over itself reads its colours from a copy. A kept part is
+        // painted on a canvas of its own size, and the compared pixels around it on short rows of
+        // their own: the image itself is only read (the colour samples and what the blending
+        // takes) until the kept part is written back into it, when the painting ends however it
+        // ends. A tile's margin is many times the tile, so this spares a canvas of its size.
+        std::unique_ptr<XImage> inputCopy, keptCanvas;
+        struct CanvasRow
+        {
+            int x0 = 0;
+            std::unique_ptr<XImage> pixels;    // one row, its pixel (0, 0) at the image's (x0, y)
+        };
+        std::vector<CanvasRow> comparedRows;
+        if (partOnly)
+        {
+            keptCanvas = std::make_unique<XImage> (kept.getWidth(), kept.getHeight(), false);
+            if (! keptCanvas->hasData())
+                return KernelResult::noPixelMemory;
+            for (int y = 0; y < kept.getHeight(); ++y)
+                std::memcpy (keptCanvas->getLine (y), image->getLine (y + kept.getY()) + kept.getX(), (size_t) kept.getWidth() * 4);
+
+            const auto compared = comparedPixels (0);
+            comparedRows.resize (compared.size());
+            for (size_t y = 0; y < compared.size(); ++y)
+            {
+                const auto& xs = compared[y];
+                if (xs.empty())
+                    continue;
+                auto& row = comparedRows[y];
+                row.x0 = xs.front();
+                const int w = xs.back() - xs.front() + 1;
+                row.pixels = std::make_unique<XImage> (w, 1, false);
+                if (! row.pixels->hasData())
+                    return KernelResult::noPixelMemory;
+                std::memcpy (row.pixels->getLine (0), image->getLine ((int) y) + row.x0, (size_t) w * 4);
+            }
+        }
+        else
+        {
+            inputCopy = XImage::copy (image, nullptr);
+            if (inputCopy == nullptr)
+                return KernelResult::nullInput;
+        }
+        const XImage& input = partOnly ? *image : *inputCopy;
+        XImage& canvas = partOnly ? *keptCanvas : *image;
+        const juce::Point<int> canvasOrigin = partOnly ? juce::Point<int> (ax + kept.getX(), ay + kept.getY()) : juce::Point<int> (ax, ay);
+
+        if (s.usePaperColour)
+        {
+            fillImage (canvas, s.paperColour, nullptr);
+            for (auto& row : comparedRows)
+                if (row.pixels != nullptr)
+                    fillImage (*row.pixels, s.paperColour, nullptr);
+        }
+
+        // What the canvas shows at an image pixel that a cell compares with.
+        auto canvasPixelAt = [&] (int x, int y) -> juce::Colour
+        {
+            if (! partOnly)
+                return image->getPixelAt (x, y);
+            if (kept.contains (x, y))
+                return keptCanvas->getPixelAt (x - kept.getX(), y - kept.getY());
+            if (y >= 0 && y < (int) comparedRows.size() && comparedRows[(size_t) y].pixels != nullptr)
+                return comparedRows[(size_t) y].pixels->getPixelAt (x - comparedRows[(size_t) y].x0, 0);
+            return juce::Colour (0u);
+        };
+
+        struct WriteBack
+        {
+            XImage* image;
+            const XImage* part;
+            juce::Point<int> at;
+            ~WriteBack()
+            {
+                if (part != nullptr)
+                    for (int y = 0; y < part->getHeight(); ++y)
+                        std::memcpy (image->getLine (y + at.y) + at.x, part->getLine (y), (size_t) part->getWidth() * 4);
+            }
+        } const writeBack { image, keptCanvas.get(), kept.getPosition() };
+
         if (! tips.empty())
         {
             for (int p = 0; p < passes; ++p)
@@ -794,7 +876,7 @@ namespace quill
                 const int w = brushWidth * k, l = brushLength * k;
                 const int cw = juce::jmax (1, w / 2), ch = juce::jmax (1, l / 2);
                 const int qw = juce::jmax (1, w / 4), qh = juce::jmax (1, l / 4);
-                const AlignedPassSample sample (*input, { ax, ay }, k);
+                const AlignedPassSample sample (input, { ax, ay }, k);
 
                 std::vector<std::unique_ptr<CoverageStamp>> full, half;
                 for (auto& tip : tips)
@@ -823,7 +905,7 @@ namespace quill
                     const auto colour = sample.sampleAt (x, y);
                     if (colour.getAlpha() == 0)
                         return;
-                    if (p > 0 && s.detailThreshold >= colourDifference (colour, image->getPixelAt (x, y), s.useLuminosity))
+                    if (p > 0 && s.detailThreshold >= colourDifference (colour, canvasPixelAt (x, y), s.useLuminosity))
                         return;
 
                     const auto paint = snap ? findNearestPaletteColour (colour, colours, s.useLuminosity) : colour;
@@ -862,31 +944,35 @@ namespace quill
                         if (sw <= 0 || sh <= 0)
                             continue;
                         const CoverageTexels texels (*cell.tip, stampColours, mirrored, flipped);
-                        const TransformedTexels<CoverageTexels> stamp (*image, sw, sh, texels, transform, { ax, ay });
-                        stamp.draw (kept);
-                        const auto bounds = stamp.getBounds();
-                        if (compared.empty() || kept.contains (bounds))
+                        const TransformedTexels<CoverageTexels> stamp (canvas, sw, sh, texels, transform, canvasOrigin);
+                        stamp.draw (canvas.getBounds());
+                        if (compared.empty())
                             continue;
-                        // Each row's columns once for all its compared pixels, then the pixels together.
-                        comparedXs.clear();
-                        comparedYs.clear();
+                        const auto bounds = stampBounds (*image, sw, sh, transform, { ax, ay });
+                        if (kept.contains (bounds))
+                            continue;
+                        // On each compared row it crosses: the row's columns once for all its
+                        // compared pixels, then the pixels together.
                         for (int py = bounds.getY(); py < bounds.getBottom(); ++py)
                         {
                             const auto& row = compared[(size_t) py];
                             auto it = std::lower_bound (row.begin(), row.end(), bounds.getX());
                             if (it == row.end() || *it >= bounds.getRight())
                                 continue;
-                            const auto span = stamp.columns (py, bounds.getX(), bounds.getRight());
-                            for (it = std::lower_bound (it, row.end(), span.first); it != row.end() && *it < span.second; ++it)
-                            {
-                                comparedXs.push_back (*it);
-                                comparedYs.push_back (py);
-                            }
+                            const auto& target = comparedRows[(size_t) py];
+                            const int x0 = target.x0, rowW = target.pixels->getWidth();
+                            const TransformedTexels<CoverageTexels> onRow (*target.pixels, sw, sh, texels, transform, { ax + x0, ay + py });
+                            const auto span = onRow.columns (0, juce::jlimit (0, rowW, bounds.getX() - x0), juce::jlimit (0, rowW, bounds.getRight() - x0));
+                            comparedXs.clear();
+                            for (it = std::lower_bound (it, row.end(), span.first + x0); it != row.end() && *it < span.second + x0; ++it)
+                                comparedXs.push_back (*it - x0);
+                            const int count = (int) comparedXs.size();
+                            if (count == 0)
+                                continue;
+                            comparedXs.resize ((size_t) count + 3, 0);
+                            comparedYs.assign ((size_t) count + 3, 0);
+                            onRow.drawPixels (comparedXs.data(), comparedYs.data(), count);
                         }
-                        const int count = (int) comparedXs.size();
-                        comparedXs.resize ((size_t) count + 3, 0);
-                        comparedYs.resize ((size_t) count + 3, 0);
-                        stamp.drawPixels (comparedXs.data(), comparedYs.data(), count);
                     }
                 };
 
@@ -917,10 +1003,21 @@ namespace quill
 
         if (RenderContext::isCancelled (context))
             return 0;
+        // Over a kept part, the input's own pixels there.
+        std::unique_ptr<XImage> keptInput;
+        if (partOnly && (s.inputBlendPercent > 0.0f || s.preserveTransparency))
+        {
+            keptInput = std::make_unique<XImage> (kept.getWidth(), kept.getHeight(), false);
+            if (! keptInput->hasData())
+                return KernelResult::noPixelMemory;
+            for (int y = 0; y < kept.getHeight(); ++y)
+                std::memcpy (keptInput->getLine (y), image->getLine (y + kept.getY()) + kept.getX(), (size_t) kept.getWidth() * 4);
+        }
+        const XImage* blended = partOnly ? keptInput.get() : inputCopy.get();
         if (s.inputBlendPercent > 0.0f)
-            blendImageInto (image, input.get(), 0, 0, 25, s.inputBlendPercent, context);
+            blendImageInto (&canvas, blended, 0, 0, 25, s.inputBlendPercent, context);
         if (! RenderContext::isCancelled (context) && s.preserveTransparency)
-            multiplyAlphaByMaskAlpha (image, input.get(), 0, context);
+            multiplyAlphaByMaskAlpha (&canvas, blended, 0, context);
         return 0;
     }
 }

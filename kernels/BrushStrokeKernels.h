@@ -97,19 +97,19 @@ namespace quill
 
         juce::Colour getPixelAt (int x, int y) const override;
         juce::Colour getPixelAtClamped (int x, int y) const override;
-        int getWidth() const override                                { return samples->getWidth(); }
-        int getHeight() const override                               { return samples->getHeight(); }
+        int getWidth() const override                                { return width; }
+        int getHeight() const override                               { return height; }
 
     private:
         /** Works out the mean of block (i, j) the first time it is asked for: the strokes read
             only the blocks at their cells and around them. */
         void average (int i, int j) const noexcept;
 
-        int k;
+        int k, width = 1, height = 1;
         juce::Point<int> first;     // the global block index of the sample grid's (0, 0)
         juce::Point<int> origin;
         const XImage& source;
-        std::unique_ptr<XImage> samples;
+        std::unique_ptr<XImage> samples;            // none at factor 1: the image is read
         mutable std::vector<uint8_t> ready;
     };
 

@@ -141,7 +141,7 @@ TEST (BrushStrokeKernels, AKeptPartIsPaintedAsTheWholePaintingPaintsIt)
 {
     // The painting draws only the kept part and the reach of the later passes around it: inside
     // the kept part the bytes are the whole painting's, also where later passes compare with the
-    // canvas or add the detail map's half-size stamps; far outside it only the paper is left.
+    // canvas or add the detail map's half-size stamps; outside it the image is left as it came.
     const auto tips = twoTips();
     const int W = 260, H = 200;
     auto detail = std::make_unique<XImage> (W, H, true);
@@ -177,7 +177,10 @@ TEST (BrushStrokeKernels, AKeptPartIsPaintedAsTheWholePaintingPaintsIt)
         ASSERT_EQ (0, paintSimpleBrushStrokes (part.get(), keeping, tips, nullptr, nullptr, map, nullptr));
         EXPECT_EQ (0, difference (*whole, *part, c.kept, c.kept.getPosition()));
         EXPECT_GT (difference (*whole, *part, part->getBounds(), {}), 0);
-        EXPECT_EQ (0xFFFFFFFFu, part->getPixelWord (W - 1, H - 1));
+        const auto input = picture (W, H);
+        auto outside = part->getBounds();
+        outside.removeFromTop (c.kept.getBottom());
+        EXPECT_EQ (0, difference (*input, *part, outside, outside.getPosition()));
     }
 }
 
