@@ -208,7 +208,11 @@ namespace quill
 
     int BuiltInFilter::storeFieldResult (FilterWork& work, RenderContext* context)
     {
-        auto cut = cropVectorFieldToArea (work.fieldResult.get(), work.required, work.area, context);
+        // The request's part of a field that covers it is read where it lies: the pin copies it
+        // into its own field, so a cut-out copy first would only add a field of the request's size.
+        const auto part = work.area - work.required.getPosition();
+        auto cut = juce::Rectangle<int> (work.fieldResult->getWidth(), work.fieldResult->getHeight()).contains (part) ? VectorField2D::createSharedPart (work.fieldResult, part)
+                                                                 : cropVectorFieldToArea (work.fieldResult.get(), work.required, work.area, context);
         if (cut == nullptr || RenderContext::isCancelled (context))
             return ResultCode::ok;
         if (auto* out = dynamic_cast<VectorFieldOutputPin*> (getOutputPin (0)))

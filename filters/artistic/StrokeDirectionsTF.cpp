@@ -92,6 +92,9 @@ namespace quill
                 return 0;
 
             auto table = ImageRowTable::build (image);
+            const auto pixels = (juce::int64) image.getWidth() * image.getHeight();
+            // The table holds what the flow reads: the blurred picture goes before the fields are made.
+            work.result.reset();
             if (table == nullptr)
             {
                 work.stop (KernelResult::failed);
@@ -103,7 +106,7 @@ namespace quill
             if (work.fieldResult == nullptr)
                 work.stop();
             else if (! RenderContext::isCancelled (context))
-                RenderContext::reportProgress (context, (juce::int64) image.getWidth() * image.getHeight());
+                RenderContext::reportProgress (context, pixels);
             return 0;
         });
     }
