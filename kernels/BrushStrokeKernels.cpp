@@ -233,11 +233,16 @@ namespace quill
         };
 
         /** The pixels of the image a stamp of sw x sh drawn through the transform can touch. */
-        juce::Rectangle<int> stampBounds (const XImage& image, int sw, int sh, const juce::AffineTransform& toGlobal, juce::Point<int> origin)
+        juce::Rectangle<int> stampBounds (juce::Rectangle<int> imageBounds, int sw, int sh, const juce::AffineTransform& toGlobal, juce::Point<int> origin)
         {
             return juce::Rectangle<int> (sw, sh).toFloat().transformedBy (toGlobal)
                        .translated ((float) -origin.x, (float) -origin.y).getSmallestIntegerContainer().expanded (1)
-                       .getIntersection (image.getBounds());
+                       .getIntersection (imageBounds);
+        }
+
+        juce::Rectangle<int> stampBounds (const XImage& image, int sw, int sh, const juce::AffineTransform& toGlobal, juce::Point<int> origin)
+        {
+            return stampBounds (image.getBounds(), sw, sh, toGlobal, origin);
         }
 
 #if QUILL_STAMP_PLACES_AVX2
@@ -746,8 +751,11 @@ namespace quill
         const auto kept = s.kept.value_or (image->getBounds()).getIntersection (image->getBounds());
         const bool partOnly = kept != image->getBounds();
         const int imageW = image->getWidth(), imageH = image->getHeight();
+        const auto imageBounds = image->getBounds();
+        const bool hasDetail = detailMap != nullptr;
         if (partOnly && kept.isEmpty())
             return 0;
+        const bool handOver = partOnly && s.keptPicture != nullptr;
         auto comparedPixels = [&] (int fromPass)
         {
             std::vector<std::vector<int>> rows;
@@ -763,13 +771,13 @@ namespace quill
                     for (int sy : { 0, qh })
                     {
                         const int y = cy * ch - ay + sy;
-                        if (y < 0 || y >= imageH || (sy != 0 && detailMap == nullptr))
+                        if (y < 0 || y >= imageH || (sy != 0 && ! hasDetail))
                             continue;
                         for (int cx = ax / cw; cx <= (ax + aw) / cw; ++cx)
                             for (int sx : { 0, qw })
                             {
                                 const int x = cx * cw - ax + sx;
-                                if (x >= 0 && x < imageW && (sx == 0 || detailMap != nullptr) && ! kept.contains (x, y))
+                                if (x >= 0 && x < imageW && (sx == 0 || hasDetail) && ! kept.contains (x, y))
                                     rows[(size_t) y].push_back (x);
                             }
                     }
@@ -851,15 +859,93 @@ namespace quill
         struct WriteBack
         {
             XImage* image;
-            const XImage* part;
+            std::unique_ptr<XImage>& part;
             juce::Point<int> at;
+            std::unique_ptr<XImage>* handedTo;
             ~WriteBack()
             {
-                if (part != nullptr)
-                    for (int y = 0; y < part->getHeight(); ++y)
-                        std::memcpy (image->getLine (y + at.y) + at.x, part->getLine (y), (size_t) part->getWidth() * 4);
+                if (part == nullptr)
+                    return;
+                if (handedTo != nullptr)
+                {
+                    *handedTo = std::move (part);
+                    return;
+                }
+                for (int y = 0; y < part->getHeight(); ++y)
+                    std::memcpy (image->getLine (y + at.y) + at.x, part->getLine (y), (size_t) part->getWidth() * 4);
             }
-        } const writeBack { image, keptCanvas.get(), kept.getPosition() };
+        } const writeBack { image, keptCanvas, kept.getPosition(), handOver ? s.keptPicture : nullptr };
+
+        // What the strokes read of the image and the detail map, read first, pass by pass in the
+        // order the cells are painted: each cell's detail flag, and the colour (and without a
+        // field the edge angle) at each of its stamps.
+        struct PassReads
+        {
+            std::vector<uint8_t> fine;
+            std::vector<juce::Colour> colours;
+            std::vector<float> angles;
+        };
+        std::vector<PassReads> reads;
+        if (! tips.empty())
+        {
+            reads.resize ((size_t) passes);
+            for (int p = 0; p < passes; ++p)
+            {
+                const int k = passes - p;
+                const int w = brushWidth * k, l = brushLength * k;
+                const int cw = juce::jmax (1, w / 2), ch = juce::jmax (1, l / 2);
+                const int qw = juce::jmax (1, w / 4), qh = juce::jmax (1, l / 4);
+                const AlignedPassSample sample (input, { ax, ay }, k);
+                auto& r = reads[(size_t) p];
+                auto read = [&] (int x, int y)
+                {
+                    const auto colour = sample.sampleAt (x, y);
+                    r.colours.push_back (colour);
+                    if (directions == nullptr)
+                    {
+                        const auto c = sample.cellOf (x, y);
+                        r.angles.push_back (colour.getAlpha() != 0 ? edgeAngleAt (sample, c.x, c.y) : 0.0f);
+                    }
+                };
+                for (int cx = ax / cw; cx <= (ax + aw) / cw; ++cx)
+                {
+                    if (RenderContext::isCancelled (context))
+                        return 0;
+                    for (int cy = ay / ch; cy <= (ay + ah) / ch; ++cy)
+                    {
+                        const int lx = cx * cw - ax, ly = cy * ch - ay;
+                        bool fine = false;
+                        if (detailMap != nullptr && lx < detailMap->getWidth() && ly < detailMap->getHeight())
+                            fine = detailMap->getPixelAt (lx, ly).getBrightness() < 0.5f;
+                        r.fine.push_back (fine ? 1 : 0);
+                        read (lx, ly);
+                        if (fine)
+                            for (int sx : { 0, qw })
+                                for (int sy : { 0, qh })
+                                    read (lx + sx, ly + sy);
+                    }
+                }
+            }
+        }
+
+        // Over a kept part, the input's own pixels there, for the blending.
+        std::unique_ptr<XImage> keptInput;
+        if (partOnly && (s.inputBlendPercent > 0.0f || s.preserveTransparency))
+        {
+            keptInput = std::make_unique<XImage> (kept.getWidth(), kept.getHeight(), false);
+            if (! keptInput->hasData())
+                return KernelResult::noPixelMemory;
+            for (int y = 0; y < kept.getHeight(); ++y)
+                std::memcpy (keptInput->getLine (y), image->getLine (y + kept.getY()) + kept.getX(), (size_t) kept.getWidth() * 4);
+        }
+        // Neither the image nor the detail map is read from here on.
+        if (handOver)
+        {
+            image = nullptr;
+            detailMap = nullptr;
+            if (s.whenRead)
+                s.whenRead();
+        }
 
         if (! tips.empty())
         {
@@ -876,7 +962,8 @@ namespace quill
                 const int w = brushWidth * k, l = brushLength * k;
                 const int cw = juce::jmax (1, w / 2), ch = juce::jmax (1, l / 2);
                 const int qw = juce::jmax (1, w / 4), qh = juce::jmax (1, l / 4);
-                const AlignedPassSample sample (input, { ax, ay }, k);
+                const auto& r = reads[(size_t) p];
+                size_t nextCell = 0, nextRead = 0;
 
                 std::vector<std::unique_ptr<CoverageStamp>> full, half;
                 for (auto& tip : tips)
@@ -891,7 +978,7 @@ namespace quill
                         return sized != nullptr ? std::make_unique<CoverageStamp> (*sized) : nullptr;
                     };
                     full.push_back (coverage (w, l));
-                    if (detailMap != nullptr)
+                    if (hasDetail)
                         half.push_back (coverage (cw, ch));
                 }
 
@@ -900,9 +987,10 @@ namespace quill
                 std::vector<int32_t> comparedXs, comparedYs;
                 auto paintStamps = [&] (int x, int y, int gx, int gy, const CellStamp& cell)
                 {
+                    const size_t at = nextRead++;
                     if (RenderContext::isCancelled (context) || cell.tip == nullptr)
                         return;
-                    const auto colour = sample.sampleAt (x, y);
+                    const auto colour = r.colours[at];
                     if (colour.getAlpha() == 0)
                         return;
                     if (p > 0 && s.detailThreshold >= colourDifference (colour, canvasPixelAt (x, y), s.useLuminosity))
@@ -920,8 +1008,7 @@ namespace quill
                     }
                     else
                     {
-                        const auto c = sample.cellOf (x, y);
-                        base = edgeAngleAt (sample, c.x, c.y);
+                        base = r.angles[at];
                     }
 
                     table.intAt (gx, gy);
@@ -948,7 +1035,7 @@ namespace quill
                         stamp.draw (canvas.getBounds());
                         if (compared.empty())
                             continue;
-                        const auto bounds = stampBounds (*image, sw, sh, transform, { ax, ay });
+                        const auto bounds = stampBounds (imageBounds, sw, sh, transform, { ax, ay });
                         if (kept.contains (bounds))
                             continue;
                         // On each compared row it crosses: the row's columns once for all its
@@ -985,9 +1072,7 @@ namespace quill
                         const int gx = cx * cw, gy = cy * ch;
                         const int lx = gx - ax, ly = gy - ay;
 
-                        bool fine = false;
-                        if (detailMap != nullptr && lx < detailMap->getWidth() && ly < detailMap->getHeight())
-                            fine = detailMap->getPixelAt (lx, ly).getBrightness() < 0.5f;
+                        const bool fine = r.fine[nextCell++] != 0;
 
                         const int tipIndex = juce::jlimit (0, tipCount - 1, (int) (table.floatAt (gx, gy) * (float) tipCount));
                         paintStamps (lx, ly, gx, gy, { full[(size_t) tipIndex].get(), (float) cw, (float) ch, cw, ch,
@@ -1003,16 +1088,6 @@ namespace quill
 
         if (RenderContext::isCancelled (context))
             return 0;
-        // Over a kept part, the input's own pixels there.
-        std::unique_ptr<XImage> keptInput;
-        if (partOnly && (s.inputBlendPercent > 0.0f || s.preserveTransparency))
-        {
-            keptInput = std::make_unique<XImage> (kept.getWidth(), kept.getHeight(), false);
-            if (! keptInput->hasData())
-                return KernelResult::noPixelMemory;
-            for (int y = 0; y < kept.getHeight(); ++y)
-                std::memcpy (keptInput->getLine (y), image->getLine (y + kept.getY()) + kept.getX(), (size_t) kept.getWidth() * 4);
-        }
         const XImage* blended = partOnly ? keptInput.get() : inputCopy.get();
         if (s.inputBlendPercent > 0.0f)
             blendImageInto (&canvas, blended, 0, 0, 25, s.inputBlendPercent, context);

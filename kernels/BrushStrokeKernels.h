@@ -4,6 +4,7 @@
 #include "foundation/VectorField2D.h"
 #include "foundation/XImage.h"
 #include "foundation/XPalette.h"
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -130,6 +131,12 @@ namespace quill
             strokes are drawn only there and as far around it as a later pass's stamps can reach
             from the canvas colours they compare with, so the kept pixels are the same bytes. */
         std::optional<juce::Rectangle<int>> kept;
+        /** With a kept part: the kept part's picture is handed over here, the image is left as it
+            came, and once the strokes have read what they need of the image and the detail map
+            (before they paint) whenRead is called and neither is read again: the caller may let
+            them go, which spares a tile's margin pictures while it is painted. */
+        std::unique_ptr<XImage>* keptPicture = nullptr;
+        std::function<void()> whenRead;
     };
 
     /** Covers the image (the render area widened by the caller's margin, its pixel (0, 0) at the

@@ -144,9 +144,25 @@ namespace quill
             }
 
             // Only the request is stored: the margin is painted only as far as the request needs it.
+            // The margin's pictures go as soon as the strokes have read them, before the painting.
             auto painting = s;
             painting.kept = work.area - work.required.getPosition();
-            return paintSimpleBrushStrokes (work.result.get(), painting, *tips, palette.get(), work.field (1), work.image (3), work.context);
+            std::unique_ptr<XImage> request;
+            painting.keptPicture = &request;
+            painting.whenRead = [&work]
+            {
+                work.result.reset();
+                work.takeImage (3);
+            };
+            auto* margin = work.result.get();
+            const int code = paintSimpleBrushStrokes (margin, painting, *tips, palette.get(), work.field (1), work.image (3), work.context);
+            // The picture handed over is the request's own: nothing is cut from it.
+            if (request != nullptr)
+            {
+                work.result = std::move (request);
+                work.required = work.area;
+            }
+            return code;
         });
     }
 }

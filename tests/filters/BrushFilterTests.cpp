@@ -59,13 +59,35 @@ namespace
 TEST_F (FilterTest, SimpleStrokesTilesEqualTheWholePaintingAtBothScales)
 {
     const auto photo = test::writeFilterPhoto ("brush-tiles.png", 600, 400);
-    expectTilesEqualTheWholePainting ([&] (float scale, int tile)
+    // Also as the painted looks use it: along a field of stroke directions, four passes, with
+    // the half-size stamps of a sketch's lines as the detail map.
+    for (const bool detailed : { false, true })
     {
-        test::FilterHarness h ({ 19 }, photo, scale);
-        auto painted = h.render (tile, 4);
-        EXPECT_TRUE (h.messages().joinIntoString ("\n").indexOf ("message") < 0) << h.messages().joinIntoString ("\n");
-        return painted;
-    });
+        SCOPED_TRACE (detailed ? "field and detail map" : "alone");
+        expectTilesEqualTheWholePainting ([&] (float scale, int tile)
+        {
+            test::FilterHarness h ({ 19 }, photo, scale);
+            if (detailed)
+            {
+                auto* strokes = h.filterOfType (19);
+                auto* source = h.filterOfType (0);
+                for (const int type : { 30, 7 })
+                {
+                    GenericFilter::Ptr input;
+                    EXPECT_EQ (0, createFilter (type, &input));
+                    h.graph->addFilter (input.get());
+                    EXPECT_EQ (0, h.graph->connectPins (source->getOutputPin (0), input->getInputPin (0)));
+                    EXPECT_EQ (0, h.graph->connectPins (input->getOutputPin (0), strokes->getInputPin (type == 30 ? 1 : 3)));
+                }
+                test::FilterHarness::setValue (*strokes, 7, 4);    // passes
+                test::FilterHarness::setValue (*strokes, 9, 1);    // level of details on
+                test::FilterHarness::setValue (*strokes, 10, 3);
+            }
+            auto painted = h.render (tile, 4);
+            EXPECT_TRUE (h.messages().joinIntoString ("\n").indexOf ("message") < 0) << h.messages().joinIntoString ("\n");
+            return painted;
+        });
+    }
 }
 
 TEST_F (FilterTest, SimpleStrokesMarginFamiliesAndTransparency)

@@ -181,6 +181,27 @@ TEST (BrushStrokeKernels, AKeptPartIsPaintedAsTheWholePaintingPaintsIt)
         auto outside = part->getBounds();
         outside.removeFromTop (c.kept.getBottom());
         EXPECT_EQ (0, difference (*input, *part, outside, outside.getPosition()));
+
+        // Handed over: once told the inputs are read, the painting reads neither again (they are
+        // scribbled over here) and the kept part's own picture comes back.
+        auto margin = picture (W, H);
+        auto ownMap = c.withDetail ? XImage::copy (detail.get(), nullptr) : nullptr;
+        std::unique_ptr<XImage> request;
+        int told = 0;
+        keeping.keptPicture = &request;
+        keeping.whenRead = [&]
+        {
+            ++told;
+            for (auto* image : { margin.get(), ownMap.get() })
+                if (image != nullptr)
+                    fillImage (*image, juce::Colour (0xFF00FF00u), nullptr);
+        };
+        ASSERT_EQ (0, paintSimpleBrushStrokes (margin.get(), keeping, tips, nullptr, nullptr, ownMap.get(), nullptr));
+        EXPECT_EQ (1, told);
+        ASSERT_NE (request, nullptr);
+        EXPECT_EQ (c.kept.getWidth(), request->getWidth());
+        EXPECT_EQ (c.kept.getHeight(), request->getHeight());
+        EXPECT_EQ (0, difference (*whole, *request, c.kept, {}));
     }
 }
 
