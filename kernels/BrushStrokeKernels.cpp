@@ -416,6 +416,17 @@ namespace quill
                     back = toGlobal.inverted();
             }
 
+            struct PixelsOnly {};
+
+            /** The stamp through the inverse of its transform (toGlobal.inverted()), for columns
+                and drawPixels only: it has no bounds. The compared pixels of a kept part are drawn
+                on rows of their own, and this spares each row the bounds and the inversion. */
+            TransformedTexels (XImage& target, int width, int height, const Texels& source, const juce::AffineTransform& inverse,
+                               juce::Point<int> imageOrigin, PixelsOnly) noexcept
+                : image (target), sw (width), sh (height), texels (source), origin (imageOrigin), back (inverse)
+            {
+            }
+
             /** The image pixels the stamp can touch. */
             juce::Rectangle<int> getBounds() const noexcept  { return bounds; }
 
@@ -1038,6 +1049,7 @@ namespace quill
                         const auto bounds = stampBounds (imageBounds, sw, sh, transform, { ax, ay });
                         if (kept.contains (bounds))
                             continue;
+                        std::optional<juce::AffineTransform> inverse;
                         // On each compared row it crosses: the row's columns once for all its
                         // compared pixels, then the pixels together.
                         for (int py = bounds.getY(); py < bounds.getBottom(); ++py)
@@ -1048,7 +1060,10 @@ namespace quill
                                 continue;
                             const auto& target = comparedRows[(size_t) py];
                             const int x0 = target.x0, rowW = target.pixels->getWidth();
-                            const TransformedTexels<CoverageTexels> onRow (*target.pixels, sw, sh, texels, transform, { ax + x0, ay + py });
+                            if (! inverse.has_value())
+                                inverse = transform.inverted();
+                            const TransformedTexels<CoverageTexels> onRow (*target.pixels, sw, sh, texels, *inverse, { ax + x0, ay + py },
+                                                                           TransformedTexels<CoverageTexels>::PixelsOnly {});
                             const auto span = onRow.columns (0, juce::jlimit (0, rowW, bounds.getX() - x0), juce::jlimit (0, rowW, bounds.getRight() - x0));
                             comparedXs.clear();
                             for (it = std::lower_bound (it, row.end(), span.first + x0); it != row.end() && *it < span.second + x0; ++it)
