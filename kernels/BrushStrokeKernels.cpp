@@ -804,8 +804,9 @@ namespace quill
         // The whole image painted over itself reads its colours from a copy. A kept part is
         // painted on a canvas of its own size, and the compared pixels around it on short rows of
         // their own: the image itself is only read (the colour samples and what the blending
-        // takes) until the kept part is written back into it, when the painting ends however it
-        // ends. A tile's margin is many times the tile, so this spares a canvas of its size.
+        // takes) until the kept part is written back into it (or handed over, as asked), when the
+        // painting ends however it ends. A tile's margin is many times the tile, so this spares a
+        // canvas of its size.
         std::unique_ptr<XImage> inputCopy, keptCanvas;
         struct CanvasRow
         {

@@ -129,7 +129,8 @@ namespace quill
         int seed = 0;
         /** The part of the image the caller keeps (in the image's pixels; none: all of it). The
             strokes are drawn only there and as far around it as a later pass's stamps can reach
-            from the canvas colours they compare with, so the kept pixels are the same bytes. */
+            from the canvas colours they compare with, so the kept pixels are the same bytes;
+            the rest of the image keeps what it held. */
         std::optional<juce::Rectangle<int>> kept;
         /** With a kept part: the kept part's picture is handed over here, the image is left as it
             came, and once the strokes have read what they need of the image and the detail map
