@@ -159,8 +159,13 @@ TEST (BrushStrokeKernels, AKeptPartIsPaintedAsTheWholePaintingPaintsIt)
     faint.opacity = 0.45f;
     faint.brushWidth = 9;
     faint.brushLength = 5;
+    SimpleBrushSettings overThePicture = comparing;
+    overThePicture.usePaperColour = false;
+    overThePicture.inputBlendPercent = 40.0f;
+    overThePicture.preserveTransparency = true;
     struct Case { const char* what; SimpleBrushSettings settings; bool withDetail; juce::Rectangle<int> kept; };
     const Case cases[] = {
+        { "over the picture, blended back", overThePicture, true, { 70, 50, 48, 40 } },
         { "later passes compare", comparing, false, { 101, 77, 40, 30 } },
         { "with half-size stamps", comparing, true, { 90, 60, 64, 64 } },
         { "at the corner, faint", faint, true, { 0, 0, 33, 21 } },
