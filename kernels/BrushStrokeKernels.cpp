@@ -189,6 +189,21 @@ namespace quill
 
             /** The texels at (x0, y0) .. (x0 + 1, y0 + 1) of the stamp, x0 and y0 from -1 on;
                 false when all four are transparent black. */
+            /** How far apart (in the texels' own steps) neighbours across and down lie. */
+            ptrdiff_t stepX() const noexcept     { return 1; }
+            ptrdiff_t stepY() const noexcept     { return stride; }
+
+            /** fetch for the texel (x0, y0) at (x0 + 1) stepX + (y0 + 1) stepY. */
+            bool fetchAt (ptrdiff_t at, Texel (&t)[4]) const noexcept
+            {
+                const uint32_t* p = words.data() + at;
+                const uint32_t p00 = p[0], p10 = p[1], p01 = p[stride], p11 = p[stride + 1];
+                if ((p00 | p10 | p01 | p11) == 0)
+                    return false;
+                t[0] = toTexel (p00); t[1] = toTexel (p10); t[2] = toTexel (p01); t[3] = toTexel (p11);
+                return true;
+            }
+
             bool fetch (int x0, int y0, Texel (&t)[4]) const noexcept
             {
                 const uint32_t* p = words.data() + (ptrdiff_t) (y0 + 1) * stride + (x0 + 1);
@@ -207,28 +222,41 @@ namespace quill
         struct CoverageTexels
         {
             CoverageTexels (const CoverageStamp& stamp, const StampColours& colours, bool mirrored, bool flipped) noexcept
-                : table (colours.texels)
+                : table (colours.texels[0])
             {
                 const ptrdiff_t stride = stamp.getWidth() + 2;
                 const ptrdiff_t lastColumn = stamp.getWidth() + 1, lastRow = stamp.getHeight() + 1;
                 dx = mirrored ? -1 : 1;
                 dy = flipped ? -stride : stride;
-                base = stamp.getPaddedBytes() + (flipped ? lastRow * stride : 0) + (mirrored ? lastColumn : 0);
+                base = stamp.getPaddedSlots() + (flipped ? lastRow * stride : 0) + (mirrored ? lastColumn : 0);
+            }
+
+            ptrdiff_t stepX() const noexcept     { return dx; }
+            ptrdiff_t stepY() const noexcept     { return dy; }
+
+            /** The four texels without the test for clear ones: their sample is 0, which
+                leaves the pixel as it was, and most places have coverage. */
+            bool fetchAt (ptrdiff_t at, Texel (&t)[4]) const noexcept
+            {
+                const uint16_t* p = base + at;
+                t[0] = loadTexel (table + p[0]); t[1] = loadTexel (table + p[dx]);
+                t[2] = loadTexel (table + p[dy]); t[3] = loadTexel (table + p[dx + dy]);
+                return true;
             }
 
             bool fetch (int x0, int y0, Texel (&t)[4]) const noexcept
             {
-                const uint8_t* p = base + (ptrdiff_t) (x0 + 1) * dx + (ptrdiff_t) (y0 + 1) * dy;
+                const uint16_t* p = base + (ptrdiff_t) (x0 + 1) * dx + (ptrdiff_t) (y0 + 1) * dy;
                 const uint32_t c00 = p[0], c10 = p[dx], c01 = p[dy], c11 = p[dx + dy];
                 if ((c00 | c10 | c01 | c11) == 0)
                     return false;
-                t[0] = loadTexel (table[c00]); t[1] = loadTexel (table[c10]);
-                t[2] = loadTexel (table[c01]); t[3] = loadTexel (table[c11]);
+                t[0] = loadTexel (table + c00); t[1] = loadTexel (table + c10);
+                t[2] = loadTexel (table + c01); t[3] = loadTexel (table + c11);
                 return true;
             }
 
-            const unsigned char (*table)[16];
-            const uint8_t* base;
+            const unsigned char* table;
+            const uint16_t* base;
             ptrdiff_t dx, dy;
         };
 
@@ -265,32 +293,59 @@ namespace quill
 
         constexpr LeftPacking leftPacking;
 
-        /** blendBilinear's integers for the places (texel and fraction in 256ths, x and y
-            interleaved) of the columns, in fewer steps: a row is 256 t0 + (t1 - t0) fx, and
-            between the rows 256 top + (bottom - top) fy. Every product and sum is still a whole
+        /** A run of up to 64 places inside the stamp: each pixel's offset from the drawing's base,
+            its texel's place (fetchAt's offset) and its fractions in 256ths. */
+        struct Places
+        {
+            alignas (16) int32_t to[64 + 4];
+            alignas (16) int32_t at[64 + 4];
+            alignas (16) float fx[64 + 4];
+            alignas (16) float fy[64 + 4];
+            int count = 0;
+        };
+
+        /** Adds the lanes of four places (floor (256 s) of each coordinate) that lie inside the
+            stamp, packed to the front without a branch (a mask of none moves the count by nothing). */
+        __attribute__ ((target ("avx2")))
+        inline void addPlaces (Places& places, __m128i qx, __m128i qy, __m128i to, __m128i inside, __m128i stepX, __m128i stepY) noexcept
+        {
+            const int mask = _mm_movemask_ps (_mm_castsi128_ps (inside));
+            const __m128i order = _mm_load_si128 (reinterpret_cast<const __m128i*> (leftPacking.order[mask]));
+            const __m128i one = _mm_set1_epi32 (1), fractionBits = _mm_set1_epi32 (255);
+            const __m128i at = _mm_add_epi32 (_mm_mullo_epi32 (_mm_add_epi32 (_mm_srai_epi32 (qx, 8), one), stepX),
+                                              _mm_mullo_epi32 (_mm_add_epi32 (_mm_srai_epi32 (qy, 8), one), stepY));
+            const __m128 fx = _mm_cvtepi32_ps (_mm_and_si128 (qx, fractionBits)), fy = _mm_cvtepi32_ps (_mm_and_si128 (qy, fractionBits));
+            const int n = places.count;
+            _mm_storeu_si128 (reinterpret_cast<__m128i*> (places.to + n), _mm_shuffle_epi8 (to, order));
+            _mm_storeu_si128 (reinterpret_cast<__m128i*> (places.at + n), _mm_shuffle_epi8 (at, order));
+            _mm_storeu_si128 (reinterpret_cast<__m128i*> (places.fx + n), _mm_shuffle_epi8 (_mm_castps_si128 (fx), order));
+            _mm_storeu_si128 (reinterpret_cast<__m128i*> (places.fy + n), _mm_shuffle_epi8 (_mm_castps_si128 (fy), order));
+            places.count = n + __builtin_popcount ((unsigned) mask);
+        }
+
+        /** blendBilinear's integers for the places, in fewer steps: a row is 256 t0 + (t1 - t0) fx,
+            and between the rows 256 top + (bottom - top) fy. Every product and sum is still a whole
             number below 2^24, so the fused steps round nothing and the bytes are the same. */
         template <typename Texels>
         __attribute__ ((target ("avx2,fma")))
-        void blendPlaces (uint32_t* line, const int32_t* places, const int32_t* columns, int count, const Texels& texels) noexcept
+        void blendPlaces (uint32_t* base, const Places& places, const Texels& texels) noexcept
         {
             const __m128 full = _mm_set1_ps (256.0f), opaque = _mm_set1_ps (255.0f), rounding = _mm_set1_ps (127.5f);
             const __m128 down = _mm_set1_ps (1.0f / 65536.0f), over255 = _mm_set1_ps (1.0f / 255.0f);
-            const __m128i fractionBits = _mm_set1_epi32 (255);
-            for (int i = 0; i < count; ++i)
+            for (int i = 0; i < places.count; ++i)
             {
                 Texel t[4];
-                if (! texels.fetch (places[2 * i] >> 8, places[2 * i + 1] >> 8, t))
+                if (! texels.fetchAt (places.at[i], t))
                     continue;
-                const __m128i q = _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (places + 2 * i));
-                const __m128 fraction = _mm_cvtepi32_ps (_mm_and_si128 (q, fractionBits));
-                const __m128 fx = _mm_shuffle_ps (fraction, fraction, 0x00), fy = _mm_shuffle_ps (fraction, fraction, 0x55);
+                const __m128 fx = _mm_broadcast_ss (places.fx + i), fy = _mm_broadcast_ss (places.fy + i);
                 const __m128 top = _mm_fmadd_ps (_mm_sub_ps (t[1], t[0]), fx, _mm_mul_ps (t[0], full));
                 const __m128 bottom = _mm_fmadd_ps (_mm_sub_ps (t[3], t[2]), fx, _mm_mul_ps (t[2], full));
                 const __m128 sum = _mm_fmadd_ps (_mm_sub_ps (bottom, top), fy, _mm_mul_ps (top, full));
                 const __m128i out = _mm_cvttps_epi32 (_mm_mul_ps (sum, down));
-                uint32_t& d = line[columns[i]];
+                uint32_t& d = base[places.to[i]];
+                const __m128 under = _mm_cvtepi32_ps (_mm_cvtepu8_epi32 (_mm_cvtsi32_si128 ((int) d)));
                 const __m128 keep = _mm_sub_ps (opaque, _mm_cvtepi32_ps (_mm_shuffle_epi32 (out, 0xff)));
-                const __m128 kept = _mm_mul_ps (_mm_fmadd_ps (toTexel (d), keep, rounding), over255);
+                const __m128 kept = _mm_mul_ps (_mm_fmadd_ps (under, keep, rounding), over255);
                 const __m128i blended = _mm_add_epi32 (out, _mm_cvttps_epi32 (kept));
                 const __m128i words = _mm_packs_epi32 (blended, blended);
                 d = (uint32_t) _mm_cvtsi128_si32 (_mm_packus_epi16 (words, words));
@@ -300,19 +355,21 @@ namespace quill
         /** The same pixels as the two-lane loop of drawSpan, their places four columns at once:
             each lane does the operations of that loop's lane in the same order (no fused
             multiply-add, which would round differently), so every place is the same. */
-        template <typename Texels, typename Columns>
+        template <bool stepped, typename Texels, typename Columns>
         __attribute__ ((target ("avx2")))
         void drawRowsFourPlaces (XImage& image, int top, int bottom, const Columns& columnsOf, juce::Point<int> origin,
                                  const juce::AffineTransform& back, int sw, int sh, const Texels& texels) noexcept
         {
+            // Stepped (see placesStepExactly): four columns on is 1024 x the column's entry more, exactly.
+            const __m256d stepXs = _mm256_set1_pd (1024.0 * back.mat00), stepYs = _mm256_set1_pd (1024.0 * back.mat10);
             const __m256d columnX = _mm256_set1_pd (back.mat00), columnY = _mm256_set1_pd (back.mat10);
             const __m256d offsetX = _mm256_set1_pd (back.mat02), offsetY = _mm256_set1_pd (back.mat12);
             const __m256d half = _mm256_set1_pd (0.5), scale = _mm256_set1_pd (256.0), steps = _mm256_setr_pd (0.0, 1.0, 2.0, 3.0);
             // Inside exactly when the floor lies in [-255, 256 size): the span test of drawSpan.
             const __m128i low = _mm_set1_epi32 (-256), endX = _mm_set1_epi32 (sw * 256), endY = _mm_set1_epi32 (sh * 256);
             const __m128i lanes = _mm_setr_epi32 (0, 1, 2, 3);
-            alignas (16) int32_t places[2 * 64 + 8];
-            alignas (16) int32_t columns[64 + 4];
+            const __m128i stepX = _mm_set1_epi32 ((int) texels.stepX()), stepY = _mm_set1_epi32 ((int) texels.stepY());
+            Places places;
             for (int y = top; y < bottom; ++y)
             {
                 auto* line = image.getLine (y);
@@ -320,30 +377,39 @@ namespace quill
                 const __m256d rowXs = _mm256_set1_pd (back.mat01 * gy), rowYs = _mm256_set1_pd (back.mat11 * gy);
                 const auto [first, last] = columnsOf (y);
                 double gx = (double) (first + origin.x) + 0.5;
+                auto placesAt = [&] (double at, __m256d& sx, __m256d& sy) __attribute__ ((target ("avx2")))
+                {
+                    const __m256d g = _mm256_add_pd (_mm256_set1_pd (at), steps);   // whole numbers and halves: exact
+                    sx = _mm256_mul_pd (_mm256_sub_pd (_mm256_add_pd (_mm256_add_pd (_mm256_mul_pd (columnX, g), rowXs), offsetX), half), scale);
+                    sy = _mm256_mul_pd (_mm256_sub_pd (_mm256_add_pd (_mm256_add_pd (_mm256_mul_pd (columnY, g), rowYs), offsetY), half), scale);
+                };
+                __m256d sx, sy;
+                if constexpr (stepped)
+                    placesAt (gx, sx, sy);
                 for (int x = first; x < last;)
                 {
-                    int count = 0;
+                    places.count = 0;
                     for (const int end = std::min (last, x + 64); x < end; x += 4, gx += 4.0)
                     {
-                        const __m256d g = _mm256_add_pd (_mm256_set1_pd (gx), steps);   // whole numbers and halves: exact
-                        const __m256d sx = _mm256_mul_pd (_mm256_sub_pd (_mm256_add_pd (_mm256_add_pd (_mm256_mul_pd (columnX, g), rowXs), offsetX), half), scale);
-                        const __m256d sy = _mm256_mul_pd (_mm256_sub_pd (_mm256_add_pd (_mm256_add_pd (_mm256_mul_pd (columnY, g), rowYs), offsetY), half), scale);
+                        if constexpr (stepped)
+                        {
+                            if (x != first)
+                            {
+                                sx = _mm256_add_pd (sx, stepXs);
+                                sy = _mm256_add_pd (sy, stepYs);
+                            }
+                        }
+                        else
+                            placesAt (gx, sx, sy);
                         // Out of range (or not a number): INT_MIN, which the test refuses.
                         const __m128i qx = _mm256_cvttpd_epi32 (_mm256_floor_pd (sx)), qy = _mm256_cvttpd_epi32 (_mm256_floor_pd (sy));
                         const __m128i column = _mm_add_epi32 (_mm_set1_epi32 (x), lanes);
                         __m128i inside = _mm_and_si128 (_mm_and_si128 (_mm_cmpgt_epi32 (qx, low), _mm_cmplt_epi32 (qx, endX)),
                                                         _mm_and_si128 (_mm_cmpgt_epi32 (qy, low), _mm_cmplt_epi32 (qy, endY)));
                         inside = _mm_and_si128 (inside, _mm_cmplt_epi32 (column, _mm_set1_epi32 (end)));
-                        // Stored whatever the mask (a mask of none moves the count by nothing): no branch to miss.
-                        const int mask = _mm_movemask_ps (_mm_castsi128_ps (inside));
-                        const __m128i order = _mm_load_si128 (reinterpret_cast<const __m128i*> (leftPacking.order[mask]));
-                        const __m128i px = _mm_shuffle_epi8 (qx, order), py = _mm_shuffle_epi8 (qy, order);
-                        _mm_storeu_si128 (reinterpret_cast<__m128i*> (columns + count), _mm_shuffle_epi8 (column, order));
-                        _mm_storeu_si128 (reinterpret_cast<__m128i*> (places + 2 * count), _mm_unpacklo_epi32 (px, py));
-                        _mm_storeu_si128 (reinterpret_cast<__m128i*> (places + 2 * count + 4), _mm_unpackhi_epi32 (px, py));
-                        count += __builtin_popcount ((unsigned) mask);
+                        addPlaces (places, qx, qy, column, inside, stepX, stepY);
                     }
-                    blendPlaces (line, places, columns, count, texels);
+                    blendPlaces (line, places, texels);
                 }
             }
         }
@@ -363,12 +429,12 @@ namespace quill
             const __m128i low = _mm_set1_epi32 (-256), endX = _mm_set1_epi32 (sw * 256), endY = _mm_set1_epi32 (sh * 256);
             const __m128i lanes = _mm_setr_epi32 (0, 1, 2, 3), originX = _mm_set1_epi32 (origin.x), originY = _mm_set1_epi32 (origin.y);
             const __m128i strideWords = _mm_set1_epi32 (image.getLineStride() / 4);
+            const __m128i stepX = _mm_set1_epi32 ((int) texels.stepX()), stepY = _mm_set1_epi32 ((int) texels.stepY());
             auto* base = image.getLine (0);
-            alignas (16) int32_t places[2 * 64 + 8];
-            alignas (16) int32_t offsets[64 + 4];
+            Places places;
             for (int i = 0; i < n;)
             {
-                int count = 0;
+                places.count = 0;
                 for (const int end = std::min (n, i + 64); i < end; i += 4)
                 {
                     const __m128i x = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (xs + i));
@@ -381,16 +447,9 @@ namespace quill
                     __m128i inside = _mm_and_si128 (_mm_and_si128 (_mm_cmpgt_epi32 (qx, low), _mm_cmplt_epi32 (qx, endX)),
                                                     _mm_and_si128 (_mm_cmpgt_epi32 (qy, low), _mm_cmplt_epi32 (qy, endY)));
                     inside = _mm_and_si128 (inside, _mm_cmplt_epi32 (_mm_add_epi32 (_mm_set1_epi32 (i), lanes), _mm_set1_epi32 (end)));
-                    const int mask = _mm_movemask_ps (_mm_castsi128_ps (inside));
-                    const __m128i order = _mm_load_si128 (reinterpret_cast<const __m128i*> (leftPacking.order[mask]));
-                    const __m128i px = _mm_shuffle_epi8 (qx, order), py = _mm_shuffle_epi8 (qy, order);
-                    const __m128i offset = _mm_add_epi32 (_mm_mullo_epi32 (y, strideWords), x);
-                    _mm_storeu_si128 (reinterpret_cast<__m128i*> (offsets + count), _mm_shuffle_epi8 (offset, order));
-                    _mm_storeu_si128 (reinterpret_cast<__m128i*> (places + 2 * count), _mm_unpacklo_epi32 (px, py));
-                    _mm_storeu_si128 (reinterpret_cast<__m128i*> (places + 2 * count + 4), _mm_unpackhi_epi32 (px, py));
-                    count += __builtin_popcount ((unsigned) mask);
+                    addPlaces (places, qx, qy, _mm_add_epi32 (_mm_mullo_epi32 (y, strideWords), x), inside, stepX, stepY);
                 }
-                blendPlaces (base, places, offsets, count, texels);
+                blendPlaces (base, places, texels);
             }
         }
 #endif
@@ -408,7 +467,10 @@ namespace quill
                   bounds (stampBounds (target, width, height, toGlobal, imageOrigin))
             {
                 if (! bounds.isEmpty())
+                {
                     back = toGlobal.inverted();
+                    stepped = placesStepExactly (back, bounds, imageOrigin);
+                }
             }
 
             /** The image pixels the stamp can touch. */
@@ -451,7 +513,10 @@ namespace quill
                 if (__builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma"))
                 {
                     auto columnsOf = [this, area] (int y) noexcept { return columns (y, area.getX(), area.getRight()); };
-                    drawRowsFourPlaces (image, area.getY(), area.getBottom(), columnsOf, origin, back, sw, sh, texels);
+                    if (stepped)
+                        drawRowsFourPlaces<true> (image, area.getY(), area.getBottom(), columnsOf, origin, back, sw, sh, texels);
+                    else
+                        drawRowsFourPlaces<false> (image, area.getY(), area.getBottom(), columnsOf, origin, back, sw, sh, texels);
                     return;
                 }
 #endif
@@ -540,12 +605,42 @@ namespace quill
 #endif
             }
 
+            /** Whether every place of the rows (column x . 256 ((m00 gx + m01 gy + m02) - 0.5)) comes out
+                exactly, so that the places of a row are its first one plus whole steps of 256 m00: the
+                inverse's entries are floats and the pixel centres halves, so every product and sum is a
+                multiple of the finest of their units; below 2^53 of that unit the doubles hold each of them
+                as it is, round nothing, and adding steps gives the same places. Not so near the axes,
+                where an entry a few millionths wide makes that unit too fine (the places are then worked
+                out one by one). */
+            static bool placesStepExactly (const juce::AffineTransform& m, juce::Rectangle<int> pixels, juce::Point<int> origin) noexcept
+            {
+                int finest = 1;   // the halves: 2^-1
+                auto unitOf = [&finest] (float entry, int extra)
+                {
+                    if (entry != 0.0f)
+                    {
+                        int exponent = 0;
+                        std::frexp ((double) entry, &exponent);   // 24 significant bits: a multiple of 2^(exponent - 24)
+                        finest = std::max (finest, 24 - exponent + extra);
+                    }
+                };
+                unitOf (m.mat00, 1); unitOf (m.mat01, 1); unitOf (m.mat02, 0);
+                unitOf (m.mat10, 1); unitOf (m.mat11, 1); unitOf (m.mat12, 0);
+                // The farthest centres, with room for the lanes past a row's end.
+                const double gx = std::max (std::abs ((double) (pixels.getX() + origin.x)), std::abs ((double) (pixels.getRight() + origin.x))) + 16.0;
+                const double gy = std::max (std::abs ((double) (pixels.getY() + origin.y)), std::abs ((double) (pixels.getBottom() + origin.y))) + 16.0;
+                const double reach = std::max (std::abs ((double) m.mat00) * gx + std::abs ((double) m.mat01) * gy + std::abs ((double) m.mat02),
+                                               std::abs ((double) m.mat10) * gx + std::abs ((double) m.mat11) * gy + std::abs ((double) m.mat12)) + 1.0;
+                return finest < 53 && std::isfinite (reach) && reach < std::ldexp (1.0, 53 - finest);
+            }
+
             XImage& image;
             const int sw, sh;
             const Texels& texels;
             const juce::Point<int> origin;
             const juce::Rectangle<int> bounds;
             juce::AffineTransform back;
+            bool stepped = false;
         };
 
         template <typename Texels>
@@ -573,14 +668,14 @@ namespace quill
     //==============================================================================
     CoverageStamp::CoverageStamp (const XImage& tip)
         : width (juce::jmax (0, tip.getWidth())), height (juce::jmax (0, tip.getHeight())),
-          bytes ((size_t) (width + 2) * (size_t) (height + 2), 0)
+          slots ((size_t) (width + 2) * (size_t) (height + 2), 0)
     {
         for (int y = 0; y < height; ++y)
         {
             const auto* line = tip.getLine (y);
-            auto* row = bytes.data() + (size_t) (y + 1) * (size_t) (width + 2) + 1;
+            auto* row = slots.data() + (size_t) (y + 1) * (size_t) (width + 2) + 1;
             for (int x = 0; x < width; ++x)
-                row[x] = (uint8_t) ((line[x] >> 16) & 0xff);
+                row[x] = (uint16_t) (((line[x] >> 16) & 0xff) * sizeof (StampColours::texels[0]));
         }
     }
 

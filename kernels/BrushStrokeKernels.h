@@ -46,12 +46,14 @@ namespace quill
         int getWidth() const noexcept                { return width; }
         int getHeight() const noexcept               { return height; }
 
-        /** (width + 2) x (height + 2) coverage bytes, row by row, the tip's pixel (0, 0) at (1, 1). */
-        const uint8_t* getPaddedBytes() const noexcept { return bytes.data(); }
+        /** (width + 2) x (height + 2) coverage values, row by row, the tip's pixel (0, 0) at (1, 1),
+            each the byte offset of its entry in StampColours::texels (the coverage x 16), so that a
+            texel is read without a shift. */
+        const uint16_t* getPaddedSlots() const noexcept { return slots.data(); }
 
     private:
         int width, height;
-        std::vector<uint8_t> bytes;
+        std::vector<uint16_t> slots;
     };
 
     /** The premultiplied word of every coverage byte for one colour at an opacity: the words
