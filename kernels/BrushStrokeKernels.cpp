@@ -294,7 +294,7 @@ namespace quill
         constexpr LeftPacking leftPacking;
 
         /** A run of up to 64 places inside the stamp: each pixel's offset from the drawing's base,
-            its texel's place (fetchAt's offset) and its fractions in 256ths. */
+            its texel's place (fetchAt's offset) and its fractions (256ths, as parts of 1). */
         struct Places
         {
             alignas (16) int32_t to[64 + 4];
@@ -314,7 +314,9 @@ namespace quill
             const __m128i one = _mm_set1_epi32 (1), fractionBits = _mm_set1_epi32 (255);
             const __m128i at = _mm_add_epi32 (_mm_mullo_epi32 (_mm_add_epi32 (_mm_srai_epi32 (qx, 8), one), stepX),
                                               _mm_mullo_epi32 (_mm_add_epi32 (_mm_srai_epi32 (qy, 8), one), stepY));
-            const __m128 fx = _mm_cvtepi32_ps (_mm_and_si128 (qx, fractionBits)), fy = _mm_cvtepi32_ps (_mm_and_si128 (qy, fractionBits));
+            const __m128 part = _mm_set1_ps (1.0f / 256.0f);   // a power of two: exact
+            const __m128 fx = _mm_mul_ps (_mm_cvtepi32_ps (_mm_and_si128 (qx, fractionBits)), part);
+            const __m128 fy = _mm_mul_ps (_mm_cvtepi32_ps (_mm_and_si128 (qy, fractionBits)), part);
             const int n = places.count;
             _mm_storeu_si128 (reinterpret_cast<__m128i*> (places.to + n), _mm_shuffle_epi8 (to, order));
             _mm_storeu_si128 (reinterpret_cast<__m128i*> (places.at + n), _mm_shuffle_epi8 (at, order));
@@ -323,30 +325,30 @@ namespace quill
             places.count = n + __builtin_popcount ((unsigned) mask);
         }
 
-        /** blendBilinear's integers for the places, in fewer steps: a row is 256 t0 + (t1 - t0) fx,
-            and between the rows 256 top + (bottom - top) fy. Every product and sum is still a whole
-            number below 2^24, so the fused steps round nothing and the bytes are the same. */
+        /** blendBilinear's integers for the places, in fewer steps, in 256ths: a row is
+            t0 + (t1 - t0) fx / 256, and the sample top + (bottom - top) fy / 256. A row is a whole
+            number below 2^16 over 256 and the sample one below 2^24 over 65536, so the floats hold
+            each exactly, every fused step rounds nothing, and the sample's whole part is the same
+            integer as blendBilinear's. */
         template <typename Texels>
         __attribute__ ((target ("avx2,fma")))
         void blendPlaces (uint32_t* base, const Places& places, const Texels& texels) noexcept
         {
-            const __m128 full = _mm_set1_ps (256.0f), opaque = _mm_set1_ps (255.0f), rounding = _mm_set1_ps (127.5f);
-            const __m128 down = _mm_set1_ps (1.0f / 65536.0f), over255 = _mm_set1_ps (1.0f / 255.0f);
+            const __m128 opaque = _mm_set1_ps (255.0f), rounding = _mm_set1_ps (127.5f), over255 = _mm_set1_ps (1.0f / 255.0f);
             for (int i = 0; i < places.count; ++i)
             {
                 Texel t[4];
                 if (! texels.fetchAt (places.at[i], t))
                     continue;
                 const __m128 fx = _mm_broadcast_ss (places.fx + i), fy = _mm_broadcast_ss (places.fy + i);
-                const __m128 top = _mm_fmadd_ps (_mm_sub_ps (t[1], t[0]), fx, _mm_mul_ps (t[0], full));
-                const __m128 bottom = _mm_fmadd_ps (_mm_sub_ps (t[3], t[2]), fx, _mm_mul_ps (t[2], full));
-                const __m128 sum = _mm_fmadd_ps (_mm_sub_ps (bottom, top), fy, _mm_mul_ps (top, full));
-                const __m128i out = _mm_cvttps_epi32 (_mm_mul_ps (sum, down));
+                const __m128 top = _mm_fmadd_ps (_mm_sub_ps (t[1], t[0]), fx, t[0]);
+                const __m128 bottom = _mm_fmadd_ps (_mm_sub_ps (t[3], t[2]), fx, t[2]);
+                const __m128 sample = _mm_round_ps (_mm_fmadd_ps (_mm_sub_ps (bottom, top), fy, top), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
                 uint32_t& d = base[places.to[i]];
                 const __m128 under = _mm_cvtepi32_ps (_mm_cvtepu8_epi32 (_mm_cvtsi32_si128 ((int) d)));
-                const __m128 keep = _mm_sub_ps (opaque, _mm_cvtepi32_ps (_mm_shuffle_epi32 (out, 0xff)));
+                const __m128 keep = _mm_sub_ps (opaque, _mm_shuffle_ps (sample, sample, 0xff));
                 const __m128 kept = _mm_mul_ps (_mm_fmadd_ps (under, keep, rounding), over255);
-                const __m128i blended = _mm_add_epi32 (out, _mm_cvttps_epi32 (kept));
+                const __m128i blended = _mm_add_epi32 (_mm_cvttps_epi32 (sample), _mm_cvttps_epi32 (kept));
                 const __m128i words = _mm_packs_epi32 (blended, blended);
                 d = (uint32_t) _mm_cvtsi128_si32 (_mm_packus_epi16 (words, words));
             }
