@@ -809,10 +809,65 @@ namespace quill
     }
 
     //==============================================================================
+    namespace
+    {
+        int passCount (const SimpleBrushSettings& s) noexcept    { return juce::jmax (1, s.passes); }
+        int widthOf (const SimpleBrushSettings& s) noexcept      { return juce::jmax (1, s.brushWidth); }
+        int lengthOf (const SimpleBrushSettings& s) noexcept     { return juce::jmax (1, s.brushLength); }
+
+        /** The tip's coverage at tw x th (null for a null tip or a failed copy). */
+        std::unique_ptr<CoverageStamp> coverageAt (const std::unique_ptr<XImage>& tip, int tw, int th)
+        {
+            if (tip == nullptr)
+                return nullptr;
+            auto sized = resampled (*tip, tw, th);
+            return sized != nullptr ? std::make_unique<CoverageStamp> (*sized) : nullptr;
+        }
+
+        /** A pass's stamps, full-size and (with halves) half-size, one a tip; false when cancelled. */
+        bool makePassStamps (const BrushTips& tips, int pass, const SimpleBrushSettings& s, bool withHalves,
+                             std::vector<std::unique_ptr<CoverageStamp>>& full, std::vector<std::unique_ptr<CoverageStamp>>& half,
+                             RenderContext* context)
+        {
+            const int k = passCount (s) - pass, w = widthOf (s) * k, l = lengthOf (s) * k;
+            const int cw = juce::jmax (1, w / 2), ch = juce::jmax (1, l / 2);
+            for (auto& tip : tips)
+            {
+                if (RenderContext::isCancelled (context))
+                    return false;
+                full.push_back (coverageAt (tip, w, l));
+                if (withHalves)
+                    half.push_back (coverageAt (tip, cw, ch));
+            }
+            return true;
+        }
+    }
+
+    SimpleBrushStamps::SimpleBrushStamps (SharedBrushTips tips, const SimpleBrushSettings& s, bool withHalves, RenderContext* context)
+        : source (std::move (tips)), brushWidth (widthOf (s)), brushLength (lengthOf (s)), passes (passCount (s)), halves (withHalves),
+          full ((size_t) passes), half ((size_t) passes)
+    {
+        if (source == nullptr)
+            return;
+        for (int p = 0; p < passes; ++p)
+            if (! makePassStamps (*source, p, s, halves, full[(size_t) p], half[(size_t) p], context))
+                return;
+        complete = true;
+    }
+
+    bool SimpleBrushStamps::matches (const BrushTips& tips, const SimpleBrushSettings& s, bool withHalves) const noexcept
+    {
+        return complete && source.get() == &tips && brushWidth == widthOf (s) && brushLength == lengthOf (s)
+            && passes == passCount (s) && halves == withHalves;
+    }
+
     int paintSimpleBrushStrokes (XImage* image, const SimpleBrushSettings& s, const BrushTips& tips,
                                  const XPalette* palette, const VectorField2D* directions,
-                                 const XImage* detailMap, RenderContext* context)
+                                 const XImage* detailMap, RenderContext* context, const SimpleBrushStamps* stamps)
     {
+        if (stamps != nullptr && ! stamps->matches (tips, s, detailMap != nullptr))
+            stamps = nullptr;
+
         if (image == nullptr || ! image->hasData())
             return KernelResult::nullInput;
 
@@ -893,22 +948,11 @@ namespace quill
                 const int qw = juce::jmax (1, w / 4), qh = juce::jmax (1, l / 4);
                 const AlignedPassSample sample (*input, { ax, ay }, k);
 
-                std::vector<std::unique_ptr<CoverageStamp>> full, half;
-                for (auto& tip : tips)
-                {
-                    if (RenderContext::isCancelled (context))
-                        return 0;
-                    auto coverage = [&tip] (int tw, int th) -> std::unique_ptr<CoverageStamp>
-                    {
-                        if (tip == nullptr)
-                            return nullptr;
-                        auto sized = resampled (*tip, tw, th);
-                        return sized != nullptr ? std::make_unique<CoverageStamp> (*sized) : nullptr;
-                    };
-                    full.push_back (coverage (w, l));
-                    if (detailMap != nullptr)
-                        half.push_back (coverage (cw, ch));
-                }
+                std::vector<std::unique_ptr<CoverageStamp>> ownFull, ownHalf;
+                if (stamps == nullptr && ! makePassStamps (tips, p, s, detailMap != nullptr, ownFull, ownHalf, context))
+                    return 0;
+                const auto& full = stamps != nullptr ? stamps->getFull (p) : ownFull;
+                const auto& half = stamps != nullptr ? stamps->getHalf (p) : ownHalf;
 
                 auto lxOf = [ax] (int gx) { return gx - ax; };
                 auto lyOf = [ay] (int gy) { return gy - ay; };

@@ -143,10 +143,26 @@ namespace quill
                 return 0;
             }
 
+            const bool withHalves = work.image (3) != nullptr;
+            auto shared = stamps.load();
+            if (shared == nullptr || ! shared->matches (*tips, s, withHalves))
+            {
+                // Two tiles may both make them; either set is the same.
+                auto made = std::make_shared<const SimpleBrushStamps> (tips, s, withHalves, context);
+                if (! made->isComplete())
+                {
+                    work.stop();
+                    return 0;
+                }
+                stamps.store (made);
+                shared = std::move (made);
+            }
+
             // Only the request is stored: the margin is painted only as far as the request needs it.
             auto painting = s;
             painting.kept = work.area - work.required.getPosition();
-            return paintSimpleBrushStrokes (work.result.get(), painting, *tips, palette.get(), work.field (1), work.image (3), work.context);
+            return paintSimpleBrushStrokes (work.result.get(), painting, *tips, palette.get(), work.field (1), work.image (3), work.context,
+                                            shared.get());
         });
     }
 }

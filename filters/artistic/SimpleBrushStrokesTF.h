@@ -4,6 +4,8 @@
 #include "filters/InvalidationCache.h"
 #include "filters/artistic/BrushTipSnapshot.h"
 #include "foundation/XPalette.h"
+#include <atomic>
+#include <memory>
 
 namespace quill
 {
@@ -56,6 +58,9 @@ namespace quill
         IntHandle seedValue;
 
         BrushTipSnapshot tipSnapshot;
+        /** The tips resampled for the passes, made by the first tile that needs them and shared by
+            the later ones (remade when the tips or the brush sizes change). */
+        std::atomic<std::shared_ptr<const SimpleBrushStamps>> stamps;
         InvalidationCache<XPalette::Ptr> paletteCache;
         std::atomic<int> extractions { 0 };
     };

@@ -1,5 +1,5 @@
 // The brush painting kernels: the simple brush strokes (passes, transparent samples, no tips,
-// tiles that agree with the whole painting, a kept part painted alone), the coloured stamps (and
+// tiles that agree with the whole painting, a kept part painted alone, stamps shared by tiles), the coloured stamps (and
 // the coverage drawer against a plain pixel-by-pixel drawing of its definition), the
 // palette snap, the warped quads and curved strokes, and the field lines of the directed curves.
 #include "kernels/BrushStrokeKernels.h"
@@ -178,6 +178,48 @@ TEST (BrushStrokeKernels, AKeptPartIsPaintedAsTheWholePaintingPaintsIt)
         EXPECT_EQ (0, difference (*whole, *part, c.kept, c.kept.getPosition()));
         EXPECT_GT (difference (*whole, *part, part->getBounds(), {}), 0);
         EXPECT_EQ (0xFFFFFFFFu, part->getPixelWord (W - 1, H - 1));
+    }
+}
+
+TEST (BrushStrokeKernels, SharedStampsPaintAsTheKernelsOwnAndOthersAreLeftAside)
+{
+    // Stamps made once for the tips and sizes paint what the kernel's own resampled tips paint,
+    // full and half size; stamps made for other tips, sizes, passes or halves are not used.
+    const auto tips = std::make_shared<const BrushTips> (twoTips());
+    const auto copiedTips = std::make_shared<const BrushTips> (twoTips());
+    const int W = 200, H = 150;
+    auto detail = std::make_unique<XImage> (W, H, true);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            detail->setPixelWord (x, y, (x / 30 + y / 25) % 2 ? 0xFF000000u : 0xFFFFFFFFu);
+    SimpleBrushSettings s;
+    s.brushWidth = 6;
+    s.brushLength = 12;
+    s.passes = 3;
+    s.detailThreshold = 1500;
+    auto wider = s;
+    wider.brushWidth = 9;
+    auto fewer = s;
+    fewer.passes = 2;
+    struct Case { const char* what; SharedBrushTips madeFrom; SimpleBrushSettings madeFor; bool halves, matches; };
+    const Case cases[] = {
+        { "the same tips and sizes", tips, s, true, true },
+        { "a copy of the tips", copiedTips, s, true, false },
+        { "wider brushes", tips, wider, true, false },
+        { "fewer passes", tips, fewer, true, false },
+        { "without halves", tips, s, false, false },
+    };
+    auto own = picture (W, H);
+    ASSERT_EQ (0, paintSimpleBrushStrokes (own.get(), s, *tips, nullptr, nullptr, detail.get(), nullptr));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const SimpleBrushStamps stamps (c.madeFrom, c.madeFor, c.halves, nullptr);
+        ASSERT_TRUE (stamps.isComplete());
+        EXPECT_EQ (c.matches, stamps.matches (*tips, s, true));
+        auto shared = picture (W, H);
+        ASSERT_EQ (0, paintSimpleBrushStrokes (shared.get(), s, *tips, nullptr, nullptr, detail.get(), nullptr, &stamps));
+        EXPECT_EQ (0, difference (*own, *shared, own->getBounds(), {}));
     }
 }
 
