@@ -472,6 +472,10 @@ namespace quill
                 {
                     back = toGlobal.inverted();
                     stepped = placesStepExactly (back, bounds, imageOrigin);
+                    firstX = back.mat00 * ((double) origin.x + 0.5) + back.mat02 - 0.5;
+                    firstY = back.mat10 * ((double) origin.x + 0.5) + back.mat12 - 0.5;
+                    inverseX = 1.0 / (double) back.mat00;
+                    inverseY = 1.0 / (double) back.mat10;
                 }
             }
 
@@ -483,9 +487,11 @@ namespace quill
                 side of the stamp bounds an interval. */
             std::pair<int, int> columns (int y, int from, int to) const noexcept
             {
+                // Only narrows the columns each place is tested in, so the reciprocals' rounding,
+                // far inside the pixel of room on each side, changes no pixel.
                 const double gy = (double) (y + origin.y) + 0.5;
                 double lo = (double) from, hi = (double) to;
-                auto narrow = [&lo, &hi] (double base, double step, double minimum, double maximum)
+                auto narrow = [&lo, &hi] (double base, double step, double inverse, double minimum, double maximum)
                 {
                     if (std::abs (step) < 1e-12)
                     {
@@ -493,15 +499,15 @@ namespace quill
                             hi = lo;
                         return;
                     }
-                    double a = (minimum - base) / step, b = (maximum - base) / step;
+                    double a = (minimum - base) * inverse, b = (maximum - base) * inverse;
                     if (a > b)
                         std::swap (a, b);
                     lo = std::max (lo, std::floor (a) - 1.0);
                     hi = std::min (hi, std::ceil (b) + 1.0);
                 };
                 // Column x maps to base + step x (x relative to the image).
-                narrow (back.mat00 * ((double) origin.x + 0.5) + back.mat01 * gy + back.mat02 - 0.5, back.mat00, -1.0, (double) sw);
-                narrow (back.mat10 * ((double) origin.x + 0.5) + back.mat11 * gy + back.mat12 - 0.5, back.mat10, -1.0, (double) sh);
+                narrow (firstX + back.mat01 * gy, back.mat00, inverseX, -1.0, (double) sw);
+                narrow (firstY + back.mat11 * gy, back.mat10, inverseY, -1.0, (double) sh);
                 return { (int) juce::jlimit ((double) from, (double) to, lo), (int) juce::jlimit ((double) from, (double) to, hi) };
             }
 
@@ -643,6 +649,7 @@ namespace quill
             const juce::Rectangle<int> bounds;
             juce::AffineTransform back;
             bool stepped = false;
+            double firstX = 0, firstY = 0, inverseX = 0, inverseY = 0;   // for columns: the mapped column 0 less the row's part, 1 / steps
         };
 
         template <typename Texels>
