@@ -535,8 +535,8 @@ namespace quill
                 }
             }
 
-            /** Draws the stamp at the pixels (xs[i], ys[i]), i < n, inside the bounds and the
-                columns of their rows; xs and ys hold three more values past n. */
+            /** Draws the stamp at the pixels (xs[i], ys[i]), i < n, inside the bounds (each tested
+                against the stamp); xs and ys hold three more values past n. */
             void drawPixels (const int32_t* xs, const int32_t* ys, int n) const noexcept
             {
 #if QUILL_STAMP_PLACES_AVX2
@@ -945,6 +945,10 @@ namespace quill
                 // The pixels compared from this pass on are the same set for its every stamp, so
                 // each of them takes every stamp that covers it, in order.
                 const auto compared = partOnly ? comparedPixels (p) : std::vector<std::vector<int>>();
+                std::vector<int> comparedRows;   // the rows that have compared pixels, in order
+                for (size_t y = 0; y < compared.size(); ++y)
+                    if (! compared[y].empty())
+                        comparedRows.push_back ((int) y);
 
                 if (RenderContext::isCancelled (context))
                     return 0;
@@ -1015,20 +1019,18 @@ namespace quill
                         const auto bounds = stamp.getBounds();
                         if (compared.empty() || kept.contains (bounds))
                             continue;
-                        // Each row's columns once for all its compared pixels, then the pixels together.
+                        // The compared pixels inside the stamp's bounds, then drawn together (each
+                        // is tested against the stamp there, as drawing over a part tests it).
                         comparedXs.clear();
                         comparedYs.clear();
-                        for (int py = bounds.getY(); py < bounds.getBottom(); ++py)
+                        for (auto r = std::lower_bound (comparedRows.begin(), comparedRows.end(), bounds.getY());
+                             r != comparedRows.end() && *r < bounds.getBottom(); ++r)
                         {
-                            const auto& row = compared[(size_t) py];
-                            auto it = std::lower_bound (row.begin(), row.end(), bounds.getX());
-                            if (it == row.end() || *it >= bounds.getRight())
-                                continue;
-                            const auto span = stamp.columns (py, bounds.getX(), bounds.getRight());
-                            for (it = std::lower_bound (it, row.end(), span.first); it != row.end() && *it < span.second; ++it)
+                            const auto& row = compared[(size_t) *r];
+                            for (auto it = std::lower_bound (row.begin(), row.end(), bounds.getX()); it != row.end() && *it < bounds.getRight(); ++it)
                             {
                                 comparedXs.push_back (*it);
-                                comparedYs.push_back (py);
+                                comparedYs.push_back (*r);
                             }
                         }
                         const int count = (int) comparedXs.size();
