@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #if defined (__SSE2__)
  #include <emmintrin.h>
 #endif
@@ -938,6 +939,18 @@ namespace quill
             return rows;
         };
 
+        // A palette's few colours come again and again: their tables are made once a painting.
+        std::vector<std::pair<uint32_t, std::unique_ptr<StampColours>>> paletteTables;
+        auto paletteColours = [&] (juce::Colour paint) -> const StampColours&
+        {
+            const uint32_t argb = paint.getARGB();
+            for (auto& entry : paletteTables)
+                if (entry.first == argb)
+                    return *entry.second;
+            paletteTables.emplace_back (argb, std::make_unique<StampColours> (paint, s.opacity));
+            return *paletteTables.back().second;
+        };
+
         if (! tips.empty())
         {
             for (int p = 0; p < passes; ++p)
@@ -979,7 +992,8 @@ namespace quill
                         return;
 
                     const auto paint = snap ? findNearestPaletteColour (colour, colours, s.useLuminosity) : colour;
-                    const StampColours stampColours (paint, s.opacity);
+                    std::optional<StampColours> own;
+                    const StampColours& stampColours = snap ? paletteColours (paint) : own.emplace (paint, s.opacity);
                     bool mirrored = false, flipped = false;
 
                     float base;
