@@ -194,6 +194,9 @@ namespace quill
             ptrdiff_t stepX() const noexcept     { return 1; }
             ptrdiff_t stepY() const noexcept     { return stride; }
 
+            /** fetchAt leaves out the places of four clear texels. */
+            static constexpr bool fetchesEveryPlace = false;
+
             /** fetch for the texel (x0, y0) at (x0 + 1) stepX + (y0 + 1) stepY. */
             bool fetchAt (ptrdiff_t at, Texel (&t)[4]) const noexcept
             {
@@ -234,6 +237,9 @@ namespace quill
 
             ptrdiff_t stepX() const noexcept     { return dx; }
             ptrdiff_t stepY() const noexcept     { return dy; }
+
+            /** fetchAt gives the texels of every place. */
+            static constexpr bool fetchesEveryPlace = true;
 
             /** The four texels without the test for clear ones: their sample is 0, which
                 leaves the pixel as it was, and most places have coverage. */
@@ -336,7 +342,40 @@ namespace quill
         void blendPlaces (uint32_t* base, const Places& places, const Texels& texels) noexcept
         {
             const __m128 opaque = _mm_set1_ps (255.0f), rounding = _mm_set1_ps (127.5f), over255 = _mm_set1_ps (1.0f / 255.0f);
-            for (int i = 0; i < places.count; ++i)
+            int i = 0;
+            if constexpr (Texels::fetchesEveryPlace)
+            {
+                // Two places a step, one in each half of the wider registers: the same operations
+                // lane by lane (the places of one stamp are different pixels).
+                const __m256 opaques = _mm256_set1_ps (255.0f), roundings = _mm256_set1_ps (127.5f), over255s = _mm256_set1_ps (1.0f / 255.0f);
+                const __m256i halves = _mm256_setr_epi32 (0, 0, 0, 0, 1, 1, 1, 1);
+                for (; i + 1 < places.count; i += 2)
+                {
+                    Texel a[4], b[4];
+                    texels.fetchAt (places.at[i], a);
+                    texels.fetchAt (places.at[i + 1], b);
+                    const __m256 t0 = _mm256_insertf128_ps (_mm256_castps128_ps256 (a[0]), b[0], 1);
+                    const __m256 t1 = _mm256_insertf128_ps (_mm256_castps128_ps256 (a[1]), b[1], 1);
+                    const __m256 t2 = _mm256_insertf128_ps (_mm256_castps128_ps256 (a[2]), b[2], 1);
+                    const __m256 t3 = _mm256_insertf128_ps (_mm256_castps128_ps256 (a[3]), b[3], 1);
+                    const __m256 fx = _mm256_permutevar8x32_ps (_mm256_castps128_ps256 (_mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (places.fx + i)))), halves);
+                    const __m256 fy = _mm256_permutevar8x32_ps (_mm256_castps128_ps256 (_mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (places.fy + i)))), halves);
+                    const __m256 top = _mm256_fmadd_ps (_mm256_sub_ps (t1, t0), fx, t0);
+                    const __m256 bottom = _mm256_fmadd_ps (_mm256_sub_ps (t3, t2), fx, t2);
+                    const __m256 sample = _mm256_round_ps (_mm256_fmadd_ps (_mm256_sub_ps (bottom, top), fy, top), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+                    uint32_t& first = base[places.to[i]];
+                    uint32_t& second = base[places.to[i + 1]];
+                    const __m256 under = _mm256_cvtepi32_ps (_mm256_cvtepu8_epi32 (_mm_insert_epi32 (_mm_cvtsi32_si128 ((int) first), (int) second, 1)));
+                    const __m256 keep = _mm256_sub_ps (opaques, _mm256_shuffle_ps (sample, sample, 0xff));
+                    const __m256 kept = _mm256_mul_ps (_mm256_fmadd_ps (under, keep, roundings), over255s);
+                    const __m256i blended = _mm256_add_epi32 (_mm256_cvttps_epi32 (sample), _mm256_cvttps_epi32 (kept));
+                    const __m256i words = _mm256_packs_epi32 (blended, blended);
+                    const __m256i bytes = _mm256_packus_epi16 (words, words);
+                    first = (uint32_t) _mm256_cvtsi256_si32 (bytes);
+                    second = (uint32_t) _mm256_extract_epi32 (bytes, 4);
+                }
+            }
+            for (; i < places.count; ++i)
             {
                 Texel t[4];
                 if (! texels.fetchAt (places.at[i], t))
