@@ -69,6 +69,7 @@ namespace quill
     void SimpleBrushStrokesTF::invalidateArea (const Area& area, Pin* pin)
     {
         paletteCache.invalidate();
+        stampCache.invalidate();
         BuiltInFilter::invalidateArea (area, pin);
     }
 
@@ -144,18 +145,22 @@ namespace quill
             }
 
             const bool withHalves = work.image (3) != nullptr;
-            auto shared = stamps.load();
-            if (shared == nullptr || ! shared->matches (*tips, s, withHalves))
+            auto make = [&]
             {
-                // Two tiles may both make them; either set is the same.
                 auto made = std::make_shared<const SimpleBrushStamps> (tips, s, withHalves, context);
-                if (! made->isComplete())
-                {
-                    work.stop();
-                    return 0;
-                }
-                stamps.store (made);
-                shared = std::move (made);
+                return made->isComplete() ? made : nullptr;
+            };
+            auto shared = stampCache.get (make);
+            if (shared != nullptr && ! shared->matches (*tips, s, withHalves))
+            {
+                // Tips of another size (a render at another scale) or family: made again.
+                stampCache.invalidate();
+                shared = stampCache.get (make);
+            }
+            if (shared == nullptr)
+            {
+                work.stop();
+                return 0;
             }
 
             // Only the request is stored: the margin is painted only as far as the request needs it.

@@ -4,7 +4,6 @@
 #include "filters/InvalidationCache.h"
 #include "filters/artistic/BrushTipSnapshot.h"
 #include "foundation/XPalette.h"
-#include <atomic>
 #include <memory>
 
 namespace quill
@@ -59,8 +58,8 @@ namespace quill
 
         BrushTipSnapshot tipSnapshot;
         /** The tips resampled for the passes, made by the first tile that needs them and shared by
-            the later ones (remade when the tips or the brush sizes change). */
-        std::atomic<std::shared_ptr<const SimpleBrushStamps>> stamps;
+            the later ones (made again when the tips or the brush sizes change). */
+        InvalidationCache<std::shared_ptr<const SimpleBrushStamps>> stampCache;
         InvalidationCache<XPalette::Ptr> paletteCache;
         std::atomic<int> extractions { 0 };
     };
