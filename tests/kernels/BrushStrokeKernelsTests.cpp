@@ -499,8 +499,8 @@ namespace
 TEST (BrushStrokeKernels, CoverageDrawerEqualsItsDefinitionPixelByPixel)
 {
     // Random tips, colours, opacities, placements (turned, scaled, squeezed, axis-aligned, at
-    // fractional offsets, partly off the canvas), origins and clips: every byte as the plain
-    // drawing gives it.
+    // fractional offsets, on exact 256ths, partly off the canvas), origins (near and far) and
+    // clips: every byte as the plain drawing gives it.
     std::mt19937 random (94);
     auto uniform = [&random] (double lo, double hi) { return std::uniform_real_distribution<double> (lo, hi) (random); };
     auto below = [&random] (int n) { return (int) (random() % (uint32_t) n); };
@@ -533,8 +533,20 @@ TEST (BrushStrokeKernels, CoverageDrawerEqualsItsDefinitionPixelByPixel)
             case 3: toGlobal = juce::AffineTransform::scale ((float) uniform (0.3, 2.5), (float) uniform (0.3, 2.5)); break;
             default: toGlobal = juce::AffineTransform::rotation ((float) uniform (-7.0, 7.0), (float) uniform (0, sw), (float) uniform (0, sh)); break;
         }
-        toGlobal = toGlobal.translated ((float) uniform (-20.0, W - 5.0), (float) uniform (-20.0, H - 5.0));
-        const juce::Point<int> origin (below (200) - 100, below (200) - 100);
+        if (i % 12 == 11)
+        {
+            // Turned by eighths with whole 256ths of offset: every place lands exactly on a texel's
+            // 256th, where a place a hair too low would take the texel before.
+            const float a = below (2) == 0 ? 1.0f : -1.0f, b = below (2) == 0 ? 1.0f : -1.0f;
+            toGlobal = juce::AffineTransform (a, b, (float) (below (W * 256) - 20 * 256) / 256.0f,
+                                              -b, a, (float) (below (H * 256) - 20 * 256) / 256.0f);
+        }
+        else
+            toGlobal = toGlobal.translated ((float) uniform (-20.0, W - 5.0), (float) uniform (-20.0, H - 5.0));
+        // Some far from the canvas's origin, as the tiles of a large picture are: the places'
+        // doubles then hold coarser steps.
+        const int reach = i % 5 == 0 ? 40000 : 200;
+        const juce::Point<int> origin (below (reach) - reach / 2, below (reach) - reach / 2);
         const auto global = toGlobal.translated ((float) origin.x, (float) origin.y);
         const juce::Colour colour ((uint32_t) random() | (below (3) == 0 ? 0u : 0xff000000u));
         const float opacity = below (3) == 0 ? 1.0f : (float) uniform (0.0, 1.0);
