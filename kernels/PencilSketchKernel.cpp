@@ -67,38 +67,50 @@ namespace quill
             return v;
         }
 
-        /** A thread's drawing context over the canvas and the paths it strokes with, kept from
-            stroke to stroke: fresh paths took and grew their storage for every stroke, which on
-            many threads at once costs the allocator's locks as well. */
+        /** A thread's way into the canvas and the paths it strokes with, kept from stroke to
+            stroke: fresh paths took and grew their storage for every stroke, which on many
+            threads at once costs the allocator's locks as well. */
         struct Pen
         {
             juce::Image view;
-            std::unique_ptr<juce::Graphics> g;
+            std::unique_ptr<juce::Image::BitmapData> pixels;
+            juce::Rectangle<int> bounds;      ///< the canvas's
+            juce::Point<int> origin;          ///< where the image's (0, 0) lies on the canvas
             juce::Path curve, outline;
         };
 
-        /** Strokes the quadratic curve from a through control to b in the colour (as
-            Graphics::strokePath does, into the pen's own paths). The clip is narrowed to the
-            stroke first: the renderer's edge table spans the whole clip, which for a short stroke
-            on a large canvas would cost a row of work for every canvas row. The stroke's box lies
-            inside `limit` (the area its run of points may touch); the limit only holds a stroke of
-            non-finite coordinates inside the pixels its run owns. */
+        /** Strokes the quadratic curve from a through control to b in the colour, as a drawing
+            context over the canvas with its origin at the pen's does for Graphics::strokePath
+            clipped to the stroke's box: the same edge table over the same clip, filled with the
+            renderer's own solid fill, without the context's saved states and clip regions, whose
+            allocations were a good part of every stroke's time. The clip is narrowed to the
+            stroke because the edge table spans the whole clip, which for a short stroke on a
+            large canvas would cost a row of work for every canvas row. The stroke's box lies
+            inside `limit` (the area its run of points may touch); the limit only holds a stroke
+            of non-finite coordinates inside the pixels its run owns. */
         void drawStroke (Pen& pen, const juce::PathStrokeType& type, juce::Point<float> a,
                          juce::Point<float> control, juce::Point<float> b, juce::Colour colour, juce::Rectangle<int> limit)
         {
-            auto& g = *pen.g;
+            const auto reach = type.getStrokeThickness() + 2.0f;
+            const auto box = juce::Rectangle<float> (a, b).getUnion (juce::Rectangle<float> (control, control)).expanded (reach);
+            const auto clip = (box.getSmallestIntegerContainer().getIntersection (limit) + pen.origin).getIntersection (pen.bounds);
+            if (clip.isEmpty())
+                return;
+
             pen.curve.clear();
             pen.curve.startNewSubPath (a);
             pen.curve.quadraticTo (control, b);
+            type.createStrokedPath (pen.outline, pen.curve, {}, 1.0f);
+            if (pen.outline.isEmpty())
+                return;
 
-            const auto reach = type.getStrokeThickness() + 2.0f;
-            const auto box = juce::Rectangle<float> (a, b).getUnion (juce::Rectangle<float> (control, control)).expanded (reach);
+            const auto toCanvas = juce::AffineTransform().translated (pen.origin);
+            if (! pen.outline.getBoundsTransformed (toCanvas).getSmallestIntegerContainer().intersects (clip))
+                return;
 
-            juce::Graphics::ScopedSaveState state (g);
-            g.reduceClipRegion (box.getSmallestIntegerContainer().getIntersection (limit));
-            g.setColour (colour);
-            type.createStrokedPath (pen.outline, pen.curve, {}, g.getInternalContext().getPhysicalPixelScaleFactor());
-            g.fillPath (pen.outline);
+            juce::EdgeTable table (clip, pen.outline, toCanvas);
+            if (! table.isEmpty())
+                juce::RenderingHelpers::EdgeTableFillers::renderSolidFill (table, *pen.pixels, colour.getPixelARGB(), false, (juce::PixelARGB*) nullptr);
         }
 
         /** One pass's jittered grid. */
@@ -408,18 +420,19 @@ namespace quill
         if (RenderContext::isCancelled (context))
             return KernelResult::ok;   // some inputs not found: the image stays as it is
 
-        // Each thread keeps one drawing context over the canvas (every stroke saves and restores
-        // its state, so which context draws a stroke makes no difference), through a view of
-        // its own: the contexts' image copies would all count on the canvas's one object.
+        // Each thread keeps one pen over the canvas (a stroke keeps nothing in it but the paths'
+        // storage, so which pen draws a stroke makes no difference), through a view of its own:
+        // the views' image copies would all count on the canvas's one object.
         std::vector<Pen> pens ((size_t) getSideBySideThreads());
         runOverlappingInOrder (areas, canvas.getBounds(), cellSize, context, [&] (int i, int worker, RenderContext* c)
         {
             auto& pen = pens[(size_t) worker];
-            if (pen.g == nullptr)
+            if (pen.pixels == nullptr)
             {
                 pen.view = borrowPixelsOf (canvas);
-                pen.g = std::make_unique<juce::Graphics> (pen.view);
-                pen.g->setOrigin ({ pad, pad });
+                pen.pixels = std::make_unique<juce::Image::BitmapData> (pen.view, juce::Image::BitmapData::readWrite);
+                pen.bounds = canvas.getBounds();
+                pen.origin = { pad, pad };
             }
             const auto& run = runs[(size_t) i];
             walk.walk (pen, run, grids[(size_t) run.pass], areas[(size_t) i] - juce::Point<int> (pad, pad), inputs.get() + firstInput[(size_t) i], c);
