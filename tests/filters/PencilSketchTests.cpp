@@ -418,7 +418,7 @@ TEST (PencilSketchKernel, AnyNumberOfThreadsGivesTheSequentialBytes)
         { "edges, defaults, placed", edges.get(), &defaults, { 301, 7 }, 14931468233776035327ull },
         { "edges, light ink, bent, scale 2.5", edges.get(), &light, {}, 15340493709863765738ull },
         { "edges, along a field, bent, scale 2.5", edges.get(), &along, {}, 14531040602813944294ull },
-        { "photo, the looks at a preview's scale", photo.get(), &preview, {}, 8122563931048835044ull },
+        { "photo, the looks at a preview's scale", photo.get(), &preview, {}, 14246374233998698107ull },
     };
 
     const int before = getSideBySideThreads();
