@@ -1,5 +1,6 @@
 #include "foundation/CacheSupportedObject.h"
 #include "foundation/ImageCacheException.h"
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -112,14 +113,27 @@ namespace quill
         constexpr size_t minMappedBytes = maxPooledBytes;
         constexpr size_t keptMappedCapacityBytes = (size_t) 400 << 20;
 
+        // A kept block not asked for again within this many requests for large blocks is given
+        // back: a render asks for its sizes in turn (a stage's input copy, a turned canvas, its
+        // result), so blocks of every size it uses come round well within them.
+        constexpr juce::uint64 keptBlockRequestsToLive = 8;
+
+        struct KeptBlock
+        {
+            void* block;
+            size_t length;
+            juce::uint64 releasedAt;   // the number of large requests when it was released
+        };
+
         struct BlockPool
         {
             std::mutex mutex;
             std::vector<std::pair<void*, size_t>> blocks;   // released blocks and their usable sizes
             size_t pooledBytes = 0;
             std::unordered_map<void*, size_t> mapped;       // mapped blocks in use and their lengths
-            std::vector<std::pair<void*, size_t>> keptMapped;   // released mapped blocks, oldest first
+            std::vector<KeptBlock> keptMapped;               // released mapped blocks, oldest first
             size_t keptMappedBytes = 0;
+            juce::uint64 largeRequests = 0;                  // requests for mapped blocks so far
         };
 
         BlockPool& pool()
@@ -153,34 +167,67 @@ namespace quill
         }
 
         // A kept mapped block at least `bytes` long that wastes at most an eighth of it, the
-        // latest released first; it counts as in use again.
+        // latest released first; it counts as in use again. Kept blocks go back to the system on
+        // the way, as few as will do: those that no request took within their lifetime, and
+        // when none fits, the least recently released ones until they hold as many bytes as the
+        // block about to be mapped, so that the new block does not sit on top of them. The
+        // others stay for the sizes that come round again (a render's pictures, canvases and
+        // copies alternate), where giving every kept block back made each of them mapped anew.
         void* takeMapped (size_t bytes) noexcept
         {
+            std::vector<KeptBlock> stale;
+            void* found = nullptr;
             try
             {
                 auto& p = pool();
                 const std::lock_guard<std::mutex> sl (p.mutex);
+                const auto now = ++p.largeRequests;
 
                 for (auto it = p.keptMapped.rbegin(); it != p.keptMapped.rend(); ++it)
                 {
-                    if (it->second >= bytes && it->second - bytes <= bytes / 8)
+                    if (it->length >= bytes && it->length - bytes <= bytes / 8)
                     {
-                        const auto [block, length] = *it;
-                        p.mapped.emplace (block, length);
-                        p.keptMappedBytes -= length;
+                        p.mapped.emplace (it->block, it->length);
+                        p.keptMappedBytes -= it->length;
+                        found = it->block;
                         p.keptMapped.erase (std::next (it).base());
-                        return block;
+                        break;
                     }
                 }
+
+                size_t toGiveBack = found == nullptr ? bytes : 0;
+                stale.reserve (p.keptMapped.size());
+                auto goesBack = [&] (const KeptBlock& k)
+                {
+                    if (toGiveBack > 0)
+                    {
+                        toGiveBack -= juce::jmin (toGiveBack, k.length);
+                        return true;
+                    }
+                    return now - k.releasedAt > keptBlockRequestsToLive;
+                };
+                for (auto& k : p.keptMapped)   // oldest first
+                    if (goesBack (k))
+                        stale.push_back (k);
+                const auto isGoing = [&stale] (const KeptBlock& k)
+                {
+                    return std::any_of (stale.begin(), stale.end(), [&k] (const KeptBlock& s) { return s.block == k.block; });
+                };
+                p.keptMapped.erase (std::remove_if (p.keptMapped.begin(), p.keptMapped.end(), isGoing), p.keptMapped.end());
+                for (auto& k : stale)
+                    p.keptMappedBytes -= k.length;
             }
             catch (...) {}
-            return nullptr;
+
+            for (auto& k : stale)
+                munmap (k.block, k.length);
+            return found;
         }
 
         // Unmaps the kept large blocks.
         void releaseKeptMapped() noexcept
         {
-            std::vector<std::pair<void*, size_t>> kept;
+            std::vector<KeptBlock> kept;
             try
             {
                 auto& p = pool();
@@ -189,15 +236,13 @@ namespace quill
                 p.keptMappedBytes = 0;
             }
             catch (...) {}
-            for (auto& [block, length] : kept)
-                munmap (block, length);
+            for (auto& k : kept)
+                munmap (k.block, k.length);
         }
 
         void* mapZeroed (size_t bytes) noexcept;
 
-        // A large block: a kept one of about its size, else a fresh mapping. Kept blocks that
-        // do not fit are not what the work in hand needs: they are given back first, so that
-        // a picture freed on the way to a smaller one does not stay on top of it.
+        // A large block: a kept one of about its size, else a fresh mapping.
         void* takeOrMap (size_t bytes, bool clear) noexcept
         {
             if (auto* block = takeMapped (bytes))
@@ -206,7 +251,6 @@ namespace quill
                     std::memset (block, 0, bytes);
                 return block;
             }
-            releaseKeptMapped();
             return mapZeroed (bytes);
         }
 
@@ -295,7 +339,6 @@ namespace quill
                 cleared = false;
                 return block;
             }
-            releaseKeptMapped();
             return mapZeroed (bytes);
         }
         return allocateCleared (bytes);
@@ -318,7 +361,7 @@ namespace quill
 
                 // Kept for the next block of about its size; the oldest kept make room (at
                 // most a few blocks: each taken out is unmapped once the lock is let go).
-                std::pair<void*, size_t> dropped[8];
+                KeptBlock dropped[8];
                 int numDropped = 0;
                 bool kept = false;
                 if (length <= keptMappedCapacityBytes)
@@ -326,14 +369,14 @@ namespace quill
                     while (numDropped < 8 && p.keptMappedBytes + length > keptMappedCapacityBytes)
                     {
                         dropped[numDropped++] = p.keptMapped.front();
-                        p.keptMappedBytes -= p.keptMapped.front().second;
+                        p.keptMappedBytes -= p.keptMapped.front().length;
                         p.keptMapped.erase (p.keptMapped.begin());
                     }
                     try
                     {
                         if (p.keptMappedBytes + length <= keptMappedCapacityBytes)
                         {
-                            p.keptMapped.emplace_back (block, length);
+                            p.keptMapped.push_back ({ block, length, p.largeRequests });
                             p.keptMappedBytes += length;
                             kept = true;
                         }
@@ -342,7 +385,7 @@ namespace quill
                 }
                 sl.unlock();
                 for (int i = 0; i < numDropped; ++i)
-                    munmap (dropped[i].first, dropped[i].second);
+                    munmap (dropped[i].block, dropped[i].length);
                 if (! kept)
                     munmap (block, length);
                 return;
@@ -367,6 +410,13 @@ namespace quill
     void PixelMemory::giveBackKeptBlocks() noexcept
     {
         releaseKeptBlocks();
+    }
+
+    size_t PixelMemory::getKeptLargeBytes() noexcept
+    {
+        auto& p = pool();
+        const std::lock_guard<std::mutex> sl (p.mutex);
+        return p.keptMappedBytes;
     }
 
     void PixelMemory::setAllocatorForTesting (AllocateFn a) noexcept

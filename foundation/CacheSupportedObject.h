@@ -73,7 +73,8 @@ namespace quill
         make allocation fail. Blocks are 64-byte aligned. A replacement must hand out blocks from
         std::aligned_alloc or std::malloc (or null): release gives them back with std::free, or
         keeps tile-sized ones for the next allocation of about their size. The standard
-        allocation maps whole-picture blocks itself and keeps the last few released mapped. */
+        allocation maps whole-picture blocks itself and keeps the last few released mapped, each
+        until a few requests for such blocks have passed without taking it. */
     struct PixelMemory
     {
         using AllocateFn = void* (*) (size_t bytes);
@@ -97,6 +98,9 @@ namespace quill
             its decoder's buffers and the new picture should not sit on top of blocks kept for
             the renders of the last one. */
         static void giveBackKeptBlocks() noexcept;
+
+        /** The bytes of the released whole-picture blocks kept mapped for reuse. */
+        static size_t getKeptLargeBytes() noexcept;
 
         /** Replaces the allocator; null restores the standard one. */
         static void setAllocatorForTesting (AllocateFn allocateFn) noexcept;

@@ -352,3 +352,47 @@ TEST (PixelMemory, KeptLargeBlocksComeBackClearedAndLargeEnough)
         PixelMemory::release (cleared);
     }
 }
+
+// A request that no kept whole-picture block fits gives back only the least recently released
+// ones, as many bytes as it maps: the others stay for their sizes, which a render asks for in
+// turn (a stage's input copy, its result, a turned canvas). A kept block that requests keep
+// passing over goes back to the system.
+TEST (PixelMemory, KeptBlocksOfAlternatingSizesAreReusedAndStaleOnesGivenBack)
+{
+    PixelMemory::giveBackKeptBlocks();
+    constexpr size_t mb = (size_t) 1 << 20;
+    bool cleared = true;
+
+    auto* copy = PixelMemory::allocateClearedOrKept (40 * mb, cleared);
+    auto* result = PixelMemory::allocateClearedOrKept (24 * mb, cleared);
+    ASSERT_NE (copy, nullptr);
+    ASSERT_NE (result, nullptr);
+    PixelMemory::release (copy);
+    PixelMemory::release (result);
+    EXPECT_EQ (PixelMemory::getKeptLargeBytes(), 64 * mb);
+
+    // A canvas that fits neither: the 40 MB block, released first, makes room for it.
+    auto* canvas = PixelMemory::allocateClearedOrKept (32 * mb, cleared);
+    ASSERT_NE (canvas, nullptr);
+    EXPECT_TRUE (cleared);
+    EXPECT_EQ (PixelMemory::getKeptLargeBytes(), 24 * mb);
+
+    // The next result takes the block the last one left, as it stood.
+    auto* next = PixelMemory::allocateClearedOrKept (24 * mb, cleared);
+    EXPECT_EQ (next, result);
+    EXPECT_FALSE (cleared);
+    PixelMemory::release (next);
+    PixelMemory::release (canvas);
+    EXPECT_EQ (PixelMemory::getKeptLargeBytes(), 56 * mb);
+
+    // Canvases only, over and over: the result's block, passed over, goes back.
+    for (int i = 0; i < 12; ++i)
+    {
+        auto* block = PixelMemory::allocate (32 * mb);
+        EXPECT_EQ (block, canvas);
+        PixelMemory::release (block);
+    }
+    EXPECT_EQ (PixelMemory::getKeptLargeBytes(), 32 * mb);
+    PixelMemory::giveBackKeptBlocks();
+    EXPECT_EQ (PixelMemory::getKeptLargeBytes(), 0u);
+}
