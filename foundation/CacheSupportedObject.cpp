@@ -9,6 +9,7 @@
 #include <mutex>
 #include <sys/mman.h>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace quill
@@ -134,6 +135,7 @@ namespace quill
             std::vector<KeptBlock> keptMapped;               // released mapped blocks, oldest first
             size_t keptMappedBytes = 0;
             juce::uint64 largeRequests = 0;                  // requests for mapped blocks so far
+            std::unordered_set<void*> sparse;                // blocks in use that useSparsely took
         };
 
         BlockPool& pool()
@@ -359,6 +361,14 @@ namespace quill
                 const auto length = it->second;
                 p.mapped.erase (it);
 
+                // A sparse block is mostly untouched and has small pages: not worth keeping.
+                if (p.sparse.erase (block) != 0)
+                {
+                    sl.unlock();
+                    munmap (block, length);
+                    return;
+                }
+
                 // Kept for the next block of about its size; the oldest kept make room (at
                 // most a few blocks: each taken out is unmapped once the lock is let go).
                 KeptBlock dropped[8];
@@ -405,6 +415,31 @@ namespace quill
         catch (...) {}
 
         std::free (block);
+    }
+
+    void PixelMemory::useSparsely (void* block) noexcept
+    {
+        size_t length = 0;
+        try
+        {
+            auto& p = pool();
+            const std::lock_guard<std::mutex> sl (p.mutex);
+            if (auto it = p.mapped.find (block); it != p.mapped.end())
+            {
+                p.sparse.insert (block);
+                length = it->second;
+            }
+        }
+        catch (...) { return; }
+
+        if (length == 0)
+            return;
+
+        // Small pages first: a large page would bring in the rows between the written ones.
+        // Giving the pages back drops what a kept block held, so that only the rows written
+        // from now on are resident.
+        madvise (block, length, MADV_NOHUGEPAGE);
+        madvise (block, length, MADV_DONTNEED);
     }
 
     void PixelMemory::giveBackKeptBlocks() noexcept

@@ -94,6 +94,13 @@ namespace quill
 
         static void release (void* block) noexcept;
 
+        /** For a block that is written in a few rows only (a canvas of which every few rows are
+            sampled): a whole-picture block's pages are given back and come again in small pages
+            as they are written, so that the rows never written take no memory, and the block
+            is not kept once released. Its bytes then read as zero until written. Does nothing
+            for other blocks. */
+        static void useSparsely (void* block) noexcept;
+
         /** Gives the blocks kept for reuse back to the system. Decoding a new picture calls it:
             its decoder's buffers and the new picture should not sit on top of blocks kept for
             the renders of the last one. */

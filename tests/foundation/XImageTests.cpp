@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <cstdint>
 #include <cstring>
+#include <sys/mman.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace quill;
@@ -395,4 +397,51 @@ TEST (PixelMemory, KeptBlocksOfAlternatingSizesAreReusedAndStaleOnesGivenBack)
     EXPECT_EQ (PixelMemory::getKeptLargeBytes(), 32 * mb);
     PixelMemory::giveBackKeptBlocks();
     EXPECT_EQ (PixelMemory::getKeptLargeBytes(), 0u);
+}
+
+// A canvas written in every sixteenth row only takes memory for those rows, also in a block that
+// was kept with all its pages in (large pages would bring in the rows between), reads zero where
+// not written, and does not stay kept once released.
+TEST (PixelMemory, SparselyUsedBlocksHoldOnlyTheirWrittenRows)
+{
+    PixelMemory::giveBackKeptBlocks();
+    constexpr size_t rowBytes = 8192, rows = 3072, bytes = rowBytes * rows;   // 24 MB
+    const auto pageBytes = (size_t) sysconf (_SC_PAGESIZE);
+
+    auto residentBytes = [&] (void* block)
+    {
+        std::vector<unsigned char> pages ((bytes + pageBytes - 1) / pageBytes);
+        if (mincore (block, bytes, pages.data()) != 0)
+            return bytes;
+        size_t n = 0;
+        for (auto p : pages)
+            n += (p & 1) != 0;
+        return n * pageBytes;
+    };
+
+    for (const bool kept : { false, true })
+    {
+        if (kept)
+        {
+            auto* dirty = static_cast<juce::uint8*> (PixelMemory::allocate (bytes));
+            ASSERT_NE (dirty, nullptr);
+            std::memset (dirty, 0xA5, bytes);
+            PixelMemory::release (dirty);
+            ASSERT_EQ (PixelMemory::getKeptLargeBytes(), bytes);
+        }
+
+        auto* block = static_cast<juce::uint8*> (PixelMemory::allocate (bytes));
+        ASSERT_NE (block, nullptr);
+        PixelMemory::useSparsely (block);
+        for (size_t y = 0; y < rows; y += 16)
+            std::memset (block + y * rowBytes, 0x5A, rowBytes);
+
+        EXPECT_LT (residentBytes (block), bytes / 8) << (kept ? "kept block" : "fresh block");
+        EXPECT_EQ (block[rowBytes], 0) << (kept ? "kept block" : "fresh block");
+        EXPECT_EQ (block[bytes - 1], 0) << (kept ? "kept block" : "fresh block");
+        EXPECT_EQ (block[16 * rowBytes + 5], 0x5A);
+
+        PixelMemory::release (block);
+        EXPECT_EQ (PixelMemory::getKeptLargeBytes(), 0u);
+    }
 }
