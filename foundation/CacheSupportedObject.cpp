@@ -114,10 +114,11 @@ namespace quill
         constexpr size_t minMappedBytes = maxPooledBytes;
         constexpr size_t keptMappedCapacityBytes = (size_t) 400 << 20;
 
-        // A kept block not asked for again within this many requests for large blocks is given
-        // back: a render asks for its sizes in turn (a stage's input copy, a turned canvas, its
-        // result), so blocks of every size it uses come round well within them.
-        constexpr juce::uint64 keptBlockRequestsToLive = 8;
+        // A kept block that this many requests for large blocks pass over is given back. What
+        // is kept is resident: a longer life kept the blocks of a look's last render beside
+        // the next one's pictures (Comic Print peaked 35 MB higher with eight), while a stage
+        // asks for its sizes close together (its input copy, a turned canvas, its result).
+        constexpr juce::uint64 keptBlockRequestsToLive = 2;
 
         struct KeptBlock
         {
