@@ -22,5 +22,16 @@ namespace quill
         // sixth longer than with 24). Two a core, eight to 24: at most 1.5 GB reserved.
         mallopt (M_ARENA_MAX, (int) std::clamp (2u * std::thread::hardware_concurrency(), 8u, 24u));
        #endif
+       #if defined (__GLIBC__) && defined (M_MMAP_THRESHOLD)
+        // The C library raises the size from which it maps a block on its own to the largest
+        // mapped block freed so far (up to 32 MB): after the first tile picture or buffer of a
+        // few MB, every block below that size is carved from the arenas, and what the stages
+        // free stays resident there as free space between blocks still in use (150 to 190 MB
+        // at the peak of a cartoon look on 24 MP, about 350 MB for Brush Strokes). A fixed size keeps
+        // blocks of 4 MB or more mapped on their own, given back when freed; the smaller band
+        // buffers, asked for again and again, still come from the arenas (a 1 MB bound mapped
+        // those afresh every time, for little less memory).
+        mallopt (M_MMAP_THRESHOLD, 4 << 20);
+       #endif
     }
 }

@@ -7,7 +7,9 @@ namespace quill
         of address space: a render's workers and the whole-picture stages' helper threads then
         reserve a gigabyte or more that is never used, which a process under an address-space cap
         (`ulimit -v`) cannot give, and large pictures fail to fit though the memory is there.
-        The bound is two arenas a core, eight to 24. Called once at start-up, before the workers
+        The bound is two arenas a core, eight to 24. Blocks of 4 MB or more are mapped on their
+        own whatever was freed before, so that freed band buffers do not stay resident in the
+        arenas. Called once at start-up, before the workers
         start (and by the benchmarks that time the render, so that they time it as it runs). */
     void limitAllocationArenas() noexcept;
 }

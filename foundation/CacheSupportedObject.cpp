@@ -1,5 +1,6 @@
 #include "foundation/CacheSupportedObject.h"
 #include "foundation/ImageCacheException.h"
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <mutex>
 #include <sys/mman.h>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace quill
@@ -112,14 +114,29 @@ namespace quill
         constexpr size_t minMappedBytes = maxPooledBytes;
         constexpr size_t keptMappedCapacityBytes = (size_t) 400 << 20;
 
+        // A kept block that this many requests for large blocks pass over is given back. What
+        // is kept is resident: a longer life kept the blocks of a look's last render beside
+        // the next one's pictures (Comic Print peaked 35 MB higher with eight), while a stage
+        // asks for its sizes close together (its input copy, a turned canvas, its result).
+        constexpr juce::uint64 keptBlockRequestsToLive = 2;
+
+        struct KeptBlock
+        {
+            void* block;
+            size_t length;
+            juce::uint64 releasedAt;   // the number of large requests when it was released
+        };
+
         struct BlockPool
         {
             std::mutex mutex;
             std::vector<std::pair<void*, size_t>> blocks;   // released blocks and their usable sizes
             size_t pooledBytes = 0;
             std::unordered_map<void*, size_t> mapped;       // mapped blocks in use and their lengths
-            std::vector<std::pair<void*, size_t>> keptMapped;   // released mapped blocks, oldest first
+            std::vector<KeptBlock> keptMapped;               // released mapped blocks, oldest first
             size_t keptMappedBytes = 0;
+            juce::uint64 largeRequests = 0;                  // requests for mapped blocks so far
+            std::unordered_set<void*> sparse;                // blocks in use that useSparsely took
         };
 
         BlockPool& pool()
@@ -153,34 +170,67 @@ namespace quill
         }
 
         // A kept mapped block at least `bytes` long that wastes at most an eighth of it, the
-        // latest released first; it counts as in use again.
+        // latest released first; it counts as in use again. Kept blocks go back to the system on
+        // the way, as few as will do: those that no request took within their lifetime, and
+        // when none fits, the least recently released ones until they hold as many bytes as the
+        // block about to be mapped, so that the new block does not sit on top of them. The
+        // others stay for the sizes that come round again (a render's pictures, canvases and
+        // copies alternate), where giving every kept block back made each of them mapped anew.
         void* takeMapped (size_t bytes) noexcept
         {
+            std::vector<KeptBlock> stale;
+            void* found = nullptr;
             try
             {
                 auto& p = pool();
                 const std::lock_guard<std::mutex> sl (p.mutex);
+                const auto now = ++p.largeRequests;
 
                 for (auto it = p.keptMapped.rbegin(); it != p.keptMapped.rend(); ++it)
                 {
-                    if (it->second >= bytes && it->second - bytes <= bytes / 8)
+                    if (it->length >= bytes && it->length - bytes <= bytes / 8)
                     {
-                        const auto [block, length] = *it;
-                        p.mapped.emplace (block, length);
-                        p.keptMappedBytes -= length;
+                        p.mapped.emplace (it->block, it->length);
+                        p.keptMappedBytes -= it->length;
+                        found = it->block;
                         p.keptMapped.erase (std::next (it).base());
-                        return block;
+                        break;
                     }
                 }
+
+                size_t toGiveBack = found == nullptr ? bytes : 0;
+                stale.reserve (p.keptMapped.size());
+                auto goesBack = [&] (const KeptBlock& k)
+                {
+                    if (toGiveBack > 0)
+                    {
+                        toGiveBack -= juce::jmin (toGiveBack, k.length);
+                        return true;
+                    }
+                    return now - k.releasedAt > keptBlockRequestsToLive;
+                };
+                for (auto& k : p.keptMapped)   // oldest first
+                    if (goesBack (k))
+                        stale.push_back (k);
+                const auto isGoing = [&stale] (const KeptBlock& k)
+                {
+                    return std::any_of (stale.begin(), stale.end(), [&k] (const KeptBlock& s) { return s.block == k.block; });
+                };
+                p.keptMapped.erase (std::remove_if (p.keptMapped.begin(), p.keptMapped.end(), isGoing), p.keptMapped.end());
+                for (auto& k : stale)
+                    p.keptMappedBytes -= k.length;
             }
             catch (...) {}
-            return nullptr;
+
+            for (auto& k : stale)
+                munmap (k.block, k.length);
+            return found;
         }
 
         // Unmaps the kept large blocks.
         void releaseKeptMapped() noexcept
         {
-            std::vector<std::pair<void*, size_t>> kept;
+            std::vector<KeptBlock> kept;
             try
             {
                 auto& p = pool();
@@ -189,15 +239,13 @@ namespace quill
                 p.keptMappedBytes = 0;
             }
             catch (...) {}
-            for (auto& [block, length] : kept)
-                munmap (block, length);
+            for (auto& k : kept)
+                munmap (k.block, k.length);
         }
 
         void* mapZeroed (size_t bytes) noexcept;
 
-        // A large block: a kept one of about its size, else a fresh mapping. Kept blocks that
-        // do not fit are not what the work in hand needs: they are given back first, so that
-        // a picture freed on the way to a smaller one does not stay on top of it.
+        // A large block: a kept one of about its size, else a fresh mapping.
         void* takeOrMap (size_t bytes, bool clear) noexcept
         {
             if (auto* block = takeMapped (bytes))
@@ -206,7 +254,6 @@ namespace quill
                     std::memset (block, 0, bytes);
                 return block;
             }
-            releaseKeptMapped();
             return mapZeroed (bytes);
         }
 
@@ -295,7 +342,6 @@ namespace quill
                 cleared = false;
                 return block;
             }
-            releaseKeptMapped();
             return mapZeroed (bytes);
         }
         return allocateCleared (bytes);
@@ -316,9 +362,17 @@ namespace quill
                 const auto length = it->second;
                 p.mapped.erase (it);
 
+                // A sparse block is mostly untouched and has small pages: not worth keeping.
+                if (p.sparse.erase (block) != 0)
+                {
+                    sl.unlock();
+                    munmap (block, length);
+                    return;
+                }
+
                 // Kept for the next block of about its size; the oldest kept make room (at
                 // most a few blocks: each taken out is unmapped once the lock is let go).
-                std::pair<void*, size_t> dropped[8];
+                KeptBlock dropped[8];
                 int numDropped = 0;
                 bool kept = false;
                 if (length <= keptMappedCapacityBytes)
@@ -326,14 +380,14 @@ namespace quill
                     while (numDropped < 8 && p.keptMappedBytes + length > keptMappedCapacityBytes)
                     {
                         dropped[numDropped++] = p.keptMapped.front();
-                        p.keptMappedBytes -= p.keptMapped.front().second;
+                        p.keptMappedBytes -= p.keptMapped.front().length;
                         p.keptMapped.erase (p.keptMapped.begin());
                     }
                     try
                     {
                         if (p.keptMappedBytes + length <= keptMappedCapacityBytes)
                         {
-                            p.keptMapped.emplace_back (block, length);
+                            p.keptMapped.push_back ({ block, length, p.largeRequests });
                             p.keptMappedBytes += length;
                             kept = true;
                         }
@@ -342,7 +396,7 @@ namespace quill
                 }
                 sl.unlock();
                 for (int i = 0; i < numDropped; ++i)
-                    munmap (dropped[i].first, dropped[i].second);
+                    munmap (dropped[i].block, dropped[i].length);
                 if (! kept)
                     munmap (block, length);
                 return;
@@ -364,9 +418,41 @@ namespace quill
         std::free (block);
     }
 
+    void PixelMemory::useSparsely (void* block) noexcept
+    {
+        size_t length = 0;
+        try
+        {
+            auto& p = pool();
+            const std::lock_guard<std::mutex> sl (p.mutex);
+            if (auto it = p.mapped.find (block); it != p.mapped.end())
+            {
+                p.sparse.insert (block);
+                length = it->second;
+            }
+        }
+        catch (...) { return; }
+
+        if (length == 0)
+            return;
+
+        // Small pages first: a large page would bring in the rows between the written ones.
+        // Giving the pages back drops what a kept block held, so that only the rows written
+        // from now on are resident.
+        madvise (block, length, MADV_NOHUGEPAGE);
+        madvise (block, length, MADV_DONTNEED);
+    }
+
     void PixelMemory::giveBackKeptBlocks() noexcept
     {
         releaseKeptBlocks();
+    }
+
+    size_t PixelMemory::getKeptLargeBytes() noexcept
+    {
+        auto& p = pool();
+        const std::lock_guard<std::mutex> sl (p.mutex);
+        return p.keptMappedBytes;
     }
 
     void PixelMemory::setAllocatorForTesting (AllocateFn a) noexcept

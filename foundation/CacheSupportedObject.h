@@ -73,7 +73,8 @@ namespace quill
         make allocation fail. Blocks are 64-byte aligned. A replacement must hand out blocks from
         std::aligned_alloc or std::malloc (or null): release gives them back with std::free, or
         keeps tile-sized ones for the next allocation of about their size. The standard
-        allocation maps whole-picture blocks itself and keeps the last few released mapped. */
+        allocation maps whole-picture blocks itself and keeps the last few released mapped, each
+        until a few requests for such blocks have passed without taking it. */
     struct PixelMemory
     {
         using AllocateFn = void* (*) (size_t bytes);
@@ -93,10 +94,20 @@ namespace quill
 
         static void release (void* block) noexcept;
 
+        /** For a block that is written in a few rows only (a canvas of which every few rows are
+            sampled): a whole-picture block's pages are given back and come again in small pages
+            as they are written, so that the rows never written take no memory, and the block
+            is not kept once released. Its bytes then read as zero until written. Does nothing
+            for other blocks. */
+        static void useSparsely (void* block) noexcept;
+
         /** Gives the blocks kept for reuse back to the system. Decoding a new picture calls it:
             its decoder's buffers and the new picture should not sit on top of blocks kept for
             the renders of the last one. */
         static void giveBackKeptBlocks() noexcept;
+
+        /** The bytes of the released whole-picture blocks kept mapped for reuse. */
+        static size_t getKeptLargeBytes() noexcept;
 
         /** Replaces the allocator; null restores the standard one. */
         static void setAllocatorForTesting (AllocateFn allocateFn) noexcept;

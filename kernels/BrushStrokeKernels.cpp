@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #if defined (__SSE2__)
  #include <emmintrin.h>
 #endif
@@ -189,6 +190,24 @@ namespace quill
 
             /** The texels at (x0, y0) .. (x0 + 1, y0 + 1) of the stamp, x0 and y0 from -1 on;
                 false when all four are transparent black. */
+            /** How far apart (in the texels' own steps) neighbours across and down lie. */
+            ptrdiff_t stepX() const noexcept     { return 1; }
+            ptrdiff_t stepY() const noexcept     { return stride; }
+
+            /** fetchAt leaves out the places of four clear texels. */
+            static constexpr bool fetchesEveryPlace = false;
+
+            /** fetch for the texel (x0, y0) at (x0 + 1) stepX + (y0 + 1) stepY. */
+            bool fetchAt (ptrdiff_t at, Texel (&t)[4]) const noexcept
+            {
+                const uint32_t* p = words.data() + at;
+                const uint32_t p00 = p[0], p10 = p[1], p01 = p[stride], p11 = p[stride + 1];
+                if ((p00 | p10 | p01 | p11) == 0)
+                    return false;
+                t[0] = toTexel (p00); t[1] = toTexel (p10); t[2] = toTexel (p01); t[3] = toTexel (p11);
+                return true;
+            }
+
             bool fetch (int x0, int y0, Texel (&t)[4]) const noexcept
             {
                 const uint32_t* p = words.data() + (ptrdiff_t) (y0 + 1) * stride + (x0 + 1);
@@ -207,28 +226,44 @@ namespace quill
         struct CoverageTexels
         {
             CoverageTexels (const CoverageStamp& stamp, const StampColours& colours, bool mirrored, bool flipped) noexcept
-                : table (colours.texels)
+                : table (colours.texels[0])
             {
                 const ptrdiff_t stride = stamp.getWidth() + 2;
                 const ptrdiff_t lastColumn = stamp.getWidth() + 1, lastRow = stamp.getHeight() + 1;
                 dx = mirrored ? -1 : 1;
                 dy = flipped ? -stride : stride;
-                base = stamp.getPaddedBytes() + (flipped ? lastRow * stride : 0) + (mirrored ? lastColumn : 0);
+                base = stamp.getPaddedSlots() + (flipped ? lastRow * stride : 0) + (mirrored ? lastColumn : 0);
+            }
+
+            ptrdiff_t stepX() const noexcept     { return dx; }
+            ptrdiff_t stepY() const noexcept     { return dy; }
+
+            /** fetchAt gives the texels of every place. */
+            static constexpr bool fetchesEveryPlace = true;
+
+            /** The four texels without the test for clear ones: their sample is 0, which
+                leaves the pixel as it was, and most places have coverage. */
+            bool fetchAt (ptrdiff_t at, Texel (&t)[4]) const noexcept
+            {
+                const uint16_t* p = base + at;
+                t[0] = loadTexel (table + p[0]); t[1] = loadTexel (table + p[dx]);
+                t[2] = loadTexel (table + p[dy]); t[3] = loadTexel (table + p[dx + dy]);
+                return true;
             }
 
             bool fetch (int x0, int y0, Texel (&t)[4]) const noexcept
             {
-                const uint8_t* p = base + (ptrdiff_t) (x0 + 1) * dx + (ptrdiff_t) (y0 + 1) * dy;
+                const uint16_t* p = base + (ptrdiff_t) (x0 + 1) * dx + (ptrdiff_t) (y0 + 1) * dy;
                 const uint32_t c00 = p[0], c10 = p[dx], c01 = p[dy], c11 = p[dx + dy];
                 if ((c00 | c10 | c01 | c11) == 0)
                     return false;
-                t[0] = loadTexel (table[c00]); t[1] = loadTexel (table[c10]);
-                t[2] = loadTexel (table[c01]); t[3] = loadTexel (table[c11]);
+                t[0] = loadTexel (table + c00); t[1] = loadTexel (table + c10);
+                t[2] = loadTexel (table + c01); t[3] = loadTexel (table + c11);
                 return true;
             }
 
-            const unsigned char (*table)[16];
-            const uint8_t* base;
+            const unsigned char* table;
+            const uint16_t* base;
             ptrdiff_t dx, dy;
         };
 
@@ -270,33 +305,95 @@ namespace quill
 
         constexpr LeftPacking leftPacking;
 
-        /** blendBilinear's integers for the places (texel and fraction in 256ths, x and y
-            interleaved) of the columns, in fewer steps: a row is 256 t0 + (t1 - t0) fx, and
-            between the rows 256 top + (bottom - top) fy. Every product and sum is still a whole
-            number below 2^24, so the fused steps round nothing and the bytes are the same. */
+        /** A run of up to 64 places inside the stamp: each pixel's offset from the drawing's base,
+            its texel's place (fetchAt's offset) and its fractions (256ths, as parts of 1). */
+        struct Places
+        {
+            alignas (16) int32_t to[64 + 4];
+            alignas (16) int32_t at[64 + 4];
+            alignas (16) float fx[64 + 4];
+            alignas (16) float fy[64 + 4];
+            int count = 0;
+        };
+
+        /** Adds the lanes of four places (floor (256 s) of each coordinate) that lie inside the
+            stamp, packed to the front without a branch (a mask of none moves the count by nothing). */
+        __attribute__ ((target ("avx2")))
+        inline void addPlaces (Places& places, __m128i qx, __m128i qy, __m128i to, __m128i inside, __m128i stepX, __m128i stepY) noexcept
+        {
+            const int mask = _mm_movemask_ps (_mm_castsi128_ps (inside));
+            const __m128i order = _mm_load_si128 (reinterpret_cast<const __m128i*> (leftPacking.order[mask]));
+            const __m128i one = _mm_set1_epi32 (1), fractionBits = _mm_set1_epi32 (255);
+            const __m128i at = _mm_add_epi32 (_mm_mullo_epi32 (_mm_add_epi32 (_mm_srai_epi32 (qx, 8), one), stepX),
+                                              _mm_mullo_epi32 (_mm_add_epi32 (_mm_srai_epi32 (qy, 8), one), stepY));
+            const __m128 part = _mm_set1_ps (1.0f / 256.0f);   // a power of two: exact
+            const __m128 fx = _mm_mul_ps (_mm_cvtepi32_ps (_mm_and_si128 (qx, fractionBits)), part);
+            const __m128 fy = _mm_mul_ps (_mm_cvtepi32_ps (_mm_and_si128 (qy, fractionBits)), part);
+            const int n = places.count;
+            _mm_storeu_si128 (reinterpret_cast<__m128i*> (places.to + n), _mm_shuffle_epi8 (to, order));
+            _mm_storeu_si128 (reinterpret_cast<__m128i*> (places.at + n), _mm_shuffle_epi8 (at, order));
+            _mm_storeu_si128 (reinterpret_cast<__m128i*> (places.fx + n), _mm_shuffle_epi8 (_mm_castps_si128 (fx), order));
+            _mm_storeu_si128 (reinterpret_cast<__m128i*> (places.fy + n), _mm_shuffle_epi8 (_mm_castps_si128 (fy), order));
+            places.count = n + __builtin_popcount ((unsigned) mask);
+        }
+
+        /** blendBilinear's integers for the places, in fewer steps, in 256ths: a row is
+            t0 + (t1 - t0) fx / 256, and the sample top + (bottom - top) fy / 256. A row is a whole
+            number below 2^16 over 256 and the sample one below 2^24 over 65536, so the floats hold
+            each exactly, every fused step rounds nothing, and the sample's whole part is the same
+            integer as blendBilinear's. */
         template <typename Texels>
         __attribute__ ((target ("avx2,fma")))
-        void blendPlaces (uint32_t* line, const int32_t* places, const int32_t* columns, int count, const Texels& texels) noexcept
+        void blendPlaces (uint32_t* base, const Places& places, const Texels& texels) noexcept
         {
-            const __m128 full = _mm_set1_ps (256.0f), opaque = _mm_set1_ps (255.0f), rounding = _mm_set1_ps (127.5f);
-            const __m128 down = _mm_set1_ps (1.0f / 65536.0f), over255 = _mm_set1_ps (1.0f / 255.0f);
-            const __m128i fractionBits = _mm_set1_epi32 (255);
-            for (int i = 0; i < count; ++i)
+            const __m128 opaque = _mm_set1_ps (255.0f), rounding = _mm_set1_ps (127.5f), over255 = _mm_set1_ps (1.0f / 255.0f);
+            int i = 0;
+            if constexpr (Texels::fetchesEveryPlace)
+            {
+                // Two places a step, one in each half of the wider registers: the same operations
+                // lane by lane (the places of one stamp are different pixels).
+                const __m256 opaques = _mm256_set1_ps (255.0f), roundings = _mm256_set1_ps (127.5f), over255s = _mm256_set1_ps (1.0f / 255.0f);
+                const __m256i halves = _mm256_setr_epi32 (0, 0, 0, 0, 1, 1, 1, 1);
+                for (; i + 1 < places.count; i += 2)
+                {
+                    Texel a[4], b[4];
+                    texels.fetchAt (places.at[i], a);
+                    texels.fetchAt (places.at[i + 1], b);
+                    const __m256 t0 = _mm256_insertf128_ps (_mm256_castps128_ps256 (a[0]), b[0], 1);
+                    const __m256 t1 = _mm256_insertf128_ps (_mm256_castps128_ps256 (a[1]), b[1], 1);
+                    const __m256 t2 = _mm256_insertf128_ps (_mm256_castps128_ps256 (a[2]), b[2], 1);
+                    const __m256 t3 = _mm256_insertf128_ps (_mm256_castps128_ps256 (a[3]), b[3], 1);
+                    const __m256 fx = _mm256_permutevar8x32_ps (_mm256_castps128_ps256 (_mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (places.fx + i)))), halves);
+                    const __m256 fy = _mm256_permutevar8x32_ps (_mm256_castps128_ps256 (_mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (places.fy + i)))), halves);
+                    const __m256 top = _mm256_fmadd_ps (_mm256_sub_ps (t1, t0), fx, t0);
+                    const __m256 bottom = _mm256_fmadd_ps (_mm256_sub_ps (t3, t2), fx, t2);
+                    const __m256 sample = _mm256_round_ps (_mm256_fmadd_ps (_mm256_sub_ps (bottom, top), fy, top), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+                    uint32_t& first = base[places.to[i]];
+                    uint32_t& second = base[places.to[i + 1]];
+                    const __m256 under = _mm256_cvtepi32_ps (_mm256_cvtepu8_epi32 (_mm_insert_epi32 (_mm_cvtsi32_si128 ((int) first), (int) second, 1)));
+                    const __m256 keep = _mm256_sub_ps (opaques, _mm256_shuffle_ps (sample, sample, 0xff));
+                    const __m256 kept = _mm256_mul_ps (_mm256_fmadd_ps (under, keep, roundings), over255s);
+                    const __m256i blended = _mm256_add_epi32 (_mm256_cvttps_epi32 (sample), _mm256_cvttps_epi32 (kept));
+                    const __m256i words = _mm256_packs_epi32 (blended, blended);
+                    const __m256i bytes = _mm256_packus_epi16 (words, words);
+                    first = (uint32_t) _mm256_cvtsi256_si32 (bytes);
+                    second = (uint32_t) _mm256_extract_epi32 (bytes, 4);
+                }
+            }
+            for (; i < places.count; ++i)
             {
                 Texel t[4];
-                if (! texels.fetch (places[2 * i] >> 8, places[2 * i + 1] >> 8, t))
+                if (! texels.fetchAt (places.at[i], t))
                     continue;
-                const __m128i q = _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (places + 2 * i));
-                const __m128 fraction = _mm_cvtepi32_ps (_mm_and_si128 (q, fractionBits));
-                const __m128 fx = _mm_shuffle_ps (fraction, fraction, 0x00), fy = _mm_shuffle_ps (fraction, fraction, 0x55);
-                const __m128 top = _mm_fmadd_ps (_mm_sub_ps (t[1], t[0]), fx, _mm_mul_ps (t[0], full));
-                const __m128 bottom = _mm_fmadd_ps (_mm_sub_ps (t[3], t[2]), fx, _mm_mul_ps (t[2], full));
-                const __m128 sum = _mm_fmadd_ps (_mm_sub_ps (bottom, top), fy, _mm_mul_ps (top, full));
-                const __m128i out = _mm_cvttps_epi32 (_mm_mul_ps (sum, down));
-                uint32_t& d = line[columns[i]];
-                const __m128 keep = _mm_sub_ps (opaque, _mm_cvtepi32_ps (_mm_shuffle_epi32 (out, 0xff)));
-                const __m128 kept = _mm_mul_ps (_mm_fmadd_ps (toTexel (d), keep, rounding), over255);
-                const __m128i blended = _mm_add_epi32 (out, _mm_cvttps_epi32 (kept));
+                const __m128 fx = _mm_broadcast_ss (places.fx + i), fy = _mm_broadcast_ss (places.fy + i);
+                const __m128 top = _mm_fmadd_ps (_mm_sub_ps (t[1], t[0]), fx, t[0]);
+                const __m128 bottom = _mm_fmadd_ps (_mm_sub_ps (t[3], t[2]), fx, t[2]);
+                const __m128 sample = _mm_round_ps (_mm_fmadd_ps (_mm_sub_ps (bottom, top), fy, top), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+                uint32_t& d = base[places.to[i]];
+                const __m128 under = _mm_cvtepi32_ps (_mm_cvtepu8_epi32 (_mm_cvtsi32_si128 ((int) d)));
+                const __m128 keep = _mm_sub_ps (opaque, _mm_shuffle_ps (sample, sample, 0xff));
+                const __m128 kept = _mm_mul_ps (_mm_fmadd_ps (under, keep, rounding), over255);
+                const __m128i blended = _mm_add_epi32 (_mm_cvttps_epi32 (sample), _mm_cvttps_epi32 (kept));
                 const __m128i words = _mm_packs_epi32 (blended, blended);
                 d = (uint32_t) _mm_cvtsi128_si32 (_mm_packus_epi16 (words, words));
             }
@@ -305,19 +402,21 @@ namespace quill
         /** The same pixels as the two-lane loop of drawSpan, their places four columns at once:
             each lane does the operations of that loop's lane in the same order (no fused
             multiply-add, which would round differently), so every place is the same. */
-        template <typename Texels, typename Columns>
+        template <bool stepped, typename Texels, typename Columns>
         __attribute__ ((target ("avx2")))
         void drawRowsFourPlaces (XImage& image, int top, int bottom, const Columns& columnsOf, juce::Point<int> origin,
                                  const juce::AffineTransform& back, int sw, int sh, const Texels& texels) noexcept
         {
+            // Stepped (see placesStepExactly): four columns on is 1024 x the column's entry more, exactly.
+            const __m256d stepXs = _mm256_set1_pd (1024.0 * back.mat00), stepYs = _mm256_set1_pd (1024.0 * back.mat10);
             const __m256d columnX = _mm256_set1_pd (back.mat00), columnY = _mm256_set1_pd (back.mat10);
             const __m256d offsetX = _mm256_set1_pd (back.mat02), offsetY = _mm256_set1_pd (back.mat12);
             const __m256d half = _mm256_set1_pd (0.5), scale = _mm256_set1_pd (256.0), steps = _mm256_setr_pd (0.0, 1.0, 2.0, 3.0);
             // Inside exactly when the floor lies in [-255, 256 size): the span test of drawSpan.
             const __m128i low = _mm_set1_epi32 (-256), endX = _mm_set1_epi32 (sw * 256), endY = _mm_set1_epi32 (sh * 256);
             const __m128i lanes = _mm_setr_epi32 (0, 1, 2, 3);
-            alignas (16) int32_t places[2 * 64 + 8];
-            alignas (16) int32_t columns[64 + 4];
+            const __m128i stepX = _mm_set1_epi32 ((int) texels.stepX()), stepY = _mm_set1_epi32 ((int) texels.stepY());
+            Places places;
             for (int y = top; y < bottom; ++y)
             {
                 auto* line = image.getLine (y);
@@ -325,30 +424,39 @@ namespace quill
                 const __m256d rowXs = _mm256_set1_pd (back.mat01 * gy), rowYs = _mm256_set1_pd (back.mat11 * gy);
                 const auto [first, last] = columnsOf (y);
                 double gx = (double) (first + origin.x) + 0.5;
+                auto placesAt = [&] (double at, __m256d& sx, __m256d& sy) __attribute__ ((target ("avx2")))
+                {
+                    const __m256d g = _mm256_add_pd (_mm256_set1_pd (at), steps);   // whole numbers and halves: exact
+                    sx = _mm256_mul_pd (_mm256_sub_pd (_mm256_add_pd (_mm256_add_pd (_mm256_mul_pd (columnX, g), rowXs), offsetX), half), scale);
+                    sy = _mm256_mul_pd (_mm256_sub_pd (_mm256_add_pd (_mm256_add_pd (_mm256_mul_pd (columnY, g), rowYs), offsetY), half), scale);
+                };
+                __m256d sx, sy;
+                if constexpr (stepped)
+                    placesAt (gx, sx, sy);
                 for (int x = first; x < last;)
                 {
-                    int count = 0;
+                    places.count = 0;
                     for (const int end = std::min (last, x + 64); x < end; x += 4, gx += 4.0)
                     {
-                        const __m256d g = _mm256_add_pd (_mm256_set1_pd (gx), steps);   // whole numbers and halves: exact
-                        const __m256d sx = _mm256_mul_pd (_mm256_sub_pd (_mm256_add_pd (_mm256_add_pd (_mm256_mul_pd (columnX, g), rowXs), offsetX), half), scale);
-                        const __m256d sy = _mm256_mul_pd (_mm256_sub_pd (_mm256_add_pd (_mm256_add_pd (_mm256_mul_pd (columnY, g), rowYs), offsetY), half), scale);
+                        if constexpr (stepped)
+                        {
+                            if (x != first)
+                            {
+                                sx = _mm256_add_pd (sx, stepXs);
+                                sy = _mm256_add_pd (sy, stepYs);
+                            }
+                        }
+                        else
+                            placesAt (gx, sx, sy);
                         // Out of range (or not a number): INT_MIN, which the test refuses.
                         const __m128i qx = _mm256_cvttpd_epi32 (_mm256_floor_pd (sx)), qy = _mm256_cvttpd_epi32 (_mm256_floor_pd (sy));
                         const __m128i column = _mm_add_epi32 (_mm_set1_epi32 (x), lanes);
                         __m128i inside = _mm_and_si128 (_mm_and_si128 (_mm_cmpgt_epi32 (qx, low), _mm_cmplt_epi32 (qx, endX)),
                                                         _mm_and_si128 (_mm_cmpgt_epi32 (qy, low), _mm_cmplt_epi32 (qy, endY)));
                         inside = _mm_and_si128 (inside, _mm_cmplt_epi32 (column, _mm_set1_epi32 (end)));
-                        // Stored whatever the mask (a mask of none moves the count by nothing): no branch to miss.
-                        const int mask = _mm_movemask_ps (_mm_castsi128_ps (inside));
-                        const __m128i order = _mm_load_si128 (reinterpret_cast<const __m128i*> (leftPacking.order[mask]));
-                        const __m128i px = _mm_shuffle_epi8 (qx, order), py = _mm_shuffle_epi8 (qy, order);
-                        _mm_storeu_si128 (reinterpret_cast<__m128i*> (columns + count), _mm_shuffle_epi8 (column, order));
-                        _mm_storeu_si128 (reinterpret_cast<__m128i*> (places + 2 * count), _mm_unpacklo_epi32 (px, py));
-                        _mm_storeu_si128 (reinterpret_cast<__m128i*> (places + 2 * count + 4), _mm_unpackhi_epi32 (px, py));
-                        count += __builtin_popcount ((unsigned) mask);
+                        addPlaces (places, qx, qy, column, inside, stepX, stepY);
                     }
-                    blendPlaces (line, places, columns, count, texels);
+                    blendPlaces (line, places, texels);
                 }
             }
         }
@@ -368,12 +476,12 @@ namespace quill
             const __m128i low = _mm_set1_epi32 (-256), endX = _mm_set1_epi32 (sw * 256), endY = _mm_set1_epi32 (sh * 256);
             const __m128i lanes = _mm_setr_epi32 (0, 1, 2, 3), originX = _mm_set1_epi32 (origin.x), originY = _mm_set1_epi32 (origin.y);
             const __m128i strideWords = _mm_set1_epi32 (image.getLineStride() / 4);
+            const __m128i stepX = _mm_set1_epi32 ((int) texels.stepX()), stepY = _mm_set1_epi32 ((int) texels.stepY());
             auto* base = image.getLine (0);
-            alignas (16) int32_t places[2 * 64 + 8];
-            alignas (16) int32_t offsets[64 + 4];
+            Places places;
             for (int i = 0; i < n;)
             {
-                int count = 0;
+                places.count = 0;
                 for (const int end = std::min (n, i + 64); i < end; i += 4)
                 {
                     const __m128i x = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (xs + i));
@@ -386,16 +494,9 @@ namespace quill
                     __m128i inside = _mm_and_si128 (_mm_and_si128 (_mm_cmpgt_epi32 (qx, low), _mm_cmplt_epi32 (qx, endX)),
                                                     _mm_and_si128 (_mm_cmpgt_epi32 (qy, low), _mm_cmplt_epi32 (qy, endY)));
                     inside = _mm_and_si128 (inside, _mm_cmplt_epi32 (_mm_add_epi32 (_mm_set1_epi32 (i), lanes), _mm_set1_epi32 (end)));
-                    const int mask = _mm_movemask_ps (_mm_castsi128_ps (inside));
-                    const __m128i order = _mm_load_si128 (reinterpret_cast<const __m128i*> (leftPacking.order[mask]));
-                    const __m128i px = _mm_shuffle_epi8 (qx, order), py = _mm_shuffle_epi8 (qy, order);
-                    const __m128i offset = _mm_add_epi32 (_mm_mullo_epi32 (y, strideWords), x);
-                    _mm_storeu_si128 (reinterpret_cast<__m128i*> (offsets + count), _mm_shuffle_epi8 (offset, order));
-                    _mm_storeu_si128 (reinterpret_cast<__m128i*> (places + 2 * count), _mm_unpacklo_epi32 (px, py));
-                    _mm_storeu_si128 (reinterpret_cast<__m128i*> (places + 2 * count + 4), _mm_unpackhi_epi32 (px, py));
-                    count += __builtin_popcount ((unsigned) mask);
+                    addPlaces (places, qx, qy, _mm_add_epi32 (_mm_mullo_epi32 (y, strideWords), x), inside, stepX, stepY);
                 }
-                blendPlaces (base, places, offsets, count, texels);
+                blendPlaces (base, places, texels);
             }
         }
 #endif
@@ -413,13 +514,20 @@ namespace quill
                   bounds (stampBounds (target, width, height, toGlobal, imageOrigin))
             {
                 if (! bounds.isEmpty())
+                {
                     back = toGlobal.inverted();
+                    stepped = placesStepExactly (back, bounds, imageOrigin);
+                    firstX = back.mat00 * ((double) origin.x + 0.5) + back.mat02 - 0.5;
+                    firstY = back.mat10 * ((double) origin.x + 0.5) + back.mat12 - 0.5;
+                    inverseX = 1.0 / (double) back.mat00;
+                    inverseY = 1.0 / (double) back.mat10;
+                }
             }
 
             struct PixelsOnly {};
 
-            /** The stamp through the inverse of its transform (toGlobal.inverted()), for columns
-                and drawPixels only: it has no bounds. The compared pixels of a kept part are drawn
+            /** The stamp through the inverse of its transform (toGlobal.inverted()), for drawPixels
+                only: it has no bounds and no column steps. The compared pixels of a kept part are drawn
                 on rows of their own, and this spares each row the bounds and the inversion. */
             TransformedTexels (XImage& target, int width, int height, const Texels& source, const juce::AffineTransform& inverse,
                                juce::Point<int> imageOrigin, PixelsOnly) noexcept
@@ -435,9 +543,11 @@ namespace quill
                 side of the stamp bounds an interval. */
             std::pair<int, int> columns (int y, int from, int to) const noexcept
             {
+                // Only narrows the columns each place is tested in, so the reciprocals' rounding,
+                // far inside the pixel of room on each side, changes no pixel.
                 const double gy = (double) (y + origin.y) + 0.5;
                 double lo = (double) from, hi = (double) to;
-                auto narrow = [&lo, &hi] (double base, double step, double minimum, double maximum)
+                auto narrow = [&lo, &hi] (double base, double step, double inverse, double minimum, double maximum)
                 {
                     if (std::abs (step) < 1e-12)
                     {
@@ -445,15 +555,15 @@ namespace quill
                             hi = lo;
                         return;
                     }
-                    double a = (minimum - base) / step, b = (maximum - base) / step;
+                    double a = (minimum - base) * inverse, b = (maximum - base) * inverse;
                     if (a > b)
                         std::swap (a, b);
                     lo = std::max (lo, std::floor (a) - 1.0);
                     hi = std::min (hi, std::ceil (b) + 1.0);
                 };
                 // Column x maps to base + step x (x relative to the image).
-                narrow (back.mat00 * ((double) origin.x + 0.5) + back.mat01 * gy + back.mat02 - 0.5, back.mat00, -1.0, (double) sw);
-                narrow (back.mat10 * ((double) origin.x + 0.5) + back.mat11 * gy + back.mat12 - 0.5, back.mat10, -1.0, (double) sh);
+                narrow (firstX + back.mat01 * gy, back.mat00, inverseX, -1.0, (double) sw);
+                narrow (firstY + back.mat11 * gy, back.mat10, inverseY, -1.0, (double) sh);
                 return { (int) juce::jlimit ((double) from, (double) to, lo), (int) juce::jlimit ((double) from, (double) to, hi) };
             }
 
@@ -467,7 +577,10 @@ namespace quill
                 if (__builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma"))
                 {
                     auto columnsOf = [this, area] (int y) noexcept { return columns (y, area.getX(), area.getRight()); };
-                    drawRowsFourPlaces (image, area.getY(), area.getBottom(), columnsOf, origin, back, sw, sh, texels);
+                    if (stepped)
+                        drawRowsFourPlaces<true> (image, area.getY(), area.getBottom(), columnsOf, origin, back, sw, sh, texels);
+                    else
+                        drawRowsFourPlaces<false> (image, area.getY(), area.getBottom(), columnsOf, origin, back, sw, sh, texels);
                     return;
                 }
 #endif
@@ -478,8 +591,8 @@ namespace quill
                 }
             }
 
-            /** Draws the stamp at the pixels (xs[i], ys[i]), i < n, inside the bounds and the
-                columns of their rows; xs and ys hold three more values past n. */
+            /** Draws the stamp at the pixels (xs[i], ys[i]), i < n, inside the bounds (each tested
+                against the stamp); xs and ys hold three more values past n. */
             void drawPixels (const int32_t* xs, const int32_t* ys, int n) const noexcept
             {
 #if QUILL_STAMP_PLACES_AVX2
@@ -556,12 +669,43 @@ namespace quill
 #endif
             }
 
+            /** Whether every place of the rows (column x . 256 ((m00 gx + m01 gy + m02) - 0.5)) comes out
+                exactly, so that the places of a row are its first one plus whole steps of 256 m00: the
+                inverse's entries are floats and the pixel centres halves, so every product and sum is a
+                multiple of the finest of their units; below 2^53 of that unit the doubles hold each of them
+                as it is, round nothing, and adding steps gives the same places. Not so near the axes,
+                where an entry a few millionths wide makes that unit too fine (the places are then worked
+                out one by one). */
+            static bool placesStepExactly (const juce::AffineTransform& m, juce::Rectangle<int> pixels, juce::Point<int> origin) noexcept
+            {
+                int finest = 1;   // the halves: 2^-1
+                auto unitOf = [&finest] (float entry, int extra)
+                {
+                    if (entry != 0.0f)
+                    {
+                        int exponent = 0;
+                        std::frexp ((double) entry, &exponent);   // 24 significant bits: a multiple of 2^(exponent - 24)
+                        finest = std::max (finest, 24 - exponent + extra);
+                    }
+                };
+                unitOf (m.mat00, 1); unitOf (m.mat01, 1); unitOf (m.mat02, 0);
+                unitOf (m.mat10, 1); unitOf (m.mat11, 1); unitOf (m.mat12, 0);
+                // The farthest centres, with room for the lanes past a row's end.
+                const double gx = std::max (std::abs ((double) (pixels.getX() + origin.x)), std::abs ((double) (pixels.getRight() + origin.x))) + 16.0;
+                const double gy = std::max (std::abs ((double) (pixels.getY() + origin.y)), std::abs ((double) (pixels.getBottom() + origin.y))) + 16.0;
+                const double reach = std::max (std::abs ((double) m.mat00) * gx + std::abs ((double) m.mat01) * gy + std::abs ((double) m.mat02),
+                                               std::abs ((double) m.mat10) * gx + std::abs ((double) m.mat11) * gy + std::abs ((double) m.mat12)) + 1.0;
+                return finest < 53 && std::isfinite (reach) && reach < std::ldexp (1.0, 53 - finest);
+            }
+
             XImage& image;
             const int sw, sh;
             const Texels& texels;
             const juce::Point<int> origin;
             const juce::Rectangle<int> bounds;
             juce::AffineTransform back;
+            bool stepped = false;
+            double firstX = 0, firstY = 0, inverseX = 0, inverseY = 0;   // for columns: the mapped column 0 less the row's part, 1 / steps
         };
 
         template <typename Texels>
@@ -589,14 +733,14 @@ namespace quill
     //==============================================================================
     CoverageStamp::CoverageStamp (const XImage& tip)
         : width (juce::jmax (0, tip.getWidth())), height (juce::jmax (0, tip.getHeight())),
-          bytes ((size_t) (width + 2) * (size_t) (height + 2), 0)
+          slots ((size_t) (width + 2) * (size_t) (height + 2), 0)
     {
         for (int y = 0; y < height; ++y)
         {
             const auto* line = tip.getLine (y);
-            auto* row = bytes.data() + (size_t) (y + 1) * (size_t) (width + 2) + 1;
+            auto* row = slots.data() + (size_t) (y + 1) * (size_t) (width + 2) + 1;
             for (int x = 0; x < width; ++x)
-                row[x] = (uint8_t) ((line[x] >> 16) & 0xff);
+                row[x] = (uint16_t) (((line[x] >> 16) & 0xff) * sizeof (StampColours::texels[0]));
         }
     }
 
@@ -736,10 +880,65 @@ namespace quill
     }
 
     //==============================================================================
+    namespace
+    {
+        int passCount (const SimpleBrushSettings& s) noexcept    { return juce::jmax (1, s.passes); }
+        int widthOf (const SimpleBrushSettings& s) noexcept      { return juce::jmax (1, s.brushWidth); }
+        int lengthOf (const SimpleBrushSettings& s) noexcept     { return juce::jmax (1, s.brushLength); }
+
+        /** The tip's coverage at tw x th (null for a null tip or a failed copy). */
+        std::unique_ptr<CoverageStamp> coverageAt (const std::unique_ptr<XImage>& tip, int tw, int th)
+        {
+            if (tip == nullptr)
+                return nullptr;
+            auto sized = resampled (*tip, tw, th);
+            return sized != nullptr ? std::make_unique<CoverageStamp> (*sized) : nullptr;
+        }
+
+        /** A pass's stamps, full-size and (with halves) half-size, one a tip; false when cancelled. */
+        bool makePassStamps (const BrushTips& tips, int pass, const SimpleBrushSettings& s, bool withHalves,
+                             std::vector<std::unique_ptr<CoverageStamp>>& full, std::vector<std::unique_ptr<CoverageStamp>>& half,
+                             RenderContext* context)
+        {
+            const int k = passCount (s) - pass, w = widthOf (s) * k, l = lengthOf (s) * k;
+            const int cw = juce::jmax (1, w / 2), ch = juce::jmax (1, l / 2);
+            for (auto& tip : tips)
+            {
+                if (RenderContext::isCancelled (context))
+                    return false;
+                full.push_back (coverageAt (tip, w, l));
+                if (withHalves)
+                    half.push_back (coverageAt (tip, cw, ch));
+            }
+            return true;
+        }
+    }
+
+    SimpleBrushStamps::SimpleBrushStamps (SharedBrushTips tips, const SimpleBrushSettings& s, bool withHalves, RenderContext* context)
+        : source (std::move (tips)), brushWidth (widthOf (s)), brushLength (lengthOf (s)), passes (passCount (s)), halves (withHalves),
+          full ((size_t) passes), half ((size_t) passes)
+    {
+        if (source == nullptr)
+            return;
+        for (int p = 0; p < passes; ++p)
+            if (! makePassStamps (*source, p, s, halves, full[(size_t) p], half[(size_t) p], context))
+                return;
+        complete = true;
+    }
+
+    bool SimpleBrushStamps::matches (const BrushTips& tips, const SimpleBrushSettings& s, bool withHalves) const noexcept
+    {
+        return complete && source.get() == &tips && brushWidth == widthOf (s) && brushLength == lengthOf (s)
+            && passes == passCount (s) && halves == withHalves;
+    }
+
     int paintSimpleBrushStrokes (XImage* image, const SimpleBrushSettings& s, const BrushTips& tips,
                                  const XPalette* palette, const VectorField2D* directions,
-                                 const XImage* detailMap, RenderContext* context)
+                                 const XImage* detailMap, RenderContext* context, const SimpleBrushStamps* stamps)
     {
+        if (stamps != nullptr && ! stamps->matches (tips, s, detailMap != nullptr))
+            stamps = nullptr;
+
         if (image == nullptr || ! image->hasData())
             return KernelResult::nullInput;
 
@@ -959,6 +1158,18 @@ namespace quill
                 s.whenRead();
         }
 
+        // A palette's few colours come again and again: their tables are made once a painting.
+        std::vector<std::pair<uint32_t, std::unique_ptr<StampColours>>> paletteTables;
+        auto paletteColours = [&] (juce::Colour paint) -> const StampColours&
+        {
+            const uint32_t argb = paint.getARGB();
+            for (auto& entry : paletteTables)
+                if (entry.first == argb)
+                    return *entry.second;
+            paletteTables.emplace_back (argb, std::make_unique<StampColours> (paint, s.opacity));
+            return *paletteTables.back().second;
+        };
+
         if (! tips.empty())
         {
             for (int p = 0; p < passes; ++p)
@@ -966,6 +1177,10 @@ namespace quill
                 // The pixels compared from this pass on are the same set for its every stamp, so
                 // each of them takes every stamp that covers it, in order.
                 const auto compared = partOnly ? comparedPixels (p) : std::vector<std::vector<int>>();
+                std::vector<int> rowsCompared;   // the rows that have compared pixels, in order
+                for (size_t y = 0; y < compared.size(); ++y)
+                    if (! compared[y].empty())
+                        rowsCompared.push_back ((int) y);
 
                 if (RenderContext::isCancelled (context))
                     return 0;
@@ -977,22 +1192,11 @@ namespace quill
                 const auto& r = reads[(size_t) p];
                 size_t nextCell = 0, nextRead = 0;
 
-                std::vector<std::unique_ptr<CoverageStamp>> full, half;
-                for (auto& tip : tips)
-                {
-                    if (RenderContext::isCancelled (context))
-                        return 0;
-                    auto coverage = [&tip] (int tw, int th) -> std::unique_ptr<CoverageStamp>
-                    {
-                        if (tip == nullptr)
-                            return nullptr;
-                        auto sized = resampled (*tip, tw, th);
-                        return sized != nullptr ? std::make_unique<CoverageStamp> (*sized) : nullptr;
-                    };
-                    full.push_back (coverage (w, l));
-                    if (hasDetail)
-                        half.push_back (coverage (cw, ch));
-                }
+                std::vector<std::unique_ptr<CoverageStamp>> ownFull, ownHalf;
+                if (stamps == nullptr && ! makePassStamps (tips, p, s, hasDetail, ownFull, ownHalf, context))
+                    return 0;
+                const auto& full = stamps != nullptr ? stamps->getFull (p) : ownFull;
+                const auto& half = stamps != nullptr ? stamps->getHalf (p) : ownHalf;
 
                 auto lxOf = [ax] (int gx) { return gx - ax; };
                 auto lyOf = [ay] (int gy) { return gy - ay; };
@@ -1009,7 +1213,8 @@ namespace quill
                         return;
 
                     const auto paint = snap ? findNearestPaletteColour (colour, colours, s.useLuminosity) : colour;
-                    const StampColours stampColours (paint, s.opacity);
+                    std::optional<StampColours> own;
+                    const StampColours& stampColours = snap ? paletteColours (paint) : own.emplace (paint, s.opacity);
                     bool mirrored = false, flipped = false;
 
                     float base;
@@ -1051,27 +1256,26 @@ namespace quill
                         if (kept.contains (bounds))
                             continue;
                         std::optional<juce::AffineTransform> inverse;
-                        // On each compared row it crosses: the row's columns once for all its
-                        // compared pixels, then the pixels together.
-                        for (int py = bounds.getY(); py < bounds.getBottom(); ++py)
+                        // On each row with compared pixels inside the stamp's bounds: those pixels
+                        // drawn together on the row's canvas (each tested against the stamp there,
+                        // as drawing over a part tests it).
+                        for (auto py = std::lower_bound (rowsCompared.begin(), rowsCompared.end(), bounds.getY());
+                             py != rowsCompared.end() && *py < bounds.getBottom(); ++py)
                         {
-                            const auto& row = compared[(size_t) py];
+                            const auto& row = compared[(size_t) *py];
                             auto it = std::lower_bound (row.begin(), row.end(), bounds.getX());
                             if (it == row.end() || *it >= bounds.getRight())
                                 continue;
-                            const auto& target = comparedRows[(size_t) py];
-                            const int x0 = target.x0, rowW = target.pixels->getWidth();
-                            if (! inverse.has_value())
-                                inverse = transform.inverted();
-                            const TransformedTexels<CoverageTexels> onRow (*target.pixels, sw, sh, texels, *inverse, { ax + x0, ay + py },
-                                                                           TransformedTexels<CoverageTexels>::PixelsOnly {});
-                            const auto span = onRow.columns (0, juce::jlimit (0, rowW, bounds.getX() - x0), juce::jlimit (0, rowW, bounds.getRight() - x0));
+                            const auto& target = comparedRows[(size_t) *py];
+                            const int x0 = target.x0;
                             comparedXs.clear();
-                            for (it = std::lower_bound (it, row.end(), span.first + x0); it != row.end() && *it < span.second + x0; ++it)
+                            for (; it != row.end() && *it < bounds.getRight(); ++it)
                                 comparedXs.push_back (*it - x0);
                             const int count = (int) comparedXs.size();
-                            if (count == 0)
-                                continue;
+                            if (! inverse.has_value())
+                                inverse = transform.inverted();
+                            const TransformedTexels<CoverageTexels> onRow (*target.pixels, sw, sh, texels, *inverse, { ax + x0, ay + *py },
+                                                                           TransformedTexels<CoverageTexels>::PixelsOnly {});
                             comparedXs.resize ((size_t) count + 3, 0);
                             comparedYs.assign ((size_t) count + 3, 0);
                             onRow.drawPixels (comparedXs.data(), comparedYs.data(), count);

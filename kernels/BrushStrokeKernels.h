@@ -47,12 +47,14 @@ namespace quill
         int getWidth() const noexcept                { return width; }
         int getHeight() const noexcept               { return height; }
 
-        /** (width + 2) x (height + 2) coverage bytes, row by row, the tip's pixel (0, 0) at (1, 1). */
-        const uint8_t* getPaddedBytes() const noexcept { return bytes.data(); }
+        /** (width + 2) x (height + 2) coverage values, row by row, the tip's pixel (0, 0) at (1, 1),
+            each the byte offset of its entry in StampColours::texels (the coverage x 16), so that a
+            texel is read without a shift. */
+        const uint16_t* getPaddedSlots() const noexcept { return slots.data(); }
 
     private:
         int width, height;
-        std::vector<uint8_t> bytes;
+        std::vector<uint16_t> slots;
     };
 
     /** The premultiplied word of every coverage byte for one colour at an opacity: the words
@@ -140,6 +142,34 @@ namespace quill
         std::function<void()> whenRead;
     };
 
+    /** The coverage stamps a simple brush painting draws: every tip resampled to each pass's
+        brush size (and, for a detail map, to its half size). Made once for the tips and the brush
+        sizes, then only read, so that the tiles of a render share them instead of each resampling
+        the tips again. */
+    class SimpleBrushStamps
+    {
+    public:
+        /** The stamps of the tips at the settings' brush sizes and passes; halves with a detail map.
+            Made in part when cancelled (isComplete then says no). */
+        SimpleBrushStamps (SharedBrushTips tips, const SimpleBrushSettings& settings, bool withHalves, RenderContext* context);
+
+        /** Whether these are the stamps paintSimpleBrushStrokes would make for the tips and settings. */
+        bool matches (const BrushTips& tips, const SimpleBrushSettings& settings, bool withHalves) const noexcept;
+
+        /** Whether every stamp was made. */
+        bool isComplete() const noexcept        { return complete; }
+
+        /** The stamps of a pass (0 the largest), one a tip (null for a null tip). */
+        const std::vector<std::unique_ptr<CoverageStamp>>& getFull (int pass) const  { return full[(size_t) pass]; }
+        const std::vector<std::unique_ptr<CoverageStamp>>& getHalf (int pass) const  { return half[(size_t) pass]; }
+
+    private:
+        SharedBrushTips source;
+        int brushWidth, brushLength, passes;
+        bool halves, complete = false;
+        std::vector<std::vector<std::unique_ptr<CoverageStamp>>> full, half;
+    };
+
     /** Covers the image (the render area widened by the caller's margin, its pixel (0, 0) at the
         context's area origin) with rotated, jittered stamps on a grid of global cells, in passes
         from the largest strokes (factor passes) to the smallest (factor 1); each stamp takes the
@@ -148,9 +178,10 @@ namespace quill
         out where the canvas already shows that colour within the threshold. Dark cells of the
         detail map get extra half-size stamps. Then the input blended back over it and its
         transparency kept, as asked. Stamps are drawn bilinearly in global coordinates, so
-        tiles agree with the whole painting pixel for pixel. Without tips nothing is stamped. 0 (also when cancelled:
+        tiles agree with the whole painting pixel for pixel. Stamps made for the same tips and
+        settings are drawn as given, else the tips are resampled here. Without tips nothing is stamped. 0 (also when cancelled:
         what is painted stays, blending and transparency are left out); 2 for a null image. */
     int paintSimpleBrushStrokes (XImage* image, const SimpleBrushSettings& settings, const BrushTips& tips,
                                  const XPalette* palette, const VectorField2D* directions,
-                                 const XImage* detailMap, RenderContext* context);
+                                 const XImage* detailMap, RenderContext* context, const SimpleBrushStamps* stamps = nullptr);
 }

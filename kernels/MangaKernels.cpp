@@ -127,12 +127,14 @@ namespace quill
             dot, lines of width 0), on the rows a kernel samples only: `sampleRow` and those whole
             cells from it. A row's pixels do not depend on the rows drawn beside it, so these are
             the rows of the whole turned picture; the others are left untouched (not even paged
-            in). */
+            in: the canvas's block takes small pages). */
         std::unique_ptr<XImage> densityCanvas (const XImage& density, const Canvas& canvas, int sampleRow)
         {
             auto image = std::make_unique<XImage> (canvas.width, canvas.height, false);
             if (! image->hasData())
                 return nullptr;
+            // Only every cell's row is written and read: the rows between take no memory.
+            PixelMemory::useSparsely (image->getPixelData());
             jassert (premultiplyARGB (yellow.getARGB()) == opaqueYellow);
             const auto source = density.getImage();
             const auto transform = canvas.pictureToCanvas();

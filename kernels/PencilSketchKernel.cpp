@@ -31,31 +31,35 @@ namespace quill
             return (int) table[juce::jmax (c.getRed(), c.getGreen(), c.getBlue())];
         }
 
-        /** Reads an image with positions clamped into it. The grid's jitter, the stroke's shift
-            and the edge angle's neighbours reach a few pixels past the picture, where a plain read
-            gives transparent black: every point there looked darker than the paper and drew a
-            dark stroke, a line along each edge of the picture and of each piece it is drawn in. */
+        /** Reads an image, or a part of one, with positions clamped into it. The grid's jitter,
+            the stroke's shift and the edge angle's neighbours reach a few pixels past the
+            picture, where a plain read gives transparent black: every point there looked darker
+            than the paper and drew a dark stroke, a line along each edge of the picture and of
+            each piece it is drawn in. */
         class ClampedReader : public ImageInterface
         {
         public:
-            explicit ClampedReader (const XImage& source) : image (source) {}
+            explicit ClampedReader (const XImage& source) : ClampedReader (source, source.getBounds()) {}
+            /** The part of the source at `part` (inside it), read as an image of the part's size. */
+            ClampedReader (const XImage& source, juce::Rectangle<int> part) : image (source), place (part) {}
             juce::Colour getPixelAt (int x, int y) const override   { return juce::Colour (wordAt (x, y)); }
             juce::Colour getPixelAtClamped (int x, int y) const override   { return getPixelAt (x, y); }
-            int getWidth() const override                                   { return image.getWidth(); }
-            int getHeight() const override                                  { return image.getHeight(); }
+            int getWidth() const override                                   { return place.getWidth(); }
+            int getHeight() const override                                  { return place.getHeight(); }
 
-            /** The un-premultiplied word of the nearest pixel inside the image (0 for an empty
+            /** The un-premultiplied word of the nearest pixel inside the part (0 for an empty
                 one), read without the virtual call. */
             uint32_t wordAt (int x, int y) const noexcept
             {
-                if (image.getWidth() <= 0 || image.getHeight() <= 0)
+                if (place.getWidth() <= 0 || place.getHeight() <= 0)
                     return 0;
-                return unpremultiplyARGB (image.getPixelWord (juce::jlimit (0, image.getWidth() - 1, x),
-                                                              juce::jlimit (0, image.getHeight() - 1, y)));
+                return unpremultiplyARGB (image.getPixelWord (place.getX() + juce::jlimit (0, place.getWidth() - 1, x),
+                                                              place.getY() + juce::jlimit (0, place.getHeight() - 1, y)));
             }
 
         private:
             const XImage& image;
+            juce::Rectangle<int> place;
         };
 
         /** Half offsets of a stroke: a part of a pixel becomes a whole one, so that no stroke
@@ -67,38 +71,50 @@ namespace quill
             return v;
         }
 
-        /** A thread's drawing context over the canvas and the paths it strokes with, kept from
-            stroke to stroke: fresh paths took and grew their storage for every stroke, which on
-            many threads at once costs the allocator's locks as well. */
+        /** A thread's way into the canvas and the paths it strokes with, kept from stroke to
+            stroke: fresh paths took and grew their storage for every stroke, which on many
+            threads at once costs the allocator's locks as well. */
         struct Pen
         {
             juce::Image view;
-            std::unique_ptr<juce::Graphics> g;
+            std::unique_ptr<juce::Image::BitmapData> pixels;
+            juce::Rectangle<int> bounds;      ///< the canvas's
+            juce::Point<int> origin;          ///< where the image's (0, 0) lies on the canvas
             juce::Path curve, outline;
         };
 
-        /** Strokes the quadratic curve from a through control to b in the colour (as
-            Graphics::strokePath does, into the pen's own paths). The clip is narrowed to the
-            stroke first: the renderer's edge table spans the whole clip, which for a short stroke
-            on a large canvas would cost a row of work for every canvas row. The stroke's box lies
-            inside `limit` (the area its run of points may touch); the limit only holds a stroke of
-            non-finite coordinates inside the pixels its run owns. */
+        /** Strokes the quadratic curve from a through control to b in the colour, as a drawing
+            context over the canvas with its origin at the pen's does for Graphics::strokePath
+            clipped to the stroke's box: the same edge table over the same clip, filled with the
+            renderer's own solid fill, without the context's saved states and clip regions, whose
+            allocations were a good part of every stroke's time. The clip is narrowed to the
+            stroke because the edge table spans the whole clip, which for a short stroke on a
+            large canvas would cost a row of work for every canvas row. The stroke's box lies
+            inside `limit` (the area its run of points may touch); the limit only holds a stroke
+            of non-finite coordinates inside the pixels its run owns. */
         void drawStroke (Pen& pen, const juce::PathStrokeType& type, juce::Point<float> a,
                          juce::Point<float> control, juce::Point<float> b, juce::Colour colour, juce::Rectangle<int> limit)
         {
-            auto& g = *pen.g;
+            const auto reach = type.getStrokeThickness() + 2.0f;
+            const auto box = juce::Rectangle<float> (a, b).getUnion (juce::Rectangle<float> (control, control)).expanded (reach);
+            const auto clip = (box.getSmallestIntegerContainer().getIntersection (limit) + pen.origin).getIntersection (pen.bounds);
+            if (clip.isEmpty())
+                return;
+
             pen.curve.clear();
             pen.curve.startNewSubPath (a);
             pen.curve.quadraticTo (control, b);
+            type.createStrokedPath (pen.outline, pen.curve, {}, 1.0f);
+            if (pen.outline.isEmpty())
+                return;
 
-            const auto reach = type.getStrokeThickness() + 2.0f;
-            const auto box = juce::Rectangle<float> (a, b).getUnion (juce::Rectangle<float> (control, control)).expanded (reach);
+            const auto toCanvas = juce::AffineTransform().translated (pen.origin);
+            if (! pen.outline.getBoundsTransformed (toCanvas).getSmallestIntegerContainer().intersects (clip))
+                return;
 
-            juce::Graphics::ScopedSaveState state (g);
-            g.reduceClipRegion (box.getSmallestIntegerContainer().getIntersection (limit));
-            g.setColour (colour);
-            type.createStrokedPath (pen.outline, pen.curve, {}, g.getInternalContext().getPhysicalPixelScaleFactor());
-            g.fillPath (pen.outline);
+            juce::EdgeTable table (clip, pen.outline, toCanvas);
+            if (! table.isEmpty())
+                juce::RenderingHelpers::EdgeTableFillers::renderSolidFill (table, *pen.pixels, colour.getPixelARGB(), false, (juce::PixelARGB*) nullptr);
         }
 
         /** One pass's jittered grid. */
@@ -265,37 +281,47 @@ namespace quill
         // only, and reads past the image gave transparent black, which drew dark lines there.
         const int passes = juce::jmax (0, s.passes);
         const int pad = (int) std::ceil ((float) (s.lineLength * passes) * 0.5f + 5.0f * scale + s.lineWidth) + 3;
-        // The canvas and the angles' copy are filled in bands side by side: a large picture's
-        // pages come fresh from the system, and faulting them in is most of filling them.
+        // The canvas is filled in bands side by side: a large picture's pages come fresh from the
+        // system, and faulting them in is most of filling them. Its block holds the angles' blurred
+        // copy first (see below), which the strokes never read, so one block serves both.
         constexpr int bandRows = 64;
         XImage canvas (width + 2 * pad, height + 2 * pad, false);
         if (! canvas.hasData())
             return KernelResult::failed;
         const auto paperWord = premultiplyARGB (s.paper.getARGB());   // as fillImage writes it
-        runBandsSideBySide (canvas.getHeight(), bandRows, nullptr, [&] (int top, int bottom, RenderContext*)
-        {
-            for (int y = top; y < bottom; ++y)
-                std::fill_n (canvas.getLine (y), canvas.getWidth(), paperWord);
-        });
 
-        std::unique_ptr<XImage> angles;
+        // The angles come from a box-blurred copy of the picture, read with positions clamped
+        // into it. The copy is made in the canvas's block at the canvas's place of the picture,
+        // its margins the picture's edge pixels repeated: the blur repeats the edge pixels past
+        // the picture, and its windows sum exactly, so every pixel over the picture gets the
+        // bytes of the picture's own blurred copy. Its own block cost a second whole picture
+        // beside the canvas (and its fresh pages' faults).
+        const juce::Rectangle<int> placed (pad, pad, width, height);
+        std::optional<ClampedReader> blurred;
         if (s.directions == nullptr)
         {
-            angles = std::make_unique<XImage> (width, height, false);
-            if (! angles->hasData())
-                return KernelResult::failed;
-            runBandsSideBySide (height, bandRows, nullptr, [&] (int top, int bottom, RenderContext*)
+            runBandsSideBySide (canvas.getHeight(), bandRows, nullptr, [&] (int top, int bottom, RenderContext*)
             {
-                copyImageArea (angles.get(), 0, top, image, 0, top, width, bottom - top, nullptr);
+                for (int y = top; y < bottom; ++y)
+                {
+                    auto* row = canvas.getLine (y);
+                    if (width <= 0 || height <= 0)
+                    {
+                        std::fill_n (row, canvas.getWidth(), 0u);
+                        continue;
+                    }
+                    const auto* source = image->getLine (juce::jlimit (0, height - 1, y - pad));
+                    std::fill_n (row, pad, source[0]);
+                    std::copy_n (source, width, row + pad);
+                    std::fill_n (row + pad + width, pad, source[width - 1]);
+                }
             });
-            if (boxBlurSideBySide (angles.get(), (int) ((float) s.directionFiltering * scale)) != KernelResult::ok)
+            if (boxBlurSideBySide (&canvas, (int) ((float) s.directionFiltering * scale)) != KernelResult::ok)
                 return KernelResult::failed;   // the angles would come from a part-blurred copy
+            blurred.emplace (canvas, placed);
         }
 
         const ClampedReader picture (*image);
-        std::optional<ClampedReader> blurred;
-        if (angles != nullptr)
-            blurred.emplace (*angles);
 
         const auto area = RenderContext::getArea (context).value_or (juce::Rectangle<int> (width, height));
         const int ax = area.getX(), ay = area.getY();
@@ -411,18 +437,26 @@ namespace quill
         if (RenderContext::isCancelled (context))
             return KernelResult::ok;   // some inputs not found: the image stays as it is
 
-        // Each thread keeps one drawing context over the canvas (every stroke saves and restores
-        // its state, so which context draws a stroke makes no difference), through a view of
-        // its own: the contexts' image copies would all count on the canvas's one object.
+        // Every point has read its angle: the block becomes the paper.
+        runBandsSideBySide (canvas.getHeight(), bandRows, nullptr, [&] (int top, int bottom, RenderContext*)
+        {
+            for (int y = top; y < bottom; ++y)
+                std::fill_n (canvas.getLine (y), canvas.getWidth(), paperWord);
+        });
+
+        // Each thread keeps one pen over the canvas (a stroke keeps nothing in it but the paths'
+        // storage, so which pen draws a stroke makes no difference), through a view of its own:
+        // the views' image copies would all count on the canvas's one object.
         std::vector<Pen> pens ((size_t) getSideBySideThreads());
         runOverlappingInOrder (areas, canvas.getBounds(), cellSize, context, [&] (int i, int worker, RenderContext* c)
         {
             auto& pen = pens[(size_t) worker];
-            if (pen.g == nullptr)
+            if (pen.pixels == nullptr)
             {
                 pen.view = borrowPixelsOf (canvas);
-                pen.g = std::make_unique<juce::Graphics> (pen.view);
-                pen.g->setOrigin ({ pad, pad });
+                pen.pixels = std::make_unique<juce::Image::BitmapData> (pen.view, juce::Image::BitmapData::readWrite);
+                pen.bounds = canvas.getBounds();
+                pen.origin = { pad, pad };
             }
             const auto& run = runs[(size_t) i];
             walk.walk (pen, run, grids[(size_t) run.pass], areas[(size_t) i] - juce::Point<int> (pad, pad), inputs.get() + firstInput[(size_t) i], c);

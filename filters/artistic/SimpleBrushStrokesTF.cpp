@@ -69,6 +69,7 @@ namespace quill
     void SimpleBrushStrokesTF::invalidateArea (const Area& area, Pin* pin)
     {
         paletteCache.invalidate();
+        stampCache.invalidate();
         BuiltInFilter::invalidateArea (area, pin);
     }
 
@@ -143,6 +144,25 @@ namespace quill
                 return 0;
             }
 
+            const bool withHalves = work.image (3) != nullptr;
+            auto make = [&]
+            {
+                auto made = std::make_shared<const SimpleBrushStamps> (tips, s, withHalves, context);
+                return made->isComplete() ? made : nullptr;
+            };
+            auto shared = stampCache.get (make);
+            if (shared != nullptr && ! shared->matches (*tips, s, withHalves))
+            {
+                // Tips of another size (a render at another scale) or family: made again.
+                stampCache.invalidate();
+                shared = stampCache.get (make);
+            }
+            if (shared == nullptr)
+            {
+                work.stop();
+                return 0;
+            }
+
             // Only the request is stored: the margin is painted only as far as the request needs it.
             // The margin's pictures go as soon as the strokes have read them, before the painting.
             auto painting = s;
@@ -155,7 +175,8 @@ namespace quill
                 work.takeImage (3);
             };
             auto* margin = work.result.get();
-            const int code = paintSimpleBrushStrokes (margin, painting, *tips, palette.get(), work.field (1), work.image (3), work.context);
+            const int code = paintSimpleBrushStrokes (margin, painting, *tips, palette.get(), work.field (1), work.image (3), work.context,
+                                                    shared.get());
             // The picture handed over is the request's own: nothing is cut from it.
             if (request != nullptr)
             {

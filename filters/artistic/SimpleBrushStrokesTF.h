@@ -4,6 +4,7 @@
 #include "filters/InvalidationCache.h"
 #include "filters/artistic/BrushTipSnapshot.h"
 #include "foundation/XPalette.h"
+#include <memory>
 
 namespace quill
 {
@@ -56,6 +57,9 @@ namespace quill
         IntHandle seedValue;
 
         BrushTipSnapshot tipSnapshot;
+        /** The tips resampled for the passes, made by the first tile that needs them and shared by
+            the later ones (made again when the tips or the brush sizes change). */
+        InvalidationCache<std::shared_ptr<const SimpleBrushStamps>> stampCache;
         InvalidationCache<XPalette::Ptr> paletteCache;
         std::atomic<int> extractions { 0 };
     };

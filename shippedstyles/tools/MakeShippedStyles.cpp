@@ -40,7 +40,7 @@ using namespace quill;
 
 namespace
 {
-    constexpr int databaseVersion = 7;
+    constexpr int databaseVersion = 8;
 
     // The sample photograph is 960 x 640, rendered at half its size: the filters' lengths are in
     // canvas pixels, so at a smaller scale strokes and lines shrink below a pixel and the looks
@@ -188,13 +188,16 @@ namespace
             // the picture, not white paper: a cell centred outside the picture has no colour and
             // paints nothing, and the small strokes of the last row inside left the edge's
             // outer pixels light.
+            // Dabbed takes each dab's colour from the picture, not from a palette: fourteen
+            // colours broke a night sky into wide concentric bands and mottled skin with grey
+            // patches (more colours kept the bands, and the smoothed photograph's lightness over
+            // them blurred the dabs), and the overlapping dabs merge nearby colours themselves.
             { "Painted", "Dabbed", "Short dabs of paint that merge nearby colours.",
               { { 7, { { "Brush type", 0 } }, imageSource },
                 { 19, { { "Brush width", 8 }, { "Brush length", 6 }, { "Brush opacity", 1.0 }, { "Number of passes", 4 },
-                        { "Coverage", 8 }, { "Use palette", 1 }, { "Number of Colors", 14 }, { "Use level of details", 1 },
-                        { "Level of details", 3 }, { "Use paper color", 0 } }, imageSource, noStep, 3, 0 },
-                smoothedPhotograph (12, 3), nearBlackKeyedOut() },
-              { { 3, blendHue }, { 1 } } },
+                        { "Coverage", 8 }, { "Use palette", 0 }, { "Use level of details", 1 },
+                        { "Level of details", 3 }, { "Use paper color", 0 } }, imageSource, noStep, 3, 0 } },
+              { { 1 } } },
             // Brush Strokes likewise, with strokes about three times as long as wide: at 35 long
             // the finest strokes ran across eyes and mouth.
             { "Painted", "Brush Strokes", "Long strokes of a loaded brush following the picture.",

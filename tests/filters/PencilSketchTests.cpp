@@ -365,7 +365,7 @@ namespace
 // behind those of the strokes before it that touch the same pixels: 1, 2, 3 and 8 threads give the
 // bytes of one sequential walk (the digests were taken from that walk) on a photograph whose size
 // is a multiple of nothing, on hard edges, at a small and a large size scale and placed on the
-// canvas away from its corner.
+// canvas away from its corner, and as the pencil looks draw a fitted preview.
 TEST (PencilSketchKernel, AnyNumberOfThreadsGivesTheSequentialBytes)
 {
     const juce::File chelsea ("/usr/lib/python3/dist-packages/skimage/data/chelsea.png");
@@ -401,6 +401,15 @@ TEST (PencilSketchKernel, AnyNumberOfThreadsGivesTheSequentialBytes)
     PencilSketchSettings along = light;
     along.directions = &swirl;
 
+    // The pencil looks at a fitted preview's scale: eight passes of lines a fiftieth of a pixel
+    // wide (drawn wider and fainter), angles from a narrow blur.
+    PencilSketchSettings preview = defaults;
+    preview.passes = 8;
+    preview.lineWidth = 0.02f;
+    preview.directionFiltering = 10;
+    preview.contrast = 60;
+    preview.scale = 1.2f;
+
     struct Case { const char* name; const XImage* picture; const PencilSketchSettings* settings; juce::Point<int> place; juce::uint64 digest; };
     const std::vector<Case> cases {
         { "photo, defaults", photo.get(), &defaults, {}, 2060020499566136768ull },
@@ -409,6 +418,7 @@ TEST (PencilSketchKernel, AnyNumberOfThreadsGivesTheSequentialBytes)
         { "edges, defaults, placed", edges.get(), &defaults, { 301, 7 }, 14931468233776035327ull },
         { "edges, light ink, bent, scale 2.5", edges.get(), &light, {}, 15340493709863765738ull },
         { "edges, along a field, bent, scale 2.5", edges.get(), &along, {}, 14531040602813944294ull },
+        { "photo, the looks at a preview's scale", photo.get(), &preview, {}, 14246374233998698107ull },
     };
 
     const int before = getSideBySideThreads();

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <cstdint>
 #include <cstring>
+#include <sys/mman.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace quill;
@@ -350,5 +352,96 @@ TEST (PixelMemory, KeptLargeBlocksComeBackClearedAndLargeEnough)
         EXPECT_EQ (cleared[next - 1], 0) << next;
         cleared[next - 1] = 1;   // the last byte asked for is the block's own
         PixelMemory::release (cleared);
+    }
+}
+
+// A request that no kept whole-picture block fits gives back only the least recently released
+// ones, as many bytes as it maps: the others stay for their sizes, which a render asks for in
+// turn (a stage's input copy, its result, a turned canvas). A kept block that requests keep
+// passing over goes back to the system.
+TEST (PixelMemory, KeptBlocksOfAlternatingSizesAreReusedAndStaleOnesGivenBack)
+{
+    PixelMemory::giveBackKeptBlocks();
+    constexpr size_t mb = (size_t) 1 << 20;
+    bool cleared = true;
+
+    auto* copy = PixelMemory::allocateClearedOrKept (40 * mb, cleared);
+    auto* result = PixelMemory::allocateClearedOrKept (24 * mb, cleared);
+    ASSERT_NE (copy, nullptr);
+    ASSERT_NE (result, nullptr);
+    PixelMemory::release (copy);
+    PixelMemory::release (result);
+    EXPECT_EQ (PixelMemory::getKeptLargeBytes(), 64 * mb);
+
+    // A canvas that fits neither: the 40 MB block, released first, makes room for it.
+    auto* canvas = PixelMemory::allocateClearedOrKept (32 * mb, cleared);
+    ASSERT_NE (canvas, nullptr);
+    EXPECT_TRUE (cleared);
+    EXPECT_EQ (PixelMemory::getKeptLargeBytes(), 24 * mb);
+
+    // The next result takes the block the last one left, as it stood.
+    auto* next = PixelMemory::allocateClearedOrKept (24 * mb, cleared);
+    EXPECT_EQ (next, result);
+    EXPECT_FALSE (cleared);
+    PixelMemory::release (next);
+    PixelMemory::release (canvas);
+    EXPECT_EQ (PixelMemory::getKeptLargeBytes(), 56 * mb);
+
+    // Canvases only, over and over: the result's block, passed over, goes back.
+    for (int i = 0; i < 12; ++i)
+    {
+        auto* block = PixelMemory::allocate (32 * mb);
+        EXPECT_EQ (block, canvas);
+        PixelMemory::release (block);
+    }
+    EXPECT_EQ (PixelMemory::getKeptLargeBytes(), 32 * mb);
+    PixelMemory::giveBackKeptBlocks();
+    EXPECT_EQ (PixelMemory::getKeptLargeBytes(), 0u);
+}
+
+// A canvas written in every sixteenth row only takes memory for those rows, also in a block that
+// was kept with all its pages in (large pages would bring in the rows between), reads zero where
+// not written, and does not stay kept once released.
+TEST (PixelMemory, SparselyUsedBlocksHoldOnlyTheirWrittenRows)
+{
+    PixelMemory::giveBackKeptBlocks();
+    constexpr size_t rowBytes = 8192, rows = 3072, bytes = rowBytes * rows;   // 24 MB
+    const auto pageBytes = (size_t) sysconf (_SC_PAGESIZE);
+
+    auto residentBytes = [&] (void* block)
+    {
+        std::vector<unsigned char> pages ((bytes + pageBytes - 1) / pageBytes);
+        if (mincore (block, bytes, pages.data()) != 0)
+            return bytes;
+        size_t n = 0;
+        for (auto p : pages)
+            n += (p & 1) != 0;
+        return n * pageBytes;
+    };
+
+    for (const bool kept : { false, true })
+    {
+        if (kept)
+        {
+            auto* dirty = static_cast<juce::uint8*> (PixelMemory::allocate (bytes));
+            ASSERT_NE (dirty, nullptr);
+            std::memset (dirty, 0xA5, bytes);
+            PixelMemory::release (dirty);
+            ASSERT_EQ (PixelMemory::getKeptLargeBytes(), bytes);
+        }
+
+        auto* block = static_cast<juce::uint8*> (PixelMemory::allocate (bytes));
+        ASSERT_NE (block, nullptr);
+        PixelMemory::useSparsely (block);
+        for (size_t y = 0; y < rows; y += 16)
+            std::memset (block + y * rowBytes, 0x5A, rowBytes);
+
+        EXPECT_LT (residentBytes (block), bytes / 8) << (kept ? "kept block" : "fresh block");
+        EXPECT_EQ (block[rowBytes], 0) << (kept ? "kept block" : "fresh block");
+        EXPECT_EQ (block[bytes - 1], 0) << (kept ? "kept block" : "fresh block");
+        EXPECT_EQ (block[16 * rowBytes + 5], 0x5A);
+
+        PixelMemory::release (block);
+        EXPECT_EQ (PixelMemory::getKeptLargeBytes(), 0u);
     }
 }

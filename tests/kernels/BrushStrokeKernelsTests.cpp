@@ -1,5 +1,5 @@
 // The brush painting kernels: the simple brush strokes (passes, transparent samples, no tips,
-// tiles that agree with the whole painting, a kept part painted alone), the coloured stamps (and
+// tiles that agree with the whole painting, a kept part painted alone, stamps shared by tiles), the coloured stamps (and
 // the coverage drawer against a plain pixel-by-pixel drawing of its definition), the
 // palette snap, the warped quads and curved strokes, and the field lines of the directed curves.
 #include "kernels/BrushStrokeKernels.h"
@@ -207,6 +207,48 @@ TEST (BrushStrokeKernels, AKeptPartIsPaintedAsTheWholePaintingPaintsIt)
         EXPECT_EQ (c.kept.getWidth(), request->getWidth());
         EXPECT_EQ (c.kept.getHeight(), request->getHeight());
         EXPECT_EQ (0, difference (*whole, *request, c.kept, {}));
+    }
+}
+
+TEST (BrushStrokeKernels, SharedStampsPaintAsTheKernelsOwnAndOthersAreLeftAside)
+{
+    // Stamps made once for the tips and sizes paint what the kernel's own resampled tips paint,
+    // full and half size; stamps made for other tips, sizes, passes or halves are not used.
+    const auto tips = std::make_shared<const BrushTips> (twoTips());
+    const auto copiedTips = std::make_shared<const BrushTips> (twoTips());
+    const int W = 200, H = 150;
+    auto detail = std::make_unique<XImage> (W, H, true);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            detail->setPixelWord (x, y, (x / 30 + y / 25) % 2 ? 0xFF000000u : 0xFFFFFFFFu);
+    SimpleBrushSettings s;
+    s.brushWidth = 6;
+    s.brushLength = 12;
+    s.passes = 3;
+    s.detailThreshold = 1500;
+    auto wider = s;
+    wider.brushWidth = 9;
+    auto fewer = s;
+    fewer.passes = 2;
+    struct Case { const char* what; SharedBrushTips madeFrom; SimpleBrushSettings madeFor; bool halves, matches; };
+    const Case cases[] = {
+        { "the same tips and sizes", tips, s, true, true },
+        { "a copy of the tips", copiedTips, s, true, false },
+        { "wider brushes", tips, wider, true, false },
+        { "fewer passes", tips, fewer, true, false },
+        { "without halves", tips, s, false, false },
+    };
+    auto own = picture (W, H);
+    ASSERT_EQ (0, paintSimpleBrushStrokes (own.get(), s, *tips, nullptr, nullptr, detail.get(), nullptr));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const SimpleBrushStamps stamps (c.madeFrom, c.madeFor, c.halves, nullptr);
+        ASSERT_TRUE (stamps.isComplete());
+        EXPECT_EQ (c.matches, stamps.matches (*tips, s, true));
+        auto shared = picture (W, H);
+        ASSERT_EQ (0, paintSimpleBrushStrokes (shared.get(), s, *tips, nullptr, nullptr, detail.get(), nullptr, &stamps));
+        EXPECT_EQ (0, difference (*own, *shared, own->getBounds(), {}));
     }
 }
 
@@ -486,8 +528,8 @@ namespace
 TEST (BrushStrokeKernels, CoverageDrawerEqualsItsDefinitionPixelByPixel)
 {
     // Random tips, colours, opacities, placements (turned, scaled, squeezed, axis-aligned, at
-    // fractional offsets, partly off the canvas), origins and clips: every byte as the plain
-    // drawing gives it.
+    // fractional offsets, on exact 256ths, partly off the canvas), origins (near and far) and
+    // clips: every byte as the plain drawing gives it.
     std::mt19937 random (94);
     auto uniform = [&random] (double lo, double hi) { return std::uniform_real_distribution<double> (lo, hi) (random); };
     auto below = [&random] (int n) { return (int) (random() % (uint32_t) n); };
@@ -520,8 +562,20 @@ TEST (BrushStrokeKernels, CoverageDrawerEqualsItsDefinitionPixelByPixel)
             case 3: toGlobal = juce::AffineTransform::scale ((float) uniform (0.3, 2.5), (float) uniform (0.3, 2.5)); break;
             default: toGlobal = juce::AffineTransform::rotation ((float) uniform (-7.0, 7.0), (float) uniform (0, sw), (float) uniform (0, sh)); break;
         }
-        toGlobal = toGlobal.translated ((float) uniform (-20.0, W - 5.0), (float) uniform (-20.0, H - 5.0));
-        const juce::Point<int> origin (below (200) - 100, below (200) - 100);
+        if (i % 12 == 11)
+        {
+            // Turned by eighths with whole 256ths of offset: every place lands exactly on a texel's
+            // 256th, where a place a hair too low would take the texel before.
+            const float a = below (2) == 0 ? 1.0f : -1.0f, b = below (2) == 0 ? 1.0f : -1.0f;
+            toGlobal = juce::AffineTransform (a, b, (float) (below (W * 256) - 20 * 256) / 256.0f,
+                                              -b, a, (float) (below (H * 256) - 20 * 256) / 256.0f);
+        }
+        else
+            toGlobal = toGlobal.translated ((float) uniform (-20.0, W - 5.0), (float) uniform (-20.0, H - 5.0));
+        // Some far from the canvas's origin, as the tiles of a large picture are: the places'
+        // doubles then hold coarser steps.
+        const int reach = i % 5 == 0 ? 40000 : 200;
+        const juce::Point<int> origin (below (reach) - reach / 2, below (reach) - reach / 2);
         const auto global = toGlobal.translated ((float) origin.x, (float) origin.y);
         const juce::Colour colour ((uint32_t) random() | (below (3) == 0 ? 0u : 0xff000000u));
         const float opacity = below (3) == 0 ? 1.0f : (float) uniform (0.0, 1.0);

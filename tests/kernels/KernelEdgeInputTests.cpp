@@ -6,6 +6,7 @@
 #include "kernels/MangaKernels.h"
 #include "kernels/SketchKernels.h"
 #include "kernels/NeighbourhoodKernels.h"
+#include "kernels/PencilSketchKernel.h"
 #include "tests/common/KernelTestSupport.h"
 #include <functional>
 
@@ -84,6 +85,7 @@ namespace
             { "manga lines", [] (auto& i, auto* c) { return mangaLinesUniform (i.get(), nullptr, 4, 0.3f, 0.2f, 30, false, c); }, false },
             { "manga lines by density", [] (auto& i, auto* c) { XImage o (i->getWidth(), i->getHeight(), true); return mangaLinesFromDensity (&o, i.get(), other.get(), 4, 0.5f, 0.2f, 30, true, c); }, true },
             { "sketch effect", [] (auto& i, auto*) { return applySketchEffect (i.get(), 2, 3, true, true, 80, 1, juce::Colours::red, true); }, false },
+            { "pencil",      [] (auto& i, auto* c) { PencilSketchSettings s; s.scale = 1.0f; return drawPencilSketch (i.get(), s, c); }, false },
         };
     }
 }
