@@ -17,10 +17,13 @@
 
 namespace quill::bench
 {
-    struct DocumentBenchEnvironment
+    /** JUCE, a private configuration folder of the given name, the engine's and the document's
+        services with the built-in filters and the object factories, and a project that is the
+        current document: what every benchmark of a document starts from. */
+    struct DocumentBenchServices
     {
-        DocumentBenchEnvironment()
-            : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("quill-bench-document", {}, false))
+        explicit DocumentBenchServices (const char* folderName)
+            : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile (folderName, {}, false))
         {
             folder.createDirectory();
             setenv (platform::configRootVariable, folder.getFullPathName().toRawUTF8(), 1);
@@ -31,7 +34,18 @@ namespace quill::bench
             RenderExecutionThread::getInstance();
             services = std::make_unique<DocumentServices>();
             CurrentDocument::setProject (&project);
+        }
 
+        juce::File folder;
+        std::unique_ptr<EngineServices> engine;
+        std::unique_ptr<DocumentServices> services;
+        Project project;
+    };
+
+    struct DocumentBenchEnvironment : DocumentBenchServices
+    {
+        DocumentBenchEnvironment() : DocumentBenchServices ("quill-bench-document")
+        {
             juce::Image picture (juce::Image::ARGB, 300, 200, false);
             for (int y = 0; y < 200; ++y)
                 for (int x = 0; x < 300; ++x)
@@ -47,10 +61,7 @@ namespace quill::bench
             return environment;
         }
 
-        juce::File folder, photo;
-        std::unique_ptr<EngineServices> engine;
-        std::unique_ptr<DocumentServices> services;
-        Project project;
+        juce::File photo;
     };
 
     /** 10 image objects of the photo, each with 20 filters in front of its layer; each object is

@@ -12,6 +12,7 @@
 
 #include "foundation/AllocationArenas.h"
 #include "document/CanvasResizer.h"
+#include "bench/DocumentBenchEnvironment.h"
 #include "bench/PhotoLikePicture.h"
 #include "bench/ShippedLooks.h"
 #include "document/DocumentServices.h"
@@ -91,20 +92,10 @@ namespace
 
     /** JUCE, a private configuration folder, the engine's and the document's services, the
         shipped style database, a project with the photo's object and the viewer. */
-    struct Environment
+    struct Environment : bench::DocumentBenchServices
     {
-        Environment()
-            : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("quill-bench-click", {}, false))
+        Environment() : DocumentBenchServices ("quill-bench-click")
         {
-            folder.createDirectory();
-            setenv (platform::configRootVariable, folder.getFullPathName().toRawUTF8(), 1);
-            new juce::ScopedJuceInitialiser_GUI();   // lives as long as the process
-            engine = installEngineServices();
-            installBuiltInFilters();
-            registerObjectFactories();
-            RenderExecutionThread::getInstance();
-            services = std::make_unique<DocumentServices>();
-            CurrentDocument::setProject (&project);
             RenderOrderGenerator::getInstance()->setNumThreads (workers);
             RenderManager::getInstance()->startThread();
             RenderManager::getInstance()->enableRendering();
@@ -148,10 +139,6 @@ namespace
             return viewer.finished.load() != 0;
         }
 
-        juce::File folder;
-        std::unique_ptr<EngineServices> engine;
-        std::unique_ptr<DocumentServices> services;
-        Project project;
         std::vector<Look> looks;
         TimedViewer viewer;
         Object2D::Ptr object;

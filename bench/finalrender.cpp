@@ -12,6 +12,7 @@
 
 #include "foundation/AllocationArenas.h"
 #include "document/CanvasResizer.h"
+#include "bench/DocumentBenchEnvironment.h"
 #include "bench/PhotoLikePicture.h"
 #include "bench/ShippedLooks.h"
 #include "document/DocumentServices.h"
@@ -78,20 +79,10 @@ namespace
         return file;
     }
 
-    struct Environment
+    struct Environment : bench::DocumentBenchServices
     {
-        Environment()
-            : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("quill-bench-final", {}, false))
+        Environment() : DocumentBenchServices ("quill-bench-final")
         {
-            folder.createDirectory();
-            setenv (platform::configRootVariable, folder.getFullPathName().toRawUTF8(), 1);
-            new juce::ScopedJuceInitialiser_GUI();   // lives as long as the process
-            engine = installEngineServices();
-            installBuiltInFilters();
-            registerObjectFactories();
-            RenderExecutionThread::getInstance();
-            services = std::make_unique<DocumentServices>();
-            CurrentDocument::setProject (&project);
             RenderManager::getInstance()->startThread();
             RenderManager::getInstance()->enableRendering();
             // A display's budget, as the main window has.
@@ -116,10 +107,6 @@ namespace
             return *environment;
         }
 
-        juce::File folder;
-        std::unique_ptr<EngineServices> engine;
-        std::unique_ptr<DocumentServices> services;
-        Project project;
         std::vector<bench::ShippedLook> looks;
         Object2D::Ptr object;
     };

@@ -46,6 +46,16 @@ namespace
         return tips;
     }
 
+    /** A detail map of black and white blocks 30 x 25: detail in every other block. */
+    std::unique_ptr<XImage> checkeredDetailMap (int width, int height)
+    {
+        auto detail = std::make_unique<XImage> (width, height, true);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                detail->setPixelWord (x, y, (x / 30 + y / 25) % 2 ? 0xFF000000u : 0xFFFFFFFFu);
+        return detail;
+    }
+
     int difference (const XImage& a, const XImage& b, juce::Rectangle<int> inA, juce::Point<int> inB)
     {
         int worst = 0;
@@ -144,10 +154,7 @@ TEST (BrushStrokeKernels, AKeptPartIsPaintedAsTheWholePaintingPaintsIt)
     // canvas or add the detail map's half-size stamps; outside it the image is left as it came.
     const auto tips = twoTips();
     const int W = 260, H = 200;
-    auto detail = std::make_unique<XImage> (W, H, true);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            detail->setPixelWord (x, y, (x / 30 + y / 25) % 2 ? 0xFF000000u : 0xFFFFFFFFu);
+    auto detail = checkeredDetailMap (W, H);
     SimpleBrushSettings comparing;
     comparing.brushWidth = 6;
     comparing.brushLength = 12;
@@ -217,10 +224,7 @@ TEST (BrushStrokeKernels, SharedStampsPaintAsTheKernelsOwnAndOthersAreLeftAside)
     const auto tips = std::make_shared<const BrushTips> (twoTips());
     const auto copiedTips = std::make_shared<const BrushTips> (twoTips());
     const int W = 200, H = 150;
-    auto detail = std::make_unique<XImage> (W, H, true);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            detail->setPixelWord (x, y, (x / 30 + y / 25) % 2 ? 0xFF000000u : 0xFFFFFFFFu);
+    auto detail = checkeredDetailMap (W, H);
     SimpleBrushSettings s;
     s.brushWidth = 6;
     s.brushLength = 12;

@@ -739,17 +739,25 @@ TEST (AverageColour, TheFillKeepsEveryPixelsAlphaAndPremultipliesTheColourByIt)
         EXPECT_EQ (image.getPixelWord (i, 0), cases[i].after) << i;
 }
 
-TEST (AverageLuminosity, MovesTowardTheTargetAndStopsAtIt)
+namespace
 {
-    const auto measure = [] (XImage& image)
+    /** The lightness byte of the picture's average colour (0 without visible pixels). */
+    int averageLightness (XImage& image)
     {
         double sums[3] = {};
         int count = 0;
         accumulateAverageColour (&image, sums, count, nullptr);
+        if (count == 0)
+            return 0;
         int h, s, l;
         rgbToHslBytes ((int) (sums[0] / count), (int) (sums[1] / count), (int) (sums[2] / count), h, s, l);
         return l;
-    };
+    }
+}
+
+TEST (AverageLuminosity, MovesTowardTheTargetAndStopsAtIt)
+{
+    const auto measure = averageLightness;
 
     const auto source = makeRandomImage (16, 16, 71, 1);
     const int start = measure (*source);
@@ -777,17 +785,7 @@ TEST (AverageLuminosity, MovesTowardTheTargetAndStopsAtIt)
 TEST (AverageLuminosity, GivesTheBytesOfGammaStepsOverTheWholePicture)
 {
     // The steps as passes over the pixels: a gamma step over the picture, then its measure.
-    const auto measure = [] (XImage& image)
-    {
-        double sums[3] = {};
-        int count = 0;
-        accumulateAverageColour (&image, sums, count, nullptr);
-        int h, s, l;
-        if (count == 0)
-            return 0;
-        rgbToHslBytes ((int) (sums[0] / count), (int) (sums[1] / count), (int) (sums[2] / count), h, s, l);
-        return l;
-    };
+    const auto measure = averageLightness;
     const auto byPasses = [&] (XImage& image, int target)
     {
         int luminosity = measure (image);
