@@ -26,4 +26,15 @@ namespace quill::bench
             }
         return image;
     }
+
+    /** The photo-like picture of w x h written to the file as a JPEG of quality 0.9; the file. */
+    inline juce::File writePhotoLikeJpeg (const juce::File& file, int w, int h)
+    {
+        const auto image = makePhotoLikePicture (w, h);
+        juce::FileOutputStream out (file);
+        juce::JPEGImageFormat jpeg;
+        jpeg.setQuality (0.9f);
+        jpeg.writeImageToStream (image, out);
+        return file;
+    }
 }

@@ -79,13 +79,7 @@ namespace
         edges, some noise. */
     juce::File photo (const juce::File& folder)
     {
-        auto file = folder.getChildFile ("click-photo-24mp.jpg");
-        const auto image = bench::makePhotoLikePicture (photoWidth, photoHeight);
-        juce::FileOutputStream out (file);
-        juce::JPEGImageFormat jpeg;
-        jpeg.setQuality (0.9f);
-        jpeg.writeImageToStream (image, out);
-        return file;
+        return bench::writePhotoLikeJpeg (folder.getChildFile ("click-photo-24mp.jpg"), photoWidth, photoHeight);
     }
 
     using Look = bench::ShippedLook;

@@ -70,13 +70,7 @@ namespace
 
     juce::File photo (const juce::File& folder)
     {
-        auto file = folder.getChildFile ("final-photo.jpg");
-        const auto image = bench::makePhotoLikePicture (photoWidth, photoHeight);
-        juce::FileOutputStream out (file);
-        juce::JPEGImageFormat jpeg;
-        jpeg.setQuality (0.9f);
-        jpeg.writeImageToStream (image, out);
-        return file;
+        return bench::writePhotoLikeJpeg (folder.getChildFile ("final-photo.jpg"), photoWidth, photoHeight);
     }
 
     struct Environment : bench::DocumentBenchServices
