@@ -4,6 +4,7 @@
 // document's services and an open project for the whole program, a 300 x 200 photo, and a
 // project of image objects with styles.
 
+#include "document/CanvasResizer.h"
 #include "document/DocumentServices.h"
 #include "document/DocumentState.h"
 #include "document/ObjectFactories.h"
@@ -11,6 +12,7 @@
 #include "document/Project.h"
 #include "graph/EngineServices.h"
 #include "graph/RenderExecutionThread.h"
+#include "graph/RenderManager.h"
 #include "graph/catalogue/FilterFactory.h"
 #include "filters/BuiltInFilters.h"
 #include "platform/PlatformFolders.h"
@@ -34,6 +36,29 @@ namespace quill::bench
             RenderExecutionThread::getInstance();
             services = std::make_unique<DocumentServices>();
             CurrentDocument::setProject (&project);
+        }
+
+        /** Starts the render manager with a display's render size budget, as the main window has. */
+        static void startRendering()
+        {
+            RenderManager::getInstance()->startThread();
+            RenderManager::getInstance()->enableRendering();
+            RenderManager::getInstance()->setHeadlessRenderSizeBudget (RenderManager::defaultDisplayBudget);
+        }
+
+        /** An image object of the photo in the project, centred on a canvas of its size; its
+            layers are still to be built. */
+        Object2D::Ptr addPhotoObject (const juce::File& photo)
+        {
+            auto& variation = *project.getCurrentVariation();
+            Object2D::Ptr object (new Object2D());
+            object->declarePropertiesNow();
+            object->setImageFile (photo.getFullPathName());
+            object->loadContent();
+            variation.addObject (object.get());
+            object->centreOnCanvas();
+            CanvasResizer (object.get(), &variation, false).setCanvasToObjectSize (true, false);
+            return object;
         }
 
         juce::File folder;

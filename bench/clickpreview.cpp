@@ -91,22 +91,11 @@ namespace
         Environment() : DocumentBenchServices ("quill-bench-click")
         {
             RenderOrderGenerator::getInstance()->setNumThreads (workers);
-            RenderManager::getInstance()->startThread();
-            RenderManager::getInstance()->enableRendering();
-            // A display's budget, as the main window has.
-            RenderManager::getInstance()->setHeadlessRenderSizeBudget (RenderManager::defaultDisplayBudget);
-
+            startRendering();
             looks = bench::loadShippedLooks();
 
             viewer.setSize (viewWidth, viewHeight);
-            auto& variation = *project.getCurrentVariation();
-            object = new Object2D();
-            object->declarePropertiesNow();
-            object->setImageFile (photo (folder).getFullPathName());
-            object->loadContent();
-            variation.addObject (object.get());
-            object->centreOnCanvas();
-            CanvasResizer (object.get(), &variation, false).setCanvasToObjectSize (true, false);
+            object = addPhotoObject (photo (folder));
             project.getCanvasSetup().applyPreviewScale (viewWidth, viewHeight);
             object->rebuildLayers();
 

@@ -77,21 +77,9 @@ namespace
     {
         Environment() : DocumentBenchServices ("quill-bench-final")
         {
-            RenderManager::getInstance()->startThread();
-            RenderManager::getInstance()->enableRendering();
-            // A display's budget, as the main window has.
-            RenderManager::getInstance()->setHeadlessRenderSizeBudget (RenderManager::defaultDisplayBudget);
-
+            startRendering();
             looks = bench::loadShippedLooks();
-
-            auto& variation = *project.getCurrentVariation();
-            object = new Object2D();
-            object->declarePropertiesNow();
-            object->setImageFile (photo (folder).getFullPathName());
-            object->loadContent();
-            variation.addObject (object.get());
-            object->centreOnCanvas();
-            CanvasResizer (object.get(), &variation, false).setCanvasToObjectSize (true, false);
+            object = addPhotoObject (photo (folder));
             object->rebuildLayers();
         }
 
