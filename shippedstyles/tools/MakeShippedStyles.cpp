@@ -40,7 +40,7 @@ using namespace quill;
 
 namespace
 {
-    constexpr int databaseVersion = 8;
+    constexpr int databaseVersion = 9;
 
     // The sample photograph is 960 x 640, rendered at half its size: the filters' lengths are in
     // canvas pixels, so at a smaller scale strokes and lines shrink below a pixel and the looks
@@ -129,21 +129,6 @@ namespace
         return { 31, { { "Invert", 1 } }, smoothed, previousStep, -1, noStep, false };
     }
 
-    // A palette breaks a smooth gradient into bands, and a night sky showed them as large
-    // concentric arcs. Where the photograph has no lines within a few pixels (the sketch's lines,
-    // widened and softened, as a mask), the watercolours take most of the smoothed photograph's
-    // lightness, so a sky grades as the photograph's does; at edges and detail the washes keep their
-    // own. Like the layers above, these steps are not offered on the properties page.
-    Step sketchLines()       { return { 7, {}, imageSource, noStep, -1, noStep, false }; }
-    Step linesWidened()      { return { 64, { { "Radius", 2 } }, previousStep, noStep, -1, noStep, false }; }
-    Step linesSoftened()     { return { 12, { { "Radius", 2 } }, previousStep, noStep, -1, noStep, false }; }
-
-    /** The smoothed photograph where the softened lines (the step before) are not. */
-    Step smoothPartsOf (int smoothed)
-    {
-        return { 31, { { "Method", 1 }, { "Invert", 1 } }, smoothed, previousStep, -1, noStep, false };
-    }
-
     // The looks are tuned by their filters' own properties, in the terms of the 960 x 640 canvas
     // a style is made for (lengths are adapted to the picture's size when it is applied).
     const std::vector<Look>& looks()
@@ -156,16 +141,14 @@ namespace
             { "Painted", "Watercolour", "Soft washes of colour that bleed into each other.",
               { { 20, { { "Number of colors", 10 }, { "Underpaint colors", 6 }, { "Simplification level", 3 },
                         { "Extra saturation", 15 }, { "Edge darkening level", 20 } } },
-                smoothedPhotograph (13, 4), nearBlackKeyedOut (previousStep, 6), distanceFromBlack (1), steepenedToDarksMask(), darksOf (1),
-                sketchLines(), linesWidened(), linesSoftened(), smoothPartsOf (1) },
-              { { 5 }, { 2, blendHue }, { 9, blendLuminosity, 85 }, { 2, blendLuminosity, 40 }, { 0 } } },
+                smoothedPhotograph (13, 4), nearBlackKeyedOut (previousStep, 6), distanceFromBlack (1), steepenedToDarksMask(), darksOf (1) },
+              { { 5 }, { 2, blendHue }, { 2, blendLuminosity, 40 }, { 0 } } },
             { "Painted", "Crisp Watercolour", "Watercolour washes over a sharpened picture.",
               { { 80, { { "Effect strength", 60 } } },
                 { 20, { { "Number of colors", 10 }, { "Underpaint colors", 4 }, { "Simplification level", 2 },
                         { "Use paint turbulence", 0 }, { "Edge darkening level", 40 }, { "Extra saturation", 20 } } },
-                smoothedPhotograph (13, 4), nearBlackKeyedOut (previousStep, 6), distanceFromBlack (2), steepenedToDarksMask(), darksOf (2),
-                sketchLines(), linesWidened(), linesSoftened(), smoothPartsOf (2) },
-              { { 6 }, { 3, blendHue }, { 10, blendLuminosity, 85 }, { 3, blendLuminosity, 40 }, { 1 } } },
+                smoothedPhotograph (13, 4), nearBlackKeyedOut (previousStep, 6), distanceFromBlack (2), steepenedToDarksMask(), darksOf (2) },
+              { { 6 }, { 3, blendHue }, { 3, blendLuminosity, 40 }, { 1 } } },
             { "Painted", "Cutout", "Flat shapes of cut paper.",
               { { 99, { { "Number of colors", 8 }, { "Form simplification", 2 }, { "Edge simplification", 6 } } },
                 smoothedPhotograph (12, 3), nearBlackKeyedOut() },

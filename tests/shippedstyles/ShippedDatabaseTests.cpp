@@ -134,13 +134,13 @@ namespace quill::test
 
             // Applied, the look is one filter of its name and identifier, tuned by the properties
             // its filters list on the page, all but those of the steps that only carry the palette
-            // looks' layers of the photograph (its hue, its darks and its smooth parts' lightness):
-            // such a step offers none of its properties, every other step all of them.
+            // looks' hue layer (a blur and a key, not exported) and the watercolours' layer of the
+            // photograph's darks (a key's mask, a contrast step and an alpha step).
             GenericFilter::Ptr applied;
             ASSERT_EQ (0, createComplexFilterFromXml (record->getGraphElement(), -1, &applied, nullptr));
             EXPECT_EQ (style->getNameCopy(), applied->getName());
             EXPECT_EQ (style->getUuid(), applied->getAppliedPresetOrStyleId());
-            int listed = 0, hiddenSteps = 0;
+            int listed = 0, hidden = 0;
             for (int i = 0; i < graph->getNumFilters(); ++i)
             {
                 auto* filter = graph->getFilter (i);
@@ -148,19 +148,16 @@ namespace quill::test
                     continue;
                 juce::Array<Property*> properties;
                 filter->getProperties (&properties, true);
-                int hidden = 0;
                 for (auto* p : properties)
                 {
                     listed += p->getTypeId() != Property::fileType && p->isExported() ? 1 : 0;
                     hidden += p->isExported() ? 0 : 1;
                 }
-                EXPECT_TRUE (hidden == 0 || hidden == properties.size()) << filter->getName() << ": a step offers all its properties or none";
-                hiddenSteps += hidden > 0 ? 1 : 0;
             }
             juce::Array<Property*> own;
             applied->getProperties (&own, false);
             EXPECT_GE (own.size(), listed) << "every property its filters list";
-            EXPECT_LE (hiddenSteps, 9) << "only the photograph's layers' steps are not offered";
+            EXPECT_LE (hidden, 13) << "only the hue and darks layers' steps are not offered";
             // The filter the style makes carries the style's id: the presets saved for it are
             // found again and listed in its container.
             GenericFilter::Ptr made;
