@@ -970,6 +970,29 @@ namespace quill
     }
 
     //==============================================================================
+    namespace
+    {
+        /** A raw dump through one checked transaction: the two sizes as little-endian words, then
+            what `appendRows` appends (bodyBytes in all); the file is kept only whole. */
+        bool writeRawDump (const juce::String& path, const juce::File& file, int width, int height, size_t bodyBytes,
+                           const std::function<bool (SafeFileWriter::Transaction&, juce::String&)>& appendRows)
+        {
+            const juce::uint32 sizes[2] = { juce::ByteOrder::swapIfBigEndian ((juce::uint32) width),
+                                            juce::ByteOrder::swapIfBigEndian ((juce::uint32) height) };
+            SafeFileWriter::Transaction transaction (file);
+            juce::String error;
+            const bool written = transaction.begin (&error) && transaction.append (sizes, sizeof (sizes), &error)
+                                 && appendRows (transaction, error);
+
+            if (! written || ! transaction.commit ((juce::int64) sizeof (sizes) + (juce::int64) bodyBytes, &error))
+            {
+                logSaveFailure (path, error);
+                return false;
+            }
+            return true;
+        }
+    }
+
     bool FreeImageLoader::saveRawDump (const juce::String& path, const XImage& image)
     {
         if (path.isEmpty())
@@ -982,27 +1005,17 @@ namespace quill
             return false;
         }
 
-        // The two sizes as little-endian words, then the rows as they are in memory.
+        // The rows as they are in memory.
         const bool hasPixels = image.getWidth() > 0 && image.getHeight() > 0 && image.hasData();
-        const juce::uint32 sizes[2] = { juce::ByteOrder::swapIfBigEndian ((juce::uint32) image.getWidth()),
-                                        juce::ByteOrder::swapIfBigEndian ((juce::uint32) image.getHeight()) };
-        juce::uint8 header[8];
-        std::memcpy (header, sizes, sizeof (header));
-
-        SafeFileWriter::Transaction transaction (file);
-        juce::String error;
-        bool written = transaction.begin (&error) && transaction.append (header, sizeof (header), &error);
         const size_t rowBytes = hasPixels ? (size_t) image.getWidth() * 4 : 0;
-
-        for (int y = 0; written && hasPixels && y < image.getHeight(); ++y)
-            written = transaction.append (image.getLine (y), rowBytes, &error);
-
-        if (! written || ! transaction.commit ((juce::int64) sizeof (header) + (juce::int64) rowBytes * (hasPixels ? image.getHeight() : 0), &error))
-        {
-            logSaveFailure (path, error);
-            return false;
-        }
-        return true;
+        return writeRawDump (path, file, image.getWidth(), image.getHeight(), rowBytes * (size_t) (hasPixels ? image.getHeight() : 0),
+                             [&] (SafeFileWriter::Transaction& transaction, juce::String& error)
+                             {
+                                 bool written = true;
+                                 for (int y = 0; written && hasPixels && y < image.getHeight(); ++y)
+                                     written = transaction.append (image.getLine (y), rowBytes, &error);
+                                 return written;
+                             });
     }
 
     bool FreeImageLoader::saveRawDumpInBands (const juce::String& path, int width, int height, const RowSource& rows)
@@ -1014,52 +1027,43 @@ namespace quill
             return false;
         }
 
-        const juce::uint32 sizes[2] = { juce::ByteOrder::swapIfBigEndian ((juce::uint32) width),
-                                        juce::ByteOrder::swapIfBigEndian ((juce::uint32) height) };
         const size_t rowBytes = (size_t) width * 4;
+        return writeRawDump (path, file, width, height, rowBytes * (size_t) height,
+                             [&] (SafeFileWriter::Transaction& transaction, juce::String& error)
+                             {
+                                 // Bands of about a mebibyte: each band's copy is still in the
+                                 // processor's caches when it is written.
+                                 const int bandRows = juce::jlimit (1, height, (int) ((1 << 20) / rowBytes));
+                                 bool written = true;
 
-        SafeFileWriter::Transaction transaction (file);
-        juce::String error;
-        bool written = transaction.begin (&error) && transaction.append (sizes, sizeof (sizes), &error);
+                                 for (int y = 0; written && y < height; y += bandRows)
+                                 {
+                                     const int n = juce::jmin (bandRows, height - y);
+                                     std::unique_ptr<XImage> band;
+                                     try
+                                     {
+                                         band = rows (y, n);
+                                     }
+                                     catch (const std::exception& e)
+                                     {
+                                         error = e.what();
+                                     }
 
-        // Bands of about a mebibyte: each band's copy is still in the processor's caches when it
-        // is written.
-        const int bandRows = juce::jlimit (1, height, (int) ((1 << 20) / rowBytes));
+                                     if (band == nullptr || band->getWidth() != width || band->getHeight() != n || ! band->hasData())
+                                     {
+                                         error = "rows " + juce::String (y) + " to " + juce::String (y + n - 1) + " cannot be had"
+                                               + (error.isNotEmpty() ? " (" + error + ")" : juce::String());
+                                         return false;
+                                     }
 
-        for (int y = 0; written && y < height; y += bandRows)
-        {
-            const int n = juce::jmin (bandRows, height - y);
-            std::unique_ptr<XImage> band;
-            try
-            {
-                band = rows (y, n);
-            }
-            catch (const std::exception& e)
-            {
-                error = e.what();
-            }
-
-            if (band == nullptr || band->getWidth() != width || band->getHeight() != n || ! band->hasData())
-            {
-                error = "rows " + juce::String (y) + " to " + juce::String (y + n - 1) + " cannot be had"
-                      + (error.isNotEmpty() ? " (" + error + ")" : juce::String());
-                written = false;
-                break;
-            }
-
-            if ((size_t) band->getLineStride() == rowBytes)
-                written = transaction.append (band->getLine (0), rowBytes * (size_t) n, &error);
-            else
-                for (int r = 0; written && r < n; ++r)
-                    written = transaction.append (band->getLine (r), rowBytes, &error);
-        }
-
-        if (! written || ! transaction.commit ((juce::int64) sizeof (sizes) + (juce::int64) rowBytes * height, &error))
-        {
-            logSaveFailure (path, error);
-            return false;
-        }
-        return true;
+                                     if ((size_t) band->getLineStride() == rowBytes)
+                                         written = transaction.append (band->getLine (0), rowBytes * (size_t) n, &error);
+                                     else
+                                         for (int r = 0; written && r < n; ++r)
+                                             written = transaction.append (band->getLine (r), rowBytes, &error);
+                                 }
+                                 return written;
+                             });
     }
 
     std::unique_ptr<XImage> FreeImageLoader::loadRawDump (const juce::String& path)
