@@ -1,6 +1,5 @@
 #include "foundation/CacheSupportedObject.h"
 #include "foundation/ImageCacheException.h"
-#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -209,14 +208,11 @@ namespace quill
                     }
                     return now - k.releasedAt > keptBlockRequestsToLive;
                 };
+                std::vector<KeptBlock> staying;
+                staying.reserve (p.keptMapped.size());
                 for (auto& k : p.keptMapped)   // oldest first
-                    if (goesBack (k))
-                        stale.push_back (k);
-                const auto isGoing = [&stale] (const KeptBlock& k)
-                {
-                    return std::any_of (stale.begin(), stale.end(), [&k] (const KeptBlock& s) { return s.block == k.block; });
-                };
-                p.keptMapped.erase (std::remove_if (p.keptMapped.begin(), p.keptMapped.end(), isGoing), p.keptMapped.end());
+                    (goesBack (k) ? stale : staying).push_back (k);
+                p.keptMapped.swap (staying);
                 for (auto& k : stale)
                     p.keptMappedBytes -= k.length;
             }
