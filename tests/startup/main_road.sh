@@ -39,10 +39,19 @@ viewport_spread() {
     import -window root "$1"
     convert "$1" -crop 500x350+350+550 +repage -colorspace gray -format '%[fx:int(1000*standard_deviation)]' info:
 }
+# The mean tone of the screen's top left corner (the main window's title, menu and tool bar): the
+# screen under a window that has never painted is black.
+corner_tone() {
+    convert "$1" -crop 300x150+0+0 +repage -colorspace gray -format '%[fx:int(1000*mean)]' info:
+}
 # (a box over the viewport, the size question say, is no picture: it has its own spread of tones;
-# it is looked for after the screenshot too, since it may come up while the screenshot is taken)
+# it is looked for after the screenshot too, since it may come up while the screenshot is taken.
+# Without a compositor a box just closed stays on the screen until the windows under it paint, so
+# the main window must have painted too: a busy machine showed the closed size question over a
+# black screen)
 shows_picture() {
-    ! window_named '^Object resize$' && [ "$(viewport_spread "$1")" -gt 40 ] && ! window_named '^Object resize$'
+    ! window_named '^Object resize$' && [ "$(viewport_spread "$1")" -gt 40 ] && [ "$(corner_tone "$1")" -gt 300 ] &&
+        ! window_named '^Object resize$'
 }
 # Closes every box the program shows (Escape: a warning is read, a question is declined).
 close_boxes() {
