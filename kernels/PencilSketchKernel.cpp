@@ -57,6 +57,22 @@ namespace quill
                                                               place.getY() + juce::jlimit (0, place.getHeight() - 1, y)));
             }
 
+            /** edgeAngleOf the part at (x, y). Where the angle's neighbours (two pixels every
+                way) all lie inside the part, which is so for nearly every point, they are read
+                straight from five rows: the clamped reads, each with its own row lookup, were
+                most of the time the points' inputs take. */
+            float edgeAngleAt (int x, int y) const noexcept
+            {
+                if (x >= 2 && y >= 2 && x + 2 < place.getWidth() && y + 2 < place.getHeight())
+                {
+                    const juce::uint32* rows[5];
+                    for (int i = 0; i < 5; ++i)
+                        rows[i] = image.getLine (place.getY() + y - 2 + i) + place.getX() + x;
+                    return edgeAngleOf ([&rows, x, y] (int cx, int cy) { return unpremultiplyARGB (rows[cy - y + 2][cx - x]); }, x, y);
+                }
+                return edgeAngleOf ([this] (int cx, int cy) { return wordAt (cx, cy); }, x, y);
+            }
+
         private:
             const XImage& image;
             juce::Rectangle<int> place;
@@ -202,8 +218,7 @@ namespace quill
                     }
                     else
                     {
-                        const auto& source = *blurred;
-                        in.angle = edgeAngleOf ([&source] (int x, int y) { return source.wordAt (x, y); }, p.px, p.py);
+                        in.angle = blurred->edgeAngleAt (p.px, p.py);
                     }
                     const auto colour = juce::Colour (picture.wordAt (p.px, p.py));
                     in.colour = s.colouredPencils ? colour.getARGB() : (juce::uint32) brightnessByte (colour);
@@ -350,9 +365,22 @@ namespace quill
         std::vector<Run> runs;
         std::vector<juce::Rectangle<int>> areas;
 
+        // The points' inputs are found by strips of one run's columns down a stretch of rows
+        // (`StripJob`): a grid row's points, jittered over several picture rows each, read as
+        // many rows of the picture and of the blurred copy across the whole width, and at a
+        // camera's size a job of whole grid rows read most of them from memory again.
+        struct StripJob
+        {
+            size_t firstRun;
+            int runs, stride;
+        };
+        std::vector<StripJob> stripJobs;
+        constexpr int pointsPerStrip = 4096;
+
         for (int pass = 0; pass < passes; ++pass)
         {
             auto& grid = grids[(size_t) pass];
+            const size_t passFirstRun = runs.size();
             const float o = (float) ((passes - pass) * (6 - s.coverage));
             const float p = juce::jmax (o * scale, 1.0f) * 0.5f;
             grid.stepX = juce::jmax (p, 1.0f);
@@ -410,6 +438,16 @@ namespace quill
                 }
                 while (column <= grid.lastColumn);
             }
+
+            // Every row of a pass has the same runs (the grid's columns do not change).
+            const int runsPerRow = juce::jmax (1, (grid.lastColumn - grid.firstColumn + columnsPerRun) / columnsPerRun);
+            const int rows = (int) ((runs.size() - passFirstRun) / (size_t) runsPerRow);
+            jassert ((size_t) rows * (size_t) runsPerRow == runs.size() - passFirstRun);
+            const int rowsPerStrip = juce::jmax (1, pointsPerStrip / columnsPerRun);
+            for (int part = 0; part < runsPerRow; ++part)
+                for (int row = 0; row < rows; row += rowsPerStrip)
+                    stripJobs.push_back ({ passFirstRun + (size_t) row * (size_t) runsPerRow + (size_t) part,
+                                           juce::jmin (rowsPerStrip, rows - row), runsPerRow });
         }
 
         // The points' inputs from the picture and the angles' source, which the strokes leave
@@ -427,12 +465,14 @@ namespace quill
         {
             return KernelResult::failed;
         }
-        constexpr int runsPerJob = 256;
-        runSideBySide ((int) ((runs.size() + runsPerJob - 1) / runsPerJob), context, [&] (int job, RenderContext*)
+        runSideBySide ((int) stripJobs.size(), context, [&] (int job, RenderContext*)
         {
-            const size_t end = juce::jmin (runs.size(), (size_t) (job + 1) * runsPerJob);
-            for (size_t i = (size_t) job * runsPerJob; i < end; ++i)
+            const auto& strip = stripJobs[(size_t) job];
+            for (int k = 0; k < strip.runs; ++k)
+            {
+                const size_t i = strip.firstRun + (size_t) k * (size_t) strip.stride;
                 walk.prepare (runs[i], grids[(size_t) runs[i].pass], inputs.get() + firstInput[i]);
+            }
         });
         if (RenderContext::isCancelled (context))
             return KernelResult::ok;   // some inputs not found: the image stays as it is
