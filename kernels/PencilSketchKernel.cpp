@@ -365,22 +365,23 @@ namespace quill
         std::vector<Run> runs;
         std::vector<juce::Rectangle<int>> areas;
 
-        // The points' inputs are found by strips of one run's columns down a stretch of rows
-        // (`StripJob`): a grid row's points, jittered over several picture rows each, read as
-        // many rows of the picture and of the blurred copy across the whole width, and at a
-        // camera's size a job of whole grid rows read most of them from memory again.
-        struct StripJob
+        // The points' inputs are found block by block of the canvas, every pass's points of a
+        // block in one job: a grid row's points, jittered over several picture rows each, read as
+        // many rows of the picture and of the blurred copy, and at a camera's size jobs of whole
+        // grid rows read most of them from memory again for every row and every pass.
+        constexpr int blockWidth = 256, blockHeight = 128;
+        const int blockColumns = (width + 2 * pad + blockWidth - 1) / blockWidth;
+        const int blockRows = (height + 2 * pad + blockHeight - 1) / blockHeight;
+        std::vector<int> blockOfRun;   // -1 for a run without points
+        const auto blockAt = [&] (int x, int y)
         {
-            size_t firstRun;
-            int runs, stride;
+            return juce::jlimit (0, blockRows - 1, (y + pad) / blockHeight) * blockColumns
+                 + juce::jlimit (0, blockColumns - 1, (x + pad) / blockWidth);
         };
-        std::vector<StripJob> stripJobs;
-        constexpr int pointsPerStrip = 4096;
 
         for (int pass = 0; pass < passes; ++pass)
         {
             auto& grid = grids[(size_t) pass];
-            const size_t passFirstRun = runs.size();
             const float o = (float) ((passes - pass) * (6 - s.coverage));
             const float p = juce::jmax (o * scale, 1.0f) * 0.5f;
             grid.stepX = juce::jmax (p, 1.0f);
@@ -426,6 +427,7 @@ namespace quill
                     if (run.endColumn == run.firstColumn)
                     {
                         areas.emplace_back();
+                        blockOfRun.push_back (-1);
                     }
                     else
                     {
@@ -433,21 +435,12 @@ namespace quill
                         const int right = (int) std::floor ((float) (run.endColumn - 1) * stepX) - ax + jitterRight + grid.extent;
                         const int top = ty - jitterLeft - grid.extent, bottom = ty + jitterRight + grid.extent;
                         areas.push_back (juce::Rectangle<int>::leftTopRightBottom (left, top, right + 1, bottom + 1) + juce::Point<int> (pad, pad));
+                        blockOfRun.push_back (blockAt ((int) std::floor ((float) run.firstColumn * stepX) - ax, ty));
                     }
                     column += columnsPerRun;
                 }
                 while (column <= grid.lastColumn);
             }
-
-            // Every row of a pass has the same runs (the grid's columns do not change).
-            const int runsPerRow = juce::jmax (1, (grid.lastColumn - grid.firstColumn + columnsPerRun) / columnsPerRun);
-            const int rows = (int) ((runs.size() - passFirstRun) / (size_t) runsPerRow);
-            jassert ((size_t) rows * (size_t) runsPerRow == runs.size() - passFirstRun);
-            const int rowsPerStrip = juce::jmax (1, pointsPerStrip / columnsPerRun);
-            for (int part = 0; part < runsPerRow; ++part)
-                for (int row = 0; row < rows; row += rowsPerStrip)
-                    stripJobs.push_back ({ passFirstRun + (size_t) row * (size_t) runsPerRow + (size_t) part,
-                                           juce::jmin (rowsPerStrip, rows - row), runsPerRow });
         }
 
         // The points' inputs from the picture and the angles' source, which the strokes leave
@@ -465,12 +458,25 @@ namespace quill
         {
             return KernelResult::failed;
         }
-        runSideBySide ((int) stripJobs.size(), context, [&] (int job, RenderContext*)
+        // The runs sorted by block (counted, then placed), each block's in the walk's order.
+        std::vector<int> blockStart ((size_t) (blockRows * blockColumns + 1), 0);
+        for (const int block : blockOfRun)
+            if (block >= 0)
+                ++blockStart[(size_t) block + 1];
+        for (size_t b = 1; b < blockStart.size(); ++b)
+            blockStart[b] += blockStart[b - 1];
+        std::vector<int> runsByBlock ((size_t) blockStart.back());
         {
-            const auto& strip = stripJobs[(size_t) job];
-            for (int k = 0; k < strip.runs; ++k)
+            auto next = blockStart;
+            for (size_t i = 0; i < runs.size(); ++i)
+                if (blockOfRun[i] >= 0)
+                    runsByBlock[(size_t) next[(size_t) blockOfRun[i]]++] = (int) i;
+        }
+        runSideBySide (blockRows * blockColumns, context, [&] (int block, RenderContext*)
+        {
+            for (int k = blockStart[(size_t) block]; k < blockStart[(size_t) block + 1]; ++k)
             {
-                const size_t i = strip.firstRun + (size_t) k * (size_t) strip.stride;
+                const auto i = (size_t) runsByBlock[(size_t) k];
                 walk.prepare (runs[i], grids[(size_t) runs[i].pass], inputs.get() + firstInput[i]);
             }
         });
