@@ -31,6 +31,12 @@ namespace quill
             return (int) table[juce::jmax (c.getRed(), c.getGreen(), c.getBlue())];
         }
 
+        /** brightnessByte of an un-premultiplied 0xAARRGGBB word. */
+        int brightnessOfWord (juce::uint32 word)
+        {
+            return brightnessByte (juce::Colour (word));
+        }
+
         /** Reads an image, or a part of one, with positions clamped into it. The grid's jitter,
             the stroke's shift and the edge angle's neighbours reach a few pixels past the
             picture, where a plain read gives transparent black: every point there looked darker
@@ -41,7 +47,12 @@ namespace quill
         public:
             explicit ClampedReader (const XImage& source) : ClampedReader (source, source.getBounds()) {}
             /** The part of the source at `part` (inside it), read as an image of the part's size. */
-            ClampedReader (const XImage& source, juce::Rectangle<int> part) : image (source), place (part) {}
+            ClampedReader (const XImage& source, juce::Rectangle<int> part)
+                : place (part), stride ((size_t) source.getLineStride()),
+                  corner (part.isEmpty() || ! source.hasData() ? nullptr
+                                                               : source.getPixelData() + (size_t) part.getY() * stride + (size_t) part.getX() * sizeof (juce::uint32))
+            {
+            }
             juce::Colour getPixelAt (int x, int y) const override   { return juce::Colour (wordAt (x, y)); }
             juce::Colour getPixelAtClamped (int x, int y) const override   { return getPixelAt (x, y); }
             int getWidth() const override                                   { return place.getWidth(); }
@@ -51,10 +62,9 @@ namespace quill
                 one), read without the virtual call. */
             uint32_t wordAt (int x, int y) const noexcept
             {
-                if (place.getWidth() <= 0 || place.getHeight() <= 0)
+                if (corner == nullptr)
                     return 0;
-                return unpremultiplyARGB (image.getPixelWord (place.getX() + juce::jlimit (0, place.getWidth() - 1, x),
-                                                              place.getY() + juce::jlimit (0, place.getHeight() - 1, y)));
+                return unpremultiplyARGB (row (juce::jlimit (0, place.getHeight() - 1, y))[juce::jlimit (0, place.getWidth() - 1, x)]);
             }
 
             /** edgeAngleOf the part at (x, y). Where the angle's neighbours (two pixels every
@@ -67,15 +77,22 @@ namespace quill
                 {
                     const juce::uint32* rows[5];
                     for (int i = 0; i < 5; ++i)
-                        rows[i] = image.getLine (place.getY() + y - 2 + i) + place.getX() + x;
+                        rows[i] = row (y - 2 + i) + x;
                     return edgeAngleOf ([&rows, x, y] (int cx, int cy) { return unpremultiplyARGB (rows[cy - y + 2][cx - x]); }, x, y);
                 }
                 return edgeAngleOf ([this] (int cx, int cy) { return wordAt (cx, cy); }, x, y);
             }
 
         private:
-            const XImage& image;
+            /** Row y of the part (inside it); the picture's row lookup is a call of its own. */
+            const juce::uint32* row (int y) const noexcept
+            {
+                return reinterpret_cast<const juce::uint32*> (corner + (size_t) y * stride);
+            }
+
             juce::Rectangle<int> place;
+            size_t stride;
+            const juce::uint8* corner;   ///< the part's first pixel; null for an empty part
         };
 
         /** Half offsets of a stroke: a part of a pixel becomes a whole one, so that no stroke
@@ -182,6 +199,8 @@ namespace quill
             juce::Rectangle<int> area;
             const juce::PathStrokeType& stroke;
             float inkOpacity;   ///< below 1 for lines drawn wider than they are (see evenLineWidth)
+            const juce::uint8* canvasPixels;   ///< the canvas's first row (its row lookup is a call of its own)
+            size_t canvasStride;
 
             juce::Colour ink (juce::Colour c) const   { return inkOpacity < 1.0f ? c.withMultipliedAlpha (inkOpacity) : c; }
 
@@ -257,7 +276,10 @@ namespace quill
                     }
 
                     const int bi = (int) in.colour;
-                    const int bc = brightnessByte (canvas.getPixelAt (px + pad, py + pad));
+                    const int cx = px + pad, cy = py + pad;
+                    const bool onCanvas = juce::isPositiveAndBelow (cx, canvas.getWidth()) && juce::isPositiveAndBelow (cy, canvas.getHeight());
+                    const juce::uint32 canvasWord = onCanvas ? reinterpret_cast<const juce::uint32*> (canvasPixels + (size_t) cy * canvasStride)[cx] : 0u;   // transparent black off the canvas
+                    const int bc = brightnessOfWord (unpremultiplyARGB (canvasWord));
 
                     if (std::abs (bc - bi) <= s.contrast)
                         continue;
@@ -267,8 +289,7 @@ namespace quill
                         const auto control = juce::Line<float> (plus, minus).getPointAlongLine (L * 0.5f, L * s.curvature * (1.0f - r));
                         drawStroke (pen, stroke, plus, control, minus, ink (s.darkInk), limit);
                     }
-                    else if (s.useLightInk && juce::isPositiveAndBelow (px + pad, canvas.getWidth())
-                              && juce::isPositiveAndBelow (py + pad, canvas.getHeight()) && canvas.getPixelWord (px + pad, py + pad) == paperWord)
+                    else if (s.useLightInk && onCanvas && canvasWord == paperWord)
                     {
                         const auto control = juce::Line<float> (minus, plus).getPointAlongLine (L * 0.5f, L * s.curvature);
                         drawStroke (pen, stroke, plus, control, minus, ink (s.lightInk), limit);
@@ -350,7 +371,7 @@ namespace quill
         const float drawnWidth = juce::jmax (s.lineWidth, evenLineWidth);
         const juce::PathStrokeType stroke (drawnWidth, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
         const PencilWalk walk { s, canvas, pad, paperWord, picture, blurred.has_value() ? &*blurred : nullptr, ax, ay, area, stroke,
-                                s.lineWidth / drawnWidth };
+                                s.lineWidth / drawnWidth, canvas.getPixelData(), (size_t) canvas.getLineStride() };
 
         // The walk goes pass by pass, row by row, in runs of a row's points. A point's decision
         // reads the canvas at its own place only, and its stroke draws only within a short reach
