@@ -19,7 +19,7 @@ namespace quill
         /** The HSB brightness byte: the colour with no saturation, read as its red byte. That
             depends on the largest of the three bytes alone, so it is looked up from there: the
             conversion through hue and saturation was a good part of every point's time. */
-        int brightnessByte (juce::Colour c)
+        const std::array<juce::uint8, 256>& brightnessOfLargestByte()
         {
             static const auto table = []
             {
@@ -28,13 +28,14 @@ namespace quill
                     t[(size_t) v] = juce::Colour ((juce::uint8) v, (juce::uint8) 0, (juce::uint8) 0).withSaturation (0.0f).getRed();
                 return t;
             }();
-            return (int) table[juce::jmax (c.getRed(), c.getGreen(), c.getBlue())];
+            return table;
         }
 
-        /** brightnessByte of an un-premultiplied 0xAARRGGBB word. */
-        int brightnessOfWord (juce::uint32 word)
+        /** The brightness byte of an un-premultiplied 0xAARRGGBB word, read from its bytes (a
+            colour made of the word was a call of the class library's for every point). */
+        inline int brightnessOfWord (juce::uint32 word) noexcept
         {
-            return brightnessByte (juce::Colour (word));
+            return (int) brightnessOfLargestByte()[juce::jmax ((word >> 16) & 0xffu, (word >> 8) & 0xffu, word & 0xffu)];
         }
 
         /** Reads an image, or a part of one, with positions clamped into it. The grid's jitter,
@@ -239,8 +240,8 @@ namespace quill
                     {
                         in.angle = blurred->edgeAngleAt (p.px, p.py);
                     }
-                    const auto colour = juce::Colour (picture.wordAt (p.px, p.py));
-                    in.colour = s.colouredPencils ? colour.getARGB() : (juce::uint32) brightnessByte (colour);
+                    const auto word = picture.wordAt (p.px, p.py);
+                    in.colour = s.colouredPencils ? word : (juce::uint32) brightnessOfWord (word);
                 }
             }
 
