@@ -10,6 +10,9 @@
 #include <FreeImage.h>
 #include <zlib.h>
 #include <tiffio.h>
+#include <jpeglib.h>
+#include <csetjmp>
+#include <cstdlib>
 #include <cmath>
 #include <mutex>
 #include <shared_mutex>
@@ -469,6 +472,130 @@ namespace quill
             return image;
         }
 
+        //==============================================================================
+        // A colour JPEG decoded by libjpeg straight into the picture's rows. FreeImage, over the
+        // same libjpeg, first decodes the whole picture into 24-bit rows, which are then copied:
+        // for a 24-megapixel photo 72 MB more at once, and a pass over every pixel. The settings
+        // are those of FreeImage's accurate load (the accurate inverse DCT, smooth upsampling), and
+        // libjpeg writes blue, green, red and an opaque alpha, which is the picture's word in memory,
+        // so the pixels are the same. Other JPEGs (grey, CMYK) go the FreeImage way.
+        static_assert (JCS_EXTENSIONS == 1, "libjpeg with the extended colour spaces (libjpeg-turbo)");
+
+        struct JpegErrors
+        {
+            jpeg_error_mgr manager;
+            std::jmp_buf jump;
+        };
+
+        struct JpegReader
+        {
+            jpeg_decompress_struct info;
+            JpegErrors errors;
+            const juce::MemoryBlock* data = nullptr;
+            juce::uint32** rows = nullptr;     // one per output row, top to bottom
+            JOCTET* icc = nullptr;
+            unsigned int iccSize = 0;
+        };
+
+        [[noreturn]] void jpegFailed (j_common_ptr info)
+        {
+            std::longjmp (reinterpret_cast<JpegErrors*> (info->err)->jump, 1);
+        }
+
+        void jpegMessage (j_common_ptr) {}   // warnings of damaged data: decoding goes on, as in FreeImage
+
+        // The steps between the guards hold nothing with a destructor: libjpeg leaves them by a jump.
+        void readJpegHeader (JpegReader& r)
+        {
+            jpeg_mem_src (&r.info, static_cast<const unsigned char*> (r.data->getData()), (unsigned long) r.data->getSize());
+            jpeg_save_markers (&r.info, JPEG_APP0 + 2, 0xFFFF);   // the colour profile's pieces
+            jpeg_read_header (&r.info, TRUE);
+        }
+
+        void readJpegRows (JpegReader& r)
+        {
+            jpeg_start_decompress (&r.info);
+
+            while (r.info.output_scanline < r.info.output_height)
+            {
+                JSAMPROW row = reinterpret_cast<JSAMPROW> (r.rows[r.info.output_scanline]);
+                jpeg_read_scanlines (&r.info, &row, 1);
+            }
+
+            if (jpeg_read_icc_profile (&r.info, &r.icc, &r.iccSize) == FALSE)
+                r.icc = nullptr, r.iccSize = 0;
+
+            jpeg_finish_decompress (&r.info);
+        }
+
+        bool guardedJpegStep (JpegReader& r, void (*step) (JpegReader&))
+        {
+            if (setjmp (r.errors.jump) != 0)
+                return false;
+
+            step (r);
+            return true;
+        }
+
+        enum class JpegDecode { done, notColour, failed };
+
+        /** The picture of a JPEG of three colour components (YCbCr or RGB), and its colour
+            profile when it has one; notColour for other JPEGs, failed when libjpeg gives up. */
+        JpegDecode decodeColourJpeg (const juce::MemoryBlock& data, std::unique_ptr<XImage>& image, juce::MemoryBlock& icc)
+        {
+            image.reset();
+            icc.reset();
+
+            auto reader = std::make_unique<JpegReader>();
+            auto& r = *reader;
+            r.data = &data;
+            r.info.err = jpeg_std_error (&r.errors.manager);
+            r.errors.manager.error_exit = jpegFailed;
+            r.errors.manager.output_message = jpegMessage;
+            jpeg_create_decompress (&r.info);
+
+            struct Destroy { jpeg_decompress_struct& info; ~Destroy() { jpeg_destroy_decompress (&info); } } destroy { r.info };
+
+            if (! guardedJpegStep (r, readJpegHeader))
+                return JpegDecode::failed;
+
+            if (r.info.num_components != 3 || (r.info.jpeg_color_space != JCS_YCbCr && r.info.jpeg_color_space != JCS_RGB))
+                return JpegDecode::notColour;
+
+            if (! sizeIsLoadable (r.info.image_width, r.info.image_height))
+                return JpegDecode::notColour;   // refused by the usual path with its message
+
+            r.info.out_color_space = JCS_EXT_BGRA;
+            r.info.dct_method = JDCT_ISLOW;
+            r.info.do_fancy_upsampling = TRUE;
+
+            auto picture = std::make_unique<XImage> ((int) r.info.image_width, (int) r.info.image_height, false);
+
+            if (! picture->hasData())
+                return JpegDecode::failed;
+
+            std::vector<juce::uint32*> rows ((size_t) picture->getHeight());
+
+            for (int y = 0; y < picture->getHeight(); ++y)
+                rows[(size_t) y] = picture->getLine (y);
+
+            r.rows = rows.data();
+            const bool read = guardedJpegStep (r, readJpegRows);
+
+            if (r.icc != nullptr)
+            {
+                if (read)
+                    icc.replaceAll (r.icc, r.iccSize);
+                std::free (r.icc);
+            }
+
+            if (! read)
+                return JpegDecode::failed;
+
+            image = std::move (picture);
+            return JpegDecode::done;
+        }
+
         juce::uint32 bigEndian32 (const juce::uint8* p) noexcept
         {
             return ((juce::uint32) p[0] << 24) | ((juce::uint32) p[1] << 16) | ((juce::uint32) p[2] << 8) | p[3];
@@ -721,61 +848,81 @@ namespace quill
         // Every format is decoded by FreeImage. JUCE's own PNG, JPEG and GIF readers (over the
         // system libpng and libjpeg) crash on damaged files, which a load must survive.
         PixelMemory::giveBackKeptBlocks();
-        FreeImageBitmap decoded;
-        try
-        {
-            juce::MemoryBlock bytes;
-            if (tiffHasProfile && file.getSize() < 0xffffffffLL && file.loadFileAsData (bytes) && hideTiffProfile (bytes))
-            {
-                FreeImageMemory memory (FreeImage_OpenMemory (static_cast<BYTE*> (bytes.getData()), (DWORD) bytes.getSize()));
-                if (memory != nullptr)
-                    decoded.reset (FreeImage_LoadFromMemory (fif, memory.get(), 0));
-            }
-            else if (jpeg != nullptr)
-            {
-                // A JPEG with the accurate inverse DCT and smooth chroma upsampling: the fast mode
-                // is off by tens of levels at colour edges of 4:2:0 files.
-                FreeImageMemory memory (FreeImage_OpenMemory (static_cast<BYTE*> (jpeg->getData()), (DWORD) jpeg->getSize()));
-                if (memory != nullptr)
-                    decoded.reset (FreeImage_LoadFromMemory (fif, memory.get(), JPEG_ACCURATE));
-            }
-            else if (! tiffHasProfile)
-            {
-                decoded.reset (FreeImage_Load (fif, utf8.c_str(), 0));
-            }
-        }
-        catch (...)
-        {
-            throw InvalidFileException (path);
-        }
-
-        if (! decoded)
-        {
-            logFailure (path, "the file cannot be decoded", "it is damaged or cut short");
-            return nullptr;
-        }
-        if (! sizeIsLoadable (FreeImage_GetWidth (decoded.get()), FreeImage_GetHeight (decoded.get())))
-        {
-            logFailure (path, "its size is " + sizeText (FreeImage_GetWidth (decoded.get()), FreeImage_GetHeight (decoded.get())) + " pixels");
-            return nullptr;
-        }
-
         std::unique_ptr<XImage> image;
-        if (isOpaqueRgb (decoded.get()))
+        juce::MemoryBlock jpegProfile;
+
+        if (jpeg != nullptr)
         {
-            // The usual photo: copied straight from its 24-bit rows, without a 32-bit bitmap of
-            // the whole picture beside both (a 24-megapixel JPEG would hold 96 MB more at once).
-            image = copyFromRgbBitmap (decoded.get());
-        }
-        else
-        {
-            auto bits32 = to32Bits (decoded.get());
-            if (! bits32)
+            const auto decode = decodeColourJpeg (*jpeg, image, jpegProfile);
+
+            if (decode == JpegDecode::failed)
             {
-                logFailure (path, "its pixels cannot be converted");
+                logFailure (path, "the file cannot be decoded", "it is damaged or cut short");
                 return nullptr;
             }
-            image = copyFromBitmap (bits32.get());
+
+            if (decode == JpegDecode::done)
+                jpeg.reset();   // its pixels are in the picture; nothing more is read from it
+        }
+
+        FreeImageBitmap decoded;
+
+        if (image == nullptr)
+        {
+            try
+            {
+                juce::MemoryBlock bytes;
+                if (tiffHasProfile && file.getSize() < 0xffffffffLL && file.loadFileAsData (bytes) && hideTiffProfile (bytes))
+                {
+                    FreeImageMemory memory (FreeImage_OpenMemory (static_cast<BYTE*> (bytes.getData()), (DWORD) bytes.getSize()));
+                    if (memory != nullptr)
+                        decoded.reset (FreeImage_LoadFromMemory (fif, memory.get(), 0));
+                }
+                else if (jpeg != nullptr)
+                {
+                    // A JPEG with the accurate inverse DCT and smooth chroma upsampling: the fast mode
+                    // is off by tens of levels at colour edges of 4:2:0 files.
+                    FreeImageMemory memory (FreeImage_OpenMemory (static_cast<BYTE*> (jpeg->getData()), (DWORD) jpeg->getSize()));
+                    if (memory != nullptr)
+                        decoded.reset (FreeImage_LoadFromMemory (fif, memory.get(), JPEG_ACCURATE));
+                }
+                else if (! tiffHasProfile)
+                {
+                    decoded.reset (FreeImage_Load (fif, utf8.c_str(), 0));
+                }
+            }
+            catch (...)
+            {
+                throw InvalidFileException (path);
+            }
+
+            if (! decoded)
+            {
+                logFailure (path, "the file cannot be decoded", "it is damaged or cut short");
+                return nullptr;
+            }
+            if (! sizeIsLoadable (FreeImage_GetWidth (decoded.get()), FreeImage_GetHeight (decoded.get())))
+            {
+                logFailure (path, "its size is " + sizeText (FreeImage_GetWidth (decoded.get()), FreeImage_GetHeight (decoded.get())) + " pixels");
+                return nullptr;
+            }
+
+            if (isOpaqueRgb (decoded.get()))
+            {
+                // The usual photo: copied straight from its 24-bit rows, without a 32-bit bitmap of
+                // the whole picture beside both (a 24-megapixel JPEG would hold 96 MB more at once).
+                image = copyFromRgbBitmap (decoded.get());
+            }
+            else
+            {
+                auto bits32 = to32Bits (decoded.get());
+                if (! bits32)
+                {
+                    logFailure (path, "its pixels cannot be converted");
+                    return nullptr;
+                }
+                image = copyFromBitmap (bits32.get());
+            }
         }
 
         // The decoded bitmap is kept only for its colour profile.
@@ -791,7 +938,12 @@ namespace quill
         // The profile is read again only as the format recognised above (its own reader for PNG
         // and TIFF files), never by a library reader the file was not checked for.
         if (info != nullptr && profile != nullptr)
-            takeProfile (decoded.get(), fif, file, profile, *info);
+        {
+            if (! jpegProfile.isEmpty())
+                takeProfile (jpegProfile.getData(), jpegProfile.getSize(), 0, profile, *info);
+            else
+                takeProfile (decoded.get(), fif, file, profile, *info);
+        }
 
         if (info != nullptr)
         {

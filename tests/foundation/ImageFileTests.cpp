@@ -358,6 +358,71 @@ TEST_F (ImageFiles, JpegDecodesAccurately)
     EXPECT_LE (maxChannelDifference (storedRgba (*loaded), expected, false), 1);
 }
 
+// Colour JPEGs are decoded by libjpeg straight into the picture's rows, others by FreeImage: either
+// way a JPEG's pixels are those of FreeImage's accurate decode of the same bytes, to the bit, at
+// sizes that end in part of a block, in every chroma layout, progressive and damaged in the scan.
+TEST_F (ImageFiles, JpegPixelsAreFreeImagesAccurateDecode)
+{
+    const int w = 37, h = 23;
+    struct Case { const char* name; juce::StringArray extra; };
+    const Case cases[] = {
+        { "420.jpg", { "-sampling-factor", "2x2,1x1,1x1" } },
+        { "422.jpg", { "-sampling-factor", "2x1,1x1,1x1" } },
+        { "444.jpg", { "-sampling-factor", "1x1,1x1,1x1", "-quality", "97" } },
+        { "progressive.jpg", { "-interlace", "JPEG" } },
+        { "rgb.jpg", { "-define", "jpeg:colorspace=2" } },      // stored as RGB, without YCbCr
+        { "grey.jpg", { "-colorspace", "Gray" } },              // one component: FreeImage's way
+        { "cmyk.jpg", { "-colorspace", "CMYK" } },              // four: FreeImage's way
+        { "damaged.jpg", {} },                                  // scan bytes overwritten below
+    };
+
+    for (auto& c : cases)
+    {
+        auto file = writeWithImageMagick (makeRgba (w, h, true), w, h, folder.getChildFile (c.name), c.extra);
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (file.loadFileAsData (bytes)) << c.name;
+
+        if (juce::String (c.name) == "damaged.jpg")
+        {
+            // A run of bytes in the middle of the entropy-coded data: libjpeg warns and goes on.
+            auto* b = static_cast<juce::uint8*> (bytes.getData());
+            for (size_t i = bytes.getSize() * 3 / 5; i < bytes.getSize() * 3 / 5 + 24; ++i)
+                b[i] = (juce::uint8) (b[i] == 0xFF || b[i] == 0xA5 ? 0x3C : b[i] ^ 0x5A);   // never a marker
+            ASSERT_TRUE (writeBytes (file, bytes.getData(), bytes.getSize()));
+        }
+
+        FIMEMORY* memory = FreeImage_OpenMemory (static_cast<BYTE*> (bytes.getData()), (DWORD) bytes.getSize());
+        FIBITMAP* decoded = FreeImage_LoadFromMemory (FIF_JPEG, memory, JPEG_ACCURATE);
+        FreeImage_CloseMemory (memory);
+        ASSERT_NE (decoded, nullptr) << c.name;
+        FIBITMAP* bits = FreeImage_ConvertTo32Bits (decoded);
+        FreeImage_Unload (decoded);
+        ASSERT_NE (bits, nullptr) << c.name;
+
+        std::unique_ptr<XImage> loaded;
+        ImageFileInfo info;
+        CMM::ICCProfileImpl::Ptr profile (new CMM::QLMICCProfile());
+        ASSERT_EQ (loadImageFile (file.getFullPathName(), loaded, &info, profile.get()), 0) << c.name;
+        ASSERT_EQ (loaded->getWidth(), w) << c.name;
+        ASSERT_EQ (loaded->getHeight(), h) << c.name;
+        EXPECT_FALSE (profile->hasIccInformation()) << c.name;
+
+        int differing = 0;
+        for (int y = 0; y < h; ++y)
+        {
+            const auto* row = FreeImage_GetScanLine (bits, h - 1 - y);   // bottom-up
+            for (int x = 0; x < w; ++x, row += 4)
+            {
+                const auto expected = 0xff000000u | ((juce::uint32) row[FI_RGBA_RED] << 16)
+                                    | ((juce::uint32) row[FI_RGBA_GREEN] << 8) | row[FI_RGBA_BLUE];
+                differing += loaded->getPixelWord (x, y) != expected ? 1 : 0;
+            }
+        }
+        FreeImage_Unload (bits);
+        EXPECT_EQ (differing, 0) << c.name;
+    }
+}
+
 // Files we write, read by ImageMagick: our un-premultiplied pixels, at the bit depth of the table.
 TEST_F (ImageFiles, WritesWhatImageMagickReads)
 {
