@@ -493,6 +493,8 @@ namespace quill
             JpegErrors errors;
             const juce::MemoryBlock* data = nullptr;
             juce::uint32** rows = nullptr;     // one per output row, top to bottom
+            juce::uint32* row = nullptr;       // or one row handed to the sink
+            DecodedRowSink* sink = nullptr;
             JOCTET* icc = nullptr;
             unsigned int iccSize = 0;
         };
@@ -528,6 +530,24 @@ namespace quill
             jpeg_finish_decompress (&r.info);
         }
 
+        void readJpegRowsIntoSink (JpegReader& r)
+        {
+            jpeg_start_decompress (&r.info);
+
+            while (r.info.output_scanline < r.info.output_height)
+            {
+                const int y = (int) r.info.output_scanline;
+                JSAMPROW row = reinterpret_cast<JSAMPROW> (r.row);
+                jpeg_read_scanlines (&r.info, &row, 1);
+                r.sink->takeRow (y, r.row);
+            }
+
+            if (jpeg_read_icc_profile (&r.info, &r.icc, &r.iccSize) == FALSE)
+                r.icc = nullptr, r.iccSize = 0;
+
+            jpeg_finish_decompress (&r.info);
+        }
+
         bool guardedJpegStep (JpegReader& r, void (*step) (JpegReader&))
         {
             if (setjmp (r.errors.jump) != 0)
@@ -540,8 +560,10 @@ namespace quill
         enum class JpegDecode { done, notColour, failed };
 
         /** The picture of a JPEG of three colour components (YCbCr or RGB), and its colour
-            profile when it has one; notColour for other JPEGs, failed when libjpeg gives up. */
-        JpegDecode decodeColourJpeg (const juce::MemoryBlock& data, std::unique_ptr<XImage>& image, juce::MemoryBlock& icc)
+            profile when it has one; notColour for other JPEGs, failed when libjpeg gives up. When
+            the sink takes the rows, the picture is the sink's. */
+        JpegDecode decodeColourJpeg (const juce::MemoryBlock& data, std::unique_ptr<XImage>& image, juce::MemoryBlock& icc,
+                                     DecodedRowSink* sink, int& width, int& height)
         {
             image.reset();
             icc.reset();
@@ -569,18 +591,36 @@ namespace quill
             r.info.dct_method = JDCT_ISLOW;
             r.info.do_fancy_upsampling = TRUE;
 
-            auto picture = std::make_unique<XImage> ((int) r.info.image_width, (int) r.info.image_height, false);
+            std::unique_ptr<XImage> picture;
+            std::vector<juce::uint32*> rows;
+            std::vector<juce::uint32> row;
+            bool read = false;
 
-            if (! picture->hasData())
-                return JpegDecode::failed;
+            if (sink != nullptr && sink->offerRows ((int) r.info.image_width, (int) r.info.image_height))
+            {
+                row.resize ((size_t) r.info.image_width);
+                r.row = row.data();
+                r.sink = sink;
+                read = guardedJpegStep (r, readJpegRowsIntoSink);
 
-            std::vector<juce::uint32*> rows ((size_t) picture->getHeight());
+                if (read && (picture = sink->finishRows()) == nullptr)
+                    read = false;
+            }
+            else
+            {
+                picture = std::make_unique<XImage> ((int) r.info.image_width, (int) r.info.image_height, false);
 
-            for (int y = 0; y < picture->getHeight(); ++y)
-                rows[(size_t) y] = picture->getLine (y);
+                if (! picture->hasData())
+                    return JpegDecode::failed;
 
-            r.rows = rows.data();
-            const bool read = guardedJpegStep (r, readJpegRows);
+                rows.resize ((size_t) picture->getHeight());
+
+                for (int y = 0; y < picture->getHeight(); ++y)
+                    rows[(size_t) y] = picture->getLine (y);
+
+                r.rows = rows.data();
+                read = guardedJpegStep (r, readJpegRows);
+            }
 
             if (r.icc != nullptr)
             {
@@ -593,6 +633,8 @@ namespace quill
                 return JpegDecode::failed;
 
             image = std::move (picture);
+            width = (int) r.info.image_width;
+            height = (int) r.info.image_height;
             return JpegDecode::done;
         }
 
@@ -850,10 +892,12 @@ namespace quill
         PixelMemory::giveBackKeptBlocks();
         std::unique_ptr<XImage> image;
         juce::MemoryBlock jpegProfile;
+        int decodedWidth = 0, decodedHeight = 0;   // the file's size, also when a sink made the picture
 
         if (jpeg != nullptr)
         {
-            const auto decode = decodeColourJpeg (*jpeg, image, jpegProfile);
+            const auto decode = decodeColourJpeg (*jpeg, image, jpegProfile, ScopedDecodedRowSink::current(),
+                                                 decodedWidth, decodedHeight);
 
             if (decode == JpegDecode::failed)
             {
@@ -948,8 +992,8 @@ namespace quill
         if (info != nullptr)
         {
             info->flags |= ImageFileInfo::widthSet | ImageFileInfo::heightSet;
-            info->width = image->getWidth();
-            info->height = image->getHeight();
+            info->width = decodedWidth > 0 ? decodedWidth : image->getWidth();
+            info->height = decodedHeight > 0 ? decodedHeight : image->getHeight();
         }
         return image;
     }

@@ -77,9 +77,24 @@ namespace quill
         return found.loadImage();
     }
 
+    namespace
+    {
+        thread_local DecodedRowSink* currentRowSink = nullptr;
+    }
+
+    ScopedDecodedRowSink::ScopedDecodedRowSink (DecodedRowSink* sink) noexcept : previous (currentRowSink)
+    {
+        currentRowSink = sink;
+    }
+
+    ScopedDecodedRowSink::~ScopedDecodedRowSink()   { currentRowSink = previous; }
+    DecodedRowSink* ScopedDecodedRowSink::current() noexcept   { return currentRowSink; }
+
     int loadImageFile (const juce::String& path, std::unique_ptr<XImage>& image, ImageFileInfo* info, CMM::ICCProfileImpl* profile)
     {
         lastProblem = {};
+        if (auto* sink = ScopedDecodedRowSink::current())
+            sink->forget();
         if (path.isEmpty())
             return imageFileEmptyPath;
 
@@ -121,7 +136,10 @@ namespace quill
 
         addFolderOfFile (file);
 
-        if (context != nullptr)
+        // A sink's picture is not the file's: the context keeps whole pictures only.
+        const auto* sink = ScopedDecodedRowSink::current();
+
+        if (context != nullptr && (sink == nullptr || ! sink->tookRows()))
         {
             context->setImage (file, XImage::copy (loaded.get(), nullptr));
             if (info != nullptr)

@@ -18,6 +18,51 @@ namespace quill
     static_assert (imageFileFailed == 1);
     static_assert (imageFileEmptyPath == 13);
 
+    /** Takes a picture's rows as a load decodes them, top to bottom, in place of the whole picture,
+        for a caller that keeps only something smaller made of them (a halved photo). */
+    class DecodedRowSink
+    {
+    public:
+        virtual ~DecodedRowSink() = default;
+
+        /** Before the first row, with the size of the decoded picture: true to take its rows. */
+        virtual bool startRows (int width, int height) = 0;
+
+        /** Row y's words (opaque); the buffer is reused for the next row. */
+        virtual void takeRow (int y, const juce::uint32* words) = 0;
+
+        /** What the rows made, once all were taken: the load's picture in place of the whole one. */
+        virtual std::unique_ptr<XImage> finishRows() = 0;
+
+        /** Whether the last load offered its rows and the sink took them. */
+        bool tookRows() const noexcept { return took; }
+
+        /** The loader's side: offers the rows, recording the answer. */
+        bool offerRows (int width, int height) { took = startRows (width, height); return took; }
+
+        void forget() noexcept { took = false; }
+
+    private:
+        bool took = false;
+    };
+
+    /** While one lives, the loads on this thread offer a colour JPEG's rows to the sink; a picture
+        the sink made stands for the decoded one (the file's record keeps the file's size) and is
+        kept out of the loading context's copies. */
+    class ScopedDecodedRowSink
+    {
+    public:
+        explicit ScopedDecodedRowSink (DecodedRowSink* sink) noexcept;
+        ~ScopedDecodedRowSink();
+
+        /** The sink of this thread's innermost scope, or null. */
+        static DecodedRowSink* current() noexcept;
+
+    private:
+        DecodedRowSink* previous;
+        JUCE_DECLARE_NON_COPYABLE (ScopedDecodedRowSink)
+    };
+
     /** Loads an image file into `image`: 0 loaded, 1 the file could not be read, 13 the path is
         empty. With a record whose orientation is set, the image is turned upright. Inside an
         ImageLoadingCtx a file is decoded once; later loads of it on that thread get copies.

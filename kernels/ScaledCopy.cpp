@@ -305,6 +305,27 @@ namespace quill
     }
 
     //==============================================================================
+    bool scaledCopyHalves (int sw, int sh, int width, int height, juce::Graphics::ResamplingQuality quality)
+    {
+        if (width < 1 || height < 1 || sw < 1 || sh < 1 || (width == sw && height == sh)
+             || std::max (width, height) >= (1 << 20) || std::max (sw, sh) >= (1 << 20))
+            return false;
+
+        // The taps makeSeparableScaledCopy works out, and its test for the halving.
+        const auto inverse = juce::AffineTransform::scale ((float) width / (float) sw, (float) height / (float) sh)
+                                 .translated (0.0f, 0.0f).inverted();
+        const Sampling sampling (quality);
+        const auto columns = columnTaps (inverse, sampling, width, sw);
+        const auto rows = rowTaps (inverse, sampling, height, sh);
+        return columns.inQuarters() && rows.inQuarters() && isHalving (columns) && isHalving (rows);
+    }
+
+    void halveRowPair (const juce::uint32* top, const juce::uint32* bottom, juce::uint32* out, int width) noexcept
+    {
+        halveRows (reinterpret_cast<const uint8_t*> (top), reinterpret_cast<const uint8_t*> (bottom),
+                   reinterpret_cast<uint8_t*> (out), width);
+    }
+
     std::unique_ptr<XImage> makeSeparableScaledCopy (const XImage& image, int width, int height,
                                                      juce::Graphics::ResamplingQuality quality)
     {

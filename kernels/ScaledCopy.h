@@ -27,4 +27,13 @@ namespace quill
         caller then draws it), and for the image's own size, which createCopy copies plainly. */
     std::unique_ptr<XImage> makeSeparableScaledCopy (const XImage& image, int width, int height,
                                                      juce::Graphics::ResamplingQuality quality = juce::Graphics::mediumResamplingQuality);
+
+    /** Whether makeSeparableScaledCopy from sourceWidth x sourceHeight to width x height is an exact
+        halving: every pixel the rounded mean of a 2 x 2 block, which halveRowPair gives row by row
+        (so that a picture can be halved as its rows come, without the whole of it). */
+    bool scaledCopyHalves (int sourceWidth, int sourceHeight, int width, int height,
+                           juce::Graphics::ResamplingQuality quality);
+
+    /** Row y of such a halving, `width` pixels, from source rows 2y (`top`) and 2y + 1. */
+    void halveRowPair (const juce::uint32* top, const juce::uint32* bottom, juce::uint32* out, int width) noexcept;
 }

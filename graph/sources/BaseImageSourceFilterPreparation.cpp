@@ -3,6 +3,8 @@
 #include "graph/RenderExecutionThread.h"
 #include "kernels/ColourToneKernels.h"
 #include "kernels/GeometricKernels.h"
+#include "kernels/ScaledCopy.h"
+#include "foundation/ImageFile.h"
 #include "foundation/ImageFileExceptions.h"
 #include "foundation/ImageFileOrientation.h"
 #include "core/AppFlags.h"
@@ -39,6 +41,75 @@ namespace quill
         }
 
         const char* const cannotLoad = "Cannot load image.";
+
+        /** Halves a photo as its rows are decoded, as the scaled copy halves the whole picture, so
+            that a resize to half never holds the whole decoded picture (four times the halved one). */
+        class HalvingRowSink : public DecodedRowSink
+        {
+        public:
+            explicit HalvingRowSink (juce::Graphics::ResamplingQuality q) noexcept : quality (q) {}
+
+            bool startRows (int width, int height) override
+            {
+                picture.reset();
+
+                if (width < 2 || height < 2 || width % 2 != 0 || height % 2 != 0
+                     || ! scaledCopyHalves (width, height, width / 2, height / 2, quality))
+                    return false;
+
+                // A picture above the largest side is first made to fit, from the whole of it.
+                if (auto* services = ImageSourceServices::get())
+                    if (const auto limit = services->getMaximumImageSide(); limit > 0 && juce::jmax (width, height) > limit)
+                        return false;
+
+                picture = std::make_unique<XImage> (width / 2, height / 2, false);
+
+                if (! picture->hasData())
+                {
+                    picture.reset();
+                    return false;
+                }
+
+                evenRow.assign ((size_t) width, 0);
+                return true;
+            }
+
+            void takeRow (int y, const juce::uint32* words) override
+            {
+                if ((y & 1) == 0)
+                    std::memcpy (evenRow.data(), words, evenRow.size() * sizeof (juce::uint32));
+                else
+                    halveRowPair (evenRow.data(), words, picture->getLine (y / 2), picture->getWidth());
+            }
+
+            std::unique_ptr<XImage> finishRows() override   { return std::move (picture); }
+
+        private:
+            juce::Graphics::ResamplingQuality quality;
+            std::unique_ptr<XImage> picture;
+            std::vector<juce::uint32> evenRow;
+        };
+
+        /** Whether the sizing of a picture of fullWidth x fullHeight is the one halving the row sink
+            does: no size specification of another size, and the scale a halving. */
+        bool sizingHalves (const SizeSpec::Snapshot& spec, float scale, int fullWidth, int fullHeight)
+        {
+            auto w = (juce::int64) fullWidth, h = (juce::int64) fullHeight;
+
+            if (spec.valid)
+            {
+                if ((juce::int64) spec.width != w || (juce::int64) spec.height != h)
+                    return false;
+            }
+            else if (scale == 100.0f)
+            {
+                return false;
+            }
+
+            const auto scaledW = (juce::int64) ((float) w * scale / 100.0f), scaledH = (juce::int64) ((float) h * scale / 100.0f);
+            return scaledW == w / 2 && scaledH == h / 2
+                && scaledCopyHalves (fullWidth, fullHeight, fullWidth / 2, fullHeight / 2, qualityFor (spec.resample));
+        }
 
         /** The upright-turn orientation (1 none, 6 a quarter clockwise, 3 a half, 8 three
             quarters) that a rotation is, when it is a whole number of quarter turns placing the
@@ -148,7 +219,7 @@ namespace quill
         };
 
         // 1. Where the picture comes from.
-        bool sizeIt = true, loadedFromPath = false;
+        bool sizeIt = true, loadedFromPath = false, halvedOnLoad = false;
 
         if (selfRendered)
         {
@@ -178,7 +249,12 @@ namespace quill
         }
         else
         {
+            // At half size the photo is halved as it is decoded, when the sizing below turns out
+            // to be that halving (else it is loaded whole again there).
+            HalvingRowSink halving (qualityFor (getSizeSpec().snapshot().resample));
+            const ScopedDecodedRowSink scope (l == 50.0f ? &halving : nullptr);
             code = loadWithLowMemoryRetry (path, picture);
+            halvedOnLoad = code == 0 && picture != nullptr && halving.tookRows();
             loadedFromPath = true;
         }
 
@@ -197,7 +273,25 @@ namespace quill
             const bool resample = spec.resample;
             int resizeCode = 0;
 
-            if (spec.valid)
+            if (halvedOnLoad && ! sizingHalves (spec, l, picture->getWidth() * 2, picture->getHeight() * 2))
+            {
+                // Sized otherwise after all (a size specification of its own): from the whole picture.
+                halvedOnLoad = false;
+                code = loadWithLowMemoryRetry (path, picture);
+
+                if (code != 0 || picture == nullptr)
+                {
+                    code = code != 0 ? code : 1;
+                    notifyFilterMessage (0, code, cannotLoad);
+                    return code;
+                }
+            }
+
+            if (halvedOnLoad)
+            {
+                // The halving is done.
+            }
+            else if (spec.valid)
             {
                 const auto w = (juce::int64) spec.width, h = (juce::int64) spec.height;
                 const auto scaledW = (juce::int64) ((float) w * l / 100.0f), scaledH = (juce::int64) ((float) h * l / 100.0f);

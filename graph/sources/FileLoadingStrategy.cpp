@@ -35,11 +35,16 @@ namespace quill
             return ResultCode::parseError;
         }
 
-        limitImageSize (image);
+        // A picture halved as it was decoded stands for one twice its size (which fits the limit).
+        const auto* sink = ScopedDecodedRowSink::current();
+        const int factor = sink != nullptr && sink->tookRows() ? 2 : 1;
+
+        if (factor == 1)
+            limitImageSize (image);
 
         if (! probing)
         {
-            source.setImageSize (image->getWidth(), image->getHeight());
+            source.setImageSize (image->getWidth() * factor, image->getHeight() * factor);
 
             if (! source.getSizeSpec().isValid() && ! source.hasNoMetadata())
                 source.applyImageFileInfo (&info);

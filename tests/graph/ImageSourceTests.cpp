@@ -194,6 +194,60 @@ namespace quill
         }
     }
 
+    // A JPEG at half size is halved as its rows are decoded: the pixels of the whole picture
+    // halved, also where the sizing turns out to be something else.
+    TEST_F (ImageSourceTest, HalfSizeJpegsAreTheWholePictureHalved)
+    {
+        struct Case { int w, h; float scale; int resize; int specW, specH; int outW, outH; };
+        const Case cases[] = {
+            { 64, 48, 1.0f, 50, 0, 0, 32, 24 },      // halved as decoded
+            { 64, 48, 0.5f, 100, 0, 0, 32, 24 },     // the render scale makes the half
+            { 65, 47, 1.0f, 50, 0, 0, 32, 23 },      // no exact halving: decoded whole, then resized
+            { 64, 48, 1.0f, 50, 80, 60, 40, 30 },    // a size of its own: loaded whole again and sized
+        };
+
+        int n = 0;
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.w) + " x " + juce::String (c.h) + " at " + juce::String (c.scale) + " x "
+                          + juce::String (c.resize) + " %");
+            auto file = test::writeImageFile (test::makePattern (c.w, c.h), "half" + juce::String (++n) + ".jpg");
+            auto reference = loadReference (file);
+            ASSERT_NE (reference, nullptr);
+
+            env.target.scale = c.scale;
+            source->getProperty (Index::resizeIndex)->asIntProperty()->setValue (c.resize);
+            ASSERT_EQ (source->setImageFile (file.getFullPathName(), {}, {}, 0, nullptr), 0);
+
+            std::unique_ptr<XImage> expected = XImage::copy (reference.get(), nullptr);
+
+            if (c.specW > 0)
+            {
+                source->getSizeSpec().set (c.specW, c.specH, 96, SizeSpec::pixel, true);
+                setInt (Index::resizeIndex, c.resize);
+                std::unique_ptr<XImage> sized;
+                ASSERT_EQ (resizeKeepingAspect (expected.get(), c.specW, c.specH, AspectMode::asGiven, sized,
+                                                juce::Graphics::highResamplingQuality), 0);
+                expected = std::move (sized);
+            }
+
+            std::unique_ptr<XImage> halved;
+            ASSERT_EQ (resizeKeepingAspect (expected.get(), c.outW, c.outH, AspectMode::asGiven, halved,
+                                            juce::Graphics::highResamplingQuality), 0);
+
+            auto picture = renderWhole();
+            ASSERT_NE (picture, nullptr);
+            EXPECT_EQ (picture->getWidth(), c.outW);
+            EXPECT_EQ (picture->getHeight(), c.outH);
+            EXPECT_TRUE (test::samePixels (picture.get(), halved.get()));
+
+            // The source still tells the file's own size.
+            EXPECT_EQ (source->getOriginalWidth(), c.w);
+            EXPECT_EQ (source->getOriginalHeight(), c.h);
+        }
+    }
+
     TEST_F (ImageSourceTest, AdjustmentsRunInTheirOrderWithTheirConstants)
     {
         auto file = usePattern (40, 24);

@@ -113,3 +113,35 @@ TEST (ScaledCopy, KernelsGiveTheDrawnPixels)
         EXPECT_EQ (firstDifference (*resized, *drawn), "") << w << "x" << h << " low quality";
     }
 }
+
+// A copy that is an exact halving is said to be one, and row pairs halved one at a time give
+// its bytes; anything else (odd sizes, other sizes, the nearest pixel) is not a halving.
+TEST (ScaledCopy, HalvingRowByRowIsTheWholeCopy)
+{
+    using Q = juce::Graphics;
+    struct Case { int sw, sh, w, h; Q::ResamplingQuality quality; bool halves; };
+    const Case cases[] = {
+        { 82, 60, 41, 30, Q::highResamplingQuality, true },
+        { 82, 60, 41, 30, Q::mediumResamplingQuality, true },
+        { 82, 60, 41, 30, Q::lowResamplingQuality, false },
+        { 81, 60, 40, 30, Q::highResamplingQuality, false },
+        { 82, 60, 40, 30, Q::highResamplingQuality, false },
+        { 82, 60, 82, 60, Q::highResamplingQuality, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (scaledCopyHalves (c.sw, c.sh, c.w, c.h, c.quality), c.halves) << c.sw << "x" << c.sh << " to " << c.w << "x" << c.h;
+
+        if (! c.halves)
+            continue;
+
+        auto image = makeRandomImage (c.sw, c.sh, 7, 2);
+        auto whole = makeSeparableScaledCopy (*image, c.w, c.h, c.quality);
+        ASSERT_NE (whole, nullptr);
+        XImage rows (c.w, c.h, true);
+        for (int y = 0; y < c.h; ++y)
+            halveRowPair (image->getLine (2 * y), image->getLine (2 * y + 1), rows.getLine (y), c.w);
+        EXPECT_TRUE (std::memcmp (rows.getPixelData(), whole->getPixelData(), (size_t) c.w * (size_t) c.h * 4) == 0);
+    }
+}
