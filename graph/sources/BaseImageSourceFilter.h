@@ -244,7 +244,8 @@ namespace quill
         struct LazyPicture
         {
             std::unique_ptr<XImage> upright;         // flipped and mirrored; the output itself without a drawn turn
-            std::unique_ptr<XImage> turned;          // the drawn rotation, transparent where not yet drawn
+            std::unique_ptr<XImage> band;            // one band of rows of the drawn rotation at a time
+            juce::Image turned;                      // what the rotation is drawn into: its size, the band's rows
             juce::AffineTransform rotation;          // as it was when the picture was prepared
             PendingAdjustments adjustments;
             std::vector<bool> adjustedBands, storedBands;

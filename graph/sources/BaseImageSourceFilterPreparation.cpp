@@ -518,6 +518,51 @@ namespace quill
 
         int bandCount (int rows) noexcept { return (rows + bandRows - 1) / bandRows; }
 
+        /** Pixels of the turned picture's size whose memory is one band of its rows, placed at the
+            rows being drawn: a drawing clipped to those rows writes the pixels it writes into the
+            whole picture, which is never held (for a 24 MP photo turned 30 degrees, 46 MB). */
+        class BandWindow : public juce::ImagePixelData
+        {
+        public:
+            BandWindow (int width, int height, XImage& rowsOfBand)
+                : juce::ImagePixelData (juce::Image::ARGB, width, height), band (rowsOfBand) {}
+
+            /** The picture's row the band's first row stands for, until the next call. */
+            void showRows (int firstRow) noexcept   { top = firstRow; }
+
+            std::unique_ptr<juce::LowLevelGraphicsContext> createLowLevelContext() override
+            {
+                sendDataChangeMessage();
+                return std::make_unique<juce::LowLevelGraphicsSoftwareRenderer> (juce::Image (*this));
+            }
+
+            void initialiseBitmapData (juce::Image::BitmapData& bitmap, int x, int y, juce::Image::BitmapData::ReadWriteMode) override
+            {
+                // Row y's address as if the whole picture were there: only the band's rows are read
+                // or written, the drawing being clipped to them.
+                const auto stride = (std::intptr_t) band.getLineStride();
+                const auto start = (std::intptr_t) (y - top) * stride + (std::intptr_t) x * 4;
+                bitmap.data = reinterpret_cast<juce::uint8*> (reinterpret_cast<std::uintptr_t> (band.getPixelData()) + (std::uintptr_t) start);
+                bitmap.size = (size_t) juce::jmax ((std::intptr_t) 0, (std::intptr_t) band.getHeight() * stride - start);
+                bitmap.pixelFormat = juce::Image::ARGB;
+                bitmap.lineStride = (int) stride;
+                bitmap.pixelStride = 4;
+            }
+
+            juce::ImagePixelData::Ptr clone() override
+            {
+                // Never asked for: a copy of the band alone would not be the picture.
+                jassertfalse;
+                return juce::Image (juce::Image::ARGB, width, height, true).getPixelData();
+            }
+
+            std::unique_ptr<juce::ImageType> createType() const override   { return std::make_unique<juce::SoftwareImageType>(); }
+
+        private:
+            XImage& band;
+            int top = 0;
+        };
+
         /** Copies rows [top, bottom) between two images of the same width. */
         void copyRows (const XImage& from, XImage& to, int fromTop, int toTop, int rows)
         {
@@ -554,12 +599,12 @@ namespace quill
             else
             {
                 const auto size = getRotatedSize (p.rotation, w, h);
-                p.turned = std::make_unique<XImage> (size.x, size.y, true);
+                p.band = std::make_unique<XImage> (size.x, juce::jmin (bandRows, size.y), false);
+                p.turned = juce::Image (new BandWindow (size.x, size.y, *p.band));
             }
         }
 
-        const auto* output = p.turned != nullptr ? p.turned.get() : p.upright.get();
-        p.bandsToStore = bandCount (output->getHeight());
+        p.bandsToStore = bandCount (p.turned.isValid() ? p.turned.getHeight() : p.upright->getHeight());
         p.storedBands.assign ((size_t) p.bandsToStore, false);
     }
 
@@ -626,26 +671,28 @@ namespace quill
             return 0;
 
         auto& p = *lazy;
-        const auto* output = p.turned != nullptr ? p.turned.get() : p.upright.get();
+        const bool turning = p.turned.isValid();
+        const int outputWidth = turning ? p.turned.getWidth() : p.upright->getWidth();
+        const int outputHeight = turning ? p.turned.getHeight() : p.upright->getHeight();
         int itemWidth = 0, itemHeight = 0;
         cache->getItemSize (pin->getCacheId(), itemWidth, itemHeight);
 
         top = juce::jmax (0, top);
-        bottom = juce::jmin (output->getHeight(), bottom);
+        bottom = juce::jmin (outputHeight, bottom);
 
         for (int band = top / bandRows; band * bandRows < bottom; ++band)
         {
             if (p.storedBands[(size_t) band])
                 continue;
 
-            const int first = band * bandRows, last = juce::jmin (output->getHeight(), first + bandRows);
+            const int first = band * bandRows, last = juce::jmin (outputHeight, first + bandRows);
 
-            if (p.turned != nullptr)
+            if (turning)
             {
                 // The upright rows this band's pixels are drawn from, with the resampler's reach.
                 auto inverse = p.rotation.inverted();
                 float ys[4] = { (float) first, (float) first, (float) last, (float) last };
-                float xs[4] = { 0.0f, (float) output->getWidth(), 0.0f, (float) output->getWidth() };
+                float xs[4] = { 0.0f, (float) outputWidth, 0.0f, (float) outputWidth };
 
                 for (int i = 0; i < 4; ++i)
                     inverse.transformPoint (xs[i], ys[i]);
@@ -655,19 +702,30 @@ namespace quill
                 if (auto code = adjustUprightRows ((int) std::floor (low) - 4, (int) std::ceil (high) + 4); code != 0)
                     return code;
 
-                juce::Graphics g (p.turned->getImage());
-                g.reduceClipRegion (0, first, p.turned->getWidth(), last - first);
-                g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-                g.drawImageTransformed (p.upright->getImage(), p.rotation, false);
-            }
-            else if (auto code = adjustUprightRows (first, last); code != 0)
-            {
-                return code;
-            }
+                // The band starts transparent, as the rows of a whole turned picture would.
+                std::memset (p.band->getPixelData(), 0, (size_t) p.band->getLineStride() * (size_t) (last - first));
+                static_cast<BandWindow*> (p.turned.getPixelData())->showRows (first);
 
-            if (first < itemHeight)
-                cache->storeImageArea (pin->getCacheId(), output, 0, first, 0, first,
-                                       juce::jmin (output->getWidth(), itemWidth), juce::jmin (last, itemHeight) - first);
+                {
+                    juce::Graphics g (p.turned);
+                    g.reduceClipRegion (0, first, outputWidth, last - first);
+                    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+                    g.drawImageTransformed (p.upright->getImage(), p.rotation, false);
+                }
+
+                if (first < itemHeight)
+                    cache->storeImageArea (pin->getCacheId(), p.band.get(), 0, first, 0, 0,
+                                           juce::jmin (outputWidth, itemWidth), juce::jmin (last, itemHeight) - first);
+            }
+            else
+            {
+                if (auto code = adjustUprightRows (first, last); code != 0)
+                    return code;
+
+                if (first < itemHeight)
+                    cache->storeImageArea (pin->getCacheId(), p.upright.get(), 0, first, 0, first,
+                                           juce::jmin (outputWidth, itemWidth), juce::jmin (last, itemHeight) - first);
+            }
 
             p.storedBands[(size_t) band] = true;
             --p.bandsToStore;
