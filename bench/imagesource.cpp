@@ -7,6 +7,7 @@
 #include "graph/GraphManager.h"
 #include "tests/common/RenderTargets.h"
 #include "bench/ProcessMemory.h"
+#include "kernels/SideBySide.h"
 #include <benchmark/benchmark.h>
 
 namespace
@@ -124,9 +125,14 @@ namespace
     }
 
     /** The cold pipeline: a new source of the file (decoding it and measuring the output), then
-        every tile. bench/compare_vips.sh sets this against the libvips command-line chain. */
+        every tile, asked for on one thread; the argument is the render's thread count, which the
+        source's whole-picture work (the adjustments of the rows a turned band needs) goes side by
+        side on, as in a render with that many workers. bench/compare_vips.sh sets this against
+        the libvips command-line chain. */
     void BM_ImageSourceColdPipeline (benchmark::State& state)
     {
+        const int before = getSideBySideThreads();
+        setSideBySideThreads ((int) state.range (0));
         auto& s = setup();
         s.open();   // the first source is let go, so that the peak is one pipeline's
         const double base = bench::statusMegabytes ("VmRSS");
@@ -143,6 +149,7 @@ namespace
         const double peak = bench::statusMegabytes ("VmHWM");
         state.counters["peak_MB"] = peak;
         state.counters["above_base_MB"] = peak - base;
+        setSideBySideThreads (before);
     }
 
     /** Serving tiles of a prepared picture: what every request after the first costs. */
@@ -163,5 +170,5 @@ namespace
 
 BENCHMARK (BM_ImageSourceFirstTile)->Unit (benchmark::kMillisecond)->Iterations (3);
 BENCHMARK (BM_ImageSourceWholeImage)->Unit (benchmark::kMillisecond)->Iterations (3);
-BENCHMARK (BM_ImageSourceColdPipeline)->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (BM_ImageSourceColdPipeline)->Unit (benchmark::kMillisecond)->Iterations (3)->ArgName ("threads")->Arg (1)->Arg (8);
 BENCHMARK (BM_ImageSourceCachedTile)->Unit (benchmark::kMicrosecond);

@@ -4,6 +4,7 @@
 #include "kernels/ColourToneKernels.h"
 #include "kernels/GeometricKernels.h"
 #include "kernels/ScaledCopy.h"
+#include "kernels/SideBySide.h"
 #include "foundation/ImageFile.h"
 #include "foundation/ImageFileExceptions.h"
 #include "foundation/ImageFileOrientation.h"
@@ -611,52 +612,83 @@ namespace quill
     int BaseImageSourceFilter::adjustUprightRows (int top, int bottom)
     {
         auto& p = *lazy;
-        const auto& a = p.adjustments;
+        const auto a = p.adjustments;
         auto& picture = *p.upright;
-
-        auto step = [this] (int result, const char* message)
-        {
-            if (result != 0)
-                notifyFilterMessage (0, result, message);
-            return result;
-        };
 
         top = juce::jmax (0, top);
         bottom = juce::jmin (picture.getHeight(), bottom);
 
+        std::vector<int> bands;
+
         for (int band = top / bandRows; band * bandRows < bottom; ++band)
+            if (! p.adjustedBands[(size_t) band])
+                bands.push_back (band);
+
+        if (bands.empty())
+            return 0;
+
+        if (a.brightness == 0 && a.contrast == 0 && a.gamma == 0 && a.saturation == 0)
         {
-            if (p.adjustedBands[(size_t) band])
-                continue;
+            for (auto band : bands)
+                p.adjustedBands[(size_t) band] = true;
 
-            const int first = band * bandRows, rows = juce::jmin (bandRows, picture.getHeight() - first);
+            return 0;
+        }
 
-            if (a.brightness != 0 || a.contrast != 0 || a.gamma != 0 || a.saturation != 0)
+        // The bands go side by side on the render's threads (a turned band of output rows needs
+        // hundreds of upright rows at once). Each pixel is adjusted by itself, so the bytes do not
+        // depend on the threads; a band is adjusted in a copy of its rows, as the kernels work on
+        // whole images, and a band that fails is left as it was.
+        struct Outcome { int code = 0; const char* message = nullptr; };
+        std::vector<Outcome> outcomes (bands.size());
+
+        runSideBySide ((int) bands.size(), nullptr, [&] (int i, RenderContext*)
+        {
+            auto& outcome = outcomes[(size_t) i];
+            const int first = bands[(size_t) i] * bandRows, rows = juce::jmin (bandRows, picture.getHeight() - first);
+            XImage part (picture.getWidth(), rows, false);
+
+            auto failed = [&outcome] (int result, const char* message)
             {
-                // The kernels work on whole images: the band is adjusted in a copy of its rows.
-                XImage part (picture.getWidth(), rows, false);
+                outcome = { result, message };
+                return result != 0;
+            };
 
-                if (! part.hasData())
-                    return step (1, "Brightness/Contrast algorithm failed.");
+            if (! part.hasData())
+                return (void) failed (1, "Brightness/Contrast algorithm failed.");
 
-                copyRows (picture, part, first, 0, rows);
+            copyRows (picture, part, first, 0, rows);
 
-                if (a.brightness != 0 || a.contrast != 0)
-                    if (auto c = step (adjustBrightnessContrast (&part, a.brightness, a.contrast, nullptr),
-                                       "Brightness/Contrast algorithm failed.")) return c;
+            if (a.brightness != 0 || a.contrast != 0)
+                if (failed (adjustBrightnessContrast (&part, a.brightness, a.contrast, nullptr), "Brightness/Contrast algorithm failed."))
+                    return;
 
-                if (a.gamma != 0)
-                    if (auto c = step (applyGamma (&part, std::pow (10.0, a.gamma / 100.0), nullptr),
-                                       "Gamma algorithm failed.")) return c;
+            if (a.gamma != 0)
+                if (failed (applyGamma (&part, std::pow (10.0, a.gamma / 100.0), nullptr), "Gamma algorithm failed."))
+                    return;
 
-                if (a.saturation != 0)
-                    if (auto c = step (adjustHueSaturationLightness (&part, 0, a.saturation, 0, false, nullptr),
-                                       "Hue/Saturation/Lightness algorithm failed.")) return c;
+            if (a.saturation != 0)
+                if (failed (adjustHueSaturationLightness (&part, 0, a.saturation, 0, false, nullptr),
+                            "Hue/Saturation/Lightness algorithm failed."))
+                    return;
 
-                copyRows (part, picture, 0, first, rows);
-            }
+            copyRows (part, picture, 0, first, rows);
+        });
 
-            p.adjustedBands[(size_t) band] = true;
+        const Outcome* firstFailure = nullptr;
+
+        for (size_t i = 0; i < bands.size(); ++i)
+        {
+            if (outcomes[i].code == 0)
+                p.adjustedBands[(size_t) bands[i]] = true;
+            else if (firstFailure == nullptr)
+                firstFailure = &outcomes[i];
+        }
+
+        if (firstFailure != nullptr)
+        {
+            notifyFilterMessage (0, firstFailure->code, firstFailure->message);
+            return firstFailure->code;
         }
 
         return 0;

@@ -3,6 +3,7 @@
 #include "graph/sources/PSDFileLoadingStrategy.h"
 #include "tests/common/ScriptedDialogService.h"
 #include "tests/common/LogCapture.h"
+#include "tests/common/PixelDigest.h"
 #include "graph/RenderManager.h"
 #include "kernels/ColourToneKernels.h"
 #include "kernels/GeometricKernels.h"
@@ -391,18 +392,23 @@ namespace quill
 
     TEST_F (ImageSourceTest, TilesMadeAsAskedForEqualTheWholePreparation)
     {
-        // Several bands of rows, asked for from the bottom up in small tiles.
+        // Several bands of rows, asked for from the bottom up in small tiles; the bands' adjustments
+        // on one thread and side by side on four.
         usePattern (300, 260);
 
-        struct Case { int rotation, resize, brightness, contrast, gamma, saturation; bool flip, mirror; };
-        const Case cases[] = { { 30, 50, 10, 15, 20, 25, false, false },
-                               { -135, 100, 0, 0, -30, 0, true, false },
-                               { 0, 70, -20, 0, 0, 40, false, true },
-                               { 90, 50, 0, 30, 0, 0, true, true } };
+        struct Case { int rotation, resize, brightness, contrast, gamma, saturation; bool flip, mirror; int threads; };
+        const Case cases[] = { { 30, 50, 10, 15, 20, 25, false, false, 1 },
+                               { 30, 100, 10, 15, 20, 25, false, false, 4 },
+                               { -135, 100, 0, 0, -30, 0, true, false, 1 },
+                               { -135, 100, 0, 0, -30, 0, true, false, 4 },
+                               { 0, 70, -20, 0, 0, 40, false, true, 4 },
+                               { 90, 50, 0, 30, 0, 0, true, true, 1 } };
 
         for (const auto& c : cases)
         {
-            SCOPED_TRACE (juce::String (c.rotation) + " degrees at " + juce::String (c.resize) + " %");
+            SCOPED_TRACE (juce::String (c.rotation) + " degrees at " + juce::String (c.resize) + " %, threads "
+                          + juce::String (c.threads));
+            const test::ScopedSideBySideThreads spread (c.threads);
 
             for (auto [index, value] : { std::pair { (int) Index::brightnessIndex, c.brightness }, { (int) Index::contrastIndex, c.contrast },
                                          { (int) Index::gammaIndex, c.gamma }, { (int) Index::saturationIndex, c.saturation } })
