@@ -10,11 +10,15 @@
 #
 #   bench/compare_vips.sh [build folder]      (RUNS=5 bench/compare_vips.sh for more runs)
 #
+# THREADS (1) is the render's thread count the image source's whole-picture work goes side by side
+# on (its tiles are still asked for on one thread); THREADS=8 is a render on eight workers.
+#
 # libvips-tools is installed when `vips` is missing; it is never needed by the build or the tests.
 set -eu
 
 build=${1:-build}
 runs=${RUNS:-3}
+threads=${THREADS:-1}
 bench="$build/bench/bench_imagesource"
 
 if [ ! -x "$bench" ]; then
@@ -29,7 +33,7 @@ fi
 
 # The image source's cold pipeline; the benchmark writes the photograph on its first run.
 json=$(mktemp)
-"$bench" --benchmark_filter='BM_ImageSourceColdPipeline' --benchmark_repetitions="$runs" \
+"$bench" --benchmark_filter="BM_ImageSourceColdPipeline/threads:$threads/" --benchmark_repetitions="$runs" \
          --benchmark_format=json >"$json" 2>/dev/null
 quill=$(python3 - "$json" <<'EOF'
 import json, sys
@@ -87,19 +91,20 @@ vipsDefault=${vipsDefault% *}
 vipsOnePeak=${vipsOne#* }
 vipsOne=${vipsOne% *}
 
-python3 - "$quill" "$vipsDefault" "$vipsOne" "$(vips --version)" "$quillPeak" "$vipsDefaultPeak" "$vipsOnePeak" <<'EOF'
+python3 - "$quill" "$vipsDefault" "$vipsOne" "$(vips --version)" "$quillPeak" "$vipsDefaultPeak" "$vipsOnePeak" "$threads" <<'EOF'
 import sys
 quill, default, one, version = float(sys.argv[1]), float(sys.argv[2]), float(sys.argv[3]), sys.argv[4]
 quillPeak, defaultPeak, onePeak = (float(v) for v in sys.argv[5:8])
+side = "image source, cold, %s thread%s" % (sys.argv[8], "" if sys.argv[8] == "1" else "s")
 print("photo pipeline, 24 MP JPEG -> 50 %, tone, 30 degrees (best of runs, ms)")
 print("%-34s %9s %9s" % ("", "ms", "ratio"))
-print("%-34s %9.0f %9s" % ("image source, cold, one thread", quill, ""))
+print("%-34s %9.0f %9s" % (side, quill, ""))
 print("%-34s %9.0f %9.2f" % (version + ", default threads", default, quill / default))
 print("%-34s %9.0f %9.2f" % (version + ", one thread", one, quill / one))
 print("ratio = image source time / libvips time (at most 1.2 wanted)")
 print()
 print("peak resident size of the process (MB; libvips: the largest of its steps)")
-print("%-34s %9.0f %9s" % ("image source, cold, one thread", quillPeak, ""))
+print("%-34s %9.0f %9s" % (side, quillPeak, ""))
 print("%-34s %9.0f %9.2f" % (version + ", default threads", defaultPeak, quillPeak / defaultPeak))
 print("%-34s %9.0f %9.2f" % (version + ", one thread", onePeak, quillPeak / onePeak))
 print("ratio = image source peak / libvips peak (at most 2 wanted)")

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <mutex>
 
 #if JUCE_LINUX
  #include <malloc.h>
@@ -642,11 +643,42 @@ namespace quill
         struct Outcome { int code = 0; const char* message = nullptr; };
         std::vector<Outcome> outcomes (bands.size());
 
+        // The copies are made here, one a thread, and handed round: made on the workers, the
+        // memory they give back would stay with each worker's own heap.
+        const int threads = juce::jmin ((int) bands.size(), getSideBySideThreads());
+        std::vector<std::unique_ptr<XImage>> parts;
+        std::vector<XImage*> freeParts;
+        std::mutex partsLock;
+
+        for (int i = 0; i < threads; ++i)
+        {
+            parts.push_back (std::make_unique<XImage> (picture.getWidth(), juce::jmin (bandRows, picture.getHeight()), false));
+            freeParts.push_back (parts.back().get());
+        }
+
         runSideBySide ((int) bands.size(), nullptr, [&] (int i, RenderContext*)
         {
             auto& outcome = outcomes[(size_t) i];
             const int first = bands[(size_t) i] * bandRows, rows = juce::jmin (bandRows, picture.getHeight() - first);
-            XImage part (picture.getWidth(), rows, false);
+
+            XImage* held = nullptr;
+            {
+                const std::lock_guard<std::mutex> lock (partsLock);
+                held = freeParts.back();
+                freeParts.pop_back();
+            }
+
+            struct GiveBack
+            {
+                std::mutex& lock; std::vector<XImage*>& list; XImage* part;
+                ~GiveBack() { const std::lock_guard<std::mutex> l (lock); list.push_back (part); }
+            } giveBack { partsLock, freeParts, held };
+
+            // A shorter last band gets a copy of its own size: the kernels work on whole images.
+            std::unique_ptr<XImage> own;
+            if (rows != held->getHeight())
+                own = std::make_unique<XImage> (picture.getWidth(), rows, false);
+            XImage& part = own != nullptr ? *own : *held;
 
             auto failed = [&outcome] (int result, const char* message)
             {
