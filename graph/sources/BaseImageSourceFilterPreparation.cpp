@@ -744,55 +744,97 @@ namespace quill
         top = juce::jmax (0, top);
         bottom = juce::jmin (outputHeight, bottom);
 
-        for (int band = top / bandRows; band * bandRows < bottom; ++band)
-        {
-            if (p.storedBands[(size_t) band])
-                continue;
+        std::vector<int> todo;
 
+        for (int band = top / bandRows; band * bandRows < bottom; ++band)
+            if (! p.storedBands[(size_t) band])
+                todo.push_back (band);
+
+        if (todo.empty())
+            return 0;
+
+        const auto store = [&] (const XImage& rows, int band, int sourceTop)
+        {
             const int first = band * bandRows, last = juce::jmin (outputHeight, first + bandRows);
 
-            if (turning)
+            if (first < itemHeight)
+                cache->storeImageArea (pin->getCacheId(), &rows, 0, first, 0, sourceTop,
+                                       juce::jmin (outputWidth, itemWidth), juce::jmin (last, itemHeight) - first);
+
+            p.storedBands[(size_t) band] = true;
+            --p.bandsToStore;
+        };
+
+        if (! turning)
+        {
+            for (auto band : todo)
             {
-                // The upright rows this band's pixels are drawn from, with the resampler's reach.
-                auto inverse = p.rotation.inverted();
+                if (auto code = adjustUprightRows (band * bandRows, (band + 1) * bandRows); code != 0)
+                    return code;
+
+                store (*p.upright, band, band * bandRows);
+            }
+        }
+        else
+        {
+            // The upright rows these bands' pixels are drawn from, with the resampler's reach.
+            const auto inverse = p.rotation.inverted();
+            float low = std::numeric_limits<float>::max(), high = std::numeric_limits<float>::lowest();
+
+            for (auto band : todo)
+            {
+                const int first = band * bandRows, last = juce::jmin (outputHeight, first + bandRows);
                 float ys[4] = { (float) first, (float) first, (float) last, (float) last };
                 float xs[4] = { 0.0f, (float) outputWidth, 0.0f, (float) outputWidth };
 
                 for (int i = 0; i < 4; ++i)
+                {
                     inverse.transformPoint (xs[i], ys[i]);
+                    low = juce::jmin (low, ys[i]);
+                    high = juce::jmax (high, ys[i]);
+                }
+            }
 
-                const auto low = juce::jmin (ys[0], ys[1], ys[2], ys[3]), high = juce::jmax (ys[0], ys[1], ys[2], ys[3]);
+            if (auto code = adjustUprightRows ((int) std::floor (low) - 4, (int) std::ceil (high) + 4); code != 0)
+                return code;
 
-                if (auto code = adjustUprightRows ((int) std::floor (low) - 4, (int) std::ceil (high) + 4); code != 0)
-                    return code;
+            // The bands are drawn side by side on the render's threads, each into a band of its
+            // own (made here, on the calling thread), then stored in order.
+            const int slots = juce::jmin ((int) todo.size(), getSideBySideThreads());
+            std::vector<std::unique_ptr<XImage>> extraBands;
+            std::vector<XImage*> bandImages { p.band.get() };
+            std::vector<juce::Image> windows { p.turned };
+
+            for (int i = 1; i < slots; ++i)
+            {
+                extraBands.push_back (std::make_unique<XImage> (outputWidth, p.band->getHeight(), false));
+                bandImages.push_back (extraBands.back().get());
+                windows.push_back (juce::Image (new BandWindow (outputWidth, outputHeight, *extraBands.back())));
+            }
+
+            const auto draw = [&] (int slot, int band)
+            {
+                const int first = band * bandRows, last = juce::jmin (outputHeight, first + bandRows);
+                auto& rows = *bandImages[(size_t) slot];
 
                 // The band starts transparent, as the rows of a whole turned picture would.
-                std::memset (p.band->getPixelData(), 0, (size_t) p.band->getLineStride() * (size_t) (last - first));
-                static_cast<BandWindow*> (p.turned.getPixelData())->showRows (first);
+                std::memset (rows.getPixelData(), 0, (size_t) rows.getLineStride() * (size_t) (last - first));
+                static_cast<BandWindow*> (windows[(size_t) slot].getPixelData())->showRows (first);
 
-                {
-                    juce::Graphics g (p.turned);
-                    g.reduceClipRegion (0, first, outputWidth, last - first);
-                    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-                    g.drawImageTransformed (p.upright->getImage(), p.rotation, false);
-                }
+                juce::Graphics g (windows[(size_t) slot]);
+                g.reduceClipRegion (0, first, outputWidth, last - first);
+                g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+                g.drawImageTransformed (slots > 1 ? borrowPixelsOf (*p.upright) : p.upright->getImage(), p.rotation, false);
+            };
 
-                if (first < itemHeight)
-                    cache->storeImageArea (pin->getCacheId(), p.band.get(), 0, first, 0, 0,
-                                           juce::jmin (outputWidth, itemWidth), juce::jmin (last, itemHeight) - first);
-            }
-            else
+            for (size_t start = 0; start < todo.size(); start += (size_t) slots)
             {
-                if (auto code = adjustUprightRows (first, last); code != 0)
-                    return code;
+                const int count = juce::jmin (slots, (int) (todo.size() - start));
+                runSideBySide (count, nullptr, [&] (int i, RenderContext*) { draw (i, todo[start + (size_t) i]); });
 
-                if (first < itemHeight)
-                    cache->storeImageArea (pin->getCacheId(), p.upright.get(), 0, first, 0, first,
-                                           juce::jmin (outputWidth, itemWidth), juce::jmin (last, itemHeight) - first);
+                for (int i = 0; i < count; ++i)
+                    store (*bandImages[(size_t) i], todo[start + (size_t) i], 0);
             }
-
-            p.storedBands[(size_t) band] = true;
-            --p.bandsToStore;
         }
 
         if (p.bandsToStore == 0)

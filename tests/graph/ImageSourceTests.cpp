@@ -429,6 +429,14 @@ namespace quill
 
             int wrong = 0;
 
+            // On several threads, all bands at once first (they are drawn side by side).
+            if (c.threads > 1)
+            {
+                auto all = renderWhole();
+                ASSERT_NE (all, nullptr);
+                EXPECT_TRUE (test::samePixels (all.get(), whole.get()));
+            }
+
             for (int y = (area.getHeight() - 1) / 24 * 24; y >= 0; y -= 24)
                 for (int x = (area.getWidth() - 1) / 24 * 24; x >= 0; x -= 24)
                 {
