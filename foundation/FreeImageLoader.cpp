@@ -53,7 +53,7 @@ namespace quill
 
         // FreeImage's messages repeat bytes of the file being read, which need not be text at all:
         // only printable ASCII of them is kept, cut to a line, before anything treats it as text.
-        void DLL_CALLCONV freeImageMessage (FREE_IMAGE_FORMAT fif, const char* message)
+        juce::String printableLine (const char* message)
         {
             char text[256];
             size_t n = 0;
@@ -63,9 +63,13 @@ namespace quill
                 text[n++] = (byte >= 0x20 && byte < 0x7f) ? (char) byte : '?';
             }
             text[n] = 0;
+            return juce::String (text);
+        }
 
+        void DLL_CALLCONV freeImageMessage (FREE_IMAGE_FORMAT fif, const char* message)
+        {
             const char* name = fif != FIF_UNKNOWN ? FreeImage_GetFormatFromFIF (fif) : nullptr;
-            writeToLog (juce::String ("FreeImage (") + (name != nullptr ? name : "unknown format") + "): " + juce::String (text));
+            writeToLog (juce::String ("FreeImage (") + (name != nullptr ? name : "unknown format") + "): " + printableLine (message));
         }
 
         // libtiff speaks to stderr unless told otherwise; FreeImage's TIFF reader makes it list
@@ -499,12 +503,20 @@ namespace quill
             unsigned int iccSize = 0;
         };
 
-        [[noreturn]] void jpegFailed (j_common_ptr info)
+        // libjpeg's warnings (damaged data: decoding goes on) and its reason for giving up reach the
+        // log as FreeImage's messages do.
+        void jpegMessage (j_common_ptr info)
         {
-            std::longjmp (reinterpret_cast<JpegErrors*> (info->err)->jump, 1);
+            char text[JMSG_LENGTH_MAX];
+            (*info->err->format_message) (info, text);
+            writeToLog ("libjpeg: " + printableLine (text));
         }
 
-        void jpegMessage (j_common_ptr) {}   // warnings of damaged data: decoding goes on, as in FreeImage
+        [[noreturn]] void jpegFailed (j_common_ptr info)
+        {
+            (*info->err->output_message) (info);
+            std::longjmp (reinterpret_cast<JpegErrors*> (info->err)->jump, 1);
+        }
 
         // The steps between the guards hold nothing with a destructor: libjpeg leaves them by a jump.
         void readJpegHeader (JpegReader& r)

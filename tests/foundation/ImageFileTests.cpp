@@ -402,7 +402,10 @@ TEST_F (ImageFiles, JpegPixelsAreFreeImagesAccurateDecode)
         std::unique_ptr<XImage> loaded;
         ImageFileInfo info;
         CMM::ICCProfileImpl::Ptr profile (new CMM::QLMICCProfile());
+        test::LogCapture capture;
         ASSERT_EQ (loadImageFile (file.getFullPathName(), loaded, &info, profile.get()), 0) << c.name;
+        if (juce::String (c.name) == "damaged.jpg")
+            EXPECT_TRUE (capture.contains ("Corrupt JPEG data")) << "the damage is logged";
         ASSERT_EQ (loaded->getWidth(), w) << c.name;
         ASSERT_EQ (loaded->getHeight(), h) << c.name;
         EXPECT_FALSE (profile->hasIccInformation()) << c.name;
