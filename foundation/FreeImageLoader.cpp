@@ -899,8 +899,9 @@ namespace quill
         if (! checkDeclaredSize (file, fif, utf8.c_str(), path, tiffHasProfile, jpeg.get()))
             return nullptr;
 
-        // Every format is decoded by FreeImage. JUCE's own PNG, JPEG and GIF readers (over the
-        // system libpng and libjpeg) crash on damaged files, which a load must survive.
+        // Every format is decoded by FreeImage, colour JPEGs by libjpeg itself with FreeImage's
+        // settings (its errors end the load, they never escape it). JUCE's own PNG, JPEG and GIF
+        // readers (over the system libpng and libjpeg) crash on damaged files, which a load must survive.
         PixelMemory::giveBackKeptBlocks();
         std::unique_ptr<XImage> image;
         juce::MemoryBlock jpegProfile;
