@@ -199,12 +199,13 @@ namespace quill
     // halved, also where the sizing turns out to be something else.
     TEST_F (ImageSourceTest, HalfSizeJpegsAreTheWholePictureHalved)
     {
-        struct Case { int w, h; float scale; int resize; int specW, specH; int outW, outH; };
+        struct Case { int w, h; float scale; int resize; int specW, specH; int outW, outH; bool turnedByExif; };
         const Case cases[] = {
-            { 64, 48, 1.0f, 50, 0, 0, 32, 24 },      // halved as decoded
-            { 64, 48, 0.5f, 100, 0, 0, 32, 24 },     // the render scale makes the half
-            { 65, 47, 1.0f, 50, 0, 0, 32, 23 },      // no exact halving: decoded whole, then resized
-            { 64, 48, 1.0f, 50, 80, 60, 40, 30 },    // a size of its own: loaded whole again and sized
+            { 64, 48, 1.0f, 50, 0, 0, 32, 24, false },      // halved as decoded
+            { 64, 48, 0.5f, 100, 0, 0, 32, 24, false },     // the render scale makes the half
+            { 65, 47, 1.0f, 50, 0, 0, 32, 23, false },      // no exact halving: decoded whole, then resized
+            { 64, 48, 1.0f, 50, 80, 60, 40, 30, false },    // a size of its own: loaded whole again and sized
+            { 64, 48, 1.0f, 50, 0, 0, 24, 32, true },       // stored on its side: halved, then turned upright
         };
 
         int n = 0;
@@ -212,10 +213,28 @@ namespace quill
         for (const auto& c : cases)
         {
             SCOPED_TRACE (juce::String (c.w) + " x " + juce::String (c.h) + " at " + juce::String (c.scale) + " x "
-                          + juce::String (c.resize) + " %");
+                          + juce::String (c.resize) + " %" + (c.turnedByExif ? ", Exif orientation 6" : ""));
             auto file = test::writeImageFile (test::makePattern (c.w, c.h), "half" + juce::String (++n) + ".jpg");
-            auto reference = loadReference (file);
-            ASSERT_NE (reference, nullptr);
+
+            if (c.turnedByExif)
+            {
+                // An APP1 segment after SOI with the orientation a camera held on its side writes.
+                const juce::uint8 exif[] = {
+                    0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0,
+                    'I', 'I', 0x2A, 0x00, 0x08, 0x00, 0x00, 0x00, 0x01, 0x00,
+                    0x12, 0x01, 0x03, 0x00, 0x01, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00,
+                    0x00, 0x00, 0x00, 0x00 };
+                juce::MemoryBlock plain, withExif;
+                ASSERT_TRUE (file.loadFileAsData (plain));
+                withExif.append (plain.getData(), 2);
+                withExif.append (exif, sizeof (exif));
+                withExif.append (static_cast<const char*> (plain.getData()) + 2, plain.getSize() - 2);
+                ASSERT_TRUE (file.replaceWithData (withExif.getData(), withExif.getSize()));
+            }
+
+            std::unique_ptr<XImage> reference;
+            ImageFileInfo info;
+            ASSERT_EQ (loadImageFile (file.getFullPathName(), reference, &info), 0);   // turned upright as the source turns it
 
             env.target.scale = c.scale;
             source->getProperty (Index::resizeIndex)->asIntProperty()->setValue (c.resize);
@@ -243,9 +262,9 @@ namespace quill
             EXPECT_EQ (picture->getHeight(), c.outH);
             EXPECT_TRUE (test::samePixels (picture.get(), halved.get()));
 
-            // The source still tells the file's own size.
-            EXPECT_EQ (source->getOriginalWidth(), c.w);
-            EXPECT_EQ (source->getOriginalHeight(), c.h);
+            // The source still tells the picture's own upright size.
+            EXPECT_EQ (source->getOriginalWidth(), c.turnedByExif ? c.h : c.w);
+            EXPECT_EQ (source->getOriginalHeight(), c.turnedByExif ? c.w : c.h);
         }
     }
 
