@@ -149,27 +149,42 @@ namespace quill
             return allocateFn.load() == &PixelMemory::standardAllocate;
         }
 
+        // The smallest of `blocks` that is at least `bytes` and wastes at most an eighth of it,
+        // the latest released among equals (blocks run oldest first); end when none fits. The
+        // first fit would hand a picture the block of a slightly larger canvas released just
+        // before it, and the canvas's next request would find only the picture's block, too
+        // small, and map a fresh one.
+        template <typename Blocks, typename SizeOf>
+        auto smallestFit (Blocks& blocks, size_t bytes, SizeOf sizeOf)
+        {
+            auto best = blocks.end();
+            for (auto it = blocks.begin(); it != blocks.end(); ++it)
+            {
+                const size_t size = sizeOf (*it);
+                if (size >= bytes && size - bytes <= bytes / 8 && (best == blocks.end() || size <= sizeOf (*best)))
+                    best = it;
+            }
+            return best;
+        }
+
         // A kept block at least `bytes` large that wastes at most an eighth of it.
         void* takePooled (size_t bytes)
         {
             auto& p = pool();
             const std::lock_guard<std::mutex> sl (p.mutex);
 
-            for (auto it = p.blocks.rbegin(); it != p.blocks.rend(); ++it)
-            {
-                if (it->second >= bytes && it->second - bytes <= bytes / 8)
-                {
-                    auto* block = it->first;
-                    p.pooledBytes -= it->second;
-                    p.blocks.erase (std::next (it).base());
-                    return block;
-                }
-            }
-            return nullptr;
+            auto it = smallestFit (p.blocks, bytes, [] (const auto& b) { return b.second; });
+            if (it == p.blocks.end())
+                return nullptr;
+
+            auto* block = it->first;
+            p.pooledBytes -= it->second;
+            p.blocks.erase (it);
+            return block;
         }
 
-        // A kept mapped block at least `bytes` long that wastes at most an eighth of it, the
-        // latest released first; it counts as in use again. Kept blocks go back to the system on
+        // The smallest kept mapped block at least `bytes` long that wastes at most an eighth of
+        // it, the latest released among equals; it counts as in use again. Kept blocks go back to the system on
         // the way, as few as will do: those that no request took within their lifetime, and
         // when none fits, the least recently released ones until they hold as many bytes as the
         // block about to be mapped, so that the new block does not sit on top of them. The
@@ -185,16 +200,13 @@ namespace quill
                 const std::lock_guard<std::mutex> sl (p.mutex);
                 const auto now = ++p.largeRequests;
 
-                for (auto it = p.keptMapped.rbegin(); it != p.keptMapped.rend(); ++it)
+                if (auto it = smallestFit (p.keptMapped, bytes, [] (const KeptBlock& k) { return k.length; });
+                    it != p.keptMapped.end())
                 {
-                    if (it->length >= bytes && it->length - bytes <= bytes / 8)
-                    {
-                        p.mapped.emplace (it->block, it->length);
-                        p.keptMappedBytes -= it->length;
-                        found = it->block;
-                        p.keptMapped.erase (std::next (it).base());
-                        break;
-                    }
+                    p.mapped.emplace (it->block, it->length);
+                    p.keptMappedBytes -= it->length;
+                    found = it->block;
+                    p.keptMapped.erase (it);
                 }
 
                 size_t toGiveBack = found == nullptr ? bytes : 0;

@@ -399,6 +399,34 @@ TEST (PixelMemory, KeptBlocksOfAlternatingSizesAreReusedAndStaleOnesGivenBack)
     EXPECT_EQ (PixelMemory::getKeptLargeBytes(), 0u);
 }
 
+// A request takes the smallest kept block that fits, not the latest released: a picture given the
+// block of a canvas a few per cent larger leaves the canvas's next request only blocks too small
+// for it. Both the tile-sized pool and the kept whole-picture blocks, each released larger last.
+TEST (PixelMemory, TheSmallestKeptBlockThatFitsIsTakenOverALargerOne)
+{
+    constexpr size_t mb = (size_t) 1 << 20;
+    struct Case { const char* what; size_t picture, canvas; };
+    for (const auto& c : { Case { "tile blocks", 2 * mb, 2 * mb + 80 * 1024 },
+                           Case { "whole-picture blocks", 24 * mb, 25 * mb } })
+    {
+        PixelMemory::giveBackKeptBlocks();
+        auto* picture = PixelMemory::allocate (c.picture);
+        auto* canvas = PixelMemory::allocate (c.canvas);
+        ASSERT_NE (picture, nullptr);
+        ASSERT_NE (canvas, nullptr);
+        PixelMemory::release (picture);
+        PixelMemory::release (canvas);
+
+        auto* nextPicture = PixelMemory::allocate (c.picture);
+        auto* nextCanvas = PixelMemory::allocate (c.canvas);
+        EXPECT_EQ (nextPicture, picture) << c.what;
+        EXPECT_EQ (nextCanvas, canvas) << c.what;
+        PixelMemory::release (nextPicture);
+        PixelMemory::release (nextCanvas);
+    }
+    PixelMemory::giveBackKeptBlocks();
+}
+
 // A canvas written in every sixteenth row only takes memory for those rows, also in a block that
 // was kept with all its pages in (large pages would bring in the rows between), reads zero where
 // not written, and does not stay kept once released.
