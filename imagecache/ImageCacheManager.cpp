@@ -81,6 +81,7 @@ namespace quill
 
         const std::lock_guard<std::mutex> sl (lock);
         items.clear();
+        sharedIds.clear();
     }
 
     void ImageCacheManager::deleteOldSwapFiles() const
@@ -201,12 +202,92 @@ namespace quill
         return getSwapFilePathLocked (id);
     }
 
-    ImageCacheItem::Ptr ImageCacheManager::findItem (int id) const
+    ImageCacheItem::Ptr ImageCacheManager::findItem (int id, bool& sharing) const
     {
         // Every tile's read and store looks its item up, from every worker at once.
         const BriefSpinLockGuard sl (lock);
-        const auto it = items.find (id);
+        sharing = false;
+        if (const auto it = items.find (id); it != items.end())
+            return it->second;
+        if (sharedIds.empty())
+            return nullptr;
+        const auto s = sharedIds.find (id);
+        if (s == sharedIds.end())
+            return nullptr;
+        sharing = true;
+        const auto it = items.find (s->second);
         return it != items.end() ? it->second : nullptr;
+    }
+
+    ImageCacheItem::Ptr ImageCacheManager::findItem (int id) const
+    {
+        bool sharing = false;
+        return findItem (id, sharing);
+    }
+
+    bool ImageCacheManager::shareItem (int id, int sharedId)
+    {
+        const std::lock_guard<std::mutex> sl (lock);
+        if (const auto s = sharedIds.find (sharedId); s != sharedIds.end())
+            sharedId = s->second;   // the item itself: no id shares one that shares
+        if (id == sharedId || items.find (sharedId) == items.end())
+            return false;
+
+        removeItemLocked (id);
+        for (auto& [sharer, shared] : sharedIds)
+            if (shared == id)
+                shared = sharedId;
+        sharedIds[id] = sharedId;
+        return true;
+    }
+
+    int ImageCacheManager::getSharedId (int id) const
+    {
+        const std::lock_guard<std::mutex> sl (lock);
+        const auto s = sharedIds.find (id);
+        return s != sharedIds.end() ? s->second : noItem;
+    }
+
+    bool ImageCacheManager::isSharingItem (int id) const
+    {
+        const std::lock_guard<std::mutex> sl (lock);
+        return sharedIds.find (id) != sharedIds.end();
+    }
+
+    bool ImageCacheManager::endSharing (int id, int width, int height)
+    {
+        int sharedId = noItem;
+        {
+            const std::lock_guard<std::mutex> sl (lock);
+            const auto it = sharedIds.find (id);
+            if (it == sharedIds.end())
+                return false;
+            sharedId = it->second;
+        }
+
+        // Copied and given to the new item before it goes under the id (no lock held: the copy
+        // may make room).
+        ImageCacheItem::Ptr own (new ImageCacheItem (width, height, pixelBytes));
+        auto copy = getImageCopy (sharedId);
+        if (copy != nullptr && (copy->getWidth() != width || copy->getHeight() != height))
+            copy.reset();
+        if (copy != nullptr)
+        {
+            if (! keepWithinBudget (own->getByteSize(), id))
+                throwNotEnoughMemoryToCalculate (__LINE__);
+            if (own->takePixelBlockOf (*copy))
+                copy.reset();
+        }
+
+        {
+            const std::lock_guard<std::mutex> sl (lock);
+            removeItemLocked (id);
+            items[id] = own;
+        }
+
+        if (copy != nullptr)   // the block could not be taken: stored as a copy
+            storeImageArea (id, copy.get(), 0, 0, 0, 0, width, height);
+        return true;
     }
 
     //==============================================================================
@@ -239,6 +320,7 @@ namespace quill
 
     void ImageCacheManager::removeItemLocked (int id)
     {
+        sharedIds.erase (id);
         const auto it = items.find (id);
         if (it == items.end())
             return;
@@ -316,9 +398,10 @@ namespace quill
     {
         for (;;)
         {
-            auto item = findItem (id);
-            if (item == nullptr)
-                return true;
+            bool sharing = false;
+            auto item = findItem (id, sharing);
+            if (item == nullptr || sharing)
+                return true;   // a sharing id's pixels are the shared item's already
 
             item->stamp();
 
@@ -357,8 +440,9 @@ namespace quill
 
     bool ImageCacheManager::storeWholeImageTakingPixels (int id, XImage& image)
     {
-        auto item = findItem (id);
-        if (item == nullptr)
+        bool sharing = false;
+        auto item = findItem (id, sharing);
+        if (item == nullptr || sharing)
             return false;
         item->stamp();
         // An item without pixels yet counts the block from now on, within the budget as a

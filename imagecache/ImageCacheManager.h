@@ -17,7 +17,8 @@ namespace quill
     /** The cache of the filter graph's intermediate images.
 
         Every image output pin keeps its computed tiles in one item, identified by an int id, and
-        reads areas back from it. When memory runs short, whole items are written to swap files,
+        reads areas back from it; a pin that passes another pin's pixels on unchanged reads that
+        pin's item instead (shareItem). When memory runs short, whole items are written to swap files,
         least recently used first, and read back when they are needed again; an item on disk is
         read and patched in its file without being brought back, and only whole-image reads bring
         it back first. The cache is also the memory service of every XImage and VectorField2D
@@ -126,8 +127,31 @@ namespace quill
             at its first store (the old item's block goes back to the pixel memory). Always true. */
         bool createItem (int id, int width, int height);
 
-        /** Removes the item, deleting its swap file when it lies on disk. Always true. */
+        /** Removes the item, deleting its swap file when it lies on disk, or ends the id's
+            sharing (shareItem). Always true. */
         bool removeItem (int id);
+
+        /** Makes `id` answer from the item of `sharedId` instead of an item of its own, for a pin
+            that passes another pin's pixels on unchanged: any item under `id` is removed, reads,
+            sizes and swapIn of `id` go to the shared item, and stores into `id` store nothing and
+            succeed (the pixels are already there). createItem or removeItem under `id` ends the
+            sharing. An id that shares another's passes that one on: `id` then shares the item
+            itself, and so do the ids that shared the item `id` gives up. False, with nothing
+            done, when the ids come to the same or there is no item to share. */
+        bool shareItem (int id, int sharedId);
+
+        /** True while `id` answers from another id's item. */
+        bool isSharingItem (int id) const;
+
+        /** The id whose item `id` answers from, or noItem when it has an item of its own or none. */
+        int getSharedId (int id) const;
+
+        /** Ends the sharing of `id` and gives it an item of its own of width x height, holding a
+            copy of the shared item's pixels when it is of that size (else empty), for a pin whose
+            next pixels are no longer the shared item's. The item takes its place under the id
+            with its pixels, so a read meanwhile answers the shared pixels or the copy. False
+            when `id` was not sharing. Throws ImageCacheException when memory cannot be had. */
+        bool endSharing (int id, int width, int height);
 
         /** The item's size; the outputs are left alone and false returned when there is no item. */
         bool getItemSize (int id, int& width, int& height);
@@ -200,7 +224,9 @@ namespace quill
         static void reportDiskFailure();
 
     private:
-        /** The item under the id (a reference of the caller's own), or null. */
+        /** The item under the id (a reference of the caller's own), the shared one for an id
+            that shares another's, or null; `sharing` says which. */
+        ImageCacheItem::Ptr findItem (int id, bool& sharing) const;
         ImageCacheItem::Ptr findItem (int id) const;
 
         /** Removes the item under the id; the manager lock is held. */
@@ -219,6 +245,7 @@ namespace quill
 
         mutable std::mutex lock;
         std::map<int, ImageCacheItem::Ptr> items;
+        std::map<int, int> sharedIds;   // an id that answers from another's item, and that id
         std::atomic<int> memoryPercent { 40 };
         std::atomic<juce::int64> explicitBudget { 0 };
         const ImageCacheItem::PixelAccount pixelBytes = std::make_shared<std::atomic<juce::int64>> (0);

@@ -157,6 +157,85 @@ TEST_F (ImageCacheTest, ItemsAreCreatedReplacedAndRemoved)
     EXPECT_FALSE (cache->storeImageArea (6, nullptr, 0, 0, 0, 0, 1, 1));   // nothing to store from
 }
 
+// An id that shares another's item reads, sizes and swaps in that item and holds no pixels of its
+// own; its stores change nothing; a second sharer of a sharer shares the item itself, also when
+// the middle one gives its own item up later. Ending the sharing gives the id its own copy, which
+// the shared item's later changes no longer reach; renewing or removing the id ends it too and
+// leaves the shared item alone.
+TEST_F (ImageCacheTest, AnIdSharingAnotherItemReadsItAndEndsWithACopyOfItsOwn)
+{
+    const int w = 12, h = 8;
+    auto expectPattern = [&] (int id, int tag, const char* what)
+    {
+        const auto words = readAll (id);
+        ASSERT_EQ (words.size(), (size_t) (w * h)) << what;
+        size_t wrong = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                wrong += words[(size_t) (y * w + x)] != patternWord (tag, x, y);
+        EXPECT_EQ (wrong, 0u) << what;
+    };
+
+    fillItem (1, w, h, 1);
+    fillItem (2, w, h, 2);
+    EXPECT_FALSE (cache->shareItem (1, 1));
+    EXPECT_FALSE (cache->shareItem (2, 99));   // nothing to share: 2 keeps its own
+    expectPattern (2, 2, "refused");
+
+    ASSERT_TRUE (cache->shareItem (2, 1));
+    EXPECT_TRUE (cache->isSharingItem (2));
+    EXPECT_EQ (cache->getPixelBytesInMemory(), (juce::int64) w * h * 4);   // 2's own block went back
+    expectPattern (2, 1, "shared");
+    int iw = 0, ih = 0;
+    EXPECT_TRUE (cache->getItemSize (2, iw, ih));
+    EXPECT_EQ (iw, w);
+
+    // A store into the sharer succeeds and changes nothing; a whole picture is not taken.
+    auto other = makePattern (w, h, 3);
+    EXPECT_TRUE (cache->storeImageArea (2, other.get(), 0, 0, 0, 0, w, h));
+    EXPECT_FALSE (cache->storeWholeImageTakingPixels (2, *other));
+    EXPECT_TRUE (other->hasData());
+    expectPattern (1, 1, "after a sharer's store");
+
+    // A sharer of the sharer shares item 1; when 3 had an item that 4 shared, 4 follows to 1.
+    fillItem (3, w, h, 3);
+    ASSERT_TRUE (cache->shareItem (4, 3));
+    ASSERT_TRUE (cache->shareItem (3, 2));
+    EXPECT_EQ (cache->getSharedId (3), 1);
+    EXPECT_EQ (cache->getSharedId (4), 1);
+    EXPECT_EQ (cache->getSharedId (1), ImageCacheManager::noItem);
+    expectPattern (4, 1, "a sharer's sharer");
+
+    // Ended: a copy of its own, which the shared item's next pixels do not reach.
+    EXPECT_TRUE (cache->endSharing (2, w, h));
+    EXPECT_FALSE (cache->endSharing (2, w, h));
+    EXPECT_FALSE (cache->isSharingItem (2));
+    fillItem (1, w, h, 5);
+    expectPattern (2, 1, "ended");
+    expectPattern (3, 5, "still sharing");
+
+    // Ended with a size the shared item does not have: an empty item.
+    EXPECT_TRUE (cache->endSharing (3, w + 1, h));
+    EXPECT_TRUE (cache->getItemSize (3, iw, ih));
+    EXPECT_EQ (iw, w + 1);
+    const auto empty = readAll (3);
+    EXPECT_TRUE (std::all_of (empty.begin(), empty.end(), [] (auto v) { return v == 0; }));
+
+    // Renewing or removing a sharer ends its sharing only.
+    ASSERT_TRUE (cache->createItem (4, w, h));
+    EXPECT_FALSE (cache->isSharingItem (4));
+    ASSERT_TRUE (cache->shareItem (4, 1));
+    cache->removeItem (4);
+    EXPECT_FALSE (cache->containsItem (4));
+    expectPattern (1, 5, "after its sharers went");
+
+    // A shared item that goes leaves its sharer without pixels, not with another's.
+    ASSERT_TRUE (cache->shareItem (4, 1));
+    cache->removeItem (1);
+    EXPECT_FALSE (cache->containsItem (4));
+    EXPECT_EQ (cache->getImageCopy (4), nullptr);
+}
+
 // A whole invalidation renews an item: the new item holds no pixels until its first store, which
 // may get a kept block with old pixels in it (a whole picture's size), and reads exactly as an
 // empty item wherever nothing was stored since, through area and whole reads and through its
