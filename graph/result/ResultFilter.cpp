@@ -4,6 +4,7 @@
 #include "model/result/LayerCaption.h"
 #include "model/result/ResultFilterEnvironment.h"
 #include "model/pins/IPinVisitor.h"
+#include "model/pins/VirtualOutputPin.h"
 #include "foundation/BlendModes.h"
 #include "foundation/XmlHelpers.h"
 #include "core/Log.h"
@@ -607,6 +608,30 @@ namespace quill
     }
 
     //==============================================================================
+    namespace
+    {
+        // The image pin whose cache item holds what `pin` answers: the pin itself, or the inner
+        // pin a complex filter's output forwards to (unless a bypass step runs first); null else.
+        OutputPin::Ptr pinAnsweringFromItsItem (OutputPin::Ptr pin)
+        {
+            for (int depth = 0; pin != nullptr && depth < 8; ++depth)
+            {
+                if (dynamic_cast<ImageOutputPin*> (pin.get()) != nullptr)
+                    return pin;
+
+                auto* forwarding = dynamic_cast<VirtualOutputPin*> (pin.get());
+                if (forwarding == nullptr)
+                    return {};
+
+                if (auto* owner = forwarding->getOwner(); forwarding->getInnerIndex() == 0 && (owner == nullptr || owner->getBypassMode() == 1))
+                    return {};
+
+                pin = forwarding->getInnerPin();
+            }
+            return {};
+        }
+    }
+
     int ResultFilter::process (RenderContext* context)
     {
         if (RenderContext::isCancelled (context))
@@ -637,6 +662,7 @@ namespace quill
         const auto area = RenderContext::getArea (context).value_or (outputArea);
         const int n = inputs.size();
         std::unique_ptr<XImage> composite;
+        OutputPin::Ptr passedOnFrom;
 
         if (n > 0)
         {
@@ -646,9 +672,25 @@ namespace quill
 
             std::vector<std::unique_ptr<XImage>> slots ((size_t) n);
             std::vector<bool> shown ((size_t) n);
+            std::vector<int> opacities ((size_t) n);
+            int numShown = 0, lastShown = -1;
 
             for (int i = 0; i < n; ++i)
-                shown[(size_t) i] = isLayerVisible (i) && getLayerOpacity (i) != 0;
+            {
+                opacities[(size_t) i] = juce::jlimit (0, 100, getLayerOpacity (i));
+                shown[(size_t) i] = isLayerVisible (i) && opacities[(size_t) i] != 0;
+                if (shown[(size_t) i])
+                    ++numShown, lastShown = i;
+            }
+
+            // One layer at full opacity, unmasked, and a post-processing that changes nothing:
+            // the result is that layer's picture as it stands, which the output then reads from
+            // the layer's cache item instead of keeping a copy. Decided once a tile: the mask and
+            // the post-processing are left out below, so a change meanwhile (which invalidates the
+            // output) cannot make the tile's pixels differ from the item's.
+            if (numShown == 1 && opacities[(size_t) lastShown] == 100 && ! layerMaskApplies (lastShown)
+                  && postProcessing->leavesImageAsItIs())
+                passedOnFrom = pinAnsweringFromItsItem (inputs.getUnchecked (lastShown)->getSource());
 
             for (int k = n - 1; k >= 0 && ! RenderContext::isCancelled (context); --k)
             {
@@ -665,12 +707,13 @@ namespace quill
                 if (! shown[(size_t) i] || image == nullptr)
                     continue;
 
-                applyLayerAlphaMap (image.get(), i, area, context);
+                if (passedOnFrom == nullptr)
+                    applyLayerAlphaMap (image.get(), i, area, context);
 
                 if (RenderContext::isCancelled (context))
                     break;
 
-                const int opacity = juce::jlimit (0, 100, getLayerOpacity (i));
+                const int opacity = opacities[(size_t) i];
 
                 if (composite == nullptr)
                 {
@@ -697,7 +740,7 @@ namespace quill
         if (RenderContext::isCancelled (context))
             return ok;
 
-        if (composite != nullptr)
+        if (composite != nullptr && passedOnFrom == nullptr)
         {
             if (auto code = postProcessing->apply (composite, context))
             {
@@ -707,7 +750,7 @@ namespace quill
                 return code;
             }
         }
-        else
+        else if (composite == nullptr)
         {
             // Nothing visible: the result is transparent. Storing it keeps the output from being
             // computed again and again.
@@ -719,7 +762,10 @@ namespace quill
 
         // The tile asked for on this thread goes to the caller as it is, instead of being read
         // back out of the cache.
-        target->storeImage (composite.get(), area);
+        if (auto* from = dynamic_cast<ImageOutputPin*> (passedOnFrom.get()); from != nullptr && composite != nullptr)
+            target->storeImagePassedOn (composite.get(), area, *from);
+        else
+            target->storeImage (composite.get(), area);
         target->handOverStoredImage (composite);
         RenderContext::reportProgress (context, (juce::int64) area.getWidth() * area.getHeight());
         return ok;

@@ -268,6 +268,8 @@ namespace quill
         Property* getLayerProperty (int layer, int offset) const;
         AlphaMap::Ptr getImageMaskReference();
         AlphaMap::Ptr getLayerAlphaMapReference (int layer);
+        /** True when applyLayerAlphaMap changes the layer's pixels (a mask is set and used). */
+        bool layerMaskApplies (int layer);
         int indexOfLayerMap (const AlphaMap* map);
         void dropMapListenerUnlessShared (AlphaMap* map, int exceptLayer);
         std::optional<juce::Point<int>> getResultImageSize();

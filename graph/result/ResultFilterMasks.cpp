@@ -17,6 +17,12 @@ namespace quill
     }
 
     //==============================================================================
+    bool ResultFilter::layerMaskApplies (int layer)
+    {
+        auto map = getLayerAlphaMapReference (layer);
+        return map != nullptr && map->getSourceKind() != AlphaMap::notMasked && getUseLayerAlphaMap (layer);
+    }
+
     void ResultFilter::applyLayerAlphaMap (XImage* image, int layer, const Area& area, RenderContext* context)
     {
         if (image == nullptr)
@@ -25,7 +31,7 @@ namespace quill
         auto map = getLayerAlphaMapReference (layer);
 
         if (map == nullptr || map->getSourceKind() == AlphaMap::notMasked || ! getUseLayerAlphaMap (layer))
-            return;
+            return;   // as layerMaskApplies says
 
         // The layer's full size is the area of what feeds it.
         auto* input = getInputPin (layer);

@@ -209,10 +209,11 @@ namespace quill
         /** The tool settings of the last retouch, or null. */
         RecallProps* getRetouchToolSettings()           { return retouch->getToolSettings(); }
 
-        /** Replays the retouch onto a prepared picture over the rectangle at that output size. */
-        void applyRetouch (XImage& image, juce::Rectangle<int> rect, int width, int height, RenderContext* context)
+        /** Replays the retouch onto a prepared picture over the rectangle at that output size;
+            false when the picture was left as it was. */
+        bool applyRetouch (XImage& image, juce::Rectangle<int> rect, int width, int height, RenderContext* context)
         {
-            retouch->applyRetouch (image, rect, width, height, context);
+            return retouch->applyRetouch (image, rect, width, height, context);
         }
 
         /** Typed access to the properties. */

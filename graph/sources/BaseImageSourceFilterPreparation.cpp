@@ -865,13 +865,20 @@ namespace quill
             if (auto code = prepareImage (context, picture, applyAdjustments | convertProfile); code != 0)
                 return code;
 
+            bool retouched = false;
             if (picture != nullptr)
-                applyRetouch (*picture, { 0, 0, picture->getWidth(), picture->getHeight() },
-                              picture->getWidth(), picture->getHeight(), context);
+                retouched = applyRetouch (*picture, { 0, 0, picture->getWidth(), picture->getHeight() },
+                                          picture->getWidth(), picture->getHeight(), context);
 
             if (picture != nullptr && pin != nullptr && ! RenderContext::isCancelled (context))
             {
-                pin->storeImage (picture.get(), RenderContext::getArea (context));
+                // The input's own pixels, as an image pin answers them from its cache item: the
+                // pin reads them from there instead of keeping a copy.
+                auto input = getGeneratorInput()->getSource();
+                if (auto* from = dynamic_cast<ImageOutputPin*> (input.get()); from != nullptr && ! retouched)
+                    pin->storeImagePassedOn (picture.get(), RenderContext::getArea (context), *from);
+                else
+                    pin->storeImage (picture.get(), RenderContext::getArea (context));
                 // The call that asked for exactly this rectangle takes the picture itself.
                 pin->handOverStoredImage (picture);
             }

@@ -168,12 +168,12 @@ namespace quill
     }
 
     //==============================================================================
-    void SourceRetouch::applyRetouch (XImage& image, juce::Rectangle<int> rect, int width, int height, RenderContext* context)
+    bool SourceRetouch::applyRetouch (XImage& image, juce::Rectangle<int> rect, int width, int height, RenderContext* context)
     {
         const juce::ScopedLock sl (lock);
 
         if (recorder == nullptr || ! recorder->hasItemsInRect ({}))
-            return;
+            return false;
 
         const CacheKey key { width, height, rect, recorder->getVersion(), sourceRevision.load() };
 
@@ -181,7 +181,7 @@ namespace quill
             && replayCache->getWidth() == image.getWidth() && replayCache->getHeight() == image.getHeight())
         {
             copyPixels (&image, replayCache.get(), nullptr);
-            return;
+            return true;
         }
 
         if (replayMacro (*recorder, image, rect, width, height, false, context) == 0)
@@ -193,6 +193,7 @@ namespace quill
         {
             dropReplay();
         }
+        return true;
     }
 
     //==============================================================================

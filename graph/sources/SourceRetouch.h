@@ -68,8 +68,9 @@ namespace quill
         /** True when the control's editing id is the filter's global id. */
         bool isEditedBy (IBitmapEditorControl* control);
 
-        /** Replays the retouch onto a prepared source picture (nothing without strokes). */
-        void applyRetouch (XImage& image, juce::Rectangle<int> rect, int width, int height, RenderContext* context);
+        /** Replays the retouch onto a prepared source picture (nothing without strokes); false
+            when the picture was left as it was. */
+        bool applyRetouch (XImage& image, juce::Rectangle<int> rect, int width, int height, RenderContext* context);
 
         /** The source changed: the cached replay is stale. */
         void sourceInvalidated();

@@ -67,7 +67,16 @@ namespace quill
                     auto fetch = getFetchArea (context);
 
                     if (auto image = input->getResult (fetch))
-                        imagePin->storeImage (image.get(), fetch);
+                    {
+                        // What an image pin answers is its cache item's pixels: this pin reads
+                        // them from there rather than keep a second copy.
+                        if (auto source = input->getSource(); auto* from = dynamic_cast<ImageOutputPin*> (source.get()))
+                            imagePin->storeImagePassedOn (image.get(), fetch, *from);
+                        else
+                            imagePin->storeImage (image.get(), fetch);
+
+                        imagePin->handOverStoredImage (image);
+                    }
                 }
                 break;
 

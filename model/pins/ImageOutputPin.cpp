@@ -69,6 +69,7 @@ namespace quill
         if (! c->containsItem (id))
         {
             c->createItem (id, newArea.getWidth(), newArea.getHeight());
+            sharingItem = false;
             freshItem.store (true);
             return;
         }
@@ -79,8 +80,12 @@ namespace quill
         int w = 0, h = 0;
         c->getItemSize (id, w, h);
 
-        if (w != newArea.getWidth() || h != newArea.getHeight() || ! freshItem.load())
+        // A pin that shared an item takes its own again: its owner's next pixels may be its own.
+        if (w != newArea.getWidth() || h != newArea.getHeight() || ! freshItem.load() || sharingItem)
+        {
             c->createItem (id, newArea.getWidth(), newArea.getHeight());
+            sharingItem = false;
+        }
 
         freshItem.store (true);
     }
@@ -89,8 +94,9 @@ namespace quill
     {
         ++invalidations;
         if (auto* c = cache())
-            if (c->containsItem (getCacheId()))
+            if (c->containsItem (getCacheId()) || sharingItem)
                 c->removeItem (getCacheId());
+        sharingItem = false;
 
         freshItem.store (true);
     }
@@ -133,18 +139,46 @@ namespace quill
 
     void ImageOutputPin::storeImage (const XImage* image, const Area& rectangle)
     {
-        store (image, rectangle, nullptr);
+        store (image, rectangle, nullptr, false);
+    }
+
+    void ImageOutputPin::storeImagePassedOn (const XImage* image, const Area& rectangle, ImageOutputPin& source)
+    {
+        bool shares = false;
+
+        if (auto* c = cache(); c != nullptr && image != nullptr && &source != this)
+        {
+            ScopedPinLock sl (lock);
+            const auto id = getCacheId(), sourceId = source.getCacheId();
+            int w = 0, h = 0;
+
+            if (area.has_value() && area->getPosition().isOrigin() && (sharingItem || c->containsItem (id))
+                  && c->getItemSize (sourceId, w, h) && w == area->getWidth() && h == area->getHeight())
+            {
+                // The item the source answers from (its own, or one it shares itself).
+                const auto passedOnId = c->getSharedId (sourceId);
+                const auto wanted = passedOnId != ImageCacheManager::noItem ? passedOnId : sourceId;
+
+                if (sharingItem && c->getSharedId (id) == wanted)
+                    shares = true;
+                else if (c->shareItem (id, sourceId))
+                    shares = sharingItem = true;
+            }
+        }
+
+        // Otherwise stored as any image: a pin that shared an item takes one of its own again.
+        store (image, rectangle, nullptr, shares);
     }
 
     void ImageOutputPin::storeImageTakingPixels (std::unique_ptr<XImage>& image, const Area& rectangle)
     {
         if (image == nullptr)
             return;
-        store (image.get(), rectangle, &image);
+        store (image.get(), rectangle, &image, false);
         handOverStoredImage (image);
     }
 
-    void ImageOutputPin::store (const XImage* image, const Area& rectangle, std::unique_ptr<XImage>* takeable)
+    void ImageOutputPin::store (const XImage* image, const Area& rectangle, std::unique_ptr<XImage>* takeable, bool passedOn)
     {
         GenericFilter* owner = nullptr;
         ImageCacheManager* c = nullptr;
@@ -164,7 +198,18 @@ namespace quill
             covered = owner->rendersPartially() ? *rectangle : area.value_or (*rectangle);
             c = cache();
 
-            if (c == nullptr || ! area.has_value() || ! c->containsItem (getCacheId()))
+            if (c == nullptr || ! area.has_value())
+                return;
+
+            // Pixels that are not the shared item's: the pin takes an item of its own again,
+            // with what it held so far.
+            if (sharingItem && ! passedOn)
+            {
+                c->endSharing (getCacheId(), area->getWidth(), area->getHeight());
+                sharingItem = false;
+            }
+
+            if (! c->containsItem (getCacheId()))
                 return;
 
             auto overlap = area->getIntersection (covered);

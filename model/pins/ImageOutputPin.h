@@ -54,6 +54,15 @@ namespace quill
             rectangle, a cancelled render or a missing owner stores nothing. */
         void storeImage (const XImage* image, const Area& rectangle);
 
+        /** storeImage for an owner that passes `source`'s results on unchanged (`image` is what
+            `source` answered for the rectangle): when the source's cache item is as large as this
+            pin's area, the pin gives up an item of its own and reads from the source's (or from
+            the one the source shares itself; ImageCacheManager::shareItem) instead of keeping a
+            copy of the same pixels; the parts are marked valid as any store's. A whole
+            invalidation, or any other store, gives the pin an item of its own again (the latter
+            with a copy of what it read so far). */
+        void storeImagePassedOn (const XImage* image, const Area& rectangle, ImageOutputPin& source);
+
         /** storeImage, then handOverStoredImage; but an image of the whole item, all of it still
             invalid, that the call on this thread does not take whole gives the cache item its
             pixel block instead of a copy (ImageCacheManager::storeWholeImageTakingPixels), and
@@ -80,9 +89,13 @@ namespace quill
         void resultsForgotten() override;
 
     private:
-        void store (const XImage* image, const Area& rectangle, std::unique_ptr<XImage>* takeable);
+        void store (const XImage* image, const Area& rectangle, std::unique_ptr<XImage>* takeable, bool passedOn);
 
         std::atomic<bool> freshItem { true };
+
+        // True while the pin reads from another pin's cache item (storeImagePassedOn); changed
+        // under the pin lock.
+        std::atomic<bool> sharingItem { false };
 
         // Raised (under the pin lock) by every invalidation and reset: a store whose copy into
         // the cache overlapped one does not mark its parts valid.

@@ -87,6 +87,14 @@ namespace quill
         return output->getResult (area);
     }
 
+    bool PostProcessing::leavesImageAsItIs() const
+    {
+        for (auto index : { contrast, gamma, hue, saturation, sharpen })
+            if (getIntValue (index) != 0)
+                return false;
+        return getIntValue (effectStrength) >= 100 && ! getPreserveTransparency();
+    }
+
     int PostProcessing::apply (std::unique_ptr<XImage>& image, RenderContext* context)
     {
         if (image == nullptr)

@@ -52,6 +52,10 @@ namespace quill
             happens for a null image. */
         int apply (std::unique_ptr<XImage>& image, RenderContext* context);
 
+        /** True when apply leaves every pixel as it is: every adjustment at 0, the strength at
+            100 or more and the transparency not preserved. */
+        bool leavesImageAsItIs() const;
+
         //==============================================================================
         /** The int value at the position (0 for a missing property). */
         int getIntValue (int index) const;

@@ -1,6 +1,7 @@
 #include "tests/common/ResultTestSupport.h"
 #include "foundation/BlendModes.h"
 #include "model/pins/IPinVisitor.h"
+#include "imagecache/ImageCacheManager.h"
 
 using namespace quill;
 using namespace quill::test;
@@ -595,4 +596,70 @@ TEST_F (ResultLayers, APanelsLayerChangeInvalidatesAndAVisibilityChangeIsToldBac
     EXPECT_EQ (wrapper.told, juce::Array<int> ({ 2, 2 }));
     EXPECT_EQ (wrapper.self, &wrapper);
     r->layerPropertyChanged (2, nullptr);
+}
+
+// One layer shown at full opacity, unmasked, with a post-processing that changes nothing: the
+// output reads the layer's cache item and holds no copy of its own. A change that makes the
+// pixels differ gives it an item of its own again, with the changed pixels, and undoing the
+// change makes it share again.
+TEST_F (ResultLayers, AnUnchangedSingleLayerIsReadFromTheLayersItemWithoutASecondCopy)
+{
+    const int w = 20, h = 10;
+    const juce::uint32 colour = 0xff204060u;
+    auto graph = makeGraph (colour, w, h);
+    auto* r = resultOf (*graph);
+    auto layer = addColourLayer (*graph, colour, w, h);
+    auto* cache = ImageCacheManager::getInstance();
+    auto& pp = *r->getPostProcessing();
+    const int id = r->getOutputPin (0)->getCacheId();
+    const int layerId = layer->getOutputPin (0)->getCacheId();
+
+    auto layerWithPostProcessing = [&]
+    {
+        std::unique_ptr<XImage> image (new XImage (w, h, false));
+        fillImage (*image, juce::Colour (colour), nullptr);
+        pp.apply (image, nullptr);
+        return image;
+    };
+    const auto halfOpaque = compositeByHand ({ { colour, blendNormal, 50, true } }, w, h);
+    juce::ReferenceCountedObjectPtr<ColourFilter> second;
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        bool shares;
+        std::function<std::unique_ptr<XImage>()> expected;
+    };
+    auto plain = [&] { return compositeByHand ({ { colour, blendNormal, 100, true } }, w, h); };
+    const std::vector<Step> steps {
+        { "one layer at 100 %", [] {}, true, plain },
+        { "at 50 %", [&] { r->setLayerOpacity (0, 50); }, false, [&] { return XImage::copy (halfOpaque.get(), nullptr); } },
+        { "back at 100 %", [&] { r->setLayerOpacity (0, 100); }, true, plain },
+        { "contrast 40", [&] { pp.getProperty (PostProcessing::contrast)->asIntProperty()->setValue (40); r->invalidate(); },
+          false, layerWithPostProcessing },
+        { "contrast 0", [&] { pp.getProperty (PostProcessing::contrast)->asIntProperty()->setValue (0); r->invalidate(); }, true, plain },
+        { "a second layer, hidden", [&] { second = addColourLayer (*graph, 0xff808080u, w, h); r->setLayerVisible (1, false); r->invalidate(); },
+          true, plain },
+        { "both shown", [&] { r->setLayerVisible (1, true); r->invalidate(); }, false,
+          [&] { return compositeByHand ({ { colour, blendNormal, 100, true }, { 0xff808080u, blendNormal, 100, true } }, w, h); } },
+    };
+
+    for (const auto& step : steps)
+    {
+        step.change();
+        for (const auto tile : { Rect (0, 0, w, h / 2), Rect (0, h / 2, w, h - h / 2) })
+            ASSERT_NE (renderResult (*r, tile), nullptr) << step.what;
+
+        EXPECT_EQ (cache->isSharingItem (id), step.shares) << step.what;
+        if (step.shares)
+            EXPECT_EQ (cache->getSharedId (id), layerId) << step.what;
+
+        // Read back whole from the cache, as a display or a saved file reads it.
+        const auto expected = step.expected();
+        auto image = r->getOutputPin (0)->getImage();
+        ASSERT_NE (image, nullptr) << step.what;
+        EXPECT_EQ (comparePixels (*image, Rect (w, h), [&] (int x, int y) { return expected->getPixelWord (x, y); }), "")
+            << step.what;
+    }
 }

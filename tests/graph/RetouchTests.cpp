@@ -1,6 +1,7 @@
 // Retouching an image source: the painting editor and the macro player are scripted.
 
 #include "graph/sources/ImageSourceFilter.h"
+#include "imagecache/ImageCacheManager.h"
 #include "tests/common/ResultTestSupport.h"
 #include "tests/common/ScriptedMacroRecorder.h"
 #include "tests/common/SourceTestEnvironment.h"
@@ -318,6 +319,37 @@ namespace quill
         source->applyRetouch (plain, { 0, 0, 25, 15 }, 25, 15, nullptr);
         EXPECT_EQ (services.plays.size(), plays + 1);
         EXPECT_EQ (plain.getPixelAt (0, 0).getAlpha(), 0);
+    }
+
+    // A source fed from outside (a style's own source) reads its input's cache item instead of a
+    // copy of it, but not while a retouch changes the pixels: those are the source's own.
+    TEST_P (ScriptedRetouchTest, AFedSourceSharesItsInputsItemOnlyWhileNoRetouchChangesIt)
+    {
+        retouchOnce();
+        juce::ReferenceCountedObjectPtr<test::TestGenerator> generator (new test::TestGenerator (50, 30));
+        graph->addFilter (generator.get());
+        generator->invalidate();
+        InputPin::Ptr feed (new InputPin (source.get(), "Feed"));
+        feed->setType (PinType::image, 1);
+        ASSERT_EQ (graph->connectPins (generator->getOutputPin (0), feed.get()), 0);
+        source->setGeneratorInput (feed.get());
+        auto* cache = ImageCacheManager::getInstance();
+        const int id = source->getOutputPin (0)->getCacheId();
+
+        for (const bool retouched : { true, false })
+        {
+            if (! retouched)
+                source->discardRetouch();
+            source->invalidate (juce::Rectangle<int> (50, 30));
+            ASSERT_NE (source->getOutputPin (0)->getResult (juce::Rectangle<int> (50, 30)), nullptr);
+            EXPECT_EQ (cache->isSharingItem (id), ! retouched);
+
+            auto stored = source->getOutputPin (0)->getImage();
+            ASSERT_NE (stored, nullptr);
+            EXPECT_EQ (stored->getPixelWord (0, 0) == test::generatorPixel (0, 0), ! retouched) << retouched;
+            EXPECT_EQ (stored->getPixelWord (30, 20), test::generatorPixel (30, 20)) << retouched;
+        }
+        source->setGeneratorInput (nullptr);
     }
 
     TEST_P (RetouchTest, TheSavedFormCarriesTheRetouchAndAnElementWithoutOneKeepsIt)

@@ -3,6 +3,7 @@
 #include "model/generators/VirtualSourceFilter.h"
 #include "model/generators/CurveGeneratorShapes.h"
 #include "model/pins/VirtualInputPin.h"
+#include "imagecache/ImageCacheManager.h"
 #include "model/EnumProperty.h"
 #include <gtest/gtest.h>
 
@@ -246,6 +247,24 @@ TEST (VirtualSourceFilter, HandsOnWhatTheOuterInputDelivers)
         auto image = filter->getOutputPin (0)->getResult (Rect (100, 60, 20, 20));
         ASSERT_NE (image, nullptr);
         EXPECT_EQ (comparePixels (*image, Rect (100, 60, 20, 20), generatorPixel), juce::String());
+
+        // The same pixels: read from the source's cache item, with no copy of their own; an
+        // area of another size than the source's keeps its own copy.
+        auto* cache = ImageCacheManager::getInstance();
+        EXPECT_EQ (cache->getSharedId (filter->getOutputPin (0)->getCacheId()), source->getOutputPin (0)->getCacheId());
+        ASSERT_NE (filter->getOutputPin (0)->getResult (Rect (120, 80)), nullptr);
+        auto whole = filter->getOutputPin (0)->getImage();
+        ASSERT_NE (whole, nullptr);
+        EXPECT_EQ (comparePixels (*whole, Rect (120, 80), generatorPixel), juce::String());
+
+        filter->invalidate (Rect (60, 40));
+        image = filter->getOutputPin (0)->getResult (Rect (60, 40));
+        ASSERT_NE (image, nullptr);
+        EXPECT_EQ (comparePixels (*image, Rect (60, 40), generatorPixel), juce::String());
+        EXPECT_FALSE (cache->isSharingItem (filter->getOutputPin (0)->getCacheId()));
+        whole = filter->getOutputPin (0)->getImage();
+        ASSERT_NE (whole, nullptr);
+        EXPECT_EQ (comparePixels (*whole, Rect (60, 40), generatorPixel), juce::String());
     }
 
     // curve, palette, strokes and mesh: the same objects
