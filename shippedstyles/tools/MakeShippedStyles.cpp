@@ -40,7 +40,7 @@ using namespace quill;
 
 namespace
 {
-    constexpr int databaseVersion = 9;
+    constexpr int databaseVersion = 10;
 
     // The sample photograph is 960 x 640, rendered at half its size: the filters' lengths are in
     // canvas pixels, so at a smaller scale strokes and lines shrink below a pixel and the looks
@@ -154,11 +154,14 @@ namespace
                 smoothedPhotograph (12, 3), nearBlackKeyedOut() },
               { { 2, blendHue }, { 0 } } },
             // Smooth Cutout, a poster, takes less of the photograph's lightness than the watercolours.
+            // Its palette gave a night sky's patches a blue-grey that a hue alone left grey, so it
+            // takes the smoothed photograph's saturation too (a Colour layer; the near-black is
+            // still keyed out, so a black helmet keeps the cutout's dark).
             { "Painted", "Smooth Cutout", "Cut paper shapes over a picture smoothed first.",
               { { 13, { { "Radius", 6 } } },
                 { 99, { { "Number of colors", 6 }, { "Form simplification", 5 }, { "Edge simplification", 24 } } },
                 nearBlackKeyedOut (0) },
-              { { 2, blendHue }, { 2, blendLuminosity, 30 }, { 1 } } },
+              { { 2, blendColor }, { 2, blendLuminosity, 30 }, { 1 } } },
             // The dab looks go down to small brushes in a fourth pass where the picture has
             // detail (the sketch's lines as their detail map, and the level of details): with
             // the largest brushes alone a face dissolved into patches without eyes or mouth.

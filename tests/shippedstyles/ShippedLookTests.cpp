@@ -507,6 +507,38 @@ namespace quill::test
         }
     }
 
+    TEST_F (ShippedLookTest, SmoothCutoutGivesANightSkysPatchesTheSkysBlue)
+    {
+        // The cutout's palette gave a night sky's patches a blue-grey, and a hue laid over a
+        // grey keeps its greyness: on python3-skimage's rocket (640 x 427) the sky's median
+        // chroma (largest channel less smallest) was 15 against the photograph's 49. Dark blue
+        // gradients drawn here kept their blue in the palette, so the photograph shows the fault. Stated
+        // bounds: in the sky either side of the rocket the median hue is within 10 degrees of
+        // the photograph's and the median chroma at least 30.
+        const juce::File file ("/usr/lib/python3/dist-packages/skimage/data/rocket.jpg");
+        ASSERT_TRUE (file.existsAsFile()) << "python3-skimage's photographs are needed";
+        const auto loaded = juce::ImageFileFormat::loadFrom (file);
+        ASSERT_TRUE (loaded.isValid());
+        const XImage photo (loaded.convertedToFormat (juce::Image::ARGB));
+        for (auto* name : { "Smooth Cutout" })
+        {
+            SCOPED_TRACE (name);
+            auto image = render (look (name), photo);
+            ASSERT_NE (image, nullptr);
+            std::vector<float> moves, chromas;
+            for (int y = 0; y <= 250; ++y)
+                for (int x = 95; x <= 425; x = (x == 170 ? 350 : x + 1))
+                {
+                    const auto c = juce::Colour (unpremultiplyARGB (image->getPixelWord (x, y)));
+                    moves.push_back (hueDistance (c.getHue(), juce::Colour (photo.getPixelWord (x, y)).getHue()));
+                    chromas.push_back ((float) (std::max ({ c.getRed(), c.getGreen(), c.getBlue() })
+                                                - std::min ({ c.getRed(), c.getGreen(), c.getBlue() })));
+                }
+            EXPECT_LE (percentile (moves, 0.5f), 10.0f);
+            EXPECT_GE (percentile (chromas, 0.5f), 30.0f);
+        }
+    }
+
     TEST_F (ShippedLookTest, PencilLooksSpanTheTonalRange)
     {
         // Stated bound: the darkest 2 % of the drawing reach 64 or below, the lightest 2 % 235
