@@ -3,7 +3,10 @@
 #include "model/pins/PayloadOutputPin.h"
 #include "model/filter/GenericFilter.h"
 #include "foundation/RenderContext.h"
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cmath>
 
 namespace quill
 {
@@ -90,29 +93,65 @@ namespace quill
             if (auto* o = getOwner())
             {
                 auto& order = IRenderTileOrder::get();
-                auto tileSide = std::max (order.getTileWidth(), order.getTileHeight());
-                auto longer = std::max (missing->getWidth(), missing->getHeight());
+                const int tileWidth = std::max (1, order.getTileWidth()), tileHeight = std::max (1, order.getTileHeight());
+                const auto tileSide = std::max (tileWidth, tileHeight);
+                const auto longer = std::max (missing->getWidth(), missing->getHeight());
+                std::vector<juce::Rectangle<int>> pieces;
 
                 if ((double) longer > 1.2 * (double) tileSide)
                 {
-                    for (auto tile : order.createRenderOrder (missing->getWidth(), missing->getHeight()))
+                    // The tiles of the grid over the whole area, so that requests with margins
+                    // that overlap share their tiles instead of each cutting its own.
+                    const auto origin = getOutputArea().value_or (*missing).getPosition();
+                    const int left = origin.x + (int) std::floor ((double) (missing->getX() - origin.x) / tileWidth) * tileWidth;
+                    const int top = origin.y + (int) std::floor ((double) (missing->getY() - origin.y) / tileHeight) * tileHeight;
+                    const juce::Rectangle<int> cover (left, top, missing->getRight() - left, missing->getBottom() - top);
+
+                    for (auto tile : order.createRenderOrder (cover.getWidth(), cover.getHeight()))
                     {
-                        tile += missing->getPosition();
-
-                        if (tile.isEmpty())
-                            continue;
-
-                        if (RenderContext::isCancelled (context))
-                            break;
-
-                        // Another thread may have computed this tile meanwhile.
-                        if (isInvalidWithin (tile))
-                            o->calculate (tile);
+                        tile = (tile + cover.getPosition()).getIntersection (*missing);
+                        if (! tile.isEmpty())
+                            pieces.push_back (tile);
                     }
                 }
                 else
                 {
-                    o->calculate (missing);
+                    pieces.push_back (*missing);
+                }
+
+                // Pieces another thread is computing are left for later, then waited for in
+                // bounded steps: the thread that took one is computing it and waits for no piece
+                // of this pin meanwhile, so the waits end. A thread that holds the pin lock
+                // cannot wait (the other thread stores under it) and computes them itself.
+                const bool holdsPin = lock.isHeldByCurrentThread();
+
+                while (! pieces.empty() && ! RenderContext::isCancelled (context))
+                {
+                    std::vector<juce::Rectangle<int>> taken;
+
+                    for (auto piece : pieces)
+                    {
+                        if (RenderContext::isCancelled (context))
+                            break;
+
+                        if (! isInvalidWithin (piece))
+                            continue;
+
+                        if (holdsPin)
+                        {
+                            pixelsCalculated += (juce::int64) piece.getWidth() * piece.getHeight();
+                            o->calculate (piece);
+                        }
+                        else if (! calculatePieceUnlessTaken (*o, piece))
+                        {
+                            taken.push_back (piece);
+                        }
+                    }
+
+                    pieces.swap (taken);
+
+                    if (! pieces.empty())
+                        waitForPiecesInFlight (pieces);
                 }
             }
         }
@@ -127,6 +166,80 @@ namespace quill
         if (! overlap.isEmpty() && ! isInvalidWithin (overlap))
             return VectorField2D::createSharedPart (field, overlap.translated (-area->getX(), -area->getY()));
         return copyVectorFieldInArea (field.get(), area, rectangle, context);
+    }
+
+    bool VectorFieldOutputPin::calculatePieceUnlessTaken (GenericFilter& owner, juce::Rectangle<int> piece)
+    {
+        {
+            const std::lock_guard<std::mutex> sl (flightLock);
+            if (std::any_of (piecesInFlight.begin(), piecesInFlight.end(), [piece] (auto r) { return r.intersects (piece); }))
+                return false;
+            piecesInFlight.push_back (piece);
+        }
+
+        struct InFlight
+        {
+            VectorFieldOutputPin& pin;
+            juce::Rectangle<int> piece;
+            ~InFlight()
+            {
+                {
+                    const std::lock_guard<std::mutex> sl (pin.flightLock);
+                    auto& list = pin.piecesInFlight;
+                    if (auto it = std::find (list.begin(), list.end(), piece); it != list.end())
+                        list.erase (it);
+                }
+                pin.flightEnded.notify_all();
+            }
+        };
+
+        const InFlight scope { *this, piece };
+
+        // What is invalid now: another thread's piece may have covered some of this one before it
+        // was taken.
+        juce::RectangleList<int> parts;
+        {
+            ScopedPinLock sl (lock);
+            if (! area.has_value())
+                return true;
+            parts = invalidPartsWithin (piece);
+        }
+
+        for (auto part : parts)
+        {
+            pixelsCalculated += (juce::int64) part.getWidth() * part.getHeight();
+            owner.calculate (part);
+        }
+
+        return true;
+    }
+
+    void VectorFieldOutputPin::waitForPiecesInFlight (const std::vector<juce::Rectangle<int>>& pieces)
+    {
+        const auto meetsOne = [this, &pieces]
+        {
+            for (auto r : piecesInFlight)
+                for (auto p : pieces)
+                    if (r.intersects (p))
+                        return true;
+            return false;
+        };
+
+        if (juce::MessageManager::existsAndIsCurrentThread())
+        {
+            // The message thread keeps its message loop running meanwhile.
+            {
+                const std::lock_guard<std::mutex> sl (flightLock);
+                if (! meetsOne())
+                    return;
+            }
+            if (! juce::MessageManager::getInstance()->runDispatchLoopUntil (9))
+                juce::Thread::sleep (9);
+            return;
+        }
+
+        std::unique_lock<std::mutex> sl (flightLock);
+        flightEnded.wait_for (sl, std::chrono::milliseconds (9), [&meetsOne] { return ! meetsOne(); });
     }
 
     void VectorFieldOutputPin::setVectorField (const VectorField2D* computed, const Area& rectangle, RenderContext* context)

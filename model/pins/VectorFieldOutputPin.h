@@ -3,6 +3,9 @@
 #include "model/pins/OutputPin.h"
 #include "base/ServiceSlot.h"
 #include "foundation/VectorField2D.h"
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 namespace quill
@@ -41,9 +44,12 @@ namespace quill
         and fills it rectangle by rectangle like an image pin; its picture is a needle drawing of
         the field, made when asked for.
 
-        Requests longer than 1.2 render tiles are computed tile by tile in render order, testing for
-        cancellation before each tile and skipping tiles another thread computed meanwhile; the pin
-        lock is left around each calculation.
+        Requests longer than 1.2 render tiles are computed tile by tile in render order (tiles of
+        the render's grid over the area, cut to the request), testing for cancellation before each
+        tile; the pin lock is left around each calculation. A piece of a request (a tile, or a
+        shorter request whole) is computed by one thread at a time: a thread takes the pieces no
+        other thread is computing first, then waits for the others' in steps and computes only
+        what is still invalid after them. Only the invalid parts of a piece are calculated.
     */
     class VectorFieldOutputPin : public OutputPin
     {
@@ -89,6 +95,10 @@ namespace quill
         /** The pin's field (for readers holding the pin lock), or null. */
         VectorField2D* getField() const noexcept { return field.get(); }
 
+        /** The pixels of every rectangle getVectorField asked the owner to calculate since the
+            pin was made (requests that overlap ask for each invalid pixel once). */
+        juce::int64 getPixelsCalculated() const noexcept { return pixelsCalculated.load(); }
+
     protected:
         /** A whole invalidation gives the pin a new zeroed field and a cleared picture of the
             area's size; a part keeps them. */
@@ -98,8 +108,23 @@ namespace quill
         void resultsForgotten() override;
 
     private:
+        /** Calculates the invalid parts of one piece of a request: the piece is taken for the
+            calling thread, or, while another thread computes a piece it meets, left; true when it
+            was taken (and is done). */
+        bool calculatePieceUnlessTaken (GenericFilter& owner, juce::Rectangle<int> piece);
+
+        /** Waits one step (9 ms at most) for a piece in flight that meets one of these to end. */
+        void waitForPiecesInFlight (const std::vector<juce::Rectangle<int>>& pieces);
+
         VectorField2D::Ptr field;
         std::unique_ptr<XImage> picture;
+
+        // The pieces being calculated, each by one thread. flightLock may be taken under the pin
+        // lock (getResult) but nothing waits for the pin lock while holding it.
+        std::mutex flightLock;
+        std::condition_variable flightEnded;
+        std::vector<juce::Rectangle<int>> piecesInFlight;
+        std::atomic<juce::int64> pixelsCalculated { 0 };
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VectorFieldOutputPin)
     };

@@ -1,10 +1,13 @@
 // The stroke directions filter through graphs: a field of zero vectors on a flat picture, vertical
-// tangents along a vertical edge, tiles equal to the whole field at both scales, and the largest
-// gradient measured once per invalidation.
+// tangents along a vertical edge, tiles equal to the whole field at both scales, the largest
+// gradient measured once per invalidation, and overlapping requests from many threads at once
+// computing each vector once.
 #include "tests/filters/StyleFixtures.h"
 #include "filters/artistic/StrokeDirectionsTF.h"
 #include "graph/catalogue/FilterFactory.h"
 #include "model/pins/VectorFieldOutputPin.h"
+#include <atomic>
+#include <future>
 #include <thread>
 
 using namespace quill;
@@ -30,6 +33,16 @@ namespace
         test::FilterHarness harness;
         GenericFilter::Ptr filter;
     };
+
+    /** The part of the field under the rectangle (field coordinates). */
+    VectorField2D::Ptr partOf (const VectorField2D& field, juce::Rectangle<int> r)
+    {
+        VectorField2D::Ptr part (new VectorField2D (r.getWidth(), r.getHeight(), true));
+        for (int y = 0; y < part->getHeight(); ++y)
+            for (int x = 0; x < part->getWidth(); ++x)
+                part->set (x, y, field.get (r.getX() + x, r.getY() + y));
+        return part;
+    }
 
     float largestDifference (const VectorField2D& a, const VectorField2D& b)
     {
@@ -108,4 +121,92 @@ TEST_F (FilterTest, StrokeDirectionTilesEqualTheWholeFieldAndMeasureOnce)
         ASSERT_NE (tiled.pin().getVectorField (tiles[0], nullptr), nullptr);
         EXPECT_EQ (2, dynamic_cast<StrokeDirectionsTF&> (*tiled.filter).getMeasurements());
     }
+}
+
+// Brush tiles ask for their field with wide margins, eight at once: the parts they share are
+// computed by one of them while the others wait, not side by side.
+TEST_F (FilterTest, OverlappingRequestsFromManyThreadsComputeEachVectorOnce)
+{
+    const auto photo = test::writeFilterPhoto ("directions-together.png", 600, 400);
+    const std::vector<std::pair<int, int>> values { { 0, 3 }, { 1, 4 }, { 2, 6 } };
+    DirectionsGraph whole (photo, 1.0f, values);
+    const auto expected = whole.pin().getVectorField (whole.area(), nullptr);
+    ASSERT_NE (expected, nullptr);
+
+    // 150: requests of 400 pixels, cut into the 256-pixel tiles of the area's grid; 40: requests
+    // of 180 pixels, each one piece.
+    for (int margin : { 150, 40 })
+    {
+        SCOPED_TRACE (margin);
+        DirectionsGraph tiled (photo, 1.0f, values);
+        const auto area = tiled.area();
+        std::vector<juce::Rectangle<int>> requests;
+        for (int y = 0; y < area.getHeight(); y += 100)
+            for (int x = 0; x < area.getWidth(); x += 100)
+                requests.push_back (juce::Rectangle<int> (x, y, 100, 100).expanded (margin).getIntersection (area));
+
+        std::vector<VectorField2D::Ptr> parts (requests.size());
+        std::atomic<size_t> next { 0 };
+        std::atomic<bool> go { false };
+        std::vector<std::future<void>> threads;
+        for (int t = 0; t < 8; ++t)
+            threads.push_back (std::async (std::launch::async, [&]
+            {
+                while (! go.load())
+                    std::this_thread::yield();
+                for (size_t i; (i = next++) < requests.size();)
+                    parts[i] = tiled.pin().getVectorField (requests[i], nullptr);
+            }));
+        go = true;
+        for (auto& t : threads)
+            ASSERT_EQ (t.wait_for (std::chrono::seconds (120)), std::future_status::ready);
+
+        EXPECT_EQ (tiled.pin().getPixelsCalculated(), (juce::int64) area.getWidth() * area.getHeight());
+        EXPECT_EQ (1, dynamic_cast<StrokeDirectionsTF&> (*tiled.filter).getMeasurements());
+        for (size_t i = 0; i < requests.size(); ++i)
+        {
+            ASSERT_NE (parts[i], nullptr);
+            EXPECT_EQ (0.0f, largestDifference (*partOf (*expected, requests[i]), *parts[i])) << requests[i].toString();
+        }
+    }
+}
+
+// A reader holding the pin's lock (its picture's getResult) cannot wait for a tile another
+// thread computes, since that thread stores under the lock: it computes the tile itself.
+TEST_F (FilterTest, AReaderHoldingThePinLockGoesOnBesideThreadsComputingTiles)
+{
+    const auto photo = test::writeFilterPhoto ("directions-held.png", 600, 400);
+    DirectionsGraph whole (photo), tiled (photo);
+    const auto expected = whole.pin().getVectorField (whole.area(), nullptr);
+    ASSERT_NE (expected, nullptr);
+
+    const auto area = tiled.area();
+    std::atomic<bool> go { false };
+    std::vector<std::future<VectorField2D::Ptr>> askers;
+    for (int t = 0; t < 4; ++t)
+        askers.push_back (std::async (std::launch::async, [&, t]
+        {
+            while (! go.load())
+                std::this_thread::yield();
+            return tiled.pin().getVectorField (juce::Rectangle<int> (t * 150, 0, 150, 400).expanded (200).getIntersection (area), nullptr);
+        }));
+    auto holder = std::async (std::launch::async, [&]
+    {
+        while (! go.load())
+            std::this_thread::yield();
+        return tiled.pin().getResult (area) != nullptr || tiled.pin().getOwnedImage() != nullptr;
+    });
+    go = true;
+
+    ASSERT_EQ (holder.wait_for (std::chrono::seconds (120)), std::future_status::ready);
+    EXPECT_TRUE (holder.get()) << "the needle picture of the field";
+    for (int t = 0; t < 4; ++t)
+    {
+        ASSERT_EQ (askers[(size_t) t].wait_for (std::chrono::seconds (120)), std::future_status::ready);
+        auto part = askers[(size_t) t].get();
+        ASSERT_NE (part, nullptr);
+        const auto r = juce::Rectangle<int> (t * 150, 0, 150, 400).expanded (200).getIntersection (area);
+        EXPECT_EQ (0.0f, largestDifference (*partOf (*expected, r), *part)) << r.toString();
+    }
+    EXPECT_EQ (0.0f, largestDifference (*expected, *tiled.pin().getVectorField (area, nullptr)));
 }
