@@ -631,28 +631,29 @@ namespace quill
         return KernelResult::ok;
     }
 
+    void desaturateLine (uint32_t* line, int w) noexcept
+    {
+        if (! passOverWholeAlphas (line, w, WholeAlphaPass::desaturate))
+            return;
+
+        // The pixels between transparent and opaque: the grey of the un-premultiplied level.
+        for (int x = 0; x < w; ++x)
+        {
+            const uint32_t p = line[x];
+            const uint32_t a = p >> 24;
+            if (a == 0 || a == 255)
+                continue;
+            const int sum = (int) ((p >> 16) & 0xff) + (int) ((p >> 8) & 0xff) + (int) (p & 0xff);
+            const int level = 255 * sum / (3 * (int) a);
+            const uint32_t grey = (uint32_t) ((level * (int) a + 0x7f) >> 8) & 0xff;
+            line[x] = (a << 24) | (grey << 16) | (grey << 8) | grey;
+        }
+    }
+
     void desaturate (XImage& image) noexcept
     {
-        const int w = image.getWidth();
         for (int y = 0; y < image.getHeight(); ++y)
-        {
-            auto* line = image.getLine (y);
-            if (! passOverWholeAlphas (line, w, WholeAlphaPass::desaturate))
-                continue;
-
-            // The pixels between transparent and opaque: the grey of the un-premultiplied level.
-            for (int x = 0; x < w; ++x)
-            {
-                const uint32_t p = line[x];
-                const uint32_t a = p >> 24;
-                if (a == 0 || a == 255)
-                    continue;
-                const int sum = (int) ((p >> 16) & 0xff) + (int) ((p >> 8) & 0xff) + (int) (p & 0xff);
-                const int level = 255 * sum / (3 * (int) a);
-                const uint32_t grey = (uint32_t) ((level * (int) a + 0x7f) >> 8) & 0xff;
-                line[x] = (a << 24) | (grey << 16) | (grey << 8) | grey;
-            }
-        }
+            desaturateLine (image.getLine (y), image.getWidth());
     }
 
     namespace

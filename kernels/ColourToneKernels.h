@@ -77,6 +77,9 @@ namespace quill
         bytes for opaque and transparent pixels, of the un-premultiplied level for the others. */
     void desaturate (XImage& image) noexcept;
 
+    /** desaturate of one row of stored words. */
+    void desaturateLine (uint32_t* line, int count) noexcept;
+
     /** After desaturating: grey below low becomes 0, above high 255, else kept. Per row. */
     int thresholdGreyRange (XImage* image, int low, int high, RenderContext* context);
 

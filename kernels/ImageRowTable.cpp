@@ -1,5 +1,7 @@
 #include "kernels/ImageRowTable.h"
 #include "kernels/ColourToneKernels.h"
+#include "kernels/SideBySide.h"
+#include <atomic>
 #include <cmath>
 
 namespace quill
@@ -357,6 +359,42 @@ namespace quill
         int longest = 0;
         forEachSobel (*this, [&] (int, int, int gx, int gy) { longest = juce::jmax (longest, gx * gx + gy * gy); });
         return std::sqrt ((float) longest);
+    }
+
+    float ImageRowTable::largestGradientOfGrey (const XImage& image)
+    {
+        const int w = image.getWidth(), h = image.getHeight();
+        std::atomic<int> longest { 0 };
+
+        // A band's map holds its rows and the one above and below, which its Sobel reads.
+        runRowsSideBySideWhenLarge (w, h, 16, nullptr, [&] (int top, int bottom, RenderContext*)
+        {
+            const int first = juce::jmax (0, top - 1), last = juce::jmin (h, bottom + 1);
+            ImageRowTable band (w, last - first);
+            std::vector<uint32_t> line ((size_t) w);
+            for (int y = first; y < last; ++y)
+            {
+                std::copy (image.getLine (y), image.getLine (y) + w, line.begin());
+                desaturateLine (line.data(), w);
+                auto* out = band.row (y - first);
+                for (int x = 0; x < w; ++x)
+                    out[x] = (uint8_t) (line[(size_t) x] >> 16);
+            }
+
+            // Only the band's own rows count: those of the interior of the whole picture.
+            int own = 0;
+            forEachSobel (band, [&] (int, int y, int gx, int gy)
+            {
+                if (y + first >= top && y + first < bottom)
+                    own = juce::jmax (own, gx * gx + gy * gy);
+            });
+
+            for (int seen = longest.load(); own > seen && ! longest.compare_exchange_weak (seen, own);)
+                ;
+            return true;
+        });
+
+        return std::sqrt ((float) longest.load());
     }
 
     VectorField2D::Ptr ImageRowTable::gradientField (float normaliser, RenderContext* context) const

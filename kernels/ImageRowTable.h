@@ -56,6 +56,10 @@ namespace quill
         /** The longest Sobel gradient of the interior (0 for a flat map). */
         float largestGradient() const noexcept;
 
+        /** largestGradient of build (image) (its grey), worked out in bands of rows side by side
+            (kernels/SideBySide.h) without making the map: the same value on any number of threads. */
+        static float largestGradientOfGrey (const XImage& image);
+
         /** The Sobel gradients (gx, gy) of the interior (the border holds zeros), divided by
             `normaliser`, or by the longest of the map when it is 0 or less (nothing when all are
             zero). Null when cancelled. */

@@ -60,13 +60,12 @@ namespace quill
         if (image == nullptr)
             return false;
 
-        boxBlur (image.get(), smoothing, nullptr);
-        auto table = ImageRowTable::build (*image);
-        if (table == nullptr)
+        // Every tile waits for this measure: the blur and the gradients go in bands side by side.
+        if (boxBlurSideBySide (image.get(), smoothing) != 0)
             return false;
 
         ++measurements;
-        largestGradient = table->largestGradient();
+        largestGradient = ImageRowTable::largestGradientOfGrey (*image);
         measured = true;
         measuredGeneration = current;
         measuredSmoothing = smoothing;

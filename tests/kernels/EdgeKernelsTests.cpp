@@ -1,8 +1,9 @@
-// The edge-map kernels: thinning, Sobel maps, stroke tracing, the edge angle, the Gaussian edge
-// detector and the sketch lines, on small maps whose answers are known.
+// The edge-map kernels: thinning, Sobel maps, stroke tracing, the largest gradient in bands, the
+// edge angle, the Gaussian edge detector and the sketch lines, on small maps whose answers are known.
 #include "tests/common/KernelTestSupport.h"
 #include "kernels/EdgeKernels.h"
 #include "kernels/ImageRowTable.h"
+#include "kernels/SideBySide.h"
 #include "kernels/SketchKernels.h"
 
 using namespace quill;
@@ -62,6 +63,35 @@ TEST (EdgeKernels, SobelMapsAndTheirThresholds)
             for (int y = 0; y < 8; ++y)
                 for (int x = 0; x < 12; ++x)
                     ASSERT_EQ (255, map.at (x, y)) << "a flat map is white, border too";
+    }
+}
+
+// A picture large enough to go in bands (bands of 55 rows on three threads): dark above row r,
+// light below and halfway on it, so that row r alone holds the largest gradient; a band that left
+// out its first or last row, or read past its neighbours' rows, gives another value.
+TEST (EdgeKernels, TheLargestGradientInBandsIsTheWholeMapsOnAnyNumberOfThreads)
+{
+    struct Case { int row; uint32_t alpha; };
+    for (auto c : { Case { 1, 255 }, Case { 54, 255 }, Case { 55, 255 }, Case { 110, 128 }, Case { 498, 255 }, Case { 250, 128 } })
+    {
+        SCOPED_TRACE (juce::String (c.row) + " alpha " + juce::String (c.alpha));
+        auto image = std::make_unique<XImage> (600, 500, false);
+        for (int y = 0; y < image->getHeight(); ++y)
+        {
+            const uint32_t colour = y < c.row ? 0x00102030u : (y == c.row ? 0x00808080u : 0x00ffc864u);
+            for (int x = 0; x < image->getWidth(); ++x)
+                image->setPixelWord (x, y, premultipliedFrom ((c.alpha << 24) | colour));
+        }
+
+        const float whole = ImageRowTable::build (*image)->largestGradient();
+        EXPECT_GT (whole, 250.0f);
+        const int before = getSideBySideThreads();
+        for (int threads : { 1, 3 })
+        {
+            setSideBySideThreads (threads);
+            EXPECT_EQ (whole, ImageRowTable::largestGradientOfGrey (*image)) << threads << " threads";
+        }
+        setSideBySideThreads (before);
     }
 }
 
