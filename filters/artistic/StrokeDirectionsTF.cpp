@@ -44,16 +44,21 @@ namespace quill
 
     bool StrokeDirectionsTF::findLargestGradient (int smoothing, float& largest)
     {
-        const juce::ScopedLock sl (measureLock);   // other tiles wait for the first one's measure
+        // The area is read before the measure lock is taken: a reader holding the output pin's
+        // lock (its picture's getResult) may be waiting for the measure lock, so the measure must
+        // not wait for the pin's. The generation is read first: an invalidation in between makes
+        // the next tile measure again.
         const int current = generation.load();
+        auto* out = getOutputPin (0);
+        const auto whole = out != nullptr ? out->getOutputArea() : Area();
+
+        const juce::ScopedLock sl (measureLock);   // other tiles wait for the first one's measure
         if (measured && measuredGeneration == current && measuredSmoothing == smoothing)
         {
             largest = largestGradient;
             return true;
         }
 
-        auto* out = getOutputPin (0);
-        const auto whole = out != nullptr ? out->getOutputArea() : Area();
         if (! whole.has_value() || whole->isEmpty())
             return false;
         auto image = pullInput (0, *whole);
