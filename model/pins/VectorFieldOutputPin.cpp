@@ -7,6 +7,9 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <optional>
+#include <thread>
+#include <utility>
 
 namespace quill
 {
@@ -31,6 +34,29 @@ namespace quill
         };
 
         DefaultTileOrder defaultTileOrder;
+
+        constexpr int largestPiece = 256;
+
+        /** The tiles of the grid of tw x th over the rectangle (its top left on the grid), in the
+            order of the render order's tiles holding their top left corners: every request cuts
+            the same tiles, whatever sizes the order gives its own. */
+        std::vector<juce::Rectangle<int>> gridTilesInRenderOrder (IRenderTileOrder& order, juce::Rectangle<int> r, int tw, int th)
+        {
+            const auto blocks = order.createRenderOrder (r.getWidth(), r.getHeight());
+            std::vector<std::pair<size_t, juce::Rectangle<int>>> tiles;
+            for (int y = 0; y < r.getHeight(); y += th)
+                for (int x = 0; x < r.getWidth(); x += tw)
+                {
+                    const auto block = std::find_if (blocks.begin(), blocks.end(), [x, y] (auto b) { return b.contains (x, y); });
+                    tiles.push_back ({ (size_t) (block - blocks.begin()), juce::Rectangle<int> (r.getX() + x, r.getY() + y, tw, th) });
+                }
+            std::stable_sort (tiles.begin(), tiles.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
+
+            std::vector<juce::Rectangle<int>> ordered;
+            for (auto& t : tiles)
+                ordered.push_back (t.second);
+            return ordered;
+        }
     }
 
     IRenderTileOrder& IRenderTileOrder::get() noexcept
@@ -92,11 +118,15 @@ namespace quill
         {
             if (auto* o = getOwner())
             {
+                // Pieces of at most a preview tile: final renders' tiles of 1024 would make every
+                // request with a brush's margin one piece that its neighbours all wait for.
                 auto& order = IRenderTileOrder::get();
-                const int tileWidth = std::max (1, order.getTileWidth()), tileHeight = std::max (1, order.getTileHeight());
+                const int tileWidth = juce::jlimit (1, largestPiece, order.getTileWidth());
+                const int tileHeight = juce::jlimit (1, largestPiece, order.getTileHeight());
                 const auto tileSide = std::max (tileWidth, tileHeight);
                 const auto longer = std::max (missing->getWidth(), missing->getHeight());
-                std::vector<juce::Rectangle<int>> pieces;
+                std::vector<juce::Rectangle<int>> pieces, ahead;
+                std::optional<juce::Rectangle<int>> ring;
 
                 if ((double) longer > 1.2 * (double) tileSide)
                 {
@@ -107,12 +137,20 @@ namespace quill
                     const int top = origin.y + (int) std::floor ((double) (missing->getY() - origin.y) / tileHeight) * tileHeight;
                     const juce::Rectangle<int> cover (left, top, missing->getRight() - left, missing->getBottom() - top);
 
-                    for (auto tile : order.createRenderOrder (cover.getWidth(), cover.getHeight()))
+                    for (auto tile : gridTilesInRenderOrder (order, cover, tileWidth, tileHeight))
                     {
-                        tile = (tile + cover.getPosition()).getIntersection (*missing);
+                        tile = tile.getIntersection (*missing);
                         if (! tile.isEmpty())
                             pieces.push_back (tile);
                     }
+
+                    // The tiles up to two around the request, which the neighbouring tiles' requests
+                    // ask for next: worked on instead of waiting, so that the field runs ahead of
+                    // the tiles reading it (listed when first wanted).
+                    if (const auto whole = getOutputArea(); whole.has_value())
+                        ring = juce::Rectangle<int>::leftTopRightBottom (cover.getX() - 2 * tileWidth, cover.getY() - 2 * tileHeight,
+                                                                         cover.getRight() + 2 * tileWidth, cover.getBottom() + 2 * tileHeight)
+                                   .getIntersection (*whole);
                 }
                 else
                 {
@@ -150,7 +188,26 @@ namespace quill
 
                     pieces.swap (taken);
 
-                    if (! pieces.empty())
+                    if (pieces.empty())
+                        break;
+
+                    if (ring.has_value())
+                    {
+                        const auto around = *std::exchange (ring, std::nullopt);
+                        for (auto tile : gridTilesInRenderOrder (order, around, tileWidth, tileHeight))
+                            if (tile = tile.getIntersection (around); ! tile.isEmpty() && ! tile.intersects (*missing))
+                                ahead.push_back (tile);
+                    }
+
+                    bool wentAhead = false;
+                    while (! wentAhead && ! ahead.empty() && ! RenderContext::isCancelled (context))
+                    {
+                        const auto tile = ahead.front();
+                        ahead.erase (ahead.begin());
+                        wentAhead = isInvalidWithin (tile) && calculatePieceUnlessTaken (*o, tile);
+                    }
+
+                    if (! wentAhead)
                         waitForPiecesInFlight (pieces);
                 }
             }
@@ -172,9 +229,12 @@ namespace quill
     {
         {
             const std::lock_guard<std::mutex> sl (flightLock);
-            if (std::any_of (piecesInFlight.begin(), piecesInFlight.end(), [piece] (auto r) { return r.intersects (piece); }))
+            // A piece this thread computes further up its stack is not waited for.
+            const auto self = std::this_thread::get_id();
+            if (std::any_of (piecesInFlight.begin(), piecesInFlight.end(),
+                             [piece, self] (const auto& f) { return f.second != self && f.first.intersects (piece); }))
                 return false;
-            piecesInFlight.push_back (piece);
+            piecesInFlight.emplace_back (piece, self);
         }
 
         struct InFlight
@@ -186,7 +246,8 @@ namespace quill
                 {
                     const std::lock_guard<std::mutex> sl (pin.flightLock);
                     auto& list = pin.piecesInFlight;
-                    if (auto it = std::find (list.begin(), list.end(), piece); it != list.end())
+                    const auto self = std::this_thread::get_id();
+                    if (auto it = std::find (list.begin(), list.end(), std::make_pair (piece, self)); it != list.end())
                         list.erase (it);
                 }
                 pin.flightEnded.notify_all();
@@ -216,11 +277,12 @@ namespace quill
 
     void VectorFieldOutputPin::waitForPiecesInFlight (const std::vector<juce::Rectangle<int>>& pieces)
     {
-        const auto meetsOne = [this, &pieces]
+        const auto self = std::this_thread::get_id();
+        const auto meetsOne = [this, &pieces, self]
         {
-            for (auto r : piecesInFlight)
+            for (const auto& f : piecesInFlight)
                 for (auto p : pieces)
-                    if (r.intersects (p))
+                    if (f.second != self && f.first.intersects (p))
                         return true;
             return false;
         };

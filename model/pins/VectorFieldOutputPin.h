@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace quill
@@ -44,12 +45,14 @@ namespace quill
         and fills it rectangle by rectangle like an image pin; its picture is a needle drawing of
         the field, made when asked for.
 
-        Requests longer than 1.2 render tiles are computed tile by tile in render order (tiles of
-        the render's grid over the area, cut to the request), testing for cancellation before each
-        tile; the pin lock is left around each calculation. A piece of a request (a tile, or a
-        shorter request whole) is computed by one thread at a time: a thread takes the pieces no
-        other thread is computing first, then waits for the others' in steps and computes only
-        what is still invalid after them. Only the invalid parts of a piece are calculated.
+        Requests longer than 1.2 render tiles (tiles of at most 256 x 256 here) are computed tile
+        by tile in render order, the tiles on one grid over the whole area and cut to the request,
+        testing for cancellation before each tile; the pin lock is left around each calculation.
+        A piece of a request (a tile, or a shorter request whole) is computed by one thread at a
+        time: a thread takes the pieces no other thread is computing first, then, instead of
+        waiting, the tiles up to two around its request that no one has taken, and else waits
+        for the others' pieces in steps and computes what is still invalid after them. Only the
+        invalid parts of a piece are calculated.
     */
     class VectorFieldOutputPin : public OutputPin
     {
@@ -123,7 +126,7 @@ namespace quill
         // lock (getResult) but nothing waits for the pin lock while holding it.
         std::mutex flightLock;
         std::condition_variable flightEnded;
-        std::vector<juce::Rectangle<int>> piecesInFlight;
+        std::vector<std::pair<juce::Rectangle<int>, std::thread::id>> piecesInFlight;
         std::atomic<juce::int64> pixelsCalculated { 0 };
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VectorFieldOutputPin)
