@@ -40,7 +40,7 @@ using namespace quill;
 
 namespace
 {
-    constexpr int databaseVersion = 10;
+    constexpr int databaseVersion = 11;
 
     // The sample photograph is 960 x 640, rendered at half its size: the filters' lengths are in
     // canvas pixels, so at a smaller scale strokes and lines shrink below a pixel and the looks
@@ -149,10 +149,12 @@ namespace
                         { "Use paint turbulence", 0 }, { "Edge darkening level", 40 }, { "Extra saturation", 20 } } },
                 smoothedPhotograph (13, 4), nearBlackKeyedOut (previousStep, 6), distanceFromBlack (2), steepenedToDarksMask(), darksOf (2) },
               { { 6 }, { 3, blendHue }, { 3, blendLuminosity, 40 }, { 1 } } },
+            // Cutout's palette, like Smooth Cutout's below, gave a night sky a blue-grey that a hue
+            // alone left grey, so it takes the smoothed photograph's saturation too.
             { "Painted", "Cutout", "Flat shapes of cut paper.",
               { { 99, { { "Number of colors", 8 }, { "Form simplification", 2 }, { "Edge simplification", 6 } } },
                 smoothedPhotograph (12, 3), nearBlackKeyedOut() },
-              { { 2, blendHue }, { 0 } } },
+              { { 2, blendColor }, { 0 } } },
             // Smooth Cutout, a poster, takes less of the photograph's lightness than the watercolours.
             // Its palette gave a night sky's patches a blue-grey that a hue alone left grey, so it
             // takes the smoothed photograph's saturation too (a Colour layer; the near-black is

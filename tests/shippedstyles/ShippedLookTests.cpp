@@ -507,11 +507,11 @@ namespace quill::test
         }
     }
 
-    TEST_F (ShippedLookTest, SmoothCutoutGivesANightSkysPatchesTheSkysBlue)
+    TEST_F (ShippedLookTest, PaletteLooksGiveANightSkysPatchesTheSkysBlue)
     {
-        // The cutout's palette gave a night sky's patches a blue-grey, and a hue laid over a
-        // grey keeps its greyness: on python3-skimage's rocket (640 x 427) the sky's median
-        // chroma (largest channel less smallest) was 15 against the photograph's 49. Dark blue
+        // The palettes gave a night sky's patches a blue-grey, and a hue laid over a grey keeps
+        // its greyness: on python3-skimage's rocket (640 x 427) the sky's median chroma (largest
+        // channel less smallest) was 15 in Smooth Cutout against the photograph's 49. Dark blue
         // gradients drawn here kept their blue in the palette, so the photograph shows the fault. Stated
         // bounds: in the sky either side of the rocket the median hue is within 10 degrees of
         // the photograph's and the median chroma at least 30.
@@ -520,7 +520,7 @@ namespace quill::test
         const auto loaded = juce::ImageFileFormat::loadFrom (file);
         ASSERT_TRUE (loaded.isValid());
         const XImage photo (loaded.convertedToFormat (juce::Image::ARGB));
-        for (auto* name : { "Smooth Cutout" })
+        for (auto* name : { "Cutout", "Smooth Cutout" })
         {
             SCOPED_TRACE (name);
             auto image = render (look (name), photo);
