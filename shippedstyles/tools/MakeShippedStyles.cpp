@@ -258,12 +258,14 @@ namespace
                 { 7, {}, imageSource },
                 nearBlackKeyedOut (0) },
               { { 3, blendMultiply }, { 4, blendHue }, { 2 } } },
+            // Bold Cartoon's four colours left a night sky blue-grey under a hue alone; it takes the
+            // saturation too (the near-black still keyed out).
             { "Cartoon", "Bold Cartoon", "Few bold colours and heavy ink outlines.",
               { { 13, { { "Radius", 8 } } },
                 { 99, { { "Number of colors", 4 }, { "Form simplification", 6 }, { "Edge simplification", 16 } } },
                 { 7, { { "Line width", 4 } }, imageSource },
                 nearBlackKeyedOut (0) },
-              { { 2, blendMultiply }, { 3, blendHue }, { 1 } } },
+              { { 2, blendMultiply }, { 3, blendColor }, { 1 } } },
             { "Cartoon", "Comic Print", "A coloured comic page: flat inks, dot screens and outlines.",
               { { 13, { { "Radius", 4 } } },
                 { 99, { { "Number of colors", 7 }, { "Form simplification", 3 }, { "Edge simplification", 10 } } },
