@@ -92,11 +92,13 @@ namespace
     // colour takes the colour of the nearest large one (a cat's yellow-green eyes went orange-brown,
     // blond hair mauve) and a dark blue sky the palette's nearest violet. The palette looks lay the
     // smoothed photograph over their colours in Hue mode, which keeps their own lightness and
-    // saturation, so their patches stay flat in tone. The photograph's near-black parts, whose hue
-    // is noise, are keyed out of that layer: the look's own colour stays there. Where the look has
-    // no smoothed picture of its own and takes the hue alone, a box blur smooths it (an
-    // edge-preserving blur of a 24-megapixel photo cost Cutout several times its own render).
-    // These steps only carry the hue, so the look's properties page does not offer them.
+    // saturation, so their patches stay flat in tone (the cutouts, Bold Cartoon and Comic Print
+    // take its saturation too, in Colour mode: their palettes gave a night sky a grey). The
+    // photograph's near-black parts, whose hue is noise, are keyed out of that layer: the look's
+    // own colour stays there. Where the look has no smoothed picture of its own and takes the
+    // colour alone, a box blur smooths it (an edge-preserving blur of a 24-megapixel photo cost
+    // Cutout several times its own render). These steps only carry the colour, so the look's
+    // properties page does not offer them.
     Step nearBlackKeyedOut (int input = previousStep, int tolerance = 12)
     {
         return { 62, { { "Key color", 0xff000000u }, { "Tolerance range", (double) tolerance } }, input, noStep, -1, noStep, false };
@@ -266,13 +268,14 @@ namespace
                 { 7, { { "Line width", 4 } }, imageSource },
                 nearBlackKeyedOut (0) },
               { { 2, blendMultiply }, { 3, blendColor }, { 1 } } },
+            // Comic Print's inks left a night sky grey under a hue alone; it takes the saturation too.
             { "Cartoon", "Comic Print", "A coloured comic page: flat inks, dot screens and outlines.",
               { { 13, { { "Radius", 4 } } },
                 { 99, { { "Number of colors", 7 }, { "Form simplification", 3 }, { "Edge simplification", 10 } } },
                 { 85, { { "Cell size", 6 } }, 0 },
                 { 7, {}, imageSource },
                 nearBlackKeyedOut (0) },
-              { { 3, blendMultiply }, { 2, blendMultiply, 45 }, { 4, blendHue }, { 1 } } },
+              { { 3, blendMultiply }, { 2, blendMultiply, 45 }, { 4, blendColor }, { 1 } } },
 
             { "Toned", "Grey", "The picture in shades of grey.", { { 55 } } },
             { "Toned", "Equalized", "Tones spread over the whole range.", { { 61 } } },

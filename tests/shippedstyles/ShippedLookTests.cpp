@@ -520,7 +520,7 @@ namespace quill::test
         const auto loaded = juce::ImageFileFormat::loadFrom (file);
         ASSERT_TRUE (loaded.isValid());
         const XImage photo (loaded.convertedToFormat (juce::Image::ARGB));
-        for (auto* name : { "Cutout", "Smooth Cutout", "Bold Cartoon" })
+        for (auto* name : { "Cutout", "Smooth Cutout", "Bold Cartoon", "Comic Print" })
         {
             SCOPED_TRACE (name);
             auto image = render (look (name), photo);
