@@ -17,6 +17,10 @@
 #include "filters/BuiltInFilters.h"
 #include "platform/PlatformFolders.h"
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 namespace quill::bench
 {
     /** JUCE, a private configuration folder of the given name, the engine's and the document's
@@ -28,6 +32,7 @@ namespace quill::bench
             : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile (folderName, {}, false))
         {
             folder.createDirectory();
+            removedAtExit().paths.push_back (folder.getFullPathName().toStdString());
             setenv (platform::configRootVariable, folder.getFullPathName().toRawUTF8(), 1);
             new juce::ScopedJuceInitialiser_GUI();   // lives as long as the process
             engine = installEngineServices();
@@ -59,6 +64,25 @@ namespace quill::bench
             object->centreOnCanvas();
             CanvasResizer (object.get(), &variation, false).setCanvasToObjectSize (true, false);
             return object;
+        }
+
+        /** The folders go when the process ends: the services live as long as the process, and
+            each run's folder holds a camera-size photo and its settings, which filled the disk. */
+        struct FoldersRemovedAtExit
+        {
+            std::vector<std::string> paths;
+            ~FoldersRemovedAtExit()
+            {
+                std::error_code ignored;
+                for (const auto& path : paths)
+                    std::filesystem::remove_all (path, ignored);
+            }
+        };
+
+        static FoldersRemovedAtExit& removedAtExit()
+        {
+            static FoldersRemovedAtExit folders;
+            return folders;
         }
 
         juce::File folder;
