@@ -106,12 +106,15 @@ namespace quill
         // them, and the tile workers that first write them share the faulting.
         // The last few large blocks released are kept mapped too: a whole-picture filter takes
         // two or three of them a render (its input's copy, its output), and faulting a fresh
-        // 24-megapixel block in page by page costs ten times what writing it does.
+        // 24-megapixel block in page by page costs ten times what writing it does. Two such
+        // blocks fit the kept capacity, not three: a third kept beside the last stages of a
+        // many-staged look (Comic Print) was 160 MB of its peak on eight workers, for no time
+        // that the renders measured.
         constexpr size_t minPooledBytes = (size_t) 1 << 20;
         constexpr size_t maxPooledBytes = (size_t) 16 << 20;
         constexpr size_t poolCapacityBytes = (size_t) 160 << 20;
         constexpr size_t minMappedBytes = maxPooledBytes;
-        constexpr size_t keptMappedCapacityBytes = (size_t) 400 << 20;
+        constexpr size_t keptMappedCapacityBytes = (size_t) 256 << 20;
 
         // A kept block that this many requests for large blocks pass over is given back. What
         // is kept is resident: a longer life kept the blocks of a look's last render beside
