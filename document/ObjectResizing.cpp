@@ -51,6 +51,20 @@ namespace quill
         object->invalidateSource();
         if ((options & ResizeObjectOptions::centreObject) != 0)
             object->centreOnCanvas();
+
+        // The dialog runs a modal loop, in which a file handed over by another start may open
+        // and replace the project or its variation: the canvas is the one that still holds the
+        // object, if any (the variation looked up before the dialog was deleted under it).
+        project = CurrentDocument::getProject();
+        variation = project != nullptr ? project->getCurrentVariation() : nullptr;
+        if (variation != nullptr)
+        {
+            juce::Array<Object*> objects;
+            variation->gatherAllObjects (objects);
+            if (! objects.contains (object))
+                variation = nullptr;
+        }
+
         if (object2D != nullptr && request.resizeCanvas && variation != nullptr)
         {
             CanvasResizer resizer (object2D, variation, false);

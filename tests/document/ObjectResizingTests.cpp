@@ -72,6 +72,29 @@ namespace quill::test
         EXPECT_TRUE (seen.lastArgument);
     }
 
+    TEST_F (ObjectResizing, AVariationReplacedWhileTheDialogIsOpenIsNotTheCanvasResized)
+    {
+        // The dialog's modal loop can open a file handed over by another start, which replaces
+        // the project's variations: the one looked up before the dialog is gone after it (the
+        // address checker found the canvas resized through it), and the new one does not hold
+        // the object, so its canvas stays as it is.
+        ASSERT_NE (nullptr, source);
+        const int canvasWidth = canvas().getWidth();
+        const ObjectResizeDialog::Scoped installed ([this] (ObjectResizeRequest& r)
+        {
+            EXPECT_TRUE (r.resizeCanvas);
+            r.size.set (20, 10, 96, SizeSpec::pixel, true);
+            const juce::XmlElement empty ("project");
+            EXPECT_EQ (0, project->loadFromXml (empty, false));
+            return true;
+        });
+
+        EXPECT_TRUE (resizeObject (object.get(), source, 0));
+        ASSERT_EQ (0, variation().getNumObjects()) << "the variations were replaced";
+        EXPECT_EQ (20.0, specWidth()) << "the object itself takes the size";
+        EXPECT_EQ (canvasWidth, canvas().getWidth());
+    }
+
     TEST_F (ObjectResizing, ANewPictureAsksThroughItsObjectAndADeclineAbortsTheLoad)
     {
         ASSERT_NE (nullptr, source);
