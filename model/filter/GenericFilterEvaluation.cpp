@@ -1,5 +1,6 @@
 #include "model/filter/GenericFilter.h"
 #include "model/filter/FilterRenderEnvironment.h"
+#include "model/filter/WorkInFlight.h"
 #include "model/pins/ChangeWave.h"
 #include "kernels/ColourToneKernels.h"
 #include <algorithm>
@@ -12,13 +13,6 @@ namespace quill
     namespace
     {
         /** One waiting step of 9 ms; the message thread keeps its message loop running meanwhile. */
-        void waitOneStep()
-        {
-            if (! juce::MessageManager::existsAndIsCurrentThread()
-                 || ! juce::MessageManager::getInstance()->runDispatchLoopUntil (9))
-                juce::Thread::sleep (9);
-        }
-
         bool carriesPixels (OutputPin* pin)
         {
             if (pin == nullptr)
@@ -166,23 +160,7 @@ namespace quill
             }
         }
 
-        struct InFlight
-        {
-            GenericFilter& f;
-            juce::Rectangle<int> area;
-            ~InFlight()
-            {
-                {
-                    const std::lock_guard<std::mutex> sl (f.busyLock);
-                    auto& list = f.largeAreasInFlight;
-                    if (auto it = std::find (list.begin(), list.end(), area); it != list.end())
-                        list.erase (it);
-                }
-                f.busyEnded.notify_all();
-            }
-        };
-
-        const InFlight scope { *this, required };
+        const ScopedWorkInFlight<decltype (largeAreasInFlight)> scope { busyLock, busyEnded, largeAreasInFlight, required };
         return process (&context);
     }
 

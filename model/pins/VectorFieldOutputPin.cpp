@@ -2,6 +2,7 @@
 #include "model/pins/InputPin.h"
 #include "model/pins/PayloadOutputPin.h"
 #include "model/filter/GenericFilter.h"
+#include "model/filter/WorkInFlight.h"
 #include "foundation/RenderContext.h"
 #include <algorithm>
 #include <atomic>
@@ -237,24 +238,8 @@ namespace quill
             piecesInFlight.emplace_back (piece, self);
         }
 
-        struct InFlight
-        {
-            VectorFieldOutputPin& pin;
-            juce::Rectangle<int> piece;
-            ~InFlight()
-            {
-                {
-                    const std::lock_guard<std::mutex> sl (pin.flightLock);
-                    auto& list = pin.piecesInFlight;
-                    const auto self = std::this_thread::get_id();
-                    if (auto it = std::find (list.begin(), list.end(), std::make_pair (piece, self)); it != list.end())
-                        list.erase (it);
-                }
-                pin.flightEnded.notify_all();
-            }
-        };
-
-        const InFlight scope { *this, piece };
+        const ScopedWorkInFlight<decltype (piecesInFlight)> scope { flightLock, flightEnded, piecesInFlight,
+                                                                  { piece, std::this_thread::get_id() } };
 
         // What is invalid now: another thread's piece may have covered some of this one before it
         // was taken.
@@ -295,8 +280,7 @@ namespace quill
                 if (! meetsOne())
                     return;
             }
-            if (! juce::MessageManager::getInstance()->runDispatchLoopUntil (9))
-                juce::Thread::sleep (9);
+            waitOneStep();
             return;
         }
 
