@@ -577,16 +577,27 @@ namespace quill::test
         release (screenOf (20, 10), screenOf (120, 70));
         viewport.contextMenuItemChosen (2);
 
-        quill::platform::ChildProcess xclip;
-        ASSERT_TRUE (xclip.start (juce::StringArray { "xclip", "-selection", "clipboard", "-o", "-t", "image/png" }));
+        // Read back by another program, a bounded number of times: on a busy machine one read
+        // came back as something other than the picture (the selection's owner answers on its
+        // own time), and a later one is the copy or the copy was not made.
         juce::MemoryBlock png;
-        char buffer[8192];
-        for (int n; (n = xclip.readProcessOutput (buffer, sizeof (buffer))) > 0;)
-            png.append (buffer, (size_t) n);
-        ASSERT_TRUE (xclip.waitForProcessToFinish (5000));
+        juce::Image back;
+        for (int attempt = 0; attempt < 20 && ! back.isValid(); ++attempt)
+        {
+            if (attempt > 0)
+                juce::Thread::sleep (100);
+            quill::platform::ChildProcess xclip;
+            ASSERT_TRUE (xclip.start (juce::StringArray { "xclip", "-selection", "clipboard", "-o", "-t", "image/png" }));
+            png.reset();
+            char buffer[8192];
+            for (int n; (n = xclip.readProcessOutput (buffer, sizeof (buffer))) > 0;)
+                png.append (buffer, (size_t) n);
+            ASSERT_TRUE (xclip.waitForProcessToFinish (5000));
+            if (png.getSize() > 0)
+                back = juce::ImageFileFormat::loadFrom (png.getData(), png.getSize());
+        }
         ASSERT_GT (png.getSize(), 0u);
-        const auto back = juce::ImageFileFormat::loadFrom (png.getData(), png.getSize());
-        ASSERT_TRUE (back.isValid());
+        ASSERT_TRUE (back.isValid()) << png.toString().substring (0, 200);
         EXPECT_EQ (back.getWidth(), 200);
         EXPECT_EQ (back.getHeight(), 100);
         EXPECT_EQ (back.getPixelAt (100, 50).getARGB(), 0xff2050a0u);
