@@ -329,15 +329,21 @@ namespace quill::test
         auto* browser = content().getLayerBrowser();
         auto* active = content().openImage (writePhotoFile ("layer-none-photo.png", 48, 32).getFullPathName());
         ASSERT_NE (active, nullptr);
-        // The photo's own preview must not arrive after the panel cleared it: it is waited for
-        // (a slow build may start its render after the queue first looks empty).
+        // The photo's own preview is rendered and waited for first. While the panel clears the
+        // viewport nothing may start: the clearing asks for the scene's render again, and a
+        // render that starts gives the viewport a fresh picture from its worker at once.
         auto& viewport = *content().getViewport2D();
-        runMessageLoopUntil ([&] { auto shown = viewport.copyPreviewImage(); return shown != nullptr && shown->getWidth() == 48; }, 30000);
+        content().renderPreview();
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return viewport.getPreviewImageSize() == juce::Point<int> (48, 32); }, 30000));
         waitForRenders();
         viewport.setPreviewImage (std::make_unique<XImage> (20, 10, true));
         ASSERT_NE (viewport.copyPreviewImage(), nullptr);
-        browser->setObject (nullptr);
-        EXPECT_EQ (viewport.copyPreviewImage(), nullptr);
+        {
+            RenderSuspendGuard holdBack (false, true);
+            browser->setObject (nullptr);
+            EXPECT_EQ (viewport.copyPreviewImage(), nullptr);
+        }
+        waitForRenders();
         EXPECT_FALSE (browser->getBlendModeBox().isEnabled());
     }
 }
