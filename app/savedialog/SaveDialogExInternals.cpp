@@ -311,8 +311,15 @@ namespace quill
         const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) waitLimitMs;
 
         // A finished render's end is on its way to the message thread: the loop runs until it came.
-        while (! isHandled (callback) && (callback->isFinished() || service.isPending (callback))
-                && juce::Time::getMillisecondCounter() < deadline)
+        // A dialog that is going takes no end any more, so for it the render's finish is enough
+        // (else closing it during a render would hang until the limit).
+        const auto stillWaiting = [&]
+        {
+            if (isHandled (callback) || (! alive->load() && callback->isFinished()))
+                return false;
+            return callback->isFinished() || service.isPending (callback);
+        };
+        while (stillWaiting() && juce::Time::getMillisecondCounter() < deadline)
         {
             if (onMessageThread)
                 mm->runDispatchLoopUntil (10);

@@ -174,6 +174,27 @@ TEST_F (OutputRenderTest, ARenderTheQueueDropsSilentlyDoesNotHangTheDialog)
     EXPECT_FALSE (d.getProgressBar().isVisible());
 }
 
+TEST_F (OutputRenderTest, ClosingTheDialogDuringARenderStopsItWithoutWaitingForTheLimit)
+{
+    // The stopped render ends at once, but a dialog that is going takes no end on the message
+    // thread: its close must not wait for one until the 30 s limit.
+    for (bool final : { false, true })
+    {
+        auto& d = makeDialog();
+        if (final)
+            d.getInternals().renderFullSize (false);
+        else
+            d.getInternals().setImage (nullptr, 0);
+        ASSERT_TRUE (d.getInternals().isRendering());
+        queue.calls.clear();
+        const auto start = juce::Time::getMillisecondCounter();
+        dialog = nullptr;
+        EXPECT_LT (juce::Time::getMillisecondCounter() - start, 10000u);
+        EXPECT_EQ (queue.calls, juce::StringArray ("stop"));
+        EXPECT_TRUE (queue.pending.empty());
+    }
+}
+
 TEST_F (OutputRenderTest, NoCanvasOrATinyOneNeverCrashes)
 {
     struct Case { juce::Point<int> preview; bool renders; };
