@@ -92,7 +92,7 @@ namespace quill::test
             if (active->getLayer (i)->getFilterCount() == 1)
                 layer2 = active->getLayer (i);
         ASSERT_NE (layer2, nullptr);
-        RenderSuspendGuard::exchangeSuspendCount (RenderSuspendGuard::exchangeSuspendCount (0) + 1);   // keep the queue still
+        RenderSuspendGuard keepStill (false, true);   // the queue stays as it is until released (which starts it again)
         browser->getList().selectElement (layer2, true);
         EXPECT_EQ (browser->getSelectedLayer(), layer2);
         EXPECT_EQ (content().getSelectedLayerFilter(), layer2->getFilters().getFirst().get());
@@ -105,7 +105,7 @@ namespace quill::test
         for (auto& r : RenderManager::getInstance()->getQueuedRequests())
             queuedAtTwo = queuedAtTwo || (r.callbacks == content().getViewport2D() && r.variation != nullptr && r.priority == LayerBrowser::layerRenderPriority);
         EXPECT_TRUE (queuedAtTwo);
-        RenderSuspendGuard::exchangeSuspendCount (0);
+        keepStill.release();
 
         gui().getViewportFrame().setMode (ViewportFrame::viewport);   // the photo rather than the guide
         settleRenders();
@@ -305,7 +305,7 @@ namespace quill::test
         StyleDBBuiltInFilter::Ptr invert (new StyleDBBuiltInFilter ("Invert"));
         invert->setFilterType (2);
         StyleDB::getInstance()->addItem (invert.get(), false);
-        RenderSuspendGuard::exchangeSuspendCount (RenderSuspendGuard::exchangeSuspendCount (0) + 1);   // keep the queue still
+        RenderSuspendGuard keepStill (false, true);   // the queue stays as it is until released (which starts it again)
         browser->modifierKeys = [] { return juce::ModifierKeys(); };
         browser->applyRandomStyleByModifiers (invert.get());
         EXPECT_EQ (ProjectLevelUndo::getInstance()->getUndoDescription(), "Replace the whole style with a random style");
@@ -315,7 +315,7 @@ namespace quill::test
             if (r.callbacks == content().getViewport2D())
                 viewerPriority = r.priority;
         EXPECT_EQ (viewerPriority, 2048);
-        RenderSuspendGuard::exchangeSuspendCount (0);
+        keepStill.release();
         settleRenders();
         StyleDB::deleteInstance();
     }
