@@ -40,7 +40,7 @@ using namespace quill;
 
 namespace
 {
-    constexpr int databaseVersion = 11;
+    constexpr int databaseVersion = 12;
 
     // The sample photograph is 960 x 640, rendered at half its size: the filters' lengths are in
     // canvas pixels, so at a smaller scale strokes and lines shrink below a pixel and the looks
@@ -114,7 +114,7 @@ namespace
     // often a light violet. The photograph's darks lie over such a look: the smoothed photograph,
     // opaque up to 10 levels from black and gone by 53 (its distance from black as a mask, made
     // steep), so the darks stay dark and neutral and meet the look's colours without a seam. Under
-    // them the hue layer need key out only the darkest, so the night sky's dark blue takes its hue.
+    // them the hue layer need key nothing out, so the night sky's dark blue takes its hue.
     // These steps only carry the darks, so the look's properties page does not offer them either.
     Step distanceFromBlack (int smoothed)
     {
@@ -131,6 +131,17 @@ namespace
         return { 31, { { "Invert", 1 } }, smoothed, previousStep, -1, noStep, false };
     }
 
+    // A palette spends few of its colours on a night sky, whose washes then stepped down it in
+    // bands (soft concentric arcs) that 40 % of the photograph's lightness only softened. The
+    // smoothed photograph with its own darkness as its alpha, in a second lightness layer, grades
+    // the darks as the photograph does and leaves the lights to the washes: a mask of the smooth
+    // parts did the same but took four more whole-picture stages, and a 24-megapixel render on
+    // eight workers 0.4 GB more.
+    Step darknessAsAlpha (int smoothed)
+    {
+        return { 31, { { "Invert", 1 } }, smoothed, smoothed, -1, noStep, false };
+    }
+
     // The looks are tuned by their filters' own properties, in the terms of the 960 x 640 canvas
     // a style is made for (lengths are adapted to the picture's size when it is applied).
     const std::vector<Look>& looks()
@@ -138,19 +149,20 @@ namespace
         static const std::vector<Look> all {
             // Watercolour keeps the photograph's hues: enough colours for a face and its
             // surroundings, little simplification, a wash of underpaint in more colours. The
-            // watercolours take 40 % of the smoothed photograph's lightness, so that the bands a
-            // gradient breaks into grade into each other (a night sky went to large arcs).
+            // watercolours take 40 % of the smoothed photograph's lightness, and more of it the
+            // darker it is, so that the bands a gradient breaks into grade into each other (a
+            // night sky went to large arcs).
             { "Painted", "Watercolour", "Soft washes of colour that bleed into each other.",
               { { 20, { { "Number of colors", 10 }, { "Underpaint colors", 6 }, { "Simplification level", 3 },
                         { "Extra saturation", 15 }, { "Edge darkening level", 20 } } },
-                smoothedPhotograph (13, 4), nearBlackKeyedOut (previousStep, 6), distanceFromBlack (1), steepenedToDarksMask(), darksOf (1) },
-              { { 5 }, { 2, blendHue }, { 2, blendLuminosity, 40 }, { 0 } } },
+                smoothedPhotograph (13, 4), darknessAsAlpha (1), distanceFromBlack (1), steepenedToDarksMask(), darksOf (1) },
+              { { 5 }, { 1, blendHue }, { 2, blendLuminosity, 100 }, { 1, blendLuminosity, 40 }, { 0 } } },
             { "Painted", "Crisp Watercolour", "Watercolour washes over a sharpened picture.",
               { { 80, { { "Effect strength", 60 } } },
                 { 20, { { "Number of colors", 10 }, { "Underpaint colors", 4 }, { "Simplification level", 2 },
                         { "Use paint turbulence", 0 }, { "Edge darkening level", 40 }, { "Extra saturation", 20 } } },
-                smoothedPhotograph (13, 4), nearBlackKeyedOut (previousStep, 6), distanceFromBlack (2), steepenedToDarksMask(), darksOf (2) },
-              { { 6 }, { 3, blendHue }, { 3, blendLuminosity, 40 }, { 1 } } },
+                smoothedPhotograph (13, 4), darknessAsAlpha (2), distanceFromBlack (2), steepenedToDarksMask(), darksOf (2) },
+              { { 6 }, { 2, blendHue }, { 3, blendLuminosity, 100 }, { 2, blendLuminosity, 40 }, { 1 } } },
             // Cutout's palette, like Smooth Cutout's below, gave a night sky a blue-grey that a hue
             // alone left grey, so it takes the smoothed photograph's saturation too.
             { "Painted", "Cutout", "Flat shapes of cut paper.",

@@ -39,14 +39,9 @@ namespace quill::test
             return scaleImageToFit (&full, 240, 160);
         }
 
-        /** The sample photograph at a width, resampled by the class library (up or down). */
-        std::unique_ptr<XImage> samplePhotoAt (int width)
+        /** A picture at a width, resampled by the class library (up or down). */
+        std::unique_ptr<XImage> scaledToWidth (const juce::Image& image, int width)
         {
-            const void* data = nullptr;
-            int size = 0;
-            if (! findEmbeddedResource ("sample.jpg", data, size))
-                return nullptr;
-            const auto image = juce::ImageFileFormat::loadFrom (data, (size_t) size);
             const int height = width * image.getHeight() / image.getWidth();
             juce::Image sized (juce::Image::ARGB, width, height, true);
             {
@@ -55,6 +50,24 @@ namespace quill::test
                 g.drawImage (image, 0, 0, width, height, 0, 0, image.getWidth(), image.getHeight());
             }
             return std::make_unique<XImage> (sized);
+        }
+
+        /** The sample photograph at a width. */
+        std::unique_ptr<XImage> samplePhotoAt (int width)
+        {
+            const void* data = nullptr;
+            int size = 0;
+            if (! findEmbeddedResource ("sample.jpg", data, size))
+                return nullptr;
+            return scaledToWidth (juce::ImageFileFormat::loadFrom (data, (size_t) size), width);
+        }
+
+        /** python3-skimage's night scene (640 x 427): a dark blue sky over a rocket; invalid when
+            the package is missing. */
+        juce::Image rocketPhoto()
+        {
+            const juce::File file ("/usr/lib/python3/dist-packages/skimage/data/rocket.jpg");
+            return file.existsAsFile() ? juce::ImageFileFormat::loadFrom (file).convertedToFormat (juce::Image::ARGB) : juce::Image();
         }
 
         // A photograph-like picture: a light grey-blue wall, an orange suit, a green eye and a
@@ -481,7 +494,7 @@ namespace quill::test
         }
     }
 
-    TEST_F (ShippedLookTest, DabbedGradesANightSkyWithoutSteps)
+    TEST_F (ShippedLookTest, PaintedLooksGradeANightSkyWithoutSteps)
     {
         // Dabbed's palette of fourteen broke a dark sky into bands that showed as large concentric
         // arcs: down the middle the dabs stepped by 5.5 levels from one row to the next here, where
@@ -505,6 +518,28 @@ namespace quill::test
             }
             EXPECT_LE (largest, 2.0f);
         }
+
+        // The watercolours' washes stepped down the rocket's sky in bands that showed as soft
+        // concentric arcs: along a column of it (x = 260 of 640, the top 300 rows) the luminance
+        // stepped by up to 6.9 and 7.7 levels between neighbouring rows at the photograph's size
+        // and 7.9 at 1500 pixels wide. Stated bound: 4.5 levels at both sizes.
+        const auto rocket = rocketPhoto();
+        ASSERT_TRUE (rocket.isValid()) << "python3-skimage's photographs are needed";
+        for (int width : { rocket.getWidth(), 1500 })
+        {
+            const auto photo = width == rocket.getWidth() ? std::make_unique<XImage> (rocket) : scaledToWidth (rocket, width);
+            const int x = 260 * width / 640, rows = 300 * photo->getHeight() / 427;
+            for (auto* name : { "Watercolour", "Crisp Watercolour" })
+            {
+                SCOPED_TRACE (juce::String (name) + " at " + juce::String (width));
+                auto image = render (look (name), *photo);
+                ASSERT_NE (image, nullptr);
+                float largest = 0.0f;
+                for (int y = 1; y < rows; ++y)
+                    largest = std::max (largest, std::abs (luminance (image->getPixelWord (x, y)) - luminance (image->getPixelWord (x, y - 1))));
+                EXPECT_LE (largest, 4.5f);
+            }
+        }
     }
 
     TEST_F (ShippedLookTest, PaletteLooksGiveANightSkysPatchesTheSkysBlue)
@@ -515,11 +550,9 @@ namespace quill::test
         // gradients drawn here kept their blue in the palette, so the photograph shows the fault. Stated
         // bounds: in the sky either side of the rocket the median hue is within 10 degrees of
         // the photograph's and the median chroma at least 30.
-        const juce::File file ("/usr/lib/python3/dist-packages/skimage/data/rocket.jpg");
-        ASSERT_TRUE (file.existsAsFile()) << "python3-skimage's photographs are needed";
-        const auto loaded = juce::ImageFileFormat::loadFrom (file);
-        ASSERT_TRUE (loaded.isValid());
-        const XImage photo (loaded.convertedToFormat (juce::Image::ARGB));
+        const auto loaded = rocketPhoto();
+        ASSERT_TRUE (loaded.isValid()) << "python3-skimage's photographs are needed";
+        const XImage photo (loaded);
         for (auto* name : { "Cutout", "Smooth Cutout", "Bold Cartoon", "Comic Print" })
         {
             SCOPED_TRACE (name);
