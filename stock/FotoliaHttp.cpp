@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "foundation/ImageFile.h"
 #include "io/SafeFileWriter.h"
+#include "platform/HttpFetch.h"
 
 namespace quill::fotolia::FotoliaHttp
 {
@@ -29,25 +30,6 @@ namespace quill::fotolia::FotoliaHttp
         int timeoutMs()
         {
             return juce::jlimit (500, 120000, AppSettings::getInt (timeoutKey, defaultTimeoutMs));
-        }
-
-        bool readCapped (juce::InputStream& stream, juce::MemoryBlock& bytes, int cap)
-        {
-            bytes.reset();
-            juce::MemoryOutputStream out (bytes, false);
-            char buffer[16384];
-            for (;;)
-            {
-                const int n = stream.read (buffer, sizeof (buffer));
-                if (n <= 0)
-                    break;
-                if (out.getDataSize() + (size_t) n > (size_t) cap)
-                    return false;
-                out.write (buffer, (size_t) n);
-            }
-            out.flush();
-            bytes.setSize (out.getDataSize());
-            return true;
         }
     }
 
@@ -82,25 +64,26 @@ namespace quill::fotolia::FotoliaHttp
             writeToLog ("The stock service's endpoint is refused: it must be an https address.");
             return false;
         }
-        int status = 0;
-        auto stream = juce::URL (endpoint).withPOSTData (body)
-                          .createInputStream (juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inPostData)
-                                                  .withExtraHeaders ("Content-Type: text/xml")
-                                                  .withConnectionTimeoutMs (timeoutMs())
-                                                  .withNumRedirectsToFollow (0)
-                                                  .withStatusCode (&status));
-        if (stream == nullptr || status != 200)
-        {
-            writeToLog ("The stock service at " + hostOf (endpoint) + " cannot be reached: "
-                        + (stream == nullptr ? juce::String ("no connection") : "it answered with HTTP status " + juce::String (status)) + ".");
-            return false;
-        }
-        juce::MemoryBlock bytes;
-        if (! readCapped (*stream, bytes, maxAnswerBytes))
+        platform::HttpRequest request;
+        request.address = endpoint;
+        request.post = true;
+        request.body = body;
+        request.headers.add ("Content-Type: text/xml");
+        request.timeoutMs = timeoutMs();
+        request.maxBytes = maxAnswerBytes;
+        const auto reply = platform::fetchHttp (request);
+        if (reply.outcome == platform::HttpAnswer::Outcome::tooLarge)
         {
             writeToLog ("The stock service's answer is larger than " + juce::String (maxAnswerBytes) + " bytes.");
             return false;
         }
+        if (reply.outcome != platform::HttpAnswer::Outcome::ok || reply.status != 200)
+        {
+            writeToLog ("The stock service at " + hostOf (endpoint) + " cannot be reached: "
+                        + (reply.status == 0 ? juce::String ("no connection") : "it answered with HTTP status " + juce::String (reply.status)) + ".");
+            return false;
+        }
+        const auto& bytes = reply.body;
         answer = bytes.toString();
         return true;
     }
@@ -113,23 +96,24 @@ namespace quill::fotolia::FotoliaHttp
             writeToLog ("An image address of the stock service is refused (not http or https).");
             return false;
         }
-        int status = 0;
-        auto stream = juce::URL (address).createInputStream (juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
-                                                                 .withConnectionTimeoutMs (timeoutMs())
-                                                                 .withNumRedirectsToFollow (3)
-                                                                 .withStatusCode (&status));
-        if (stream == nullptr || status != 200)
-        {
-            writeToLog ("A download from " + hostOf (address) + " failed: "
-                        + (stream == nullptr ? juce::String ("no connection") : "it answered with HTTP status " + juce::String (status)) + ".");
-            return false;
-        }
-        if (! readCapped (*stream, bytes, maxDownloadBytes))
+        platform::HttpRequest request;
+        request.address = address;
+        request.timeoutMs = timeoutMs();
+        request.maxRedirects = 3;
+        request.maxBytes = maxDownloadBytes;
+        auto reply = platform::fetchHttp (request);
+        if (reply.outcome == platform::HttpAnswer::Outcome::tooLarge)
         {
             writeToLog ("A download from the stock service is larger than " + juce::String (maxDownloadBytes) + " bytes.");
-            bytes.reset();
             return false;
         }
+        if (reply.outcome != platform::HttpAnswer::Outcome::ok || reply.status != 200)
+        {
+            writeToLog ("A download from " + hostOf (address) + " failed: "
+                        + (reply.status == 0 ? juce::String ("no connection") : "it answered with HTTP status " + juce::String (reply.status)) + ".");
+            return false;
+        }
+        bytes = std::move (reply.body);
         return bytes.getSize() > 0;
     }
 

@@ -1,4 +1,5 @@
 #include "ui/graphicselector/GraphicSelectorLoaders.h"
+#include "platform/HttpFetch.h"
 #include <gtest/gtest.h>
 
 using namespace quill;
@@ -28,6 +29,12 @@ namespace
         std::atomic<int> status { 200 };
         std::atomic<bool> stall { false };
 
+        /** Answers a redirect (302) to this address when set. */
+        void setRedirect (const juce::String& to)  { const std::lock_guard<std::mutex> g (lock); redirect = to; }
+
+        /** What the last request sent, as text. */
+        juce::String getLastRequest()              { const std::lock_guard<std::mutex> g (lock); return lastRequest; }
+
         /** The body of the next answers (the server thread sends a copy). */
         void setBody (const juce::MemoryBlock& b)  { const std::lock_guard<std::mutex> g (lock); body = b; }
 
@@ -38,8 +45,19 @@ namespace
                 std::unique_ptr<juce::StreamingSocket> client (listener.waitForNextConnection());
                 if (client == nullptr)
                     return;
-                char request[4096];
-                client->read (request, sizeof (request), false);
+                const auto request = readRequest (*client);
+                juce::String location;
+                {
+                    const std::lock_guard<std::mutex> g (lock);
+                    lastRequest = request;
+                    location = std::exchange (redirect, juce::String());
+                }
+                if (location.isNotEmpty())
+                {
+                    const juce::String head = "HTTP/1.1 302 Moved\r\nLocation: " + location + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+                    client->write (head.toRawUTF8(), (int) head.getNumBytesAsUTF8());
+                    continue;
+                }
                 if (stall)
                 {
                     while (! threadShouldExit() && client->isConnected())
@@ -59,9 +77,35 @@ namespace
         }
 
     private:
+        /** The request's head and as much of its body as it announces (each wait bounded). */
+        static juce::String readRequest (juce::StreamingSocket& client)
+        {
+            juce::MemoryBlock got;
+            char buffer[4096];
+            for (int tries = 0; tries < 100 && got.getSize() < 65536; ++tries)
+            {
+                const auto text = got.toString();
+                const int headEnd = text.indexOf ("\r\n\r\n");
+                if (headEnd >= 0)
+                {
+                    const auto length = text.fromFirstOccurrenceOf ("Content-Length:", false, true).getIntValue();
+                    if ((int) got.getSize() >= headEnd + 4 + length)
+                        break;
+                }
+                if (client.waitUntilReady (true, 50) != 1)
+                    continue;
+                const int n = client.read (buffer, sizeof (buffer), false);
+                if (n <= 0)
+                    break;
+                got.append (buffer, (size_t) n);
+            }
+            return got.toString();
+        }
+
         juce::StreamingSocket listener;
         std::mutex lock;
         juce::MemoryBlock body;
+        juce::String redirect, lastRequest;
     };
 
     std::unique_ptr<XImage> fetch (UrlBasedImageFactory& f, const juce::String& address)
@@ -110,4 +154,70 @@ TEST (UrlBasedImageFactory, DecodesAnImageAndGivesNullForEveryFailureWithinTheTi
     const auto start = juce::Time::getMillisecondCounterHiRes();
     EXPECT_EQ (fetch (factory, server.url ("/slow.png")), nullptr);
     EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 15000.0);  // bounded, not a hang
+}
+
+TEST (HttpFetch, PostsItsBodyFollowsOnlyWebRedirectsAndStopsWhenItsThreadIsAskedTo)
+{
+    using platform::HttpAnswer;
+    ScriptedServer server;
+    ASSERT_GT (server.getPort(), 0);
+    server.setBody (juce::MemoryBlock ("answer", 6));
+
+    platform::HttpRequest post;
+    post.address = server.url ("/rpc");
+    post.post = true;
+    post.body = "<methodCall/>";
+    post.headers.add ("Content-Type: text/xml");
+    auto answer = platform::fetchHttp (post);
+    EXPECT_TRUE (answer.isSuccess());
+    EXPECT_EQ (answer.body.toString(), "answer");
+    const auto sent = server.getLastRequest();
+    EXPECT_TRUE (sent.startsWith ("POST /rpc ")) << sent;
+    EXPECT_TRUE (sent.contains ("Content-Type: text/xml"));
+    EXPECT_TRUE (sent.endsWith ("<methodCall/>"));
+
+    // A redirect is followed to the web only, and only when the request allows one.
+    platform::HttpRequest get;
+    get.address = server.url ("/first");
+    get.maxRedirects = 3;
+    server.setRedirect (server.url ("/second"));
+    answer = platform::fetchHttp (get);
+    EXPECT_TRUE (answer.isSuccess());
+    EXPECT_TRUE (server.getLastRequest().startsWith ("GET /second ")) << server.getLastRequest();
+    server.setRedirect ("file:///etc/hostname");
+    answer = platform::fetchHttp (get);
+    EXPECT_FALSE (answer.isSuccess());
+    EXPECT_TRUE (answer.body.isEmpty());
+    get.maxRedirects = 0;
+    server.setRedirect (server.url ("/second"));
+    answer = platform::fetchHttp (get);
+    EXPECT_EQ (answer.status, 302);
+    EXPECT_FALSE (answer.isSuccess());
+
+    // Other schemes and header lines that would split the request are refused before any connection.
+    for (auto* address : { "file:///etc/hostname", "ftp://127.0.0.1/x", "http://127.0.0.1/x\r\nHost: other" })
+    {
+        platform::HttpRequest refused;
+        refused.address = address;
+        EXPECT_EQ (platform::fetchHttp (refused).outcome, HttpAnswer::Outcome::refused) << address;
+    }
+
+    // A stalled answer ends as soon as its thread is asked to exit, long before its time-out.
+    server.stall = true;
+    struct Fetcher : juce::Thread
+    {
+        Fetcher() : juce::Thread ("fetcher") {}
+        void run() override { answer = platform::fetchHttp (request); done.signal(); }
+        platform::HttpRequest request;
+        HttpAnswer answer;
+        juce::WaitableEvent done;
+    } fetcher;
+    fetcher.request.address = server.url ("/slow");
+    fetcher.request.timeoutMs = 60000;
+    fetcher.startThread();
+    juce::Thread::sleep (200);
+    fetcher.signalThreadShouldExit();
+    ASSERT_TRUE (fetcher.done.wait (20000));
+    EXPECT_EQ (fetcher.answer.outcome, HttpAnswer::Outcome::stopped);
+    fetcher.stopThread (5000);
 }

@@ -2,6 +2,7 @@
 #include "foundation/EmbeddedResources.h"
 #include "foundation/FileFinder.h"
 #include "foundation/FolderHelpers.h"
+#include "platform/HttpFetch.h"
 
 namespace quill
 {
@@ -107,36 +108,17 @@ namespace quill
         if (! isWebAddress (address))
             return nullptr;
 
-        const int timeoutMs = timeout.load();
-        const auto cap = byteCap.load();
-        int status = 0;
-        auto stream = juce::URL (address).createInputStream (juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
-                                                                 .withConnectionTimeoutMs (timeoutMs)
-                                                                 .withNumRedirectsToFollow (3)
-                                                                 .withStatusCode (&status));
-        if (stream == nullptr || status < 200 || status >= 300)
-            return nullptr;
-        if (stream->getTotalLength() > cap)
-            return nullptr;
-
         // The time-out bounds the whole read, so a host that trickles bytes cannot hold a thread.
-        const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-        juce::MemoryBlock bytes;
-        char buffer[16384];
-        while (! stream->isExhausted())
-        {
-            if (juce::Time::getMillisecondCounterHiRes() > deadline
-                || juce::Thread::currentThreadShouldExit())
-                return nullptr;
-            const int n = stream->read (buffer, (int) sizeof (buffer));
-            if (n < 0)
-                return nullptr;
-            if (n == 0)
-                break;
-            if ((juce::int64) bytes.getSize() + n > cap)
-                return nullptr;
-            bytes.append (buffer, (size_t) n);
-        }
+        platform::HttpRequest get;
+        get.address = address;
+        get.timeoutMs = timeout.load();
+        get.wholeTimeoutMs = get.timeoutMs;
+        get.maxRedirects = 3;
+        get.maxBytes = byteCap.load();
+        const auto answer = platform::fetchHttp (get);
+        if (! answer.isSuccess())
+            return nullptr;
+        const auto& bytes = answer.body;
         return decode (bytes.getData(), bytes.getSize());
     }
 
