@@ -25,6 +25,7 @@ namespace
     {
         auto f = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quill_plugin_" + juce::String ((int) getpid()));
         f.createDirectory();
+        static const struct Removal { juce::File folder; ~Removal() { folder.deleteRecursively(); } } removal { f };   // gone with the process
         return f;
     }
 
