@@ -1,6 +1,7 @@
 #include "kernels/PencilSketchKernel.h"
 #include "kernels/EdgeKernels.h"
 #include "kernels/NeighbourhoodKernels.h"
+#include "kernels/PencilStroke.h"
 #include "kernels/SideBySide.h"
 #include "foundation/Premultiply.h"
 #include "foundation/PseudoRandomTable.h"
@@ -105,50 +106,44 @@ namespace quill
             return v;
         }
 
-        /** A thread's way into the canvas and the paths it strokes with, kept from stroke to
-            stroke: fresh paths took and grew their storage for every stroke, which on many
-            threads at once costs the allocator's locks as well. */
+        /** A thread's way into the canvas and the stroke it draws with, kept from stroke to
+            stroke: fresh paths and tables took and grew their storage for every stroke, which on
+            many threads at once costs the allocator's locks as well. */
         struct Pen
         {
+            explicit Pen (float thickness) : stroke (thickness) {}
+
             juce::Image view;
             std::unique_ptr<juce::Image::BitmapData> pixels;
             juce::Rectangle<int> bounds;      ///< the canvas's
             juce::Point<int> origin;          ///< where the image's (0, 0) lies on the canvas
-            juce::Path curve, outline;
+            PencilStroke stroke;
         };
 
-        /** Strokes the quadratic curve from a through control to b in the colour, as a drawing
-            context over the canvas with its origin at the pen's does for Graphics::strokePath
-            clipped to the stroke's box: the same edge table over the same clip, filled with the
-            renderer's own solid fill, without the context's saved states and clip regions, whose
-            allocations were a good part of every stroke's time. The clip is narrowed to the
-            stroke because the edge table spans the whole clip, which for a short stroke on a
-            large canvas would cost a row of work for every canvas row. The stroke's box lies
+        /** Strokes the quadratic curve from a through control to b in the colour (premultiplied),
+            as a drawing context over the canvas with its origin at the pen's does for
+            Graphics::strokePath clipped to the stroke's box: the same outline and coverage over
+            the same clip (see PencilStroke), without the context's saved states and clip regions,
+            whose allocations were a good part of every stroke's time. The clip is narrowed to the
+            stroke because the coverage is found over the whole clip, which for a short stroke on
+            a large canvas would cost a row of work for every canvas row. The stroke's box lies
             inside `limit` (the area its run of points may touch); the limit only holds a stroke
             of non-finite coordinates inside the pixels its run owns. */
-        void drawStroke (Pen& pen, const juce::PathStrokeType& type, juce::Point<float> a,
-                         juce::Point<float> control, juce::Point<float> b, juce::Colour colour, juce::Rectangle<int> limit)
+        void drawStroke (Pen& pen, float thickness, juce::Point<float> a, juce::Point<float> control, juce::Point<float> b,
+                         juce::PixelARGB colour, juce::Rectangle<int> limit)
         {
-            const auto reach = type.getStrokeThickness() + 2.0f;
+            const auto reach = thickness + 2.0f;
             const auto box = juce::Rectangle<float> (a, b).getUnion (juce::Rectangle<float> (control, control)).expanded (reach);
             const auto clip = (box.getSmallestIntegerContainer().getIntersection (limit) + pen.origin).getIntersection (pen.bounds);
             if (clip.isEmpty())
                 return;
 
-            pen.curve.clear();
-            pen.curve.startNewSubPath (a);
-            pen.curve.quadraticTo (control, b);
-            type.createStrokedPath (pen.outline, pen.curve, {}, 1.0f);
-            if (pen.outline.isEmpty())
-                return;
-
+            pen.stroke.makeOutline (a, control, b);
             const auto toCanvas = juce::AffineTransform().translated (pen.origin);
-            if (! pen.outline.getBoundsTransformed (toCanvas).getSmallestIntegerContainer().intersects (clip))
+            if (! pen.stroke.getOutlineBounds().transformedBy (toCanvas).getSmallestIntegerContainer().intersects (clip))
                 return;
 
-            juce::EdgeTable table (clip, pen.outline, toCanvas);
-            if (! table.isEmpty())
-                juce::RenderingHelpers::EdgeTableFillers::renderSolidFill (table, *pen.pixels, colour.getPixelARGB(), false, (juce::PixelARGB*) nullptr);
+            pen.stroke.fill (*pen.pixels, clip, pen.origin, colour);
         }
 
         /** One pass's jittered grid. */
@@ -198,8 +193,9 @@ namespace quill
             const ClampedReader* blurred;
             int ax, ay;
             juce::Rectangle<int> area;
-            const juce::PathStrokeType& stroke;
+            float thickness;
             float inkOpacity;   ///< below 1 for lines drawn wider than they are (see evenLineWidth)
+            juce::PixelARGB darkInk, lightInk;   ///< the inks as the strokes blend them
             const juce::uint8* canvasPixels;   ///< the canvas's first row (its row lookup is a call of its own)
             size_t canvasStride;
 
@@ -272,7 +268,7 @@ namespace quill
                     if (s.colouredPencils)
                     {
                         const auto control = juce::Line<float> (minus, plus).getPointAlongLine (L * 0.5f, L * s.curvature);
-                        drawStroke (pen, stroke, plus, control, minus, ink (juce::Colour (in.colour)), limit);
+                        drawStroke (pen, thickness, plus, control, minus, ink (juce::Colour (in.colour)).getPixelARGB(), limit);
                         continue;
                     }
 
@@ -288,12 +284,12 @@ namespace quill
                     if (bi < bc)
                     {
                         const auto control = juce::Line<float> (plus, minus).getPointAlongLine (L * 0.5f, L * s.curvature * (1.0f - r));
-                        drawStroke (pen, stroke, plus, control, minus, ink (s.darkInk), limit);
+                        drawStroke (pen, thickness, plus, control, minus, darkInk, limit);
                     }
                     else if (s.useLightInk && onCanvas && canvasWord == paperWord)
                     {
                         const auto control = juce::Line<float> (minus, plus).getPointAlongLine (L * 0.5f, L * s.curvature);
-                        drawStroke (pen, stroke, plus, control, minus, ink (s.lightInk), limit);
+                        drawStroke (pen, thickness, plus, control, minus, lightInk, limit);
                     }
                 }
 
@@ -370,9 +366,10 @@ namespace quill
         // renderer covers evenly, their ink made fainter in proportion to the width they lack.
         constexpr float evenLineWidth = 0.2f;
         const float drawnWidth = juce::jmax (s.lineWidth, evenLineWidth);
-        const juce::PathStrokeType stroke (drawnWidth, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
-        const PencilWalk walk { s, canvas, pad, paperWord, picture, blurred.has_value() ? &*blurred : nullptr, ax, ay, area, stroke,
-                                s.lineWidth / drawnWidth, canvas.getPixelData(), (size_t) canvas.getLineStride() };
+        const float inkOpacity = s.lineWidth / drawnWidth;
+        const auto inkOf = [inkOpacity] (juce::Colour c) { return (inkOpacity < 1.0f ? c.withMultipliedAlpha (inkOpacity) : c).getPixelARGB(); };
+        const PencilWalk walk { s, canvas, pad, paperWord, picture, blurred.has_value() ? &*blurred : nullptr, ax, ay, area, drawnWidth,
+                                inkOpacity, inkOf (s.darkInk), inkOf (s.lightInk), canvas.getPixelData(), (size_t) canvas.getLineStride() };
 
         // The walk goes pass by pass, row by row, in runs of a row's points. A point's decision
         // reads the canvas at its own place only, and its stroke draws only within a short reach
@@ -512,10 +509,13 @@ namespace quill
                 std::fill_n (canvas.getLine (y), canvas.getWidth(), paperWord);
         });
 
-        // Each thread keeps one pen over the canvas (a stroke keeps nothing in it but the paths'
-        // storage, so which pen draws a stroke makes no difference), through a view of its own:
+        // Each thread keeps one pen over the canvas (a stroke keeps nothing in it but its outline's
+        // and table's storage, so which pen draws a stroke makes no difference), through a view of its own:
         // the views' image copies would all count on the canvas's one object.
-        std::vector<Pen> pens ((size_t) getSideBySideThreads());
+        std::vector<Pen> pens;
+        pens.reserve ((size_t) getSideBySideThreads());
+        for (int i = 0; i < getSideBySideThreads(); ++i)
+            pens.emplace_back (drawnWidth);
         runOverlappingInOrder (areas, canvas.getBounds(), cellSize, context, [&] (int i, int worker, RenderContext* c)
         {
             auto& pen = pens[(size_t) worker];
