@@ -335,31 +335,19 @@ namespace quill
         addPoint (lastX2, lastY2);
     }
 
-    void PencilStroke::addEdge (int x, int row, int winding)
+    /** Twice the room in every row, the rows' edges moved along. */
+    void PencilStroke::widenTable()
     {
-        auto* line = table.data() + (size_t) row * (size_t) stride;
-        const int numPoints = line[0];
-
-        if (numPoints >= maxEdges)
+        const int newMaxEdges = maxEdges * 2, newStride = newMaxEdges * 2 + 1;
+        std::vector<int> wider ((size_t) newStride * (size_t) bounds.getHeight());
+        for (int y = firstRow; y < endRow; ++y)
         {
-            // Twice the room in every row, the rows' edges moved along.
-            const int newMaxEdges = maxEdges * 2, newStride = newMaxEdges * 2 + 1;
-            std::vector<int> wider ((size_t) newStride * (size_t) bounds.getHeight());
-            for (int y = firstRow; y < endRow; ++y)
-            {
-                const int* from = table.data() + (size_t) y * (size_t) stride;
-                std::copy_n (from, from[0] * 2 + 1, wider.data() + (size_t) y * (size_t) newStride);
-            }
-            table.swap (wider);
-            maxEdges = newMaxEdges;
-            stride = newStride;
-            line = table.data() + (size_t) row * (size_t) stride;
+            const int* from = table.data() + (size_t) y * (size_t) stride;
+            std::copy_n (from, from[0] * 2 + 1, wider.data() + (size_t) y * (size_t) newStride);
         }
-
-        line[0] = numPoints + 1;
-        line += numPoints * 2;
-        line[1] = x;
-        line[2] = winding;
+        table.swap (wider);
+        maxEdges = newMaxEdges;
+        stride = newStride;
     }
 
     /** A line of the outline into the table: the class library's edge table's rounding of its
@@ -413,66 +401,70 @@ namespace quill
             else if (x >= rightLimit)
                 x = rightLimit - 1;
 
-            addEdge (x, y1 / scale, direction * step);
+            auto* line = table.data() + (size_t) (y1 / scale) * (size_t) stride;
+            if (line[0] >= maxEdges)
+            {
+                widenTable();
+                line = table.data() + (size_t) (y1 / scale) * (size_t) stride;
+            }
+            const int numPoints = line[0]++;
+            line[numPoints * 2 + 1] = x;
+            line[numPoints * 2 + 2] = direction * step;
             y1 += step;
         }
         while (y1 < y2);
     }
 
     /** Each row's edges in order of x, those at one x made one, their windings summed into
-        levels (any winding covers whole), the last level nought: the edge table's own sanitising,
-        whose sort of a row's few edges is here a plain insertion. */
-    void PencilStroke::sumLevels() noexcept
+        levels (any winding covers whole), the last level nought: the edge table's own sanitising
+        of a row, whose sort of a row's few edges is here a plain insertion. */
+    void PencilStroke::sumRow (int* lineStart) noexcept
     {
         constexpr int scale = 256;
-        for (int y = firstRow; y < endRow; ++y)
+        const int num = lineStart[0];
+        if (num <= 0)
+            return;
+
+        auto* items = reinterpret_cast<Edge*> (lineStart + 1);
+        for (int i = 1; i < num; ++i)
         {
-            int* lineStart = table.data() + (size_t) y * (size_t) stride;
-            const int num = lineStart[0];
-            if (num <= 0)
-                continue;
+            const Edge e = items[i];
+            int j = i;
+            for (; j > 0 && e.x < items[j - 1].x; --j)
+                items[j] = items[j - 1];
+            items[j] = e;
+        }
 
-            auto* items = reinterpret_cast<Edge*> (lineStart + 1);
-            for (int i = 1; i < num; ++i)
-            {
-                const Edge e = items[i];
-                int j = i;
-                for (; j > 0 && e.x < items[j - 1].x; --j)
-                    items[j] = items[j - 1];
-                items[j] = e;
-            }
+        const Edge* src = items;
+        const Edge* const itemsEnd = items + num;
+        Edge* dest = items;
+        int correctedNum = num;
+        int level = 0;
 
-            const Edge* src = items;
-            const Edge* const itemsEnd = items + num;
-            Edge* dest = items;
-            int correctedNum = num;
-            int level = 0;
+        while (src < itemsEnd)
+        {
+            level += src->level;
+            const int x = src->x;
+            ++src;
 
-            while (src < itemsEnd)
+            while (src < itemsEnd && src->x == x)
             {
                 level += src->level;
-                const int x = src->x;
                 ++src;
-
-                while (src < itemsEnd && src->x == x)
-                {
-                    level += src->level;
-                    ++src;
-                    --correctedNum;
-                }
-
-                int corrected = std::abs (level);
-                if (corrected / scale)
-                    corrected = 255;
-
-                dest->x = x;
-                dest->level = corrected;
-                ++dest;
+                --correctedNum;
             }
 
-            lineStart[0] = correctedNum;
-            (dest - 1)->level = 0;
+            int corrected = std::abs (level);
+            if (corrected / scale)
+                corrected = 255;
+
+            dest->x = x;
+            dest->level = corrected;
+            ++dest;
         }
+
+        lineStart[0] = correctedNum;
+        (dest - 1)->level = 0;
     }
 
     void PencilStroke::fill (const juce::Image::BitmapData& pixels, juce::Rectangle<int> clip, juce::Point<int> offset, juce::PixelARGB colour)
@@ -488,18 +480,20 @@ namespace quill
         // The outline is moved as the class library's transform moves a point, a coordinate
         // that is not a number spoiling the other as it does there.
         const auto move = juce::AffineTransform::translation ((float) offset.x, (float) offset.y);
-        const auto moved = [&move] (juce::Point<float> p)
+        moved.resize (points.size());
+        for (size_t i = 0; i < points.size(); ++i)
         {
+            auto p = points[i];
             move.transformPoint (p.x, p.y);
-            return p;
-        };
+            moved[i] = p;
+        }
 
         // Only the rows between the outline's highest and lowest rounded ends can get edges.
         constexpr int scale = 256;
         int top = clip.getHeight(), bottom = 0;
-        for (const auto& p : points)
+        for (const auto& p : moved)
         {
-            const int y = wrappingMinus (juce::roundToInt (moved (p).y * 256.0f), scale * clip.getY());
+            const int y = wrappingMinus (juce::roundToInt (p.y * 256.0f), scale * clip.getY());
             const int row = juce::jlimit (0, clip.getHeight(), y < 0 ? 0 : y / scale);
             top = juce::jmin (top, row);
             bottom = juce::jmax (bottom, juce::jmin (clip.getHeight(), row + 1));
@@ -511,17 +505,21 @@ namespace quill
         for (int y = firstRow; y < endRow; ++y)
             table[(size_t) y * (size_t) stride] = 0;
 
-        // The outline ends on the point it starts from (the start's right-hand side), so its
-        // closing line has no height and no edges.
-        auto previous = moved (points.front());
-        for (size_t i = 1; i < points.size(); ++i)
+        // The pixels the fill will blend are asked for while the edges are found: a stroke's rows
+        // are far apart in a large canvas, and waiting for each row's pixels to come from memory
+        // was a good part of the fill's time.
         {
-            const auto next = moved (points[i]);
-            addEdges (previous, next);
-            previous = next;
+            const float x = moved.front().x;
+            const int left = std::isfinite (x) ? juce::jlimit (clip.getX(), clip.getRight() - 1, (int) juce::jlimit (-1.0e6f, 1.0e6f, x)) : clip.getX();
+            for (int y = firstRow; y < endRow; ++y)
+                __builtin_prefetch (pixels.getPixelPointer (left, clip.getY() + y), 1);
         }
 
-        sumLevels();
+        // The outline ends on the point it starts from (the start's right-hand side), so its
+        // closing line has no height and no edges.
+        for (size_t i = 1; i < moved.size(); ++i)
+            addEdges (moved[i - 1], moved[i]);
+
         juce::RenderingHelpers::EdgeTableFillers::renderSolidFill (*this, pixels, colour, false, (juce::PixelARGB*) nullptr);
     }
 }

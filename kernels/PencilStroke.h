@@ -34,10 +34,10 @@ namespace quill
         /** Blends the colour over the outline, moved by `offset`, within `clip` of the pixels. */
         void fill (const juce::Image::BitmapData& pixels, juce::Rectangle<int> clip, juce::Point<int> offset, juce::PixelARGB colour);
 
-        /** Walks the filled rows as the class library's edge tables do (see fill): the table of
-            the last fill, its levels already summed. */
+        /** Walks the filled rows of the last fill's table as the class library's edge tables do,
+            each row's levels summed first (see sumRow). */
         template <class Callback>
-        void iterate (Callback& callback) const noexcept;
+        void iterate (Callback& callback) noexcept;
 
     private:
         struct Section
@@ -62,13 +62,13 @@ namespace quill
         void addPoint (float x, float y);
         void addEdgeAndJoint (float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4);
         void addEdges (juce::Point<float> from, juce::Point<float> to);
-        void addEdge (int x, int row, int winding);
-        void sumLevels() noexcept;
+        void widenTable();
+        static void sumRow (int* line) noexcept;
 
         const float width, maxMiterExtensionSquared;
         std::vector<Section> sections;
         std::vector<Piece> pieces;
-        std::vector<juce::Point<float>> points;
+        std::vector<juce::Point<float>> points, moved;
         float xMin = 0, xMax = 0, yMin = 0, yMax = 0;
 
         // The edge table of the last fill: `rows` rows of `stride` ints, each its count of edges
@@ -79,13 +79,14 @@ namespace quill
     };
 
     template <class Callback>
-    void PencilStroke::iterate (Callback& callback) const noexcept
+    void PencilStroke::iterate (Callback& callback) noexcept
     {
         constexpr int scale = 256;
-        const int* lineStart = table.data() + (size_t) firstRow * (size_t) stride;
+        int* lineStart = table.data() + (size_t) firstRow * (size_t) stride;
 
         for (int y = firstRow; y < endRow; ++y)
         {
+            sumRow (lineStart);
             const int* line = lineStart;
             lineStart += stride;
             int numPoints = line[0];
