@@ -167,10 +167,12 @@ namespace quill
     namespace
     {
         /** What a point's stroke takes from the picture and the angles' source, which no stroke
-            changes: found for every point side by side before the walk. */
+            changes, and what follows from its place alone: found for every point side by side
+            before the walk, which is left with what depends on the canvas. */
         struct PointInput
         {
-            float angle;
+            float r;                  ///< the place's random value (every point has one)
+            float hx, hy;             ///< the stroke's half offsets along its angle (points that draw)
             juce::uint32 colour;      ///< the picture's colour there (coloured pencils), else its brightness byte
         };
 
@@ -201,12 +203,18 @@ namespace quill
 
             juce::Colour ink (juce::Colour c) const   { return inkOpacity < 1.0f ? c.withMultipliedAlpha (inkOpacity) : c; }
 
-            PointPlace placeOf (PseudoRandomTable& random, const PassGrid& grid, int row, int column) const
+            float randomAt (PseudoRandomTable& random, const PassGrid& grid, int row, int column) const
+            {
+                const int ty = (int) std::floor ((float) row * grid.stepY) - ay;
+                const int tx = (int) std::floor ((float) column * grid.stepX) - ax;
+                return random.floatAt ((int) ((float) (ax + tx) * s.scale), (int) ((float) (ay + ty) * s.scale));
+            }
+
+            PointPlace placeOf (const PassGrid& grid, int row, int column, float r) const
             {
                 const float scale = s.scale;
                 const int ty = (int) std::floor ((float) row * grid.stepY) - ay;
                 const int tx = (int) std::floor ((float) column * grid.stepX) - ax;
-                const float r = random.floatAt ((int) ((float) (ax + tx) * scale), (int) ((float) (ay + ty) * scale));
                 const int jitter = (int) (5.0f * scale * r);
                 // Floored, as the grid places are: truncation towards zero put the points of the
                 // first place left of or above the picture onto its first column and row as well,
@@ -214,28 +222,34 @@ namespace quill
                 return { (int) std::floor ((float) (tx + jitter) - 2.0f * scale), (int) std::floor ((float) (ty + jitter) - 2.0f * scale), r };
             }
 
-            bool taken (const PointPlace& p) const      { return ! (p.r > (float) s.density / 100.0f); }
+            bool taken (float r) const      { return ! (r > (float) s.density / 100.0f); }
 
-            /** The run's points' inputs, one per column (a point that draws nothing gets none). */
+            /** The run's points' inputs, one per column (a point that draws nothing gets only its
+                random value). */
             void prepare (const Run& run, const PassGrid& grid, PointInput* inputs) const
             {
                 PseudoRandomTable random (s.seed, 1.0);
+                const float L = grid.L;
                 for (int column = run.firstColumn; column < run.endColumn; ++column)
                 {
-                    const auto p = placeOf (random, grid, run.row, column);
-                    if (! taken (p))
+                    auto& in = inputs[column - run.firstColumn];
+                    in.r = randomAt (random, grid, run.row, column);
+                    if (! taken (in.r))
                         continue;
 
-                    auto& in = inputs[column - run.firstColumn];
+                    const auto p = placeOf (grid, run.row, column, in.r);
+                    float a;
                     if (s.directions != nullptr)
                     {
                         const auto v = s.directions->getVector (p.px, p.py);
-                        in.angle = std::atan2 (v.x, v.y);
+                        a = std::atan2 (v.x, v.y);
                     }
                     else
                     {
-                        in.angle = blurred->edgeAngleAt (p.px, p.py);
+                        a = blurred->edgeAngleAt (p.px, p.py);
                     }
+                    in.hx = atLeastOnePixel (std::sin (a) * L * 0.5f);
+                    in.hy = atLeastOnePixel (std::cos (a) * L * 0.5f);
                     const auto word = picture.wordAt (p.px, p.py);
                     in.colour = s.colouredPencils ? word : (juce::uint32) brightnessOfWord (word);
                 }
@@ -246,7 +260,6 @@ namespace quill
                        const PointInput* inputs, RenderContext* context) const
             {
                 const float L = grid.L;
-                PseudoRandomTable random (s.seed, 1.0);
                 const int row = run.row;
 
                 for (int column = run.firstColumn; column < run.endColumn; ++column)
@@ -254,15 +267,14 @@ namespace quill
                     if ((column & 1) == 0 && RenderContext::isCancelled (context))
                         return false;
 
-                    const auto p = placeOf (random, grid, row, column);
-                    if (! taken (p))
+                    const auto& in = inputs[column - run.firstColumn];
+                    const float r = in.r;
+                    if (! taken (r))
                         continue;
 
+                    const auto p = placeOf (grid, row, column, r);
                     const int px = p.px, py = p.py;
-                    const float r = p.r;
-                    const auto& in = inputs[column - run.firstColumn];
-                    const float a = in.angle;
-                    const float hx = atLeastOnePixel (std::sin (a) * L * 0.5f), hy = atLeastOnePixel (std::cos (a) * L * 0.5f);
+                    const float hx = in.hx, hy = in.hy;
                     const juce::Point<float> plus ((float) px + hx, (float) py + hy), minus ((float) px - hx, (float) py - hy);
 
                     if (s.colouredPencils)
