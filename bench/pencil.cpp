@@ -79,3 +79,61 @@ static void PencilAngleBlur (benchmark::State& state)
 }
 BENCHMARK (PencilAngleBlur)->ArgName ("threads")->Arg (1)->Arg (2)->Arg (4)->Arg (8)
     ->Iterations (3)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+// The drawing's strokes alone, one thread: 200 000 strokes of the pencil looks' sizes at a
+// preview's scale (0.2 pixels wide, 3 to 24 long, any angle and sub-pixel place, a slight bend)
+// blended over a 1200 x 800 canvas, by the class library's stroke outline, edge table and solid
+// fill ("PencilStrokes/library:1") and by the drawing's own stroke ("PencilStrokes/library:0").
+#include "kernels/PencilStroke.h"
+
+static void PencilStrokes (benchmark::State& state)
+{
+    constexpr int canvasWidth = 1200, canvasHeight = 800, count = 200000;
+    struct Line { juce::Point<float> a, control, b; };
+    std::vector<Line> lines;
+    juce::Random random (94);
+    for (int i = 0; i < count; ++i)
+    {
+        const juce::Point<float> middle (8.0f + random.nextFloat() * (canvasWidth - 16), 8.0f + random.nextFloat() * (canvasHeight - 16));
+        const float length = 3.0f * (float) (1 + random.nextInt (8)), angle = random.nextFloat() * juce::MathConstants<float>::twoPi;
+        const juce::Point<float> half (std::sin (angle) * length * 0.5f, std::cos (angle) * length * 0.5f);
+        const auto control = juce::Line<float> (middle - half, middle + half).getPointAlongLine (length * 0.5f, length * 0.1f * (random.nextFloat() - 0.5f));
+        lines.push_back ({ middle + half, control, middle - half });
+    }
+
+    juce::Image canvas (juce::Image::ARGB, canvasWidth, canvasHeight, true);
+    const juce::Image::BitmapData pixels (canvas, juce::Image::BitmapData::readWrite);
+    const auto ink = juce::Colour (0x80000000).getPixelARGB();
+    const auto clipOf = [] (const Line& l)
+    {
+        return juce::Rectangle<float> (l.a, l.b).getUnion ({ l.control, l.control }).expanded (2.2f).getSmallestIntegerContainer()
+                   .getIntersection ({ canvasWidth, canvasHeight });
+    };
+
+    const juce::PathStrokeType type (0.2f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+    juce::Path curve, outline;
+    quill::PencilStroke stroke (0.2f);
+    for (auto _ : state)
+    {
+        for (const auto& l : lines)
+        {
+            if (state.range (0) != 0)
+            {
+                curve.clear();
+                curve.startNewSubPath (l.a);
+                curve.quadraticTo (l.control, l.b);
+                type.createStrokedPath (outline, curve, {}, 1.0f);
+                juce::EdgeTable table (clipOf (l), outline, {});
+                juce::RenderingHelpers::EdgeTableFillers::renderSolidFill (table, pixels, ink, false, (juce::PixelARGB*) nullptr);
+            }
+            else
+            {
+                stroke.makeOutline (l.a, l.control, l.b);
+                stroke.fill (pixels, clipOf (l), {}, ink);
+            }
+        }
+        benchmark::DoNotOptimize (pixels.data);
+    }
+    state.counters["ns/stroke"] = benchmark::Counter ((double) count * 1.0e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK (PencilStrokes)->ArgName ("library")->Arg (1)->Arg (0)->Iterations (5)->Unit (benchmark::kMillisecond);
