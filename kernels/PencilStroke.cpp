@@ -1,6 +1,7 @@
 #include "kernels/PencilStroke.h"
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace quill
 {
@@ -127,6 +128,14 @@ namespace quill
         inline int wrappingMinus (int a, int b) noexcept
         {
             return (int) ((unsigned int) a - (unsigned int) b);
+        }
+
+        /** A non-negative slope truncated to an int as the machine's conversion does it, the
+            int's least value for one too large for it or not a number (a nearly level line of a
+            wild stroke), without leaving that to the language, which does not define it. */
+        inline int truncated (double v) noexcept
+        {
+            return v < 2147483648.0 ? (int) v : std::numeric_limits<int>::min();
         }
     }
 
@@ -389,7 +398,7 @@ namespace quill
 
         const double startX = 256.0f * from.x;
         const double multiplier = (to.x - from.x) / (to.y - from.y);
-        const int stepSize = juce::jlimit (1, 256, 256 / (1 + (int) std::abs (multiplier)));
+        const int stepSize = juce::jlimit (1, 256, 256 / (1 + truncated (std::abs (multiplier))));
 
         do
         {

@@ -31,7 +31,8 @@ namespace quill
         /** The outline's bounds as the class library's path keeps them. */
         juce::Rectangle<float> getOutlineBounds() const noexcept;
 
-        /** Blends the colour over the outline, moved by `offset`, within `clip` of the pixels. */
+        /** Blends the colour over the outline, moved by `offset`, within `clip` (inside the
+            pixels). */
         void fill (const juce::Image::BitmapData& pixels, juce::Rectangle<int> clip, juce::Point<int> offset, juce::PixelARGB colour);
 
         /** Walks the filled rows of the last fill's table as the class library's edge tables do,
