@@ -435,7 +435,41 @@ namespace quill
             return;
 
         auto* items = reinterpret_cast<Edge*> (lineStart + 1);
-        for (int i = 1; i < num; ++i)
+        if (num == 2)
+        {
+            // most rows: one edge in and one out
+            if (items[1].x < items[0].x)
+                std::swap (items[0], items[1]);
+            if (items[0].x == items[1].x)
+            {
+                lineStart[0] = 1;
+                items[0].level = 0;
+                return;
+            }
+            const int corrected = std::abs (items[0].level);
+            items[0].level = corrected / scale ? 255 : corrected;
+            items[1].level = 0;
+            return;
+        }
+
+        // Three or four edges are put in order by fixed exchanges, which the machine makes
+        // without jumps (an insertion's jumps went wrong about half the time).
+        const auto order = [items] (int i, int j)
+        {
+            const Edge a = items[i], b = items[j];
+            const bool swap = b.x < a.x;
+            items[i] = swap ? b : a;
+            items[j] = swap ? a : b;
+        };
+        if (num == 3)
+        {
+            order (0, 1); order (1, 2); order (0, 1);
+        }
+        else if (num == 4)
+        {
+            order (0, 1); order (2, 3); order (0, 2); order (1, 3); order (1, 2);
+        }
+        else for (int i = 1; i < num; ++i)
         {
             const Edge e = items[i];
             int j = i;
@@ -489,19 +523,16 @@ namespace quill
         // The outline is moved as the class library's transform moves a point, a coordinate
         // that is not a number spoiling the other as it does there.
         const auto move = juce::AffineTransform::translation ((float) offset.x, (float) offset.y);
+        // Only the rows between the outline's highest and lowest rounded ends can get edges.
+        constexpr int scale = 256;
+        int top = clip.getHeight(), bottom = 0;
         moved.resize (points.size());
         for (size_t i = 0; i < points.size(); ++i)
         {
             auto p = points[i];
             move.transformPoint (p.x, p.y);
             moved[i] = p;
-        }
 
-        // Only the rows between the outline's highest and lowest rounded ends can get edges.
-        constexpr int scale = 256;
-        int top = clip.getHeight(), bottom = 0;
-        for (const auto& p : moved)
-        {
             const int y = wrappingMinus (juce::roundToInt (p.y * 256.0f), scale * clip.getY());
             const int row = juce::jlimit (0, clip.getHeight(), y < 0 ? 0 : y / scale);
             top = juce::jmin (top, row);
