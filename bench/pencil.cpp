@@ -134,6 +134,6 @@ static void PencilStrokes (benchmark::State& state)
         }
         benchmark::DoNotOptimize (pixels.data);
     }
-    state.counters["ns/stroke"] = benchmark::Counter ((double) count * 1.0e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["strokes/s"] = benchmark::Counter ((double) count, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK (PencilStrokes)->ArgName ("library")->Arg (1)->Arg (0)->Iterations (5)->Unit (benchmark::kMillisecond);
