@@ -36,7 +36,7 @@ namespace quill
         void fill (const juce::Image::BitmapData& pixels, juce::Rectangle<int> clip, juce::Point<int> offset, juce::PixelARGB colour);
 
         /** Walks the filled rows of the last fill's table as the class library's edge tables do,
-            each row's levels summed first (see sumRow). */
+            each row's levels summed first (see sumRow): the renderer's fill calls it. */
         template <class Callback>
         void iterate (Callback& callback) noexcept;
 
@@ -72,7 +72,7 @@ namespace quill
         std::vector<juce::Point<float>> points, moved;
         float xMin = 0, xMax = 0, yMin = 0, yMax = 0;
 
-        // The edge table of the last fill: `rows` rows of `stride` ints, each its count of edges
+        // The edge table of the last fill: the clip's rows of `stride` ints, each its count of edges
         // and up to maxEdges (x, level) pairs; only rows firstRow to endRow hold any.
         juce::Rectangle<int> bounds;
         std::vector<int> table;
