@@ -159,6 +159,10 @@ namespace quill
         queue.add (item.release());
         sortQueue();
         queueLock.exit();
+        // The queue thread looks at once rather than at its next tenth turn: a click's render
+        // would otherwise start up to 10 ms late.
+        queueChanged.store (true);
+        notify();
         return true;
     }
 
@@ -623,7 +627,7 @@ namespace quill
             wasInterrupted = interrupted.load();
         }
 
-        if (turn % 10 != 0)
+        if (turn % 10 != 0 && ! queueChanged.exchange (false))
             return;
 
         auto* thread = RenderExecutionThread::getInstance();

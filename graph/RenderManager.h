@@ -219,6 +219,7 @@ namespace quill
         std::atomic<IRenderTargetContext*> currentContext { nullptr };
 
         std::atomic<bool> enabled { true }, interrupted { false }, stopping { false };
+        std::atomic<bool> queueChanged { false };   ///< a request came: the next turn looks at the queue
         std::atomic<int> blockCount { 0 }, synchronousRenders { 0 };
         std::atomic<IRenderDisplayComponent*> displayComponent { nullptr };
         std::atomic<int> headlessBudget { defaultHeadlessBudget };
