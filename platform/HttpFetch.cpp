@@ -10,6 +10,7 @@ namespace quill::platform
         {
             juce::MemoryBlock body;
             juce::int64 maxBytes = 0;
+            bool endsWithItsThread = true;
             bool tooLarge = false;
             bool stopped = false;
         };
@@ -35,7 +36,7 @@ namespace quill::platform
                 t.tooLarge = true;
                 return 1;
             }
-            if (juce::Thread::currentThreadShouldExit())
+            if (t.endsWithItsThread && juce::Thread::currentThreadShouldExit())
             {
                 t.stopped = true;
                 return 1;
@@ -75,6 +76,7 @@ namespace quill::platform
 
         Transfer transfer;
         transfer.maxBytes = juce::jmax ((juce::int64) 0, request.maxBytes);
+        transfer.endsWithItsThread = request.endsWithItsThread;
         std::unique_ptr<curl_slist, ListDeleter> headers;
         for (const auto& line : request.headers)
             if (line.isNotEmpty() && ! line.containsAnyOf ("\r\n"))

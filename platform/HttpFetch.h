@@ -19,6 +19,7 @@ namespace quill::platform
         int wholeTimeoutMs = 0;           ///< bounds the whole transfer as well when above 0
         int maxRedirects = 0;             ///< redirects followed, to http and https only
         juce::int64 maxBytes = 64 << 20;  ///< a larger answer is given up as soon as it is known
+        bool endsWithItsThread = true;    ///< given up, as `stopped`, once the calling juce::Thread is asked to exit
     };
 
     struct HttpAnswer
@@ -31,7 +32,6 @@ namespace quill::platform
         bool isSuccess() const noexcept   { return outcome == Outcome::ok && status >= 200 && status < 300; }
     };
 
-    /** Performs the request on the calling thread. It ends early, as `stopped`, when the calling
-        thread is a juce::Thread asked to exit. */
+    /** Performs the request on the calling thread. */
     HttpAnswer fetchHttp (const HttpRequest& request);
 }

@@ -27,6 +27,15 @@ namespace quill::fotolia::FotoliaHttp
             return authority.upToFirstOccurrenceOf (":", false, false).toLowerCase();
         }
 
+        juce::String describeFailure (const platform::HttpAnswer& reply)
+        {
+            if (reply.outcome == platform::HttpAnswer::Outcome::timedOut)
+                return "no answer in time";
+            if (reply.outcome != platform::HttpAnswer::Outcome::ok)
+                return reply.status == 0 ? "no connection" : "the answer broke off";
+            return "it answered with HTTP status " + juce::String (reply.status);
+        }
+
         int timeoutMs()
         {
             return juce::jlimit (500, 120000, AppSettings::getInt (timeoutKey, defaultTimeoutMs));
@@ -71,6 +80,7 @@ namespace quill::fotolia::FotoliaHttp
         request.headers.add ("Content-Type: text/xml");
         request.timeoutMs = timeoutMs();
         request.maxBytes = maxAnswerBytes;
+        request.endsWithItsThread = false;   // a call is answered whole; whoever stopped its thread drops the answer
         const auto reply = platform::fetchHttp (request);
         if (reply.outcome == platform::HttpAnswer::Outcome::tooLarge)
         {
@@ -79,8 +89,7 @@ namespace quill::fotolia::FotoliaHttp
         }
         if (reply.outcome != platform::HttpAnswer::Outcome::ok || reply.status != 200)
         {
-            writeToLog ("The stock service at " + hostOf (endpoint) + " cannot be reached: "
-                        + (reply.status == 0 ? juce::String ("no connection") : "it answered with HTTP status " + juce::String (reply.status)) + ".");
+            writeToLog ("The stock service at " + hostOf (endpoint) + " cannot be reached: " + describeFailure (reply) + ".");
             return false;
         }
         const auto& bytes = reply.body;
@@ -101,6 +110,7 @@ namespace quill::fotolia::FotoliaHttp
         request.timeoutMs = timeoutMs();
         request.maxRedirects = 3;
         request.maxBytes = maxDownloadBytes;
+        request.endsWithItsThread = false;
         auto reply = platform::fetchHttp (request);
         if (reply.outcome == platform::HttpAnswer::Outcome::tooLarge)
         {
@@ -109,8 +119,7 @@ namespace quill::fotolia::FotoliaHttp
         }
         if (reply.outcome != platform::HttpAnswer::Outcome::ok || reply.status != 200)
         {
-            writeToLog ("A download from " + hostOf (address) + " failed: "
-                        + (reply.status == 0 ? juce::String ("no connection") : "it answered with HTTP status " + juce::String (reply.status)) + ".");
+            writeToLog ("A download from " + hostOf (address) + " failed: " + describeFailure (reply) + ".");
             return false;
         }
         bytes = std::move (reply.body);

@@ -37,7 +37,8 @@ namespace quill
 
     //==============================================================================
     AsyncImageLoader::AsyncImageLoader (IAsyncImageTarget* t, GraphicSelectorCategory* c, int w, int h)
-        : juce::Thread ("asyncimageloader"), target (t), category (c), width (w), height (h) {}
+        : juce::Thread ("asyncimageloader"), target (t), category (c),
+          factory (c != nullptr ? c->getImageFactory() : nullptr), width (w), height (h) {}
 
     AsyncImageLoader::~AsyncImageLoader()
     {
@@ -49,6 +50,7 @@ namespace quill
         jassert (! isThreadRunning());
         target = t;
         category = c;
+        factory = c != nullptr ? c->getImageFactory() : nullptr;
         width = w;
         height = h;
     }
@@ -64,7 +66,7 @@ namespace quill
 
     void AsyncImageLoader::run()
     {
-        if (target == nullptr || category == nullptr || category->getImageFactory() == nullptr)
+        if (target == nullptr || category == nullptr || factory == nullptr)
             return;
 
         // Producers that overran their time are abandoned, not reused; they are collected at the end.
@@ -73,7 +75,7 @@ namespace quill
 
         for (int i = 0; i < target->getNumCells() && ! threadShouldExit(); ++i)
         {
-            auto producer = std::make_unique<ImageProducerThread> (category->getImageFactory(), width, height,
+            auto producer = std::make_unique<ImageProducerThread> (factory, width, height,
                                                                    category, target->getCellItem (i));
             producer->startThread();
             if (previous != nullptr)

@@ -70,6 +70,7 @@ namespace quill
 
         IAsyncImageTarget* target;
         GraphicSelectorCategory::Ptr category;
+        GraphicSelectorImageFactory::Ptr factory;   ///< the category's when the job was set: the category may be given another meanwhile
         int width, height;
         int imageTimeoutMs = 30000;
     };
