@@ -40,7 +40,7 @@ using namespace quill;
 
 namespace
 {
-    constexpr int databaseVersion = 12;
+    constexpr int databaseVersion = 13;
 
     // The sample photograph is 960 x 640, rendered at half its size: the filters' lengths are in
     // canvas pixels, so at a smaller scale strokes and lines shrink below a pixel and the looks
@@ -227,13 +227,23 @@ namespace
             // strip than the last steps can darken, so the small sizes came out lighter). The
             // stroke directions follow the picture closely (little direction filtering): over
             // the wider blur the lines crossed eyes and mouth and a face lost them.
+            // On a night scene the lifted sky is a middle grey that the pencil filled with dense
+            // scribble, and its strokes, on a grid a stroke apart, could not draw the thin lattice
+            // of a tower standing in it: the pencil now draws only where its drawing so far is more
+            // than 80 levels lighter than the picture (from 50), a milder contrast step leaves its lines
+            // soft, and the photograph's sketch lines (unthresholded: softer, and a third cheaper)
+            // multiplied at 45 % draw the outlines the strokes cannot. Grey Pencil's grey step
+            // went: the pencil draws in grey whatever its input, and the sketch's layer needs the
+            // memory the step's picture took.
             { "Drawn", "Pencil Sketch", "A pencil drawing of the picture.",
-              { { 61 }, { 88, { { "Required Luminosity", 100 } } }, { 8, { { "Number of passes", 8 }, { "Line width", 0.1 }, { "Direction filtering", 10 } } }, { 10, { { "Contrast", 60 } } },
-                { 88, { { "Required Luminosity", 175 } } }, { 88, { { "Required Luminosity", 170 } } } } },
+              { { 61 }, { 88, { { "Required Luminosity", 100 } } }, { 8, { { "Number of passes", 8 }, { "Line width", 0.1 }, { "Direction filtering", 10 }, { "Contrast", 80 } } }, { 10, { { "Contrast", 20 } } },
+                { 88, { { "Required Luminosity", 175 } } }, { 88, { { "Required Luminosity", 170 } } }, { 7, { { "Threshold", 0 } }, imageSource } },
+              { { 6, blendMultiply, 45 }, { 5 } } },
             { "Drawn", "Sketch", "Loose sketched lines.", { { 7 } } },
             { "Drawn", "Grey Pencil", "A pencil drawing of the picture in grey.",
-              { { 55 }, { 61 }, { 88, { { "Required Luminosity", 100 } } }, { 8, { { "Number of passes", 8 }, { "Line width", 0.1 }, { "Direction filtering", 10 } } }, { 10, { { "Contrast", 40 } } },
-                { 88, { { "Required Luminosity", 150 } } }, { 88, { { "Required Luminosity", 145 } } } } },
+              { { 61 }, { 88, { { "Required Luminosity", 100 } } }, { 8, { { "Number of passes", 8 }, { "Line width", 0.1 }, { "Direction filtering", 10 }, { "Contrast", 80 } } }, { 10, { { "Contrast", 15 } } },
+                { 88, { { "Required Luminosity", 150 } } }, { 88, { { "Required Luminosity", 145 } } }, { 7, { { "Threshold", 0 } }, imageSource } },
+              { { 6, blendMultiply, 45 }, { 5 } } },
             // Hatch distance and thickness are whole pixels scaled with the picture: 8 and 4 keep
             // the lines half their spacing at every size (the factory 3 and 1 rounded to solid
             // black below 500 pixels), lighter thresholds give back the paper.

@@ -643,6 +643,94 @@ namespace quill::test
         }
     }
 
+    TEST_F (ShippedLookTest, PencilsDrawTheRocketsTowersOutOfACalmSky)
+    {
+        // On python3-skimage's rocket the pencils covered the sky with dense scribble and drew
+        // the towers' thin lattices as little more than the sky's own grey: the towers' pixels
+        // (those of the photograph darker than the sky beside them) were 48 and 31 levels darker
+        // than the sky in Pencil Sketch at 400 and 1500 pixels wide, 22 and 17 in Grey Pencil,
+        // the sky's grey deviating by 45 and 63, 57 and 75 within a square of a fiftieth of the
+        // width. Stated bounds: the towers 40 levels darker than the sky at both sizes, and the
+        // sky's deviation at most 40 at 400 pixels and 60 at 1500.
+        const auto rocket = rocketPhoto();
+        ASSERT_TRUE (rocket.isValid()) << "python3-skimage's photographs are needed";
+        for (int width : { 400, 1500 })
+        {
+            const auto photo = scaledToWidth (rocket, width);
+            const int h = photo->getHeight();
+            const auto x = [width] (int at) { return at * width / 640; };
+            const auto y = [h] (int at) { return at * h / 427; };
+
+            // Rectangles of the photograph's 640 x 427: open sky between the towers, and the towers.
+            const std::vector<juce::Rectangle<int>> skies { { 100, 20, 60, 280 }, { 220, 20, 70, 280 }, { 360, 20, 60, 280 }, { 480, 20, 60, 280 } };
+            const std::vector<juce::Rectangle<int>> towers { { 0, 0, 90, 360 }, { 560, 0, 80, 360 }, { 170, 130, 40, 230 }, { 435, 120, 35, 240 } };
+            const auto inAny = [&] (const std::vector<juce::Rectangle<int>>& rs, int px, int py)
+            {
+                for (auto r : rs)
+                    if (px >= x (r.getX()) && px < x (r.getRight()) && py >= y (r.getY()) && py < y (r.getBottom()))
+                        return true;
+                return false;
+            };
+
+            // The photograph's sky level row by row, so that a tower's pixel is one darker than the
+            // sky at its own height (the sky lightens towards the horizon).
+            std::vector<float> skyRow ((size_t) h, 0.0f);
+            for (int py = 0; py < h; ++py)
+            {
+                float sum = 0.0f;
+                int count = 0;
+                for (int px = 0; px < width; ++px)
+                    if (inAny (skies, px, py))
+                        sum += luminance (photo->getPixelWord (px, py)), ++count;
+                skyRow[(size_t) py] = count > 0 ? sum / (float) count : 0.0f;
+            }
+
+            for (auto* name : { "Pencil Sketch", "Grey Pencil" })
+            {
+                SCOPED_TRACE (juce::String (name) + " at " + juce::String (width));
+                auto image = render (look (name), *photo);
+                ASSERT_NE (image, nullptr);
+
+                double sky = 0.0, tower = 0.0;
+                int skyCount = 0, towerCount = 0;
+                for (int py = 0; py < h; ++py)
+                    for (int px = 0; px < width; ++px)
+                    {
+                        const float grey = luminance (image->getPixelWord (px, py));
+                        if (inAny (skies, px, py))
+                            sky += grey, ++skyCount;
+                        else if (inAny (towers, px, py) && luminance (photo->getPixelWord (px, py)) < skyRow[(size_t) py] - 12.0f)
+                            tower += grey, ++towerCount;
+                    }
+                ASSERT_GT (towerCount, 0);
+                EXPECT_GE (sky / skyCount - tower / towerCount, 40.0) << sky / skyCount << " against " << tower / towerCount;
+
+                // The deviation of the grey within squares of the sky, on average.
+                const int side = std::max (4, width / 50);
+                double deviations = 0.0;
+                int squares = 0;
+                for (auto r : skies)
+                    for (int top = y (r.getY()); top + side <= y (r.getBottom()); top += side)
+                        for (int left = x (r.getX()); left + side <= x (r.getRight()); left += side)
+                        {
+                            double sum = 0.0, squared = 0.0;
+                            for (int py = top; py < top + side; ++py)
+                                for (int px = left; px < left + side; ++px)
+                                {
+                                    const double grey = luminance (image->getPixelWord (px, py));
+                                    sum += grey;
+                                    squared += grey * grey;
+                                }
+                            const double n = (double) side * side, mean = sum / n;
+                            deviations += std::sqrt (std::max (0.0, squared / n - mean * mean));
+                            ++squares;
+                        }
+                ASSERT_GT (squares, 0);
+                EXPECT_LE (deviations / squares, width < 1000 ? 40.0 : 60.0);
+            }
+        }
+    }
+
     TEST_F (ShippedLookTest, PaintedLooksKeepTheEyesAndMouthOfAFace)
     {
         // The painters' finest strokes were longer than an eye, and their detail map marked every
