@@ -92,25 +92,17 @@ namespace quill
             auto image = juce::ImageFileFormat::loadFrom (data, size);
             return image.isValid() ? convertToXImage (image) : nullptr;
         }
-
-        bool isWebAddress (const juce::String& address)
-        {
-            return address.startsWithIgnoreCase ("http://") || address.startsWithIgnoreCase ("https://");
-        }
     }
 
     std::unique_ptr<XImage> UrlBasedImageFactory::createImage (const ImageRequest& request, int, int)
     {
         if (request.item == nullptr)
             return nullptr;
-        const auto address = request.item->getImageSource();
-        // Only web addresses: a file: or other scheme would read the machine's own files.
-        if (! isWebAddress (address))
-            return nullptr;
-
-        // The time-out bounds the whole read, so a host that trickles bytes cannot hold a thread.
+        // Only web addresses are fetched (the request refuses a file: or other scheme, which would
+        // read the machine's own files), and the time-out bounds the whole read, so a host that
+        // trickles bytes cannot hold a thread.
         platform::HttpRequest get;
-        get.address = address;
+        get.address = request.item->getImageSource();
         get.timeoutMs = timeout.load();
         get.wholeTimeoutMs = get.timeoutMs;
         get.maxRedirects = 3;
@@ -118,8 +110,7 @@ namespace quill
         const auto answer = platform::fetchHttp (get);
         if (! answer.isSuccess())
             return nullptr;
-        const auto& bytes = answer.body;
-        return decode (bytes.getData(), bytes.getSize());
+        return decode (answer.body.getData(), answer.body.getSize());
     }
 
     //==============================================================================
