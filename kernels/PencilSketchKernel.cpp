@@ -97,6 +97,12 @@ namespace quill
             const juce::uint8* corner;   ///< the part's first pixel; null for an empty part
         };
 
+        /** An ink as the strokes blend it: fainter by the opacity below 1 (see evenLineWidth). */
+        juce::PixelARGB inkAt (juce::Colour c, float opacity)
+        {
+            return (opacity < 1.0f ? c.withMultipliedAlpha (opacity) : c).getPixelARGB();
+        }
+
         /** Half offsets of a stroke: a part of a pixel becomes a whole one, so that no stroke
             collapses to a dot. */
         float atLeastOnePixel (float v)
@@ -201,7 +207,7 @@ namespace quill
             const juce::uint8* canvasPixels;   ///< the canvas's first row (its row lookup is a call of its own)
             size_t canvasStride;
 
-            juce::Colour ink (juce::Colour c) const   { return inkOpacity < 1.0f ? c.withMultipliedAlpha (inkOpacity) : c; }
+            juce::PixelARGB ink (juce::Colour c) const   { return inkAt (c, inkOpacity); }
 
             float randomAt (PseudoRandomTable& random, const PassGrid& grid, int row, int column) const
             {
@@ -280,7 +286,7 @@ namespace quill
                     if (s.colouredPencils)
                     {
                         const auto control = juce::Line<float> (minus, plus).getPointAlongLine (L * 0.5f, L * s.curvature);
-                        drawStroke (pen, thickness, plus, control, minus, ink (juce::Colour (in.colour)).getPixelARGB(), limit);
+                        drawStroke (pen, thickness, plus, control, minus, ink (juce::Colour (in.colour)), limit);
                         continue;
                     }
 
@@ -379,9 +385,8 @@ namespace quill
         constexpr float evenLineWidth = 0.2f;
         const float drawnWidth = juce::jmax (s.lineWidth, evenLineWidth);
         const float inkOpacity = s.lineWidth / drawnWidth;
-        const auto inkOf = [inkOpacity] (juce::Colour c) { return (inkOpacity < 1.0f ? c.withMultipliedAlpha (inkOpacity) : c).getPixelARGB(); };
         const PencilWalk walk { s, canvas, pad, paperWord, picture, blurred.has_value() ? &*blurred : nullptr, ax, ay, area, drawnWidth,
-                                inkOpacity, inkOf (s.darkInk), inkOf (s.lightInk), canvas.getPixelData(), (size_t) canvas.getLineStride() };
+                                inkOpacity, inkAt (s.darkInk, inkOpacity), inkAt (s.lightInk, inkOpacity), canvas.getPixelData(), (size_t) canvas.getLineStride() };
 
         // The walk goes pass by pass, row by row, in runs of a row's points. A point's decision
         // reads the canvas at its own place only, and its stroke draws only within a short reach
