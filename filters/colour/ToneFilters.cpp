@@ -1,6 +1,7 @@
 #include "filters/colour/ToneFilters.h"
 #include "graph/RenderOrderGenerator.h"
 #include "kernels/ColourToneKernels.h"
+#include "kernels/SideBySide.h"
 #include <cmath>
 
 namespace quill
@@ -94,7 +95,13 @@ namespace quill
         const bool tint = colorize.value();
 
         return processInPlace (context, [=] (XImage& image, RenderContext* c)
-                               { return adjustHueSaturationLightness (&image, h, s, l, tint, c); });
+                               {
+                                   // A whole picture (a cutout pulls its input whole) goes in bands side
+                                   // by side: on one thread it held a 24-megapixel render for 0.4 s.
+                                   if (goesSideBySide (image.getWidth(), image.getHeight()))
+                                       return adjustHueSaturationLightnessInBands (&image, h, s, l, tint, c);
+                                   return adjustHueSaturationLightness (&image, h, s, l, tint, c);
+                               });
     }
 
     //==============================================================================

@@ -68,6 +68,25 @@ TEST_F (FilterTest, EachToneFilterGivesItsKernelsResultOnTheSourcePicture)
     }
 }
 
+TEST_F (FilterTest, HueSaturationLightnessOfALargeWholePictureIsItsKernelsResult)
+{
+    // A stage that pulls its input whole (a cutout) hands the filter a whole picture, which goes
+    // in bands side by side: the same pixels as the kernel's one pass.
+    const auto photo = test::writeFilterPhoto ("large.png", 900, 600);
+    test::FilterHarness h ("hue-saturation-lightness.style", photo);
+    auto* filter = h.filterOfType (11);
+    ASSERT_NE (filter, nullptr);
+    test::FilterHarness::setValue (*filter, 0, 90);
+    test::FilterHarness::setValue (*filter, 1, 40);
+    test::FilterHarness::setValue (*filter, 2, -20);
+
+    auto expected = sourcePicture (h);
+    ASSERT_EQ (0, adjustHueSaturationLightness (expected.get(), 90, 40, -20, false, nullptr));
+    auto actual = h.render();
+    ASSERT_NE (actual, nullptr);
+    EXPECT_EQ (0, test::maxChannelDifference (*expected, *actual));
+}
+
 TEST_F (FilterTest, NeutralValuesLeaveOpaquePixelsAloneAndColorizeGivesOneHue)
 {
     const auto photo = test::writeFilterPhoto();
