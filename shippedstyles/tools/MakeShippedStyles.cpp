@@ -40,7 +40,7 @@ using namespace quill;
 
 namespace
 {
-    constexpr int databaseVersion = 13;
+    constexpr int databaseVersion = 14;
 
     // The sample photograph is 960 x 640, rendered at half its size: the filters' lengths are in
     // canvas pixels, so at a smaller scale strokes and lines shrink below a pixel and the looks
@@ -94,16 +94,11 @@ namespace
     // smoothed photograph over their colours in Hue mode, which keeps their own lightness and
     // saturation, so their patches stay flat in tone (the cutouts, Bold Cartoon and Comic Print
     // take its saturation too, in Colour mode: their palettes gave a night sky a grey). The
-    // photograph's near-black parts, whose hue is noise, are keyed out of that layer: the look's
-    // own colour stays there. Where the look has no smoothed picture of its own and takes the
-    // colour alone, a box blur smooths it (an edge-preserving blur of a 24-megapixel photo cost
-    // Cutout several times its own render). These steps only carry the colour, so the look's
-    // properties page does not offer them.
-    Step nearBlackKeyedOut (int input = previousStep, int tolerance = 12)
-    {
-        return { 62, { { "Key color", 0xff000000u }, { "Tolerance range", (double) tolerance } }, input, noStep, -1, noStep, false };
-    }
-
+    // photograph's near-black parts, whose hue is noise, take the photograph's own lightness from
+    // the look's darks layer (below), so that hue cannot show there. Where the look has no smoothed
+    // picture of its own and takes the colour alone, a box blur smooths it (an edge-preserving blur
+    // of a 24-megapixel photo cost Cutout several times its own render). That blur only carries
+    // the colour, so the look's properties page does not offer it.
     /** The photograph smoothed for the hue layer, by a blur of a type (12 box, 13 edge-preserving). */
     Step smoothedPhotograph (int type, double radius)
     {
@@ -142,6 +137,20 @@ namespace
         return { 31, { { "Invert", 1 } }, smoothed, smoothed, -1, noStep, false };
     }
 
+    // Six to eight flat colours broke a night sky's gradient into a few wide bands, large
+    // concentric arcs across the frame (their edges 15 to 27 levels off the sky's own gradient).
+    // The cutouts and the cartoons lay the smoothed photograph over their darks: its own lightness,
+    // made steep by this step (a neutral grey is black up to level 80 and white from 150), is the
+    // alpha of darksOf the smoothed photograph, so a dark gradient grades as the photograph does
+    // while the mid-tones and lights keep their flat patches. The darkness itself as the alpha
+    // (the watercolours' layer) softened every mid-tone patch a cutout is made of. The near-black
+    // takes the photograph's own colour from that layer, so the colour layer over it needs no key:
+    // under the key a black helmet or sweater kept the palette's violet.
+    Step lightnessSteepenedToDarks (int smoothed)
+    {
+        return { 10, { { "Brightness", 5 }, { "Contrast", 264 } }, smoothed, noStep, -1, noStep, false };
+    }
+
     // The looks are tuned by their filters' own properties, in the terms of the 960 x 640 canvas
     // a style is made for (lengths are adapted to the picture's size when it is applied).
     const std::vector<Look>& looks()
@@ -164,20 +173,20 @@ namespace
                 smoothedPhotograph (13, 4), darknessAsAlpha (2), distanceFromBlack (2), steepenedToDarksMask(), darksOf (2) },
               { { 6 }, { 2, blendHue }, { 3, blendLuminosity, 100 }, { 2, blendLuminosity, 40 }, { 1 } } },
             // Cutout's palette, like Smooth Cutout's below, gave a night sky a blue-grey that a hue
-            // alone left grey, so it takes the smoothed photograph's saturation too.
+            // alone left grey, so it takes the smoothed photograph's saturation too; its darks grade
+            // as the photograph's.
             { "Painted", "Cutout", "Flat shapes of cut paper.",
               { { 99, { { "Number of colors", 8 }, { "Form simplification", 2 }, { "Edge simplification", 6 } } },
-                smoothedPhotograph (12, 3), nearBlackKeyedOut() },
-              { { 2, blendColor }, { 0 } } },
-            // Smooth Cutout, a poster, takes less of the photograph's lightness than the watercolours.
-            // Its palette gave a night sky's patches a blue-grey that a hue alone left grey, so it
-            // takes the smoothed photograph's saturation too (a Colour layer; the near-black is
-            // still keyed out, so a black helmet keeps the cutout's dark).
+                smoothedPhotograph (12, 3), lightnessSteepenedToDarks (1), darksOf (1) },
+              { { 1, blendColor }, { 3 }, { 0 } } },
+            // Smooth Cutout, a poster, takes less of the photograph's lightness than the watercolours
+            // (30 %, and all of it in the darks). Its palette gave a night sky's patches a blue-grey that a hue
+            // alone left grey, so it takes the smoothed photograph's saturation too (a Colour layer).
             { "Painted", "Smooth Cutout", "Cut paper shapes over a picture smoothed first.",
               { { 13, { { "Radius", 6 } } },
                 { 99, { { "Number of colors", 6 }, { "Form simplification", 5 }, { "Edge simplification", 24 } } },
-                nearBlackKeyedOut (0) },
-              { { 2, blendColor }, { 2, blendLuminosity, 30 }, { 1 } } },
+                lightnessSteepenedToDarks (0), darksOf (0) },
+              { { 0, blendColor }, { 3 }, { 0, blendLuminosity, 30 }, { 1 } } },
             // The dab looks go down to small brushes in a fourth pass where the picture has
             // detail (the sketch's lines as their detail map, and the level of details): with
             // the largest brushes alone a face dissolved into patches without eyes or mouth.
@@ -274,30 +283,33 @@ namespace
             { "Halftoned", "Manga Dots", "The dot screens of comic books.", { { 85 } } },
             { "Halftoned", "Manga Lines", "The line screens of comic books.", { { 88, { { "Required Luminosity", 158 } } }, { 88, { { "Required Luminosity", 154 } } }, { 86 } } },
 
-            // Cartoons: flat colours from a smoothed picture under dark outlines of its edges.
+            // Cartoons: flat colours from a smoothed picture under dark outlines of its edges, their
+            // darks graded as the smoothed picture's. Cartoon saturates that picture before its
+            // cutout, not the cutout's colours after it, so that its darks are as saturated as its
+            // patches (saturated after, they lay the photograph's duller colour over the fur's).
             { "Cartoon", "Cartoon", "Flat cartoon colours under dark outlines.",
               { { 13, { { "Radius", 4 } } },
-                { 99, { { "Number of colors", 8 }, { "Form simplification", 3 }, { "Edge simplification", 8 } } },
                 { 11, { { "Saturation", 20 } } },
+                { 99, { { "Number of colors", 8 }, { "Form simplification", 3 }, { "Edge simplification", 8 } } },
                 { 7, {}, imageSource },
-                nearBlackKeyedOut (0) },
-              { { 3, blendMultiply }, { 4, blendHue }, { 2 } } },
+                lightnessSteepenedToDarks (1), darksOf (1) },
+              { { 3, blendMultiply }, { 0, blendHue }, { 5 }, { 2 } } },
             // Bold Cartoon's four colours left a night sky blue-grey under a hue alone; it takes the
-            // saturation too (the near-black still keyed out).
+            // saturation too.
             { "Cartoon", "Bold Cartoon", "Few bold colours and heavy ink outlines.",
               { { 13, { { "Radius", 8 } } },
                 { 99, { { "Number of colors", 4 }, { "Form simplification", 6 }, { "Edge simplification", 16 } } },
                 { 7, { { "Line width", 4 } }, imageSource },
-                nearBlackKeyedOut (0) },
-              { { 2, blendMultiply }, { 3, blendColor }, { 1 } } },
+                lightnessSteepenedToDarks (0), darksOf (0) },
+              { { 2, blendMultiply }, { 0, blendColor }, { 4 }, { 1 } } },
             // Comic Print's inks left a night sky grey under a hue alone; it takes the saturation too.
             { "Cartoon", "Comic Print", "A coloured comic page: flat inks, dot screens and outlines.",
               { { 13, { { "Radius", 4 } } },
                 { 99, { { "Number of colors", 7 }, { "Form simplification", 3 }, { "Edge simplification", 10 } } },
                 { 85, { { "Cell size", 6 } }, 0 },
                 { 7, {}, imageSource },
-                nearBlackKeyedOut (0) },
-              { { 3, blendMultiply }, { 2, blendMultiply, 45 }, { 4, blendColor }, { 1 } } },
+                lightnessSteepenedToDarks (0), darksOf (0) },
+              { { 3, blendMultiply }, { 2, blendMultiply, 45 }, { 0, blendColor }, { 5 }, { 1 } } },
 
             { "Toned", "Grey", "The picture in shades of grey.", { { 55 } } },
             { "Toned", "Equalized", "Tones spread over the whole range.", { { 61 } } },

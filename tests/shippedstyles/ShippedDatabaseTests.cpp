@@ -134,8 +134,9 @@ namespace quill::test
 
             // Applied, the look is one filter of its name and identifier, tuned by the properties
             // its filters list on the page, all but those of the steps that only carry the palette
-            // looks' hue layer (a blur and a key, not exported) and the watercolours' layer of the
-            // photograph's darks (a key's mask, a contrast step and an alpha step).
+            // looks' hue layer (a blur, not exported) and their layers of the photograph's darks
+            // (the watercolours' a key's mask, a contrast step and an alpha step; the cutouts' and
+            // the cartoons' a contrast step and an alpha step).
             GenericFilter::Ptr applied;
             ASSERT_EQ (0, createComplexFilterFromXml (record->getGraphElement(), -1, &applied, nullptr));
             EXPECT_EQ (style->getNameCopy(), applied->getName());

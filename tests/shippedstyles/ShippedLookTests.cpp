@@ -21,6 +21,7 @@
 #include "styledb/StyleFactories.h"
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <numeric>
 #include <map>
 
 namespace quill::test
@@ -539,6 +540,92 @@ namespace quill::test
                     largest = std::max (largest, std::abs (luminance (image->getPixelWord (x, y)) - luminance (image->getPixelWord (x, y - 1))));
                 EXPECT_LE (largest, 4.5f);
             }
+        }
+    }
+
+    TEST_F (ShippedLookTest, CutoutsAndCartoonsGradeANightSkyWithoutBands)
+    {
+        // Six or eight flat colours broke the rocket's sky into a few wide bands, large concentric
+        // arcs across the frame. Measured down three columns of the sky (x = 160, 260 and 400 of
+        // 640, the top 300 rows): the mean luminance of a strip (13 pixels wide at 640) over as
+        // many rows as it is wide, against the same mean as many rows lower. Such a difference
+        // follows the sky's own gradient in the photograph; at a band's edge it jumps. The looks
+        // departed from the photograph's difference by 15 to 27 levels at the photograph's size
+        // and at 1500 pixels wide (Comic Print's dots, several to a strip, cancel out of the means).
+        // Stated bound: 6 levels.
+        const auto rocket = rocketPhoto();
+        ASSERT_TRUE (rocket.isValid()) << "python3-skimage's photographs are needed";
+        for (int width : { rocket.getWidth(), 1500 })
+        {
+            const auto photo = width == rocket.getWidth() ? std::make_unique<XImage> (rocket) : scaledToWidth (rocket, width);
+            const int half = std::max (3, 6 * width / 640), span = 2 * half + 1, rows = 300 * photo->getHeight() / 427;
+            const auto differences = [&] (const XImage& image, int x)
+            {
+                std::vector<float> means ((size_t) rows, 0.0f), out;
+                for (int y = 0; y < rows; ++y)
+                {
+                    for (int dx = -half; dx <= half; ++dx)
+                        means[(size_t) y] += luminance (image.getPixelWord (x + dx, y));
+                    means[(size_t) y] /= (float) span;
+                }
+                std::vector<float> over ((size_t) (rows - span + 1), 0.0f);
+                for (size_t y = 0; y < over.size(); ++y)
+                    over[y] = std::accumulate (means.begin() + (std::ptrdiff_t) y, means.begin() + (std::ptrdiff_t) y + span, 0.0f) / (float) span;
+                for (size_t y = 0; y + (size_t) span < over.size(); ++y)
+                    out.push_back (over[y + (size_t) span] - over[y]);
+                return out;
+            };
+            for (auto* name : { "Cutout", "Smooth Cutout", "Cartoon", "Bold Cartoon", "Comic Print" })
+            {
+                SCOPED_TRACE (juce::String (name) + " at " + juce::String (width));
+                auto image = render (look (name), *photo);
+                ASSERT_NE (image, nullptr);
+                float largest = 0.0f;
+                for (int column : { 160, 260, 400 })
+                {
+                    const int x = column * width / 640;
+                    const auto look = differences (*image, x), own = differences (*photo, x);
+                    for (size_t y = 0; y < look.size(); ++y)
+                        largest = std::max (largest, std::abs (look[y] - own[y]));
+                }
+                EXPECT_LE (largest, 6.0f);
+            }
+        }
+    }
+
+    TEST_F (ShippedLookTest, CutoutsAndCartoonsKeepThePhotographsBlacks)
+    {
+        // Where the astronaut's photograph is near black (luminance under 30: the sweater, the
+        // helmet, the backdrop; mean level about 5, chroma about 9 at 1500 pixels wide) the
+        // palettes gave their nearest dark colour, a violet: Cutout a mean level of 22 and chroma
+        // 26, Smooth Cutout 36 and 19, Cartoon 15 and 18, Bold Cartoon 20 and 14 (Comic Print kept
+        // them). Stated bounds: a mean level of at most 12 and a mean chroma (largest channel less
+        // smallest) of at most 12.
+        const juce::File file ("/usr/lib/python3/dist-packages/skimage/data/astronaut.png");
+        ASSERT_TRUE (file.existsAsFile()) << "python3-skimage's photographs are needed";
+        const auto photo = scaledToWidth (juce::ImageFileFormat::loadFrom (file).convertedToFormat (juce::Image::ARGB), 1500);
+        ASSERT_NE (photo, nullptr);
+        for (auto* name : { "Cutout", "Smooth Cutout", "Cartoon", "Bold Cartoon", "Comic Print" })
+        {
+            SCOPED_TRACE (name);
+            auto image = render (look (name), *photo);
+            ASSERT_NE (image, nullptr);
+            double level = 0.0, chroma = 0.0;
+            int count = 0;
+            for (int y = 0; y < photo->getHeight(); ++y)
+                for (int x = 0; x < photo->getWidth(); ++x)
+                {
+                    if (luminance (photo->getPixelWord (x, y)) >= 30.0f)
+                        continue;
+                    const auto c = juce::Colour (unpremultiplyARGB (image->getPixelWord (x, y)));
+                    const int r = c.getRed(), g = c.getGreen(), b = c.getBlue();
+                    level += luminance (image->getPixelWord (x, y));
+                    chroma += std::max ({ r, g, b }) - std::min ({ r, g, b });
+                    ++count;
+                }
+            ASSERT_GT (count, 0);
+            EXPECT_LE (level / count, 12.0);
+            EXPECT_LE (chroma / count, 12.0);
         }
     }
 
