@@ -253,9 +253,12 @@ namespace
               { { 61 }, { 88, { { "Required Luminosity", 100 } } }, { 8, { { "Number of passes", 8 }, { "Line width", 0.1 }, { "Direction filtering", 10 }, { "Contrast", 80 } } }, { 10, { { "Contrast", 15 } } },
                 { 88, { { "Required Luminosity", 150 } } }, { 88, { { "Required Luminosity", 145 } } }, { 7, { { "Threshold", 0 } }, imageSource } },
               { { 6, blendMultiply, 45 }, { 5 } } },
-            // Hatch distance and thickness are whole pixels scaled with the picture: 8 and 4 keep
-            // the lines half their spacing at every size (the factory 3 and 1 rounded to solid
-            // black below 500 pixels), lighter thresholds give back the paper.
+            // Hatch distance and thickness are whole pixels scaled with the picture, each rounded
+            // on its own: 8 and 4 keep the lines half their spacing wherever the scaled spacing
+            // comes out even (the factory 3 and 1 rounded to solid black below 500 pixels); where it
+            // comes out odd the lines are wider than half (3 and 2 at 400 pixels, a darker drawing),
+            // which no pair of whole pixels up to the limit of 10 avoids at every size. Lighter
+            // thresholds give back the paper.
             { "Drawn", "Pen and Ink", "Pen outlines over crossed hatch strokes.",
               { { 21, { { "Wobble", 15 }, { "Line distance", 8 }, { "Line thickness", 4 }, { "Threshold 1", 20 }, { "Threshold 2", 45 } } },
                 { 7, { { "Line width", 1 } }, imageSource } },
