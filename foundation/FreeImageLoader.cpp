@@ -139,6 +139,32 @@ namespace quill
             return FIF_UNKNOWN;
         }
 
+        /** The library's writer for a file name, as its own lookup by name finds it. That lookup
+            splits each format's extension list with strtok, whose one place in the process is
+            shared by every thread: two saves at once read each other's freed copies. */
+        FREE_IMAGE_FORMAT writerForFileName (const juce::File& file)
+        {
+            const auto extension = file.getFileExtension().fromFirstOccurrenceOf (".", false, false);
+            if (extension.isEmpty())
+                return FIF_UNKNOWN;
+
+            for (int i = 0; i < FreeImage_GetFIFCount(); ++i)
+            {
+                const auto fif = (FREE_IMAGE_FORMAT) i;
+                if (FreeImage_IsPluginEnabled (fif) != TRUE)
+                    continue;
+                const char* name = FreeImage_GetFormatFromFIF (fif);
+                if (name != nullptr && extension.equalsIgnoreCase (name))
+                    return fif;
+                const char* list = FreeImage_GetFIFExtensionList (fif);
+                if (list != nullptr)
+                    for (const auto& candidate : juce::StringArray::fromTokens (list, ",", {}))
+                        if (extension.equalsIgnoreCase (candidate))
+                            return fif;
+            }
+            return FIF_UNKNOWN;
+        }
+
         void ensureFreeImage()
         {
             static std::once_flag once;
@@ -1089,8 +1115,7 @@ namespace quill
             return false;
         }
 
-        const auto utf8 = file.getFullPathName().toStdString();
-        const FREE_IMAGE_FORMAT fif = FreeImage_GetFIFFromFilename (utf8.c_str());
+        const FREE_IMAGE_FORMAT fif = writerForFileName (file);
         if (fif == FIF_UNKNOWN || ! FreeImage_FIFSupportsWriting (fif) || ! FreeImage_FIFSupportsExportBPP (fif, bits))
         {
             logSaveFailure (path, "the format cannot be written with " + juce::String (bits) + " bits per pixel");
