@@ -111,6 +111,22 @@ pid=$!
 poll 450 answering_resize newest_log_has "Startup sequence finished." || fail "the start with a photo did not finish"
 poll 150 answering_resize ini_has "$cat" || fail "the photo was not opened"
 poll 100 answering_resize shows_picture "$out/main-road-2-cat.png" || fail "the viewport does not show the photo"
+# The same part of two screenshots, the viewport and the panel beside it, is the same.
+same_region() {
+    local d
+    d=$(compare -metric AE -fuzz 5% "$1[1180x860+0+280]" "$2[1180x860+0+280]" null: 2>&1 || true)
+    [ "${d%% *}" -lt 2000 ]
+}
+# The photo's screen, once it has settled: two screenshots half a second apart agree. Right after
+# start-up a busy machine may still be laying out or painting what the first one shows.
+settled() {
+    import -window root "$out/main-road-2-cat-before.png"
+    sleep 0.5
+    shows_picture "$out/main-road-2-cat.png" || return 1
+    same_region "$out/main-road-2-cat-before.png" "$out/main-road-2-cat.png"
+}
+poll 100 answering_resize settled || fail "the photo's screen does not settle"
+rm -f "$out/main-road-2-cat-before.png"
 title=$(main_title)
 
 # 3. Files that cannot be read, and the kept fault-finding inputs, handed over by later starts.
@@ -124,11 +140,11 @@ for f in "$hostile"/*; do
     case "$f" in *.jpg|*.png|*.psd|*.svg) others+=("$f") ;; esac
 done
 # The same part of the screen, against the photo's screenshot: what the user saw is still there.
+# (a box that a busy machine brings up after close_boxes gave up waiting is closed first)
 same_screen() {
+    close_boxes || return 1
     import -window root "$1"
-    local d
-    d=$(compare -metric AE -fuzz 5% "$out/main-road-2-cat.png[1180x860+0+280]" "$1[1180x860+0+280]" null: 2>&1 || true)
-    [ "${d%% *}" -lt 2000 ]
+    same_region "$out/main-road-2-cat.png" "$1"
 }
 hand_over() {
     "$program" "$1" || fail "the later start with $(basename "$1") did not end with 0"
