@@ -554,6 +554,31 @@ TEST_F (ImageFiles, SavingRefusesWhatCannotBeWritten)
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "*"), 1);
 }
 
+// The writer follows the name's extension in any spelling the formats are known by.
+TEST_F (ImageFiles, EverySpellingOfAFormatsNameWritesThatFormat)
+{
+    XImage small (5, 3, true);
+    struct Case { const char* name; std::initializer_list<int> signature; };
+    const Case cases[] = {
+        { "a.png", { 0x89, 'P', 'N', 'G' } },       { "b.PNG", { 0x89, 'P', 'N', 'G' } },
+        { "c.jpg", { 0xFF, 0xD8, 0xFF } },          { "d.JPEG", { 0xFF, 0xD8, 0xFF } },
+        { "e.jpg.JPG", { 0xFF, 0xD8, 0xFF } },      { "f.Tif", { 'I', 'I', 0x2A, 0x00 } },
+        { "g.tiff", { 'I', 'I', 0x2A, 0x00 } },     { "h.bmp", { 'B', 'M' } },
+        { "i.GIF", { 'G', 'I', 'F', '8' } },        { "j.name.with.dots.png", { 0x89, 'P', 'N', 'G' } },
+    };
+    for (auto& c : cases)
+    {
+        const auto file = folder.getChildFile (c.name);
+        ASSERT_EQ (saveImageFile (&small, file.getFullPathName()), 0) << c.name;
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (file.loadFileAsData (bytes));
+        ASSERT_GE (bytes.getSize(), c.signature.size()) << c.name;
+        size_t i = 0;
+        for (auto b : c.signature)
+            EXPECT_EQ ((int) (juce::uint8) bytes[i++], b) << c.name;
+    }
+}
+
 //==============================================================================
 TEST (ImageFileOrientation, EachValueTurnsTheImageUpright)
 {
