@@ -49,16 +49,21 @@ int main (int argc, char** argv)
     // and tests running side by side do not meet.
     // The name carries the process id: test programs run side by side, and two of them must never
     // share (or delete) one folder.
+    // A death test's child works in its parent's folder: it ends without returning here, so a
+    // folder of its own would be left behind.
+    const bool deathTestChild = ! ::testing::GTEST_FLAG (internal_run_death_test).empty()
+                             && std::getenv (quill::platform::configRootVariable) != nullptr;
     auto temp = juce::File::getSpecialLocation (juce::File::tempDirectory);
     juce::File root;
-    for (juce::Random random;;)
+    for (juce::Random random; ! deathTestChild;)
     {
         root = temp.getChildFile ("quillmont-test-" + juce::String ((int) getpid()) + "-"
                                   + juce::String::toHexString (random.nextInt64()));
         if (! root.exists() && root.createDirectory().wasOk())
             break;
     }
-    setenv (quill::platform::configRootVariable, root.getFullPathName().toRawUTF8(), 1);
+    if (! deathTestChild)
+        setenv (quill::platform::configRootVariable, root.getFullPathName().toRawUTF8(), 1);
 
     int result = 0;
     {
@@ -67,6 +72,7 @@ int main (int argc, char** argv)
         result = RUN_ALL_TESTS();
     }
 
-    root.deleteRecursively();
+    if (! deathTestChild)
+        root.deleteRecursively();
     return result;
 }
