@@ -704,6 +704,12 @@ namespace quill
                 editor.repaintSurfaces();
             }
         }
+        else if (name == "ShowProjectCanvas")
+        {
+            if (auto* canvas = dynamic_cast<CanvasObject*> (editor.findDisplayObject (canvasObjectName)))
+                canvas->setCanvasVisible (canvasModel->isShowingCanvas());
+            editor.repaintSurfaces();
+        }
 
         // The cloning source follows the clone settings and the guides the user picks in the
         // palette; a model the palette does not show (a shared group reports through each of

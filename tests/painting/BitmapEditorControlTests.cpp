@@ -14,6 +14,7 @@
 #include "painting/BitmapEditorControl.h"
 #include "painting/BitmapEditorFilter.h"
 #include "painting/PaintingRecallProps.h"
+#include "ui/editor/CanvasObject.h"
 #include "ui/editor/DrawingSurface.h"
 #include "ui/editor/ToolContextImpl.h"
 
@@ -475,6 +476,25 @@ TEST_F (BitmapEditorControlTest, CanvasChangesBecomeStepsOnlyWhenTheyChangeSomet
         EXPECT_EQ (s.steps, undoSteps());
     }
     EXPECT_EQ (0xff0000ffu, control.getCanvasImage()->getPixelWord (5, 5));
+}
+
+TEST_F (BitmapEditorControlTest, TheProjectCanvasShowsExactlyWhileItsToggleIsOn)
+{
+    control.setFilterQuery ([this] (const juce::Uuid& id) -> HasProperties* { return id == painted->getGlobalId() ? painted.get() : nullptr; });
+    open();
+    auto& canvas = control.getCanvasSetModel();
+    auto* shown = dynamic_cast<CanvasObject*> (control.getEditor().findDisplayObject ("canvasobject"));
+    ASSERT_NE (nullptr, shown);
+    const int index = canvas.indexOfNamed ("ShowProjectCanvas");
+    ASSERT_GE (index, 0);
+    // As the panel's toggle edits it: the value, then the notification.
+    for (bool on : { false, false, true, false })
+    {
+        canvas.getProperty (index)->asBoolProperty()->setValue (on);
+        canvas.propertyChanged (index, nullptr);
+        EXPECT_EQ (on, shown->isCanvasVisible()) << "toggle " << (on ? "on" : "off");
+    }
+    EXPECT_FALSE (control.getUndoManager().canUndo());   // a view setting, not a step
 }
 
 namespace

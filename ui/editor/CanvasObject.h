@@ -21,6 +21,7 @@ namespace quill
         /** The image object whose area the canvas covers. */
         void setImageObject (ImageObject* object) noexcept  { imageObject = object; }
         void setCanvasVisible (bool shouldBeVisible) noexcept { canvasVisible = shouldBeVisible; }
+        bool isCanvasVisible() const noexcept               { return canvasVisible; }
         void setCheckerboard (bool shouldDraw) noexcept     { checkerboard = shouldDraw; }
 
     private:
