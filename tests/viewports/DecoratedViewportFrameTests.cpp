@@ -1,5 +1,7 @@
 #include "ui/viewports/DecoratedViewportFrame.h"
 #include "ui/viewports/Viewport2D.h"
+#include "core/AppFlags.h"
+#include "shell/services/PluginConnection.h"
 #include <gtest/gtest.h>
 
 namespace quill
@@ -80,6 +82,40 @@ namespace quill
             EXPECT_EQ (text, c.text);
             EXPECT_EQ (colour.getARGB(), c.colour) << c.text;
         }
+    }
+
+    TEST (DecoratedViewportFrame, TheFullSizeRenderForTheHostSaysPluginMode)
+    {
+        struct Host : PluginConnection
+        {
+            void connect() override {}
+            void setStarted (bool) override {}
+            PluginSessionState getState() override  { return state; }
+            bool cancelInvocation() override        { return true; }
+            void enterShuttingDownLock() override {}
+            void releaseLocks() override {}
+            void closeConnection() override {}
+            PluginSessionState state = PluginSessionState::invocationInProgress;
+        } host;
+        const PluginConnection::Bridge::Scoped registration { host };
+        struct Case { bool plugin; PluginSessionState state; const char* text; };
+        const Case cases[] {
+            { true, PluginSessionState::applyRequested, "Plug-in Mode: Rendering Full Size Image ... 50.00%" },
+            { true, PluginSessionState::invocationInProgress, "Rendering Full Size Image ... 50.00%" },
+            { true, PluginSessionState::resultSent, "Rendering Full Size Image ... 50.00%" },
+            { false, PluginSessionState::applyRequested, "Rendering Full Size Image ... 50.00%" },
+        };
+        auto frame = makeFrame (true, 7, 1);
+        for (const auto& c : cases)
+        {
+            AppFlags::pluginMode = c.plugin;
+            host.state = c.state;
+            frame->setProgress (frame->getViewport(), 0.5);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+            EXPECT_EQ (frame->getProgressText(), juce::String (c.text)) << (int) c.state;
+            EXPECT_EQ (frame->getProgressColour().getARGB(), 0xFFFFA500);
+        }
+        AppFlags::pluginMode = false;
     }
 
     TEST (DecoratedViewportFrame, ZoomButtonsSitRightToLeftFromTheFullScreenButton)

@@ -10,6 +10,8 @@
 #include "foundation/InterfaceImages.h"
 #include "graph/RenderExecutionThread.h"
 #include "shell/services/AppEnvironment.h"
+#include "shell/services/PluginConnection.h"
+#include "core/AppFlags.h"
 
 namespace quill
 {
@@ -402,7 +404,8 @@ namespace quill
                                    juce::dontSendNotification);
     }
 
-    std::pair<juce::String, juce::Colour> DecoratedViewportFrame::makeProgressText (double value, float previewScale, bool cancelling)
+    std::pair<juce::String, juce::Colour> DecoratedViewportFrame::makeProgressText (double value, float previewScale, bool cancelling,
+                                                                                    bool forHost)
     {
         if (cancelling)
             return { TRANS ("Aborting") + " ... ", juce::Colour (0xFFFF8C00) };
@@ -410,13 +413,20 @@ namespace quill
         const auto percent = juce::String::formatted ("%.2f", juce::jmin (value * 100.0, 100.0)) + "%";
         if (previewScale != 1.0f)
             return { TRANS ("Rendering Preview ... ") + percent, juce::Colour (0xFF808080) };
-        return { TRANS ("Rendering Full Size Image ... ") + percent, juce::Colour (0xFFFFA500) };
+        return { (forHost ? "Plug-in Mode: " : "") + TRANS ("Rendering Full Size Image ... ") + percent, juce::Colour (0xFFFFA500) };
+    }
+
+    bool DecoratedViewportFrame::isRenderingForHost()
+    {
+        // The full-size render that goes back to the host once the user chose Apply.
+        auto* host = isPluginMode() ? PluginConnection::getInstance() : nullptr;
+        return host != nullptr && host->getState() == PluginSessionState::applyRequested;
     }
 
     void DecoratedViewportFrame::handleAsyncUpdate()
     {
         renderProgressShown = renderProgressValue.load();
-        auto [text, colour] = makeProgressText (renderProgressShown, currentPreviewScale(), isRenderCancelled());
+        auto [text, colour] = makeProgressText (renderProgressShown, currentPreviewScale(), isRenderCancelled(), isRenderingForHost());
         progressText = text;
         progressColour = colour;
         renderProgressBar.setTextToDisplay (text);

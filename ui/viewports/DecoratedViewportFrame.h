@@ -99,9 +99,11 @@ namespace quill
         void paintOverChildren (juce::Graphics& g) override;
         void mouseDown (const juce::MouseEvent& e) override;
 
-        /** The progress bar text for a value (over 1 shows 100.00%), the preview scale and whether
-            the render is being cancelled; with its colour. */
-        static std::pair<juce::String, juce::Colour> makeProgressText (double value, float previewScale, bool cancelling);
+        /** The progress bar text for a value (over 1 shows 100.00%), the preview scale, whether
+            the render is being cancelled and whether it is the full-size render for the host
+            (plug-in mode, the session returning with the result); with its colour. */
+        static std::pair<juce::String, juce::Colour> makeProgressText (double value, float previewScale, bool cancelling,
+                                                                       bool forHost = false);
 
     private:
         bool isOwn (Viewport2D* v) const noexcept           { return v != nullptr && v == viewport.get(); }
@@ -110,6 +112,7 @@ namespace quill
         void setHostControlsOnly();
         juce::DrawableButton* makeButton (const char* name, const char* tooltip, const juce::String& stem, bool toggle);
         static float currentPreviewScale();
+        static bool isRenderingForHost();
 
         const bool compareControls;
         int compareMode = 3;
