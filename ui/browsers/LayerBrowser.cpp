@@ -486,10 +486,18 @@ namespace quill
         ProjectStateSaver step (TRANS ("Change Blending Mode"));
         {
             const ViewportBusyScope busy;
-            selectedLayer->setBlendMode (blendMode.getSelectedId());
+            const int mode = blendMode.getSelectedId();
+            selectedLayer->setBlendMode (mode);
             if (auto* graph = currentObject != nullptr ? currentObject->getGraphManager() : nullptr)
                 if (auto* result = graph->getResultFilter())
+                {
+                    // The input's "Blending Mode" once more, straight on the result filter
+                    // while the viewport is busy, before its output is invalidated.
+                    if (auto* owner = selectedLayer->getOwner(); owner != nullptr && owner->getGraphManager() == graph)
+                        if (auto* layers = dynamic_cast<ResultFilter*> (result))
+                            layers->setLayerBlendMode (owner->indexOfLayer (selectedLayer), mode);
                     result->invalidateArea ({}, nullptr);
+                }
         }
         renderPreview();
     }
