@@ -398,6 +398,41 @@ TEST_F (FilterTest, ReplicatorTilesEqualTheWholeRenderAndDensityMapsPlace)
     EXPECT_EQ (empty->getWidth() * empty->getHeight(), transparentPixels (*empty));
 }
 
+TEST_F (FilterTest, ReplicatorWithAColourMapFollowsAChangeOfItsOtherInputs)
+{
+    // The colour map sets the output's area, but the source, density and transparency inputs
+    // still change its pixels: a change of theirs must not leave the old output valid.
+    const auto photo = test::writeFilterPhoto ("replicator-inputs.png", 300, 200);
+    auto flat = [] (juce::Colour colour, int w, int h, const char* name)
+    {
+        juce::Image image (juce::Image::ARGB, w, h, false);
+        image.clear (image.getBounds(), colour);
+        return test::writeImageFile (image, name);
+    };
+    struct Case { int input; int w, h; };
+    for (auto c : { Case { 0, 12, 12 }, Case { 1, 300, 200 }, Case { 3, 300, 200 } })
+    {
+        SCOPED_TRACE (c.input);
+        Replicator r (photo, 1.0f, false);
+        const auto white = flat (juce::Colours::white, c.w, c.h, "replicator-white.png");
+        const auto black = flat (juce::Colours::black, c.w, c.h, "replicator-black.png");
+        GenericFilter::Ptr feed;
+        ASSERT_EQ (0, createFilter (0, &feed));
+        r.harness.graph->addFilter (feed.get());
+        auto& image = dynamic_cast<BaseImageSourceFilter&> (*feed);
+        ASSERT_EQ (0, image.setImageFile (white.getFullPathName(), {}, {}, 0, nullptr));
+        ASSERT_EQ (0, r.harness.graph->connectPins (feed->getOutputPin (0), r.filter->getInputPin (c.input)));
+
+        auto before = r.harness.render();
+        ASSERT_NE (before, nullptr);
+        ASSERT_LT (transparentPixels (*before), before->getWidth() * before->getHeight());
+        ASSERT_EQ (0, image.setImageFile (black.getFullPathName(), {}, {}, 0, nullptr));
+        auto after = r.harness.render();
+        ASSERT_NE (after, nullptr);
+        EXPECT_GT (test::maxChannelDifference (*before, *after), 0) << "the output of the white input stayed";
+    }
+}
+
 TEST_F (FilterTest, BrushPaintingsMatchTheirGoldensAtBothScales)
 {
     // The paintings of the default settings on the test photo; a change of stroke placement,
