@@ -23,6 +23,8 @@ namespace quill
         if (source == nullptr)
             return false;
 
+        auto* window = ObjectResizeEvents::get();
+        const auto hidden = window != nullptr && window->begin ? window->begin() : nullptr;
         CanvasSizeChangeWatcher watcher;
         ProjectStateSaver step ("Resize object [" + object->getName() + "]");
 
@@ -70,6 +72,9 @@ namespace quill
             CanvasResizer resizer (object2D, variation, false);
             resizer.setCanvasToObjectSize (true, false);
         }
+        // Not for an object that went with its variation in the dialog's modal loop.
+        if (auto* after = ObjectResizeEvents::get(); after != nullptr && after->resized && variation != nullptr)
+            after->resized (object);
         return true;
     }
 }

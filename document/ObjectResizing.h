@@ -3,6 +3,7 @@
 #include "base/ServiceSlot.h"
 #include "model/SizeSpec.h"
 #include <functional>
+#include <memory>
 
 namespace quill
 {
@@ -28,6 +29,17 @@ namespace quill
     /** Runs the object resize dialog: true when the user accepted (the request then holds the
         answer). The shell installs it; until it does there is no dialog and no question. */
     struct ObjectResizeDialog : ServiceSlot<ObjectResizeDialog, std::function<bool (ObjectResizeRequest&)>> {};
+
+    /** The window's part of a resize step, which the shell installs: `begin` is asked when the
+        step opens, and the scope it hands back is held until the step closes (the compositing
+        viewport shows no render results meanwhile); `resized` hears of an accepted resize once
+        the source and the canvas took the new size. Either may be empty. */
+    struct ObjectResizeWindow
+    {
+        std::function<std::shared_ptr<void>()> begin;
+        std::function<void (Object*)> resized;
+    };
+    struct ObjectResizeEvents : ServiceSlot<ObjectResizeEvents, ObjectResizeWindow> {};
 
     /** The option bits of resizeObject. */
     namespace ResizeObjectOptions

@@ -2129,3 +2129,58 @@ namespace quill::test
         }
     }
 }
+
+#include "ui/browsers/ObjectResizeDialogBox.h"
+#include "shell/services/AppEnvironment.h"
+
+namespace quill::test
+{
+    // A resize through the "Object resize" box: the compositing viewport shows no render result
+    // while it is asked, the window hears of the resized object, and Before shows the new size.
+    TEST_F (FileCommandsTest, AResizeInTheBoxIsHeardAndBeforeShowsTheResizedPicture)
+    {
+        open();
+        AppSettings::set ("resizecanvaswheninsert", false);   // the load asks nothing
+        const ScopedObjectResizeDialog resizeBox;
+        auto* object = content().openImage (writePhotoFile ("filecommands-resize.png", 40, 30).getFullPathName());
+        ASSERT_NE (object, nullptr);
+        auto& frame = *content().getViewportFrame();
+        frame.setCompareMode (0);
+        auto* before = frame.getBeforeViewport();
+        ASSERT_NE (before, nullptr);
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return before->getPreviewImageSize() != juce::Point<int>(); }, 5000));
+        ASSERT_EQ (before->getPreviewImageSize(), juce::Point<int> (40, 30));
+
+        struct Heard : IGlobalEventListener
+        {
+            void objectResized (const GlobalEvent& e) override  { objects.add (e.object); }
+            juce::Array<Object*> objects;
+        } heard;
+        auto* hub = AppEnvironment::getInstance();
+        ASSERT_NE (hub, nullptr);
+        hub->addListener (&heard);
+
+        auto* viewport = content().getViewport2D();
+        bool resultsHidden = false;
+        ScriptedDialogService::Answer answer;
+        answer.action = [&]
+        {
+            auto* box = dynamic_cast<ObjectResizeDialogBox*> (dialogs.getCalls().back().parent);
+            ASSERT_NE (box, nullptr);
+            resultsHidden = ! viewport->isDisplayingRenderResults();
+            box->typeInto (box->getWidthField(), "80");
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+            box->buttonClicked (&box->getOkButton());
+        };
+        dialogs.addAnswer (answer);
+        ASSERT_TRUE (perform (CommandIds::resizeObject));
+        hub->removeListener (&heard);
+
+        EXPECT_EQ (heard.objects, juce::Array<Object*> { object });
+        EXPECT_TRUE (resultsHidden) << "the viewport showed render results while the box was up";
+        EXPECT_TRUE (viewport->isDisplayingRenderResults());
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return before->getPreviewImageSize() == juce::Point<int> (80, 60); }, 5000))
+            << before->getPreviewImageSize().toString();
+        frame.setCompareMode (3);
+    }
+}

@@ -9,6 +9,8 @@
 #include "shell/dialogs/AlwaysOnTopModalFrame.h"
 #include "shell/widgets/AppCommandManager.h"
 #include "shell/services/AppEnvironment.h"
+#include "shell/services/WindowLayout.h"
+#include "ui/viewports/Viewport2D.h"
 
 namespace quill
 {
@@ -585,6 +587,30 @@ namespace quill
             return runObjectResizeDialogWithoutCanvasOption (nullptr, request.size, request.pixelWidth, request.pixelHeight,
                                                              request.option, request.lastArgument);
         }) };
+
+        // The compositing viewport shows no half-resized scene, and the window's listeners hear
+        // of the new size (the viewport frame rebuilds its before picture).
+        ObjectResizeEvents::Scoped events { ObjectResizeWindow {
+            [] () -> std::shared_ptr<void>
+            {
+                auto* layout = WindowLayout::get();
+                auto* viewport = layout != nullptr ? layout->getViewport2D() : nullptr;
+                if (viewport == nullptr)
+                    return nullptr;
+                // DisableDisplayRenderResultOnViewport's work, for a viewport that may go in the
+                // dialog's modal loop.
+                viewport->setDisplayRenderResults (false);
+                return std::shared_ptr<void> (viewport, [safe = juce::Component::SafePointer<Viewport2D> (viewport)] (void*)
+                {
+                    if (safe != nullptr)
+                        safe->setDisplayRenderResults (true);
+                });
+            },
+            [] (Object* object)
+            {
+                if (auto* hub = AppEnvironment::getInstance())
+                    hub->notifyObjectResized ({ object, nullptr, nullptr, nullptr, 0 });
+            } } };
     };
 
     ScopedObjectResizeDialog::ScopedObjectResizeDialog() : installation (std::make_unique<Installation>()) {}

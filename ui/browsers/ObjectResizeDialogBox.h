@@ -114,7 +114,8 @@ namespace quill
     bool runObjectResizeDialogWithoutCanvasOption (BaseImageSourceFilter* target, SizeSpec& spec, int objectWidth,
                                                    int objectHeight, bool forceStore, bool showCancel);
 
-    /** Installs the dialog as the document's ObjectResizeDialog for the object's lifetime. */
+    /** Installs the dialog as the document's ObjectResizeDialog, and the window's part of the
+        step as its ObjectResizeEvents, for the object's lifetime. */
     class ScopedObjectResizeDialog
     {
     public:

@@ -138,6 +138,7 @@ namespace quill
         void setFollowsFinalRender (bool on) noexcept       { reactToFinalRender = on; }
         void setAllowObjectMove (bool on) noexcept          { allowObjectMove = on; }
         void setDisplayRenderResults (bool on) noexcept     { displayRenderResults = on; }
+        bool isDisplayingRenderResults() const noexcept     { return displayRenderResults; }
         void setResamplingChoice (int choice) noexcept      { resamplingChoice = choice; }
         int getResamplingChoice() const noexcept            { return resamplingChoice; }
         void setShowZoomTooltip (bool on) noexcept          { state.showZoomTooltip = on; }
