@@ -283,7 +283,8 @@ namespace quill
         Viewport2D* getPropertyPanePreviewViewport() const;
         juce::Rectangle<int> getRenderArea() const;
         QuillMainWindow* getMainWindow() const              { return mainWindow; }
-        void refreshPreview() override                      { renderPreview(); }
+        /** The property pane's preview (standard layout) renders afresh, then the main viewport's. */
+        void refreshPreview() override                      { if (layoutMode != LayoutMode::simple) refreshPropertyPanePreview(); renderPreview(); }
         void renderPreview() override;
         void refreshPropertyPanePreview() override;
         /** The standard layout's viewport area shows the viewport (not the quick-start guide). */

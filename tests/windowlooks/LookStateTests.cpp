@@ -483,3 +483,95 @@ namespace quill::test
         EXPECT_EQ (findSlider ("Edge simplification"), nullptr) << "not chosen";
     }
 }
+
+#include "app/batch/BatchProcessingWidget.h"
+#include "styledb/IStyleFactoryProvider.h"
+#include "ui/stylebrowser/StyleBrowserCallbacks.h"
+#include "graph/result/ResultFilter.h"
+#include "model/pins/OutputPin.h"
+
+namespace quill::test
+{
+    // In the advanced layout the "Properties + Preview" pane's preview shows what the active
+    // object's style makes: after each look applied over the one before, and after a batch,
+    // which rendered its own files into the pane meanwhile.
+    TEST_F (LookStateTest, ThePanesPreviewFollowsTheActiveObjectThroughLooksAndABatch)
+    {
+        ASSERT_TRUE (photo.existsAsFile()) << "python3-skimage's photographs are needed";
+        ASSERT_EQ (loaded, 0);
+        open();
+        ASSERT_TRUE (content().perform (juce::ApplicationCommandTarget::InvocationInfo (CommandIds::advancedLayout)));
+        gui().getViewportFrame().setMode (ViewportFrame::viewport);
+        content().getViewport2D()->setAcceptRenderResults (true);
+        auto* object = content().openImage (photo.getFullPathName());
+        ASSERT_NE (object, nullptr);
+        content().showPropertyPane();
+        auto* preview = content().getPropertyPanePreviewViewport();
+        ASSERT_NE (preview, nullptr);
+
+        auto expectPaneShowsTheResult = [&] (const juce::String& when)
+        {
+            SCOPED_TRACE (when);
+            int calm = 0;
+            ASSERT_TRUE (runMessageLoopUntil ([&]
+            {
+                calm = rendersSettled (0) && ! preview->hasPendingRenders() ? calm + 1 : 0;
+                return calm >= 10;
+            }, 120000));
+            auto* active = content().getActiveObject();
+            ASSERT_EQ (active, object);
+            auto* pin = active->getResultFilter()->getOutputPin (0);
+            EXPECT_EQ (preview->getPreviewTarget(), static_cast<Pin*> (pin));
+            const auto area = pin->getOutputArea();
+            ASSERT_TRUE (area.has_value());
+            auto expected = pin->getResult (*area);
+            auto shown = preview->copyPreviewImage();
+            ASSERT_NE (expected, nullptr);
+            ASSERT_NE (shown, nullptr) << "the pane's preview has no picture";
+            EXPECT_TRUE (samePixels (*shown, *expected)) << shown->getWidth() << " x " << shown->getHeight() << " against "
+                                                         << expected->getWidth() << " x " << expected->getHeight();
+        };
+
+        // Double-clicked in the pane's style browser, as a user applies a look.
+        struct Entry : IStyleFactoryProvider
+        {
+            StyleDBItem* item = nullptr;
+            std::unique_ptr<StyleDBStyleFactory> getStyleFactory() override  { return item->createStyleFactory(); }
+        };
+        StyleBrowserCallbacks& browser = content();
+        for (auto* look : { "Bold Cartoon", "Smooth Cutout" })
+        {
+            auto* node = findLook (look);
+            ASSERT_NE (node, nullptr) << look;
+            Entry entry;
+            entry.item = node->getItem();
+            browser.styleDoubleClicked (nullptr, &entry, nullptr);
+            expectPaneShowsTheResult (juce::String ("after ") + look);
+        }
+
+        // A batch of one other photo in a folder of its own.
+        auto folder = testTempFolder().getChildFile ("pane-batch");
+        folder.deleteRecursively();
+        ASSERT_TRUE (folder.getChildFile ("photos").createDirectory());
+        ASSERT_TRUE (folder.getChildFile ("results").createDirectory());
+        ASSERT_TRUE (writePhotoFile ("pane-batch-other.png", 200, 90).moveFileTo (folder.getChildFile ("photos").getChildFile ("other.png")));
+        auto& tabs = gui().getEditorTabs();
+        tabs.setCurrentTabIndex (3);
+        auto* batch = content().getBatchWidget();
+        ASSERT_NE (batch, nullptr);
+        auto& panel = batch->getFolderPanel();
+        panel.getSourceEditor().setText (folder.getChildFile ("photos").getFullPathName());
+        panel.getTargetEditor().setText (folder.getChildFile ("results").getFullPathName());
+        panel.getFormatCombo().setSelectedId (2);
+        ASSERT_EQ (panel.getObjectCombo().getSelectedObject(), object);
+        panel.getProgressControl().getStartButton().triggerClick();
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return batch->isProcessing(); }, 5000))
+            << (dialogs.getCalls().empty() ? juce::String() : dialogs.getCalls().back().message) << panel.getLog().getText();
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return ! batch->isProcessing(); }, 120000));
+        EXPECT_EQ (folder.getChildFile ("results").getNumberOfChildFiles (juce::File::findFiles), 1) << panel.getLog().getText();
+        // Still on the batch tab, where the pane showed the batch's pictures.
+        expectPaneShowsTheResult ("after the batch");
+        tabs.setCurrentTabIndex (0);
+        folder.deleteRecursively();
+    }
+}
