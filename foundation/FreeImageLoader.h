@@ -4,33 +4,12 @@
 #include "foundation/XImage.h"
 #include "foundation/ImageFileInfo.h"
 #include "foundation/ImageFileExceptions.h"
+#include "foundation/FreeImageBitmap.h"
 
 #include <functional>
 
-struct FIBITMAP;
-
 namespace quill
 {
-    /** Owns one FreeImage bitmap and unloads it. */
-    class FreeImageBitmap
-    {
-    public:
-        FreeImageBitmap() = default;
-        explicit FreeImageBitmap (FIBITMAP* b) noexcept : bitmap (b) {}
-        FreeImageBitmap (FreeImageBitmap&& other) noexcept : bitmap (std::exchange (other.bitmap, nullptr)) {}
-        FreeImageBitmap& operator= (FreeImageBitmap&& other) noexcept { reset (std::exchange (other.bitmap, nullptr)); return *this; }
-        ~FreeImageBitmap() { reset(); }
-
-        /** Unloads the bitmap held and takes another. */
-        void reset (FIBITMAP* b = nullptr) noexcept;
-        FIBITMAP* get() const noexcept     { return bitmap; }
-        explicit operator bool() const noexcept { return bitmap != nullptr; }
-
-    private:
-        FIBITMAP* bitmap = nullptr;
-        JUCE_DECLARE_NON_COPYABLE (FreeImageBitmap)
-    };
-
     /** Reads the merged picture of a PSD file: the program's own PSD reader, installed by the
         engine (FreeImage's PSD reader is not safe on hostile files, so it is never used). */
     class IPsdPictureReader

@@ -94,29 +94,7 @@ namespace quill
         if (isShuttingDown() || pin == nullptr || isCalledFromRenderThread())
             return false;
 
-        for (;;)
-        {
-            cancelAndWait();
-
-            const juce::ScopedLock sl (startLock);
-
-            if (isThreadRunning())
-                continue;   // another starter came first: cancel its job too
-
-            if (targetPin.get() != pin)
-                targetPin = pin;
-
-            targetVariation = variation;
-            targetContext = context;
-            jobRectangle = rectangle;
-            jobMode = SceneRenderMode::allObjects;
-            callbacks = cb;
-            cancelFlag.store (false);
-            finalFlag.store (finalRender);
-            const bool started = startThread();
-            getRenderPipelineCancelHint().raise();   // a running job may carry an exit request
-            return started;
-        }
+        return startWithFields ({ pin, variation, context, rectangle, SceneRenderMode::allObjects, cb, finalRender }, true);
     }
 
     bool RenderExecutionThread::startRender (OutputPin* pin, IRenderCallbacks* cb, juce::Rectangle<int> rectangle,
@@ -131,24 +109,35 @@ namespace quill
         if (isShuttingDown() || isCalledFromRenderThread())
             return false;
 
+        return startWithFields ({ nullptr, variation, context, rectangle, mode, cb, finalRender }, false);
+    }
+
+    bool RenderExecutionThread::startWithFields (const JobFields& fields, bool cancelRunningJob)
+    {
         for (;;)
         {
-            while (isThreadRunning())
-                waitOneStep (9);
+            // A pin job cancels the running job; a scene job waits for it to end.
+            if (cancelRunningJob)
+                cancelAndWait();
+            else
+                while (isThreadRunning())
+                    waitOneStep (9);
 
             const juce::ScopedLock sl (startLock);
 
             if (isThreadRunning())
-                continue;
+                continue;   // another starter came first: its job too is cancelled or waited for
 
-            targetPin = nullptr;
-            targetVariation = variation;
-            targetContext = context;
-            jobRectangle = rectangle;
-            jobMode = mode;
-            callbacks = cb;
+            if (targetPin.get() != fields.pin)
+                targetPin = fields.pin;
+
+            targetVariation = fields.variation;
+            targetContext = fields.context;
+            jobRectangle = fields.rectangle;
+            jobMode = fields.mode;
+            callbacks = fields.callbacks;
             cancelFlag.store (false);
-            finalFlag.store (finalRender);
+            finalFlag.store (fields.finalRender);
             const bool started = startThread();
             getRenderPipelineCancelHint().raise();   // a running job may carry an exit request
             return started;
@@ -244,14 +233,54 @@ namespace quill
         progressEntries.clear();
     }
 
+    namespace
+    {
+        /** The scaled canvas size of the variation, else of the current canvas; 0 x 0 without one. */
+        void scaledCanvasSize (IRenderVariation* variation, int& w, int& h)
+        {
+            w = h = 0;
+            IRenderCanvasInfo* canvas = variation != nullptr ? variation->getCanvasSetup() : nullptr;
+
+            if (canvas == nullptr)
+                canvas = RenderCanvasInfo::get();
+
+            if (canvas != nullptr)
+            {
+                w = (int) canvas->getScaledWidth();
+                h = (int) canvas->getScaledHeight();
+            }
+        }
+    }
+
+    /** Reports the job's end to its callbacks once, whichever way the job ends. */
+    struct RenderExecutionThread::JobEndReport
+    {
+        RenderExecutionThread& thread;
+        IRenderCallbacks* cb;
+        OutputPin* pin;
+        int renderMode;
+        bool normalEnd = false, done = false;
+
+        ~JobEndReport()  { finish(); }
+
+        void finish()
+        {
+            if (cb == nullptr || std::exchange (done, true))
+                return;
+
+            if (now() - thread.jobStartTime > progressDelayMs)
+                cb->progressChanged (1.0, pin, {});
+
+            cb->renderFinished (! thread.completedFlag.load(), pin);
+
+            if (normalEnd && (renderMode & RenderMode::refreshDisplay) != 0)
+                RenderManager::requestDisplayUpdateIfRunning();
+        }
+    };
+
     void RenderExecutionThread::runJob()
     {
-        jobStartTime = now();
-        // A job that ends before its tiling must not report the completion of the job before it.
-        completedFlag.store (false);
-        tileFailed.store (false);
-        totalWork = 0;
-        progressEntries.clear();
+        beginJobState();
 
         const OutputPin::Ptr pin (targetPin);
         auto* variation = targetVariation;
@@ -267,95 +296,87 @@ namespace quill
 
         const int renderMode = cb != nullptr ? cb->getRenderMode() : 0;
 
-        auto canvasSize = [variation] (int& w, int& h)
-        {
-            w = h = 0;
-            IRenderCanvasInfo* canvas = variation != nullptr ? variation->getCanvasSetup() : nullptr;
-
-            if (canvas == nullptr)
-                canvas = RenderCanvasInfo::get();
-
-            if (canvas != nullptr)
-            {
-                w = (int) canvas->getScaledWidth();
-                h = (int) canvas->getScaledHeight();
-            }
-        };
-
         if (cb != nullptr && (renderMode & RenderMode::announceAtEnqueue) == 0)
-        {
-            int w = 0, h = 0;
-
-            if (pin != nullptr)
-            {
-                if (auto area = pin->getOutputArea())
-                {
-                    w = area->getWidth();
-                    h = area->getHeight();
-                }
-            }
-            else
-            {
-                canvasSize (w, h);
-            }
-
-            cb->renderStarted (w, h, 0, pin.get());
-        }
+            announceStart (*cb, pin.get(), variation);
 
         // From here on every end of the job is reported to the callbacks.
-        struct FinishScope
-        {
-            RenderExecutionThread& thread;
-            IRenderCallbacks* cb;
-            OutputPin* pin;
-            int renderMode;
-            bool normalEnd = false, done = false;
-
-            ~FinishScope()  { finish(); }
-
-            void finish()
-            {
-                if (cb == nullptr || std::exchange (done, true))
-                    return;
-
-                if (now() - thread.jobStartTime > progressDelayMs)
-                    cb->progressChanged (1.0, pin, {});
-
-                cb->renderFinished (! thread.completedFlag.load(), pin);
-
-                if (normalEnd && (renderMode & RenderMode::refreshDisplay) != 0)
-                    RenderManager::requestDisplayUpdateIfRunning();
-            }
-        };
-
-        FinishScope finishScope { *this, cb, pin.get(), renderMode };
+        JobEndReport endReport { *this, cb, pin.get(), renderMode };
 
         if (threadShouldExit())
             return;
 
         int width = 0, height = 0;
 
+        if (! findJobSize (pin.get(), variation, width, height))
+            return;
+
+        if (threadShouldExit() || ! buildProgressList (width, height))
+            return;
+
+        runTiles (pin, variation, cb, width, height);
+        concludeJob (variation);
+
+        endReport.normalEnd = true;
+        endReport.finish();
+        excludeGuidesFlag.store (false);
+        progressEntries.clear();
+    }
+
+    void RenderExecutionThread::beginJobState()
+    {
+        jobStartTime = now();
+        // A job that ends before its tiling must not report the completion of the job before it.
+        completedFlag.store (false);
+        tileFailed.store (false);
+        totalWork = 0;
+        progressEntries.clear();
+    }
+
+    void RenderExecutionThread::announceStart (IRenderCallbacks& cb, OutputPin* pin, IRenderVariation* variation)
+    {
+        int w = 0, h = 0;
+
+        if (pin != nullptr)
+        {
+            if (auto area = pin->getOutputArea())
+            {
+                w = area->getWidth();
+                h = area->getHeight();
+            }
+        }
+        else
+        {
+            scaledCanvasSize (variation, w, h);
+        }
+
+        cb.renderStarted (w, h, 0, pin);
+    }
+
+    bool RenderExecutionThread::findJobSize (OutputPin* pin, IRenderVariation* variation, int& width, int& height)
+    {
         if (pin != nullptr)
         {
             const auto area = pin->getOutputArea();
 
             if (! area.has_value() || pin->getOwner() == nullptr)
-                return;
+                return false;
 
             width = area->getWidth();
             height = area->getHeight();
         }
         else
         {
-            canvasSize (width, height);
+            scaledCanvasSize (variation, width, height);
         }
 
         width = juce::jmax (1, width);
         height = juce::jmax (1, height);
+        return true;
+    }
 
-        if (threadShouldExit() || ! buildProgressList (width, height))
-            return;
-
+    void RenderExecutionThread::runTiles (const OutputPin::Ptr& pin, IRenderVariation* variation, IRenderCallbacks* cb,
+                                          int width, int height)
+    {
         auto& generator = *RenderOrderGenerator::getInstance();
         RenderTileList tiles;
         generator.createRenderOrder (width, height, tiles);
@@ -408,7 +429,10 @@ namespace quill
 
         writeToLogIfTracing ("RenderExecutionThread::run: " + juce::String (now() - jobStartTime, 1) + " ms, "
                              + juce::String (numTiles) + " tiles");
+    }
 
+    void RenderExecutionThread::concludeJob (IRenderVariation* variation)
+    {
         // A job whose tiles were dropped (a failed worker, a render suspended meanwhile) did not
         // complete, whatever its own flags say.
         if (! told() && ! isRenderCancelled() && ! tileFailed.load())
@@ -419,11 +443,6 @@ namespace quill
             saveFinalRenderResults (*variation);
             deliverRestorePreviewScale();
         }
-
-        finishScope.normalEnd = true;
-        finishScope.finish();
-        excludeGuidesFlag.store (false);
-        progressEntries.clear();
     }
 
     void RenderExecutionThread::waitForWorkers (juce::OwnedArray<CalculatingThread>& workers, bool keepAll)

@@ -146,8 +146,36 @@ namespace quill
         /** Cancels and waits for the running job while the accessor still answers. */
         void prepareForDeletion();
 
+        /** What a starter sets of the next job. */
+        struct JobFields
+        {
+            OutputPin* pin;                     ///< null for a scene job
+            IRenderVariation* variation;
+            IRenderTargetContext* context;
+            juce::Rectangle<int> rectangle;
+            SceneRenderMode mode;
+            IRenderCallbacks* callbacks;
+            bool finalRender;
+        };
+
+        /** What startPinJob and startJob share: the running job cancelled and waited for (pin
+            jobs) or only waited for, then the fields set under the start lock and the thread
+            started. */
+        bool startWithFields (const JobFields& fields, bool cancelRunningJob);
+
+        struct JobEndReport;
+
         void runJob();
-        void finish (bool atNormalEnd);
+        // The steps of runJob, in their order.
+        void beginJobState();
+        /** renderStarted with the pin's output size or the canvas's scaled one. */
+        void announceStart (IRenderCallbacks& callbacks, OutputPin* pin, IRenderVariation* variation);
+        /** The size the job tiles (at least 1 x 1); false for a pin without an output area or owner. */
+        bool findJobSize (OutputPin* pin, IRenderVariation* variation, int& width, int& height);
+        /** The tiles cut and computed, up to the configured number of workers at once, with progress. */
+        void runTiles (const OutputPin::Ptr& pin, IRenderVariation* variation, IRenderCallbacks* callbacks, int width, int height);
+        /** Whether the job completed; a completed final render's result files written. */
+        void concludeJob (IRenderVariation* variation);
         bool buildProgressList (int width, int height);
         void reportProgress();
         bool readFilterProgress (GenericFilter& filter, float& done);

@@ -632,6 +632,8 @@ namespace quill
 
         auto* thread = RenderExecutionThread::getInstance();
 
+        // The enabled flag is read again after the running test: a stop that clears it while the
+        // test is asked (its job just ended) must still keep this turn from starting anything.
         if (thread == nullptr || ! isRenderingEnabled() || thread->isRenderRunning() || ! isRenderingEnabled())
             return;
 

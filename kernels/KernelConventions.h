@@ -8,6 +8,7 @@
 #include "foundation/PseudoRandomTable.h"
 #include "base/ResultCodes.h"
 #include <cstdint>
+#include <optional>
 
 namespace quill
 {
@@ -45,6 +46,9 @@ namespace quill
         static_assert (noPixelMemory == 3);
         static_assert (badSize == 13);
     }
+
+    /** A rectangle in absolute image coordinates; none for the whole image. */
+    using PixelRectangle = std::optional<juce::Rectangle<int>>;
 
     /** How often a kernel asks its context whether the render was cancelled. */
     enum class CancelCadence

@@ -15,7 +15,7 @@
 #include "foundation/ImageFile.h"
 #include "foundation/MessageBoxes.h"
 #include "foundation/DialogService.h"
-#include "shell/services/WindowLayout.h"
+#include "ui/viewports/MainViewports.h"
 #include "model/PreviewRendering.h"
 
 namespace quill
@@ -161,8 +161,8 @@ namespace quill
         progressControl.setFileProgress (0);
 
         // 8. The batch's final renders must not switch the main viewport to a full-size result.
-        if (auto* layout = WindowLayout::get())
-            if (auto* viewport = layout->getViewport2D())
+        if (auto* viewports = MainViewports::get())
+            if (auto* viewport = viewports->getViewport2D())
                 viewport->setFollowsFinalRender (false);
 
         // 9. The worker first: an input thread that finds nothing ends it at once.
@@ -237,8 +237,8 @@ namespace quill
             p.progressControl.reset();
             p.setRunning (false);
             p.restoreObjectState();
-            if (auto* layout = WindowLayout::get())
-                if (auto* viewport = layout->getViewport2D())
+            if (auto* viewports = MainViewports::get())
+                if (auto* viewport = viewports->getViewport2D())
                     viewport->setFollowsFinalRender (true);
         });
     }
@@ -248,8 +248,8 @@ namespace quill
         std::shared_ptr<XImage> shared (std::move (image));
         post ([shared] (SimpleBatchProcessingUI&) mutable
         {
-            auto* layout = WindowLayout::get();
-            auto* viewport = layout != nullptr ? layout->getPropertyPanePreviewViewport() : nullptr;
+            auto* viewports = MainViewports::get();
+            auto* viewport = viewports != nullptr ? viewports->getPropertyPanePreviewViewport() : nullptr;
             if (viewport == nullptr || shared == nullptr)
                 return;   // nowhere to show it: the image goes
 

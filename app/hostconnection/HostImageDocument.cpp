@@ -65,7 +65,7 @@ namespace quill
     {
         // The content of the main window, through which the host image comes in.
         auto* layout = WindowLayout::get();
-        auto* window = layout != nullptr ? layout->getMainWindow() : nullptr;
+        auto* window = dynamic_cast<QuillMainWindow*> (layout != nullptr ? layout->getMainWindow() : nullptr);
         auto* content = window != nullptr ? window->getContent() : nullptr;
         auto* manager = RenderManager::getInstance();
         if (content == nullptr || manager == nullptr)

@@ -23,6 +23,7 @@
 #include "platform/UserInterProcessLock.h"
 #include "model/PreviewRendering.h"
 #include "shell/services/WindowLayout.h"
+#include "ui/viewports/MainViewports.h"
 
 namespace quill
 {
@@ -34,8 +35,8 @@ namespace quill
 
         Viewport2D* mainViewport()
         {
-            auto* layout = WindowLayout::get();
-            return layout != nullptr ? layout->getViewport2D() : nullptr;
+            auto* viewports = MainViewports::get();
+            return viewports != nullptr ? viewports->getViewport2D() : nullptr;
         }
 
         juce::DocumentWindow* mainWindow()

@@ -1,5 +1,7 @@
 #include "app/mainwindow/ContentRoles.h"
 #include "app/mainwindow/QuillContentComponent.h"
+#include "app/mainwindow/QuillMainWindow.h"
+#include "painting/BitmapEditorControl.h"
 #include "core/AppFlags.h"
 
 namespace quill
@@ -9,7 +11,9 @@ namespace quill
           previewInstallation (static_cast<IPreviewRendering&> (*this)),
           activeObjectInstallation (static_cast<IActiveObjectStyle&> (*this)),
           editorsInstallation (static_cast<IEditors&> (*this)),
+          editorComponentsInstallation (static_cast<IEditorComponents&> (*this)),
           layoutInstallation (static_cast<IWindowLayout&> (*this)),
+          viewportsInstallation (static_cast<IMainViewports&> (*this)),
           fileTypesInstallation (static_cast<IImageFileTypes&> (*this))
     {
     }
@@ -47,7 +51,7 @@ namespace quill
     PropertyPage* ContentRoles::getPropertyPage() const          { return content.getPropertyPage(); }
 
     // The painting editor, like the viewport, is torn down early in shut-down; nobody may reach it then.
-    BitmapEditorControl* ContentRoles::getBitmapEditorControl() const
+    IBitmapEditorControl* ContentRoles::getBitmapEditorControl() const
     {
         return isShuttingDown() ? nullptr : standardOnly (content.getBitmapEditorControl());
     }
@@ -62,7 +66,7 @@ namespace quill
 
     //==============================================================================
     bool ContentRoles::isSimpleLayout() const                    { return content.isSimpleLayout(); }
-    QuillMainWindow* ContentRoles::getMainWindow() const         { return content.getMainWindow(); }
+    juce::DocumentWindow* ContentRoles::getMainWindow() const    { return content.getMainWindow(); }
 
     Viewport2D* ContentRoles::getViewport2D() const
     {
@@ -70,7 +74,6 @@ namespace quill
     }
 
     DecoratedViewportFrame* ContentRoles::getViewportFrame() const       { return content.getViewportFrame(); }
-    PropertyPane* ContentRoles::getPropertyPane() const                  { return standardOnly (content.getPropertyPane()); }
     Viewport2D* ContentRoles::getPropertyPanePreviewViewport() const     { return standardOnly (content.getPropertyPanePreviewViewport()); }
     void ContentRoles::showPropertyPane()                                { content.showPropertyPane(); }
     void ContentRoles::refreshHelpText()                                 { content.refreshHelpText(); }

@@ -4,6 +4,8 @@
 #include "shell/services/Editors.h"
 #include "shell/services/ImageFileTypes.h"
 #include "shell/services/WindowLayout.h"
+#include "ui/grapheditor/EditorComponents.h"
+#include "ui/viewports/MainViewports.h"
 #include "model/PreviewRendering.h"
 
 namespace quill
@@ -18,7 +20,9 @@ namespace quill
     class ContentRoles : public IPreviewRendering,
                          public IActiveObjectStyle,
                          public IEditors,
+                         public IEditorComponents,
                          public IWindowLayout,
+                         public IMainViewports,
                          public IImageFileTypes
     {
     public:
@@ -43,26 +47,29 @@ namespace quill
         GenericFilter* getSelectedLayerFilter() override;
 
         // IEditors
-        PropertyPage* getPropertyPage() const override;
-        BitmapEditorControl* getBitmapEditorControl() const override;
-        GraphEditor* getGraphEditor() const override;
-        ObjectBrowser* getObjectBrowser() const override;
-        LayerBrowser* getLayerBrowser() const override;
+        IBitmapEditorControl* getBitmapEditorControl() const override;
         void showStyleEditorTab() override;
         void openInPaintingEditor (GenericFilter* filter) override;
         void stopPainting() override;
         void repaintObjectBrowser() override;
 
+        // IEditorComponents
+        PropertyPage* getPropertyPage() const override;
+        GraphEditor* getGraphEditor() const override;
+        ObjectBrowser* getObjectBrowser() const override;
+        LayerBrowser* getLayerBrowser() const override;
+
         // IWindowLayout
         bool isSimpleLayout() const override;
-        QuillMainWindow* getMainWindow() const override;
-        Viewport2D* getViewport2D() const override;
-        DecoratedViewportFrame* getViewportFrame() const override;
-        PropertyPane* getPropertyPane() const override;
-        Viewport2D* getPropertyPanePreviewViewport() const override;
+        juce::DocumentWindow* getMainWindow() const override;
         void showPropertyPane() override;
         void refreshHelpText() override;
         void refreshMainWindowFrame() override;
+
+        // IMainViewports
+        Viewport2D* getViewport2D() const override;
+        DecoratedViewportFrame* getViewportFrame() const override;
+        Viewport2D* getPropertyPanePreviewViewport() const override;
 
         // IImageFileTypes
         juce::String getImageFileFilters (int flags, bool withExtras, juce::StringArray* list, bool includeProjects) override;
@@ -76,7 +83,9 @@ namespace quill
         PreviewRendering::Scoped previewInstallation;
         ActiveObjectStyle::Scoped activeObjectInstallation;
         Editors::Scoped editorsInstallation;
+        EditorComponents::Scoped editorComponentsInstallation;
         WindowLayout::Scoped layoutInstallation;
+        MainViewports::Scoped viewportsInstallation;
         ImageFileTypes::Scoped fileTypesInstallation;
 
         JUCE_DECLARE_NON_COPYABLE (ContentRoles)

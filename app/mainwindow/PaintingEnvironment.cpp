@@ -8,6 +8,7 @@
 #include "painting/BitmapEditorControl.h"
 #include "shell/services/ActiveObjectStyle.h"
 #include "shell/services/Editors.h"
+#include "ui/grapheditor/EditorComponents.h"
 #include "model/PreviewRendering.h"
 
 namespace quill
@@ -62,7 +63,7 @@ namespace quill
         std::pair<Layer*, int> selectedLayerOfActiveObject()
         {
             auto* active = ActiveObjectStyle::get();
-            auto* editors = Editors::get();
+            auto* editors = EditorComponents::get();
             auto* object = active != nullptr ? active->getActiveObject() : nullptr;
             auto* browser = editors != nullptr ? editors->getLayerBrowser() : nullptr;
             auto* layer = browser != nullptr ? browser->getSelectedLayer() : nullptr;

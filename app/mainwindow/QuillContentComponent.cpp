@@ -567,10 +567,10 @@ namespace quill
                         // would cancel it.
                         FunctionScheduler::callAfterDelay ([] (void*)
                         {
-                            auto* layout = WindowLayout::get();
-                            if (auto* previews = PreviewRendering::get(); previews != nullptr && layout != nullptr)
+                            auto* viewports = MainViewports::get();
+                            if (auto* previews = PreviewRendering::get(); previews != nullptr && viewports != nullptr)
                             {
-                                auto* viewport = layout->getViewport2D();
+                                auto* viewport = viewports->getViewport2D();
                                 const int status = viewport != nullptr ? viewport->getRenderStatus() : ViewportState::reset;
                                 bool finalWanted = status == ViewportState::finalStarted || status == ViewportState::finalFinished;
                                 if (auto* manager = RenderManager::getInstance(); manager != nullptr && viewport != nullptr)

@@ -21,7 +21,7 @@
 #include "styledb/StyleDBItem.h"
 #include "styledb/StyleFactories.h"
 #include "styledb/IStyleFactoryProvider.h"
-#include "shell/services/Editors.h"
+#include "ui/grapheditor/EditorComponents.h"
 
 namespace quill
 {
@@ -308,13 +308,13 @@ namespace quill
             return;
         // The picture the user sees is the preview: the render queue is kept, only paused.
         RenderSuspendGuard suspension (false, true);
-        auto* editors = Editors::get();
+        auto* editors = EditorComponents::get();
         publishStyle (result->getOutputPin (0), graph, editors != nullptr ? editors->getGraphEditor() : nullptr);
     }
 
     void QuillContentComponent::saveStyleFromEditor (bool saveAs)
     {
-        auto* editors = Editors::get();
+        auto* editors = EditorComponents::get();
         auto* editor = editors != nullptr ? editors->getGraphEditor() : nullptr;
         auto* graph = editor != nullptr ? editor->getGraphManager() : nullptr;
         auto* result = graph != nullptr ? graph->getResultFilter() : nullptr;

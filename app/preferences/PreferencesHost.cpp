@@ -2,7 +2,7 @@
 #include "core/AppProperties.h"
 #include "ui/browsers/ObjectBrowserWidget.h"
 #include "ui/viewports/Viewport2D.h"
-#include "shell/services/WindowLayout.h"
+#include "ui/viewports/MainViewports.h"
 
 namespace quill
 {
@@ -13,18 +13,18 @@ namespace quill
     void IPreferencesHost::setStyleBrowserScrollButtons (bool on) { AppSettings::set ("stylebrowser.showscrollbars", on); }
     int IPreferencesHost::getViewportZoom()
     {
-        if (auto* layout = WindowLayout::get())
-            if (auto* viewport = layout->getViewport2D())
+        if (auto* viewports = MainViewports::get())
+            if (auto* viewport = viewports->getViewport2D())
                 return viewport->getResamplingChoice();
         return AppSettings::getInt ("viewportzoom", 1);
     }
 
     void IPreferencesHost::setViewportZoom (int mode)
     {
-        auto* layout = WindowLayout::get();
-        if (layout == nullptr)
+        auto* viewports = MainViewports::get();
+        if (viewports == nullptr)
             return;
-        for (auto* viewport : { layout->getViewport2D(), layout->getPropertyPanePreviewViewport() })
+        for (auto* viewport : { viewports->getViewport2D(), viewports->getPropertyPanePreviewViewport() })
         {
             if (viewport != nullptr)
             {

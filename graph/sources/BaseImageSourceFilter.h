@@ -269,6 +269,38 @@ namespace quill
         int prepareImageUnchecked (RenderContext* context, std::unique_ptr<XImage>& image, int flags,
                                    PreparationGoal goal = PreparationGoal::wholePicture,
                                    PendingAdjustments* pending = nullptr);
+
+        /** How the picture being prepared was had, which says what its sizing still does. */
+        struct PictureOrigin
+        {
+            bool nothing = false;          ///< no picture, no path: nothing to prepare
+            bool sized = false;            ///< the kept picture, already at its render size
+            bool loadedFromPath = false;   ///< decoded from the file: its sized copy is kept
+            bool halvedOnLoad = false;     ///< halved as it was decoded
+        };
+
+        /** The adjustments as a preparation read them, before it had the picture. */
+        struct PreparationAdjustments
+        {
+            PendingAdjustments pixelWise;
+            bool flip = false, mirror = false;
+        };
+
+        // The steps of prepareImageUnchecked, in their order; a step that fails has told the
+        // filter's listeners and answers its code.
+        /** The held, drawn, kept or loaded picture (at the scale, in percent), or nothing. */
+        int obtainPicture (const juce::String& path, float scale, std::unique_ptr<XImage>& picture, PictureOrigin& origin);
+        /** The picture at its render size, by the size specification and the scale. */
+        int sizePicture (const juce::String& path, float scale, std::unique_ptr<XImage>& picture, PictureOrigin& origin);
+        /** The picture converted from its input profile, unless this one conversion is skipped. */
+        void convertPictureProfile (XImage& picture, RenderContext* context);
+        /** Brightness and contrast, gamma and saturation, in that order. */
+        int adjustPicturePixels (XImage& picture, RenderContext* context, const PendingAdjustments& adjustments);
+        /** Flip, then mirror. */
+        int flipAndMirrorPicture (XImage& picture, RenderContext* context, const PreparationAdjustments& adjustments);
+        /** Hands the picture out and notes its size (the turned one for an upright picture). */
+        int handOverPrepared (std::unique_ptr<XImage>& out, std::unique_ptr<XImage> picture, bool upright);
+
         bool takeSizedPicture (const juce::String& path, float scale, std::unique_ptr<XImage>& picture);
         void keepSizedPicture (const juce::String& path, float scale, const XImage& picture);
         void forgetSizedPicture();

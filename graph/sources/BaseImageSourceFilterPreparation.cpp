@@ -185,43 +185,85 @@ namespace quill
     int BaseImageSourceFilter::prepareImageUnchecked (RenderContext* context, std::unique_ptr<XImage>& out, int flags,
                                                       PreparationGoal goal, PendingAdjustments* pending)
     {
-        auto finish = [this, &out] (std::unique_ptr<XImage> p)
-        {
-            lastPreparedWidth = p != nullptr ? (float) p->getWidth() : 0.0f;
-            lastPreparedHeight = p != nullptr ? (float) p->getHeight() : 0.0f;
-            out = std::move (p);
-            return 0;
-        };
-
         // A source fed by a generator (a style's own source) passes its input's rectangle on as
         // it stands, and is asked once for every tile on every worker: none of the settings
         // below apply, and reading them takes the property lock.
         if (auto* input = getGeneratorInput())
-            return finish (input->isConnected() ? input->getResult (RenderContext::getArea (context)) : nullptr);
+            return handOverPrepared (out, input->isConnected() ? input->getResult (RenderContext::getArea (context)) : nullptr, false);
 
+        // The settings are read before the picture is had.
         const int resize = getResizePercent();
         const float l = (float) (preparingAtFullScale ? 1.0 : getTargetScale()) * (float) resize;
-        const int brightness = getIntValue (brightnessIndex), contrast = getIntValue (contrastIndex);
-        const int gamma = getIntValue (gammaIndex), saturation = getIntValue (saturationIndex);
-        const bool flip = getBoolValue (flipIndex), mirror = getBoolValue (mirrorIndex);
+        const PreparationAdjustments adjustments { { getIntValue (brightnessIndex), getIntValue (contrastIndex),
+                                                     getIntValue (gammaIndex), getIntValue (saturationIndex) },
+                                                   getBoolValue (flipIndex), getBoolValue (mirrorIndex) };
         const auto path = getImagePath();
 
         std::unique_ptr<XImage> picture;
-        int code = 0;
+        PictureOrigin origin;
 
-        // An upright picture whose rotation (and, for a lazy picture, adjustments) is still to come:
-        // the last prepared size is already the turned one.
-        auto finishUpright = [this, &out] (std::unique_ptr<XImage> p)
+        if (auto code = obtainPicture (path, l, picture, origin); code != 0)
+            return code;
+
+        if (origin.nothing)
+            return handOverPrepared (out, nullptr, false);
+
+        if (auto code = sizePicture (path, l, picture, origin); code != 0)
+            return code;
+
+        if (! isPluginMode())
+            updateInfoLabels();
+
+        // The steps below see the picture's own area.
+        std::unique_ptr<RenderContext> sub;
+
+        if (context != nullptr)
+            sub = context->clone (juce::Rectangle<int> (picture->getWidth(), picture->getHeight()));
+
+        finishImage (*picture);
+
+        if ((flags & convertProfile) != 0)
+            convertPictureProfile (*picture, sub.get());
+
+        if (goal == PreparationGoal::sizeOnly)
+            return handOverPrepared (out, std::move (picture), true);
+
+        // Each adjustment is done pixel by pixel, so a lazy picture gets flip and mirror now and
+        // the others band by band as tiles are asked for (the order of pixel-wise steps and moves
+        // of whole pixels does not change any pixel).
+        if (goal == PreparationGoal::lazyPicture)
         {
-            const auto size = getRotatedSize (rotation, p->getWidth(), p->getHeight());
-            lastPreparedWidth = (float) size.x;
-            lastPreparedHeight = (float) size.y;
-            out = std::move (p);
-            return 0;
-        };
+            const bool adjust = (flags & applyAdjustments) != 0;
 
-        // 1. Where the picture comes from.
-        bool sizeIt = true, loadedFromPath = false, halvedOnLoad = false;
+            if (adjust)
+                if (auto code = flipAndMirrorPicture (*picture, sub.get(), adjustments))
+                    return code;
+
+            if (pending != nullptr)
+                *pending = adjust ? adjustments.pixelWise : PendingAdjustments {};
+
+            return handOverPrepared (out, std::move (picture), true);
+        }
+
+        if ((flags & applyAdjustments) != 0)
+        {
+            if (auto code = adjustPicturePixels (*picture, sub.get(), adjustments.pixelWise))
+                return code;
+
+            if (auto code = flipAndMirrorPicture (*picture, sub.get(), adjustments))
+                return code;
+        }
+
+        // Rotation, always.
+        rotateImage (picture);
+
+        return handOverPrepared (out, std::move (picture), false);
+    }
+
+    int BaseImageSourceFilter::obtainPicture (const juce::String& path, float scale, std::unique_ptr<XImage>& picture,
+                                              PictureOrigin& origin)
+    {
+        int code = 0;
 
         if (selfRendered)
         {
@@ -243,24 +285,24 @@ namespace quill
         }
         else if (path.isEmpty())
         {
-            return finish (nullptr);
+            origin.nothing = true;
+            return 0;
         }
-        else if (takeSizedPicture (path, l, picture))
+        else if (takeSizedPicture (path, scale, picture))
         {
-            sizeIt = false;   // loaded and sized for the same file, scale and size specification before
+            origin.sized = true;   // loaded and sized for the same file, scale and size specification before
         }
         else
         {
-            // At half size the photo is halved as it is decoded, when the sizing below turns out
-            // to be that halving (else it is loaded whole again there).
+            // At half size the photo is halved as it is decoded, when the sizing turns out to be
+            // that halving (else it is loaded whole again there).
             HalvingRowSink halving (qualityFor (getSizeSpec().snapshot().resample));
-            const ScopedDecodedRowSink scope (l == 50.0f ? &halving : nullptr);
+            const ScopedDecodedRowSink scope (scale == 50.0f ? &halving : nullptr);
             code = loadWithLowMemoryRetry (path, picture);
-            halvedOnLoad = code == 0 && picture != nullptr && halving.tookRows();
-            loadedFromPath = true;
+            origin.halvedOnLoad = code == 0 && picture != nullptr && halving.tookRows();
+            origin.loadedFromPath = true;
         }
 
-        // 2.
         if (code != 0 || picture == nullptr)
         {
             code = code != 0 ? code : 1;
@@ -268,154 +310,134 @@ namespace quill
             return code;
         }
 
-        // 3. Size at the render scale.
-        if (sizeIt)
+        return 0;
+    }
+
+    int BaseImageSourceFilter::sizePicture (const juce::String& path, float scale, std::unique_ptr<XImage>& picture,
+                                            PictureOrigin& origin)
+    {
+        if (origin.sized)
+            return 0;
+
+        const auto spec = getSizeSpec().snapshot();
+        const bool resample = spec.resample;
+        int resizeCode = 0;
+
+        if (origin.halvedOnLoad && ! sizingHalves (spec, scale, picture->getWidth() * 2, picture->getHeight() * 2))
         {
-            const auto spec = getSizeSpec().snapshot();
-            const bool resample = spec.resample;
-            int resizeCode = 0;
+            // Sized otherwise after all (a size specification of its own): from the whole picture.
+            origin.halvedOnLoad = false;
+            auto code = loadWithLowMemoryRetry (path, picture);
 
-            if (halvedOnLoad && ! sizingHalves (spec, l, picture->getWidth() * 2, picture->getHeight() * 2))
+            if (code != 0 || picture == nullptr)
             {
-                // Sized otherwise after all (a size specification of its own): from the whole picture.
-                halvedOnLoad = false;
-                code = loadWithLowMemoryRetry (path, picture);
-
-                if (code != 0 || picture == nullptr)
-                {
-                    code = code != 0 ? code : 1;
-                    notifyFilterMessage (0, code, cannotLoad);
-                    return code;
-                }
-            }
-
-            if (halvedOnLoad)
-            {
-                // The halving is done.
-            }
-            else if (spec.valid)
-            {
-                const auto w = (juce::int64) spec.width, h = (juce::int64) spec.height;
-                const auto scaledW = (juce::int64) ((float) w * l / 100.0f), scaledH = (juce::int64) ((float) h * l / 100.0f);
-
-                if (w != picture->getWidth() || h != picture->getHeight())
-                    resizeTo (picture, w, h, resample);   // a failure here shows in the second resize
-
-                if (scaledW != picture->getWidth() || scaledH != picture->getHeight())
-                    resizeCode = resizeTo (picture, scaledW, scaledH, resample);
-            }
-            else if (l != 100.0f)
-            {
-                resizeCode = resizeTo (picture, (juce::int64) ((float) picture->getWidth() * l / 100.0f),
-                                       (juce::int64) ((float) picture->getHeight() * l / 100.0f), resample);
-            }
-
-            if (resizeCode != 0)
-            {
-                notifyFilterMessage (0, resizeCode, "resizeImage failed.");
-                return resizeCode;
-            }
-
-            if (loadedFromPath)
-                keepSizedPicture (path, l, *picture);
-        }
-
-        // 4.
-        if (! isPluginMode())
-            updateInfoLabels();
-
-        // 5.
-        std::unique_ptr<RenderContext> sub;
-
-        if (context != nullptr)
-            sub = context->clone (juce::Rectangle<int> (picture->getWidth(), picture->getHeight()));
-
-        finishImage (*picture);
-
-        // 6. Colour profile.
-        if ((flags & convertProfile) != 0)
-        {
-            if ((getSourceFlags() & skipConversionFlag) != 0)
-            {
-                setSourceFlags (getSourceFlags() & ~skipConversionFlag);
-            }
-            else if (auto* services = ImageSourceServices::get())
-            {
-                const juce::ScopedLock sl (getSizeLock());
-
-                if (auto* profile = getInputProfile())
-                    services->convertImage (*picture, *profile, sub.get());
+                code = code != 0 ? code : 1;
+                notifyFilterMessage (0, code, cannotLoad);
+                return code;
             }
         }
 
-        if (goal == PreparationGoal::sizeOnly)
-            return finishUpright (std::move (picture));
-
-        // 7. Adjustments. Each is done pixel by pixel, so a lazy picture gets flip and mirror now
-        // and the others band by band as tiles are asked for (the order of pixel-wise steps and
-        // moves of whole pixels does not change any pixel).
-        if ((flags & applyAdjustments) != 0 && goal == PreparationGoal::lazyPicture)
+        if (origin.halvedOnLoad)
         {
-            auto step = [this] (int result, const char* message)
-            {
-                if (result != 0)
-                    notifyFilterMessage (0, result, message);
-                return result;
-            };
+            // The halving is done.
+        }
+        else if (spec.valid)
+        {
+            const auto w = (juce::int64) spec.width, h = (juce::int64) spec.height;
+            const auto scaledW = (juce::int64) ((float) w * scale / 100.0f), scaledH = (juce::int64) ((float) h * scale / 100.0f);
 
-            if (flip)
-                if (auto c = step (flipVertical (picture.get(), sub.get()), "Flip algorithm failed.")) return c;
+            if (w != picture->getWidth() || h != picture->getHeight())
+                resizeTo (picture, w, h, resample);   // a failure here shows in the second resize
 
-            if (mirror)
-                if (auto c = step (mirrorHorizontal (picture.get(), sub.get()), "Mirror algorithm failed.")) return c;
-
-            if (pending != nullptr)
-                *pending = { brightness, contrast, gamma, saturation };
-
-            return finishUpright (std::move (picture));
+            if (scaledW != picture->getWidth() || scaledH != picture->getHeight())
+                resizeCode = resizeTo (picture, scaledW, scaledH, resample);
+        }
+        else if (scale != 100.0f)
+        {
+            resizeCode = resizeTo (picture, (juce::int64) ((float) picture->getWidth() * scale / 100.0f),
+                                   (juce::int64) ((float) picture->getHeight() * scale / 100.0f), resample);
         }
 
-        if (goal == PreparationGoal::lazyPicture)
+        if (resizeCode != 0)
         {
-            if (pending != nullptr)
-                *pending = {};
-
-            return finishUpright (std::move (picture));
+            notifyFilterMessage (0, resizeCode, "resizeImage failed.");
+            return resizeCode;
         }
 
-        if ((flags & applyAdjustments) != 0)
+        if (origin.loadedFromPath)
+            keepSizedPicture (path, scale, *picture);
+
+        return 0;
+    }
+
+    void BaseImageSourceFilter::convertPictureProfile (XImage& picture, RenderContext* context)
+    {
+        if ((getSourceFlags() & skipConversionFlag) != 0)
         {
-            auto step = [this] (int result, const char* message)
-            {
-                if (result != 0)
-                    notifyFilterMessage (0, result, message);
-                return result;
-            };
-
-            if (brightness != 0 || contrast != 0)
-                if (auto c = step (adjustBrightnessContrast (picture.get(), brightness, contrast, sub.get()),
-                                   "Brightness/Contrast algorithm failed.")) return c;
-
-            if (gamma != 0)
-                if (auto c = step (applyGamma (picture.get(), std::pow (10.0, gamma / 100.0), sub.get()),
-                                   "Gamma algorithm failed.")) return c;
-
-            if (saturation != 0)
-                if (auto c = step (adjustHueSaturationLightness (picture.get(), 0, saturation, 0, false, sub.get()),
-                                   "Hue/Saturation/Lightness algorithm failed.")) return c;
-
-            if (flip)
-                if (auto c = step (flipVertical (picture.get(), sub.get()), "Flip algorithm failed.")) return c;
-
-            if (mirror)
-                if (auto c = step (mirrorHorizontal (picture.get(), sub.get()), "Mirror algorithm failed.")) return c;
+            setSourceFlags (getSourceFlags() & ~skipConversionFlag);
         }
+        else if (auto* services = ImageSourceServices::get())
+        {
+            const juce::ScopedLock sl (getSizeLock());
 
-        // 8. Rotation, always.
-        rotateImage (picture);
+            if (auto* profile = getInputProfile())
+                services->convertImage (picture, *profile, context);
+        }
+    }
 
-        // 9.
-        return finish (std::move (picture));
+    int BaseImageSourceFilter::adjustPicturePixels (XImage& picture, RenderContext* context, const PendingAdjustments& a)
+    {
+        auto step = [this] (int result, const char* message)
+        {
+            if (result != 0)
+                notifyFilterMessage (0, result, message);
+            return result;
+        };
+
+        if (a.brightness != 0 || a.contrast != 0)
+            if (auto c = step (adjustBrightnessContrast (&picture, a.brightness, a.contrast, context),
+                               "Brightness/Contrast algorithm failed.")) return c;
+
+        if (a.gamma != 0)
+            if (auto c = step (applyGamma (&picture, std::pow (10.0, a.gamma / 100.0), context),
+                               "Gamma algorithm failed.")) return c;
+
+        if (a.saturation != 0)
+            if (auto c = step (adjustHueSaturationLightness (&picture, 0, a.saturation, 0, false, context),
+                               "Hue/Saturation/Lightness algorithm failed.")) return c;
+
+        return 0;
+    }
+
+    int BaseImageSourceFilter::flipAndMirrorPicture (XImage& picture, RenderContext* context, const PreparationAdjustments& a)
+    {
+        auto step = [this] (int result, const char* message)
+        {
+            if (result != 0)
+                notifyFilterMessage (0, result, message);
+            return result;
+        };
+
+        if (a.flip)
+            if (auto c = step (flipVertical (&picture, context), "Flip algorithm failed.")) return c;
+
+        if (a.mirror)
+            if (auto c = step (mirrorHorizontal (&picture, context), "Mirror algorithm failed.")) return c;
+
+        return 0;
+    }
+
+    int BaseImageSourceFilter::handOverPrepared (std::unique_ptr<XImage>& out, std::unique_ptr<XImage> picture, bool upright)
+    {
+        // An upright picture's rotation (and, for a lazy picture, adjustments) is still to come:
+        // the last prepared size is already the turned one.
+        const auto size = picture == nullptr ? juce::Point<int>()
+                        : upright ? getRotatedSize (rotation, picture->getWidth(), picture->getHeight())
+                                  : juce::Point<int> (picture->getWidth(), picture->getHeight());
+        lastPreparedWidth = (float) size.x;
+        lastPreparedHeight = (float) size.y;
+        out = std::move (picture);
+        return 0;
     }
 
     int BaseImageSourceFilter::rotateImage (std::unique_ptr<XImage>& picture)

@@ -5,27 +5,20 @@
 namespace quill
 {
     class GenericFilter;
-    class PropertyPage;
-    class BitmapEditorControl;
-    class GraphEditor;
-    class ObjectBrowser;
-    class LayerBrowser;
+    class IBitmapEditorControl;
 
-    /** The editors of the main window's content: the property page, the painting editor, the
-        graph editor and the object and layer browsers. The content installs it while it exists
-        (Editors). Every getter answers null while its editor does not exist; the painting editor
-        also while the program shuts down, and the standard layout's editors (all but the property
-        page) while the simple layout is shown. Message thread only. */
+    /** What the main window's content does with its editors: the painting editor (through the
+        interface the painted filters use), the switch to the style editor's tab, the painting's
+        end and the object browser's repaint. The content installs it while it exists (Editors);
+        the editors' components themselves are asked of EditorComponents
+        (ui/grapheditor/EditorComponents.h). The painting editor is null while it does not exist,
+        while the program shuts down and while the simple layout is shown. Message thread only. */
     class IEditors
     {
     public:
         virtual ~IEditors() = default;
 
-        virtual PropertyPage* getPropertyPage() const = 0;
-        virtual BitmapEditorControl* getBitmapEditorControl() const = 0;
-        virtual GraphEditor* getGraphEditor() const = 0;
-        virtual ObjectBrowser* getObjectBrowser() const = 0;
-        virtual LayerBrowser* getLayerBrowser() const = 0;
+        virtual IBitmapEditorControl* getBitmapEditorControl() const = 0;
 
         /** Switches to the "Style Editor" tab. */
         virtual void showStyleEditorTab() = 0;

@@ -4,16 +4,10 @@
 
 namespace quill
 {
-    class Viewport2D;
-    class DecoratedViewportFrame;
-    class PropertyPane;
-    class QuillMainWindow;
-
-    /** The main window's layout: which one is shown, the window, its main viewport and the
-        standard layout's side pane. The content installs it while it exists (WindowLayout). Every
-        getter answers null while its part does not exist; the viewport also while the program
-        shuts down, and the pane and its preview while the simple layout is shown. Message thread
-        only. */
+    /** The main window's layout: which one is shown, the window and the standard layout's side
+        pane. The content installs it while it exists (WindowLayout); the viewports are asked of
+        MainViewports (ui/viewports/MainViewports.h). The window is null while it does not exist.
+        Message thread only. */
     class IWindowLayout
     {
     public:
@@ -22,11 +16,7 @@ namespace quill
         /** True while the simple layout is shown, false for the standard one. */
         virtual bool isSimpleLayout() const = 0;
 
-        virtual QuillMainWindow* getMainWindow() const = 0;
-        virtual Viewport2D* getViewport2D() const = 0;
-        virtual DecoratedViewportFrame* getViewportFrame() const = 0;
-        virtual PropertyPane* getPropertyPane() const = 0;
-        virtual Viewport2D* getPropertyPanePreviewViewport() const = 0;
+        virtual juce::DocumentWindow* getMainWindow() const = 0;
 
         virtual void showPropertyPane() = 0;
 

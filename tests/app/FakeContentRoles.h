@@ -5,6 +5,8 @@
 #include "shell/services/Editors.h"
 #include "shell/services/ImageFileTypes.h"
 #include "shell/services/WindowLayout.h"
+#include "ui/grapheditor/EditorComponents.h"
+#include "ui/viewports/MainViewports.h"
 #include <optional>
 
 namespace quill::test
@@ -14,7 +16,7 @@ namespace quill::test
 
     /** A main window's content by role: a distinct made-up pointer for each part, and every
         action written down. install() puts it into every role slot until uninstall() or its end. */
-    struct FakeContentRoles : IPreviewRendering, IActiveObjectStyle, IEditors, IWindowLayout, IImageFileTypes
+    struct FakeContentRoles : IPreviewRendering, IActiveObjectStyle, IEditors, IEditorComponents, IWindowLayout, IMainViewports, IImageFileTypes
     {
         FakeContentRoles() = default;
         ~FakeContentRoles() override                                     { uninstall(); }
@@ -31,14 +33,13 @@ namespace quill::test
         Viewport2D* getViewport2D() const override                       { return fake<Viewport2D> (2); }
         DecoratedViewportFrame* getViewportFrame() const override        { return fake<DecoratedViewportFrame> (3); }
         PropertyPage* getPropertyPage() const override                   { return fake<PropertyPage> (4); }
-        BitmapEditorControl* getBitmapEditorControl() const override     { return fake<BitmapEditorControl> (5); }
+        IBitmapEditorControl* getBitmapEditorControl() const override    { return fake<IBitmapEditorControl> (5); }
         GraphEditor* getGraphEditor() const override                     { return fake<GraphEditor> (6); }
         ObjectBrowser* getObjectBrowser() const override                 { return fake<ObjectBrowser> (7); }
         LayerBrowser* getLayerBrowser() const override                   { return fake<LayerBrowser> (8); }
-        PropertyPane* getPropertyPane() const override                   { return fake<PropertyPane> (9); }
         Viewport2D* getPropertyPanePreviewViewport() const override      { return fake<Viewport2D> (10); }
         juce::Rectangle<int> getRenderArea() const override              { return { 1, 2, 30, 40 }; }
-        QuillMainWindow* getMainWindow() const override                  { return fake<QuillMainWindow> (11); }
+        juce::DocumentWindow* getMainWindow() const override             { return fake<juce::DocumentWindow> (11); }
 
         void refreshPreview() override                                   { actions.add ("refreshPreview"); }
         void renderPreview() override                                    { actions.add ("renderPreview"); }
@@ -71,13 +72,16 @@ namespace quill::test
         {
             explicit Installation (FakeContentRoles& f)
                 : previews (static_cast<IPreviewRendering&> (f)), active (static_cast<IActiveObjectStyle&> (f)),
-                  editors (static_cast<IEditors&> (f)), layout (static_cast<IWindowLayout&> (f)),
+                  editors (static_cast<IEditors&> (f)), editorComponents (static_cast<IEditorComponents&> (f)),
+                  layout (static_cast<IWindowLayout&> (f)), viewports (static_cast<IMainViewports&> (f)),
                   fileTypes (static_cast<IImageFileTypes&> (f)) {}
 
             PreviewRendering::Scoped previews;
             ActiveObjectStyle::Scoped active;
             Editors::Scoped editors;
+            EditorComponents::Scoped editorComponents;
             WindowLayout::Scoped layout;
+            MainViewports::Scoped viewports;
             ImageFileTypes::Scoped fileTypes;
         };
 

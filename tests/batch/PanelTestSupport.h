@@ -15,7 +15,7 @@ namespace quill::test
         Viewport2D* getViewport2D() const override                   { return mainViewport; }
         Viewport2D* getPropertyPanePreviewViewport() const override  { return previewViewport; }
         juce::Rectangle<int> getRenderArea() const override          { return renderArea; }
-        QuillMainWindow* getMainWindow() const override              { return nullptr; }
+        juce::DocumentWindow* getMainWindow() const override         { return nullptr; }
 
         Viewport2D* mainViewport = nullptr;
         Viewport2D* previewViewport = nullptr;

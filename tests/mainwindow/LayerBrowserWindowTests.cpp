@@ -22,7 +22,7 @@
 #include "tests/common/ScriptedDialogService.h"
 #include "ui/properties/PropertyPage.h"
 #include "ui/viewports/Viewport2D.h"
-#include "shell/services/Editors.h"
+#include "ui/grapheditor/EditorComponents.h"
 
 namespace quill::test
 {
@@ -47,7 +47,7 @@ namespace quill::test
         auto& w = open();
         auto* browser = content().getLayerBrowser();
         ASSERT_NE (browser, nullptr);
-        EXPECT_EQ (Editors::get()->getLayerBrowser(), browser);
+        EXPECT_EQ (EditorComponents::get()->getLayerBrowser(), browser);
         EXPECT_EQ (content().getSelectedLayerFilter(), nullptr);
         EXPECT_FALSE (browser->getBlendModeBox().isEnabled());
 

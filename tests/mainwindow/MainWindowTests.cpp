@@ -13,6 +13,7 @@
 #include "document/undo/ProjectLevelUndo.h"
 #include "core/AppFlags.h"
 #include "app/mainwindow/ContentRoles.h"
+#include "painting/BitmapEditorControl.h"
 
 namespace quill::test
 {
@@ -61,16 +62,15 @@ namespace quill::test
         };
         const Part parts[] = {
             { "active object",   [] { return (const void*) ActiveObjectStyle::get()->getActiveObject(); },        [] (auto& c) { return (const void*) c.getActiveObject(); },         false, false },
-            { "viewport",        [] { return (const void*) WindowLayout::get()->getViewport2D(); },               [] (auto& c) { return (const void*) c.getViewport2D(); },           false, true },
-            { "frame",           [] { return (const void*) WindowLayout::get()->getViewportFrame(); },            [] (auto& c) { return (const void*) c.getViewportFrame(); },        false, false },
-            { "main window",     [] { return (const void*) WindowLayout::get()->getMainWindow(); },               [] (auto& c) { return (const void*) c.getMainWindow(); },           false, false },
-            { "property pane",   [] { return (const void*) WindowLayout::get()->getPropertyPane(); },             [] (auto& c) { return (const void*) c.getPropertyPane(); },         true, false },
-            { "pane preview",    [] { return (const void*) WindowLayout::get()->getPropertyPanePreviewViewport(); }, [] (auto& c) { return (const void*) c.getPropertyPanePreviewViewport(); }, true, false },
-            { "property page",   [] { return (const void*) Editors::get()->getPropertyPage(); },                  [] (auto& c) { return (const void*) c.getPropertyPage(); },         false, false },
-            { "painting editor", [] { return (const void*) Editors::get()->getBitmapEditorControl(); },           [] (auto& c) { return (const void*) c.getBitmapEditorControl(); },  true, true },
-            { "graph editor",    [] { return (const void*) Editors::get()->getGraphEditor(); },                   [] (auto& c) { return (const void*) c.getGraphEditor(); },          true, false },
-            { "object browser",  [] { return (const void*) Editors::get()->getObjectBrowser(); },                 [] (auto& c) { return (const void*) c.getObjectBrowser(); },        true, false },
-            { "layer browser",   [] { return (const void*) Editors::get()->getLayerBrowser(); },                  [] (auto& c) { return (const void*) c.getLayerBrowser(); },         true, false },
+            { "viewport",        [] { return (const void*) MainViewports::get()->getViewport2D(); },               [] (auto& c) { return (const void*) c.getViewport2D(); },           false, true },
+            { "frame",           [] { return (const void*) MainViewports::get()->getViewportFrame(); },            [] (auto& c) { return (const void*) c.getViewportFrame(); },        false, false },
+            { "main window",     [] { return (const void*) WindowLayout::get()->getMainWindow(); },               [] (auto& c) { return (const void*) static_cast<juce::DocumentWindow*> (c.getMainWindow()); }, false, false },
+            { "pane preview",    [] { return (const void*) MainViewports::get()->getPropertyPanePreviewViewport(); }, [] (auto& c) { return (const void*) c.getPropertyPanePreviewViewport(); }, true, false },
+            { "property page",   [] { return (const void*) EditorComponents::get()->getPropertyPage(); },                  [] (auto& c) { return (const void*) c.getPropertyPage(); },         false, false },
+            { "painting editor", [] { return (const void*) Editors::get()->getBitmapEditorControl(); },           [] (auto& c) { return (const void*) static_cast<IBitmapEditorControl*> (c.getBitmapEditorControl()); }, true, true },
+            { "graph editor",    [] { return (const void*) EditorComponents::get()->getGraphEditor(); },                   [] (auto& c) { return (const void*) c.getGraphEditor(); },          true, false },
+            { "object browser",  [] { return (const void*) EditorComponents::get()->getObjectBrowser(); },                 [] (auto& c) { return (const void*) c.getObjectBrowser(); },        true, false },
+            { "layer browser",   [] { return (const void*) EditorComponents::get()->getLayerBrowser(); },                  [] (auto& c) { return (const void*) c.getLayerBrowser(); },         true, false },
         };
 
         auto check = [&] (const char* state, bool simple, bool shuttingDown)
@@ -103,7 +103,9 @@ namespace quill::test
         EXPECT_EQ (PreviewRendering::get(), nullptr);
         EXPECT_EQ (ActiveObjectStyle::get(), nullptr);
         EXPECT_EQ (Editors::get(), nullptr);
+        EXPECT_EQ (EditorComponents::get(), nullptr);
         EXPECT_EQ (WindowLayout::get(), nullptr);
+        EXPECT_EQ (MainViewports::get(), nullptr);
         EXPECT_EQ (ImageFileTypes::get(), nullptr);
     }
 

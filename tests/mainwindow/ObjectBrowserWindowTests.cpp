@@ -15,7 +15,7 @@
 #include "graph/RenderManager.h"
 #include "ui/browsers/ObjectBrowser.h"
 #include "ui/browsers/ThumbnailModes.h"
-#include "shell/services/Editors.h"
+#include "ui/grapheditor/EditorComponents.h"
 
 namespace quill::test
 {
@@ -48,7 +48,7 @@ namespace quill::test
         run (content(), CommandIds::advancedLayout);
         auto* browser = content().getObjectBrowser();
         ASSERT_NE (browser, nullptr);
-        EXPECT_EQ (Editors::get()->getObjectBrowser(), browser);
+        EXPECT_EQ (EditorComponents::get()->getObjectBrowser(), browser);
         for (int id : { CommandIds::bringObjectForward, CommandIds::sendObjectBackward, CommandIds::duplicateObject, CommandIds::deleteObject })
             EXPECT_FALSE (isCommandActive (id)) << id;
 

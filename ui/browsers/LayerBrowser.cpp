@@ -20,6 +20,7 @@
 #include "ui/properties/PropertyPage.h"
 #include "ui/viewports/Viewport2D.h"
 #include "shell/services/WindowLayout.h"
+#include "ui/viewports/MainViewports.h"
 #include "model/PreviewRendering.h"
 #include "shell/services/ActiveObjectStyle.h"
 
@@ -257,8 +258,8 @@ namespace quill
         {
             ViewportBusyScope()
             {
-                if (auto* layout = WindowLayout::get())
-                    viewport = layout->getViewport2D();
+                if (auto* viewports = MainViewports::get())
+                    viewport = viewports->getViewport2D();
                 if (viewport != nullptr)
                     viewport->setBusy (true);
             }
@@ -285,8 +286,8 @@ namespace quill
         {
             if (propertyPage != nullptr)
                 propertyPage->showMessage ({});
-            if (auto* layout = WindowLayout::get())
-                if (auto* viewport = layout->getViewport2D())
+            if (auto* viewports = MainViewports::get())
+                if (auto* viewport = viewports->getViewport2D())
                     viewport->clearPreview();
             renderPreview();
             updateCaption();
@@ -464,9 +465,9 @@ namespace quill
 
     void LayerBrowser::showLayerOutput (OutputPin* pin)
     {
-        auto* layout = WindowLayout::get();
+        auto* viewports = MainViewports::get();
         auto* active = ActiveObjectStyle::get();
-        auto* viewport = layout != nullptr ? layout->getViewport2D() : nullptr;
+        auto* viewport = viewports != nullptr ? viewports->getViewport2D() : nullptr;
         if (viewport == nullptr)
             return;
         viewport->pinSelected (nullptr, pin);
@@ -670,8 +671,8 @@ namespace quill
         }
         invalidateResult();
         renderPreview();
-        if (auto* layout = WindowLayout::get())
-            if (auto* viewport = layout->getViewport2D())
+        if (auto* viewports = MainViewports::get())
+            if (auto* viewport = viewports->getViewport2D())
                 viewport->repaint();
     }
 

@@ -15,7 +15,7 @@
 #include "styledb/StyleDBVisitor.h"
 #include "styledb/StyleFactories.h"
 #include "ui/viewports/Viewport2D.h"
-#include "shell/services/WindowLayout.h"
+#include "ui/viewports/MainViewports.h"
 
 namespace quill
 {
@@ -286,9 +286,9 @@ namespace quill
                 currentObject->setAppliedPresetOrStyle (item->getUuid());
         }
         // The viewer's render first.
-        if (auto* layout = WindowLayout::get())
+        if (auto* viewports = MainViewports::get())
             if (auto* manager = RenderManager::getInstanceWithoutCreating())
-                if (auto* viewport = layout->getViewport2D())
+                if (auto* viewport = viewports->getViewport2D())
                     manager->raisePriority (viewport);
     }
 

@@ -12,7 +12,7 @@
 #include "ui/viewports/Viewport2D.h"
 #include "shell/services/ActiveObjectStyle.h"
 #include "model/PreviewRendering.h"
-#include "shell/services/WindowLayout.h"
+#include "ui/viewports/MainViewports.h"
 
 namespace quill
 {
@@ -198,8 +198,8 @@ namespace quill
         const juce::File start = fileName.isNotEmpty() ? juce::File (fileName).getParentDirectory() : juce::File();
         juce::File chosen;
         {
-            auto* layout = WindowLayout::get();
-            auto* viewport = layout != nullptr ? layout->getViewport2D() : nullptr;
+            auto* viewports = MainViewports::get();
+            auto* viewport = viewports != nullptr ? viewports->getViewport2D() : nullptr;
             std::optional<DisableDisplayRenderResultOnViewport> hidden;
             if (viewport != nullptr)
                 hidden.emplace (*viewport);

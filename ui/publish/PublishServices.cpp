@@ -3,7 +3,7 @@
 #include "graph/result/ResultFilter.h"
 #include "model/pins/OutputPin.h"
 #include "styledb/StyleDBGraphicsStyle.h"
-#include "shell/services/Editors.h"
+#include "ui/grapheditor/EditorComponents.h"
 
 namespace quill
 {
@@ -12,7 +12,7 @@ namespace quill
         /** The graph editor the dialogs are opened over, or null. */
         GraphEditor* graphEditor()
         {
-            auto* editors = Editors::get();
+            auto* editors = EditorComponents::get();
             return editors != nullptr ? editors->getGraphEditor() : nullptr;
         }
 

@@ -1,0 +1,191 @@
+#include "foundation/ImageFileSniffing.h"
+#include "foundation/FreeImageBitmap.h"
+#include "foundation/FreeImageLibrary.h"
+#include "foundation/FreeImageLoader.h"
+#include "foundation/ImageFileExceptions.h"
+#include "foundation/ImageFileInfo.h"
+#include "foundation/ImageFileProblems.h"
+#include <tiffio.h>
+
+namespace quill::imagefiles
+{
+    namespace
+    {
+        bool startsWith (const juce::uint8* header, size_t size, std::initializer_list<int> signature)
+        {
+            if (size < signature.size())
+                return false;
+            size_t i = 0;
+            for (auto b : signature)
+                if (header[i++] != (juce::uint8) b)
+                    return false;
+            return true;
+        }
+
+        // Whether the first bytes of a file carry the signature of that FreeImage format.
+        bool hasSignature (int format, const juce::uint8* header, size_t size)
+        {
+            switch (format)
+            {
+                case FIF_JPEG: return startsWith (header, size, { 0xFF, 0xD8, 0xFF });
+                case FIF_PNG:  return startsWith (header, size, { 0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A });
+                case FIF_BMP:  return startsWith (header, size, { 'B', 'M' });
+                case FIF_GIF:  return startsWith (header, size, { 'G', 'I', 'F', '8', '7', 'a' })
+                                   || startsWith (header, size, { 'G', 'I', 'F', '8', '9', 'a' });
+                case FIF_TIFF: return startsWith (header, size, { 'I', 'I', 0x2A, 0x00 }) || startsWith (header, size, { 'M', 'M', 0x00, 0x2A })
+                                   || startsWith (header, size, { 'I', 'I', 0x2B, 0x00 }) || startsWith (header, size, { 'M', 'M', 0x00, 0x2B });
+                case FIF_PSD:  return startsWith (header, size, { '8', 'B', 'P', 'S' });
+                default:       return false;
+            }
+        }
+
+        // The size a GIF file declares: the larger of its logical screen and its first frame,
+        // read from the headers; false when they are not there.
+        bool readGifSize (const juce::File& file, juce::int64& w, juce::int64& h)
+        {
+            juce::FileInputStream in (file);
+            juce::uint8 header[13] = {};
+            if (! in.openedOk() || in.read (header, 13) != 13)
+                return false;
+            w = header[6] | (header[7] << 8);
+            h = header[8] | (header[9] << 8);
+            if ((header[10] & 0x80) != 0)
+                in.skipNextBytes (3 << ((header[10] & 7) + 1));   // global colour table
+
+            for (int blocks = 0; blocks < 4096 && ! in.isExhausted(); ++blocks)
+            {
+                const int introducer = in.readByte();
+                if (introducer == 0x2C)   // image descriptor
+                {
+                    juce::uint8 d[8] = {};
+                    if (in.read (d, 8) != 8)
+                        return false;
+                    w = juce::jmax (w, (juce::int64) (d[4] | (d[5] << 8)));
+                    h = juce::jmax (h, (juce::int64) (d[6] | (d[7] << 8)));
+                    return true;
+                }
+                if (introducer != 0x21)   // only extensions come before the first frame
+                    return true;
+                in.readByte();   // label
+                for (int length = (juce::uint8) in.readByte(); length > 0 && ! in.isExhausted(); length = (juce::uint8) in.readByte())
+                    in.skipNextBytes (length);
+            }
+            return true;
+        }
+
+        // The size of a TIFF file's first image, and whether it has a colour profile, read with
+        // libtiff itself: FreeImage's TIFF loads copy the profile from memory libtiff has already
+        // freed (see hideTiffProfile).
+        bool readTiffSize (const juce::File& file, juce::int64& w, juce::int64& h, bool& hasProfile)
+        {
+            TIFF* tif = TIFFOpen (file.getFullPathName().toRawUTF8(), "r");
+            if (tif == nullptr)
+                return false;
+            uint32_t width = 0, height = 0, profileSize = 0;
+            void* profileData = nullptr;
+            const bool found = TIFFGetField (tif, TIFFTAG_IMAGEWIDTH, &width) == 1
+                            && TIFFGetField (tif, TIFFTAG_IMAGELENGTH, &height) == 1;
+            hasProfile = TIFFGetField (tif, TIFFTAG_ICCPROFILE, &profileSize, &profileData) == 1 && profileSize > 0;
+            TIFFClose (tif);
+            w = width;
+            h = height;
+            return found;
+        }
+    }
+
+    FREE_IMAGE_FORMAT recogniseFormat (const juce::File& file, const juce::String& path)
+    {
+        juce::uint8 header[16] = {};
+        size_t size = 0;
+        {
+            juce::FileInputStream in (file);
+            if (! in.openedOk())
+                return FIF_UNKNOWN;
+            size = (size_t) juce::jmax (0, in.read (header, (int) sizeof (header)));
+        }
+
+        if (hasSignature (FIF_PSD, header, size) || file.hasFileExtension ("psd;psb"))
+            return FIF_PSD;
+
+        for (const auto& row : getImageFileFormats())
+            if (hasSignature (row.format, header, size))
+                return (FREE_IMAGE_FORMAT) row.format;
+
+        for (const auto& row : getImageFileFormats())
+            if (row.format == FIF_TARGA && nameMatchesFormat (row, path))
+                return FIF_TARGA;
+
+        return FIF_UNKNOWN;
+    }
+
+    bool sizeIsLoadable (juce::int64 w, juce::int64 h)
+    {
+        return w > 0 && h > 0 && w * h <= FreeImageLoader::maxPixelsToLoad;
+    }
+
+    juce::String sizeText (juce::int64 w, juce::int64 h)
+    {
+        return juce::String (w) + " x " + juce::String (h);
+    }
+
+    bool checkDeclaredSize (const juce::File& file, FREE_IMAGE_FORMAT fif, const char* utf8Path, const juce::String& path,
+                            bool& tiffHasProfile, juce::MemoryBlock* jpegBytes)
+    {
+        juce::int64 w = 0, h = 0;
+        if (fif == FIF_GIF)
+        {
+            if (! readGifSize (file, w, h))
+            {
+                logFailure (path, "the GIF header is incomplete", "it is cut short");
+                return false;
+            }
+        }
+        else if (fif == FIF_TIFF)
+        {
+            if (! readTiffSize (file, w, h, tiffHasProfile))
+            {
+                logFailure (path, "its header cannot be read", "it is not an image or it is damaged");
+                return false;
+            }
+        }
+        else if (FreeImage_FIFSupportsNoPixels (fif))
+        {
+            FreeImageBitmap header;
+            try
+            {
+                if (jpegBytes != nullptr)
+                {
+                    FreeImageMemory memory (FreeImage_OpenMemory (static_cast<BYTE*> (jpegBytes->getData()), (DWORD) jpegBytes->getSize()));
+                    if (memory != nullptr)
+                        header.reset (FreeImage_LoadFromMemory (fif, memory.get(), FIF_LOAD_NOPIXELS));
+                }
+                else
+                {
+                    header.reset (FreeImage_Load (fif, utf8Path, FIF_LOAD_NOPIXELS));
+                }
+            }
+            catch (...)
+            {
+                throw InvalidFileException (path);
+            }
+            if (! header)
+            {
+                logFailure (path, "its header cannot be read", "it is not an image or it is damaged");
+                return false;
+            }
+            w = FreeImage_GetWidth (header.get());
+            h = FreeImage_GetHeight (header.get());
+        }
+        else
+        {
+            return true;   // the format cannot tell its size without decoding
+        }
+
+        if (! sizeIsLoadable (w, h))
+        {
+            logFailure (path, "it declares a size of " + sizeText (w, h) + " pixels");
+            return false;
+        }
+        return true;
+    }
+}
