@@ -9,7 +9,7 @@
 #include "shell/dialogs/AlwaysOnTopModalFrame.h"
 #include "shell/widgets/AppCommandManager.h"
 #include "shell/services/AppEnvironment.h"
-#include "shell/services/WindowLayout.h"
+#include "ui/viewports/MainViewports.h"
 #include "ui/viewports/Viewport2D.h"
 
 namespace quill
@@ -593,8 +593,8 @@ namespace quill
         ObjectResizeEvents::Scoped events { ObjectResizeWindow {
             [] () -> std::shared_ptr<void>
             {
-                auto* layout = WindowLayout::get();
-                auto* viewport = layout != nullptr ? layout->getViewport2D() : nullptr;
+                auto* viewports = MainViewports::get();
+                auto* viewport = viewports != nullptr ? viewports->getViewport2D() : nullptr;
                 if (viewport == nullptr)
                     return nullptr;
                 // DisableDisplayRenderResultOnViewport's work, for a viewport that may go in the
