@@ -29,6 +29,7 @@
 #include "foundation/MessageBoxes.h"
 #include "graph/RenderSuspendGuard.h"
 #include "graph/sources/BaseImageSourceFilter.h"
+#include "graph/sources/SVGSourceFilter.h"
 #include "psd/PSDFileLoader.h"
 #include "model/ProjectStateSaver.h"
 #include "stock/ui/FotoliaDownloads.h"
@@ -285,6 +286,10 @@ namespace quill
         ImageLoadingCtx loadingContext;
         if (layoutMode == LayoutMode::standard)
         {
+            // A picture that does not read fails its load; a drawing that draws nothing loads,
+            // and would become an object of no size that the canvas cannot be fitted to.
+            if (kind == ImageFileKind::svg && ! checkImageFileReadable (path, kind))
+                return nullptr;
             if (standardGUI != nullptr && getCurrentTab() > 1)
                 setCurrentEditorTab (0);
         }
@@ -339,11 +344,10 @@ namespace quill
                 break;
             }
             case ImageFileKind::svg:
-            {
-                const auto drawing = juce::parseXML (file);
-                readable = drawing != nullptr && drawing->hasTagNameIgnoringNamespace ("svg");
+                // Read as the drawing's source reads it: SVG text that parses may still draw
+                // nothing (its only picture damaged and left out), and the canvas cannot take that.
+                readable = SVGSourceFilter::givesPicture (file);
                 break;
-            }
             case ImageFileKind::picture:
             {
                 // Decoded whole to be sure: a file whose header reads well may still fail in its

@@ -600,27 +600,56 @@ namespace quill
             setImageFile (file.getFullPathName(), {}, {}, transientFlagsMask, nullptr);
         }
 
-        // A device or a pipe is never read: it may never end, or block the reader.
-        if (! isRegularFile (file) || file.getSize() > largestFileSize)
-            return false;
-
-        juce::MemoryBlock content;
-
-        if (! file.loadFileAsData (content))
-            return false;
-
-        auto parsed = parseDrawing (content.getData(), content.getSize());
+        auto parsed = readDrawingFile (file);
 
         if (parsed == nullptr)
-        {
-            writeToLog ("SVG source: not a drawing: " + file.getFullPathName());
             return false;
-        }
 
         const juce::ScopedLock sl (drawingLock);
 
         if (drawing == nullptr)
             drawing = std::move (parsed);
+
+        return true;
+    }
+
+    std::unique_ptr<juce::Drawable> SVGSourceFilter::readDrawingFile (const juce::File& file)
+    {
+        // A device or a pipe is never read: it may never end, or block the reader.
+        if (! isRegularFile (file) || file.getSize() > largestFileSize)
+            return nullptr;
+
+        juce::MemoryBlock content;
+
+        if (! file.loadFileAsData (content))
+            return nullptr;
+
+        auto parsed = parseDrawing (content.getData(), content.getSize());
+
+        if (parsed == nullptr)
+            writeToLog ("SVG source: not a drawing: " + file.getFullPathName());
+
+        return parsed;
+    }
+
+    bool SVGSourceFilter::hasArea (const juce::Drawable& drawing)
+    {
+        const auto b = drawing.getDrawableBounds();
+        return b.getWidth() * b.getHeight() >= 1.0f;
+    }
+
+    bool SVGSourceFilter::givesPicture (const juce::File& file)
+    {
+        const auto drawing = readDrawingFile (file);
+
+        if (drawing == nullptr)
+            return false;
+
+        if (! hasArea (*drawing))
+        {
+            writeToLog ("SVG source: the drawing has nothing to draw: " + file.getFullPathName());
+            return false;
+        }
 
         return true;
     }
@@ -691,7 +720,7 @@ namespace quill
     {
         const auto b = drawable.getDrawableBounds();
 
-        if (! (b.getWidth() * b.getHeight() >= 1.0f) || image.getWidth() <= 0 || image.getHeight() <= 0)
+        if (! hasArea (drawable) || image.getWidth() <= 0 || image.getHeight() <= 0)
             return ResultCode::failed;
 
         juce::Graphics g (image.getImage());

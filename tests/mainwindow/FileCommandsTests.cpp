@@ -281,12 +281,20 @@ namespace quill::test
         open();
         auto broken = tempFile ("broken.jpg");
         broken.replaceWithText ("not a picture");
-        dialogs.addAnswer (pick (broken));
-        dialogs.addAnswer (1);
-        EXPECT_FALSE (content().loadImage());
-        EXPECT_EQ (objectCount(), 0);
-        EXPECT_TRUE (messages().contains ("There was an error while loading the selected image."));
-        EXPECT_FALSE (ProjectLevelUndo::getInstance()->canUndo());
+        // SVG text whose only picture is a PNG cut off after its signature: it draws nothing.
+        auto drawing = tempFile ("nothing-drawn.svg");
+        drawing.replaceWithText ("<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\">"
+                                 "<image width=\"9\" height=\"9\" xlink:href=\"data:image/png;base64,iVBORw0KGgo=\"/></svg>");
+        for (const auto& file : { broken, drawing })
+        {
+            dialogs.clear();
+            dialogs.addAnswer (pick (file));
+            dialogs.addAnswer (1);
+            EXPECT_FALSE (content().loadImage()) << file.getFileName();
+            EXPECT_EQ (objectCount(), 0) << file.getFileName();
+            EXPECT_TRUE (messages().contains ("There was an error while loading the selected image.")) << file.getFileName() << ": " << messages().joinIntoString ("|");
+            EXPECT_FALSE (ProjectLevelUndo::getInstance()->canUndo()) << file.getFileName();
+        }
     }
 
     //==============================================================================
@@ -1788,7 +1796,7 @@ namespace quill::test
         const auto undoBefore = undoText();
 
         // The hostile files a new user meets: a text named as a picture, a JPEG cut short, a
-        // damaged PNG, an empty PSD file and a brush file.
+        // damaged PNG, an empty PSD file, a brush file and a drawing that draws nothing.
         auto text = tempFile ("notes.png");
         text.replaceWithText ("Shopping: milk, eggs.");
         auto cut = tempFile ("cut.jpg");
@@ -1815,6 +1823,11 @@ namespace quill::test
         psd.create();
         auto brush = tempFile ("tips.abr");
         brush.replaceWithText ("8BIM");
+        // A drawing that parses as SVG but draws nothing: its only picture is a PNG cut off
+        // after the signature, which the drawing's reader leaves out.
+        auto drawing = tempFile ("cut-picture.svg");
+        drawing.replaceWithText ("<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\">"
+                                 "<image width=\"9\" height=\"9\" xlink:href=\"data:image/png;base64,iVBORw0KGgo=\"/></svg>");
 
         CommandLineFiles commandLine (content());
         struct Way { const char* name; std::function<void (const juce::File&)> open; };
@@ -1830,7 +1843,7 @@ namespace quill::test
             { "second start", [&] (const juce::File& f) { commandLine.openFileFromCommandLine (f.getFullPathName(), false); } },
         };
         for (const auto& way : ways)
-            for (const auto& file : { text, cut, damaged, psd, brush })
+            for (const auto& file : { text, cut, damaged, psd, brush, drawing })
             {
                 if (file == brush && (std::string_view (way.name) == "drop" || std::string_view (way.name) == "second start"))
                     continue;   // drops and the command line take no brush files at all
