@@ -84,10 +84,15 @@ namespace quill
             showMessageBox (juce::MessageBoxIconType::WarningIcon, productName, text);
         }
 
-        void warnLoadingError()
+        // The file and why it failed, as the readers logged it, so that the user can act on it.
+        void warnLoadingError (const juce::String& path)
         {
+            const auto problem = getLastImageFileProblem();
+            const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path).getFullPathName();
             showMessageBox (juce::MessageBoxIconType::WarningIcon, TRANS ("Loading image"),
-                            TRANS ("There was an error while loading the selected image."), TRANS ("OK"));
+                            TRANS ("There was an error while loading the selected image.") + "\n"
+                                + file + " was not loaded: " + (problem.isNotEmpty() ? problem : juce::String ("it cannot be read")) + ".",
+                            TRANS ("OK"));
         }
     }
 
@@ -328,6 +333,7 @@ namespace quill
 
         const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
         bool readable = false;
+        setLastImageFileProblem ({});
         switch (kind)
         {
             case ImageFileKind::psd:
@@ -361,7 +367,7 @@ namespace quill
             }
         }
         if (! readable)
-            warnLoadingError();
+            warnLoadingError (path);
         return readable;
     }
 
@@ -419,6 +425,7 @@ namespace quill
             ImageLoadingCtx loadingContext;
             juce::MouseCursor::showWaitCursor();
             object->declarePropertiesNow();
+            setLastImageFileProblem ({});
             if (auto* object2D = dynamic_cast<Object2D*> (object.get()))
                 object2D->setImageFile (path, {}, {}, mode);
             result = object->loadContent();
@@ -433,7 +440,7 @@ namespace quill
         }
         if (result != 0)
         {
-            warnLoadingError();
+            warnLoadingError (path);
             return nullptr;
         }
 

@@ -2,6 +2,7 @@
 #include "foundation/FileFinder.h"
 #include "foundation/FolderHelpers.h"
 #include "foundation/FreeImageLoader.h"
+#include "foundation/ImageFile.h"
 #include "io/XmlReader.h"
 #include "io/SafeFileWriter.h"
 #include "core/Log.h"
@@ -616,18 +617,34 @@ namespace quill
     std::unique_ptr<juce::Drawable> SVGSourceFilter::readDrawingFile (const juce::File& file)
     {
         // A device or a pipe is never read: it may never end, or block the reader.
-        if (! isRegularFile (file) || file.getSize() > largestFileSize)
+        if (! isRegularFile (file))
+        {
+            setLastImageFileProblem ("it is not a regular file");
             return nullptr;
+        }
+
+        if (file.getSize() > largestFileSize)
+        {
+            writeToLog ("SVG source: larger than a drawing may be: " + file.getFullPathName());
+            setLastImageFileProblem ("it is larger than a drawing may be (64 MB)");
+            return nullptr;
+        }
 
         juce::MemoryBlock content;
 
         if (! file.loadFileAsData (content))
+        {
+            setLastImageFileProblem ("the file cannot be read");
             return nullptr;
+        }
 
         auto parsed = parseDrawing (content.getData(), content.getSize());
 
         if (parsed == nullptr)
+        {
             writeToLog ("SVG source: not a drawing: " + file.getFullPathName());
+            setLastImageFileProblem ("it is not an SVG drawing or it is damaged");
+        }
 
         return parsed;
     }
@@ -648,6 +665,7 @@ namespace quill
         if (! hasArea (*drawing))
         {
             writeToLog ("SVG source: the drawing has nothing to draw: " + file.getFullPathName());
+            setLastImageFileProblem ("it draws nothing (a picture in it that is damaged or linked from another file is left out)");
             return false;
         }
 

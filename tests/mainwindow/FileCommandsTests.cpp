@@ -285,14 +285,20 @@ namespace quill::test
         auto drawing = tempFile ("nothing-drawn.svg");
         drawing.replaceWithText ("<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\">"
                                  "<image width=\"9\" height=\"9\" xlink:href=\"data:image/png;base64,iVBORw0KGgo=\"/></svg>");
-        for (const auto& file : { broken, drawing })
+        // After the error, a line names the file and the cause the log has.
+        const std::pair<juce::File, juce::String> cases[] = {
+            { broken, "it is not an image (its format is not known)" },
+            { drawing, "it draws nothing (a picture in it that is damaged or linked from another file is left out)" },
+        };
+        for (const auto& [file, cause] : cases)
         {
             dialogs.clear();
             dialogs.addAnswer (pick (file));
             dialogs.addAnswer (1);
             EXPECT_FALSE (content().loadImage()) << file.getFileName();
             EXPECT_EQ (objectCount(), 0) << file.getFileName();
-            EXPECT_TRUE (messages().contains ("There was an error while loading the selected image.")) << file.getFileName() << ": " << messages().joinIntoString ("|");
+            EXPECT_EQ (messages(), juce::StringArray ("There was an error while loading the selected image.\n"
+                                                      + file.getFullPathName() + " was not loaded: " + cause + "."));
             EXPECT_FALSE (ProjectLevelUndo::getInstance()->canUndo()) << file.getFileName();
         }
     }
@@ -1863,6 +1869,9 @@ namespace quill::test
                     if (call.kind == Kind::yesNoCancel || call.kind == Kind::yesNoCancelWithCheckBox)
                         ADD_FAILURE() << where << ": nothing is put aside, so nothing is asked: " << call.message;
                 EXPECT_FALSE (messages().isEmpty()) << where << ": the user is told";
+                if (file != psd)   // the PSD reader's own words say where it stopped
+                    EXPECT_TRUE (messages().joinIntoString ("|").contains (file.getFullPathName() + " was not loaded: "))
+                        << where << ": " << messages().joinIntoString ("|");
             }
 
         // A readable picture still replaces the project in this layout.
