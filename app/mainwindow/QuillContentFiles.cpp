@@ -87,12 +87,14 @@ namespace quill
         // The file and why it failed, as the readers logged it, so that the user can act on it.
         void warnLoadingError (const juce::String& path)
         {
-            const auto problem = getLastImageFileProblem();
-            const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path).getFullPathName();
-            showMessageBox (juce::MessageBoxIconType::WarningIcon, TRANS ("Loading image"),
-                            TRANS ("There was an error while loading the selected image.") + "\n"
-                                + file + " was not loaded: " + (problem.isNotEmpty() ? problem : juce::String ("it cannot be read")) + ".",
-                            TRANS ("OK"));
+            auto text = TRANS ("There was an error while loading the selected image.");
+            if (path.isNotEmpty())
+            {
+                const auto problem = getLastImageFileProblem();
+                text << "\n" << juce::File::getCurrentWorkingDirectory().getChildFile (path).getFullPathName()
+                     << " was not loaded: " << (problem.isNotEmpty() ? problem : juce::String ("it cannot be read")) << ".";
+            }
+            showMessageBox (juce::MessageBoxIconType::WarningIcon, TRANS ("Loading image"), text, TRANS ("OK"));
         }
     }
 
