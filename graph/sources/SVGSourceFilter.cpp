@@ -619,14 +619,14 @@ namespace quill
         // A device or a pipe is never read: it may never end, or block the reader.
         if (! isRegularFile (file))
         {
-            setLastImageFileProblem ("it is not a regular file");
+            setLastImageFileProblem (file.exists() ? "it is not a regular file" : "it does not exist");
             return nullptr;
         }
 
         if (file.getSize() > largestFileSize)
         {
             writeToLog ("SVG source: larger than a drawing may be: " + file.getFullPathName());
-            setLastImageFileProblem ("it is larger than a drawing may be (64 MB)");
+            setLastImageFileProblem ("it is larger than a drawing may be (" + juce::String (largestFileSize >> 20) + " MB)");
             return nullptr;
         }
 
