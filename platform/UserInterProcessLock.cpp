@@ -1,6 +1,7 @@
 #include "platform/UserInterProcessLock.h"
 #include "platform/PlatformFolders.h"
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -35,13 +36,16 @@ namespace quill::platform
             return true;
         }
 
-        juce::String whyNot;
-        const auto file = getLockFile (name, whyNot);
+        problem = {};
+        const auto file = getLockFile (name, problem);
         if (file == juce::File())
             return false;
         const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0)
+        {
+            problem = "cannot open " + file.getFullPathName() + ": " + juce::String (std::strerror (errno));
             return false;
+        }
 
         struct flock fl {};
         fl.l_whence = SEEK_SET;
@@ -63,6 +67,12 @@ namespace quill::platform
         }
         ::close (fd);
         return false;
+    }
+
+    juce::String UserInterProcessLock::getProblem() const
+    {
+        const juce::ScopedLock sl (lock);
+        return problem;
     }
 
     void UserInterProcessLock::exit()

@@ -21,6 +21,10 @@ namespace quill::platform
         bool enter (int timeoutMs = -1);
         void exit();
 
+        /** After an enter that failed: why the lock could not be used at all (its folder refused,
+            its file not opened); empty when another process holds it. */
+        juce::String getProblem() const;
+
         /** The file the lock is kept on (in the user's runtime folder; null when that cannot be
             used); `whyNot` gets the reason then. */
         static juce::File getLockFile (const juce::String& name, juce::String& whyNot);
@@ -29,6 +33,7 @@ namespace quill::platform
         const juce::String name;
         juce::CriticalSection lock;
         int handle = -1, refCount = 0;
+        juce::String problem;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UserInterProcessLock)
     };

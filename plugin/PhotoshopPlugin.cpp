@@ -181,7 +181,11 @@ namespace quill::plugin
         const int code = launcher->launchMainProgram (4000);
         if (code == launchFailed)
         {
-            showBox (cannotStartText(), "Error in loading Quillmont");
+            const auto why = launcher->getProblem();
+            showBox (why.isEmpty() ? cannotStartText()
+                                   : "Quillmont cannot be started: it cannot use its runtime folder (" + why + ").\n\n"
+                                         "The folder must belong to you, and nobody else may open it (mode 700).",
+                     "Error in loading Quillmont");
             fail();
             return;
         }

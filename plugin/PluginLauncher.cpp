@@ -58,12 +58,18 @@ namespace quill::plugin
 
     PluginLauncher::~PluginLauncher() = default;
 
-    bool PluginLauncher::isLockHeld (const juce::String& name)
+    bool PluginLauncher::isLockHeld (const juce::String& name, juce::String* whyNot)
     {
         platform::UserInterProcessLock lock (name);
         if (lock.enter (0))
         {
             lock.exit();
+            return false;
+        }
+        if (const auto why = lock.getProblem(); why.isNotEmpty())
+        {
+            if (whyNot != nullptr)
+                *whyNot = why;
             return false;
         }
         return true;
@@ -97,6 +103,16 @@ namespace quill::plugin
 
     int PluginLauncher::launchMainProgram (int delayMs)
     {
+        problem = {};
+        // The locks and the bridge's pipes live in the user's runtime folder: when it is refused,
+        // neither a running program nor a started one can be reached.
+        if (juce::String why; ! isLockHeld (names.existenceLock, &why) && why.isNotEmpty())
+        {
+            writeToLog ("Start QLM - the runtime folder cannot be used: " + why);
+            problem = why;
+            return launchFailed;
+        }
+
         // A program in plug-in mode that is shutting down (the last invocation asked it to end)
         // still holds its lock for a moment: wait for it to go and start a new one, rather than
         // connect to a program that is leaving.

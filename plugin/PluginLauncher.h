@@ -47,8 +47,15 @@ namespace quill::plugin
             owned by this user or root and nobody else may write it. */
         static bool isTrustworthy (const juce::File& file, juce::String& whyNot);
 
+        /** After a launch that failed: why, when the launcher knows (empty otherwise). */
+        const juce::String& getProblem() const noexcept  { return problem; }
+
     private:
-        static bool isLockHeld (const juce::String& name);
+        /** Whether another process holds the lock; false with `whyNot` set when the lock cannot
+            be used at all (its runtime folder refused). */
+        static bool isLockHeld (const juce::String& name, juce::String* whyNot = nullptr);
+
+        juce::String problem;
 
         const bridge::BridgeNames names;
         std::function<void (const juce::String&, const juce::String&)> showInformation;

@@ -29,6 +29,7 @@
 #include "foundation/MessageBoxes.h"
 #include "graph/RenderSuspendGuard.h"
 #include "graph/sources/BaseImageSourceFilter.h"
+#include "graph/sources/SVGSourceFilter.h"
 #include "psd/PSDFileLoader.h"
 #include "model/ProjectStateSaver.h"
 #include "stock/ui/FotoliaDownloads.h"
@@ -83,10 +84,17 @@ namespace quill
             showMessageBox (juce::MessageBoxIconType::WarningIcon, productName, text);
         }
 
-        void warnLoadingError()
+        // The file and why it failed, as the readers logged it, so that the user can act on it.
+        void warnLoadingError (const juce::String& path)
         {
-            showMessageBox (juce::MessageBoxIconType::WarningIcon, TRANS ("Loading image"),
-                            TRANS ("There was an error while loading the selected image."), TRANS ("OK"));
+            auto text = TRANS ("There was an error while loading the selected image.");
+            if (path.isNotEmpty())
+            {
+                const auto problem = getLastImageFileProblem();
+                text << "\n" << juce::File::getCurrentWorkingDirectory().getChildFile (path).getFullPathName()
+                     << " was not loaded: " << (problem.isNotEmpty() ? problem : juce::String ("it cannot be read")) << ".";
+            }
+            showMessageBox (juce::MessageBoxIconType::WarningIcon, TRANS ("Loading image"), text, TRANS ("OK"));
         }
     }
 
@@ -285,6 +293,10 @@ namespace quill
         ImageLoadingCtx loadingContext;
         if (layoutMode == LayoutMode::standard)
         {
+            // A picture that does not read fails its load; a drawing that draws nothing loads,
+            // and would become an object of no size that the canvas cannot be fitted to.
+            if (kind == ImageFileKind::svg && ! checkImageFileReadable (path, kind))
+                return nullptr;
             if (standardGUI != nullptr && getCurrentTab() > 1)
                 setCurrentEditorTab (0);
         }
@@ -323,6 +335,7 @@ namespace quill
 
         const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
         bool readable = false;
+        setLastImageFileProblem ({});
         switch (kind)
         {
             case ImageFileKind::psd:
@@ -339,11 +352,10 @@ namespace quill
                 break;
             }
             case ImageFileKind::svg:
-            {
-                const auto drawing = juce::parseXML (file);
-                readable = drawing != nullptr && drawing->hasTagNameIgnoringNamespace ("svg");
+                // Read as the drawing's source reads it: SVG text that parses may still draw
+                // nothing (its only picture damaged and left out), and the canvas cannot take that.
+                readable = SVGSourceFilter::givesPicture (file);
                 break;
-            }
             case ImageFileKind::picture:
             {
                 // Decoded whole to be sure: a file whose header reads well may still fail in its
@@ -357,7 +369,7 @@ namespace quill
             }
         }
         if (! readable)
-            warnLoadingError();
+            warnLoadingError (path);
         return readable;
     }
 
@@ -415,6 +427,7 @@ namespace quill
             ImageLoadingCtx loadingContext;
             juce::MouseCursor::showWaitCursor();
             object->declarePropertiesNow();
+            setLastImageFileProblem ({});
             if (auto* object2D = dynamic_cast<Object2D*> (object.get()))
                 object2D->setImageFile (path, {}, {}, mode);
             result = object->loadContent();
@@ -429,7 +442,7 @@ namespace quill
         }
         if (result != 0)
         {
-            warnLoadingError();
+            warnLoadingError (path);
             return nullptr;
         }
 

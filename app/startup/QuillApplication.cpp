@@ -238,7 +238,13 @@ namespace quill
             standaloneLock = std::make_unique<platform::UserInterProcessLock> ("qlm_standalone_existance_indicator");
             if (! standaloneLock->enter (0))
             {
-                writeToLog ("Another stand-alone Quillmont holds qlm_standalone_existance_indicator");
+                // A lock that cannot be used at all is not another copy's: the user is told why,
+                // since the plug-in can neither see this copy nor reach one in plug-in mode.
+                runtimeFolderProblem = standaloneLock->getProblem();
+                if (runtimeFolderProblem.isNotEmpty())
+                    writeToLog ("The stand-alone lock qlm_standalone_existance_indicator cannot be used: " + runtimeFolderProblem);
+                else
+                    writeToLog ("Another stand-alone Quillmont holds qlm_standalone_existance_indicator");
                 standaloneLock = nullptr;
             }
             auto pluginProperties = openSettingsFile (getPluginLocationFile(), "QuillmontPlugin");

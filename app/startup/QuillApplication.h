@@ -124,6 +124,7 @@ namespace quill
         QuillContentComponent* contentComponent = nullptr;
         juce::Array<juce::StringArray> pendingCommandLines;
         std::unique_ptr<platform::UserInterProcessLock> standaloneLock;
+        juce::String runtimeFolderProblem;   // why the stand-alone lock could not be used, told once the window shows
         std::unique_ptr<InstallHelpers> installHelpers;
         std::unique_ptr<InstanceChannel> instanceChannel;
 

@@ -93,6 +93,12 @@ namespace quill
         writeToLog ("setVisible done");
         mainWindow->setBoundsTracking (true);
 
+        if (runtimeFolderProblem.isNotEmpty())
+            showMessageBoxWithParent (juce::MessageBoxIconType::WarningIcon, "Quillmont",
+                                      TRANS ("Quillmont cannot use its runtime folder:") + " " + runtimeFolderProblem + ".\n\n"
+                                          + TRANS ("The folder must belong to you, and nobody else may open it (mode 700). Until it does, the host plug-in cannot tell that Quillmont is running and cannot work with it."),
+                                      {}, mainWindow.get());
+
         if (contentComponent->getLayoutMode() == QuillContentComponent::LayoutMode::standard)
         {
             auto* pane = contentComponent->getPropertyPane();

@@ -407,7 +407,7 @@ namespace quill
         return candidate;
     }
 
-    bool BrushPresetCategory::saveModifiedPresets()
+    bool BrushPresetCategory::saveModifiedPresets (juce::StringArray* notWritten)
     {
         bool ok = true;
 
@@ -416,29 +416,32 @@ namespace quill
             if ((p->getFlags() & (BrushPreset::modifiedFlag | BrushPreset::newFlag)) == 0)
                 continue;
 
-            p->setFlags (p->getFlags() & ~(BrushPreset::modifiedFlag | BrushPreset::newFlag));
-
             const auto storage = makeStorageName (*p);
-
-            // A rename or a move changes the file name: the old file goes, or both would load.
-            if (p->getStoredFileName().isNotEmpty() && p->getStoredFileName() != storage)
-                deleteStoredFile (*p);
+            const auto file = getBrushesFolder().getChildFile (storage + presetExtension);
 
             juce::XmlElement root ("BrushPreset");
             p->writeToXml (root);
 
             juce::String error;
 
-            if (SafeFileWriter::writeXml (getBrushesFolder().getChildFile (storage + presetExtension), root,
-                                          getFileTextFormat(), &error))
+            if (! SafeFileWriter::writeXml (file, root, getFileTextFormat(), &error))
             {
-                p->setStoredFileName (storage);
-            }
-            else
-            {
+                // The preset stays marked, so that the next save tries again; the file it had
+                // stays as it was.
                 writeToLog ("BrushPresetCategory::saveModifiedPresets - " + error);
+                if (notWritten != nullptr)
+                    notWritten->add (file.getFullPathName());
                 ok = false;
+                continue;
             }
+
+            // A rename or a move changes the file name: the old file goes once the new one is
+            // there, or both would load.
+            if (p->getStoredFileName().isNotEmpty() && p->getStoredFileName() != storage)
+                deleteStoredFile (*p);
+
+            p->setStoredFileName (storage);
+            p->setFlags (p->getFlags() & ~(BrushPreset::modifiedFlag | BrushPreset::newFlag));
         }
 
         return ok;
@@ -612,7 +615,7 @@ namespace quill
         save();
     }
 
-    bool BrushPresetMgr::save()
+    bool BrushPresetMgr::save (juce::StringArray* notWritten)
     {
         juce::XmlElement root ("PresetCategories");
 
@@ -623,10 +626,14 @@ namespace quill
         bool ok = SafeFileWriter::writeXml (getCategoryFile(), root, getFileTextFormat(), &error);
 
         if (! ok)
+        {
             writeToLog ("BrushPresetMgr::save - " + error);
+            if (notWritten != nullptr)
+                notWritten->add (getCategoryFile().getFullPathName());
+        }
 
         for (auto& c : categories)
-            ok = c->saveModifiedPresets() && ok;
+            ok = c->saveModifiedPresets (notWritten) && ok;
 
         return ok;
     }

@@ -127,8 +127,9 @@ namespace quill
         std::unique_ptr<BrushPreset> removePreset (BrushPreset* preset, bool deleteObject);
         /** Takes the preset out of the list, leaving its file. */
         std::unique_ptr<BrushPreset> detachPreset (BrushPreset* preset);
-        /** Writes every new or modified preset. False when a file could not be written. */
-        bool saveModifiedPresets();
+        /** Writes every new or modified preset. False when a file could not be written; its
+            path goes into `notWritten`, its old file stays and the preset stays marked. */
+        bool saveModifiedPresets (juce::StringArray* notWritten = nullptr);
         void deleteAllPresetFiles();
 
         const juce::String& getName() const noexcept   { return name; }
@@ -182,8 +183,9 @@ namespace quill
         void setCategoryOrderNr (const juce::Uuid& id, int n);
         void removePreset (const juce::Uuid& categoryId, const juce::Uuid& presetId);
         void removeCategory (const juce::Uuid& id);
-        /** Writes the category file and every new or modified preset. False when a file failed. */
-        bool save();
+        /** Writes the category file and every new or modified preset. False when a file failed;
+            the paths of the files not written go into `notWritten`. */
+        bool save (juce::StringArray* notWritten = nullptr);
 
         /** The user's category file. */
         static juce::File getCategoryFile();

@@ -1,4 +1,5 @@
 #include "brushes/ui/BrushPresetEditor.h"
+#include "brushes/ui/BrushFileSaving.h"
 #include "brushes/library/BrushPresets.h"
 #include "brushes/ui/BrushDialogRunner.h"
 #include "foundation/DialogService.h"
@@ -123,7 +124,7 @@ namespace quill
                 category = mgr.createCategory (name.trim(), false);
 
             request.categoriesChanged = true;
-            mgr.save();
+            savePaintPresetsOrWarn();
             fillCategories (category->getName());
         }
         else
@@ -251,7 +252,9 @@ namespace quill
             result = 1;
         }
 
-        mgr.save();
+        // The edit is kept in memory and written by the next save that succeeds; the user is
+        // told when its file cannot be written now.
+        savePaintPresetsOrWarn();
         return true;
     }
 

@@ -329,6 +329,9 @@ namespace quill
             return;
 
         refillKeeping (false);
+
+        if (! installer.wasSaved())
+            return;   // the warning named the files that were not written
         showMessageBox (juce::MessageBoxIconType::InfoIcon, productName,
                         n == 1 ? TRANS ("The preset has been successfully installed.")
                                : formatString (TRANS ("{0} preset(s) have been successfully installed."), juce::String (n)));

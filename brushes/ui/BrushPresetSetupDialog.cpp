@@ -1,4 +1,5 @@
 #include "brushes/ui/BrushPresetSetupDialog.h"
+#include "brushes/ui/BrushFileSaving.h"
 #include "brushes/library/BrushPresets.h"
 #include "brushes/ui/BrushDialogRunner.h"
 #include "foundation/DialogService.h"
@@ -152,7 +153,7 @@ namespace quill
         {
             if (categoryList.getSelectedKey() != shownCategoryKey)
             {
-                applyOrder();
+                applyOrder (storeOnSelection);
                 fillPresets();
             }
         }
@@ -163,7 +164,7 @@ namespace quill
         }
     }
 
-    void BrushPresetSetupDialog::applyOrder()
+    void BrushPresetSetupDialog::applyOrder (bool store)
     {
         auto& mgr = *BrushPresetMgr::getInstance();
 
@@ -177,8 +178,6 @@ namespace quill
                     p->setOrderNr (i);
                     p->addFlags (BrushPreset::modifiedFlag);
                 }
-
-            category->saveModifiedPresets();
         }
 
         const auto keys = categoryList.getKeys();
@@ -186,7 +185,8 @@ namespace quill
         for (int i = 0; i < keys.size(); ++i)
             mgr.setCategoryOrderNr (juce::Uuid (keys[i]), i);
 
-        mgr.save();
+        if (store)
+            savePaintPresetsOrWarn();
     }
 
     void BrushPresetSetupDialog::buttonClicked (juce::Button* b)
@@ -219,14 +219,18 @@ namespace quill
 
             if (askForText (TRANS ("Category Name"), TRANS ("Category Name"), name) && name.trim().isNotEmpty())
             {
-                applyOrder();
+                // Stored once, with the new category: one warning should the disk be full.
+                applyOrder (false);
                 auto* category = mgr.findCategoryByName (name.trim());
 
                 if (category == nullptr)
                     category = mgr.createCategory (name.trim(), false);
 
-                mgr.save();
-                fillCategories (category->getId().toString());
+                {
+                    const juce::ScopedValueSetter<bool> quiet (storeOnSelection, false);
+                    fillCategories (category->getId().toString());
+                }
+                savePaintPresetsOrWarn();
             }
         }
         else if (b == &deletePresetButton)

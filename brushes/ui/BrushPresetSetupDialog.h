@@ -28,8 +28,9 @@ namespace quill
         juce::Button& getMoveButton (bool presets, bool up) noexcept;
         juce::TextButton& getOkButton() noexcept             { return okButton; }
 
-        /** Gives the rows' order to the presets and categories and stores it. */
-        void applyOrder();
+        /** Gives the rows' order to the presets and categories and, with `store`, stores it (a
+            file that cannot be written is named in a warning). */
+        void applyOrder (bool store = true);
 
         void resized() override;
         bool keyPressed (const juce::KeyPress&) override;
@@ -47,6 +48,7 @@ namespace quill
                          presetUp { juce::CharPointer_UTF8 ("\xe2\x96\xb2") }, presetDown { juce::CharPointer_UTF8 ("\xe2\x96\xbc") };
         juce::TextButton addButton, deleteCategoryButton, deletePresetButton, okButton;
         juce::String shownCategoryKey;
+        bool storeOnSelection = true;   // false while a command that stores itself fills the lists
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrushPresetSetupDialog)
     };

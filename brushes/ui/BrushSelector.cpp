@@ -1,4 +1,5 @@
 #include "brushes/ui/BrushSelector.h"
+#include "brushes/ui/BrushFileSaving.h"
 #include <cstring>
 #include "brushes/library/BrushSelectorModels.h"
 #include "brushes/ui/ABRImport.h"
@@ -577,7 +578,7 @@ namespace quill
             }
         }
 
-        BrushStateMgr::getInstance().save();
+        saveBrushStatesOrWarn();   // the choice is kept in memory, written by the next save that succeeds
         return true;
     }
 

@@ -1,4 +1,5 @@
 #include "brushes/ui/PaintPresetInstaller.h"
+#include "brushes/ui/BrushFileSaving.h"
 #include "brushes/library/BrushPresets.h"
 #include "foundation/DialogService.h"
 #include "foundation/ScopedWaitCursor.h"
@@ -20,6 +21,7 @@ namespace quill
     {
         installedCount = 0;
         aborted = false;
+        saved = true;
 
         if (file.getFileExtension().equalsIgnoreCase (".zip"))
         {
@@ -34,8 +36,7 @@ namespace quill
                 installElement (*root);
         }
 
-        if (installedCount > 0)
-            BrushPresetMgr::getInstance()->save();
+        saved = installedCount == 0 || savePaintPresetsOrWarn();
     }
 
     void PaintPresetInstaller::installPackage()

@@ -19,9 +19,12 @@ namespace quill
 
         explicit PaintPresetInstaller (const juce::File& file);
 
-        /** Installs, then saves the library when something was installed. */
+        /** Installs, then saves the library when something was installed (a file that cannot be
+            written is named in a warning). */
         void install();
         int getInstalledCount() const noexcept  { return installedCount; }
+        /** False when the library's files could not all be written after the install. */
+        bool wasSaved() const noexcept          { return saved; }
 
         /** The dialog's "Cancel": the package stops after the current entry. */
         void abortRequested (bool& handled) override;
@@ -33,6 +36,7 @@ namespace quill
         juce::File file;
         int installedCount = 0;
         bool aborted = false;
+        bool saved = true;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PaintPresetInstaller)
     };

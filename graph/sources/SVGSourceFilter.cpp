@@ -2,6 +2,7 @@
 #include "foundation/FileFinder.h"
 #include "foundation/FolderHelpers.h"
 #include "foundation/FreeImageLoader.h"
+#include "foundation/ImageFile.h"
 #include "io/XmlReader.h"
 #include "io/SafeFileWriter.h"
 #include "core/Log.h"
@@ -600,27 +601,73 @@ namespace quill
             setImageFile (file.getFullPathName(), {}, {}, transientFlagsMask, nullptr);
         }
 
-        // A device or a pipe is never read: it may never end, or block the reader.
-        if (! isRegularFile (file) || file.getSize() > largestFileSize)
+        auto parsed = readDrawingFile (file);
+
+        if (parsed == nullptr)
             return false;
+
+        const juce::ScopedLock sl (drawingLock);
+
+        if (drawing == nullptr)
+            drawing = std::move (parsed);
+
+        return true;
+    }
+
+    std::unique_ptr<juce::Drawable> SVGSourceFilter::readDrawingFile (const juce::File& file)
+    {
+        // A device or a pipe is never read: it may never end, or block the reader.
+        if (! isRegularFile (file))
+        {
+            setLastImageFileProblem (file.exists() ? "it is not a regular file" : "it does not exist");
+            return nullptr;
+        }
+
+        if (file.getSize() > largestFileSize)
+        {
+            writeToLog ("SVG source: larger than a drawing may be: " + file.getFullPathName());
+            setLastImageFileProblem ("it is larger than a drawing may be (" + juce::String (largestFileSize >> 20) + " MB)");
+            return nullptr;
+        }
 
         juce::MemoryBlock content;
 
         if (! file.loadFileAsData (content))
-            return false;
+        {
+            setLastImageFileProblem ("the file cannot be read");
+            return nullptr;
+        }
 
         auto parsed = parseDrawing (content.getData(), content.getSize());
 
         if (parsed == nullptr)
         {
             writeToLog ("SVG source: not a drawing: " + file.getFullPathName());
-            return false;
+            setLastImageFileProblem ("it is not an SVG drawing or it is damaged");
         }
 
-        const juce::ScopedLock sl (drawingLock);
+        return parsed;
+    }
+
+    bool SVGSourceFilter::hasArea (const juce::Drawable& drawing)
+    {
+        const auto b = drawing.getDrawableBounds();
+        return b.getWidth() * b.getHeight() >= 1.0f;
+    }
+
+    bool SVGSourceFilter::givesPicture (const juce::File& file)
+    {
+        const auto drawing = readDrawingFile (file);
 
         if (drawing == nullptr)
-            drawing = std::move (parsed);
+            return false;
+
+        if (! hasArea (*drawing))
+        {
+            writeToLog ("SVG source: the drawing has nothing to draw: " + file.getFullPathName());
+            setLastImageFileProblem ("it draws nothing (a picture in it that is damaged or linked from another file is left out)");
+            return false;
+        }
 
         return true;
     }
@@ -691,7 +738,7 @@ namespace quill
     {
         const auto b = drawable.getDrawableBounds();
 
-        if (! (b.getWidth() * b.getHeight() >= 1.0f) || image.getWidth() <= 0 || image.getHeight() <= 0)
+        if (! hasArea (drawable) || image.getWidth() <= 0 || image.getHeight() <= 0)
             return ResultCode::failed;
 
         juce::Graphics g (image.getImage());

@@ -66,6 +66,18 @@ namespace quill
             every picture linked from a file, is left out of the drawing. */
         static std::unique_ptr<juce::Drawable> parseDrawing (const void* data, size_t size);
 
+        /** The drawing of an SVG file (a regular file within largestFileSize), as the source reads
+            it; null when there is none. */
+        static std::unique_ptr<juce::Drawable> readDrawingFile (const juce::File& file);
+
+        /** Whether a drawing has something to draw: bounds of at least one unit of area (a file
+            whose only picture was left out has none). */
+        static bool hasArea (const juce::Drawable& drawing);
+
+        /** Whether the file holds a drawing that gives a picture: read as the source reads it,
+            with something to draw. */
+        static bool givesPicture (const juce::File& file);
+
         /** The picture's size for a drawing's bounds: rounded (halves to even), each at least 1,
             scaled down so that the longer side fits the limit (0: largestNaturalSide). */
         static juce::Point<int> naturalSize (juce::Rectangle<float> bounds, int limit);

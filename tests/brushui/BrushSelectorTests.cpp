@@ -2,6 +2,7 @@
 #include "platform/ChildProcess.h"
 #include "core/AppProperties.h"
 #include "foundation/FolderHelpers.h"
+#include "tests/common/ScopedFileSizeLimit.h"
 #include "tests/common/ScriptedDialogService.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -259,4 +260,34 @@ TEST_F (BrushSelectorTest, TheFamilyRowShowsChoosesAndBrowses)
     EXPECT_EQ (listener.changes, juce::StringArray ({ "Chalk_01" }));
     EXPECT_EQ (listener.previews, juce::StringArray ({ "Chalk_01" }));
     EXPECT_EQ (row->getFamilyBox().getText(), "Chalk 01");
+}
+
+// OK with a state file that cannot be written (a full disk) says so, naming the file, which keeps
+// what it held.
+TEST_F (BrushSelectorTest, OkThatCannotWriteTheStateFileNamesItAndKeepsTheOldOne)
+{
+    writeTip ("brush_Ink-01.png");
+    writeTip ("brush_Ink-02.png");
+    auto& states = BrushStateMgr::getInstance();
+    states.setActive ("brush_Ink-02.png", false);
+    ASSERT_TRUE (states.save());
+    const auto file = states.getFile();
+    const auto before = file.loadFileAsString();
+    ASSERT_TRUE (before.isNotEmpty());
+
+    BrushSelector selector;
+    selector.selectFamily ("Ink");
+    states.setActive ("brush_Ink-02.png", true);
+    {
+        test::ScopedFileSizeLimit full (16);
+        ASSERT_TRUE (full.applied);
+        EXPECT_TRUE (selector.confirm());
+    }
+    EXPECT_EQ (messages(), juce::StringArray ("The brush settings could not be saved to " + file.getFullPathName()
+                                              + ". The disk may be full or the folder may not be writable."));
+    EXPECT_EQ (file.loadFileAsString(), before);
+
+    // The choice is kept and written by the next save that can.
+    EXPECT_TRUE (states.save());
+    EXPECT_NE (file.loadFileAsString(), before);
 }

@@ -3,8 +3,10 @@
 #include "brushes/ui/BrushPresetSelector.h"
 #include "brushes/ui/BrushPresetSetupDialog.h"
 #include "foundation/FolderHelpers.h"
+#include "tests/common/ScopedFileSizeLimit.h"
 #include "tests/common/ScriptedDialogService.h"
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace quill;
 using quill::test::ScriptedDialogService;
@@ -358,4 +360,109 @@ TEST_F (PresetDialogTest, SelectorSavesThroughTheEditorAndInstallsPackages)
     EXPECT_NE (dialogs.getCalls()[0].text.indexOf ("*.brushpreset"), -1);
     EXPECT_EQ (messages(), juce::StringArray ({ "3 preset(s) have been successfully installed." }));
     EXPECT_EQ (selector.getSelectedPresetName(), "Copying");   // the selection is kept
+}
+
+// A preset save that cannot write its file (a full disk) says so, naming the file, and what was on
+// disk stays as it was: the editor (a new category, an update, a rename), the installer and the
+// manager (an order, a new category).
+TEST_F (PresetDialogTest, ASaveThatCannotWriteNamesTheFileAndKeepsTheOldOne)
+{
+    const auto folder = getBrushesFolder();
+    const auto inFolder = [&] (const juce::String& name) { return folder.getChildFile (name).getFullPathName(); };
+    const auto onDisk = [&]
+    {
+        juce::StringPairArray contents;
+        for (auto& f : folder.findChildFiles (juce::File::findFiles, false))
+            contents.set (f.getFileName(), f.loadFileAsString());
+        return contents;
+    };
+    const auto scratch = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quill-presetsave-" + juce::String ((int) ::getpid()));
+    scratch.createDirectory();
+    scratch.getChildFile ("glaze.brushpreset").replaceWithText ("<BrushPreset categoryname=\"Studio\"><name>Glaze</name></BrushPreset>");
+
+    const auto editExisting = [&] (const juce::String& name)
+    {
+        juce::PropertySet values (true);
+        fillValues (values, "40");
+        BrushPresetEditor::Request request;
+        request.preset = mgr().findPreset ("Studio", "Dry");
+        request.toolValues = &values;
+        request.categoryName = "Studio";
+        request.keyNames = keyNames();
+        request.isExisting = true;
+        BrushPresetEditor editor (request);
+        select (editor.getCategoryBox(), "Studio");
+        editor.getNameEditor().setText (name);
+        EXPECT_TRUE (editor.commit());
+    };
+
+    std::unique_ptr<BrushPresetSetupDialog> dialog;   // the manager, its category chosen before the disk is full
+    struct Case { const char* what; std::function<void()> run; juce::String file; };
+    const Case cases[] = {
+        { "editor, new category", [&]
+          {
+              BrushPresetEditor::Request request;
+              request.newPreset = std::make_unique<BrushPreset>();
+              request.preset = request.newPreset.get();
+              BrushPresetEditor editor (request);
+              ScriptedDialogService::Answer name;
+              name.result = 1;
+              name.text = "Sketching";
+              dialogs.addAnswer (name);
+              editor.getCategoryBox().setSelectedId (10000, juce::sendNotificationSync);
+          }, BrushPresetMgr::getCategoryFile().getFullPathName() },
+        { "editor, update", [&] { editExisting ("Dry"); }, inFolder ("Studio.Dry.brushpreset") },
+        { "editor, rename", [&] { editExisting ("Arid"); }, inFolder ("Studio.Arid.brushpreset") },
+        { "installer", [&]
+          {
+              dialogs.addFileAnswer (scratch.getChildFile ("glaze.brushpreset"));
+              BrushPresetSelector selector;
+              selector.installPresets();
+              for (auto& m : messages())
+                  EXPECT_FALSE (m.contains ("successfully")) << m;
+          }, inFolder ("Studio.Glaze.brushpreset") },
+        { "manager, order", [&]
+          {
+              dialog->getPresetList().selectRow (1);
+              dialog->getMoveButton (true, true).triggerClick();
+              juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+          }, inFolder ("Studio.Wet.brushpreset") },
+        { "manager, new category", [&]
+          {
+              BrushPresetSetupDialog dialog;
+              ScriptedDialogService::Answer name;
+              name.result = 1;
+              name.text = "Inks";
+              dialogs.addAnswer (name);
+              dialog.getAddButton().triggerClick();
+              juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+          }, BrushPresetMgr::getCategoryFile().getFullPathName() },
+    };
+
+    for (const auto& c : cases)
+    {
+        clear();
+        studio();
+        dialogs.clear();
+        dialog = std::make_unique<BrushPresetSetupDialog>();
+        dialog->getCategoryList().selectKey (mgr().findCategoryByName ("Studio")->getId().toString());
+        dialogs.clear();
+        const auto before = onDisk();
+        ASSERT_TRUE (before.containsKey ("Studio.Dry.brushpreset"));
+        {
+            test::ScopedFileSizeLimit full (16);
+            ASSERT_TRUE (full.applied);
+            c.run();
+        }
+        juce::StringArray warnings;
+        for (auto& m : messages())
+            if (m.startsWith ("The paint presets could not be saved to "))
+                warnings.add (m);
+        ASSERT_EQ (warnings.size(), 1) << c.what << ": " << messages().joinIntoString ("|");
+        EXPECT_TRUE (warnings[0].contains (c.file)) << c.what << ": " << warnings[0];
+        EXPECT_TRUE (warnings[0].endsWith (". The disk may be full or the folder may not be writable.")) << c.what;
+        EXPECT_EQ (onDisk(), before) << c.what << ": the files on disk stay as they were";
+        dialog = nullptr;
+    }
+    scratch.deleteRecursively();
 }

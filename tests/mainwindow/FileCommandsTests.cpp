@@ -281,12 +281,26 @@ namespace quill::test
         open();
         auto broken = tempFile ("broken.jpg");
         broken.replaceWithText ("not a picture");
-        dialogs.addAnswer (pick (broken));
-        dialogs.addAnswer (1);
-        EXPECT_FALSE (content().loadImage());
-        EXPECT_EQ (objectCount(), 0);
-        EXPECT_TRUE (messages().contains ("There was an error while loading the selected image."));
-        EXPECT_FALSE (ProjectLevelUndo::getInstance()->canUndo());
+        // SVG text whose only picture is a PNG cut off after its signature: it draws nothing.
+        auto drawing = tempFile ("nothing-drawn.svg");
+        drawing.replaceWithText ("<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\">"
+                                 "<image width=\"9\" height=\"9\" xlink:href=\"data:image/png;base64,iVBORw0KGgo=\"/></svg>");
+        // After the error, a line names the file and the cause the log has.
+        const std::pair<juce::File, juce::String> cases[] = {
+            { broken, "it is not an image (its format is not known)" },
+            { drawing, "it draws nothing (a picture in it that is damaged or linked from another file is left out)" },
+        };
+        for (const auto& [file, cause] : cases)
+        {
+            dialogs.clear();
+            dialogs.addAnswer (pick (file));
+            dialogs.addAnswer (1);
+            EXPECT_FALSE (content().loadImage()) << file.getFileName();
+            EXPECT_EQ (objectCount(), 0) << file.getFileName();
+            EXPECT_EQ (messages(), juce::StringArray ("There was an error while loading the selected image.\n"
+                                                      + file.getFullPathName() + " was not loaded: " + cause + "."));
+            EXPECT_FALSE (ProjectLevelUndo::getInstance()->canUndo()) << file.getFileName();
+        }
     }
 
     //==============================================================================
@@ -1788,7 +1802,7 @@ namespace quill::test
         const auto undoBefore = undoText();
 
         // The hostile files a new user meets: a text named as a picture, a JPEG cut short, a
-        // damaged PNG, an empty PSD file and a brush file.
+        // damaged PNG, an empty PSD file, a brush file and a drawing that draws nothing.
         auto text = tempFile ("notes.png");
         text.replaceWithText ("Shopping: milk, eggs.");
         auto cut = tempFile ("cut.jpg");
@@ -1815,6 +1829,11 @@ namespace quill::test
         psd.create();
         auto brush = tempFile ("tips.abr");
         brush.replaceWithText ("8BIM");
+        // A drawing that parses as SVG but draws nothing: its only picture is a PNG cut off
+        // after the signature, which the drawing's reader leaves out.
+        auto drawing = tempFile ("cut-picture.svg");
+        drawing.replaceWithText ("<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\">"
+                                 "<image width=\"9\" height=\"9\" xlink:href=\"data:image/png;base64,iVBORw0KGgo=\"/></svg>");
 
         CommandLineFiles commandLine (content());
         struct Way { const char* name; std::function<void (const juce::File&)> open; };
@@ -1830,7 +1849,7 @@ namespace quill::test
             { "second start", [&] (const juce::File& f) { commandLine.openFileFromCommandLine (f.getFullPathName(), false); } },
         };
         for (const auto& way : ways)
-            for (const auto& file : { text, cut, damaged, psd, brush })
+            for (const auto& file : { text, cut, damaged, psd, brush, drawing })
             {
                 if (file == brush && (std::string_view (way.name) == "drop" || std::string_view (way.name) == "second start"))
                     continue;   // drops and the command line take no brush files at all
@@ -1850,6 +1869,9 @@ namespace quill::test
                     if (call.kind == Kind::yesNoCancel || call.kind == Kind::yesNoCancelWithCheckBox)
                         ADD_FAILURE() << where << ": nothing is put aside, so nothing is asked: " << call.message;
                 EXPECT_FALSE (messages().isEmpty()) << where << ": the user is told";
+                if (file != psd)   // the PSD reader's own words say where it stopped
+                    EXPECT_TRUE (messages().joinIntoString ("|").contains (file.getFullPathName() + " was not loaded: "))
+                        << where << ": " << messages().joinIntoString ("|");
             }
 
         // A readable picture still replaces the project in this layout.

@@ -3,6 +3,7 @@
 
 #include "platform/PlatformFolders.h"
 #include "platform/UserInterProcessLock.h"
+#include "tests/common/ScopedRuntimeDir.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <fcntl.h>
@@ -14,29 +15,6 @@ namespace quill::test
 {
     namespace
     {
-        /** Sets or unsets XDG_RUNTIME_DIR for the scope. */
-        struct ScopedRuntimeDir
-        {
-            explicit ScopedRuntimeDir (const char* value)
-            {
-                if (const char* v = std::getenv ("XDG_RUNTIME_DIR"))
-                    old = v, had = true;
-                if (value != nullptr)
-                    setenv ("XDG_RUNTIME_DIR", value, 1);
-                else
-                    unsetenv ("XDG_RUNTIME_DIR");
-            }
-            ~ScopedRuntimeDir()
-            {
-                if (had)
-                    setenv ("XDG_RUNTIME_DIR", old.c_str(), 1);
-                else
-                    unsetenv ("XDG_RUNTIME_DIR");
-            }
-            std::string old;
-            bool had = false;
-        };
-
         /** Whether another process finds the lock file's record lock taken (asked by a child with
             plain system calls). */
         bool heldForAnotherProcess (const juce::File& file)

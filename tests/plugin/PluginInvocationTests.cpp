@@ -8,6 +8,7 @@
 #include "platform/UserInterProcessLock.h"
 #include <sys/stat.h>
 #include "tests/common/BridgePeerProcess.h"
+#include "tests/common/ScopedRuntimeDir.h"
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -501,6 +502,33 @@ TEST (PluginLaunch, LocksLocationAndTrustDecideWhatStarts)
         EXPECT_TRUE (pluginLogText().contains ("settings file refused"));
         chmod (quill::getPluginLocationFile().getFullPathName().toRawUTF8(), 0644);
     }
+}
+
+// A runtime folder that is refused holds no lock of a running program: the launch fails naming
+// the folder and why (in the box and the log), and nothing is started.
+TEST (PluginLaunch, ARefusedRuntimeFolderIsNamedAndNotTakenForARunningProgram)
+{
+    const auto picture = makePicture (300, 200).getFullPathName();
+    const auto program = makeFakeProgram ("never-started");
+    writeLocation (program.getFullPathName());
+    const auto runtime = scratch().getChildFile ("open-runtime");
+    const auto folder = runtime.getChildFile ("quillmont");
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    ASSERT_EQ (chmod (folder.getFullPathName().toRawUTF8(), 0755), 0);
+    const auto refusal = folder.getFullPathName() + " may be opened by other users";
+    const auto run = [&]
+    {
+        const quill::test::ScopedRuntimeDir env (runtime.getFullPathName().toRawUTF8());
+        Script s;
+        return invoke (s, { "--in", picture }, false);
+    }();
+    EXPECT_EQ (run.find ("result"), "result -128");
+    EXPECT_TRUE (run.find ("box Error in loading Quillmont")
+                     .startsWith ("box Error in loading Quillmont: Quillmont cannot be started: it cannot use its runtime folder (" + refusal + ")."))
+        << run.lines.joinIntoString ("\n");
+    EXPECT_FALSE (program.getSiblingFile ("never-started.args").exists());
+    EXPECT_TRUE (pluginLogText().contains ("Start QLM - the runtime folder cannot be used: " + refusal)) << pluginLogText();
+    runtime.deleteRecursively();
 }
 
 TEST (PluginLaunch, StartedProgramIsWaitedForAndGivenUpWhenItDies)

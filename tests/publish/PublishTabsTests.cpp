@@ -27,7 +27,9 @@ TEST_F (PublishTest, PublishingTabShowsRememberedVendorTextsAndVersionDefaults)
     EXPECT_EQ (d->getPublishingTab().getMajorField().getText(), "3");
 }
 
-TEST_F (PublishTest, CategoriesAreTheUserTreeAndAStaleCaptionSelectsTheFirst)
+// Without a remembered category that is still there, a style goes into "My Styles", where the
+// user's own styles are looked for.
+TEST_F (PublishTest, CategoriesAreTheUserTreeAndAStaleCaptionLeavesMyStylesSelected)
 {
     db().addCategory (nullptr, "Photo", nullptr);
     AppSettings::set ("publishing.category.caption", "No Longer There");
@@ -37,7 +39,7 @@ TEST_F (PublishTest, CategoriesAreTheUserTreeAndAStaleCaptionSelectsTheFirst)
     for (int i = 0; i < box.getNumItems(); ++i)
         captions.add (box.getItemText (i).trim());
     EXPECT_EQ (captions, juce::StringArray ({ "User", "My Styles", "Favorites" }));
-    EXPECT_EQ (box.getSelectedItemIndex(), 0);
+    EXPECT_EQ (box.getSelectedItemIndex(), 1);
 
     AppSettings::set ("publishing.category.caption", "favorites");
     auto again = open();

@@ -515,3 +515,55 @@ namespace quill::test
         }
     }
 }
+
+#include "tests/common/ScopedRuntimeDir.h"
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quill::test
+{
+    // A runtime folder that is refused (others may open it, another user owns it) leaves the
+    // program without its stand-alone lock: the window says why, and the log says what was refused.
+    TEST_F (ApplicationTest, ARefusedRuntimeFolderIsToldInTheWindowAndNamedInTheLog)
+    {
+        struct Case { const char* what; std::function<bool (const juce::File&)> spoil; const char* why; };
+        const Case cases[] = {
+            { "open to others", [] (const juce::File& f) { return ::chmod (f.getFullPathName().toRawUTF8(), 0755) == 0; },
+              "may be opened by other users" },
+            { "another user's", [] (const juce::File& f) { return ::getuid() == 0 && ::chown (f.getFullPathName().toRawUTF8(), 54321, 54321) == 0; },
+              "belongs to another user" },
+        };
+        for (const auto& c : cases)
+        {
+            const auto runtime = makeTempFolder ("runtime");
+            const auto folder = runtime.getChildFile ("quillmont");
+            ASSERT_TRUE (folder.createDirectory().wasOk());
+            if (! c.spoil (folder))
+            {
+                std::cerr << c.what << ": needs root, left out\n";
+                continue;
+            }
+            const ScopedRuntimeDir env (runtime.getFullPathName().toRawUTF8());
+            dialogs.clear();
+            make();
+            ASSERT_TRUE (startAndWait ({})) << c.what;
+            const auto refusal = folder.getFullPathName() + " " + c.why;
+
+            std::vector<ScriptedDialogService::Call> told;
+            for (const auto& call : callsOf (ScriptedDialogService::Kind::messageBox))
+                if (call.message.contains ("runtime folder"))
+                    told.push_back (call);
+            ASSERT_EQ (told.size(), 1u) << c.what;
+            EXPECT_TRUE (told[0].message.startsWith ("Quillmont cannot use its runtime folder: " + refusal + ".")) << told[0].message;
+            EXPECT_EQ (told[0].icon, juce::MessageBoxIconType::WarningIcon);
+            EXPECT_EQ (told[0].parent, app->getMainWindow()) << "over the window";
+            app->shutdown();
+
+            const auto log = logTexts (logFile);
+            EXPECT_TRUE (log.contains ("The stand-alone lock qlm_standalone_existance_indicator cannot be used: " + refusal))
+                << log.joinIntoString ("\n");
+            EXPECT_FALSE (log.contains ("Another stand-alone Quillmont holds qlm_standalone_existance_indicator")) << c.what;
+            endRun();
+        }
+    }
+}

@@ -575,3 +575,61 @@ namespace quill::test
         folder.deleteRecursively();
     }
 }
+
+namespace quill::test
+{
+    // A look changed and saved with the dialog's defaults, only named, is found where the user's
+    // own styles are: in the tree's "My Styles" folder and on the simple layout's "My styles" tab.
+    TEST_F (LookStateTest, ALookSavedWithTheDefaultsIsFoundInMyStylesInTheTreeAndTheStrip)
+    {
+        openWithLook ("Cartoon");
+        auto* slider = findSlider ("Number of colors");
+        ASSERT_NE (slider, nullptr);
+        slider->setValue (slider->getValue() + 1.0, juce::sendNotificationSync);
+        ASSERT_TRUE (rendersSettled());
+
+        bool saved = false;
+        ScriptedDialogService::Answer answer;
+        answer.action = [this, &saved]
+        {
+            auto* dialog = dynamic_cast<PublishStyleDialog*> (dialogs.getCalls().back().parent);
+            ASSERT_NE (dialog, nullptr);
+            dialog->getPublishingTab().getNameField().setText ("MyToon", false);
+            saved = dialog->saveStyle();
+        };
+        dialogs.addAnswer (answer);
+        juce::ApplicationCommandTarget::InvocationInfo invocation (CommandIds::saveCurrentStyle);
+        ASSERT_TRUE (content().perform (invocation));
+        ASSERT_TRUE (saved);
+        auto* db = StyleDB::getInstance();
+        auto* style = db->findStyleByName ("MyToon");
+        ASSERT_NE (style, nullptr);
+        EXPECT_EQ (db->getPathOfItem (style), "User/My Styles/MyToon");
+
+        // The tree's "My Styles" shows it, and says nothing of an empty category.
+        auto* myStyles = db->findCategoryByPath ("User/My Styles");
+        ASSERT_NE (myStyles, nullptr);
+        juce::Array<CategoryTreeItem*> shown;
+        juce::String emptyText;
+        myStyles->getSortedChildrenAndEmptyText (shown, emptyText, true);
+        ASSERT_EQ (shown.size(), 1);
+        EXPECT_EQ (shown[0]->getItem(), style);
+
+        // So does the simple layout's "My styles" tab, once the user goes there.
+        juce::ApplicationCommandTarget::InvocationInfo simple (CommandIds::simpleLayout);
+        ASSERT_TRUE (content().perform (simple));
+        auto* gui = content().getSimpleGUI();
+        ASSERT_NE (gui, nullptr);
+        auto& browser = gui->getStyleBrowser();
+        int tab = -1;
+        for (int i = 0; i < browser.getTabs().getNumTabs(); ++i)
+            if (browser.getTabs().getTabNames()[i].trim() == "My styles")
+                tab = i;
+        ASSERT_GE (tab, 0) << browser.getTabs().getTabNames().joinIntoString ("|");
+        browser.getTabs().setCurrentTabIndex (tab);
+        juce::StringArray cards;
+        for (int i = 0; i < browser.getStrip (tab)->getModelCount(); ++i)
+            cards.add (browser.getStrip (tab)->getModel (i)->getNode()->getItem()->getNameCopy());
+        EXPECT_EQ (cards, juce::StringArray ("MyToon"));
+    }
+}

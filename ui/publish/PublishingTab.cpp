@@ -9,6 +9,7 @@
 #include "styledb/StyleDB.h"
 #include "styledb/StyleDBGraphicsStyle.h"
 #include "styledb/StyleHistoryMgr.h"
+#include "ui/stylebrowser/StyleBrowser.h"
 
 namespace quill
 {
@@ -261,8 +262,14 @@ namespace quill
                     categoryBox.addItem (e->caption, categories.size());
                 }
         }
+        // A style the user saves goes, unless a category is remembered, where the user's own
+        // styles are kept and where the browsers and the installers look for them: "My Styles"
+        // (not loose in "User", beside the user's folders). Without one, the first.
         if (categoryBox.getNumItems() > 0)
-            categoryBox.setSelectedItemIndex (0, juce::dontSendNotification);
+        {
+            const int myStyles = categories.indexOf (StyleDB::getInstance()->findCategoryByPath (StyleBrowser::myStylesPath));
+            categoryBox.setSelectedItemIndex (juce::jmax (0, myStyles), juce::dontSendNotification);
+        }
 
         juce::StringArray names;
         listEmbeddedResources ("refimage", names);
