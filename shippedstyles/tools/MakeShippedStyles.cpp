@@ -83,7 +83,8 @@ namespace
     // The paper of a painter that paints over the picture.
     const std::vector<const char*> paintsOverThePicture { "Use paper color", "Paper color" };
 
-    /** A layer of the result filter: the step it shows, its blend mode and opacity. */
+    /** A layer of the result filter: the step it shows (or the photograph, imageSource), its
+        blend mode and opacity. */
     struct Layer
     {
         int step;
@@ -161,6 +162,23 @@ namespace
     Step lightnessSteepenedToDarks (int smoothed)
     {
         return { 10, { { "Brightness", 5 }, { "Contrast", 264 } }, smoothed, noStep, -1, noStep, false };
+    }
+
+    // Equalized's steps: the photograph's grey (step 0, or a copy raised by a few levels) in
+    // sixteen levels, spread evenly.
+    Step sixteenLevels()
+    {
+        return { 9, { { "Number of colors", 16 }, { "Palette method", 3 } }, previousStep, noStep, -1, noStep, false };
+    }
+
+    Step spread()
+    {
+        return { 61, {}, previousStep, noStep, -1, noStep, false };
+    }
+
+    Step greyRaisedBy (int percent)
+    {
+        return { 10, { { "Brightness", percent } }, 0, noStep, -1, noStep, false };
     }
 
     // The looks are tuned by their filters' own properties, in the terms of the 960 x 640 canvas
@@ -344,7 +362,21 @@ namespace
               { { 3, blendMultiply }, { 2, blendMultiply, 45 }, { 0, blendColor }, { 5 }, { 1 } } },
 
             { "Toned", "Grey", "The picture in shades of grey.", { { 55 } } },
-            { "Toned", "Equalized", "Tones spread over the whole range.", { { 61 } } },
+            // The equaliser spreads the levels a picture uses evenly, not its pixels, so a photograph
+            // that uses every level passed it unchanged (0.7 to 1.5 levels on most photographs).
+            // Its grey brought to sixteen levels by median cut (which splits the most crowded range
+            // of levels first, so crowded tones get more of them) holds about as many pixels in
+            // each level, and those levels spread evenly spread the pixels; the photograph's colours
+            // take that lightness. Alone, the sixteen levels stepped down a night sky in bands:
+            // three such greys, raised by 0, 2 and 5 levels first so that their steps fall in
+            // different places, are laid over each other at a third each and grade it. (24 or 32
+            // levels spread a crowded picture less, the median cut's finest range being eight
+            // levels wide; four greys grade a little better but took a 24-megapixel render to
+            // 1.4 GB.) The look offers nothing on its page: the equaliser's stretch only undoes it.
+            { "Toned", "Equalized", "Tones spread over the whole range.",
+              { { 55, { { "Grayscale mode", 3 } }, previousStep, noStep, -1, noStep, false }, sixteenLevels(), spread(),
+                greyRaisedBy (1), sixteenLevels(), spread(), greyRaisedBy (2), sixteenLevels(), spread() },
+              { { 8, blendLuminosity, 33 }, { 5, blendLuminosity, 50 }, { 2, blendLuminosity }, { imageSource } } },
             { "Toned", "Negative", "Every colour turned into its opposite.", { { 2 } } },
             { "Toned", "Soft Focus", "A gentle blur.", { { 12 } } },
             // Wrapping round takes the far edge's colours into the near one, which makes a texture
@@ -500,7 +532,7 @@ namespace
         for (size_t i = 0; i < layers.size(); ++i)
         {
             // Each new layer goes below the ones before it: the list is top first.
-            auto* step = steps[layers[i].step].get();
+            auto* step = layers[i].step == imageSource ? source.get() : steps[layers[i].step].get();
             if (step == nullptr || result->getInputPinForInsert (step->getOutputPin (0), 1, 0) == nullptr)
                 return fail (juce::String (look.name) + ": cannot reach the result");
             result->setLayerBlendMode ((int) i, layers[i].blendMode);
