@@ -176,7 +176,7 @@ namespace
         return { 61, {}, previousStep, noStep, -1, noStep, false };
     }
 
-    Step greyRaisedBy (int percent)
+    Step greyRaisedBy (double percent)
     {
         return { 10, { { "Brightness", percent } }, 0, noStep, -1, noStep, false };
     }
