@@ -20,6 +20,8 @@
 #include "styledb/StyleDBLoader.h"
 #include "styledb/StyleFactories.h"
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cctype>
 #include <optional>
 #include <set>
 
@@ -142,6 +144,18 @@ namespace quill::test
 
         void TearDown() override        { StyleDB::deleteInstance(); }
 
+        /** The shipped looks, the styles of the "Photo" folder's categories. */
+        static std::vector<StyleDBGraphicsStyle*> shippedLooks()
+        {
+            std::vector<StyleDBGraphicsStyle*> all;
+            auto* photo = StyleDB::getInstance()->findCategoryByPath ("Photo");
+            for (int c = 0; photo != nullptr && c < photo->getNumChildren(); ++c)
+                for (int i = 0; i < photo->getChild (c)->getNumChildren(); ++i)
+                    if (auto* style = dynamic_cast<StyleDBGraphicsStyle*> (photo->getChild (c)->getChild (i)->getItem()))
+                        all.push_back (style);
+            return all;
+        }
+
         /** A look applied to a picture as the main window applies it, rendered again after every
             change made on its page. */
         struct Applied
@@ -189,6 +203,21 @@ namespace quill::test
         ScopedDialogService dialogScope { dialogs };
     };
 
+    // One run a look, so that the looks render side by side.
+    class ShippedLookPropertyByLookTest : public ShippedLookPropertyTest,
+                                          public ::testing::WithParamInterface<const char*>
+    {
+    };
+
+    const char* const lookNames[] {
+        "Watercolour", "Crisp Watercolour", "Cutout", "Smooth Cutout", "Dabbed", "Brush Strokes", "Impasto", "Mosaic",
+        "Pencil Sketch", "Sketch", "Grey Pencil", "Pen and Ink",
+        "Hatching", "Cross-Hatching", "Etched", "Black and White",
+        "Colour Halftone", "Dot Halftone", "Raster", "Manga Dots", "Manga Lines",
+        "Cartoon", "Bold Cartoon", "Comic Print",
+        "Grey", "Equalized", "Negative", "Soft Focus", "Motion"
+    };
+
     namespace
     {
         /** Sets a copy to a number: ints, floats and doubles take it, bools take it as 0 / 1,
@@ -231,7 +260,7 @@ namespace quill::test
         }
     }
 
-    TEST_F (ShippedLookPropertyTest, EveryPropertyALooksPageOffersVisiblyChangesItsPicture)
+    TEST_P (ShippedLookPropertyByLookTest, EveryPropertyItsPageOffersVisiblyChangesItsPicture)
     {
         // Cartoon's "Hue" from 0 to 120 changed 260 of 240 000 pixels of a photograph. Stated
         // bound: each property at two far values (a number at its range's two ends, a switch off
@@ -243,118 +272,132 @@ namespace quill::test
         ASSERT_NE (photo, nullptr);
         const auto cutOutPhoto = cutOut (*photo);
 
-        juce::Array<StyleDBItem*> items;
-        StyleDB::getInstance()->getAllItems (items, true, false);
-        int tried = 0;
-        std::set<const Row*> used;
-        for (auto* item : items)
+        auto* style = StyleDB::getInstance()->findStyleByName (GetParam());
+        ASSERT_NE (style, nullptr);
+        const auto lookName = style->getNameCopy();
+        for (const bool cut : { false, true })
         {
-            auto* style = dynamic_cast<StyleDBGraphicsStyle*> (item);
-            if (style == nullptr)
-                continue;
-            const auto lookName = style->getNameCopy();
+            Applied applied (*style, cut ? *cutOutPhoto : *photo);
+            ASSERT_NE (applied.look, nullptr) << lookName;
 
-            for (const bool cut : { false, true })
+            const auto listed = applied.page();
+            for (int index = 0; index < listed.size(); ++index)
             {
-                Applied applied (*style, cut ? *cutOutPhoto : *photo);
-                ASSERT_NE (applied.look, nullptr) << lookName;
+                const auto& property = *listed[index];
+                if (! property.isListed() || property.getTypeId() == Property::labelType)
+                    continue;
+                const auto name = property.getName();
+                const auto* row = rowFor (name);
+                if ((row != nullptr && row->onCutOut) != cut)
+                    continue;
+                SCOPED_TRACE ((lookName + ": " + name + (row != nullptr ? juce::String (" (") + row->why + ")" : juce::String())).toStdString());
 
-                const auto listed = applied.page();
-                for (int index = 0; index < listed.size(); ++index)
+                // The other properties it needs, then each value in turn.
+                auto copies = applied.page();
+                if (row != nullptr)
+                    for (auto& [other, value] : row->with)
+                    {
+                        const int at = Property::findPropertyIndexByName (copies, other, Property::byName);
+                        ASSERT_GE (at, 0) << other << " is not on the page";
+                        ASSERT_TRUE (setNumber (*copies[at], value)) << other;
+                    }
+                applied.take (copies);
+
+                // An enumeration's own item comes first, and every other is held against it.
+                std::vector<std::function<void (Property&)>> values;
+                bool againstOwn = false;
+                if (auto* e = property.asEnumProperty())
                 {
-                    const auto& property = *listed[index];
-                    if (! property.isListed() || property.getTypeId() == Property::labelType)
-                        continue;
-                    const auto name = property.getName();
-                    const auto* row = rowFor (name);
-                    if ((row != nullptr && row->onCutOut) != cut)
-                        continue;
-                    if (row != nullptr)
-                        used.insert (row);
-                    SCOPED_TRACE ((lookName + ": " + name + (row != nullptr ? juce::String (" (") + row->why + ")" : juce::String())).toStdString());
-                    ++tried;
-
-                    // The other properties it needs, then each value in turn.
-                    auto copies = applied.page();
-                    if (row != nullptr)
-                        for (auto& [other, value] : row->with)
-                        {
-                            const int at = Property::findPropertyIndexByName (copies, other, Property::byName);
-                            ASSERT_GE (at, 0) << other << " is not on the page";
-                            ASSERT_TRUE (setNumber (*copies[at], value)) << other;
-                        }
-                    applied.take (copies);
-
-                    // An enumeration's own item comes first, and every other is held against it.
-                    std::vector<std::function<void (Property&)>> values;
-                    bool againstOwn = false;
-                    if (auto* e = property.asEnumProperty())
-                    {
-                        againstOwn = true;
-                        const int selected = e->getValue().getSelectedIndex();
-                        values.push_back ([selected] (Property& p) { setNumber (p, selected); });
-                        for (int i = 0; i < e->getValue().getNumItems(); ++i)
-                            if (i != selected)
-                                values.push_back ([i] (Property& p) { setNumber (p, i); });
-                    }
-                    else if (property.asColourProperty() != nullptr)
-                    {
-                        for (auto colour : { juce::Colours::black, juce::Colours::white })
-                            values.push_back ([colour] (Property& p) { p.asColourProperty()->setValue (colour); });
-                    }
-                    else if (property.asPaletteProperty() != nullptr)
-                    {
-                        for (juce::uint32 tone : { 0xff101010u, 0xfff0f0f0u })
-                            values.push_back ([tone] (Property& p)
-                            {
-                                auto palette = XPalette::createFromColours ({ juce::Colour (tone), juce::Colour (tone).withRotatedHue (0.3f).withSaturation (0.5f) });
-                                p.asPaletteProperty()->setValue (PaletteProperty (palette.get()));
-                            });
-                    }
-                    else if (property.getTypeId() == Property::brushFamilyType)
-                    {
-                        for (auto* family : { "Chalk_01", "Paint_Brush_01" })
-                            values.push_back ([family] (Property& p) { p.asStringProperty()->setValue (family); });
-                    }
-                    else
-                    {
-                        auto ends = row != nullptr && row->values.has_value() ? row->values : rangeOf (property);
-                        ASSERT_TRUE (ends.has_value()) << "no rule for a property of type " << property.getTypeId();
-                        for (double v : { ends->first, ends->second })
-                            values.push_back ([v] (Property& p) { setNumber (p, v); });
-                    }
-
-                    std::vector<std::unique_ptr<XImage>> pictures;
-                    for (auto& set : values)
-                    {
-                        auto page = applied.page();
-                        set (*page[index]);
-                        applied.take (page);
-                        pictures.push_back (applied.render());
-                        ASSERT_NE (pictures.back(), nullptr);
-                    }
-
-                    // Back to the look's own values before the next property.
-                    auto reset = applied.page();
-                    for (int i = 0; i < reset.size(); ++i)
-                        reset[i]->assignValueFrom (listed[i]);
-                    applied.take (reset);
-
-                    // An enumeration's two far values are its own item and the one most unlike it.
-                    double changed = 0.0;
-                    if (againstOwn)
-                        for (size_t i = 1; i < pictures.size(); ++i)
-                            changed = std::max (changed, changedShare (*pictures[0], *pictures[i]));
-                    else
-                        changed = changedShare (*pictures[0], *pictures[1]);
-                    EXPECT_GE (changed, share) << "changes " << changed * 100.0 << " % of the pixels";
+                    againstOwn = true;
+                    const int selected = e->getValue().getSelectedIndex();
+                    values.push_back ([selected] (Property& p) { setNumber (p, selected); });
+                    for (int i = 0; i < e->getValue().getNumItems(); ++i)
+                        if (i != selected)
+                            values.push_back ([i] (Property& p) { setNumber (p, i); });
                 }
+                else if (property.asColourProperty() != nullptr)
+                {
+                    for (auto colour : { juce::Colours::black, juce::Colours::white })
+                        values.push_back ([colour] (Property& p) { p.asColourProperty()->setValue (colour); });
+                }
+                else if (property.asPaletteProperty() != nullptr)
+                {
+                    for (juce::uint32 tone : { 0xff101010u, 0xfff0f0f0u })
+                        values.push_back ([tone] (Property& p)
+                        {
+                            auto palette = XPalette::createFromColours ({ juce::Colour (tone), juce::Colour (tone).withRotatedHue (0.3f).withSaturation (0.5f) });
+                            p.asPaletteProperty()->setValue (PaletteProperty (palette.get()));
+                        });
+                }
+                else if (property.getTypeId() == Property::brushFamilyType)
+                {
+                    for (auto* family : { "Chalk_01", "Paint_Brush_01" })
+                        values.push_back ([family] (Property& p) { p.asStringProperty()->setValue (family); });
+                }
+                else
+                {
+                    auto ends = row != nullptr && row->values.has_value() ? row->values : rangeOf (property);
+                    ASSERT_TRUE (ends.has_value()) << "no rule for a property of type " << property.getTypeId();
+                    for (double v : { ends->first, ends->second })
+                        values.push_back ([v] (Property& p) { setNumber (p, v); });
+                }
+
+                std::vector<std::unique_ptr<XImage>> pictures;
+                for (auto& set : values)
+                {
+                    auto page = applied.page();
+                    set (*page[index]);
+                    applied.take (page);
+                    pictures.push_back (applied.render());
+                    ASSERT_NE (pictures.back(), nullptr);
+                }
+
+                // Back to the look's own values before the next property.
+                auto reset = applied.page();
+                for (int i = 0; i < reset.size(); ++i)
+                    reset[i]->assignValueFrom (listed[i]);
+                applied.take (reset);
+
+                // An enumeration's two far values are its own item and the one most unlike it.
+                double changed = 0.0;
+                if (againstOwn)
+                    for (size_t i = 1; i < pictures.size(); ++i)
+                        changed = std::max (changed, changedShare (*pictures[0], *pictures[i]));
+                else
+                    changed = changedShare (*pictures[0], *pictures[1]);
+                EXPECT_GE (changed, share) << "changes " << changed * 100.0 << " % of the pixels";
             }
         }
-        EXPECT_GT (tried, 100);
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Looks, ShippedLookPropertyByLookTest, ::testing::ValuesIn (lookNames),
+                              [] (const auto& info)
+                              {
+                                  auto name = std::string (info.param);
+                                  std::replace_if (name.begin(), name.end(), [] (char c) { return ! std::isalnum ((unsigned char) c); }, '_');
+                                  return name;
+                              });
+
+    TEST_F (ShippedLookPropertyTest, EveryLookIsTriedAndEveryRowOfTheTableIsOnAPage)
+    {
+        std::set<juce::String> shipped, tried (std::begin (lookNames), std::end (lookNames));
+        for (auto* style : shippedLooks())
+            shipped.insert (style->getNameCopy());
+        EXPECT_EQ (shipped, tried) << "the test tries the shipped looks";
 
         // A row that names a property no page offers any more is out of date.
+        const auto photo = samplePhoto();
+        ASSERT_NE (photo, nullptr);
+        std::set<juce::String> offered;
+        for (auto* style : shippedLooks())
+        {
+            Applied applied (*style, *photo);
+            ASSERT_NE (applied.look, nullptr) << style->getNameCopy();
+            for (auto* property : applied.page())
+                if (property->isListed())
+                    offered.insert (property->getName());
+        }
         for (auto& row : table())
-            EXPECT_EQ (1u, used.count (&row)) << row.property << " is on no look's page";
+            EXPECT_EQ (1u, offered.count (row.property)) << row.property << " is on no look's page";
     }
 }
