@@ -31,6 +31,7 @@
 #include "styledb/StyleDB.h"
 #include "styledb/StyleDBGraphicsStyle.h"
 #include "styledb/StyleDBLoader.h"
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -38,9 +39,13 @@
 
 using namespace quill;
 
+#ifndef EQK
+#define EQK 24
+#define EQM 3
+#endif
 namespace
 {
-    constexpr int databaseVersion = 14;
+    constexpr int databaseVersion = 15;
 
     // The sample photograph is 960 x 640, rendered at half its size: the filters' lengths are in
     // canvas pixels, so at a smaller scale strokes and lines shrink below a pixel and the looks
@@ -69,9 +74,17 @@ namespace
         int extraPin = -1;
         int extraInput = noStep;
         bool exported = true;   // its properties are offered on the look's properties page
+        std::vector<const char*> notOffered = {};   // those of its properties that are not, though
     };
 
-    /** A layer of the result filter: the step it shows, its blend mode and opacity. */
+    // The sketch multiplied over a drawing shows its lines alike on opaque or on transparent
+    // paper, so the page does not offer the choice there.
+    const std::vector<const char*> multipliedSketch { "Brush type" };
+    // The paper of a painter that paints over the picture.
+    const std::vector<const char*> paintsOverThePicture { "Use paper color", "Paper color" };
+
+    /** A layer of the result filter: the step it shows (or the photograph, imageSource), its
+        blend mode and opacity. */
     struct Layer
     {
         int step;
@@ -151,6 +164,23 @@ namespace
         return { 10, { { "Brightness", 5 }, { "Contrast", 264 } }, smoothed, noStep, -1, noStep, false };
     }
 
+    // Equalized's steps: the photograph's grey (step 0, or a copy raised by a few levels) in
+    // sixteen levels, spread evenly.
+    Step sixteenLevels()
+    {
+        return { 9, { { "Number of colors", 16 }, { "Palette method", 3 } }, previousStep, noStep, -1, noStep, false };
+    }
+
+    Step spread()
+    {
+        return { 61, {}, previousStep, noStep, -1, noStep, false };
+    }
+
+    Step greyRaisedBy (double percent)
+    {
+        return { 10, { { "Brightness", percent } }, 0, noStep, -1, noStep, false };
+    }
+
     // The looks are tuned by their filters' own properties, in the terms of the 960 x 640 canvas
     // a style is made for (lengths are adapted to the picture's size when it is applied).
     const std::vector<Look>& looks()
@@ -187,6 +217,10 @@ namespace
                 { 99, { { "Number of colors", 6 }, { "Form simplification", 5 }, { "Edge simplification", 24 } } },
                 lightnessSteepenedToDarks (0), darksOf (0) },
               { { 0, blendColor }, { 3 }, { 0, blendLuminosity, 30 }, { 1 } } },
+            // They paint over the picture, so a paper colour would show only in the few gaps
+            // between strokes (the light frame that painting on white paper left): the page offers
+            // neither the paper nor its colour (on the sample photograph at 240 pixels the paper
+            // on changed 0.3 and 0.9 % of the pixels, its colour none).
             // The dab looks go down to small brushes in a fourth pass where the picture has
             // detail (the sketch's lines as their detail map, and the level of details): with
             // the largest brushes alone a face dissolved into patches without eyes or mouth.
@@ -207,7 +241,8 @@ namespace
               { { 7, { { "Brush type", 0 } }, imageSource },
                 { 19, { { "Brush width", 8 }, { "Brush length", 6 }, { "Brush opacity", 1.0 }, { "Number of passes", 4 },
                         { "Coverage", 8 }, { "Use palette", 0 }, { "Use level of details", 1 },
-                        { "Level of details", 3 }, { "Use paper color", 0 } }, imageSource, noStep, 3, 0 } },
+                        { "Level of details", 3 }, { "Use paper color", 0 } }, imageSource, noStep, 3, 0, true,
+                  paintsOverThePicture } },
               { { 1 } } },
             // Brush Strokes likewise, with strokes about three times as long as wide: at 35 long
             // the finest strokes ran across eyes and mouth.
@@ -215,7 +250,7 @@ namespace
               { { 30 }, { 7, { { "Brush type", 0 } }, imageSource },
                 { 19, { { "Brush width", 6 }, { "Brush length", 18 }, { "Brush opacity", 0.9 }, { "Number of passes", 4 },
                         { "Coverage", 8 }, { "Use level of details", 1 }, { "Level of details", 3 }, { "Use paper color", 0 } },
-                imageSource, 0, 3, 1 } } },
+                imageSource, 0, 3, 1, true, paintsOverThePicture } } },
             // The painter leaves its canvas clear where no stroke lands, and fewer land at the
             // picture's edges (a stroke centred outside has no colour to take): over white that
             // was a light frame a few pixels wide, and light specks inside. A smoothed picture
@@ -244,14 +279,19 @@ namespace
             // multiplied at 45 % draw the outlines the strokes cannot. Grey Pencil's grey step
             // went: the pencil draws in grey whatever its input, and the sketch's layer needs the
             // memory the step's picture took.
+            // Light lines go only where the picture is 80 levels lighter than paper that is still
+            // bare, so they had almost nowhere to go: even opaque white on a grey paper changed
+            // half a percent of the sample photograph. The page offers neither them nor their ink.
             { "Drawn", "Pencil Sketch", "A pencil drawing of the picture.",
-              { { 61 }, { 88, { { "Required Luminosity", 100 } } }, { 8, { { "Number of passes", 8 }, { "Line width", 0.1 }, { "Direction filtering", 10 }, { "Contrast", 80 } } }, { 10, { { "Contrast", 20 } } },
-                { 88, { { "Required Luminosity", 175 } } }, { 88, { { "Required Luminosity", 170 } } }, { 7, { { "Threshold", 0 } }, imageSource } },
+              { { 61 }, { 88, { { "Required Luminosity", 100 } } }, { 8, { { "Number of passes", 8 }, { "Line width", 0.1 }, { "Direction filtering", 10 }, { "Contrast", 80 } }, previousStep, noStep, -1, noStep, true, { "Use Light Ink", "Light ink" } }, { 10, { { "Contrast", 20 } } },
+                { 88, { { "Required Luminosity", 175 } } }, { 88, { { "Required Luminosity", 170 } } },
+                { 7, { { "Threshold", 0 } }, imageSource, noStep, -1, noStep, true, multipliedSketch } },
               { { 6, blendMultiply, 45 }, { 5 } } },
             { "Drawn", "Sketch", "Loose sketched lines.", { { 7 } } },
             { "Drawn", "Grey Pencil", "A pencil drawing of the picture in grey.",
-              { { 61 }, { 88, { { "Required Luminosity", 100 } } }, { 8, { { "Number of passes", 8 }, { "Line width", 0.1 }, { "Direction filtering", 10 }, { "Contrast", 80 } } }, { 10, { { "Contrast", 15 } } },
-                { 88, { { "Required Luminosity", 150 } } }, { 88, { { "Required Luminosity", 145 } } }, { 7, { { "Threshold", 0 } }, imageSource } },
+              { { 61 }, { 88, { { "Required Luminosity", 100 } } }, { 8, { { "Number of passes", 8 }, { "Line width", 0.1 }, { "Direction filtering", 10 }, { "Contrast", 80 } }, previousStep, noStep, -1, noStep, true, { "Use Light Ink", "Light ink" } }, { 10, { { "Contrast", 15 } } },
+                { 88, { { "Required Luminosity", 150 } } }, { 88, { { "Required Luminosity", 145 } } },
+                { 7, { { "Threshold", 0 } }, imageSource, noStep, -1, noStep, true, multipliedSketch } },
               { { 6, blendMultiply, 45 }, { 5 } } },
             // Hatch distance and thickness are whole pixels scaled with the picture, each rounded
             // on its own: 8 and 4 keep the lines half their spacing wherever the scaled spacing
@@ -261,7 +301,7 @@ namespace
             // thresholds give back the paper.
             { "Drawn", "Pen and Ink", "Pen outlines over crossed hatch strokes.",
               { { 21, { { "Wobble", 15 }, { "Line distance", 8 }, { "Line thickness", 4 }, { "Threshold 1", 20 }, { "Threshold 2", 45 } } },
-                { 7, { { "Line width", 1 } }, imageSource } },
+                { 7, { { "Line width", 1 } }, imageSource, noStep, -1, noStep, true, multipliedSketch } },
               { { 1, blendMultiply }, { 0 } } },
 
             { "Inked", "Hatching", "Parallel strokes of ink.", { { 5 } } },
@@ -283,8 +323,15 @@ namespace
             // was one flat grey: an average-luminosity step places the picture's tones about it
             // (a fixed gamma left a night sky below it and washed the cat out).
             { "Halftoned", "Raster", "A coarse printing raster.", { { 88, { { "Required Luminosity", 110 } } }, { 6 } } },
-            { "Halftoned", "Manga Dots", "The dot screens of comic books.", { { 85 } } },
-            { "Halftoned", "Manga Lines", "The line screens of comic books.", { { 88, { { "Required Luminosity", 158 } } }, { 88, { { "Required Luminosity", 154 } } }, { 86 } } },
+            // The screens take their dots' and lines' sizes from the picture, so their output has
+            // its size and the density is the picture's: the page offers neither the image size nor
+            // the density the filters hide when a picture feeds them (they change nothing then),
+            // and no moves of the dots, which their filter does not pass on.
+            { "Halftoned", "Manga Dots", "The dot screens of comic books.",
+              { { 85, {}, previousStep, noStep, -1, noStep, true, { "Image size", "Move elements - X", "Move elements - Y" } } } },
+            { "Halftoned", "Manga Lines", "The line screens of comic books.",
+              { { 88, { { "Required Luminosity", 158 } } }, { 88, { { "Required Luminosity", 154 } } },
+                { 86, {}, previousStep, noStep, -1, noStep, true, { "Image size", "Density" } } } },
 
             // Cartoons: flat colours from a smoothed picture under dark outlines of its edges, their
             // darks graded as the smoothed picture's. Cartoon saturates that picture before its
@@ -315,10 +362,27 @@ namespace
               { { 3, blendMultiply }, { 2, blendMultiply, 45 }, { 0, blendColor }, { 5 }, { 1 } } },
 
             { "Toned", "Grey", "The picture in shades of grey.", { { 55 } } },
-            { "Toned", "Equalized", "Tones spread over the whole range.", { { 61 } } },
+            // The equaliser spreads the levels a picture uses evenly, not its pixels, so a photograph
+            // that uses every level passed it unchanged (0.7 to 1.5 levels on most photographs).
+            // Its grey brought to sixteen levels by median cut (which splits the most crowded range
+            // of levels first, so crowded tones get more of them) holds about as many pixels in
+            // each level, and those levels spread evenly spread the pixels; the photograph's colours
+            // take that lightness. Alone, the sixteen levels stepped down a night sky in bands:
+            // three such greys, raised by 0, 2 and 5 levels first so that their steps fall in
+            // different places, are laid over each other at a third each and grade it. (24 or 32
+            // levels spread a crowded picture less, the median cut's finest range being eight
+            // levels wide; four greys grade a little better but took a 24-megapixel render to
+            // 1.4 GB.) The look offers nothing on its page: the equaliser's stretch only undoes it.
+            { "Toned", "Equalized", "Tones spread over the whole range.",
+              { { 55, { { "Grayscale mode", 3 } }, previousStep, noStep, -1, noStep, false }, sixteenLevels(), spread(),
+                greyRaisedBy (1), sixteenLevels(), spread(), greyRaisedBy (2), sixteenLevels(), spread() },
+              { { 8, blendLuminosity, 33 }, { 5, blendLuminosity, 50 }, { 2, blendLuminosity }, { imageSource } } },
             { "Toned", "Negative", "Every colour turned into its opposite.", { { 2 } } },
             { "Toned", "Soft Focus", "A gentle blur.", { { 12 } } },
-            { "Toned", "Motion", "The picture moving past.", { { 95 } } },
+            // Wrapping round takes the far edge's colours into the near one, which makes a texture
+            // tile but only smears a photograph's edges (0.8 % of the sample photograph's pixels at
+            // the longest streaks): the page does not offer it.
+            { "Toned", "Motion", "The picture moving past.", { { 95, {}, previousStep, noStep, -1, noStep, true, { "Wrap around" } } } },
         };
         return all;
     }
@@ -438,7 +502,12 @@ namespace
             juce::Array<Property*> listed;
             next->getProperties (&listed, true);
             for (auto* property : listed)
-                property->setExported (step.exported);
+                property->setExported (step.exported
+                                       && std::none_of (step.notOffered.begin(), step.notOffered.end(),
+                                                        [property] (const char* name) { return property->getName() == name; }));
+            for (auto* name : step.notOffered)
+                if (std::none_of (listed.begin(), listed.end(), [name] (Property* p) { return p->getName() == name; }))
+                    return fail (juce::String (look.name) + ": type " + juce::String (step.type) + " lists no property \"" + name + "\"");
 
             for (auto [pin, input] : { std::pair { 0, step.input }, std::pair { 1, step.secondInput },
                                        std::pair { step.extraPin, step.extraPin < 0 ? noStep : step.extraInput } })
@@ -463,7 +532,7 @@ namespace
         for (size_t i = 0; i < layers.size(); ++i)
         {
             // Each new layer goes below the ones before it: the list is top first.
-            auto* step = steps[layers[i].step].get();
+            auto* step = layers[i].step == imageSource ? source.get() : steps[layers[i].step].get();
             if (step == nullptr || result->getInputPinForInsert (step->getOutputPin (0), 1, 0) == nullptr)
                 return fail (juce::String (look.name) + ": cannot reach the result");
             result->setLayerBlendMode ((int) i, layers[i].blendMode);

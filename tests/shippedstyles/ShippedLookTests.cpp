@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <numeric>
 #include <map>
+#include <set>
 
 namespace quill::test
 {
@@ -925,5 +926,81 @@ namespace quill::test
                 EXPECT_LT (atBorder, 0.03);
             EXPECT_LT (away, 0.03);
         }
+    }
+}
+
+namespace quill::test
+{
+    namespace
+    {
+        // A photograph that uses every level but few of them much: a lit orange shape before a
+        // grey-blue wall, in the middle tones, with noise, and a strip of every grey along the
+        // bottom.
+        std::unique_ptr<XImage> midTonePhoto()
+        {
+            constexpr int w = 240, h = 160;
+            auto image = std::make_unique<XImage> (w, h, false);
+            juce::Random noise (9);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                {
+                    const bool subject = (x - 150) * (x - 150) + (y - 70) * (y - 70) < 50 * 50;
+                    const auto base = subject ? juce::Colour (0xffc07840u) : juce::Colour (0xff8890a0u);
+                    auto c = base.withMultipliedBrightness (0.85f + 0.3f * (float) x / (float) w);
+                    if (y >= h - 8)
+                        c = juce::Colour::greyLevel ((float) (((y - (h - 8)) * w + x) % 256) / 255.0f);
+                    auto jitter = [&] (juce::uint8 v) { return (juce::uint32) juce::jlimit (0, 255, (int) v + noise.nextInt (9) - 4); };
+                    image->setPixelWord (x, y, 0xff000000u | jitter (c.getRed()) << 16 | jitter (c.getGreen()) << 8 | jitter (c.getBlue()));
+                }
+            return image;
+        }
+
+        /** How far the picture's grey levels are from spread evenly: the largest difference
+            between the share of pixels at or below a level and that level's share of the range
+            (0 for a flat histogram, near 1 for a picture of one grey). */
+        double distanceFromFlat (const XImage& image)
+        {
+            std::vector<int> counts (256, 0);
+            for (int y = 0; y < image.getHeight(); ++y)
+                for (int x = 0; x < image.getWidth(); ++x)
+                    ++counts[(size_t) juce::jlimit (0, 255, (int) luminance (image.getPixelWord (x, y)))];
+            const double n = (double) image.getWidth() * image.getHeight();
+            double below = 0.0, largest = 0.0;
+            for (int level = 0; level < 256; ++level)
+            {
+                below += counts[(size_t) level];
+                largest = std::max (largest, std::abs (below / n - (level + 1) / 256.0));
+            }
+            return largest;
+        }
+    }
+
+    TEST_F (ShippedLookTest, EqualizedSpreadsAPhotographsTonesThoughItUsesEveryLevel)
+    {
+        // The equaliser spreads the levels a picture uses, not its pixels, so a photograph that
+        // uses every level passed it unchanged (here 0.44 from flat before and after). Stated
+        // bound: the look's grey levels are at most two thirds as far from flat as the photograph's,
+        // and the photograph's colours keep their hues (median within 10 degrees).
+        const auto photo = midTonePhoto();
+        std::set<int> used;
+        for (int y = 0; y < photo->getHeight(); ++y)
+            for (int x = 0; x < photo->getWidth(); ++x)
+                used.insert (juce::Colour (photo->getPixelWord (x, y)).getBrightness() * 255.0f + 0.5f);
+        ASSERT_EQ (256u, used.size()) << "the photograph uses every level";
+        const auto image = render (look ("Equalized"), *photo);
+        ASSERT_NE (image, nullptr);
+        const double before = distanceFromFlat (*photo), after = distanceFromFlat (*image);
+        EXPECT_LE (after, 0.67 * before) << before;
+
+        std::vector<float> moves;
+        for (int y = 0; y < 150; ++y)
+            for (int x = 0; x < photo->getWidth(); ++x)
+            {
+                const auto c = juce::Colour (photo->getPixelWord (x, y));
+                if (c.getSaturation() > 0.25f)
+                    moves.push_back (hueDistance (juce::Colour (unpremultiplyARGB (image->getPixelWord (x, y))).getHue(), c.getHue()));
+            }
+        ASSERT_FALSE (moves.empty());
+        EXPECT_LE (percentile (moves, 0.5f), 10.0f);
     }
 }
