@@ -127,7 +127,6 @@ namespace quill
         if (propertiesPage == nullptr)
         {
             propertiesPage = std::make_unique<PropertyPage> (nullptr, true, nullptr);
-            propertiesPage->setContentComponent (this);
             propertiesPage->installAsPropertiesPage();
         }
         return *propertiesPage;

@@ -156,7 +156,7 @@ namespace quill
         objectBrowserArea.addAndMakeVisible (*objectBrowser);
         // The styles tab shows the style browser frame once it is first shown; the content
         // component applies what the user double-clicks there.
-        propertyPane = std::make_unique<PropertyPane> (&content, content, *this, presetPanel.get(), propertyPage,
+        propertyPane = std::make_unique<PropertyPane> (content, *this, presetPanel.get(), propertyPage,
                                                        [this]() -> std::unique_ptr<juce::Component>
                                                        {
                                                            auto frame = std::make_unique<StyleBrowserFrame> (96);
