@@ -443,15 +443,12 @@ namespace quill
             invalidate (juce::Rectangle<int> (canvas->getWidth(), canvas->getHeight()));
         }
 
-        if (auto* env = getResultFilterEnvironment())
+        if (auto* previews = PreviewRendering::get())
         {
             if ((changeFlags & BitmapEditorChange::committed) != 0)
-            {
-                if (auto* previews = PreviewRendering::get())
-                    previews->refreshPreview();
-            }
+                previews->refreshPreview();
             else if ((changeFlags & BitmapEditorChange::pictureChanged) != 0)
-                env->refreshPropertyPanePreview();
+                previews->refreshPropertyPanePreview();
         }
 
         if ((changeFlags & BitmapEditorChange::withRecallProps) != 0 && props != nullptr)

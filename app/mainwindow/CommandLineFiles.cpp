@@ -35,8 +35,8 @@ namespace quill
         if (! QuillContentComponent::listsExtension (types, extension))
             return false;
 
-        if (content.getLayoutMode() == QuillContentComponent::LayoutMode::standard && content.getCurrentTab() != 0)
-            content.setCurrentEditorTab (0);
+        if (content.getLayoutMode() == QuillContentComponent::LayoutMode::standard && content.getCurrentTab() != EditorTab::compositing)
+            content.setCurrentEditorTab (EditorTab::compositing);
 
         ProjectStateSaver step (TRANS ("Add New Image"));
         // The queue refuses requests while blocked, so the preview is asked for after the block.

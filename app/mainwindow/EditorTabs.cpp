@@ -10,6 +10,6 @@ namespace quill
 
     void EditorTabs::currentTabChanged (int newCurrentTabIndex, const juce::String&)
     {
-        owner.onCurrentTabChanged (newCurrentTabIndex);
+        owner.onCurrentTabChanged (editorTabAt (newCurrentTabIndex));
     }
 }

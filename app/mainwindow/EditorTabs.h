@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/mainwindow/EditorTab.h"
 #include "base/QuillJuce.h"
 
 namespace quill
@@ -12,6 +13,9 @@ namespace quill
     {
     public:
         explicit EditorTabs (QuillContentComponent& owner);
+
+        EditorTab getCurrentTab() const                 { return editorTabAt (getCurrentTabIndex()); }
+        void setCurrentTab (EditorTab tab)              { setCurrentTabIndex (tabIndex (tab)); }
 
         void currentTabChanged (int newCurrentTabIndex, const juce::String& newCurrentTabName) override;
 

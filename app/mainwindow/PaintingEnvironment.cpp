@@ -9,7 +9,6 @@
 #include "shell/services/ActiveObjectStyle.h"
 #include "shell/services/Editors.h"
 #include "ui/grapheditor/EditorComponents.h"
-#include "model/PreviewRendering.h"
 
 namespace quill
 {
@@ -23,12 +22,6 @@ namespace quill
     {
         if (auto* editors = Editors::get())
             editors->openInPaintingEditor (filter);
-    }
-
-    void PaintingEnvironment::refreshPropertyPanePreview()
-    {
-        if (auto* previews = PreviewRendering::get())
-            previews->refreshPropertyPanePreview();
     }
 
     void PaintingEnvironment::rebuildAllLayers()

@@ -6,14 +6,13 @@ namespace quill
 {
     /** What the painted filters (the result filter's masks, retouched sources, painting filters)
         and the graph editing operations reach of the application: the painting editor of the
-        standard layout, the switch to its tab, the active object and the pane's refresh. Answers
+        standard layout, the switch to its tab, the active object and its layers. Answers
         through the content's role slots, so it follows whichever content is current. */
     class PaintingEnvironment : public IResultFilterEnvironment
     {
     public:
         IBitmapEditorControl* getBitmapEditorControl() override;
         void openInPaintingEditor (GenericFilter* filter) override;
-        void refreshPropertyPanePreview() override;
         void rebuildAllLayers() override;
         std::optional<juce::String> getActiveObjectName() override;
         std::optional<juce::Point<int>> getActiveSourceImageSize() override;

@@ -83,7 +83,7 @@ namespace quill
         const bool plugin = isPluginMode();
         const bool standard = layoutMode == LayoutMode::standard;
         const bool haveGUI = standardGUI != nullptr;
-        const int tab = getCurrentTab();
+        const EditorTab tab = getCurrentTab();
         const bool compositingShown = compositingTabShown();
         auto* active = getActiveObject();
         auto* viewport = getViewport2D();
@@ -113,19 +113,19 @@ namespace quill
             case pluginApply:         set ("Plug-in Apply", plugin && hostMayTakeTheResult()); break;
             case pluginCancel:        set ("Plug-in Cancel", plugin && hostMayTakeTheResult()); break;
             case pluginApplyAndExit:  set ("Plug-in Apply and Exit", plugin && hostMayTakeTheResult()); break;
-            case stock:               set ("Fotolia Stock...", ! plugin && tab == 0); break;
+            case stock:               set ("Fotolia Stock...", ! plugin && tab == EditorTab::compositing); break;
             // Copy and cut need the viewport's preview image.
-            case copy:                set ("Copy", ! batch && tab == 0 && previewShown); key ('c'); break;
-            case cut:                 set ("Cut", ! batch && tab == 0 && previewShown); break;
-            case paste:               set ("Paste", ! batch && ! plugin && (layoutMode == LayoutMode::simple || tab == 0) && clipboardHasImage()); key ('v'); break;
-            case undoHistory:         set ("Undo history", standard && haveGUI && tab != 2 && tab != 3); key ('h'); break;
+            case copy:                set ("Copy", ! batch && tab == EditorTab::compositing && previewShown); key ('c'); break;
+            case cut:                 set ("Cut", ! batch && tab == EditorTab::compositing && previewShown); break;
+            case paste:               set ("Paste", ! batch && ! plugin && (layoutMode == LayoutMode::simple || tab == EditorTab::compositing) && clipboardHasImage()); key ('v'); break;
+            case undoHistory:         set ("Undo history", standard && haveGUI && tab != EditorTab::freehandPainting && tab != EditorTab::batchProcessing); key ('h'); break;
             case undo:
             case redo:
             {
                 // On the painting tab the painting editor's steps come first.
                 auto* projectUndo = ProjectLevelUndo::getLiveInstance();
                 const bool isUndo = id == undo;
-                auto* painting = standard && haveGUI && tab == 2 && getBitmapEditorControl() != nullptr
+                auto* painting = standard && haveGUI && tab == EditorTab::freehandPainting && getBitmapEditorControl() != nullptr
                                    ? &getBitmapEditorControl()->getUndoManager() : nullptr;
                 const bool paintingCan = painting != nullptr && (isUndo ? painting->canUndo() : painting->canRedo());
                 const bool can = paintingCan || (projectUndo != nullptr && (isUndo ? projectUndo->canUndo() : projectUndo->canRedo()));
@@ -142,9 +142,9 @@ namespace quill
             case newVariation:        set ("New Variation", true); break;
             case duplicateVariation:  set ("Duplicate Variation", true); break;
             case deleteVariation:     set ("Delete Variation", true); break;
-            case CommandIds::loadImage:           set ("Load Image...", ! batch && ! plugin && tab == 0); key ('o'); break;
+            case CommandIds::loadImage:           set ("Load Image...", ! batch && ! plugin && tab == EditorTab::compositing); key ('o'); break;
             case newTextObject:       set ("New Text Object", ! batch && standard && compositingShown); break;
-            case new25DItem:          set ("New 2.5D Item", ! batch && ! plugin && standard && haveGUI && tab == 0); break;
+            case new25DItem:          set ("New 2.5D Item", ! batch && ! plugin && standard && haveGUI && tab == EditorTab::compositing); break;
             // The object panel's commands act on its selected row (advanced layout).
             case bringObjectForward:
             case sendObjectBackward:
@@ -198,15 +198,15 @@ namespace quill
                 }
                 break;
             case mergeStyleDatabase:  set ("Merge Style Database", true); break;
-            case autoArrange:         set ("Auto Arrange Filter Nodes", haveGUI && tab == 1 && active != nullptr); break;
+            case autoArrange:         set ("Auto Arrange Filter Nodes", haveGUI && tab == EditorTab::styleEditor && active != nullptr); break;
             case render:
                 set ("Render", false);
-                if (standard && haveGUI && tab == 0)
+                if (standard && haveGUI && tab == EditorTab::compositing)
                     standardGUI->getViewportFrame().updateCommandInfo (id, info);
                 else if (! standard && simpleGUI != nullptr && viewportFrame != nullptr && active != nullptr && ! batch)
                     info.setActive (true);   // the simple layout always shows its viewport
                 break;
-            case renderSettings:      set ("Render Settings...", ! batch && tab != 2); break;
+            case renderSettings:      set ("Render Settings...", ! batch && tab != EditorTab::freehandPainting); break;
             case abort:               set ("Abort", ! batch); break;
             case defaultLookAndFeel:
                 set ("Use default look-and-feel", true,
@@ -224,7 +224,7 @@ namespace quill
                 set ("Advanced layout", ! batch, standard && haveGUI && (standardGUI->getLayoutMode() & StandardGUI::modeAdvanced) != 0);
                 break;
             case preferences:
-                set ("Preferences...", ! batch && tab != 2);
+                set ("Preferences...", ! batch && tab != EditorTab::freehandPainting);
                 info.description = TRANS ("Preferences");
                 break;
             case compositingGuideVisible:
@@ -285,12 +285,12 @@ namespace quill
                 {
                     key ('-', 0); key (juce::KeyPress::numberPadSubtract, 0);
                 }
-                if (haveGUI && tab == 0)
+                if (haveGUI && tab == EditorTab::compositing)
                     standardGUI->getViewportFrame().updateCommandInfo (id, info);
                 break;
             }
             case useRenderArea:
-                set ("Use render area", haveGUI && tab == 0, project != nullptr && project->getRenderArea().getRectangle().has_value());
+                set ("Use render area", haveGUI && tab == EditorTab::compositing, project != nullptr && project->getRenderArea().getRectangle().has_value());
                 break;
             case freehandPainting:    set ("Freehand Painting", layoutMode == LayoutMode::simple && getActiveObject() != nullptr); break;
             case returnToSimpleLayout:
@@ -362,8 +362,8 @@ namespace quill
             case pluginApply:
             case pluginCancel:
             case pluginApplyAndExit:
-                if (getCurrentTab() != 0)
-                    setCurrentEditorTab (0);
+                if (getCurrentTab() != EditorTab::compositing)
+                    setCurrentEditorTab (EditorTab::compositing);
                 // After the command: the host actions run their own renders and boxes.
                 juce::MessageManager::callAsync ([id, viewport = juce::Component::SafePointer<Viewport2D> (getViewport2D())]
                 {
@@ -536,7 +536,7 @@ namespace quill
                 break;
             case undo:
             case redo:
-                if (auto* control = layoutMode == LayoutMode::standard && getCurrentTab() == 2 ? getBitmapEditorControl() : nullptr;
+                if (auto* control = layoutMode == LayoutMode::standard && getCurrentTab() == EditorTab::freehandPainting ? getBitmapEditorControl() : nullptr;
                     control != nullptr && (id == undo ? control->getUndoManager().canUndo() : control->getUndoManager().canRedo()))
                 {
                     if (id == undo)
@@ -556,8 +556,8 @@ namespace quill
             case quickStartGuide:
                 if (standardGUI != nullptr)
                 {
-                    if (layoutMode == LayoutMode::standard && getCurrentTab() != 0)
-                        setCurrentEditorTab (0);
+                    if (layoutMode == LayoutMode::standard && getCurrentTab() != EditorTab::compositing)
+                        setCurrentEditorTab (EditorTab::compositing);
                     auto& frame = standardGUI->getViewportFrame();
                     const int mode = frame.getMode();
                     frame.setMode (mode == ViewportFrame::guide ? ViewportFrame::viewport
@@ -619,9 +619,9 @@ namespace quill
                 switchToStandardLayoutMode (StandardGUI::modeAdvanced);
                 if (standardGUI != nullptr)
                 {
-                    setCurrentEditorTab (2);
+                    setCurrentEditorTab (EditorTab::freehandPainting);
                     if (auto* control = getBitmapEditorControl())
-                        control->setEnteredFromSimpleLayout (getCurrentTab() == 2);
+                        control->setEnteredFromSimpleLayout (getCurrentTab() == EditorTab::freehandPainting);
                 }
                 if (toolbarController != nullptr)
                     toolbarController->update();
@@ -629,7 +629,7 @@ namespace quill
             }
             case returnToSimpleLayout:
                 if (layoutMode == LayoutMode::standard)
-                    setCurrentEditorTab (0);
+                    setCurrentEditorTab (EditorTab::compositing);
                 if (auto* control = getBitmapEditorControl())
                     control->setEnteredFromSimpleLayout (false);
                 juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<QuillContentComponent> (this)]
@@ -683,7 +683,7 @@ namespace quill
         // The host's session must be interactive and the viewport between renders.
         auto* host = PluginConnection::getInstance();
         auto* viewport = getViewport2D();
-        if (host == nullptr || viewport == nullptr || getCurrentTab() == 2
+        if (host == nullptr || viewport == nullptr || getCurrentTab() == EditorTab::freehandPainting
             || host->getState() != PluginSessionState::invocationInProgress)
             return false;
         const int status = viewport->getRenderStatus();

@@ -127,7 +127,6 @@ namespace quill
         if (propertiesPage == nullptr)
         {
             propertiesPage = std::make_unique<PropertyPage> (nullptr, true, nullptr);
-            propertiesPage->setContentComponent (this);
             propertiesPage->installAsPropertiesPage();
         }
         return *propertiesPage;
@@ -177,17 +176,17 @@ namespace quill
     }
 
     //==============================================================================
-    int QuillContentComponent::getCurrentTab() const
+    EditorTab QuillContentComponent::getCurrentTab() const
     {
         if (layoutMode == LayoutMode::simple || standardGUI == nullptr)
-            return 0;
+            return EditorTab::compositing;
         return standardGUI->getCurrentTab();
     }
 
-    void QuillContentComponent::setCurrentEditorTab (int index)
+    void QuillContentComponent::setCurrentEditorTab (EditorTab tab)
     {
         if (layoutMode == LayoutMode::standard && standardGUI != nullptr && standardGUI->isVisible())
-            standardGUI->getEditorTabs().setCurrentTabIndex (index);
+            standardGUI->getEditorTabs().setCurrentTab (tab);
     }
 
     juce::String QuillContentComponent::getWindowTitle() const
@@ -236,9 +235,9 @@ namespace quill
             return;
         // Undo and redo leave the user on the tab they were on (the painting tab lets go of its
         // session with the old project, so that one goes back to Compositing as a new project does).
-        const int tab = getCurrentTab();
-        keepTabOnProjectReplaced = tab != 2;
-        if (auto* editor = tab == 1 ? getGraphEditor() : nullptr)
+        const EditorTab tab = getCurrentTab();
+        keepTabOnProjectReplaced = tab != EditorTab::freehandPainting;
+        if (auto* editor = tab == EditorTab::styleEditor ? getGraphEditor() : nullptr)
             editor->clearGraph();   // its nodes hold the old project's filters
         setProject (std::move (restored));
         keepTabOnProjectReplaced = false;
@@ -258,14 +257,14 @@ namespace quill
             return;
         if (variation == nullptr || variation->getNumObjects() == 0)
         {
-            if (getCurrentTab() != 0)
-                setCurrentEditorTab (0);
+            if (getCurrentTab() != EditorTab::compositing)
+                setCurrentEditorTab (EditorTab::compositing);
             return;
         }
         showRestoredPinInPanePreview();
         if (auto* browser = getLayerBrowser(); browser != nullptr && selection.activeLayerIndex >= 0)
             browser->selectLayerByIndex (selection.activeLayerIndex, false);
-        if (getCurrentTab() == 1)
+        if (getCurrentTab() == EditorTab::styleEditor)
         {
             // The editor still draws the old project's graph: it shows the restored one, with the
             // node that was selected, whose picture the pane previews again.
@@ -320,7 +319,7 @@ namespace quill
         if (auto* browser = getLayerBrowser(); browser != nullptr && browser->getSelectedLayer() != nullptr)
             if (auto* object = browser->getObject())
                 s.activeLayerIndex = object->indexOfLayer (browser->getSelectedLayer());
-        if (auto* editor = getCurrentTab() == 1 ? getGraphEditor() : nullptr)
+        if (auto* editor = getCurrentTab() == EditorTab::styleEditor ? getGraphEditor() : nullptr)
         {
             juce::Array<FilterNode*> selected;
             if (editor->getSelectedNodes (selected) && selected[0]->getFilter() != nullptr)
@@ -347,8 +346,8 @@ namespace quill
         updateWindowTitle();
         refreshStandardPropertyPage();
         refreshSimplePropertyPage();
-        if (layoutMode == LayoutMode::standard && getCurrentTab() != 0 && ! keepTabOnProjectReplaced)
-            setCurrentEditorTab (0);
+        if (layoutMode == LayoutMode::standard && getCurrentTab() != EditorTab::compositing && ! keepTabOnProjectReplaced)
+            setCurrentEditorTab (EditorTab::compositing);
         if (auto* viewport = getViewport2D())
             viewport->setFitToWindow (true);   // the new project's canvas, whole
         CommandStateRefresher::refresh();      // its render area, objects and history
@@ -492,11 +491,11 @@ namespace quill
         return widget != nullptr && widget->isProcessing();
     }
 
-    bool QuillContentComponent::canSwitchToTab (int index) const
+    bool QuillContentComponent::canSwitchToTab (EditorTab tab) const
     {
-        if (index == 0 || index == 1)
+        if (tab == EditorTab::compositing || tab == EditorTab::styleEditor)
             return ! isBatchRunning();
-        if (index == 2)
+        if (tab == EditorTab::freehandPainting)
         {
             auto* active = getActiveObject();
             return active != nullptr && (active->getFlags() & (1 << 16)) == 0
@@ -505,52 +504,52 @@ namespace quill
         return true;
     }
 
-    void QuillContentComponent::onCurrentTabChanged (int newIndex)
+    void QuillContentComponent::onCurrentTabChanged (EditorTab newTab)
     {
         if (standardGUI == nullptr || standardGUI->isBuilding())
             return;
 
         auto& tabs = standardGUI->getEditorTabs();
-        const int previous = standardGUI->previousTab;
+        const EditorTab previous = standardGUI->previousTab;
         // While a batch runs the tab goes back before anything else: suspending rendering would
         // stop the batch's render.
         if (isBatchRunning())
         {
-            if (previous >= 0 && previous != newIndex)
-                tabs.setCurrentTabIndex (previous);
+            if (previous != EditorTab::none && previous != newTab)
+                tabs.setCurrentTab (previous);
             return;
         }
 
         try
         {
             RenderSuspendGuard guard (true, true);
-            if (isPopupMenuRunning() || ! canSwitchToTab (newIndex) || isBatchRunning())
+            if (isPopupMenuRunning() || ! canSwitchToTab (newTab) || isBatchRunning())
             {
-                if (previous >= 0 && previous != newIndex)
-                    tabs.setCurrentTabIndex (previous);
+                if (previous != EditorTab::none && previous != newTab)
+                    tabs.setCurrentTab (previous);
                 return;
             }
-            if (previous == 3 && newIndex != 3)
+            if (previous == EditorTab::batchProcessing && newTab != EditorTab::batchProcessing)
                 if (auto* widget = getBatchWidget())
                     widget->saveSettings();
             writeTraceToLog ("currentTabChanged 1");
             standardGUI->restoreCompositingArea();
-            if (previous == 2 && newIndex != 2)
+            if (previous == EditorTab::freehandPainting && newTab != EditorTab::freehandPainting)
                 leavePainting();
-            if (newIndex == 2 && ! enterPainting())
+            if (newTab == EditorTab::freehandPainting && ! enterPainting())
             {
-                if (previous >= 0 && previous != newIndex)
-                    tabs.setCurrentTabIndex (previous);
+                if (previous != EditorTab::none && previous != newTab)
+                    tabs.setCurrentTab (previous);
                 return;
             }
-            if (newIndex == 3)
+            if (newTab == EditorTab::batchProcessing)
             {
                 if (auto* panel = standardGUI->getBatchPanel())
                     panel->getWidget().loadSettings();
             }
-            else if (newIndex == 1)
+            else if (newTab == EditorTab::styleEditor)
                 onSelectStyleEditor (true, true, true);
-            else if (newIndex == 0)
+            else if (newTab == EditorTab::compositing)
             {
                 standardGUI->layOut (1 | 2, false);
                 if (auto* active = getActiveObject())
@@ -558,7 +557,7 @@ namespace quill
                     active->rebuildLayers();
                     const int mode = standardGUI->getLayoutMode();
                     standardGUI->setLayoutMode ((mode | StandardGUI::modeCompositingShown) & ~StandardGUI::modeStyleEditorShown);
-                    if (previous != 2)
+                    if (previous != EditorTab::freehandPainting)
                         renderPreview();
                     else
                         // After the painting tab the preview waits until the painting has settled;
@@ -586,11 +585,11 @@ namespace quill
             // The pen paints on the painting tab only.
             if (auto* tablet = TheTabletSupport::get())
             {
-                auto* control = newIndex == 2 ? getBitmapEditorControl() : nullptr;
+                auto* control = newTab == EditorTab::freehandPainting ? getBitmapEditorControl() : nullptr;
                 tablet->setTarget (control != nullptr ? control->getEditor().getDrawingSurface (BitmapEditorControl::toolLayer) : nullptr);
             }
 
-            standardGUI->previousTab = newIndex;
+            standardGUI->previousTab = newTab;
             writeTraceToLog ("currentTabChanged 34");
             if (toolbarController != nullptr)
                 toolbarController->update();
@@ -599,8 +598,8 @@ namespace quill
         catch (const std::exception& e)
         {
             writeTraceToLog ("QuillMain 4503: " + juce::String (e.what()));
-            if (previous >= 0)
-                tabs.setCurrentTabIndex (previous);
+            if (previous != EditorTab::none)
+                tabs.setCurrentTab (previous);
         }
     }
 
@@ -656,7 +655,7 @@ namespace quill
     {
         auto* editor = getGraphEditor();
         auto* graph = editor != nullptr ? editor->getGraphManager() : nullptr;
-        if (layoutMode != LayoutMode::standard || getCurrentTab() != 1 || graph == nullptr || ! editor->isVisible())
+        if (layoutMode != LayoutMode::standard || getCurrentTab() != EditorTab::styleEditor || graph == nullptr || ! editor->isVisible())
             return;
         // The ends of the chains: every other node's picture is computed on the way.
         for (int i = 0; i < graph->getNumFilters(); ++i)
@@ -672,7 +671,7 @@ namespace quill
     void QuillContentComponent::refreshRenderDisplay()
     {
         // The graph editor's nodes take their new pictures; the other views refresh themselves.
-        if (auto* editor = getGraphEditor(); editor != nullptr && layoutMode == LayoutMode::standard && getCurrentTab() == 1 && editor->isVisible())
+        if (auto* editor = getGraphEditor(); editor != nullptr && layoutMode == LayoutMode::standard && getCurrentTab() == EditorTab::styleEditor && editor->isVisible())
         {
             editor->refreshAllPreviews();
             editor->repaint();
@@ -778,7 +777,7 @@ namespace quill
     //==============================================================================
     int QuillContentComponent::getCurrentToolbarTab()
     {
-        return getCurrentTab();
+        return tabIndex (getCurrentTab());
     }
 
     int QuillContentComponent::getToolbarContentSet()
@@ -880,7 +879,7 @@ namespace quill
     void QuillContentComponent::modifierKeysChanged (const juce::ModifierKeys& modifiers)
     {
         auto* viewport = getViewport2D();
-        if (viewport == nullptr || (layoutMode == LayoutMode::standard && getCurrentTab() != 0))
+        if (viewport == nullptr || (layoutMode == LayoutMode::standard && getCurrentTab() != EditorTab::compositing))
             return;
         if (modifiers.isCtrlDown() && viewport->isPanMode())
             viewport->setPanMode (false);
@@ -899,7 +898,7 @@ namespace quill
                 pane->switchTab();
         }
         else
-            setCurrentEditorTab (getCurrentTab() == 0 ? 1 : 0);
+            setCurrentEditorTab (getCurrentTab() == EditorTab::compositing ? EditorTab::styleEditor : EditorTab::compositing);
     }
 
     bool QuillContentComponent::keyStateChanged (bool isKeyDown)
@@ -981,8 +980,8 @@ namespace quill
             return;
 
         requestedPaintingFilter = filter;
-        if (getCurrentTab() != 2)
-            setCurrentEditorTab (2);
+        if (getCurrentTab() != EditorTab::freehandPainting)
+            setCurrentEditorTab (EditorTab::freehandPainting);
         else
             enterPainting();
         requestedPaintingFilter = nullptr;

@@ -91,9 +91,9 @@ namespace quill
         Project* getProject() const noexcept                { return project.get(); }
         MarvekLookAndFeel& getMarvekLookAndFeel() noexcept  { return lookAndFeel; }
 
-        /** The shown editor tab; 0 in the simple layout or without a standard layout. */
-        int getCurrentTab() const;
-        void setCurrentEditorTab (int index);
+        /** The shown editor tab; Compositing in the simple layout or without a standard layout. */
+        EditorTab getCurrentTab() const;
+        void setCurrentEditorTab (EditorTab tab);
 
         /** The window title becomes "Quillmont 3 - " and the project's name. */
         void updateWindowTitle();
@@ -202,8 +202,8 @@ namespace quill
 
         //==============================================================================
         /** Tab changes, with the refusals that send the tabs back. */
-        void onCurrentTabChanged (int newIndex);
-        bool canSwitchToTab (int index) const;
+        void onCurrentTabChanged (EditorTab newTab);
+        bool canSwitchToTab (EditorTab tab) const;
         void onSelectStyleEditor (bool showEditor, bool clearFirst, bool autoArrange);
 
         /** Layout persistence over the settings store (standard layout only). */
@@ -292,7 +292,7 @@ namespace quill
         /** The standard layout's viewport area shows the quick-start guide when the user wants it. */
         void updateQuickStartGuide();
         void showPropertyPane();
-        void showStyleEditorTab()                           { if (getCurrentTab() != 1) setCurrentEditorTab (1); }
+        void showStyleEditorTab()                           { if (getCurrentTab() != EditorTab::styleEditor) setCurrentEditorTab (EditorTab::styleEditor); }
         void openInPaintingEditor (GenericFilter* filter);
         void stopPainting();
         void refreshHelpText()                              {}
@@ -400,7 +400,7 @@ namespace quill
         /** One second from now the simple layout, when still shown, takes its stored geometry. */
         void postSimpleLayoutRestore();
         bool isBatchRunning() const;
-        bool compositingTabShown() const                    { return standardGUI != nullptr && standardGUI->getCurrentTab() == 0; }
+        bool compositingTabShown() const                    { return standardGUI != nullptr && standardGUI->getCurrentTab() == EditorTab::compositing; }
         void performCommand (int commandID, bool finalRenderRunning, bool& handled);
         /** Plug-in mode's Apply, Cancel and Apply and Exit: an interactive host session, not the
             painting tab, no render of the viewport running. */

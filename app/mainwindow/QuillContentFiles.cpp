@@ -252,8 +252,8 @@ namespace quill
 
     bool QuillContentComponent::addStockImage()
     {
-        if (layoutMode == LayoutMode::standard && standardGUI != nullptr && getCurrentTab() != 0)
-            setCurrentEditorTab (0);
+        if (layoutMode == LayoutMode::standard && standardGUI != nullptr && getCurrentTab() != EditorTab::compositing)
+            setCurrentEditorTab (EditorTab::compositing);
         bool added = false, aborted = false;
         {
             ProjectStateSaver step (TRANS ("Add Fotolia Media Content"), true);
@@ -297,8 +297,8 @@ namespace quill
             // and would become an object of no size that the canvas cannot be fitted to.
             if (kind == ImageFileKind::svg && ! checkImageFileReadable (path, kind))
                 return nullptr;
-            if (standardGUI != nullptr && getCurrentTab() > 1)
-                setCurrentEditorTab (0);
+            if (standardGUI != nullptr && getCurrentTab() > EditorTab::styleEditor)
+                setCurrentEditorTab (EditorTab::compositing);
         }
         else
         {
@@ -470,7 +470,7 @@ namespace quill
         if (addAsNew && hasPicture)
             variation->adaptToNewObject (object.get(), nullptr);
         setActiveObject (object.get());
-        if (layoutMode == LayoutMode::standard && getCurrentTab() == 1)
+        if (layoutMode == LayoutMode::standard && getCurrentTab() == EditorTab::styleEditor)
             onSelectStyleEditor (true, true, true);
 
         if (path.isNotEmpty() && AppSettings::getBool ("resizecanvaswheninsert", true))
@@ -512,10 +512,10 @@ namespace quill
     {
         if (layoutMode == LayoutMode::standard && standardGUI != nullptr)
         {
-            if (getCurrentTab() == 3)
+            if (getCurrentTab() == EditorTab::batchProcessing)
                 return;
-            if (getCurrentTab() != 0)
-                setCurrentEditorTab (0);
+            if (getCurrentTab() != EditorTab::compositing)
+                setCurrentEditorTab (EditorTab::compositing);
         }
 
         // The file is read before anything of the current project is put aside: one that cannot
@@ -570,7 +570,7 @@ namespace quill
         updateWindowTitle();
         if (auto* autosave = AutoSaveMgr::getInstanceWithoutCreating())
             autosave->projectOpened();
-        if (layoutMode == LayoutMode::standard && getCurrentTab() == 1)
+        if (layoutMode == LayoutMode::standard && getCurrentTab() == EditorTab::styleEditor)
             onSelectStyleEditor (true, true, true);
         if (viewport != nullptr)
             viewport->setZoomToFit();

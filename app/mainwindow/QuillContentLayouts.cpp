@@ -223,7 +223,7 @@ namespace quill
         standardGUI->setVisible (true);
         if (mainWindow != nullptr)
             mainWindow->setMenuBarModel (standardGUI.get());
-        setCurrentEditorTab (0);
+        setCurrentEditorTab (EditorTab::compositing);
         if (rebuild)
             if (auto* active = getActiveObject())
             {

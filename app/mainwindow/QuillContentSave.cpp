@@ -52,7 +52,7 @@ namespace quill
         if (viewport == nullptr || variation == nullptr)
             return 0;
         // In the standard layout only the "Compositing" tab shows the result.
-        if (layoutMode == LayoutMode::standard && standardGUI != nullptr && getCurrentTab() != 0)
+        if (layoutMode == LayoutMode::standard && standardGUI != nullptr && getCurrentTab() != EditorTab::compositing)
             return 0;
 
         const int status = viewport->getRenderStatus();
@@ -226,8 +226,8 @@ namespace quill
 
     bool QuillContentComponent::newProject (bool askToSave, bool withStartImage)
     {
-        if (layoutMode == LayoutMode::standard && standardGUI != nullptr && getCurrentTab() != 0)
-            setCurrentEditorTab (0);
+        if (layoutMode == LayoutMode::standard && standardGUI != nullptr && getCurrentTab() != EditorTab::compositing)
+            setCurrentEditorTab (EditorTab::compositing);
         {
             RenderSuspendGuard suspension (true, true);
             DisableProjectLevelUndo noUndo;

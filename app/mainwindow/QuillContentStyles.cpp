@@ -71,9 +71,9 @@ namespace quill
 
     void QuillContentComponent::applyStyleFromBrowser (juce::Component*, IStyleFactoryProvider* entry, juce::ModifierKeys modifiers)
     {
-        const int tab = getCurrentTab();
+        const EditorTab tab = getCurrentTab();
         auto* active = getActiveObject();
-        if (entry == nullptr || (layoutMode == LayoutMode::standard && tab != 0 && tab != 1) || active == nullptr || ! active->canAcceptStyles())
+        if (entry == nullptr || (layoutMode == LayoutMode::standard && tab != EditorTab::compositing && tab != EditorTab::styleEditor) || active == nullptr || ! active->canAcceptStyles())
             return;
         auto factory = entry->getStyleFactory();
         if (factory == nullptr)
@@ -94,7 +94,7 @@ namespace quill
             case 0:
             {
                 ProjectStateSaver step (caption ("Replace the entire style with {0}", factory.get()));
-                if (tab == 1)
+                if (tab == EditorTab::styleEditor)
                 {
                     // The style becomes a node of the graph editor at the mouse.
                     if (auto* editor = getGraphEditor())
@@ -133,7 +133,7 @@ namespace quill
             {
                 ProjectStateSaver step (caption ("Add {0} to the active layer", factory.get()));
                 const int placement = modifierBits (modifiers) == altBit ? 1 : -1;
-                if (tab == 1)
+                if (tab == EditorTab::styleEditor)
                 {
                     // The editor inserts the style next to its selection; the step records it.
                     if (auto* editor = getGraphEditor(); editor == nullptr || editor->insertFilter (factory.get(), placement) != 0)
@@ -157,7 +157,7 @@ namespace quill
             if (auto* browser = getLayerBrowser())
                 browser->synchronise();
         }
-        if (applied && tab == 1 && layoutMode == LayoutMode::standard)
+        if (applied && tab == EditorTab::styleEditor && layoutMode == LayoutMode::standard)
         {
             onSelectStyleEditor (true, true, true);
             if (auto* editor = getGraphEditor(); editor != nullptr && filter != nullptr)

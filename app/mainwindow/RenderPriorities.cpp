@@ -8,7 +8,7 @@ namespace quill
             return 0;
         if (variation.numObjects == 1 && variation.filtersOfFirstObject == 3)
             return 2048;
-        if (! state.standardGUIVisible || (state.viewportVisible && state.currentTab == 0))
+        if (! state.standardGUIVisible || (state.viewportVisible && state.currentTab == EditorTab::compositing))
             return 16;
         return 1;
     }
@@ -20,7 +20,7 @@ namespace quill
         switch (caller)
         {
             case Caller::propertyPanePreview:   return state.propertiesPageShown ? 32 : 2;
-            case Caller::mainViewport:          return state.currentTab == 0 ? 16 : 1;
+            case Caller::mainViewport:          return state.currentTab == EditorTab::compositing ? 16 : 1;
             case Caller::other:                 break;
         }
         return 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/mainwindow/EditorTab.h"
+
 namespace quill
 {
     /** The priorities the content component gives renders that were queued asking for one (priority
@@ -17,7 +19,7 @@ namespace quill
             bool standardLayout = false;        ///< the standard layout (else the simple one)
             bool standardGUIVisible = false;    ///< a standard layout exists and is visible
             bool simpleGUIExists = false;
-            int currentTab = 0;                 ///< the editor tab of the standard layout
+            EditorTab currentTab = EditorTab::compositing;   ///< the editor tab of the standard layout
             bool viewportVisible = false;       ///< the main viewport is shown inside the content
             bool propertiesPageShown = false;   ///< the property pane shows its properties page
         };

@@ -145,7 +145,7 @@ namespace quill
         layerBrowser->watchViewport (content.getViewport2D());
         layerBrowser->onGraphChanged = [this]
         {
-            if (editorTabs->getCurrentTabIndex() == 1)
+            if (editorTabs->getCurrentTab() == EditorTab::styleEditor)
                 content.onSelectStyleEditor (true, true, false);
         };
         objectBrowserHost = std::make_unique<ObjectBrowserHost> (content);
@@ -156,7 +156,7 @@ namespace quill
         objectBrowserArea.addAndMakeVisible (*objectBrowser);
         // The styles tab shows the style browser frame once it is first shown; the content
         // component applies what the user double-clicks there.
-        propertyPane = std::make_unique<PropertyPane> (&content, content, *this, presetPanel.get(), propertyPage,
+        propertyPane = std::make_unique<PropertyPane> (content, *this, presetPanel.get(), propertyPage,
                                                        [this]() -> std::unique_ptr<juce::Component>
                                                        {
                                                            auto frame = std::make_unique<StyleBrowserFrame> (96);
@@ -304,7 +304,7 @@ namespace quill
         objectBrowserArea.setVisible (advanced);
         layerBrowserArea.setVisible (true);
         splitter3->setVisible (advanced);
-        if (editorTabs->getCurrentTabIndex() != 0)
+        if (editorTabs->getCurrentTab() != EditorTab::compositing)
             return;
 
         if (splitterToggled && (flags & 2) != 0)
@@ -417,7 +417,7 @@ namespace quill
                 add (loadImage);
                 const auto& recent = QuillContentComponent::getRecentImages();
                 if (recent.getNumFiles() > 0 && ! isPluginMode()
-                     && (content.getLayoutMode() == QuillContentComponent::LayoutMode::simple || getCurrentTab() == 0))
+                     && (content.getLayoutMode() == QuillContentComponent::LayoutMode::simple || getCurrentTab() == EditorTab::compositing))
                 {
                     juce::PopupMenu files;
                     for (int i = 0; i < recent.getNumFiles() && i <= lastRecentImage - firstRecentImage; ++i)

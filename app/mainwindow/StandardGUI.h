@@ -50,7 +50,7 @@ namespace quill
         bool isBuilding() const noexcept                { return building; }
 
         EditorTabs& getEditorTabs() noexcept            { return *editorTabs; }
-        int getCurrentTab() const                       { return editorTabs->getCurrentTabIndex(); }
+        EditorTab getCurrentTab() const                 { return editorTabs->getCurrentTab(); }
         ContainerComponent& getCompositingContainer()   { return *compositing; }
         /** The painting editor of the "Freehand Painting" tab. */
         BitmapEditorControl* getPaintingEditor() const noexcept;
@@ -85,7 +85,7 @@ namespace quill
         Splitter* getSplitter2() const noexcept         { return splitter2.get(); }
         UnfoldableSplitter* getUnfoldableSplitter() const noexcept  { return splitter3.get(); }
 
-        int previousTab = -1;
+        EditorTab previousTab = EditorTab::none;
         bool guideVisible = false;
 
         //==============================================================================

@@ -1,5 +1,6 @@
 #include "app/mainwindow/ToolbarController.h"
 #include "app/mainwindow/CommandIds.h"
+#include "app/mainwindow/EditorTab.h"
 #include "core/AppFlags.h"
 #include "shell/widgets/AppCommandManager.h"
 #include "shell/widgets/ImageButtons.h"
@@ -21,7 +22,7 @@ namespace quill
 
         // The editor tabs an entry shows on, one bit a tab in the order of the tabs; the words
         // for "every tab but" keep the high bits set.
-        constexpr int compositingTab = 0x1, paintingTab = 0x4, batchTab = 0x8;
+        constexpr int compositingTab = 1 << tabIndex (EditorTab::compositing), paintingTab = 1 << tabIndex (EditorTab::freehandPainting), batchTab = 1 << tabIndex (EditorTab::batchProcessing);
         constexpr int everyTab = 0xfffff;
         constexpr int notOnBatch = everyTab & ~batchTab;
         constexpr int notOnPaintingOrBatch = everyTab & ~(paintingTab | batchTab);

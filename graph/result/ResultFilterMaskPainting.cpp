@@ -1,6 +1,7 @@
 #include "graph/result/ResultFilter.h"
 #include "model/result/LayerReference.h"
 #include "model/result/ResultFilterEnvironment.h"
+#include "model/PreviewRendering.h"
 #include "model/PropertyChangeContext.h"
 
 namespace quill
@@ -208,9 +209,9 @@ namespace quill
                 map->setRecallProps (recallProps);
                 notifyLayerChanged (this, index);
             }
-            else if (auto* env = getResultFilterEnvironment())
+            else if (auto* previews = PreviewRendering::get())
             {
-                env->refreshPropertyPanePreview();
+                previews->refreshPropertyPanePreview();
             }
         }
 

@@ -10,9 +10,10 @@ namespace quill
 
     /** What the result filter, the graph editing operations and the retouch of image sources need
         of the application shell and the document: the painting editor, the active object and its
-        selected layer, the undo scopes and the property pane's refresh (the preview's is PreviewRendering's). The application shell installs one at start-up; with none
-        installed there is no painting editor, no active object and no undo scope, and the
-        refreshes do nothing. Called on the message thread. */
+        selected layer, the layers' rebuild and the undo scopes (the previews, the property pane's
+        included, are refreshed through PreviewRendering). The application shell installs one at
+        start-up; with none installed there is no painting editor, no active object and no undo
+        scope, and the rebuild does nothing. Called on the message thread. */
     class IResultFilterEnvironment
     {
     public:
@@ -23,8 +24,6 @@ namespace quill
 
         /** Switches the main window to the painting editor for the filter. */
         virtual void openInPaintingEditor (GenericFilter* filter) = 0;
-
-        virtual void refreshPropertyPanePreview() = 0;
 
         /** Rebuilds the layer list of every object of the current variation. */
         virtual void rebuildAllLayers() = 0;

@@ -144,8 +144,8 @@ TEST_F (MainWindowBatch, TheBatchTabProcessesAFolderAndKeepsTheUserThere)
     object->rebuildLayers();
 
     auto& tabs = gui().getEditorTabs();
-    tabs.setCurrentTabIndex (3);
-    ASSERT_EQ (gui().getCurrentTab(), 3);
+    tabs.setCurrentTab (EditorTab::batchProcessing);
+    ASSERT_EQ (gui().getCurrentTab(), EditorTab::batchProcessing);
     auto* batch = content().getBatchWidget();
     ASSERT_NE (batch, nullptr);
 
@@ -160,10 +160,10 @@ TEST_F (MainWindowBatch, TheBatchTabProcessesAFolderAndKeepsTheUserThere)
     ASSERT_TRUE (batch->isProcessing());
 
     // While it runs the user stays on the tab, and the commands that would change the project rest.
-    tabs.setCurrentTabIndex (0);
-    EXPECT_EQ (gui().getCurrentTab(), 3);
-    tabs.setCurrentTabIndex (1);
-    EXPECT_EQ (gui().getCurrentTab(), 3);
+    tabs.setCurrentTab (EditorTab::compositing);
+    EXPECT_EQ (gui().getCurrentTab(), EditorTab::batchProcessing);
+    tabs.setCurrentTab (EditorTab::styleEditor);
+    EXPECT_EQ (gui().getCurrentTab(), EditorTab::batchProcessing);
     EXPECT_FALSE (isCommandActive (CommandIds::newProject));
 
     ASSERT_TRUE (runMessageLoopUntil ([&] { return ! batch->isProcessing(); }, 60000));
@@ -197,8 +197,8 @@ TEST_F (MainWindowBatch, TheBatchTabProcessesAFolderAndKeepsTheUserThere)
     expectMatchesGolden (XImage (shot), "batch", "main-window-batch-tab");
 
     // Leaving the tab saves the panels' settings.
-    tabs.setCurrentTabIndex (0);
-    EXPECT_EQ (gui().getCurrentTab(), 0);
+    tabs.setCurrentTab (EditorTab::compositing);
+    EXPECT_EQ (gui().getCurrentTab(), EditorTab::compositing);
     EXPECT_EQ (AppSettings::getString ("batch.folderbased.targetFolder"), screensFolder.getChildFile ("results").getFullPathName());
     EXPECT_EQ (AppSettings::getString ("batch.folderbased.object"), object->getGlobalId().toString());
 }

@@ -138,7 +138,6 @@ namespace quill::test
 
         IBitmapEditorControl* getBitmapEditorControl() override       { return control; }
         void openInPaintingEditor (GenericFilter*) override           { log.add ("openInPaintingEditor"); }
-        void refreshPropertyPanePreview() override                    { log.add ("refreshPropertyPanePreview"); }
         void rebuildAllLayers() override                              { log.add ("rebuildAllLayers"); }
         std::optional<juce::String> getActiveObjectName() override    { return objectName; }
         std::optional<juce::Point<int>> getActiveSourceImageSize() override { return sourceSize; }

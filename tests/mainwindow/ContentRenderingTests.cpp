@@ -23,7 +23,7 @@ namespace quill::test
         using Caller = RenderPriorities::Caller;
         using State = RenderPriorities::State;
 
-        State standard (int tab, bool viewportVisible = true, bool pageShown = false)
+        State standard (EditorTab tab, bool viewportVisible = true, bool pageShown = false)
         {
             State s;
             s.standardLayout = true;
@@ -49,24 +49,24 @@ namespace quill::test
         const RenderPriorities::Variation none {};
         struct Case { const char* what; State state; Caller caller; RenderPriorities::Variation variation; int expected; };
         const Case cases[] = {
-            { "not the main viewport",              standard (0), Caller::other,               variation (1, 2), 0 },
-            { "the property pane's preview",        standard (0), Caller::propertyPanePreview, variation (1, 2), 0 },
-            { "no variation",                       standard (0), Caller::mainViewport,        none,             0 },
-            { "a fresh sole image, any tab",        standard (1), Caller::mainViewport,        variation (1, 3), 2048 },
-            { "a fresh image among others",         standard (1), Caller::mainViewport,        variation (2, 3), 1 },
-            { "a styled sole image on Compositing", standard (0), Caller::mainViewport,        variation (1, 5), 16 },
-            { "Compositing behind the guide",       standard (0, false), Caller::mainViewport, variation (1, 5), 1 },
-            { "the Style Editor tab",               standard (1), Caller::mainViewport,        variation (1, 5), 1 },
-            { "the painting tab",                   standard (2), Caller::mainViewport,        variation (2, 3), 1 },
-            { "the simple layout",                  simple (true), Caller::mainViewport,       variation (1, 5), 16 },
-            { "no layout shown",                    simple (false), Caller::mainViewport,      variation (0, 0), 16 },
-            { "the simple layout, other callbacks", simple (true), Caller::other,              variation (1, 3), 0 },
+            { "not the main viewport",              standard (EditorTab::compositing),        Caller::other,               variation (1, 2), 0 },
+            { "the property pane's preview",        standard (EditorTab::compositing),        Caller::propertyPanePreview, variation (1, 2), 0 },
+            { "no variation",                       standard (EditorTab::compositing),        Caller::mainViewport,        none,             0 },
+            { "a fresh sole image, any tab",        standard (EditorTab::styleEditor),        Caller::mainViewport,        variation (1, 3), 2048 },
+            { "a fresh image among others",         standard (EditorTab::styleEditor),        Caller::mainViewport,        variation (2, 3), 1 },
+            { "a styled sole image on Compositing", standard (EditorTab::compositing),        Caller::mainViewport,        variation (1, 5), 16 },
+            { "Compositing behind the guide",       standard (EditorTab::compositing, false), Caller::mainViewport,        variation (1, 5), 1 },
+            { "the Style Editor tab",               standard (EditorTab::styleEditor),        Caller::mainViewport,        variation (1, 5), 1 },
+            { "the painting tab",                   standard (EditorTab::freehandPainting),   Caller::mainViewport,        variation (2, 3), 1 },
+            { "the simple layout",                  simple (true),                            Caller::mainViewport,        variation (1, 5), 16 },
+            { "no layout shown",                    simple (false),                           Caller::mainViewport,        variation (0, 0), 16 },
+            { "the simple layout, other callbacks", simple (true),                            Caller::other,               variation (1, 3), 0 },
         };
         for (const auto& c : cases)
             EXPECT_EQ (c.expected, RenderPriorities::forVariation (c.state, c.caller, c.variation)) << c.what;
 
         // A standard layout that exists but is hidden counts as none shown.
-        auto hidden = standard (1, false);
+        auto hidden = standard (EditorTab::styleEditor, false);
         hidden.standardGUIVisible = false;
         EXPECT_EQ (16, RenderPriorities::forVariation (hidden, Caller::mainViewport, variation (2, 4)));
     }
@@ -75,15 +75,15 @@ namespace quill::test
     {
         struct Case { const char* what; State state; Caller caller; int expected; };
         const Case cases[] = {
-            { "preview with the properties page",    standard (1, true, true), Caller::propertyPanePreview, 32 },
-            { "preview without the properties page", standard (0),             Caller::propertyPanePreview, 2 },
-            { "main viewport on Compositing",        standard (0),             Caller::mainViewport,        16 },
-            { "main viewport on another tab",        standard (3),             Caller::mainViewport,        1 },
-            { "main viewport behind the guide",      standard (0, false),      Caller::mainViewport,        16 },
-            { "other callbacks",                     standard (0, true, true), Caller::other,               0 },
-            { "simple layout, any callbacks",        simple (true),            Caller::other,               16 },
-            { "simple layout, its viewport",         simple (true),            Caller::mainViewport,        16 },
-            { "no simple layout",                    simple (false),           Caller::mainViewport,        0 },
+            { "preview with the properties page",    standard (EditorTab::styleEditor, true, true), Caller::propertyPanePreview, 32 },
+            { "preview without the properties page", standard (EditorTab::compositing),             Caller::propertyPanePreview, 2 },
+            { "main viewport on Compositing",        standard (EditorTab::compositing),             Caller::mainViewport,        16 },
+            { "main viewport on another tab",        standard (EditorTab::batchProcessing),         Caller::mainViewport,        1 },
+            { "main viewport behind the guide",      standard (EditorTab::compositing, false),      Caller::mainViewport,        16 },
+            { "other callbacks",                     standard (EditorTab::compositing, true, true), Caller::other,               0 },
+            { "simple layout, any callbacks",        simple (true),                                 Caller::other,               16 },
+            { "simple layout, its viewport",         simple (true),                                 Caller::mainViewport,        16 },
+            { "no simple layout",                    simple (false),                                Caller::mainViewport,        0 },
         };
         for (const auto& c : cases)
             EXPECT_EQ (c.expected, RenderPriorities::forTarget (c.state, c.caller)) << c.what;
@@ -118,15 +118,15 @@ namespace quill::test
         EXPECT_EQ (2048, content().getVariationRenderPriority (variation, callbacks));
 
         // The Style Editor hides the viewport: its renders wait behind the others.
-        content().setCurrentEditorTab (1);
-        ASSERT_EQ (1, content().getCurrentTab());
+        content().setCurrentEditorTab (EditorTab::styleEditor);
+        ASSERT_EQ (EditorTab::styleEditor, content().getCurrentTab());
         EXPECT_EQ (2048, content().getVariationRenderPriority (variation, callbacks));
         graph->removeFilter (third.get());
         EXPECT_EQ (1, content().getVariationRenderPriority (variation, callbacks));
         EXPECT_EQ (1, content().getRenderPriority (nullptr, callbacks));
 
         // Back on Compositing with the quick-start guide in front of the viewport.
-        content().setCurrentEditorTab (0);
+        content().setCurrentEditorTab (EditorTab::compositing);
         EXPECT_EQ (16, content().getVariationRenderPriority (variation, callbacks));
         gui().getViewportFrame().setMode (ViewportFrame::guide);
         EXPECT_EQ (1, content().getVariationRenderPriority (variation, callbacks));
@@ -230,15 +230,15 @@ namespace quill::test
         RenderSuspendGuard holdBack (true, true);   // nothing starts: the queue can be read
         auto& tabs = gui().getEditorTabs();
 
-        tabs.setCurrentTabIndex (1);
+        tabs.setCurrentTab (EditorTab::styleEditor);
         manager->clearQueue();
-        tabs.setCurrentTabIndex (0);
+        tabs.setCurrentTab (EditorTab::compositing);
         EXPECT_EQ (1, previews());   // from the Style Editor: at once
 
-        tabs.setCurrentTabIndex (2);
-        ASSERT_EQ (2, content().getCurrentTab());
+        tabs.setCurrentTab (EditorTab::freehandPainting);
+        ASSERT_EQ (EditorTab::freehandPainting, content().getCurrentTab());
         manager->clearQueue();
-        tabs.setCurrentTabIndex (0);
+        tabs.setCurrentTab (EditorTab::compositing);
         EXPECT_EQ (0, previews());   // from the painting tab: once the message loop comes round
         EXPECT_TRUE (runMessageLoopUntil ([&] { return previews() > 0; }, 5000));
         EXPECT_EQ (1, previews());

@@ -808,7 +808,7 @@ namespace quill::test
 
         // Clicks on the painting tab do nothing.
         ProjectLevelUndo::getInstance()->clearHistory();
-        gui().getEditorTabs().setCurrentTabIndex (3);
+        gui().getEditorTabs().setCurrentTab (EditorTab::batchProcessing);
         content().applyStyleFromBrowser (nullptr, &entry, M());
         EXPECT_FALSE (ProjectLevelUndo::getInstance()->canUndo());
     }

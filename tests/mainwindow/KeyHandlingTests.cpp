@@ -41,18 +41,18 @@ namespace quill::test
         const juce::ModifierKeys ctrl (juce::ModifierKeys::ctrlModifier), none, shift (juce::ModifierKeys::shiftModifier);
         viewport.setPanMode (true);
 
-        struct Step { int tab; juce::ModifierKeys mods; bool panning; };
+        struct Step { EditorTab tab; juce::ModifierKeys mods; bool panning; };
         const Step steps[] = {
-            { 0, ctrl,  false },   // held: moving objects
-            { 0, shift, true },    // released: panning again
-            { 0, none,  true },
-            { 1, ctrl,  true },    // not on the Style Editor tab
+            { EditorTab::compositing, ctrl,  false },   // held: moving objects
+            { EditorTab::compositing, shift, true },    // released: panning again
+            { EditorTab::compositing, none,  true },
+            { EditorTab::styleEditor, ctrl,  true },    // not on the Style Editor tab
         };
         for (const auto& s : steps)
         {
             content().setCurrentEditorTab (s.tab);
             content().modifierKeysChanged (s.mods);
-            EXPECT_EQ (s.panning, viewport.isPanMode()) << s.tab << " " << s.mods.getRawFlags();
+            EXPECT_EQ (s.panning, viewport.isPanMode()) << tabIndex (s.tab) << " " << s.mods.getRawFlags();
         }
     }
 
@@ -95,13 +95,13 @@ namespace quill::test
             content().switchTabsForTabKey (true);
             EXPECT_EQ (tabs.getCurrentTabIndex(), expected);
         }
-        EXPECT_EQ (gui().getCurrentTab(), 0);   // the editor tabs stay
+        EXPECT_EQ (gui().getCurrentTab(), EditorTab::compositing);   // the editor tabs stay
 
         content().switchTabsForTabKey (false);
-        EXPECT_EQ (gui().getCurrentTab(), 1);
+        EXPECT_EQ (gui().getCurrentTab(), EditorTab::styleEditor);
         EXPECT_EQ (tabs.getCurrentTabIndex(), 2);
         content().switchTabsForTabKey (false);
-        EXPECT_EQ (gui().getCurrentTab(), 0);
+        EXPECT_EQ (gui().getCurrentTab(), EditorTab::compositing);
 
         // With the property panel in a column of its own two tabs stay: the second has no third.
         window->setSize (1500, 900);

@@ -340,19 +340,19 @@ namespace quill::test
         open();
         auto& tabs = gui().getEditorTabs();
         ASSERT_EQ (tabs.getNumTabs(), 4);
-        EXPECT_EQ (tabs.getTabNames()[2], "  Freehand Painting  ");
+        EXPECT_EQ (tabs.getTabNames()[tabIndex (EditorTab::freehandPainting)], "  Freehand Painting  ");
 
-        tabs.setCurrentTabIndex (1);
-        EXPECT_EQ (tabs.getCurrentTabIndex(), 1);
-        tabs.setCurrentTabIndex (2);                // no image object
-        EXPECT_EQ (tabs.getCurrentTabIndex(), 1);
-        tabs.setCurrentTabIndex (3);
-        EXPECT_EQ (tabs.getCurrentTabIndex(), 3);
+        tabs.setCurrentTab (EditorTab::styleEditor);
+        EXPECT_EQ (tabs.getCurrentTab(), EditorTab::styleEditor);
+        tabs.setCurrentTab (EditorTab::freehandPainting);                // no image object
+        EXPECT_EQ (tabs.getCurrentTab(), EditorTab::styleEditor);
+        tabs.setCurrentTab (EditorTab::batchProcessing);
+        EXPECT_EQ (tabs.getCurrentTab(), EditorTab::batchProcessing);
 
-        tabs.setCurrentTabIndex (0);
+        tabs.setCurrentTab (EditorTab::compositing);
         ASSERT_NE (content().openImage (writePhotoFile().getFullPathName()), nullptr);
-        tabs.setCurrentTabIndex (2);
-        EXPECT_EQ (tabs.getCurrentTabIndex(), 2);
+        tabs.setCurrentTab (EditorTab::freehandPainting);
+        EXPECT_EQ (tabs.getCurrentTab(), EditorTab::freehandPainting);
 
         AppFlags::pluginMode = true;
         window = nullptr;
@@ -431,7 +431,7 @@ namespace quill::test
         EXPECT_EQ (text->getName(), "New Text Object");
         EXPECT_EQ (content().getProject()->getCurrentVariation()->getNumObjects(), 1);
 
-        gui().getEditorTabs().setCurrentTabIndex (1);
+        gui().getEditorTabs().setCurrentTab (EditorTab::styleEditor);
         content().getCommandInfo (CommandIds::newTextObject, info);
         EXPECT_NE (info.flags & juce::ApplicationCommandInfo::isDisabled, 0);
     }
@@ -601,7 +601,7 @@ namespace quill::test
 
         auto& frame = *gui().getGraphEditorFrame();
         auto& compositing = gui().getCompositingContainer();
-        ASSERT_EQ (gui().getCurrentTab(), 0);
+        ASSERT_EQ (gui().getCurrentTab(), EditorTab::compositing);
         EXPECT_FALSE (frame.isShowing());
 
         juce::ApplicationCommandTarget::InvocationInfo invocation (CommandIds::newStyle);
@@ -616,10 +616,10 @@ namespace quill::test
         // A second time changes nothing; the Style Editor tab takes its editor back.
         EXPECT_TRUE (content().perform (invocation));
         EXPECT_EQ (frame.getParentComponent(), &compositing);
-        gui().getEditorTabs().setCurrentTabIndex (1);
+        gui().getEditorTabs().setCurrentTab (EditorTab::styleEditor);
         EXPECT_NE (frame.getParentComponent(), &compositing);
         EXPECT_TRUE (frame.isShowing());
-        gui().getEditorTabs().setCurrentTabIndex (0);
+        gui().getEditorTabs().setCurrentTab (EditorTab::compositing);
         EXPECT_FALSE (frame.isShowing());
         EXPECT_TRUE (gui().getViewportFrame().isShowing());
         EXPECT_TRUE (gui().getLayerBrowser()->isShowing());

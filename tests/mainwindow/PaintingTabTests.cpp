@@ -57,8 +57,8 @@ namespace quill::test
         auto* control = content().getBitmapEditorControl();
         ASSERT_NE (nullptr, control);
         EXPECT_FALSE (isCommandActive (CommandIds::returnToSimpleLayout));
-        gui().getEditorTabs().setCurrentTabIndex (2);
-        ASSERT_EQ (2, gui().getCurrentTab());
+        gui().getEditorTabs().setCurrentTab (EditorTab::freehandPainting);
+        ASSERT_EQ (EditorTab::freehandPainting, gui().getCurrentTab());
         ASSERT_FALSE (control->getEditedObjectId().isNull());
         auto* painter = dynamic_cast<BitmapEditorFilter*> (control->getEditedObject());
         ASSERT_NE (nullptr, painter);
@@ -91,7 +91,7 @@ namespace quill::test
         EXPECT_EQ (0xffff0000u, control->getCanvasImage()->getPixelWord (100, 100));
 
         // Leaving the tab hands the painting over: the layer renders it.
-        gui().getEditorTabs().setCurrentTabIndex (0);
+        gui().getEditorTabs().setCurrentTab (EditorTab::compositing);
         EXPECT_FALSE (painter->isEditing());
         auto rendered = painter->getOutputPin (0)->getResult (juce::Rectangle<int> (320, 240));
         ASSERT_NE (nullptr, rendered);
@@ -99,7 +99,7 @@ namespace quill::test
 
         // Back on the tab, the same painting filter opens again, with no project step of its own.
         projectUndo.clearHistory();
-        gui().getEditorTabs().setCurrentTabIndex (2);
+        gui().getEditorTabs().setCurrentTab (EditorTab::freehandPainting);
         EXPECT_EQ (painter, control->getEditedObject());
         EXPECT_FALSE (projectUndo.canUndo()) << projectUndo.getUndoDescription();
     }
@@ -144,7 +144,7 @@ namespace quill::test
     {
         open();
         ASSERT_NE (content().openImage (writePhotoFile ("listener-photo.png", 64, 48).getFullPathName()), nullptr);
-        gui().getEditorTabs().setCurrentTabIndex (2);
+        gui().getEditorTabs().setCurrentTab (EditorTab::freehandPainting);
         auto* control = content().getBitmapEditorControl();
         ASSERT_FALSE (control->getEditedObjectId().isNull());
         auto& frame = gui().getViewportFrame();
@@ -168,8 +168,8 @@ namespace quill::test
         ASSERT_NE (content().openImage (writePhotoFile ("painting-photo.png", 320, 240).getFullPathName()), nullptr);
         auto* control = content().getBitmapEditorControl();
         ASSERT_NE (nullptr, control);
-        gui().getEditorTabs().setCurrentTabIndex (2);
-        ASSERT_EQ (2, gui().getCurrentTab());
+        gui().getEditorTabs().setCurrentTab (EditorTab::freehandPainting);
+        ASSERT_EQ (EditorTab::freehandPainting, gui().getCurrentTab());
 
         // The brush family type, a 40-pixel brush; the family painted is "Paint_Brush_01".
         auto& model = control->getPaintToolsModel();
@@ -201,7 +201,7 @@ namespace quill::test
         ASSERT_NE (content().openImage (writePhotoFile ("mypaint-photo.png", 320, 240).getFullPathName()), nullptr);
         auto* control = content().getBitmapEditorControl();
         ASSERT_NE (nullptr, control);
-        gui().getEditorTabs().setCurrentTabIndex (2);
+        gui().getEditorTabs().setCurrentTab (EditorTab::freehandPainting);
 
         // The algorithmic type and the set's "pen", chosen as loaded settings choose a brush.
         auto& model = control->getPaintToolsModel();
@@ -234,7 +234,7 @@ namespace quill::test
         open();
         ASSERT_NE (content().openImage (writePhotoFile ("picker-photo.png", 160, 120).getFullPathName()), nullptr);
         auto* control = content().getBitmapEditorControl();
-        gui().getEditorTabs().setCurrentTabIndex (2);
+        gui().getEditorTabs().setCurrentTab (EditorTab::freehandPainting);
         control->getPaintToolsModel().getBrushTypeSet()->setBrushType (1);
         ASSERT_TRUE (control->invokeCommand (BitmapEditorControl::paintTool));
 
@@ -297,7 +297,7 @@ namespace quill::test
         ProjectLevelUndo::getInstance()->clearHistory();
         open();
         ASSERT_NE (content().openImage (writePhotoFile ("painted-photo.png", 320, 240).getFullPathName()), nullptr);
-        gui().getEditorTabs().setCurrentTabIndex (2);
+        gui().getEditorTabs().setCurrentTab (EditorTab::freehandPainting);
         auto* control = content().getBitmapEditorControl();
         ASSERT_NE (nullptr, control);
         ASSERT_TRUE (control->invokeCommand (BitmapEditorControl::rectangleFillTool));
@@ -307,7 +307,7 @@ namespace quill::test
         tool->canvasMouseDown ({ 40, 30 });
         tool->canvasMouseDrag ({ 200, 150 });
         tool->canvasMouseUp ({ 200, 150 });
-        gui().getEditorTabs().setCurrentTabIndex (0);
+        gui().getEditorTabs().setCurrentTab (EditorTab::compositing);
         auto* viewport = content().getViewport2D();
         auto* manager = RenderManager::getInstance();
         auto idle = [&] { return manager->getQueuedRequests().empty() && ! manager->hasCurrentItem() && ! viewport->hasPendingRenders(); };
@@ -379,7 +379,7 @@ namespace quill::test
         auto* result = content().getActiveObject()->getResultFilter();
         ASSERT_NE (nullptr, result);
 
-        gui().getEditorTabs().setCurrentTabIndex (2);
+        gui().getEditorTabs().setCurrentTab (EditorTab::freehandPainting);
         ASSERT_FALSE (content().getBitmapEditorControl()->getEditedObjectId().isNull());
         EXPECT_EQ (preview->getPreviewTarget(), result->getOutputPin (0));
         EXPECT_TRUE (preview->isLockPreview());
@@ -466,8 +466,8 @@ namespace quill::test
         ASSERT_NE (content().openImage (writePhotoFile ("palette-photo.png", 451, 300).getFullPathName()), nullptr);
         auto* control = content().getBitmapEditorControl();
         ASSERT_NE (nullptr, control);
-        gui().getEditorTabs().setCurrentTabIndex (2);   // the first visit opens the palette
-        ASSERT_EQ (2, gui().getCurrentTab());
+        gui().getEditorTabs().setCurrentTab (EditorTab::freehandPainting);   // the first visit opens the palette
+        ASSERT_EQ (EditorTab::freehandPainting, gui().getCurrentTab());
         auto* palette = control->getBrushPropertiesPalette();
         ASSERT_NE (nullptr, palette);
         auto& window = palette->getWindow();
@@ -486,7 +486,7 @@ namespace quill::test
         ASSERT_NE (content().openImage (writePhotoFile ("colour-photo.png", 451, 300).getFullPathName()), nullptr);
         auto* control = content().getBitmapEditorControl();
         ASSERT_NE (nullptr, control);
-        gui().getEditorTabs().setCurrentTabIndex (2);
+        gui().getEditorTabs().setCurrentTab (EditorTab::freehandPainting);
         control->getColourButton().setColour (juce::Colour (0xff808080));   // a grey, so that a click keeps its brightness
         control->showColourChooser (true);
         auto* chooser = control->getColourChooserWindow();

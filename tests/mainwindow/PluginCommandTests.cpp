@@ -56,9 +56,9 @@ namespace quill::test
         for (const auto& c : cases)
         {
             host.calls.clear();
-            content().setCurrentEditorTab (1);
+            content().setCurrentEditorTab (EditorTab::styleEditor);
             EXPECT_TRUE (content().perform (juce::ApplicationCommandTarget::InvocationInfo (c.id)));
-            EXPECT_EQ (0, content().getCurrentTab()) << c.id;
+            EXPECT_EQ (EditorTab::compositing, content().getCurrentTab()) << c.id;
             EXPECT_TRUE (host.calls.isEmpty()) << c.id;   // posted, not run inside the command
             ASSERT_TRUE (runMessageLoopUntil ([&] { return host.calls.size() >= c.calls.size(); }, 3000)) << c.id;
             EXPECT_EQ (c.calls, host.calls) << c.id;

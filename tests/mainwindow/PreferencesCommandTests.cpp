@@ -58,8 +58,8 @@ namespace quill::test
 
         EXPECT_TRUE (isCommandActive (CommandIds::renderSettings));
         ASSERT_NE (content().openImage (writePhotoFile().getFullPathName()), nullptr);   // the painting tab needs one
-        gui().getEditorTabs().setCurrentTabIndex (2);
-        ASSERT_EQ (content().getCurrentTab(), 2);
+        gui().getEditorTabs().setCurrentTab (EditorTab::freehandPainting);
+        ASSERT_EQ (content().getCurrentTab(), EditorTab::freehandPainting);
         EXPECT_FALSE (isCommandActive (CommandIds::renderSettings));
         EXPECT_FALSE (isCommandActive (CommandIds::preferences));
     }

@@ -115,7 +115,7 @@ namespace quill::test
     {
         open();
         ASSERT_NE (content().openImage (writePhotoFile ("node-properties.png", 40, 30).getFullPathName()), nullptr);
-        content().setCurrentEditorTab (1);
+        content().setCurrentEditorTab (EditorTab::styleEditor);
         auto* pane = content().getPropertyPane();
         ASSERT_NE (nullptr, pane);
         pane->getTabs().setCurrentTabIndex (0);   // "Projects"

@@ -50,8 +50,8 @@ namespace quill::test
         for (int tab = 0; tab < 4; ++tab)
         {
             gui().getEditorTabs().setCurrentTabIndex (tab);
-            ASSERT_EQ (gui().getCurrentTab(), tab);
-            if (tab == 1)
+            ASSERT_EQ (gui().getCurrentTab(), editorTabAt (tab));
+            if (editorTabAt (tab) == EditorTab::styleEditor)
             {
                 waitForRenders();   // the style editor's node previews
                 // The nodes ask for their pictures after the first renders: idle for half a
@@ -65,7 +65,7 @@ namespace quill::test
                 }, 30000));
                 juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
             }
-            if (tab == 3)
+            if (editorTabAt (tab) == EditorTab::batchProcessing)
             {
                 // The batch tab's first editor takes the focus when first painted; its caret blinks.
                 snapshotActiveWindow (w);
@@ -94,7 +94,7 @@ namespace quill::test
 
         auto& w = open();
         ASSERT_NE (content().openImage (writeTestPhoto().getFullPathName()), nullptr);
-        gui().getEditorTabs().setCurrentTabIndex (2);   // the saved layout opens, back to front
+        gui().getEditorTabs().setCurrentTab (EditorTab::freehandPainting);   // the saved layout opens, back to front
         auto* control = content().getBitmapEditorControl();
         ASSERT_NE (control, nullptr);
         auto* brushes = control->getBrushPaletteWindow();
@@ -239,7 +239,7 @@ namespace quill::test
             previous = f.get();
         }
         EXPECT_FALSE (isCommandActive (CommandIds::autoArrange));
-        gui().getEditorTabs().setCurrentTabIndex (1);
+        gui().getEditorTabs().setCurrentTab (EditorTab::styleEditor);
         auto* editor = content().getGraphEditor();
         ASSERT_NE (editor, nullptr);
         EXPECT_EQ (editor->getNumNodes(), 5);

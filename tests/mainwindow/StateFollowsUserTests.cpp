@@ -86,7 +86,7 @@ namespace quill::test
         auto& w = open();
         ASSERT_NE (content().openImage (writePhotoFile ("undo-style-editor.png", 160, 120).getFullPathName()), nullptr);
         gui().getViewportFrame().setMode (ViewportFrame::viewport);
-        content().setCurrentEditorTab (1);
+        content().setCurrentEditorTab (EditorTab::styleEditor);
         content().showPropertyPane();
         auto* editor = content().getGraphEditor();
         ASSERT_NE (editor, nullptr);
@@ -115,9 +115,9 @@ namespace quill::test
         auto* preview = content().getPropertyPanePreviewViewport();
         ASSERT_NE (preview, nullptr);
         ASSERT_TRUE (perform (CommandIds::undo));
-        EXPECT_EQ (content().getCurrentTab(), 1) << "the user stays on the tab";
+        EXPECT_EQ (content().getCurrentTab(), EditorTab::styleEditor) << "the user stays on the tab";
         ASSERT_TRUE (perform (CommandIds::undo));
-        EXPECT_EQ (content().getCurrentTab(), 1);
+        EXPECT_EQ (content().getCurrentTab(), EditorTab::styleEditor);
         ASSERT_TRUE (rendersSettled());
         juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
 
@@ -137,14 +137,14 @@ namespace quill::test
 
         // Redo brings the Mosaic back, on this tab too.
         ASSERT_TRUE (perform (CommandIds::redo));
-        EXPECT_EQ (content().getCurrentTab(), 1);
+        EXPECT_EQ (content().getCurrentTab(), EditorTab::styleEditor);
         EXPECT_EQ (content().getActiveObject()->getGraphManager()->getNumFilters(), 3);
         EXPECT_EQ (editor->getGraphManager(), content().getActiveObject()->getGraphManager());
 
         // On Compositing too the pane previews the restored project, never the one undo replaced.
-        content().setCurrentEditorTab (0);
+        content().setCurrentEditorTab (EditorTab::compositing);
         ASSERT_TRUE (perform (CommandIds::undo));
-        EXPECT_EQ (content().getCurrentTab(), 0);
+        EXPECT_EQ (content().getCurrentTab(), EditorTab::compositing);
         ASSERT_TRUE (rendersSettled());
         auto* shownPin = preview->getPreviewTarget();
         ASSERT_NE (shownPin, nullptr);

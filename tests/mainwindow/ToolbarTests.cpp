@@ -124,11 +124,11 @@ namespace quill::test
         auto* firstButton = content().getToolbar().getItem (0);
         EXPECT_EQ (content().getToolbarController().findItem (loadImage), firstButton);
 
-        gui().getEditorTabs().setCurrentTabIndex (1);
+        gui().getEditorTabs().setCurrentTab (EditorTab::styleEditor);
         EXPECT_EQ (toolbarCommands (content()), (std::vector<int> { save, 0, undo, undoHistory, redo, 0, quickStartGuide }));
-        gui().getEditorTabs().setCurrentTabIndex (3);
+        gui().getEditorTabs().setCurrentTab (EditorTab::batchProcessing);
         EXPECT_EQ (toolbarCommands (content()), (std::vector<int> { quickStartGuide }));
-        gui().getEditorTabs().setCurrentTabIndex (0);
+        gui().getEditorTabs().setCurrentTab (EditorTab::compositing);
         EXPECT_EQ (toolbarCommands (content()), compositing);
         EXPECT_EQ (content().getToolbar().getItem (0), firstButton);
     }

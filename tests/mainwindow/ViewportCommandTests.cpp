@@ -31,9 +31,9 @@ namespace quill::test
         viewport.setPreviewImage (makeFilledImage (12, 8, 0xff336699));
         EXPECT_TRUE (isCommandActive (CommandIds::copy));
         EXPECT_TRUE (isCommandActive (CommandIds::cut));
-        content().setCurrentEditorTab (1);
+        content().setCurrentEditorTab (EditorTab::styleEditor);
         EXPECT_FALSE (isCommandActive (CommandIds::copy));
-        content().setCurrentEditorTab (0);
+        content().setCurrentEditorTab (EditorTab::compositing);
 
         EXPECT_TRUE (perform (CommandIds::copy));
         auto copied = getImageFromClipboard();
@@ -80,9 +80,9 @@ namespace quill::test
         undo.clearHistory();
         auto* variation = content().getProject()->getCurrentVariation();
         EXPECT_TRUE (isCommandActive (CommandIds::newImage));
-        content().setCurrentEditorTab (1);
+        content().setCurrentEditorTab (EditorTab::styleEditor);
         EXPECT_FALSE (isCommandActive (CommandIds::newImage));
-        content().setCurrentEditorTab (0);
+        content().setCurrentEditorTab (EditorTab::compositing);
 
         EXPECT_TRUE (content().perform (juce::ApplicationCommandTarget::InvocationInfo (CommandIds::newImage)));
         ASSERT_EQ (1, variation->getNumObjects());
@@ -107,11 +107,11 @@ namespace quill::test
         for (int tab = 0; tab < 4; ++tab)
         {
             gui().getEditorTabs().setCurrentTabIndex (tab);
-            ASSERT_EQ (tab, content().getCurrentTab());
+            ASSERT_EQ (editorTabAt (tab), content().getCurrentTab());
             EXPECT_EQ (expected[tab], isCommandActive (CommandIds::undoHistory)) << tab;
         }
 
-        gui().getEditorTabs().setCurrentTabIndex (0);
+        gui().getEditorTabs().setCurrentTab (EditorTab::compositing);
         dialogs.addAnswer (0);   // Cancel
         EXPECT_TRUE (content().perform (juce::ApplicationCommandTarget::InvocationInfo (CommandIds::undoHistory)));
         ASSERT_EQ (1u, dialogs.getCalls().size());

@@ -63,7 +63,7 @@ namespace
 
         PropertyPane& make()
         {
-            pane = std::make_unique<PropertyPane> (nullptr, projects, host, nullptr, nullptr, [this]
+            pane = std::make_unique<PropertyPane> (projects, host, nullptr, nullptr, [this]
             {
                 ++builds;
                 auto c = std::make_unique<juce::Component>();
@@ -332,7 +332,7 @@ TEST_F (PropertyPaneTest, TheStylesTabBuildsTheFrameWhenShownAndAsksAgainWhileAM
     db.addCategory (db.addCategory (nullptr, "User", nullptr), "My Styles", nullptr);
     db.setMergeRequired (true);   // the merge at start-up comes first
 
-    pane = std::make_unique<PropertyPane> (nullptr, projects, host, nullptr, nullptr, []
+    pane = std::make_unique<PropertyPane> (projects, host, nullptr, nullptr, []
     {
         return std::make_unique<StyleBrowserFrame> (8);
     });

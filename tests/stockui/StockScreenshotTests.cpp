@@ -252,9 +252,9 @@ namespace quill::test
         main.getCommandManager().commandStatusChanged();
         EXPECT_EQ (menuItem(), "Fotolia Stock...");
         EXPECT_TRUE (isCommandActive (CommandIds::stock));
-        content().setCurrentEditorTab (1);
+        content().setCurrentEditorTab (EditorTab::styleEditor);
         EXPECT_FALSE (isCommandActive (CommandIds::stock));
-        content().setCurrentEditorTab (0);
+        content().setCurrentEditorTab (EditorTab::compositing);
         AppFlags::pluginMode = true;
         EXPECT_FALSE (isCommandActive (CommandIds::stock));
         AppFlags::pluginMode = false;

@@ -392,8 +392,8 @@ namespace quill::test
 
         auto* control = content().getBitmapEditorControl();
         ASSERT_NE (control, nullptr);
-        gui().getEditorTabs().setCurrentTabIndex (2);
-        ASSERT_EQ (gui().getCurrentTab(), 2);
+        gui().getEditorTabs().setCurrentTab (EditorTab::freehandPainting);
+        ASSERT_EQ (gui().getCurrentTab(), EditorTab::freehandPainting);
         ASSERT_TRUE (control->invokeCommand (BitmapEditorControl::rectangleFillTool));
         auto* tool = dynamic_cast<RectangleFillTool*> (control->getEditor().getCurrentTool());
         ASSERT_NE (tool, nullptr);
@@ -403,7 +403,7 @@ namespace quill::test
         tool->canvasMouseUp ({ 40, 40 });
         ASSERT_EQ (control->getCanvasImage()->getPixelWord (30, 30), 0xffff0000u);
 
-        gui().getEditorTabs().setCurrentTabIndex (0);
+        gui().getEditorTabs().setCurrentTab (EditorTab::compositing);
         ASSERT_TRUE (runMessageLoopUntil ([&] { return RenderManager::getInstance()->hasCurrentItem()
                                                       || ! RenderManager::getInstance()->getQueuedRequests().empty(); }, 3000));
         ASSERT_TRUE (rendersSettled());
@@ -556,7 +556,7 @@ namespace quill::test
         ASSERT_TRUE (folder.getChildFile ("results").createDirectory());
         ASSERT_TRUE (writePhotoFile ("pane-batch-other.png", 200, 90).moveFileTo (folder.getChildFile ("photos").getChildFile ("other.png")));
         auto& tabs = gui().getEditorTabs();
-        tabs.setCurrentTabIndex (3);
+        tabs.setCurrentTab (EditorTab::batchProcessing);
         auto* batch = content().getBatchWidget();
         ASSERT_NE (batch, nullptr);
         auto& panel = batch->getFolderPanel();
@@ -571,7 +571,7 @@ namespace quill::test
         EXPECT_EQ (folder.getChildFile ("results").getNumberOfChildFiles (juce::File::findFiles), 1) << panel.getLog().getText();
         // Still on the batch tab, where the pane showed the batch's pictures.
         expectPaneShowsTheResult ("after the batch");
-        tabs.setCurrentTabIndex (0);
+        tabs.setCurrentTab (EditorTab::compositing);
         folder.deleteRecursively();
     }
 }

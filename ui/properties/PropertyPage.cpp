@@ -123,6 +123,11 @@ namespace quill
         installation = std::make_unique<PropertiesPageSlot::Scoped> (static_cast<IPropertiesPage*> (this));
     }
 
+    IPreviewRendering* PropertyPage::projectPreviews() const
+    {
+        return installation != nullptr ? PreviewRendering::get() : nullptr;
+    }
+
     void PropertyPage::addListener (PropertyPageListener* listener)
     {
         listeners.addIfNotAlreadyThere (listener);
@@ -630,7 +635,7 @@ namespace quill
         }
         if (! state->recordingSuspended)
             state->record (*container, PropertyPageState::activeFlag);
-        if (contentComponent != nullptr)
+        if (projectPreviews() != nullptr)
             showSetInViewport (set, 0);
     }
 
@@ -686,11 +691,11 @@ namespace quill
 
     void PropertyPage::refreshPreviews (bool restartPane)
     {
-        if (contentComponent != nullptr)
+        if (auto* previews = projectPreviews())
         {
-            contentComponent->renderPreview();
+            previews->renderPreview();
             if (restartPane && previewViewport != nullptr)
-                contentComponent->refreshPropertyPanePreview();
+                previews->refreshPropertyPanePreview();
         }
     }
 

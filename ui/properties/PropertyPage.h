@@ -68,7 +68,6 @@ namespace quill
         IPropertyChangeContextFactory* getChangeContextFactory() const noexcept override  { return changeContextFactory.get(); }
         void setTransactionFactory (ITransactionFactory::Ptr factory)   { state->transactionFactory = factory; }
         ITransactionFactory* getTransactionFactory() const noexcept override  { return state->transactionFactory.get(); }
-        void setContentComponent (IPreviewRendering* content) noexcept        { contentComponent = content; }
         void setPreviewViewport (Viewport2D* viewport) noexcept         { previewViewport = viewport; }
         IPropertyDecoratorBuilder* getDecoratorBuilder() const noexcept override { return decoratorBuilder; }
 
@@ -163,6 +162,10 @@ namespace quill
         bool acceptsPresets (HasProperties* set) const;
         bool hasExistingAppliedPreset (HasProperties* set) const;
         void showSetInViewport (HasProperties* set, int index);
+        /** The current project's previews, for the layouts' page (the one installed as the
+            properties page) only: a dialog's page (publishing, a brush's properties) leaves them
+            alone. Null without a preview rendering. */
+        IPreviewRendering* projectPreviews() const;
 
         HasProperties* target = nullptr;
         juce::Array<PropertyContainer*> containers;
@@ -172,7 +175,6 @@ namespace quill
         ContainerComponent containersParent;
         juce::Viewport viewport { "viewport" };
         Viewport2D* previewViewport = nullptr;
-        IPreviewRendering* contentComponent = nullptr;
         bool showBottomBar;
         juce::Array<PropertyPageListener*> listeners;
         int rowWidth = -1;

@@ -176,9 +176,9 @@ namespace quill
     }
 
     //==============================================================================
-    PropertyPane::PropertyPane (IPreviewRendering* c, ProjectBrowserHost& projects, PropertyPaneHost& h, PresetPanel* preset,
+    PropertyPane::PropertyPane (ProjectBrowserHost& projects, PropertyPaneHost& h, PresetPanel* preset,
                                 PropertyPage* givenPage, StyleBrowserBuilder builder)
-        : content (c), host (h), presetPanel (preset)
+        : host (h), presetPanel (preset)
     {
         tabs = std::make_unique<Tabs>();
         layoutContainer.setContent (tabs.get());
@@ -208,7 +208,6 @@ namespace quill
         }
 
         page = givenPage;
-        page->setContentComponent (content);
         previewPanel->setPage (page);
 
         previewFrame = std::make_unique<DecoratedViewportFrame> (false);

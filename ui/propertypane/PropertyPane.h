@@ -14,7 +14,6 @@ namespace quill
     class PropertyPane;
     class DecoratedViewportFrame;
     class Viewport2D;
-    class IPreviewRendering;
 
     /** Told after every dock and undock (the content component sets its column's minimum). */
     class IPropertyPanelEventListener
@@ -90,7 +89,7 @@ namespace quill
         /** Makes the styles tab's content when it is first shown. */
         using StyleBrowserBuilder = std::function<std::unique_ptr<juce::Component>()>;
 
-        PropertyPane (IPreviewRendering* content, ProjectBrowserHost& projects, PropertyPaneHost& host, PresetPanel* presetPanel,
+        PropertyPane (ProjectBrowserHost& projects, PropertyPaneHost& host, PresetPanel* presetPanel,
                       PropertyPage* page, StyleBrowserBuilder styleBrowserBuilder);
         ~PropertyPane() override;
 
@@ -182,7 +181,6 @@ namespace quill
         PropertyPaneFloatingWindow* findWindowOf (juce::Component* content) const;
         void showWindowOf (juce::Component* content, bool shown);
 
-        IPreviewRendering* content;
         PropertyPaneHost& host;
         PropertyPage* page = nullptr;
         std::unique_ptr<PropertyPage> ownPage;
